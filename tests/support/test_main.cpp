@@ -1,0 +1,32 @@
+// Common main of the test programs: an offscreen application with the
+// program's conventions, and a prompter that fails any test that shows a box
+// it did not script.
+//
+// --locale-pass runs the program as an Italian user in Rome would
+// (LANG/LC_ALL it_IT.UTF-8, TZ Europe/Rome), to show that nothing depends on
+// the machine's locale or time zone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+
+#include "ScriptedPrompter.h"
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--locale-pass") == 0) {
+            qputenv("LANG", "it_IT.UTF-8");
+            qputenv("LC_ALL", "it_IT.UTF-8");
+            qputenv("TZ", "Europe/Rome");
+            tzset();
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    velmarp::test::ScriptedPrompter noPromptsExpected;
+    return RUN_ALL_TESTS();
+}
