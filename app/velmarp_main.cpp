@@ -1,14 +1,25 @@
 #include <QApplication>
-#include <clocale>
+#include <QFileInfo>
+#include <QStandardPaths>
 
-#include "core/Prompt.h"
+#include "app/ApplicationConventions.h"
 #include "mainwindow/frmMain.h"
+
+namespace {
+
+// Logs live in the program folder when it is writable, else in the user's data folder.
+QString LogFolderForProgram() {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programFolder).isWritable()) return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("VELMARP"));
-    velmarp::SetProgramTitle(QStringLiteral("VELMARP"));
+    velmarp::InitApplicationConventions(app, QStringLiteral("VELMARP"), LogFolderForProgram());
 
     velmarp::frmMain window;
     window.showMaximized();

@@ -1,6 +1,6 @@
 // Common main of the test programs: an offscreen application with the
-// program's conventions, and a prompter that fails any test that shows a box
-// it did not script.
+// program's conventions, and a prompter and dialogs that fail any test that
+// shows a box or a dialog it did not script.
 //
 // --locale-pass runs the program as an Italian user in Rome would
 // (LANG/LC_ALL it_IT.UTF-8, TZ Europe/Rome), to show that nothing depends on
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "ScriptedDialogs.h"
 #include "ScriptedPrompter.h"
 
 int main(int argc, char** argv) {
@@ -28,5 +29,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     velmarp::test::ScriptedPrompter noPromptsExpected;
+    velmarp::test::ScriptedFileDialogs noFileDialogsExpected;
+    velmarp::test::ScriptedPrintDialog noPrintDialogExpected;
     return RUN_ALL_TESTS();
 }
