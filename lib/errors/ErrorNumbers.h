@@ -2,6 +2,9 @@
 // The system's error numbers that the error reporter recognises. The data,
 // file, printer and mail layers map their own failures onto these numbers
 // when they throw an AppError, so that MngError shows the right box.
+// The reporter also knows 3047 and 3296, two engine errors it passes over in
+// silence with the answer "go on": they have no constant here because no
+// failure of ours may be mapped onto them (a failed write would be lost).
 
 namespace velmarp {
 

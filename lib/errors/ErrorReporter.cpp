@@ -4,6 +4,7 @@
 #include <QThread>
 #include <new>
 
+#include "app/LogCategories.h"
 #include "core/Prompt.h"
 #include "errors/ErrorNumbers.h"
 
@@ -94,6 +95,8 @@ int MngError(const ErrorInfo& error, const QString& title) {
 
     PromptRequest request;
     request.title = title.isEmpty() ? ProgramTitle() : title;
+    // The number and the operation only: descriptions may name files and records.
+    qCWarning(lcLib).noquote() << "Errore" << error.number << "in" << request.title;
     request.text = BoxText(error.number, row.message);
     request.icon = row.icon;
     if (row.kind == RowKind::YesNo) {
