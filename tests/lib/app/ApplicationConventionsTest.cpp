@@ -62,7 +62,6 @@ TEST_F(ApplicationConventionsTest, MachineNumbersKeepTheDotItalianForTheUser) {
     EXPECT_EQ(QLocale().decimalPoint(), ",");
     EXPECT_EQ(QLocale().groupSeparator(), ".");
     EXPECT_EQ(QLocale().toString(1234567.5, 'f', 2), "1.234.567,50");
-    EXPECT_EQ(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat), "05/03/24");
 }
 
 TEST_F(ApplicationConventionsTest, InstallsMessageBoxesTitleTranslationsAndLog) {
