@@ -1,0 +1,502 @@
+#include "db/PostgresConnection.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+
+#include "db/StoredForms.h"
+
+namespace velmarp::db {
+
+namespace {
+
+enum : Oid {
+    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700, Float8Oid = 701,
+    DateOid = 1082, TimestampOid = 1114, TimestampTzOid = 1184, NumericOid = 1700,
+};
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+int typeCodeOfOid(Oid type) {
+    switch (type) {
+    case BoolOid: return adBoolean;
+    case ByteaOid: return adLongVarBinary;
+    case Int8Oid: return adBigInt;
+    case Int2Oid: return adSmallInt;
+    case Int4Oid: return adInteger;
+    case Float4Oid: return adSingle;
+    case Float8Oid: return adDouble;
+    case DateOid: case TimestampOid: case TimestampTzOid: return adDate;
+    case NumericOid: return adNumeric;
+    default: return adVarWChar;
+    }
+}
+
+bool isIntegerOid(Oid t) { return t == Int8Oid || t == Int2Oid || t == Int4Oid; }
+
+Value decode(const char* p, int length, Oid type, const FieldInfo& field) {
+    const size_t n = size_t(length);
+    if (field.storage) {
+        switch (*field.storage) {
+        case StorageKind::Integer:
+            if (auto v = ParseInteger(p, n)) return Value(static_cast<long long>(*v));
+            break;
+        case StorageKind::Money:
+            if (isIntegerOid(type))
+                if (auto v = ParseInteger(p, n)) return Value(Money::fromUnits(*v));
+            break;
+        case StorageKind::Decimal8:
+            if (isIntegerOid(type))
+                if (auto v = ParseInteger(p, n)) return Value(Decimal8::fromUnits(*v));
+            break;
+        case StorageKind::Boolean:
+            if (type == BoolOid) return Value(p[0] == 't');
+            if (auto v = ParseInteger(p, n)) return Value(*v != 0);
+            break;
+        case StorageKind::DateTime: {
+            const QDateTime dt = ParseStoredDateTime(p, n);
+            if (dt.isValid()) return Value(dt);
+            break;
+        }
+        case StorageKind::Text:
+            if (type != ByteaOid) return Value(QString::fromUtf8(p, length));
+            break;
+        case StorageKind::Bytes:
+            break;
+        }
+    }
+    switch (type) {
+    case BoolOid: return Value(p[0] == 't');
+    case Int8Oid: case Int2Oid: case Int4Oid:
+        if (auto v = ParseInteger(p, n)) return Value(static_cast<long long>(*v));
+        break;
+    case NumericOid:
+        if (auto v = ParseInteger(p, n)) return Value(static_cast<long long>(*v));
+        if (auto d = Decimal8::parse(std::string_view(p, n), Rounding::HalfUp)) return Value(*d);
+        break;
+    case Float4Oid: case Float8Oid: {
+        double d = 0;
+        auto r = std::from_chars(p, p + n, d);
+        if (r.ec == std::errc()) return Value(d);
+        break;
+    }
+    case DateOid: case TimestampOid: {
+        const QDateTime dt = ParseStoredDateTime(p, n);
+        if (dt.isValid()) return Value(dt);
+        break;
+    }
+    case ByteaOid:
+        if (n >= 2 && p[0] == '\\' && p[1] == 'x') return Value(QByteArray::fromHex(QByteArray(p + 2, length - 2)));
+        return Value(QByteArray(p, length));
+    default:
+        break;
+    }
+    return Value(QString::fromUtf8(p, length));
+}
+
+QString resultMessage(const PGresult* r, PGconn* conn) {
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary) {
+        QString text = QString::fromUtf8(primary);
+        if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+            text += QStringLiteral(" (") + QString::fromUtf8(detail) + QLatin1Char(')');
+        return text;
+    }
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+}  // namespace
+
+QByteArray NumberPlaceholders(const QString& sql) {
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    int number = 0;
+    char quote = 0;
+    for (int i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (quote) {
+            out += c;
+            if (c == quote) quote = 0;  // a doubled quote re-opens at once
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '-' && i + 1 < in.size() && in[i + 1] == '-') {
+            while (i < in.size() && in[i] != '\n') out += in[i++];
+            if (i < in.size()) out += '\n';
+        } else if (c == '?') {
+            out += '$';
+            out += QByteArray::number(++number);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Parameters in text form, each by its value's kind.
+class PostgresConnection::Params {
+public:
+    explicit Params(const std::vector<Value>& params, const QString& sql) {
+        data_.reserve(params.size());
+        for (const Value& v : params) {
+            switch (v.kind()) {
+            case Value::Kind::Empty:
+            case Value::Kind::Null: data_.emplace_back(); break;
+            case Value::Kind::Bool: data_.emplace_back(v.toBool() ? "true" : "false"); break;
+            case Value::Kind::Int: data_.push_back(QByteArray::number(qlonglong(v.toInt()))); break;
+            case Value::Kind::Double: {
+                char buf[64];
+                auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+                data_.emplace_back(buf, int(r.ptr - buf));
+                break;
+            }
+            case Value::Kind::Money: data_.push_back(QByteArray::number(qlonglong(v.toMoney().units()))); break;
+            case Value::Kind::Decimal: data_.push_back(QByteArray::number(qlonglong(v.toDecimal().units()))); break;
+            case Value::Kind::DateTime: data_.push_back(StoredDateTimeBytes(v.toDateTime())); break;
+            case Value::Kind::Text: {
+                QByteArray b = v.toText().toUtf8();
+                if (b.contains('\0'))
+                    throw DbError(ErrWrongValueType, QStringLiteral("Il testo contiene un carattere nullo non ammesso."),
+                                  {}, MaskSqlValues(sql));
+                data_.push_back(std::move(b));
+                break;
+            }
+            case Value::Kind::Bytes: data_.push_back("\\x" + v.toBytes().toHex()); break;
+            }
+        }
+        values_.reserve(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            const bool null = params[i].isNull() || params[i].isEmpty();
+            values_.push_back(null ? nullptr : data_[i].constData());
+        }
+    }
+    int count() const { return int(values_.size()); }
+    const char* const* values() const { return values_.empty() ? nullptr : values_.data(); }
+
+private:
+    std::vector<QByteArray> data_;
+    std::vector<const char*> values_;
+};
+
+class PostgresConnection::Row final : public RowView {
+public:
+    Row(const std::vector<FieldInfo>& fields, const std::vector<Oid>& types) : fields_(fields), types_(types) {}
+    void setResult(const PGresult* r) { r_ = r; }
+    int fieldCount() const override { return int(fields_.size()); }
+    const FieldInfo& field(int index) const override { return fields_.at(size_t(index)); }
+    bool isNull(int index) const override { return PQgetisnull(r_, 0, index); }
+    Value value(int index) const override {
+        const FieldInfo& f = fields_.at(size_t(index));
+        if (PQgetisnull(r_, 0, index)) return f.storage == StorageKind::Boolean ? Value(false) : Value::null();
+        return decode(PQgetvalue(r_, 0, index), PQgetlength(r_, 0, index), types_[size_t(index)], f);
+    }
+
+private:
+    const PGresult* r_ = nullptr;
+    const std::vector<FieldInfo>& fields_;
+    const std::vector<Oid>& types_;
+};
+
+std::unique_ptr<Connection> PostgresConnection::open(const ConnectionSettings& settings) {
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings.port);
+    const QByteArray database = settings.database.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const QByteArray options = "-c lock_timeout=" + QByteArray::number(settings.lockTimeoutMs) +
+                               " -c DateStyle=ISO,YMD -c standard_conforming_strings=on"
+                               " -c client_min_messages=warning";
+    std::vector<const char*> keys, values;
+    auto add = [&](const char* k, const QByteArray& v) {
+        if (v.isEmpty()) return;
+        keys.push_back(k);
+        values.push_back(v.constData());
+    };
+    add("host", host);
+    add("port", port);
+    add("dbname", database);
+    add("user", user);
+    add("password", password);
+    add("options", options);
+    const QByteArray appName = "VELMARP", encoding = "UTF8", timeout = "10";
+    add("application_name", appName);
+    add("client_encoding", encoding);
+    add("connect_timeout", timeout);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    const QString where = QStringLiteral("%1@%2:%3")
+                              .arg(settings.database, settings.host.isEmpty() ? QStringLiteral("localhost") : settings.host)
+                              .arg(settings.port);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("memoria insufficiente");
+        PQfinish(conn);
+        const bool noDatabase = text.contains(QLatin1String("does not exist"));
+        throw DbError(noDatabase ? ErrPathNotValid : ErrPathNotFound,
+                      QStringLiteral("Impossibile collegarsi all'archivio %1: %2").arg(where, text));
+    }
+    const char* scs = PQparameterStatus(conn, "standard_conforming_strings");
+    if (!scs || qstrcmp(scs, "on") != 0) {
+        PQfinish(conn);
+        throw DbError(ErrEngine, QStringLiteral("Il server %1 non usa standard_conforming_strings: collegamento rifiutato.")
+                                     .arg(where));
+    }
+    std::unique_ptr<PostgresConnection> c(new PostgresConnection(conn, where));
+    c->loadRelations();
+    return c;
+}
+
+PostgresConnection::PostgresConnection(pg_conn* conn, QString description)
+    : conn_(conn), description_(std::move(description)) {}
+
+PostgresConnection::~PostgresConnection() { PQfinish(conn_); }
+
+DbError PostgresConnection::error(const pg_result* result, const QString& sql) const {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return PostgresError(state ? QString::fromLatin1(state) : QString(), resultMessage(result, conn_), sql);
+}
+
+const QByteArray& PostgresConnection::translated(const QString& sql) {
+    auto it = translations_.find(sql);
+    if (it != translations_.end()) return *it;
+    if (translations_.size() >= 500) translations_.clear();
+    return *translations_.insert(sql, NumberPlaceholders(sql));
+}
+
+pg_result* PostgresConnection::run(const QString& sql, const std::vector<Value>& params) {
+    const Params p(params, sql);
+    PGresult* r = PQexecParams(conn_, translated(sql).constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0);
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const DbError e = error(r, sql);
+        PQclear(r);
+        throw e;
+    }
+    return r;
+}
+
+int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>& params) {
+    Result r;
+    if (params.empty()) {
+        // Without parameters the statement may be a script of several.
+        r.reset(PQexec(conn_, sql.toUtf8().constData()));
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw error(r.get(), sql);
+    } else {
+        r.reset(run(sql, params));
+    }
+    const char* n = PQcmdTuples(r.get());
+    return (n && *n) ? std::strtoll(n, nullptr, 10) : 0;
+}
+
+void PostgresConnection::loadRelations() {
+    Result r(PQexec(conn_,
+                    "SELECT c.oid, c.relname, a.attnum, a.attname FROM pg_class c "
+                    "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                    "JOIN pg_attribute a ON a.attrelid = c.oid "
+                    "WHERE c.relkind IN ('r', 'v', 'p', 'm') AND a.attnum > 0 AND NOT a.attisdropped "
+                    "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                    "ORDER BY c.oid, a.attnum"));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw error(r.get(), QStringLiteral("pg_class"));
+    relations_.clear();
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        TableColumns& t = relations_[unsigned(std::strtoul(PQgetvalue(r.get(), i, 0), nullptr, 10))];
+        t.table = QString::fromUtf8(PQgetvalue(r.get(), i, 1));
+        t.columns.insert(std::atoi(PQgetvalue(r.get(), i, 2)), QString::fromUtf8(PQgetvalue(r.get(), i, 3)));
+    }
+}
+
+std::vector<FieldInfo> PostgresConnection::describe(const pg_result* result, bool mayReload) {
+    const int n = PQnfields(result);
+    std::vector<FieldInfo> fields(static_cast<size_t>(n));
+    bool reloaded = false;
+    for (int i = 0; i < n; ++i) {
+        FieldInfo& f = fields[size_t(i)];
+        f.name = QString::fromUtf8(PQfname(result, i));
+        f.typeCode = typeCodeOfOid(PQftype(result, i));
+        const Oid table = PQftable(result, i);
+        if (table == InvalidOid) continue;
+        auto it = relations_.find(table);
+        if (it == relations_.end() && mayReload && !reloaded) {
+            loadRelations();
+            reloaded = true;
+            it = relations_.find(table);
+        }
+        if (it == relations_.end()) continue;
+        f.table = it->table;
+        f.column = it->columns.value(PQftablecol(result, i));
+        applyCatalogue(f);
+    }
+    return fields;
+}
+
+void PostgresConnection::fetch(const QString& sql, const std::vector<Value>& params, std::vector<FieldInfo>& fields,
+                               std::vector<std::vector<Value>>& rows) {
+    Result r(run(sql, params));
+    const int nf = PQnfields(r.get());
+    if (fields.empty() || int(fields.size()) != nf) fields = describe(r.get(), true);
+    std::vector<Oid> types(static_cast<size_t>(nf));
+    for (int i = 0; i < nf; ++i) types[size_t(i)] = PQftype(r.get(), i);
+    const int nr = PQntuples(r.get());
+    rows.reserve(rows.size() + size_t(nr));
+    for (int row = 0; row < nr; ++row) {
+        std::vector<Value> values;
+        values.reserve(size_t(nf));
+        for (int i = 0; i < nf; ++i) {
+            const FieldInfo& f = fields[size_t(i)];
+            if (PQgetisnull(r.get(), row, i))
+                values.push_back(f.storage == StorageKind::Boolean ? Value(false) : Value::null());
+            else
+                values.push_back(decode(PQgetvalue(r.get(), row, i), PQgetlength(r.get(), row, i), types[size_t(i)], f));
+        }
+        rows.push_back(std::move(values));
+    }
+}
+
+void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>& params,
+                                    const std::function<bool(const RowView&)>& onRow) {
+    const Params p(params, sql);
+    if (!PQsendQueryParams(conn_, translated(sql).constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0))
+        throw error(nullptr, sql);
+    PQsetSingleRowMode(conn_);
+    std::vector<FieldInfo> fields;
+    std::vector<Oid> types;
+    Row row(fields, types);
+    bool stopped = false;
+    std::optional<DbError> failure;
+    std::exception_ptr callbackError;
+    // Every result is read to the end, so the connection is ready for the next statement.
+    while (PGresult* raw = PQgetResult(conn_)) {
+        Result r(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (stopped) continue;
+            if (fields.empty()) {
+                fields = describe(raw, false);
+                for (int i = 0; i < PQnfields(raw); ++i) types.push_back(PQftype(raw, i));
+            }
+            row.setResult(raw);
+            try {
+                if (!onRow(row)) stopped = true;
+            } catch (...) {
+                callbackError = std::current_exception();
+                stopped = true;
+            }
+            // Outside a transaction the rest of a long result is not worth waiting for.
+            if (stopped && !inTransaction()) {
+                if (PGcancel* cancel = PQgetCancel(conn_)) {
+                    char buf[256];
+                    PQcancel(cancel, buf, sizeof buf);
+                    PQfreeCancel(cancel);
+                }
+            }
+        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !stopped && !failure) {
+            failure = error(raw, sql);
+        }
+    }
+    if (callbackError) std::rethrow_exception(callbackError);
+    if (failure) throw *failure;
+}
+
+void PostgresConnection::beginTransaction() { execute(QStringLiteral("BEGIN")); }
+
+bool PostgresConnection::engineInTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+QStringList PostgresConnection::tableNames() {
+    QStringList names;
+    forEachRow(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                              "AND table_type = 'BASE TABLE' ORDER BY table_name"),
+               {}, [&](const RowView& r) {
+                   names << r.value(0).toText();
+                   return true;
+               });
+    return names;
+}
+
+QStringList PostgresConnection::viewNames() {
+    QStringList names;
+    forEachRow(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                              "AND table_type = 'VIEW' ORDER BY table_name"),
+               {}, [&](const RowView& r) {
+                   names << r.value(0).toText();
+                   return true;
+               });
+    return names;
+}
+
+std::vector<LiveColumn> PostgresConnection::columns(const QString& table) {
+    const QStringList keys = livePrimaryKey(table);
+    std::vector<LiveColumn> cols;
+    forEachRow(QStringLiteral("SELECT column_name, udt_name, character_maximum_length, is_nullable, column_default, "
+                              "is_identity FROM information_schema.columns WHERE table_schema = current_schema() "
+                              "AND table_name = ? ORDER BY ordinal_position"),
+               {table.toLower()}, [&](const RowView& r) {
+                   LiveColumn c;
+                   c.name = r.value(0).toText();
+                   c.declaredType = r.value(1).toText();
+                   c.size = int(r.value(2).toInt());
+                   c.nullable = r.value(3).toText() == QLatin1String("YES");
+                   c.defaultSql = r.value(4).toText();
+                   c.autoIncrement = r.value(5).toText() == QLatin1String("YES") ||
+                                     c.defaultSql.startsWith(QLatin1String("nextval("));
+                   c.primaryKey = keys.contains(c.name, Qt::CaseInsensitive);
+                   cols.push_back(c);
+                   return true;
+               });
+    return cols;
+}
+
+QStringList PostgresConnection::livePrimaryKey(const QString& table) {
+    QStringList keys;
+    forEachRow(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                              "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
+                              "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
+               {dialect().identifier(table)}, [&](const RowView& r) {
+                   keys << r.value(0).toText();
+                   return true;
+               });
+    return keys;
+}
+
+namespace {
+
+ConnectionSettings maintenance(const ConnectionSettings& server) {
+    ConnectionSettings s = server;
+    s.engine = Engine::PostgreSQL;
+    if (s.database.isEmpty()) s.database = QStringLiteral("postgres");
+    return s;
+}
+
+}  // namespace
+
+void CreatePostgresDatabase(const ConnectionSettings& server, const QString& name, const QString& templateName) {
+    const Dialect& d = Dialect::of(Engine::PostgreSQL);
+    {
+        auto admin = PostgresConnection::open(maintenance(server));
+        QString sql = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE %2")
+                          .arg(d.identifier(name.toLower()),
+                               templateName.isEmpty() ? QStringLiteral("template0") : d.identifier(templateName.toLower()));
+        admin->execute(sql);
+    }
+    if (templateName.isEmpty()) {
+        ConnectionSettings s = server;
+        s.engine = Engine::PostgreSQL;
+        s.database = name.toLower();
+        PostgresConnection::open(s)->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    }
+}
+
+void DropPostgresDatabase(const ConnectionSettings& server, const QString& name) {
+    const Dialect& d = Dialect::of(Engine::PostgreSQL);
+    auto admin = PostgresConnection::open(maintenance(server));
+    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.identifier(name.toLower())));
+}
+
+}  // namespace velmarp::db

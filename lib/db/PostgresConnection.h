@@ -1,0 +1,70 @@
+#pragma once
+// A connection to a PostgreSQL database: UTF-8, ISO dates, standard
+// conforming strings (checked), a lock timeout, parameters sent apart from
+// the SQL ("?" becomes $n).
+
+#include <QHash>
+#include <memory>
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace velmarp::db {
+
+class PostgresConnection final : public Connection {
+public:
+    static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
+    ~PostgresConnection() override;
+
+    Engine engine() const override { return Engine::PostgreSQL; }
+    QString description() const override { return description_; }
+    int64_t execute(const QString& sql, const std::vector<Value>& params = {}) override;
+    void forEachRow(const QString& sql, const std::vector<Value>& params,
+                    const std::function<bool(const RowView&)>& onRow) override;
+    QStringList tableNames() override;
+    QStringList viewNames() override;
+    std::vector<LiveColumn> columns(const QString& table) override;
+
+    pg_conn* handle() const { return conn_; }
+
+protected:
+    void fetch(const QString& sql, const std::vector<Value>& params, std::vector<FieldInfo>& fields,
+               std::vector<std::vector<Value>>& rows) override;
+    QStringList livePrimaryKey(const QString& table) override;
+    void beginTransaction() override;
+    bool engineInTransaction() const override;
+
+private:
+    class Params;
+    class Row;
+    struct TableColumns {
+        QString table;
+        QHash<int, QString> columns;  // attnum -> name
+    };
+    PostgresConnection(pg_conn* conn, QString description);
+    const QByteArray& translated(const QString& sql);
+    pg_result* run(const QString& sql, const std::vector<Value>& params);
+    std::vector<FieldInfo> describe(const pg_result* result, bool mayReload);
+    void loadRelations();
+    DbError error(const pg_result* result, const QString& sql) const;
+
+    pg_conn* conn_;
+    QString description_;
+    QHash<QString, QByteArray> translations_;
+    QHash<unsigned, TableColumns> relations_;  // table oid -> names
+};
+
+// Placeholders "?" outside quotes and comments become $1, $2 ...
+QByteArray NumberPlaceholders(const QString& sql);
+
+// Creates a company database on the server the settings name (their database
+// is only used to connect: "postgres" when empty): UTF-8, C collation and
+// ctype, with the citext extension. A template database, when given, is copied
+// instead of template0 (it must carry the same encoding and citext).
+void CreatePostgresDatabase(const ConnectionSettings& server, const QString& name, const QString& templateName = {});
+void DropPostgresDatabase(const ConnectionSettings& server, const QString& name);
+
+}  // namespace velmarp::db

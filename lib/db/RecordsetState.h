@@ -1,0 +1,39 @@
+#pragma once
+// The shared state behind Recordset handles (internal to the data layer).
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "core/Value.h"
+#include "db/FieldInfo.h"
+#include "db/Recordset.h"
+#include "db/Transaction.h"
+
+namespace velmarp::db {
+
+class Connection;
+
+struct RecordsetState {
+    Connection* connection = nullptr;
+    QString sql;
+    std::vector<Value> params;
+    QString table;       // set for a recordset opened for editing
+    QStringList keys;    // its primary key
+    std::vector<FieldInfo> fields;
+    QHash<QString, int> fieldIndex;  // lower-cased name -> index
+    std::vector<std::vector<Value>> rows;
+    int position = -1;
+    bool open = false;
+
+    EditMode mode = EditMode::None;
+    std::vector<Value> buffer;     // the row being added or edited
+    std::vector<bool> changed;
+    std::optional<Transaction> editTransaction;  // begun by Edit when none was open
+
+    void indexFields();
+};
+
+}  // namespace velmarp::db

@@ -1,0 +1,64 @@
+#pragma once
+// A connection to a SQLite database file: WAL journal (exclusive locking on a
+// network file system), busy handler, foreign keys on, and the session's work
+// tables in an attached private database named by WorkSchema.
+
+#include <QHash>
+#include <memory>
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmarp::db {
+
+class SqliteConnection final : public Connection {
+public:
+    // The attached per-session database that holds work tables.
+    static constexpr const char* WorkSchema = "work";
+
+    static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
+    ~SqliteConnection() override;
+
+    Engine engine() const override { return Engine::SQLite; }
+    QString description() const override { return path_; }
+    int64_t execute(const QString& sql, const std::vector<Value>& params = {}) override;
+    void forEachRow(const QString& sql, const std::vector<Value>& params,
+                    const std::function<bool(const RowView&)>& onRow) override;
+    QStringList tableNames() override;
+    QStringList viewNames() override;
+    std::vector<LiveColumn> columns(const QString& table) override;
+
+    // True when the file is opened with exclusive locking (network file system).
+    bool exclusiveLocking() const { return exclusive_; }
+    sqlite3* handle() const { return db_; }
+
+protected:
+    void fetch(const QString& sql, const std::vector<Value>& params, std::vector<FieldInfo>& fields,
+               std::vector<std::vector<Value>>& rows) override;
+    QStringList livePrimaryKey(const QString& table) override;
+    void beginTransaction() override;
+    bool engineInTransaction() const override;
+
+private:
+    class Statement;
+    class Row;
+    SqliteConnection(sqlite3* db, QString path, bool exclusive);
+    void pragma(const QString& sql);
+    void dropIdleStatements();
+    std::vector<FieldInfo> describe(sqlite3_stmt* stmt) const;
+    DbError error(const QString& sql) const;
+
+    sqlite3* db_;
+    QString path_;
+    bool exclusive_;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    QHash<QString, Cached> statements_;
+};
+
+}  // namespace velmarp::db
