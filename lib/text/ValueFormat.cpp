@@ -78,7 +78,10 @@ QString generalText(const Value& v) {
     case Value::Kind::DateTime: return GeneralDateText(v.toDateTime());
     case Value::Kind::Text:
     case Value::Kind::Bytes: return v.toText();
-    default: return GeneralNumberText(*numberOf(v));
+    default: {
+        const auto n = numberOf(v);  // empty for NaN and infinities
+        return n ? GeneralNumberText(*n) : v.toText();
+    }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/LocalDateTime.h"
 #include "core/Value.h"
 #include "text/ValueFormat.h"
@@ -161,4 +163,9 @@ TEST(ValueFormat, EmptyFormatAndZeroGeneralDate) {
     EXPECT_EQ(FormatAs(Value(12.5), "0.00"), Value(QStringLiteral("12,50")));
     EXPECT_EQ(FormatAsText(Value(12.5), ""), "12,5");
     EXPECT_EQ(FormatAsText(date, ""), "02/01/2024");
+}
+
+TEST(ValueFormat, NotANumberNeverCrashes) {
+    for (const char* format : {"", ">", "0.00", "general number", "dd/mm/yyyy", "yes/no"})
+        EXPECT_FALSE(FormatAsText(Value(std::nan("")), format).isNull()) << format;
 }
