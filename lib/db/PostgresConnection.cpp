@@ -480,7 +480,7 @@ void CreatePostgresDatabase(const ConnectionSettings& server, const QString& nam
     const Dialect& d = Dialect::of(Engine::PostgreSQL);
     {
         auto admin = PostgresConnection::open(maintenance(server));
-        QString sql = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE %2")
+        QString sql = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE %2 STRATEGY FILE_COPY")
                           .arg(d.identifier(name.toLower()),
                                templateName.isEmpty() ? QStringLiteral("template0") : d.identifier(templateName.toLower()));
         admin->execute(sql);

@@ -1,0 +1,333 @@
+// The same data-access cases on SQLite and on PostgreSQL: both engines must
+// give the same answers.
+#include <gtest/gtest.h>
+
+#include "support/DbTestSupport.h"
+#include "DbTestTable.h"
+#include "core/LocalDateTime.h"
+#include "db/DbError.h"
+#include "db/SqlLiteral.h"
+#include "db/TypedValue.h"
+
+using namespace velmarp;
+using namespace velmarp::db;
+using velmarp::test::TestDatabase;
+
+namespace {
+
+class DataAccessTest : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(GetParam());
+        velmarp::test::CreateProvaTables(c());
+    }
+    Connection& c() { return db_->connection(); }
+    const Dialect& d() { return c().dialect(); }
+    void insert(const QString& codice, const QString& descr, Value importo = Value::null()) {
+        c().execute("INSERT INTO Prova (Codice, Descr, Importo) VALUES (?, ?, ?)", {codice, descr, importo});
+    }
+    QStringList codes(const QString& sql, const std::vector<Value>& params = {}) {
+        QStringList out;
+        Recordset rs = c().query(sql, params);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.text("Codice");
+        return out;
+    }
+    long errorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DbError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+    std::unique_ptr<TestDatabase> db_;
+};
+
+const QDateTime noon = LocalDateTime(QDate(2024, 1, 1), QTime(12, 0, 0));
+const QDateTime midnight = LocalDateTime(QDate(2024, 2, 29));
+
+TEST_P(DataAccessTest, EveryTypeRoundTripsThroughParameters) {
+    const Money amount = *Money::parse("-1234.5678");
+    const Decimal8 price = *Decimal8::parse("0.12345678");
+    c().execute("INSERT INTO Prova (Codice, Descr, Importo, Prezzo, Data, Attivo, esczDatIni) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {"A1", QString::fromUtf8("Perché è già l'ora — «più»"), amount, price, noon, true, midnight});
+    c().execute("INSERT INTO Prova (Codice) VALUES (?)", {"A2"});
+
+    Recordset rs = c().query("SELECT * FROM Prova ORDER BY ID");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.text("Descr"), QString::fromUtf8("Perché è già l'ora — «più»"));
+    EXPECT_EQ(rs.value("Importo"), Value(amount));
+    EXPECT_EQ(rs.value("Prezzo"), Value(price));
+    EXPECT_EQ(rs.value("Data"), Value(noon));
+    EXPECT_EQ(rs.value("esczDatIni"), Value(midnight));
+    EXPECT_EQ(rs.value("Attivo"), Value(true));
+    rs.moveNext();
+    for (const char* f : {"Descr", "Importo", "Prezzo", "Data", "esczDatIni"}) EXPECT_TRUE(rs.value(f).isNull()) << f;
+    EXPECT_EQ(rs.value("Attivo"), Value(false)) << "a yes/no column defaults to false";
+    EXPECT_EQ(rs.field(rs.fieldIndex("importo")).typeCode, adCurrency);
+}
+
+TEST_P(DataAccessTest, TypesAreKnownWithoutRows) {
+    Recordset rs = c().query("SELECT Importo, Data, Attivo, Codice FROM Prova WHERE ID < 0");
+    EXPECT_TRUE(rs.isEmpty());
+    EXPECT_EQ(rs.field(0).typeCode, adCurrency);
+    EXPECT_EQ(rs.field(1).typeCode, adDate);
+    EXPECT_EQ(rs.field(2).typeCode, adBoolean);
+    EXPECT_EQ(rs.field(3).size, 10);
+}
+
+TEST_P(DataAccessTest, LiteralsWriteWhatParametersWrite) {
+    const Value row[] = {Value("L'1"), Value(*Money::parse("10.0001")), Value(*Decimal8::parse("3.5")), Value(noon),
+                         Value(true)};
+    const int types[] = {adVarWChar, adCurrency, adDouble, adDate, adBoolean};
+    QStringList lits;
+    for (int i = 0; i < 5; ++i) lits << SqlValue(row[i], types[i], c());
+    c().execute("INSERT INTO Prova (Codice, Importo, Prezzo, Data, Attivo) VALUES (" + lits.join(", ") + ")");
+    Recordset rs = c().query("SELECT * FROM Prova WHERE Codice = " + SqlValue("l'1", adVarWChar, c()) +
+                             " AND Data = " + SqlValue(noon, adDBDate, c()) + " AND Attivo = " + SqlValue(true, adBoolean, c()));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.money("Importo"), *Money::parse("10.0001"));
+    EXPECT_EQ(rs.decimal("Prezzo"), *Decimal8::parse("3.5"));
+    // Only the day: -7 with SqlValue, 7 with SqlValueAnsi.
+    EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM Prova WHERE " + d().dayRange("Data", noon.date())).integer("n"), 1);
+    EXPECT_EQ(SqlValue(noon, DateOnlyLiteralCode, c()), SqlValueAnsi(noon, adDate, c()));
+    EXPECT_EQ(SqlValueAnsi(noon, adDBDate, c()), SqlValue(noon, adDate, c()));
+}
+
+TEST_P(DataAccessTest, ValuesThatDoNotFitTheirTypeAreRefused) {
+    struct Case { Value value; int type; };
+    const Case bad[] = {{Value("12; DROP TABLE Prova"), adInteger}, {Value("abc"), adCurrency},
+                        {Value("1.5"), adUnsignedTinyInt}, {Value("x"), adNumeric},
+                        {Value("31/02/2024"), adDate}, {Value("oggi"), adDBTimeStamp},
+                        {Value(5), 999}, {Value(noon), adDouble}};
+    for (const Case& k : bad) {
+        EXPECT_EQ(errorOf([&] { SqlValue(k.value, k.type, c()); }), ErrWrongValueType) << k.value.toText().toStdString();
+    }
+    EXPECT_EQ(SqlValue(Value(""), adDouble, c()), "NULL");
+    EXPECT_EQ(SqlValue(Value(""), adVarWChar, c()), "''");
+    EXPECT_EQ(SqlValue(Value::null(), adBoolean, c()), d().boolLiteral(false));
+    EXPECT_EQ(SqlValue(Value(-1), adBoolean, c()), d().boolLiteral(true)) << "a legacy -1 is true";
+    EXPECT_EQ(SqlValue("O'Brien", adVarWChar, c()), "'O''Brien'");
+}
+
+TEST_P(DataAccessTest, AmountsSumExactlyAndCompareWithZero) {
+    for (const char* a : {"0.1", "0.2", "-0.3", "1234567.8901", "-1234567.8901"})
+        insert("S", "", *Money::parse(a));
+    insert("T", "", *Money::parse("0.0001"));
+    Recordset rs = c().query("SELECT Codice, SUM(Importo) AS tot FROM Prova GROUP BY Codice HAVING SUM(Importo) = 0 "
+                             "ORDER BY Codice");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("Codice"), "S");
+    EXPECT_TRUE(rs.money("tot").isZero());
+    EXPECT_EQ(MoneyOf(c().query("SELECT SUM(Importo) AS t FROM Prova").value("t")), *Money::parse("0.0001"));
+    EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM Prova WHERE Importo > ?", {Money()}).integer("n"), 4);
+}
+
+TEST_P(DataAccessTest, TextComparesOrdersAndMatchesAlikeOnBothEngines) {
+    const char* rows[][2] = {{"rossi", "50% sconto"}, {"Rossi", "50 e lode"}, {"ROSSI", "a_b"}, {"bianchi", "axb"},
+                             {"Zeta", "back\\slash"}, {"àlbero", "C:\\x"}};
+    for (auto& r : rows) insert(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]));
+    EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE Codice = ? ORDER BY ID", {"rOSSI"}),
+              QStringList({"rossi", "Rossi", "ROSSI"}));
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY Codice, ID"),
+              QStringList({"bianchi", "rossi", "Rossi", "ROSSI", "Zeta", QString::fromUtf8("àlbero")}));
+    auto like = [&](const QString& text, LikeMatch m) {
+        return codes("SELECT Codice FROM Prova WHERE " + d().like("Descr", text, m) + " ORDER BY ID");
+    };
+    EXPECT_EQ(like("50%", LikeMatch::StartsWith), QStringList({"rossi"}));
+    EXPECT_EQ(like("A_B", LikeMatch::Exact), QStringList({"ROSSI"}));
+    EXPECT_EQ(like("\\", LikeMatch::Contains), QStringList({"Zeta", QString::fromUtf8("àlbero")}));
+    EXPECT_EQ(like("LODE", LikeMatch::EndsWith), QStringList({"Rossi"}));
+}
+
+TEST_P(DataAccessTest, OneColumnAnswersToEverySpelling) {
+    c().execute("INSERT INTO Prova (Codice, esczDatIni) VALUES (?, ?)", {"X", midnight});
+    Recordset rs = c().query("SELECT esczdatini, ESCZDATINI AS b FROM Prova WHERE EsczDatIni = ?", {midnight});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value("ESCZdatINI"), Value(midnight));
+    EXPECT_EQ(rs.value("B"), Value(midnight));
+    EXPECT_EQ(rs.field(0).typeCode, adDate);
+}
+
+TEST_P(DataAccessTest, DatePartsArithmeticAndDayRanges) {
+    c().execute("INSERT INTO Prova (Codice, Data) VALUES ('a', ?), ('b', ?), ('c', ?)",
+                {LocalDateTime(QDate(2024, 2, 28), QTime(23, 59, 59)), midnight, LocalDateTime(QDate(2024, 3, 1))});
+    EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE " + d().dayRange("Data", QDate(2024, 2, 29)) + " ORDER BY ID"),
+              QStringList({"b"}));
+    EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE " + d().daysBetween("Data", QDate(2024, 2, 28), QDate(2024, 2, 29)) +
+                    " ORDER BY ID"),
+              QStringList({"a", "b"}));
+    Recordset rs = c().query("SELECT " + d().datePart(DatePart::Year, "Data") + " AS y, " +
+                             d().datePart(DatePart::Month, "Data") + " AS m, " + d().datePart(DatePart::Day, "Data") +
+                             " AS g, " + d().datePart(DatePart::DayOfWeek, "Data") + " AS w, " +
+                             d().addDays("Data", "2") + " AS dopo, " + d().dateOnly("Data") + " AS giorno " +
+                             "FROM Prova WHERE Codice = 'a'");
+    EXPECT_EQ(rs.integer("y"), 2024);
+    EXPECT_EQ(rs.integer("m"), 2);
+    EXPECT_EQ(rs.integer("g"), 28);
+    EXPECT_EQ(rs.integer("w"), 3);  // a Wednesday
+    EXPECT_EQ(rs.dateTime("dopo"), LocalDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)));
+    EXPECT_EQ(rs.dateTime("giorno"), LocalDateTime(QDate(2024, 2, 28)));
+}
+
+TEST_P(DataAccessTest, DialectExpressionsGiveTheSameAnswers) {
+    insert("K1", "uno", *Money::parse("5"));
+    insert("K2", "", Value::null());
+    Recordset rs = c().query("SELECT " + d().concat({"Codice", "'-'", "Importo"}) + " AS t, " +
+                             d().coalesce("Importo", "0") + " AS z, " +
+                             d().caseWhen("Importo IS NULL", "'vuoto'", "'pieno'") + " AS s FROM Prova ORDER BY " +
+                             d().orderTerm("Importo", true, true) + ", ID");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.text("t"), "K1-50000");
+    EXPECT_EQ(rs.text("s"), "pieno");
+    rs.moveNext();
+    EXPECT_EQ(rs.text("t"), "K2-");
+    EXPECT_EQ(rs.integer("z"), 0);
+    EXPECT_EQ(c().query(d().limit("SELECT Codice FROM Prova ORDER BY ID", 1)).recordCount(), 1);
+    c().execute("INSERT INTO Contatori (Chiave, Numero) VALUES ('a', 1)");
+    const QString up = d().upsert("Contatori", {"Chiave", "Numero"}, {"Chiave"}, {"Numero"});
+    c().execute(up, {"A", 7});
+    c().execute(up, {"b", 2});
+    Recordset r2 = c().query("INSERT INTO Contatori (Chiave, Numero) VALUES ('c', 3)" + d().returning({"Numero"}));
+    EXPECT_EQ(r2.integer("Numero"), 3);
+    EXPECT_EQ(c().query("SELECT SUM(Numero) AS s FROM Contatori").integer("s"), 12);
+}
+
+TEST_P(DataAccessTest, ForwardReadingStopsWhenAsked) {
+    for (int i = 0; i < 50; ++i) insert(QString::number(i), "r", Money::fromInt(i));
+    int seen = 0;
+    Money total;
+    c().forEachRow("SELECT Codice, Importo FROM Prova ORDER BY ID", {}, [&](const RowView& r) {
+        total += MoneyOf(r.value("importo"));
+        return ++seen < 10;
+    });
+    EXPECT_EQ(seen, 10);
+    EXPECT_EQ(total, Money::fromInt(45));
+    EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM Prova").integer("n"), 50) << "the connection is usable again";
+}
+
+TEST_P(DataAccessTest, RecordsetNavigatesAndFindsInMemory) {
+    for (const char* k : {"a", "b", "c"}) insert(k, QString(k).toUpper());
+    Recordset rs = c().query("SELECT ID, Codice, Descr FROM Prova ORDER BY ID");
+    EXPECT_FALSE(rs.bof());
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(errorOf([&] { rs.value("Codice"); }), ErrNoCurrentRecord);
+    rs.moveLast();
+    EXPECT_EQ(rs.text("codice"), "c");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.find("Descr", "b"));
+    EXPECT_EQ(rs.text("Codice"), "b");
+    EXPECT_TRUE(rs.find(QStringList{"Codice", "Descr"}, {"C", "c"}));
+    EXPECT_FALSE(rs.find("Codice", "zz"));
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(errorOf([&] { rs.value("Missing"); }), ErrColumnMissing);
+}
+
+TEST_P(DataAccessTest, TransactionsRollBackUnlessCommittedAndSavepointsNest) {
+    {
+        Transaction t = c().transaction();
+        insert("lost", "");
+    }
+    EXPECT_FALSE(c().inTransaction());
+    {
+        Transaction outer = c().transaction();
+        insert("kept", "");
+        {
+            Transaction inner = c().transaction();
+            EXPECT_EQ(inner.level(), 2);
+            insert("inner-lost", "");
+        }
+        {
+            Transaction inner = c().transaction();
+            insert("inner-kept", "");
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY ID"), QStringList({"kept", "inner-kept"}));
+}
+
+TEST_P(DataAccessTest, EngineFailuresCarryTheSystemNumbers) {
+    EXPECT_EQ(errorOf([&] { c().query("SELECT * FROM Missing"); }), ErrTableMissing);
+    EXPECT_EQ(errorOf([&] { c().query("SELECT Nope FROM Prova"); }), ErrColumnMissing);
+    c().execute("INSERT INTO Contatori (Chiave, Numero) VALUES ('k', 1)");
+    try {
+        c().execute("INSERT INTO Contatori (Chiave, Numero) VALUES ('K', 2)");
+        FAIL() << "a duplicate key differing only in case was accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), ErrDuplicateKey);
+        EXPECT_FALSE(e.nativeCode().isEmpty());
+        EXPECT_EQ(e.sql(), "INSERT INTO Contatori (Chiave, Numero) VALUES ('?', 2)") << "values are masked";
+    }
+    EXPECT_EQ(errorOf([&] { c().execute("INSERT INTO Contatori (Chiave) VALUES ('z')"); }), ErrNullNotAllowed);
+    EXPECT_EQ(errorOf([&] { c().execute("INSERT INTO Prova (Importo) VALUES (?)", {Value(1.5)}); }) != 0, true)
+        << "a fractional number is refused by an integer column";
+}
+
+TEST_P(DataAccessTest, EditableRecordsetAddsAndEditsChangedColumnsOnly) {
+    Recordset rs = c().openForEdit("Prova");
+    rs.addNew();
+    EXPECT_EQ(rs.editMode(), EditMode::Adding);
+    rs.setValue("Codice", "N1");
+    rs.setValue("Importo", "12,50");
+    rs.setValue("Data", "31/12/2023");
+    rs.update();
+    const int64_t id = rs.integer("ID");
+    EXPECT_GT(id, 0) << "the new key comes back";
+    EXPECT_EQ(rs.money("Importo"), *Money::parse("12.5"));
+    EXPECT_EQ(rs.dateTime("Data"), LocalDateTime(QDate(2023, 12, 31)));
+
+    auto other = db_->openAnother();
+    other->execute("UPDATE Prova SET Descr = 'altrove' WHERE ID = ?", {id});
+    rs.setValue("Codice", "N2");  // enters editing, re-reading the row
+    EXPECT_EQ(rs.editMode(), EditMode::Editing);
+    EXPECT_EQ(rs.text("Descr"), "altrove");
+    rs.update();
+    Recordset check = c().query("SELECT Codice, Descr FROM Prova WHERE ID = ?", {id});
+    EXPECT_EQ(check.text("Codice"), "N2");
+    EXPECT_EQ(check.text("Descr"), "altrove");
+
+    rs.edit();
+    rs.setValue("Codice", "N3");
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.text("Codice"), "N2");
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(errorOf([&] { rs.setValue("Codice", "12345678901"); }), ErrFieldTooSmall);
+    EXPECT_EQ(errorOf([&] { rs.setValue("Importo", "dieci"); }), ErrWrongValueType);
+    rs.close();
+    EXPECT_FALSE(c().inTransaction()) << "closing discards the pending edit";
+    EXPECT_EQ(c().query("SELECT Codice FROM Prova WHERE ID = ?", {id}).text("Codice"), "N2");
+}
+
+TEST_P(DataAccessTest, AnEditHoldsTheRowAgainstOtherWorkstations) {
+    insert("L", "");
+    ConnectionSettings s = db_->settings();
+    s.busyTimeoutMs = 100;
+    s.lockTimeoutMs = 100;
+    auto other = OpenConnection(s);
+    Recordset rs = c().openForEdit("Prova", "Codice = ?", {"L"});
+    rs.edit();
+    EXPECT_EQ(errorOf([&] { other->execute("UPDATE Prova SET Descr = 'x' WHERE Codice = 'L'"); }), ErrTableLocked);
+    rs.setValue("Descr", "mio");
+    rs.update();
+    EXPECT_EQ(other->execute("UPDATE Prova SET Descr = 'dopo' WHERE Codice = 'L'"), 1);
+}
+
+TEST_P(DataAccessTest, LiveSchemaIsListed) {
+    c().execute("CREATE VIEW vProva AS SELECT ID, Codice FROM Prova");
+    EXPECT_TRUE(c().tableNames().contains("prova", Qt::CaseInsensitive));
+    EXPECT_TRUE(c().viewNames().contains("vprova", Qt::CaseInsensitive));
+    const auto cols = c().columns("Prova");
+    ASSERT_EQ(cols.size(), 11u);
+    EXPECT_TRUE(cols[0].primaryKey);
+    EXPECT_TRUE(cols[0].autoIncrement);
+    EXPECT_FALSE(cols[6].nullable);
+    c().setCatalogue(nullptr);
+    EXPECT_EQ(c().primaryKey("Contatori"), QStringList({c().engine() == Engine::SQLite ? "Chiave" : "chiave"}));
+}
+
+VELMARP_ON_BOTH_ENGINES(DataAccessTest);
+
+}  // namespace
