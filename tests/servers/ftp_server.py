@@ -46,6 +46,7 @@ def main():
     else:
         handler = type("Handler", (FTPHandler,), {})
     handler.authorizer = authorizer
+    handler.auth_failed_timeout = 0.1  # no pause after a wrong password in tests
     if args.no_mlsd:
         handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items() if k != "MLSD"}
     handler.masquerade_address = None

@@ -2,12 +2,14 @@
 """Writes a self-signed certificate for localhost and 127.0.0.1 (cert.pem, key.pem)
 into the folder given, for the local test servers and the clients that trust them."""
 import sys
+
+from cryptography.hazmat.primitives.asymmetric import ec
 from OpenSSL import crypto
 
 
 def main(folder):
-    key = crypto.PKey()
-    key.generate_key(crypto.TYPE_RSA, 2048)
+    # An elliptic-curve key: made in milliseconds, where RSA takes seconds.
+    key = crypto.PKey.from_cryptography_key(ec.generate_private_key(ec.SECP256R1()))
     cert = crypto.X509()
     cert.set_version(2)
     cert.get_subject().CN = "localhost"
