@@ -90,7 +90,7 @@ def main():
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (args.user is not None and auth_data.login.decode() == args.user
               and auth_data.password.decode() == args.password)
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)  # "handled" would leave the reply unsent
 
     handler = SpoolHandler(args.spool)
 

@@ -1,0 +1,83 @@
+#include "mail/SmtpSender.h"
+
+#include "mail/MailErrors.h"
+#include "net/CurlEasy.h"
+
+namespace velmarp {
+
+namespace {
+
+struct MessageReader {
+    const QByteArray* data;
+    qsizetype offset = 0;
+};
+
+size_t ReadMessage(char* buffer, size_t size, size_t count, void* userdata) {
+    auto* r = static_cast<MessageReader*>(userdata);
+    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), r->data->size() - r->offset);
+    memcpy(buffer, r->data->constData() + r->offset, size_t(n));
+    r->offset += n;
+    return size_t(n);
+}
+
+MailSendResult Failure(CURLcode code, const QString& detail) {
+    switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        return {ErrMailCancelled, QStringLiteral("Invio del messaggio annullato.")};
+    case CURLE_LOGIN_DENIED:
+        return {ErrMailLoginFailed,
+                QStringLiteral("Il server di posta ha rifiutato l'utente o la password (") + detail +
+                    QStringLiteral(").")};
+    default:
+        return {ErrMailFailure,
+                QStringLiteral("Invio del messaggio non riuscito: ") + detail + QStringLiteral(".")};
+    }
+}
+
+}  // namespace
+
+SmtpServer ServerFor(const MailAccount& account, const MailSettings& settings,
+                     const QString& password) {
+    return {account.server, EffectivePort(account), account.tls, account.user,
+            password,       settings.caFile,        settings.timeoutSeconds};
+}
+
+MailSendResult SendSmtpBlocking(const SmtpServer& server, const QString& envelopeFrom,
+                                const QStringList& recipients, const QByteArray& message,
+                                const std::atomic<bool>* cancel) {
+    CurlEasy curl;
+    TransferOptions options;
+    options.caFile = server.caFile;
+    options.connectTimeoutMs = long(server.timeoutSeconds) * 1000;
+    options.stallSeconds = server.timeoutSeconds;
+    curl.prepare(options, cancel);
+    CURL* h = curl.get();
+
+    const QByteArray scheme = server.tls == MailTlsMode::Implicit ? "smtps://" : "smtp://";
+    curl.setUrl(scheme + server.host.toUtf8() + ':' + QByteArray::number(server.port) + "/velmarp");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    if (server.tls == MailTlsMode::StartTls) curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!server.user.isEmpty()) curl.setCredentials(server.user, server.password);
+
+    const QByteArray from = '<' + envelopeFrom.toUtf8() + '>';
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
+    QList<QByteArray> rcpt;
+    curl_slist* list = nullptr;
+    for (const QString& r : recipients) {
+        rcpt << '<' + r.toUtf8() + '>';
+        list = curl_slist_append(list, rcpt.last().constData());
+    }
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, list);
+    MessageReader reader{&message};
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &ReadMessage);
+    curl_easy_setopt(h, CURLOPT_READDATA, &reader);
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+
+    const CURLcode rc = curl.perform();
+    curl_slist_free_all(list);
+    if (rc != CURLE_OK) return Failure(rc, curl.errorText(rc));
+    return {};
+}
+
+}  // namespace velmarp
