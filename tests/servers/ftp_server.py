@@ -14,6 +14,8 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
+from parent_watch import exit_with_parent
+
 
 class HandshakingDTPHandler(TLS_DTPHandler):
     """Reads the client's TLS handshake on a data connection before the
@@ -24,6 +26,7 @@ class HandshakingDTPHandler(TLS_DTPHandler):
 
 
 def main():
+    exit_with_parent()
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)

@@ -11,6 +11,8 @@ import os
 import ssl
 import sys
 
+from parent_watch import exit_with_parent
+
 
 class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
@@ -49,6 +51,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
+    exit_with_parent()
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=".")
     parser.add_argument("--cert")

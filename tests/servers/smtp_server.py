@@ -19,6 +19,8 @@ import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult
 
+from parent_watch import exit_with_parent
+
 
 def raw_header(raw, name):
     """The header as sent, folded lines included."""
@@ -73,6 +75,7 @@ class SpoolHandler:
 
 
 def main():
+    exit_with_parent()
     parser = argparse.ArgumentParser()
     parser.add_argument("--spool", required=True)
     parser.add_argument("--tls", choices=["none", "starttls", "implicit"], default="none")
