@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SchemaTestDatabase.h"
+#include "support/DbTestSupport.h"
 #include "db/DbError.h"
 #include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
@@ -58,8 +58,14 @@ QStringList columnLines(Connection& c, const QString& table) {
 
 class SchemaToolsTest : public ::testing::TestWithParam<Engine> {
 protected:
-    test::SchemaTestDatabase databases{GetParam()};
-    std::unique_ptr<Connection> db = databases.create();
+    std::vector<std::unique_ptr<test::TestDatabase>> databases;
+
+    // A new empty database on the engine under test; each call makes another.
+    Connection* createDatabase() {
+        databases.push_back(std::make_unique<test::TestDatabase>(GetParam()));
+        return &databases.back()->connection();
+    }
+    Connection* db = createDatabase();
 
     QString desc() const { return db->dialect().identifier("Desc"); }
 
@@ -184,7 +190,7 @@ TEST_P(SchemaToolsTest, IndexesAreDroppedAndCreated) {
 }
 
 TEST_P(SchemaToolsTest, RelationsAreCopiedReportingWhatFailed) {
-    auto target = databases.create();
+    auto target = createDatabase();
     SchemaCatalogue bare = catalogue(false);
     bare.tables.erase(bare.tables.begin() + 2);  // no Righe in the target
     CreateDatabase(*target, bare);
@@ -228,5 +234,4 @@ TEST_P(SchemaToolsTest, CompactAndRepairReallyRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, SchemaToolsTest, ::testing::Values(Engine::SQLite));
-INSTANTIATE_TEST_SUITE_P(Postgres, SchemaToolsTest, ::testing::Values(Engine::PostgreSQL));
+VELMARP_ON_BOTH_ENGINES(SchemaToolsTest);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SchemaTestDatabase.h"
+#include "support/DbTestSupport.h"
 #include "db/DbError.h"
 #include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
@@ -108,13 +108,19 @@ QStringList lines(const LiveSchema& s) {
 
 class SchemaUpgradeTest : public ::testing::TestWithParam<Engine> {
 protected:
-    test::SchemaTestDatabase databases{GetParam()};
+    std::vector<std::unique_ptr<test::TestDatabase>> databases;
+
+    // A new empty database on the engine under test; each call makes another.
+    Connection* createDatabase() {
+        databases.push_back(std::make_unique<test::TestDatabase>(GetParam()));
+        return &databases.back()->connection();
+    }
     const SchemaCatalogue v1 = catalogue(kVersion1, 1);
     const SchemaCatalogue v2 = catalogue(kVersion2, 2);
 
     // An archive of the first version with a few rows.
-    std::unique_ptr<Connection> oldArchive() {
-        auto c = databases.create();
+    Connection* oldArchive() {
+        auto c = createDatabase();
         CreateDatabase(*c, v1);
         c->execute("INSERT INTO TbClient (CodCli, RagSoc, Fido, Citta) VALUES (?, ?, ?, ?), (?, ?, ?, ?)",
                    {"C001", "Rossi srl", 1500, "Roma", "C002", "Bianchi", Value::null(), "Milano"});
@@ -128,7 +134,7 @@ protected:
 }  // namespace
 
 TEST_P(SchemaUpgradeTest, CreatedDatabaseMatchesItsCatalogue) {
-    auto c = databases.create();
+    auto c = createDatabase();
     CreateDatabase(*c, v2);
     EXPECT_EQ(ReadSchemaVersion(*c), 2);
     const SchemaDifferences diff = CompareWithCatalogue(v2, DescribeDatabase(*c), c->engine());
@@ -164,7 +170,7 @@ TEST_P(SchemaUpgradeTest, OldArchiveUpgradedEqualsAFreshDatabase) {
     EXPECT_EQ(result.stepsRun.size(), 1);
     EXPECT_EQ(ReadSchemaVersion(*old), 2);
 
-    auto fresh = databases.create();
+    auto fresh = createDatabase();
     CreateDatabase(*fresh, v2);
     EXPECT_EQ(lines(DescribeDatabase(*old)), lines(DescribeDatabase(*fresh)));
 
@@ -209,5 +215,4 @@ TEST_P(SchemaUpgradeTest, RefusedBackupOrFailedStepLeavesTheArchiveAsItWas) {
     EXPECT_THROW(UpgradeDatabase(*old, v2, steps()), DbError);
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, SchemaUpgradeTest, ::testing::Values(Engine::SQLite));
-INSTANTIATE_TEST_SUITE_P(Postgres, SchemaUpgradeTest, ::testing::Values(Engine::PostgreSQL));
+VELMARP_ON_BOTH_ENGINES(SchemaUpgradeTest);
