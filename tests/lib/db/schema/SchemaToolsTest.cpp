@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/DbTestSupport.h"
+#include "EngineDatabases.h"
 #include "db/DbError.h"
 #include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
@@ -56,15 +56,8 @@ QStringList columnLines(Connection& c, const QString& table) {
     return out;
 }
 
-class SchemaToolsTest : public ::testing::TestWithParam<Engine> {
+class SchemaToolsTest : public test::EngineDatabasesTest {
 protected:
-    std::vector<std::unique_ptr<test::TestDatabase>> databases;
-
-    // A new empty database on the engine under test; each call makes another.
-    Connection* createDatabase() {
-        databases.push_back(std::make_unique<test::TestDatabase>(GetParam()));
-        return &databases.back()->connection();
-    }
     Connection* db = createDatabase();
 
     QString desc() const { return db->dialect().identifier("Desc"); }

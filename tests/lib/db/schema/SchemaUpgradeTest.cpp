@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/DbTestSupport.h"
+#include "EngineDatabases.h"
 #include "db/DbError.h"
 #include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
@@ -106,15 +106,8 @@ QStringList lines(const LiveSchema& s) {
     return out;
 }
 
-class SchemaUpgradeTest : public ::testing::TestWithParam<Engine> {
+class SchemaUpgradeTest : public test::EngineDatabasesTest {
 protected:
-    std::vector<std::unique_ptr<test::TestDatabase>> databases;
-
-    // A new empty database on the engine under test; each call makes another.
-    Connection* createDatabase() {
-        databases.push_back(std::make_unique<test::TestDatabase>(GetParam()));
-        return &databases.back()->connection();
-    }
     const SchemaCatalogue v1 = catalogue(kVersion1, 1);
     const SchemaCatalogue v2 = catalogue(kVersion2, 2);
 
