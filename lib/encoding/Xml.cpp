@@ -1,9 +1,12 @@
 #include "encoding/Xml.h"
 
-#include <algorithm>
+#include "text/ValueFormat.h"
 
 namespace velmarp {
 namespace {
+
+// The value's text as the system shows it (Italian form for numbers and dates).
+QString OwnText(const Value& value) { return FormatAsText(value, QString()); }
 
 struct Replacement {
     char16_t from;
@@ -15,33 +18,19 @@ QString ReplaceChars(QString text, std::initializer_list<Replacement> steps) {
     return text;
 }
 
-QString GeneralNumberText(const Decimal8& d) {
-    return QString::fromStdString(d.toString()).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-// Number of decimals a format such as "0.00" asks for.
-int DecimalsOfFormat(const QString& format) {
-    const qsizetype point = format.indexOf(QLatin1Char('.'));
-    if (point < 0) return 0;
-    return int(std::min<qsizetype>(format.size() - point - 1, Decimal8::places));
-}
-
+// The number kinds write the format's text with "." for the decimal comma.
 QString NumberText(const Value& value, const QString& format) {
-    const auto number = value.tryDecimal();
-    if (!number) return value.toText();
-    if (format.compare(QLatin1String("general number"), Qt::CaseInsensitive) == 0)
-        return GeneralNumberText(*number).replace(QLatin1Char(','), QLatin1Char('.'));
-    const int decimals = DecimalsOfFormat(format.isEmpty() ? QStringLiteral("0.00") : format);
-    return number->toItalian(decimals, false).replace(QLatin1Char(','), QLatin1Char('.'));
+    return FormatAsText(value, format.isEmpty() ? QStringLiteral("0.00") : format)
+        .replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 QString DateText(const Value& value, const QString& format) {
     const auto date = value.tryDateTime();
-    if (!date) return value.toText();
+    if (!date) return OwnText(value);
     if (format.isEmpty()) return date->toString(QStringLiteral("yyyy-MM-dd"));
     if (format.compare(QLatin1String("longdate"), Qt::CaseInsensitive) == 0)
         return date->toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    return value.toText();
+    return OwnText(value);
 }
 
 }  // namespace
@@ -65,7 +54,7 @@ QString XmlEscape(const QString& text) {
 QString XmlValue(const Value& value, int kind, const QString& format) {
     switch (kind) {
     case XmlKindText:
-        return ReplaceChars(value.toText(), {{u'&', "&amp;"},
+        return ReplaceChars(OwnText(value), {{u'&', "&amp;"},
                                              {u'<', "&lt;"},
                                              {u'>', "&gt;"},
                                              {u'"', "&quot;"},
@@ -80,12 +69,10 @@ QString XmlValue(const Value& value, int kind, const QString& format) {
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case XmlKindDate:
         return DateText(value, format);
-    case XmlKindGeneralNumber: {
-        const auto number = value.tryDecimal();
-        return number ? GeneralNumberText(*number) : value.toText();
-    }
+    case XmlKindGeneralNumber:
+        return FormatAsText(value, QStringLiteral("general number"));
     default:
-        return value.toText();
+        return OwnText(value);
     }
 }
 

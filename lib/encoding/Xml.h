@@ -18,18 +18,16 @@ QString XmlEscape(const QString& text);
 enum XmlValueKind {
     XmlKindText = 0,           // escaped like XmlEscape, but the euro sign, typographic
                                // double quotes and dashes stay as they are
-    XmlKindNumber = 1,         // the format (default "0.00") with "." as decimal point
+    XmlKindNumber = 1,         // FormatAs with the format (default "0.00"), every "," made "."
     XmlKindAmount = 2,         // as XmlKindNumber
     XmlKindFlag = 3,           // "true" or "false"
     XmlKindDate = 4,           // "YYYY-MM-DD"; format "longdate": "YYYY-MM-DD hh:mm"
-    XmlKindGeneralNumber = 5,  // shortest digits with the Italian decimal comma
+    XmlKindGeneralNumber = 5,  // FormatAs "general number": the Italian decimal comma stays
 };
 
-// The value as element text of the given kind (an XmlValueKind; any other
-// kind, and a date kind with another format, give the value's own text).
-// A number kind whose value is not a number gives the value's own text.
-// Number formats are "0", "0.0…" and "general number"; the decimals of any
-// other format are the characters after its ".".
+// The value as element text of the given kind (an XmlValueKind). Any other
+// kind, and a date kind with another format, give the value's own text: its
+// text as the system shows it (FormatAsText with no format).
 QString XmlValue(const Value& value, int kind, const QString& format = QString());
 
 }  // namespace velmarp
