@@ -3,10 +3,9 @@
 namespace velmarp::reports {
 
 QSizeF PageSetup::pageSizePt() const {
-    const QSizeF s = size.size(QPageSize::Point);
-    const bool wide = s.width() > s.height();
-    const bool wantWide = orientation == QPageLayout::Landscape;
-    return wide == wantWide ? s : s.transposed();
+    // From millimetres: the size in whole points that Qt also offers is rounded.
+    const QSizeF s = size.size(QPageSize::Millimeter) * kPointsPerMm;
+    return orientation == QPageLayout::Landscape ? s.transposed() : s;
 }
 
 const DataTable* ReportTemplate::table(const QString& refName) const {

@@ -170,8 +170,9 @@ ReportTemplate readReport(xmlNode* root, const QString& folder) {
     if (xmlNode* p = child(root, "page")) {
         const QString size = attr(p, "size", QStringLiteral("A4"));
         if (size == QLatin1String("custom")) {
-            t.page.size = QPageSize(QSizeF(attr(p, "width").toDouble(), attr(p, "height").toDouble()),
-                                    QPageSize::Millimeter);
+            // The paper as it comes (short side across); the orientation turns it.
+            const double w = attr(p, "width").toDouble(), h = attr(p, "height").toDouble();
+            t.page.size = QPageSize(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Millimeter);
         } else {
             const QPageSize::PageSizeId id = size == QLatin1String("A3") ? QPageSize::A3
                                              : size == QLatin1String("A5") ? QPageSize::A5
