@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
+#include <memory>
 #include <vector>
 
 #include "engine/ReportTemplate.h"
@@ -26,7 +27,7 @@ struct DrawItem {
     double lineWidth = 0;
     QColor color = Qt::black;
     QColor fill;            // invalid: none
-    QImage image;
+    std::shared_ptr<const QImage> image;   // Image: shared by every copy
 };
 
 struct DrawnPage {

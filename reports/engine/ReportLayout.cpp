@@ -208,7 +208,7 @@ private:
     std::map<const CompiledReport*, std::unique_ptr<Evaluator>> evaluators_;
     std::map<const Expr*, bool> pageDependent_;
     std::deque<std::shared_ptr<RowSet>> subRows_;
-    QHash<QString, QImage> images_;
+    QHash<QString, std::shared_ptr<const QImage>> images_;
 
     bool suppressed(const CompiledReport& c, const ReportItem& it, const EvalScope& scope) {
         ExprPtr s = c.expr(it.suppressIf);
@@ -261,12 +261,12 @@ private:
         block.items.push_back(std::move(d));
     }
 
-    QImage image(const QString& folder, const QString& source) {
+    std::shared_ptr<const QImage> image(const QString& folder, const QString& source) {
         const QString path = QDir(folder).absoluteFilePath(source);
         auto it = images_.constFind(path);
         if (it != images_.constEnd()) return it.value();
-        QImage img(path);
-        if (img.isNull())
+        auto img = std::make_shared<const QImage>(path);
+        if (img->isNull())
             throw ReportError(kTemplateUnreadable, QStringLiteral("Immagine del modello non leggibile: %1").arg(path));
         images_.insert(path, img);
         return img;
@@ -369,11 +369,12 @@ DrawnReport LayOutReport(const CompiledReport& c, RowSource& source) {
 
     std::vector<PageBuild> pages(1);
     double y = bodyTop;
-    auto place = [&](const Block& b) {
+    // Blocks are moved onto their page; repeated headers are copied.
+    auto place = [&](Block& b, bool copy) {
         PageBuild& p = pages.back();
         const size_t base = p.items.size();
-        for (const auto& it : b.items) {
-            p.items.push_back(it);
+        for (auto& it : b.items) {
+            if (copy) p.items.push_back(it); else p.items.push_back(std::move(it));
             p.items.back().rect.translate(t.page.left, y);
         }
         for (const auto& pd : b.pending) {
@@ -388,9 +389,15 @@ DrawnReport LayOutReport(const CompiledReport& c, RowSource& source) {
     for (const auto& k : flow.keeps)
         keepAt[size_t(k.first)] = std::max(keepAt[size_t(k.first)], k.last);
 
+    std::vector<int> repeatedHeaders;  // blocks that may be copied again later: never moved
+    for (const auto& b : flow.blocks)
+        for (int h : b.repeatHeaders) repeatedHeaders.push_back(h);
+    std::sort(repeatedHeaders.begin(), repeatedHeaders.end());
+    repeatedHeaders.erase(std::unique(repeatedHeaders.begin(), repeatedHeaders.end()), repeatedHeaders.end());
+
     bool forced = false;
     for (size_t i = 0; i < flow.blocks.size(); ++i) {
-        const Block& b = flow.blocks[i];
+        Block& b = flow.blocks[i];
         const bool empty = y <= bodyTop + 1e-6;
         bool newPage = !empty && (forced || b.breakBefore || y + b.height > bodyBottom + 1e-6);
         if (!newPage && !empty && keepAt[i] >= 0) {
@@ -407,9 +414,10 @@ DrawnReport LayOutReport(const CompiledReport& c, RowSource& source) {
             pages.emplace_back();
             y = bodyTop;
             for (int h : b.repeatHeaders)
-                if (h != int(i)) place(flow.blocks[size_t(h)]);
+                if (h != int(i)) place(flow.blocks[size_t(h)], true);
         }
-        place(b);
+        const bool repeated = std::binary_search(repeatedHeaders.begin(), repeatedHeaders.end(), int(i));
+        place(b, repeated);
         forced = b.breakAfter;
     }
 

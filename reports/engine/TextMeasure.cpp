@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <array>
 
 namespace velmarp::reports {
 namespace {
@@ -39,9 +40,20 @@ QFont MakeFont(const FontSpec& spec) {
 }
 
 struct TextMeasure::Entry {
-    explicit Entry(const FontSpec& spec) : metrics(MakeFont(spec), &measureDevice()) {}
+    explicit Entry(const FontSpec& spec)
+        : metrics(MakeFont(spec), &measureDevice()), maxWidth(metrics.maxWidth() / kDotsPerPoint) {
+        advances.fill(-1);
+    }
     QFontMetricsF metrics;
-    QHash<QString, double> widths;
+    double maxWidth;  // widest character, points
+    // Advances of the Latin characters, points (-1: not measured yet). Kerning
+    // is off, so a Latin text is as wide as the sum of its characters.
+    std::array<double, 0x250> advances;
+    double advance(char16_t c) {
+        double& a = advances[c];
+        if (a < 0) a = metrics.horizontalAdvance(QChar(c)) / kDotsPerPoint;
+        return a;
+    }
 };
 
 TextMeasure::TextMeasure() = default;
@@ -56,11 +68,11 @@ TextMeasure::Entry& TextMeasure::metrics(const FontSpec& font) {
 
 double TextMeasure::width(const FontSpec& font, const QString& text) {
     Entry& e = metrics(font);
-    if (text.size() > 64) return e.metrics.horizontalAdvance(text) / kDotsPerPoint;
-    auto it = e.widths.constFind(text);
-    if (it != e.widths.constEnd()) return it.value();
-    const double w = e.metrics.horizontalAdvance(text) / kDotsPerPoint;
-    if (e.widths.size() < 50000) e.widths.insert(text, w);
+    double w = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= e.advances.size()) return e.metrics.horizontalAdvance(text) / kDotsPerPoint;
+        w += e.advance(c.unicode());
+    }
     return w;
 }
 
@@ -69,6 +81,8 @@ double TextMeasure::lineHeight(const FontSpec& font) {
 }
 
 QString TextMeasure::cut(const FontSpec& font, const QString& text, double w) {
+    // Most texts are far narrower than their box: no need to measure them.
+    if (text.size() * metrics(font).maxWidth <= w) return text;
     if (width(font, text) <= w) return text;
     int lo = 0, hi = int(text.size());
     while (lo < hi) {  // the longest start that fits

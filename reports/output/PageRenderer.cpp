@@ -45,7 +45,7 @@ void RenderPage(QPainter& painter, const DrawnPage& page, double k) {
             painter.setBrush(Qt::NoBrush);
             break;
         case DrawKind::Image:
-            if (!it.image.isNull()) painter.drawImage(toDevice(it.rect), it.image);
+            if (it.image && !it.image->isNull()) painter.drawImage(toDevice(it.rect), *it.image);
             break;
         }
     }
