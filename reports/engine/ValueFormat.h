@@ -1,7 +1,7 @@
 #pragma once
-// A value shown with a format string of the kind stored in data and
-// templates ("#,##0.00", "dd/mm/yyyy", ...), with the fixed Italian
-// separators. An empty format gives the value's default display.
+// A value as a report shows it: with a format string, through the program's
+// one formatter (text/ValueFormat.h, fixed Italian separators); without one,
+// the report's default display (DisplayText).
 
 #include "core/Value.h"
 
