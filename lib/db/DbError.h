@@ -8,29 +8,29 @@
 #include <QString>
 
 #include "core/AppError.h"
+#include "errors/ErrorNumbers.h"
 
 namespace velmarp::db {
 
-// The system's numbers for the conditions the data layer reports.
-enum DbErrorNumber : long {
-    ErrNoCurrentRecord = 3021,
-    ErrDuplicateKey = 3022,
-    ErrPathNotValid = 3024,
-    ErrPathNotFound = 3044,
-    ErrTableMissing = 3078,
-    ErrFieldTooSmall = 3163,
-    ErrRecordDeleted = 3167,
-    ErrRelatedRecordRequired = 3201,
-    ErrTableLockedExclusively = 3261,
-    ErrTableLocked = 3262,
-    ErrColumnMissing = 3265,
-    ErrNullNotAllowed = 3314,
-    ErrValidationRule = 3317,
-    ErrOpenedExclusively = 3356,
-    ErrWrongValueType = 3421,
-    // Anything else the engine reports: its own text is the description.
-    ErrEngine = -2147467259,
-};
+// The system's numbers for the conditions the data layer reports, beside
+// those the error reporter words itself (errors/ErrorNumbers.h).
+using velmarp::ErrColumnMissing;
+using velmarp::ErrPathNotFound;
+using velmarp::ErrPathNotValid;
+using velmarp::ErrTableMissing;
+inline constexpr long ErrTableLockedExclusively = ErrLocked1;
+inline constexpr long ErrTableLocked = ErrLocked2;
+inline constexpr long ErrOpenedExclusively = ErrExclusive;
+inline constexpr long ErrNoCurrentRecord = 3021;
+inline constexpr long ErrDuplicateKey = 3022;
+inline constexpr long ErrFieldTooSmall = 3163;
+inline constexpr long ErrRecordDeleted = 3167;
+inline constexpr long ErrRelatedRecordRequired = 3201;
+inline constexpr long ErrNullNotAllowed = 3314;
+inline constexpr long ErrValidationRule = 3317;
+inline constexpr long ErrWrongValueType = 3421;
+// Anything else the engine reports: its own text is the description.
+inline constexpr long ErrEngine = -2147467259;
 
 class DbError : public AppError {
 public:

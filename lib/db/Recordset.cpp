@@ -9,7 +9,11 @@ namespace velmarp::db {
 
 void RecordsetState::indexFields() {
     fieldIndex.clear();
-    for (int i = int(fields.size()) - 1; i >= 0; --i) fieldIndex.insert(fields[size_t(i)].name.toLower(), i);
+    // Under the name as spelled and in lower case, so the usual lookup needs no folding.
+    for (int i = int(fields.size()) - 1; i >= 0; --i) {
+        fieldIndex.insert(fields[size_t(i)].name.toLower(), i);
+        fieldIndex.insert(fields[size_t(i)].name, i);
+    }
 }
 
 namespace {
@@ -91,6 +95,8 @@ const FieldInfo& Recordset::field(int index) const {
 
 int Recordset::fieldIndex(const QString& name) const {
     if (!isOpen()) return -1;
+    const auto exact = state_->fieldIndex.constFind(name);
+    if (exact != state_->fieldIndex.constEnd()) return *exact;
     return state_->fieldIndex.value(name.toLower(), -1);
 }
 

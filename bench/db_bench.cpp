@@ -1,0 +1,230 @@
+// Inserting and reading 100,000 rows through the data layer against the plain
+// C APIs (sqlite3, libpq) doing the same work, in the same run.
+// Usage: db_bench [<folder of the PostgreSQL server's "connection" file>]
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "core/LocalDateTime.h"
+#include "db/Connection.h"
+#include "db/PostgresConnection.h"
+#include "db/SqliteConnection.h"
+#include "db/TypedValue.h"
+
+using namespace velmarp;
+using namespace velmarp::db;
+
+namespace {
+
+constexpr int Rows = 100000;
+
+const SchemaCatalogue& catalogue() {
+    static const SchemaCatalogue c = [] {
+        SchemaCatalogue s;
+        TableDef t;
+        t.name = "bench";
+        t.columns = {{"id", adInteger, 0, false, false, {}, {}},
+                     {"code", adVarWChar, 20, true, false, {}, {}},
+                     {"amount", adCurrency, 0, true, false, {}, {}},
+                     {"day", adDate, 0, true, false, {}, {}}};
+        t.indexes = {{"pk", {"id"}, true, true}};
+        s.tables.push_back(t);
+        return s;
+    }();
+    return c;
+}
+
+double millis(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void report(const char* engine, const char* what, double plain, double layer) {
+    std::printf("%s_%s_plain: %.1f ms\n", engine, what, plain);
+    std::printf("%s_%s_layer: %.1f ms\n", engine, what, layer);
+    std::printf("%s_%s_ratio: %.2f x\n", engine, what, layer / plain);
+}
+
+QDateTime dayOf(int i) { return LocalDateTime(QDate(2024, 1, 1).addDays(i % 365)); }
+
+// What a hand-written caller of the C APIs would do with dates: print and scan them.
+QByteArray dayText(int i) {
+    const QDate d = QDate(2024, 1, 1).addDays(i % 365);
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", d.year(), d.month(), d.day());
+    return QByteArray(buf, n);
+}
+
+QDateTime scanDay(const char* text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &se);
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, se), Qt::UTC);
+}
+
+struct Checksum {
+    long long ids = 0, amounts = 0, chars = 0;
+};
+
+void runSqlite() {
+    QTemporaryDir dir;
+    ConnectionSettings s;
+    s.path = dir.filePath("bench.db");
+    s.createIfMissing = true;
+    auto layer = OpenConnection(s);
+    layer->setCatalogue(&catalogue());
+    const char* ddl = "CREATE TABLE %1 (id INTEGER PRIMARY KEY, code TEXT COLLATE NOCASE, amount INTEGER, day TEXT) STRICT";
+    layer->execute(QString::fromLatin1(ddl).arg("bench"));
+    layer->execute(QString::fromLatin1(ddl).arg("plain"));
+    sqlite3* db = static_cast<SqliteConnection&>(*layer).handle();
+
+    const double plainInsert = millis([&] {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO plain (id, code, amount, day) VALUES (?, ?, ?, ?)", -1, &st, nullptr);
+        for (int i = 0; i < Rows; ++i) {
+            const QByteArray code = QString::number(i).toUtf8();
+            const QByteArray day = dayText(i);
+            sqlite3_bind_int64(st, 1, i);
+            sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 3, int64_t(i) * 125);
+            sqlite3_bind_text(st, 4, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const double layerInsert = millis([&] {
+        Transaction t = layer->transaction();
+        for (int i = 0; i < Rows; ++i)
+            layer->execute("INSERT INTO bench (id, code, amount, day) VALUES (?, ?, ?, ?)",
+                           {i, QString::number(i), Money::fromUnits(int64_t(i) * 125), dayOf(i)});
+        t.commit();
+    });
+    report("sqlite", "insert", plainInsert, layerInsert);
+
+    Checksum a, b;
+    const double plainRead = millis([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT id, code, amount, day FROM plain ORDER BY id", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            a.ids += sqlite3_column_int64(st, 0);
+            a.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).size();
+            a.amounts += sqlite3_column_int64(st, 2);
+            a.chars += scanDay(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))).isValid();
+        }
+        sqlite3_finalize(st);
+    });
+    const double layerRead = millis([&] {
+        layer->forEachRow("SELECT id, code, amount, day FROM bench ORDER BY id", {}, [&](const RowView& r) {
+            b.ids += r.value(0).toInt();
+            b.chars += r.value(1).toText().size();
+            b.amounts += MoneyOf(r.value(2)).units();
+            b.chars += r.value(3).toDateTime().isValid();
+            return true;
+        });
+    });
+    report("sqlite", "read", plainRead, layerRead);
+    Checksum c;
+    const double layerSnapshot = millis([&] {
+        Recordset rs = layer->query("SELECT id, code, amount, day FROM bench ORDER BY id");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) c.amounts += rs.money("amount").units();
+    });
+    std::printf("sqlite_snapshot_layer: %.1f ms\n", layerSnapshot);
+    std::printf("sqlite_snapshot_ratio: %.2f x\n", layerSnapshot / plainRead);
+    if (a.ids != b.ids || a.amounts != b.amounts || a.chars != b.chars || c.amounts != a.amounts)
+        std::printf("sqlite_checksum_mismatch: 1 flag\n");
+}
+
+void runPostgres(const QString& serverFolder) {
+    QFile f(serverFolder + "/connection");
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::printf("postgres_skipped: 1 flag\n");
+        return;
+    }
+    ConnectionSettings s;
+    s.engine = Engine::PostgreSQL;
+    QString templ;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString l = QString::fromUtf8(line);
+        if (l.startsWith("host=")) s.host = l.mid(5);
+        if (l.startsWith("port=")) s.port = l.mid(5).toInt();
+        if (l.startsWith("user=")) s.user = l.mid(5);
+        if (l.startsWith("template=")) templ = l.mid(9);
+    }
+    ConnectionSettings admin = s;
+    admin.database = "postgres";
+    DropPostgresDatabase(admin, "velmarp_bench");
+    CreatePostgresDatabase(admin, "velmarp_bench", templ);
+    s.database = "velmarp_bench";
+    auto layer = OpenConnection(s);
+    layer->setCatalogue(&catalogue());
+    const char* ddl = "CREATE TABLE %1 (id integer PRIMARY KEY, code citext, amount bigint, day timestamp)";
+    layer->execute(QString::fromLatin1(ddl).arg("bench"));
+    layer->execute(QString::fromLatin1(ddl).arg("plain"));
+    PGconn* pg = static_cast<PostgresConnection&>(*layer).handle();
+    auto exec = [&](const char* sql) { PQclear(PQexec(pg, sql)); };
+
+    const double plainInsert = millis([&] {
+        exec("BEGIN");
+        for (int i = 0; i < Rows; ++i) {
+            const QByteArray id = QByteArray::number(i), code = QString::number(i).toUtf8(),
+                             amount = QByteArray::number(qlonglong(i) * 125),
+                             day = dayText(i);
+            const char* values[] = {id.constData(), code.constData(), amount.constData(), day.constData()};
+            PQclear(PQexecParams(pg, "INSERT INTO plain (id, code, amount, day) VALUES ($1, $2, $3, $4)", 4, nullptr,
+                                 values, nullptr, nullptr, 0));
+        }
+        exec("COMMIT");
+    });
+    const double layerInsert = millis([&] {
+        Transaction t = layer->transaction();
+        for (int i = 0; i < Rows; ++i)
+            layer->execute("INSERT INTO bench (id, code, amount, day) VALUES (?, ?, ?, ?)",
+                           {i, QString::number(i), Money::fromUnits(int64_t(i) * 125), dayOf(i)});
+        t.commit();
+    });
+    report("postgres", "insert", plainInsert, layerInsert);
+
+    Checksum a, b;
+    const double plainRead = millis([&] {
+        PGresult* r = PQexec(pg, "SELECT id, code, amount, day FROM plain ORDER BY id");
+        for (int i = 0; i < PQntuples(r); ++i) {
+            a.ids += std::atoll(PQgetvalue(r, i, 0));
+            a.chars += QString::fromUtf8(PQgetvalue(r, i, 1)).size();
+            a.amounts += std::atoll(PQgetvalue(r, i, 2));
+            a.chars += scanDay(PQgetvalue(r, i, 3)).isValid();
+        }
+        PQclear(r);
+    });
+    const double layerRead = millis([&] {
+        Recordset rs = layer->query("SELECT id, code, amount, day FROM bench ORDER BY id");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            b.ids += rs.integer("id");
+            b.chars += rs.text("code").size();
+            b.amounts += rs.money("amount").units();
+            b.chars += rs.dateTime("day").isValid();
+        }
+    });
+    report("postgres", "read", plainRead, layerRead);
+    if (a.ids != b.ids || a.amounts != b.amounts || a.chars != b.chars) std::printf("postgres_checksum_mismatch: 1 flag\n");
+    layer.reset();
+    DropPostgresDatabase(admin, "velmarp_bench");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    runSqlite();
+    if (argc > 1) runPostgres(QString::fromLocal8Bit(argv[1]));
+    return 0;
+}

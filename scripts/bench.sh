@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the benchmarks into build-bench/ and runs each of them; the data-layer
+# benchmark also runs against a private PostgreSQL server started for the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+VELMARP_BUILD_DIR=build-bench scripts/build.sh -DVELMARP_BUILD_BENCH=ON -DVELMARP_BUILD_TESTS=OFF >/dev/null
+pgdir="$PWD/build-bench/pgtest"
+scripts/pg-test-server.sh start "$pgdir"
+trap 'scripts/pg-test-server.sh stop "$pgdir"' EXIT
+for b in build-bench/bench/*_bench; do
+  if [ "$(basename "$b")" = db_bench ]; then "$b" "$pgdir"; else "$b"; fi
+done
