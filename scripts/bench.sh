@@ -3,7 +3,7 @@
 # benchmark also runs against a private PostgreSQL server started for the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-VELMARP_BUILD_DIR=build-bench scripts/build.sh -DVELMARP_BUILD_BENCH=ON -DVELMARP_BUILD_TESTS=OFF >/dev/null
+VELMARP_BUILD_DIR=build-bench scripts/build.sh -DVELMARP_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELMARP_BUILD_TESTS=OFF >/dev/null
 pgdir="$PWD/build-bench/pgtest"
 scripts/pg-test-server.sh start "$pgdir"
 trap 'scripts/pg-test-server.sh stop "$pgdir"' EXIT
