@@ -1,0 +1,159 @@
+#include "calc/StoredDocumentCalc.h"
+
+#include <QDate>
+
+#include "calc/Currencies.h"
+#include "calc/DocumentTotals.h"
+#include "core/Clock.h"
+#include "db/Connection.h"
+#include "records/OperationResult.h"
+#include "text/RoundValue.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+const QString kTotalsTitle = QStringLiteral("Ricalcolo totale documento");
+
+struct StoredHeader {
+    long long id = 0;
+    QString codVal;
+    Decimal8 cambio;
+    QDateTime dataReg;
+    bool vatInclusive = false;
+};
+
+std::optional<StoredHeader> readHeader(db::Connection& c, int esercizio, long long numero) {
+    db::Recordset h = c.query(QStringLiteral("SELECT ID, CodVal, Cambio, DataReg, flgIVAIncl FROM MovMagTestata "
+                                             "WHERE Esercizio = ? AND Numero = ?%1")
+                                  .arg(c.dialect().forUpdate()),
+                              {Value(esercizio), Value(numero)});
+    if (h.isEmpty()) return std::nullopt;
+    return StoredHeader{h.integer(QStringLiteral("ID")), h.text(QStringLiteral("CodVal")),
+                        h.decimal(QStringLiteral("Cambio")), h.dateTime(QStringLiteral("DataReg")),
+                        h.boolean(QStringLiteral("flgIVAIncl"))};
+}
+
+// The rows by NumRiga with their amounts rounded to the currency's decimals.
+std::vector<TotalsRow> readRows(db::Connection& c, int esercizio, long long numero, int decimals) {
+    std::vector<TotalsRow> rows;
+    c.forEachRow(QStringLiteral("SELECT TotImp, TotRiga, CodIVA, Aliquota, CodRit, AliqRit, Quantita "
+                                "FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
+                     TotalsRow row;
+                     row.taxable = RoundAmount(r.value(0).toMoney(), decimals, AmountRounding::HalfUp);
+                     row.gross = RoundAmount(r.value(1).toMoney(), decimals, AmountRounding::HalfUp);
+                     row.vatCode = r.value(2).toText();
+                     row.vatRate = r.value(3).toDecimal();
+                     row.withholdingCode = r.value(4).toText();
+                     row.withholdingRate = row.withholdingCode.isEmpty() ? Decimal8() : r.value(5).toDecimal();
+                     row.quantity = r.value(6).toDecimal();
+                     rows.push_back(row);
+                     return true;
+                 });
+    return rows;
+}
+
+QString auditColumns(const db::Dialect& d) {
+    return QStringLiteral("%1 = ?, %2 = ?, %3 = ?")
+        .arg(d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time")),
+             d.identifier(QStringLiteral("Mode")));
+}
+
+void writeVatSummary(const DocumentContext& context, long long id, const std::vector<SummaryEntry>& vat,
+                     Decimal8 cambio) {
+    db::Connection& c = context.connection;
+    const db::Dialect& d = c.dialect();
+    c.execute(QStringLiteral("DELETE FROM MovMagExt WHERE IDRec = ? AND Tipo = 'IVA'"), {Value(id)});
+    for (const SummaryEntry& e : vat) {
+        if (e.code.isEmpty()) continue;
+        c.execute(QStringLiteral("INSERT INTO MovMagExt (IDRec, Tipo, Codice, Sng1, dbl1, Dbl2, c_Dbl1, c_Dbl2, %1, %2, %3) "
+                                 "VALUES (?, 'IVA', ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time")),
+                           d.identifier(QStringLiteral("Mode"))),
+                  {Value(id), Value(e.code), Value(e.rate), Value(e.taxable), Value(e.amount),
+                   Value(Converted(e.taxable, cambio)), Value(Converted(e.amount, cambio)),
+                   Value(context.userName.left(20)), Value(Now()), Value(1)});
+    }
+}
+
+}  // namespace
+
+QDate EuroRateCutover() { return QDate(2002, 1, 21); }
+
+void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals) {
+    auto dec = [&](const char* name) { return row.value(QString::fromLatin1(name)).toDecimal(); };
+    const Money totImp = RowAmount(dec("Quantita"), dec("Costounitario"), {dec("sc1"), dec("sc2")}, Decimal8(),
+                                   {dec("scInc1"), dec("scInc2")}, decimals);
+    const Money totIva = PercentOf(totImp, dec("Aliquota"), decimals, AmountRounding::HalfUp);
+    const Money totRiga = totImp + totIva;
+    const bool withholding = !row.value(QStringLiteral("CodRit")).toText().isEmpty();
+    const Decimal8 aliqRit = withholding ? dec("AliqRit") : Decimal8();
+    const Money cTotImp = Converted(totImp, cambio);
+    row.setValue(QStringLiteral("TotImp"), Value(totImp));
+    row.setValue(QStringLiteral("TotIVA"), Value(totIva));
+    row.setValue(QStringLiteral("TotRiga"), Value(totRiga));
+    row.setValue(QStringLiteral("c_Prz"), Value(ConvertedPrice(dec("Costounitario"), cambio)));
+    row.setValue(QStringLiteral("c_TotImp"), Value(cTotImp));
+    row.setValue(QStringLiteral("c_TotIva"), Value(Converted(totIva, cambio)));
+    row.setValue(QStringLiteral("c_TotRiga"), Value(Converted(totRiga, cambio)));
+    if (!withholding) row.setValue(QStringLiteral("AliqRit"), Value(Decimal8()));
+    row.setValue(QStringLiteral("c_TotRit"), Value(PercentOf(cTotImp, aliqRit, Money::places, AmountRounding::HalfUp)));
+}
+
+int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc) {
+    Money total;
+    const int failure = RunOperationForResult(context.connection, kTotalsTitle, [&] {
+        db::Connection& c = context.connection;
+        total = Money();
+        const std::optional<StoredHeader> header = readHeader(c, esercizio, numero);
+        if (!header) return;
+        const int decimals = ReadCurrencyFormat(context, header->codVal).decimals;
+        TotalsRules rules;
+        rules.decimals = decimals;
+        rules.vatRounding = VatRoundingFor(header->codVal);
+        rules.skipZeroTaxable = true;
+        rules.emptyVatCodeIsEntry = false;
+        const DocumentTotals t = SumDocument(readRows(c, esercizio, numero, decimals), rules);
+        Decimal8 cambio = header->cambio;
+        if (t.anyRow && header->dataReg.isValid() && header->dataReg.date() < EuroRateCutover()) {
+            if (const auto rate = ReadExchangeRate(context, header->codVal)) cambio = *rate;
+        }
+        c.execute(QStringLiteral("UPDATE MovMagTestata SET Cambio = ?, Imponibile = ?, Imposta = ?, Totale = ?, "
+                                 "c_Imponibile = ?, c_Imposta = ?, c_Totale = ?, c_TotImpRit = ?, c_TotRit = ?, %1 "
+                                 "WHERE Esercizio = ? AND Numero = ?")
+                      .arg(auditColumns(c.dialect())),
+                  {Value(cambio), Value(t.taxable), Value(t.tax), Value(t.total), Value(Converted(t.taxable, cambio)),
+                   Value(Converted(t.tax, cambio)), Value(Converted(t.total, cambio)),
+                   Value(Converted(t.withholdingTaxable, cambio)), Value(Converted(t.withholdingAmount, cambio)),
+                   Value(context.userName.left(20)), Value(Now()), Value(1), Value(esercizio), Value(numero)});
+        writeVatSummary(context, header->id, t.vat, cambio);
+        total = t.total;
+    });
+    if (failure == 0) totDocCalc = total;
+    return failure;
+}
+
+bool DocRecalc(const DocumentContext& context, int esercizio, long long numero) {
+    return RunOperationForResult(context.connection, kTotalsTitle, [&] {
+               db::Connection& c = context.connection;
+               const std::optional<StoredHeader> header = readHeader(c, esercizio, numero);
+               if (!header) return;
+               TotalsRules rules;
+               rules.decimals = ReadCurrencyFormat(context, header->codVal).decimals;
+               rules.vatRounding = VatRoundingFor(header->codVal);
+               rules.vatInclusive = header->vatInclusive;
+               const DocumentTotals t = SumDocument(readRows(c, esercizio, numero, rules.decimals), rules);
+               const Decimal8 cambio = header->cambio;
+               c.execute(QStringLiteral("UPDATE MovMagTestata SET Imponibile = ?, Imposta = ?, Totale = ?, "
+                                        "c_Imponibile = ?, c_Imposta = ?, c_Totale = ?, c_TotImpRit = ?, c_TotRit = ?, "
+                                        "TotQta = ? WHERE Esercizio = ? AND Numero = ?"),
+                         {Value(t.taxable), Value(t.tax), Value(t.total), Value(Converted(t.taxable, cambio)),
+                          Value(Converted(t.tax, cambio)), Value(Converted(t.total, cambio)),
+                          Value(Converted(t.withholdingTaxable, cambio)),
+                          Value(Converted(t.withholdingAmount, cambio)), Value(t.quantity), Value(esercizio),
+                          Value(numero)});
+           }) == 0;
+}
+
+}  // namespace velmarp::documents

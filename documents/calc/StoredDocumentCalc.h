@@ -1,0 +1,40 @@
+#pragma once
+// Calculations on documents already stored: one row's amounts, the header
+// totals with the VAT summary rows, and the lighter header-only recalculation.
+
+#include <QString>
+
+#include "core/FixedDecimal.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::db {
+class Recordset;
+}
+
+namespace velmarp::documents {
+
+// Sets the amount fields of the current row of an editable MovimentiMagazzino
+// recordset from its quantity, price, discounts sc1, sc2, scInc1, scInc2 and
+// rates; the caller stamps and updates the row. A row without a withholding
+// code gets no withholding rate.
+void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals);
+
+// Rebuilds the header totals, withholding totals and VAT summary rows (always
+// replaced, an empty set when nothing is taxable) from the stored rows. Rows
+// with a zero taxable are skipped; rows without a VAT code add to the taxable
+// only. Documents registered before 21 January 2002 have their rate re-read.
+// 0 on success with `totDocCalc` = taxable + VAT; else the number of the
+// error that ended it (rolled back and shown; inside a caller's transaction
+// the error is thrown on to the caller's operation).
+int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc);
+
+// Rewrites the header's totals, withholding totals and total quantity from
+// the stored rows with the stored rate (VAT-inclusive documents take the
+// taxable back out of the row totals); no row and no VAT summary is written.
+// True when done (nothing is written for a header that does not exist).
+bool DocRecalc(const DocumentContext& context, int esercizio, long long numero);
+
+// The day from which the stored rate of a document is kept as it is.
+QDate EuroRateCutover();
+
+}  // namespace velmarp::documents

@@ -1,0 +1,247 @@
+#include "counters/DocumentCounters.h"
+
+#include <QDate>
+#include <functional>
+
+#include "core/Clock.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/OperationRunner.h"
+#include "errors/ErrorReporter.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+const QString kAskAgain = QStringLiteral("Attendere qualche istante e ripetere la procedura.");
+
+// One counter row: its table, key and what a new row starts with.
+struct CounterRow {
+    QString table;
+    QStringList keyColumns;
+    std::vector<Value> keyValues;
+    QString numberColumn;
+    long long firstValue = 1;
+    bool zeroHandsOutOne = false;  // Contatori rows copied into a new year with 0
+    bool stampNewRow = false;
+    QString title;
+    QString unavailableText;
+};
+
+class CounterUnavailable : public AppError {
+public:
+    explicit CounterUnavailable(const QString& text) : AppError(3260, text) {}
+};
+
+QString keyCondition(const db::Dialect& d, const QStringList& columns) {
+    QStringList parts;
+    for (const QString& c : columns) parts << d.identifier(c) + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+std::optional<long long> readLocked(db::Connection& c, const CounterRow& row) {
+    const db::Dialect& d = c.dialect();
+    db::Recordset rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                   .arg(d.identifier(row.numberColumn), d.identifier(row.table),
+                                        keyCondition(d, row.keyColumns), d.forUpdate()),
+                               row.keyValues);
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.value(0).toInt();
+}
+
+void store(db::Connection& c, const CounterRow& row, long long value) {
+    const db::Dialect& d = c.dialect();
+    std::vector<Value> params{Value(value)};
+    params.insert(params.end(), row.keyValues.begin(), row.keyValues.end());
+    c.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                  .arg(d.identifier(row.table), d.identifier(row.numberColumn), keyCondition(d, row.keyColumns)),
+              params);
+}
+
+// Adds the missing row in a savepoint, so that a row another workstation
+// added meanwhile costs only the savepoint. False when the store failed.
+bool addRow(const DocumentContext& context, const CounterRow& row) {
+    db::Connection& c = context.connection;
+    const db::Dialect& d = c.dialect();
+    QStringList columns = row.keyColumns;
+    columns << row.numberColumn;
+    std::vector<Value> values = row.keyValues;
+    values.emplace_back(row.firstValue);
+    if (row.stampNewRow) {
+        columns << QStringLiteral("User") << QStringLiteral("Time") << QStringLiteral("Mode");
+        values.insert(values.end(), {Value(context.userName.left(20)), Value(Now()), Value(2)});
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    try {
+        db::Transaction savepoint = c.transaction();
+        c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(d.identifier(row.table), d.identifiers(columns), marks.join(QStringLiteral(", "))),
+                  values);
+        savepoint.commit();
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+long long counterStep(const DocumentContext& context, const CounterRow& row, CounterMode mode,
+                      long long currentNumber) {
+    db::Connection& c = context.connection;
+    std::optional<long long> stored = readLocked(c, row);
+    if (!stored) {
+        const bool added = addRow(context, row);
+        stored = readLocked(c, row);
+        if (!stored && !added) throw CounterUnavailable(row.unavailableText);
+        if (!stored) throw db::DbError(db::ErrNoCurrentRecord, row.unavailableText);
+    }
+    long long n = *stored;
+    if (row.zeroHandsOutOne && n == 0) {
+        n = 1;
+        store(c, row, n);
+    }
+    switch (mode) {
+    case CounterMode::Peek: return n;
+    case CounterMode::Take: store(c, row, n + 1); return n;
+    case CounterMode::GiveBack:
+        if (n - 1 == currentNumber) {
+            store(c, row, currentNumber);
+            return currentNumber;
+        }
+        return n;
+    }
+    return n;
+}
+
+// `prepare` completes the row's key inside the operation (a look-up that may fail).
+long long runCounter(const DocumentContext& context, CounterRow row, CounterMode mode, long long currentNumber,
+                     const std::function<void(CounterRow&)>& prepare = {}) {
+    long long result = NoNumber;
+    bool unavailable = false;
+    const bool nested = context.connection.inTransaction();
+    const bool done = db::RunOperation(context.connection, row.title, [&] {
+        result = NoNumber;
+        unavailable = false;
+        if (prepare) prepare(row);
+        try {
+            result = counterStep(context, row, mode, currentNumber);
+        } catch (const CounterUnavailable&) {
+            if (nested) throw;  // the caller's operation shows it once its locks are gone
+            unavailable = true;
+        }
+    });
+    if (unavailable) {
+        ShowMessage(row.unavailableText, row.title, PromptIcon::Warning);
+        return NoNumber;
+    }
+    return done ? result : NoNumber;
+}
+
+}  // namespace
+
+int CalendarYearOfFiscalYear(db::Connection& connection, int esercizio) {
+    db::Recordset rs = connection.query(QStringLiteral("SELECT esczanno FROM TbEsercizi WHERE escznum = ?"),
+                                        {Value(esercizio)});
+    if (rs.isEmpty())
+        throw db::DbError(db::ErrNoCurrentRecord,
+                          QStringLiteral("Esercizio %1 inesistente.").arg(esercizio));
+    return int(rs.value(0).toInt());
+}
+
+long long RecuperoNuovoNumeroRegistrazione(const DocumentContext& context, CounterMode mode, int esercizio,
+                                           const QString& kind, long long currentNumber) {
+    const bool accounting = kind.compare(CounterAccounting, Qt::CaseInsensitive) == 0;
+    CounterRow row{QStringLiteral("Contatori"),
+                   {QStringLiteral("CTEsercizio"), QStringLiteral("CTQuale")},
+                   {Value(esercizio), Value(kind)},
+                   QStringLiteral("CTUltimoNumero"),
+                   accounting ? 0 : 1,
+                   !accounting,
+                   false,
+                   QStringLiteral("Recupero nuovo numero registrazione"),
+                   QStringLiteral("Attenzione: impossibile recuperare un numero di registrazione valido!\n") + kAskAgain};
+    return runCounter(context, row, mode, currentNumber);
+}
+
+long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMode mode, int esercizio,
+                                       const QString& tipoDocNum, const QString& serie, long long currentNumber) {
+    const QString title = QStringLiteral("Recupero nuovo numero documento");
+    CounterRow row{QStringLiteral("TblNumeri"),
+                   {QStringLiteral("TipoDoc"), QStringLiteral("Anno"), QStringLiteral("Serie")},
+                   {Value(tipoDocNum), Value(), Value(serie)},
+                   QStringLiteral("NrDoc"),
+                   1,
+                   false,
+                   true,
+                   title,
+                   QStringLiteral("Attenzione: impossibile recuperare un numero documento valido!\n") + kAskAgain};
+    return runCounter(context, row, mode, currentNumber, [&](CounterRow& r) {
+        r.keyValues[1] = Value(CalendarYearOfFiscalYear(context.connection, esercizio));
+    });
+}
+
+bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,
+                              const QString& serieDoc, long long numDoc) {
+    for (;;) {
+        try {
+            db::Recordset rs = context.connection.query(
+                context.connection.dialect().limit(
+                    QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = ? "
+                                   "AND SerieDoc = ? AND NumDoc = ? ORDER BY Numero"),
+                    1),
+                {Value(esercizio), Value(tipoDoc), Value(serieDoc), Value(numDoc)});
+            return rs.isEmpty();
+        } catch (const AppError& e) {
+            if (MngError(e, QStringLiteral("Controllo numero documento")) != ErrAnswerRetry) return false;
+        }
+    }
+}
+
+bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, const QString& tipoDoc,
+                                const QString& serieDoc, long long numDoc, const QDate& dataDoc) {
+    const QString title = QStringLiteral("Controllo documenti");
+    db::Connection& c = context.connection;
+    const db::Dialect& d = c.dialect();
+    const QString series = QStringLiteral("Esercizio = ? AND TipoDoc = ? AND SerieDoc = ?");
+    const std::vector<Value> keys{Value(esercizio), Value(tipoDoc), Value(serieDoc)};
+    auto ask = [&](const QString& text) {
+        PromptRequest request{title, text, PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No};
+        return CurrentPrompter().ask(request) == PromptAnswer::Yes;
+    };
+    try {
+        db::Recordset last = c.query(
+            d.limit(QStringLiteral("SELECT NumDoc, DataDoc FROM MovMagTestata WHERE %1 ORDER BY NumDoc DESC, Numero DESC")
+                        .arg(series),
+                    1),
+            keys);
+        if (last.isEmpty()) return true;
+        if (numDoc > last.integer(QStringLiteral("NumDoc"))) {
+            const QDate lastDate = last.dateTime(QStringLiteral("DataDoc")).date();
+            if (dataDoc < lastDate)
+                return ask(QStringLiteral("Attenzione: data del nuovo documento fuori sequenza! (ultima data %1)\n"
+                                          "Proseguire ugualmente?")
+                               .arg(lastDate.toString(QStringLiteral("dd/MM/yyyy"))));
+            return true;
+        }
+        const QDateTime day(dataDoc, QTime(0, 0));
+        const QDateTime nextDay(dataDoc.addDays(1), QTime(0, 0));
+        std::vector<Value> params = keys;
+        params.insert(params.end(), {Value(numDoc), Value(nextDay), Value(numDoc), Value(day)});
+        db::Recordset out = c.query(
+            d.limit(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE %1 AND ((NumDoc < ? AND DataDoc >= ?) OR "
+                                   "(NumDoc > ? AND DataDoc < ?)) ORDER BY NumDoc, Numero")
+                        .arg(series),
+                    1),
+            params);
+        if (out.isEmpty()) return true;
+        return ask(QStringLiteral("Attenzione: data del documento fuori sequenza!\nProseguire ugualmente?\n"
+                                  "(si consiglia di verificare la progressività della date documento per evitare "
+                                  "problematiche contabili)."));
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Controllo sequenza documenti"));
+        return true;
+    }
+}
+
+}  // namespace velmarp::documents

@@ -1,0 +1,55 @@
+#pragma once
+// Registration counters (Contatori) and document numbers (TblNumeri), read
+// and changed under the counter row's lock: peek shows the next number, take
+// hands it out and advances the counter, give back undoes the last take.
+//
+// Called inside the caller's transaction (a save, a billing run), the row
+// stays locked until that transaction ends, so a rolled-back save leaves the
+// counter where it was; a failure is thrown on to the caller's operation.
+// Called alone, each call is its own transaction and a failure is shown
+// (retry runs the call again) and answered with -1.
+
+#include <QString>
+
+#include "records/DocumentContext.h"
+
+namespace velmarp::documents {
+
+enum class CounterMode { Peek = 0, Take = 1, GiveBack = 2 };
+
+inline constexpr long long NoNumber = -1;
+
+// Counter kinds of Contatori.
+inline const QString CounterRegistration = QStringLiteral("MVMG");
+inline const QString CounterDueDates = QStringLiteral("SCAD");
+inline const QString CounterAccounting = QStringLiteral("MVCO");  // holds the last number used
+inline const QString CounterCertificates = QStringLiteral("CE");
+inline const QString CounterEInvoice = QStringLiteral("FTEL");
+
+// The Contatori counter `kind` of fiscal year `esercizio`. Peek: the stored
+// value n; take: n, storing n + 1; give back: stores n - 1 when that equals
+// `currentNumber`, and answers the stored value after the call. A missing row
+// is created with 1 ('MVCO': 0); a row at 0 hands out 1 (but 'MVCO').
+long long RecuperoNuovoNumeroRegistrazione(const DocumentContext& context, CounterMode mode, int esercizio,
+                                           const QString& kind, long long currentNumber = 0);
+
+// The TblNumeri counter of numbering type `tipoDocNum`, the calendar year of
+// fiscal year `esercizio` and series `serie`, with the same modes. A fiscal
+// year that does not exist is an error (never the year 0).
+long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMode mode, int esercizio,
+                                       const QString& tipoDocNum, const QString& serie, long long currentNumber = 0);
+
+// True when no header of the fiscal year has this type, series and number.
+// A check that fails (after the error is shown) answers false: not free.
+bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,
+                              const QString& serieDoc, long long numDoc);
+
+// True when the date keeps the order of the series' document dates, or the
+// user chose to go on after the warning.
+bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, const QString& tipoDoc,
+                                const QString& serieDoc, long long numDoc, const QDate& dataDoc);
+
+// The calendar year of a fiscal year; DbError when the year does not exist.
+int CalendarYearOfFiscalYear(db::Connection& connection, int esercizio);
+
+}  // namespace velmarp::documents

@@ -1,0 +1,91 @@
+#include "records/DocumentStates.h"
+
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "errors/ErrorReporter.h"
+#include "records/AuditLog.h"
+#include "records/OperationResult.h"
+
+namespace velmarp::documents {
+
+QString DescrizioneStatoDocumento(int state) {
+    switch (state) {
+    case DocStateNew: return QStringLiteral("Nuovo");
+    case DocStatePrinted: return QStringLiteral("Stampato");
+    case DocStatePartial: return QStringLiteral("Parz. Evaso");
+    case DocStateProcessed: return QStringLiteral("Evaso");
+    case DocStateCompleted: return QStringLiteral("Completato");
+    default: return {};
+    }
+}
+
+namespace {
+
+const QString kTitle = QStringLiteral("Modifica stato documento");
+
+void writeStates(const DocumentContext& context, int esercizio, long long numero, int nuovoStato, bool righe) {
+    db::Connection& c = context.connection;
+    const QString user = context.userName.left(20);
+    if (righe) {
+        c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, "
+                                 "ImpEvaso = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
+                      .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
+                  {Value(nuovoStato), Value(false), Value(Decimal8()), Value::null(), Value(Money()), Value(user),
+                   Value(Now()), Value(esercizio), Value(numero)});
+    }
+    c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
+                  .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
+              {Value(nuovoStato), Value(user), Value(Now()), Value(esercizio), Value(numero)});
+}
+
+}  // namespace
+
+int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long long numero, int nuovoStato,
+                           bool righe, const QString& motivo) {
+    const auto auditRow = [&] {
+        AuditEntry entry;
+        entry.tipo = QStringLiteral("DOC");
+        entry.operazione = kTitle;
+        entry.log = kTitle + QStringLiteral(" ") + (righe ? QStringLiteral("(e stato righe)") : QString()) +
+                    QStringLiteral(" per: ") + motivo;
+        entry.rifN1 = esercizio;
+        entry.rifN2 = numero;
+        WriteAuditLog(context, entry);
+    };
+    if (context.connection.inTransaction()) {  // the caller's operation shows any failure
+        writeStates(context, esercizio, numero, nuovoStato, righe);
+        auditRow();
+        return 0;
+    }
+    const int failure = RunOperationForResult(context.connection, kTitle,
+                                              [&] { writeStates(context, esercizio, numero, nuovoStato, righe); });
+    if (failure != 0) return failure;
+    try {
+        auditRow();
+    } catch (const AppError& e) {
+        MngError(e, kTitle);
+        return int(e.number());
+    }
+    return 0;
+}
+
+bool BloccoSbloccoDocumento(const DocumentContext& context, bool blocca, int esercizio, long long numero,
+                            const ReasonAsker& askReason) {
+    if (!AskYesNo(QStringLiteral("Attenzione! Utilizzare questa procedura con cautela in quanto potrebbero generarsi "
+                                 "incoerenze con gli eventuali documenti correlati! Proseguire ugualmente?"),
+                  QString(), PromptIcon::Warning))
+        return false;
+    const std::optional<QString> reason =
+        askReason(QStringLiteral("Specificare il motivo per il cambio di stato del documento:"),
+                  QStringLiteral("Modifica stato"), QStringLiteral("amministrazione documenti"));
+    if (!reason || reason->isEmpty()) {
+        ShowMessage(QStringLiteral("Nessuna modifica eseguita!"), QString(), PromptIcon::Information);
+        return false;
+    }
+    return ModificaStatoDocumento(context, esercizio, numero, blocca ? DocStateCompleted : DocStateNew, true,
+                                  *reason) == 0;
+}
+
+}  // namespace velmarp::documents

@@ -1,0 +1,144 @@
+#include "records/ProformaCollections.h"
+
+#include <QString>
+#include <vector>
+
+#include "calc/AmountMath.h"
+#include "db/Connection.h"
+#include "engine/EditorEngine.h"
+#include "records/DocumentStates.h"
+#include "records/OperationResult.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
+const Money kTolerance = Money::fromUnits(100);  // 0.01
+
+struct ProformaRow {
+    long long numRiga = 0;
+    bool contribution = false;
+    Decimal8 vatRate, withholdingRate;
+    int kind = RowKindFee;
+    Money taxable;  // c_TotImp
+};
+
+struct ContributionService {
+    QString code;
+    Decimal8 percent;
+};
+
+std::optional<ContributionService> contributionService(db::Connection& c) {
+    db::Recordset r = c.query(c.dialect().limit(
+        QStringLiteral("SELECT CodArt, PctRicalcolo FROM Articoli WHERE TipoZaru = 2 ORDER BY CodArt"), 1));
+    if (r.isEmpty()) return std::nullopt;
+    return ContributionService{r.text(QStringLiteral("CodArt")), r.decimal(QStringLiteral("PctRicalcolo"))};
+}
+
+// The factor of a row, in percent points squared: (100 + D)(100 + R) − 100 W.
+Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 withholdingPct) {
+    const Decimal8 hundred = Decimal8::fromInt(100);
+    const Decimal8 k100 = multiply<8>(hundred + contributionPct, hundred + vatPct, Rounding::HalfEven) -
+                          withholdingPct.timesInt(100);
+    return divide<8>(k100, Decimal8::fromInt(10000), Rounding::HalfEven);
+}
+
+void setRow(db::Connection& c, int esercizio, long long numero, long long numRiga, int state, Money impEvaso) {
+    c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, ImpEvaso = ? WHERE Esercizio = ? AND Numero = ? "
+                             "AND NumRiga = ?"),
+              {Value(state), Value(impEvaso), Value(esercizio), Value(numero), Value(numRiga)});
+}
+
+int restore(const DocumentContext& context, int esercizio, long long numero, Money collected) {
+    db::Connection& c = context.connection;
+    ModificaStatoDocumento(context, esercizio, numero, DocStateNew, true, kTitle);  // inside this operation: throws
+    const std::optional<ContributionService> service = contributionService(c);
+    db::Recordset type = c.query(QStringLiteral("SELECT t.GestioneRit, t.GestioneCPA FROM MovMagTestata h "
+                                                "JOIN TipiDoc t ON t.Codice = h.TipoDoc WHERE h.Esercizio = ? AND h.Numero = ?"),
+                                 {Value(esercizio), Value(numero)});
+    const bool withholdingKept = !type.isEmpty() && type.boolean(QStringLiteral("GestioneRit"));
+    const bool contributionKept = !type.isEmpty() && type.boolean(QStringLiteral("GestioneCPA"));
+
+    std::vector<ProformaRow> rows;
+    c.forEachRow(QStringLiteral("SELECT NumRiga, TipoZaru, Articolo, Aliquota, AliqRit, c_TotImp FROM MovimentiMagazzino "
+                                "WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
+                     ProformaRow row;
+                     row.numRiga = r.value(0).toInt();
+                     row.kind = int(r.value(1).toInt());
+                     row.contribution = row.kind == RowKindContribution ||
+                                        (service && r.value(2).toText().compare(service->code, Qt::CaseInsensitive) == 0);
+                     row.vatRate = r.value(3).toDecimal();
+                     row.withholdingRate = r.value(4).toDecimal();
+                     row.taxable = r.value(5).toMoney();
+                     rows.push_back(row);
+                     return true;
+                 });
+
+    Money remaining = collected, due, contributionCollected;
+    const ProformaRow* partial = nullptr;
+    Money partialCovered;
+    for (const ProformaRow& row : rows) {
+        if (row.contribution) continue;
+        const bool fee = row.kind == RowKindFee;
+        const Decimal8 d = (contributionKept && fee && service) ? service->percent : Decimal8();
+        const Decimal8 w = (withholdingKept && fee) ? row.withholdingRate : Decimal8();
+        const Decimal8 k = factorOf(d, row.vatRate, w);
+        due += MultiplyAmount(row.taxable, k, 2, AmountRounding::HalfUp);
+        if (remaining <= Money() || k.isZero()) continue;
+        Money covered = row.taxable;
+        if (row.taxable - DivideAmount(remaining, k, Money::places, AmountRounding::HalfUp) > kTolerance) {
+            covered = DivideAmount(remaining, k, 2, AmountRounding::HalfUp);
+            setRow(c, esercizio, numero, row.numRiga, RowStatePartial, covered);
+            partial = &row;
+            partialCovered = covered;
+        } else {
+            setRow(c, esercizio, numero, row.numRiga, RowStateDone, Money());
+        }
+        remaining = RoundAmount(remaining - MultiplyAmount(covered, k, Money::places, AmountRounding::HalfUp), 2,
+                                AmountRounding::HalfUp);
+        if (!d.isZero()) contributionCollected += PercentOf(covered, d, Money::places, AmountRounding::HalfUp);
+    }
+    if (partial && !remaining.isZero())
+        setRow(c, esercizio, numero, partial->numRiga, RowStatePartial, partialCovered + remaining);
+    if (collected > Money()) {
+        const Money contribution = RoundAmount(contributionCollected, 2, AmountRounding::HalfUp);
+        for (const ProformaRow& row : rows) {
+            if (!row.contribution) continue;
+            const Money gap = (row.taxable - contribution).abs();
+            setRow(c, esercizio, numero, row.numRiga, gap > kTolerance ? RowStatePartial : RowStateDone, contribution);
+        }
+    }
+    int state = DocStateNew;
+    if (collected > Money()) state = collected >= due - kTolerance ? DocStateCompleted : DocStatePartial;
+    c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = ? WHERE Esercizio = ? AND Numero = ?"),
+              {Value(state), Value(esercizio), Value(numero)});
+    return state;
+}
+
+}  // namespace
+
+Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero) {
+    db::Recordset r = context.connection.query(
+        QStringLiteral("SELECT SUM(Avere) FROM _Scad_Scheda01 WHERE RifEsercizio = ? AND RifNumReg = ?"),
+        {Value(esercizio), Value(numero)});
+    return r.isEmpty() ? Money() : r.value(0).toMoney();
+}
+
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected) {
+    int state = -1;
+    const int failure =
+        RunOperationForResult(context.connection, kTitle, [&] { state = restore(context, esercizio, numero, collected); });
+    return failure == 0 ? state : -1;
+}
+
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero) {
+    int state = -1;
+    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
+        state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero));
+    });
+    return failure == 0 ? state : -1;
+}
+
+}  // namespace velmarp::documents

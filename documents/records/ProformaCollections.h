@@ -1,0 +1,28 @@
+#pragma once
+// The collected state of a proforma document: from the total collected for
+// the document, how much of each row's taxable amount is covered, with the
+// row states and the document state that follow.
+
+#include "core/FixedDecimal.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::documents {
+
+// The total collected for a document: the sum of Avere of the collections
+// account (_Scad_Scheda01) for its fiscal year and registration number.
+Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero);
+
+// Resets the document and its rows to 0, then walks the rows other than the
+// contribution rows by NumRiga, covering each row's taxable amount scaled by
+// its factor (1 + contribution + VAT + contribution × VAT − withholding):
+// rows covered are collected (10), the row where the money runs out partly
+// collected (7, ImpEvaso the taxable covered), the rest open. The contribution
+// rows follow the contribution collected. The header follows the money: 10
+// when the collected amount reaches the amount due (less 0.01), 7 when some
+// was collected, else 0. All in one transaction.
+// Returns the header state set, or -1 when the operation failed (rolled back
+// and shown).
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero);
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected);
+
+}  // namespace velmarp::documents

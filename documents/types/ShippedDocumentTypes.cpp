@@ -1,0 +1,59 @@
+#include "types/ShippedDocumentTypes.h"
+
+#include <QString>
+
+#include "db/Connection.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+struct ShippedType {
+    const char* code;
+    const char* description;
+    const char* category;
+    int index;
+    bool withholding, contribution, dueDates, newDocument;
+    const char* newDocType;
+};
+
+// PROF is processed into FATT once collected; every type numbers its own documents.
+constexpr ShippedType kTypes[] = {
+    {"PROF", "Notula pro-forma", "PF", 1, true, true, false, true, "FATT"},
+    {"NOTA", "Notula", "PA", 2, true, true, true, false, ""},
+    {"FATT", "Fattura", "FA", 3, true, true, true, false, ""},
+    {"NC", "Nota di credito", "NC", 4, true, true, true, false, ""},
+};
+
+bool exists(db::Connection& c, const QString& sql, const std::vector<Value>& keys) {
+    return !c.query(sql, keys).isEmpty();
+}
+
+}  // namespace
+
+void AddShippedDocumentTypes(db::Connection& c) {
+    db::Transaction t = c.transaction();
+    if (!exists(c, QStringLiteral("SELECT Codice FROM TabCauMagaz WHERE Codice = ?"), {Value("VEN")}))
+        c.execute(QStringLiteral("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte, ValoreProp) "
+                                 "VALUES ('VEN', 'Vendita prestazioni', 'V', 'C', 1)"));
+    if (!exists(c, QStringLiteral("SELECT Codice_Valuta FROM TabValut WHERE Codice_Valuta = ?"), {Value("EUR")}))
+        c.execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, Simbolo) "
+                                 "VALUES ('EUR', 'Euro', ?, ?, '#,##0.00', '€')"),
+                  {Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(1))});
+    for (const ShippedType& type : kTypes) {
+        const QString code = QString::fromLatin1(type.code);
+        if (exists(c, QStringLiteral("SELECT Codice FROM TipiDoc WHERE Codice = ?"), {Value(code)})) continue;
+        c.execute(QStringLiteral("INSERT INTO TipiDoc (Codice, Descrizione, Categoria, Indice, CodCauMag, CodDep, "
+                                 "DocSerie, GestioneRit, GestioneCPA, CauAmmesse, FlgNewDoc, NewDocTipo, NewDocCau, "
+                                 "TipoDocNum, FlgScadenze) VALUES (?, ?, ?, ?, 'VEN', '000', '', ?, ?, '|VEN|', ?, ?, ?, ?, ?)"),
+                  {Value(code), Value(QString::fromUtf8(type.description)), Value(QString::fromLatin1(type.category)),
+                   Value(type.index), Value(type.withholding), Value(type.contribution), Value(type.newDocument),
+                   Value(QString::fromLatin1(type.newDocType)),
+                   Value(type.newDocument ? QStringLiteral("VEN") : QString()), Value(code), Value(type.dueDates)});
+        c.execute(QStringLiteral("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str1a, Flags) VALUES (?, 'DOC', '1', '0', 0)"),
+                  {Value(code)});
+    }
+    t.commit();
+}
+
+}  // namespace velmarp::documents

@@ -1,0 +1,33 @@
+#include "documents/DocumentsDatabase.h"
+
+
+namespace velmarp::test {
+
+DocumentsDatabase::DocumentsDatabase(db::Engine engine)
+    : database_(engine), context_{database_.connection(), QStringLiteral("mario"), QStringLiteral("PC1")} {
+    connection().setCatalogue(&DocumentsCatalogue());
+    CreateCatalogueTables(connection());
+}
+
+std::unique_ptr<db::Connection> DocumentsDatabase::openAnother() const {
+    auto c = database_.openAnother();
+    c->setCatalogue(&DocumentsCatalogue());
+    return c;
+}
+
+void DocumentsDatabase::addFiscalYear(int number, int year, const QString& currency) {
+    connection().execute(QStringLiteral("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) "
+                                        "VALUES (?, ?, ?, ?, ?)"),
+                         {Value(number), Value(year), Value(QDate(year, 1, 1)), Value(QDate(year, 12, 31)),
+                          Value(currency)});
+}
+
+void DocumentsDatabase::addCurrency(const QString& code, const QString& format, const QString& cambio,
+                                    const QString& cambioEur) {
+    connection().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
+                                        "Simbolo) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {Value(code), Value(code), Value(*Decimal8::parse(cambio.toStdString())),
+                          Value(*Decimal8::parse(cambioEur.toStdString())), Value(format), Value(code)});
+}
+
+}  // namespace velmarp::test

@@ -1,0 +1,31 @@
+#pragma once
+// A company database with the document tables, on either engine, for the
+// documents tests: the tables come from the company catalogue's files.
+
+#include <memory>
+
+#include "support/DbTestSupport.h"
+#include "documents/CatalogueTables.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::test {
+
+class DocumentsDatabase {
+public:
+    explicit DocumentsDatabase(db::Engine engine);
+    db::Connection& connection() { return database_.connection(); }
+    documents::DocumentContext& context() { return context_; }
+    std::unique_ptr<db::Connection> openAnother() const;
+    const db::ConnectionSettings& settings() const { return database_.settings(); }
+
+    // A fiscal year with its calendar year and currency.
+    void addFiscalYear(int number, int year, const QString& currency = QStringLiteral("EUR"));
+    void addCurrency(const QString& code, const QString& format, const QString& cambio = QStringLiteral("1"),
+                     const QString& cambioEur = QStringLiteral("0"));
+
+private:
+    TestDatabase database_;
+    documents::DocumentContext context_;
+};
+
+}  // namespace velmarp::test

@@ -1,0 +1,119 @@
+// The collected state of proforma rows and of the document, from the money
+// collected for it.
+
+#include <gtest/gtest.h>
+
+#include "db/Connection.h"
+#include "documents/DocumentsDatabase.h"
+#include "records/ProformaCollections.h"
+#include "support/ScriptedPrompter.h"
+#include "types/ShippedDocumentTypes.h"
+
+namespace velmarp::documents {
+namespace {
+
+Money M(const char* text) { return *Money::parse(text); }
+
+struct ProformaRowSpec {
+    const char* taxable;
+    const char* vat;
+    const char* withholding;
+    int kind;
+    const char* article;
+};
+
+struct ExpectedRow {
+    int state;
+    const char* impEvaso;
+};
+
+struct ProformaCase {
+    const char* name;
+    bool contributionKept;
+    std::vector<ProformaRowSpec> rows;
+    const char* collected;
+    int headerState;
+    std::vector<ExpectedRow> expected;
+};
+
+class ProformaCollected : public ::testing::TestWithParam<db::Engine> {
+protected:
+    test::DocumentsDatabase db{GetParam()};
+
+    void SetUp() override {
+        AddShippedDocumentTypes(db.connection());
+        db.connection().execute(QStringLiteral("INSERT INTO Articoli (CodArt, TipoZaru, PctRicalcolo) VALUES ('CPA', 2, ?)"),
+                                {Value(*Decimal8::parse("4"))});
+    }
+
+    void store(const ProformaCase& k, long long numero) {
+        db::Connection& c = db.connection();
+        c.execute(QStringLiteral("UPDATE TipiDoc SET GestioneCPA = ? WHERE Codice = 'PROF'"), {Value(k.contributionKept)});
+        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, Stato) VALUES (1, ?, 'PROF', 7)"),
+                  {Value(numero)});
+        long long n = 0;
+        for (const ProformaRowSpec& r : k.rows)
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, Articolo, TipoZaru, "
+                                     "Aliquota, AliqRit, CodRit, c_TotImp, Stato, ImpEvaso) VALUES (1, ?, ?, ?, ?, ?, ?, "
+                                     "'RA', ?, 7, ?)"),
+                      {Value(numero), Value(++n), Value(r.article), Value(r.kind), Value(*Decimal8::parse(r.vat)),
+                       Value(*Decimal8::parse(r.withholding)), Value(M(r.taxable)), Value(M("1"))});
+    }
+};
+
+TEST_P(ProformaCollected, RowAndHeaderStatesFollowTheMoney) {
+    const std::vector<ProformaCase> cases = {
+        {"NothingCollected", true, {{"100", "22", "0", 0, "ONO"}}, "0", 0, {{0, "0"}}},
+        // k = 1 + 0.04 + 0.22 + 0.0088 − 0.20 = 1.0688.
+        {"ExactlyTheAmountDue", true, {{"1000", "22", "20", 0, "ONO"}, {"40", "22", "0", 2, "CPA"}}, "1068.80", 10,
+         {{10, "0"}, {10, "40"}}},
+        {"HalfOfTheAmountDue", true, {{"1000", "22", "20", 0, "ONO"}, {"40", "22", "0", 2, "CPA"}}, "534.40", 7,
+         {{7, "500"}, {7, "20"}}},
+        {"MoneyRunsOutInTheSecondRow", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "150", 7,
+         {{10, "0"}, {7, "50"}}},
+        {"EveryRowCovered", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "200", 10,
+         {{10, "0"}, {10, "0"}}},
+        // The money ends at a row boundary with rows left: partly collected.
+        {"EndsAtARowBoundary", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "100", 7,
+         {{10, "0"}, {0, "0"}}},
+        // Without the contribution kept by the type, d = 0 for every row.
+        {"TypeWithoutContribution", false, {{"1000", "22", "20", 0, "ONO"}}, "1020", 10, {{10, "0"}}},
+    };
+    long long numero = 0;
+    for (const ProformaCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        store(k, ++numero);
+        EXPECT_EQ(RipristinaStatoDocDaIncassi(db.context(), 1, numero, M(k.collected)), k.headerState);
+        EXPECT_EQ(db.connection()
+                      .query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Numero = ?"), {Value(numero)})
+                      .integer("Stato"),
+                  k.headerState);
+        db::Recordset rows = db.connection().query(
+            QStringLiteral("SELECT Stato, ImpEvaso FROM MovimentiMagazzino WHERE Numero = ? ORDER BY NumRiga"), {Value(numero)});
+        ASSERT_EQ(size_t(rows.recordCount()), k.expected.size());
+        for (const ExpectedRow& e : k.expected) {
+            EXPECT_EQ(rows.integer("Stato"), e.state);
+            EXPECT_EQ(rows.money("ImpEvaso"), M(e.impEvaso));
+            rows.moveNext();
+        }
+    }
+    // Each restore wrote its reset to the audit log.
+    EXPECT_EQ(db.connection().query(QStringLiteral("SELECT ID FROM LOG")).recordCount(), int(cases.size()));
+}
+
+TEST_P(ProformaCollected, FailureLeavesTheDocumentAsItWas) {
+    store({"", true, {{"100", "22", "0", 0, "ONO"}}, "0", 0, {}}, 1);
+    db.connection().execute(QStringLiteral("DROP TABLE LOG"));  // the reset's audit row cannot be written
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_EQ(RipristinaStatoDocDaIncassi(db.context(), 1, 1, M("50")), -1);
+    EXPECT_EQ(db.connection().query(QStringLiteral("SELECT Stato FROM MovMagTestata")).integer("Stato"), 7);
+    db::Recordset row = db.connection().query(QStringLiteral("SELECT Stato, ImpEvaso FROM MovimentiMagazzino"));
+    EXPECT_EQ(row.integer("Stato"), 7);
+    EXPECT_EQ(row.money("ImpEvaso"), M("1"));
+}
+
+VELMARP_ON_BOTH_ENGINES(ProformaCollected);
+
+}  // namespace
+}  // namespace velmarp::documents
