@@ -7,9 +7,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "Catalogues.h"
 #include "calc/StoredDocumentCalc.h"
 #include "db/Connection.h"
-#include "documents/CatalogueTables.h"
+#include "db/schema/DatabaseCreation.h"
 
 using namespace velmarp;
 
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
     db::ConnectionSettings settings;
     settings.engine = db::Engine::SQLite;
     settings.path = dir.filePath("documents.db");
+    settings.createIfMissing = true;
     auto connection = db::OpenConnection(settings);
-    connection->setCatalogue(&test::DocumentsCatalogue());
-    test::CreateCatalogueTables(*connection);
+    connection->setCatalogue(&schema::CompanyCatalogue());
+    db::CreateDatabase(*connection, schema::CompanyCatalogue());
     fill(*connection);
     const double read = readRows(*connection);
     const double recalc = recalcTotals(*connection);

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "Catalogues.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -173,7 +174,7 @@ TEST(DocumentCountersWorker, TakeNumbersIntoFile) {
     settings.path = database;
     settings.busyTimeoutMs = 120000;  // the other process may hold the write lock for many takes in a row
     auto connection = db::OpenConnection(settings);
-    connection->setCatalogue(&test::DocumentsCatalogue());
+    connection->setCatalogue(&schema::CompanyCatalogue());
     QFile out(qEnvironmentVariable("VELMARP_COUNTER_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     for (long long n : TakeNumbers(*connection, kTakesEach)) out.write(QByteArray::number(n) + '\n');

@@ -1,17 +1,19 @@
 #include "documents/DocumentsDatabase.h"
 
+#include "Catalogues.h"
+#include "db/schema/DatabaseCreation.h"
 
 namespace velmarp::test {
 
 DocumentsDatabase::DocumentsDatabase(db::Engine engine)
     : database_(engine), context_{database_.connection(), QStringLiteral("mario"), QStringLiteral("PC1")} {
-    connection().setCatalogue(&DocumentsCatalogue());
-    CreateCatalogueTables(connection());
+    connection().setCatalogue(&schema::CompanyCatalogue());
+    db::CreateDatabase(connection(), schema::CompanyCatalogue());
 }
 
 std::unique_ptr<db::Connection> DocumentsDatabase::openAnother() const {
     auto c = database_.openAnother();
-    c->setCatalogue(&DocumentsCatalogue());
+    c->setCatalogue(&schema::CompanyCatalogue());
     return c;
 }
 

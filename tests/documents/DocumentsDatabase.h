@@ -1,11 +1,10 @@
 #pragma once
-// A company database with the document tables, on either engine, for the
-// documents tests: the tables come from the company catalogue's files.
+// A company database created from the company catalogue, on either engine,
+// for the documents tests.
 
 #include <memory>
 
 #include "support/DbTestSupport.h"
-#include "documents/CatalogueTables.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::test {
