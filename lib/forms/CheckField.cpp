@@ -1,0 +1,74 @@
+#include "forms/CheckField.h"
+
+#include <QLocale>
+
+#include "core/Clock.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldShorthand.h"
+#include "forms/GridCells.h"
+#include "text/Checks.h"
+
+namespace velmarp::forms {
+
+namespace {
+
+bool IsPlain(int row, int col) { return row == -1 && col == -1; }
+
+QString ReadValue(QWidget* control, GridCells* grid, int row, int col) {
+    if (grid && !IsPlain(row, col)) return DisplayText(grid->cellValue(control, row, col));
+    return DisplayText(ControlValue(control));
+}
+
+void WriteBack(QWidget* control, GridCells* grid, int row, int col, const QString& text) {
+    if (grid && !IsPlain(row, col)) grid->setCellValue(control, row, col, text);
+    else SetControlText(control, text);
+}
+
+}  // namespace
+
+bool ReadsAsNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    if (Value(t).tryDecimal()) return true;
+    bool ok = false;
+    QLocale::c().toDouble(t, &ok);
+    if (!ok) QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
+    return ok;
+}
+
+bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& errorCode, int row, int col) {
+    GridCells* grid = FindGridCells(control);
+    const QString value = ReadValue(control, grid, row, col);
+    if (value.isEmpty()) {
+        if (!required) return true;
+        errorCode = FieldRequired;
+        return false;
+    }
+    QString normalised;
+    switch (kind) {
+    case CheckText:
+        if (maxLength > 0 && value.size() > maxLength) errorCode = TooLongCode(maxLength);
+        break;
+    case CheckNumeric:
+    case CheckNumber:
+        if (!ReadsAsNumber(value)) errorCode = FieldNotNumeric;
+        break;
+    case CheckDate:
+        if (auto d = ReadDateEntry(value, Today())) normalised = DateEntryText(*d);
+        else errorCode = FieldBadDate;
+        break;
+    case CheckTime:
+        if (auto t = ReadTimeEntry(value)) normalised = TimeEntryText(*t);
+        else errorCode = FieldBadTime;
+        break;
+    case CheckEan13:
+        if (!IsValidEAN13(value)) errorCode = FieldBadEan;
+        break;
+    default: break;
+    }
+    if (errorCode != FieldValid) return false;
+    if (!normalised.isEmpty() && normalised != value) WriteBack(control, grid, row, col, normalised);
+    return true;
+}
+
+}  // namespace velmarp::forms

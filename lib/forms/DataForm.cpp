@@ -1,0 +1,36 @@
+#include "forms/DataForm.h"
+
+#include "forms/FieldError.h"
+#include "forms/FormControls.h"
+
+namespace velmarp::forms {
+
+void SendToLinkedForm(DataForm& form, const QString& command, const Value& argument) {
+    if (!form.LinkedForm) return;
+    if (DataForm* linked = AsDataForm(form.LinkedForm)) linked->Exec(command, argument);
+}
+
+namespace {
+
+bool IsInputKind(ControlKind kind) {
+    return kind == ControlKind::TextBox || kind == ControlKind::ComboBox || kind == ControlKind::CheckBox ||
+           kind == ControlKind::MaskedBox;
+}
+
+bool Inside(const QWidget* w, const QWidget* container) {
+    return !container || w->parentWidget() == container;
+}
+
+}  // namespace
+
+bool ValidateForm(QWidget* window, QWidget* container) {
+    DataForm* form = AsDataForm(window);
+    if (!form) return true;
+    for (QWidget* w : FormControlsOf(window)) {
+        if (!IsInputKind(KindOf(w)) || !Inside(w, container)) continue;
+        if (!form->Validate(ValidateWhole, w)) return false;
+    }
+    return true;
+}
+
+}  // namespace velmarp::forms

@@ -1,0 +1,52 @@
+#include "forms/FieldError.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QWidget>
+
+#include "core/Prompt.h"
+#include "forms/FieldColors.h"
+#include "forms/GridCells.h"
+#include "forms/ValidationCodes.h"
+
+namespace velmarp::forms {
+
+namespace {
+
+void SelectExcess(QWidget* control, int maxLength) {
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->setSelection(maxLength, line->text().size() - maxLength);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(maxLength);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        edit->setTextCursor(c);
+    }
+}
+
+}  // namespace
+
+bool ShowFieldError(int code, const QString& message, QWidget* control, int mode) {
+    GridCells* grid = FindGridCells(control);
+    if (code == FieldValid) {
+        if (control && !grid) {
+            const QColor bg = BackgroundColor(control);
+            if (bg != ButtonFaceColor() && bg != InfoBackgroundColor()) SetBackgroundColor(control, NormalColor());
+        }
+        return true;
+    }
+    const QString text = message.isEmpty() ? ValidationMessage(code) : message;
+    if (!text.isEmpty()) ShowMessage(text, ValidationTitle(), PromptIcon::Warning);
+    if (!control) return false;
+    if (!grid) SetBackgroundColor(control, ErrorColor());
+    const bool staysPut = (code == FieldRequired || code == FieldOwnMessage) && mode == ValidateField;
+    if (!staysPut) {
+        control->setFocus(Qt::OtherFocusReason);
+        if (code > FieldTooLongBase) SelectExcess(control, code - FieldTooLongBase);
+    }
+    if (grid) grid->reopenEditor(control);
+    return false;
+}
+
+}  // namespace velmarp::forms

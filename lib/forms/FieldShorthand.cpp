@@ -1,0 +1,72 @@
+#include "forms/FieldShorthand.h"
+
+#include <QRegularExpression>
+
+#include "text/DateUtils.h"
+
+namespace velmarp::forms {
+
+namespace {
+
+bool AllDigits(const QString& s) {
+    for (QChar c : s)
+        if (!c.isDigit()) return false;
+    return !s.isEmpty();
+}
+
+int FullYear(const QString& year) {
+    const int y = year.toInt();
+    if (year.size() > 2) return y;
+    return y < 30 ? 2000 + y : 1900 + y;
+}
+
+std::optional<QDate> ValidDate(int year, int month, int day) {
+    const QDate d(year, month, day);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+std::optional<QDate> ReadDateEntry(const QString& typed, const QDate& today) {
+    const QString text = typed.trimmed();
+    if (AllDigits(text)) {
+        const int day = text.left(2).toInt();
+        const int month = text.mid(2, 2).toInt();
+        switch (text.size()) {
+        case 4: return ValidDate(today.year(), month, day);
+        case 6:
+        case 8: return ValidDate(FullYear(text.mid(4)), month, day);
+        default: return std::nullopt;
+        }
+    }
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    if (const auto m = iso.match(text); m.hasMatch())
+        return ValidDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    static const QRegularExpression written(
+        QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})(?:\\2(\\d{2}|\\d{4}))?$"));
+    if (const auto m = written.match(text); m.hasMatch()) {
+        const int year = m.captured(4).isEmpty() ? today.year() : FullYear(m.captured(4));
+        return ValidDate(year, m.captured(3).toInt(), m.captured(1).toInt());
+    }
+    return std::nullopt;
+}
+
+std::optional<QTime> ReadTimeEntry(const QString& typed) {
+    QString text = typed.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (AllDigits(text) && (text.size() == 2 || text.size() == 4)) {
+        const QTime t(text.left(2).toInt(), text.size() == 4 ? text.mid(2).toInt() : 0);
+        if (!t.isValid()) return std::nullopt;
+        return t;
+    }
+    return TimeOfDayFromText(text);
+}
+
+QString DateEntryText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString TimeEntryText(const QTime& time) {
+    return time.toString(time.second() ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+}
+
+}  // namespace velmarp::forms

@@ -1,0 +1,36 @@
+#pragma once
+// The keys of data windows. A key is known by its key-down value: Shift x
+// 1000 + Ctrl x 2000 + Alt x 4000 + the key code (the system's codes: F1 =
+// 112, F8 = 119, Enter = 13, keypad decimal = 110, letters their capital's
+// character code).
+
+class QKeyEvent;
+class QString;
+
+namespace velmarp::forms {
+
+inline constexpr int KeyEnter = 13;
+inline constexpr int KeyF6 = 117;
+inline constexpr int KeyF8 = 119;
+inline constexpr int KeyF10 = 121;
+inline constexpr int KeyKeypadDecimal = 110;
+
+// The key code of an event (0 for a key the system has no code for).
+int KeyCode(const QKeyEvent* event);
+// Shift x 1000 + Ctrl x 2000 + Alt x 4000 + the key code.
+int KeyDownValue(const QKeyEvent* event);
+
+// The list key, which opens the lookup list of a field: 119 (F8) until the
+// session sets it from its settings.
+int ListKey();
+void SetListKey(int keyDownValue);
+// The setting's text as a list key: a whole number; 0, missing or not a
+// number gives 119.
+int ListKeyFromSetting(const QString& text);
+
+// A key typed in a field, as a character code: Enter (13) becomes 0 and a Tab
+// keystroke is sent in its place, so Enter moves to the next field; a "."
+// typed with the keypad decimal key (lastKeyDown 110) becomes ",".
+void KeyPressAsTab(int& keyAscii, int lastKeyDown);
+
+}  // namespace velmarp::forms

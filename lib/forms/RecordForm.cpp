@@ -1,0 +1,479 @@
+#include "forms/RecordForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "db/OperationRunner.h"
+#include "db/RecordPrimitives.h"
+#include "errors/ErrorReporter.h"
+#include "forms/CheckExistsAndFill.h"
+#include "forms/CheckField.h"
+#include "forms/ClearForm.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FieldLooks.h"
+#include "forms/FormBinders.h"
+#include "forms/FormBuilder.h"
+#include "forms/FormControls.h"
+#include "forms/FormHooks.h"
+#include "forms/FormKeys.h"
+#include "forms/ZoomEditor.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::forms {
+
+namespace {
+
+const char* const kCausesValidation = "CausesValidation";
+
+// Thrown inside the save transaction to leave it, rolled back, without a box.
+struct SaveStopped {};
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool IsLinkedCommand(const QString& name) {
+    return name == LinkedCommand::View || name == LinkedCommand::Save || name == LinkedCommand::Show ||
+           name == LinkedCommand::Clear || name == LinkedCommand::Quit;
+}
+
+bool IsInputKind(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::TextBox:
+    case ControlKind::MaskedBox:
+    case ControlKind::ComboBox:
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+    case ControlKind::ListBox:
+    case ControlKind::DateTimePicker: return true;
+    default: return false;
+    }
+}
+
+QPushButton* CommandButton(const QString& text, const QString& name, std::optional<int> index, QWidget* parent,
+                           bool causesValidation) {
+    auto* b = new QPushButton(text, parent);
+    SetControlName(b, name, index);
+    b->setProperty(kCausesValidation, causesValidation);
+    return b;
+}
+
+}  // namespace
+
+RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QString userName, QWidget* parent)
+    : QWidget(parent), connection_(connection), setup_(std::move(setup)), userName_(std::move(userName)) {
+    setObjectName(setup_.formName);
+    setWindowTitle(setup_.title);
+    auto* outer = new QVBoxLayout(this);
+    fieldLayout_ = new QGridLayout;
+    outer->addLayout(fieldLayout_);
+    BuildFields(setup_.fields, setup_.source, this, fieldLayout_);
+
+    auto* buttons = new QHBoxLayout;
+    const char* moves[] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = CommandButton(QString::fromLatin1(moves[i]), QStringLiteral("cmdMove"), i, this, false);
+        connect(b, &QPushButton::clicked, this, [this, i] { MoveRecord(i); });
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    QPushButton* clear = CommandButton(QStringLiteral("Nuovo"), QStringLiteral("cmdNuovo"), {}, this, false);
+    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
+    QPushButton* del = CommandButton(QStringLiteral("Elimina"), QStringLiteral("cmdElimina"), {}, this, false);
+    connect(del, &QPushButton::clicked, this, [this] { Delete(); });
+    QPushButton* ok = CommandButton(QStringLiteral("Conferma"), QStringLiteral("cmdConferma"), {}, this, true);
+    connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
+    buttons->addWidget(clear);
+    buttons->addWidget(del);
+    buttons->addWidget(ok);
+    outer->addLayout(buttons);
+    watchFields();
+}
+
+RecordForm::~RecordForm() = default;
+
+QWidget* RecordForm::control(const QString& key) {
+    QWidget* found = nullptr;
+    FindControl(this, key, found);
+    return found;
+}
+
+QWidget* RecordForm::keyControl() { return control(setup_.keyField); }
+
+QString RecordForm::keyText() { return DisplayText(ControlValue(keyControl())).trimmed(); }
+
+void RecordForm::watchFields() {
+    for (QWidget* w : FormControlsOf(this)) {
+        if (!IsInputKind(KindOf(w))) continue;
+        w->installEventFilter(this);
+        // An editable combo box types into its own line edit.
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
+}
+
+// --- opening and closing ---
+
+void RecordForm::Init() {
+    if (IsLoaded) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    } else {
+        setUp();
+    }
+    if (!codanag.isEmpty()) {
+        SetControlText(keyControl(), codanag.toUpper());
+        codanag.clear();
+        ShowData();
+    }
+}
+
+void RecordForm::setUp() {
+    show();
+    refreshKeyList();
+    IsLoaded = true;
+    Clear();
+    if (!setup_.hookPrefix.isEmpty()) RaiseFormHook(setup_.hookPrefix + QStringLiteral("Init"), this);
+}
+
+void RecordForm::closeEvent(QCloseEvent* event) {
+    loading_ = true;
+    IsLoaded = false;
+    keyList_.close();
+    SendToLinkedForm(*this, LinkedCommand::Quit);
+    emit hintChanged(QString());
+    event->accept();
+}
+
+// --- fields ---
+
+void RecordForm::checkFieldRules(const FieldSpec&, QWidget*, int&, QString&) {}
+
+bool RecordForm::Validate(int mode, QWidget* control, int row, int col) {
+    if (loading_) return false;
+    const FieldSpec* field = FindField(setup_.fields, ControlKey(control, row == -1 ? -1 : col));
+    if (!field) return true;
+    int code = FieldValid;
+    QString message;
+    if (control == keyControl()) {
+        if (!setup_.codeMask.isEmpty() && !keyText().isEmpty())
+            SetControlText(control, FormatValue(keyText(), setup_.codeMask));
+        if (keyText().compare(ControlTag(control), Qt::CaseInsensitive) != 0) SetControlTag(control, QString());
+    }
+    if (field->check >= 0) CheckField(control, field->check, field->maxLength, field->required, code, row, col);
+    else if (field->required && DisplayText(ControlValue(control)).isEmpty()) code = FieldRequired;
+    if (code == FieldValid) checkFieldRules(*field, control, code, message);
+    if (code == FieldValid) Lookup(control, code, row, col);
+    return ShowFieldError(code, message, control, mode);
+}
+
+void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
+    const QString key = ControlKey(control, row == -1 ? -1 : col);
+    const FieldSpec* field = FindField(setup_.fields, key);
+    if (!field) return;
+    const QString text = DisplayText(ControlValue(control));
+    if (!field->format.isEmpty() && !text.isEmpty()) SetControlText(control, FormatValue(text, field->format));
+    if (field->lookup.isSet()) {
+        const LookupStatement statement{field->lookup.sql, {Value(DisplayText(ControlValue(control)))}};
+        CheckExistsAndFill(validationState_, control, statement, errorCode, field->lookup.sourceFields,
+                           field->lookup.targets, row, col);
+    }
+    if (errorCode == FieldValid && validationState_ == FillEditing) Exec(key, row, -1);
+}
+
+void RecordForm::Exec(const QString& name, const Value& argument, int) {
+    if (IsLinkedCommand(name)) {
+        linkedCommand(name, argument);
+        return;
+    }
+    if (name.compare(setup_.keyField, Qt::CaseInsensitive) == 0) {
+        if (ControlTag(keyControl()).isEmpty()) ShowData();
+        return;
+    }
+    followUp(name);
+}
+
+void RecordForm::Browse(QWidget* control, int row, int col) { browseField(control, row, col); }
+
+// --- records ---
+
+void RecordForm::Clear() {
+    loading_ = true;
+    ClearForm(this);
+    setWindowTitle(setup_.title);
+    newRecord_ = true;
+    setDefaults();
+    SendToLinkedForm(*this, LinkedCommand::Clear);
+    QWidget* key = keyControl();
+    if (!setup_.codeMask.isEmpty()) SetControlText(key, proposedKey());
+    SetControlTag(key, QString());
+    key->setFocus(Qt::OtherFocusReason);
+    SelectOnFocus(key);
+    loading_ = false;
+}
+
+QString RecordForm::proposedKey() {
+    try {
+        const db::Dialect& d = connection_.dialect();
+        const Value highest = db::DLookup(connection_,
+                                          QStringLiteral("SELECT MAX(%1) AS k FROM %2")
+                                              .arg(d.identifier(setup_.keyColumn), d.identifier(setup_.table)),
+                                          QStringLiteral("k"));
+        const auto number = Value(DisplayText(highest)).tryInt();
+        return FormatValue(QString::number(number.value_or(0) + 1), setup_.codeMask);
+    } catch (const std::exception& e) {
+        MngError(e, setup_.title);
+        return QString();
+    }
+}
+
+void RecordForm::ShowData() {
+    WaitCursor wait;
+    const QString key = keyText();
+    db::Recordset record;
+    try {
+        const db::Dialect& d = connection_.dialect();
+        record = connection_.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                       .arg(d.identifier(setup_.table), d.identifier(setup_.keyColumn)),
+                                   {Value(key)});
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Caricamento dati"));
+        return;
+    }
+    Clear();
+    loading_ = true;
+    QWidget* keyField = keyControl();
+    if (!record.isEmpty()) {
+        record.moveFirst();
+        setWindowTitle(setup_.title + QStringLiteral(" - Variazione"));
+        validationState_ = FillLoading;
+        newRecord_ = false;
+        ShowFormData(this, record, setup_.source);
+        fillUnbound(record);
+        SendToLinkedForm(*this, LinkedCommand::View, DisplayText(ControlValue(keyField)));
+    } else {
+        newRecord_ = true;
+        setWindowTitle(setup_.title + QStringLiteral(" - Inserimento"));
+        SetControlText(keyField, key);
+    }
+    SetControlTag(keyField, keyText());
+    focusAfterKey();
+    loading_ = false;
+    validationState_ = FillEditing;
+    record.close();
+}
+
+void RecordForm::focusAfterKey() {
+    QWidget* key = keyControl();
+    bool past = false;
+    for (QWidget* w : FormControlsOf(this)) {
+        if (w == key) {
+            past = true;
+            continue;
+        }
+        if (past && IsInputKind(KindOf(w)) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            SelectOnFocus(w);
+            return;
+        }
+    }
+}
+
+bool RecordForm::DataOK() {
+    validationState_ = FillChecking;
+    bool ok = ValidateForm(this) && checkRecord();
+    if (ok && !setup_.hookPrefix.isEmpty()) {
+        const HookAnswer answer = RaiseFormHook(setup_.hookPrefix + QStringLiteral("Verify"), this);
+        if (answer.answer == 0 && !answer.valid) {
+            QWidget* at = answer.controlKey.isEmpty() ? nullptr : control(answer.controlKey);
+            ShowFieldError(FieldOwnMessage, answer.message, at, ValidateWhole);
+            ok = false;
+        }
+    }
+    validationState_ = FillEditing;
+    return ok;
+}
+
+bool RecordForm::SaveData() {
+    const QString key = keyText();
+    const QString title = QStringLiteral("Salvataggio dati");
+    bool takenMeanwhile = false;
+    HookAnswer veto;
+    bool saved = false;
+    try {
+        saved = db::RunOperation(connection_, title, [&] {
+            db::Recordset row = connection_.openForEdit(
+                setup_.table, connection_.dialect().identifier(setup_.keyColumn) + QStringLiteral(" = ?"), {key});
+            if (row.isEmpty()) {
+                row.addNew();
+            } else if (newRecord_) {
+                // Another workstation saved a record with this key since it was proposed.
+                takenMeanwhile = true;
+                throw SaveStopped{};
+            } else {
+                row.moveFirst();
+                row.edit();
+            }
+            SaveFormData(this, row, setup_.source, true, userName_);
+            saveUnbound(row);
+            row.update();
+            saveDependentRows(key);
+            SendToLinkedForm(*this, LinkedCommand::Save, key);
+            if (!setup_.hookPrefix.isEmpty()) {
+                veto = RaiseFormHook(setup_.hookPrefix + QStringLiteral("Save"), this);
+                if (veto.answer == 0 && !veto.valid) throw SaveStopped{};
+            }
+        });
+    } catch (const SaveStopped&) {
+        saved = false;
+    }
+    if (takenMeanwhile) {
+        ShowFieldError(FieldOwnMessage,
+                       QStringLiteral("Il codice %1 è già stato registrato da un'altra postazione: i dati non sono "
+                                      "stati salvati. Verificare il codice e ripetere il salvataggio.")
+                           .arg(key),
+                       keyControl(), ValidateWhole);
+        return false;
+    }
+    if (!saved) {
+        if (!veto.message.isEmpty()) ShowMessage(veto.message, title, PromptIcon::Warning);
+        return false;
+    }
+    newRecord_ = false;
+    SetControlTag(keyControl(), key);
+    setWindowTitle(setup_.title + QStringLiteral(" - Variazione"));
+    refreshKeyList();
+    if (keyList_.isOpen()) db::FindRecord(keyList_, setup_.keyColumn, Value(key));
+    return true;
+}
+
+bool RecordForm::Confirm() {
+    if (!DataOK() || !SaveData()) return false;
+    Clear();
+    return true;
+}
+
+bool RecordForm::Delete() {
+    const QString key = ControlTag(keyControl());
+    if (key.isEmpty() || newRecord_) return false;
+    const QString title = QStringLiteral("Eliminazione dati");
+    if (!AskYesNo(QStringLiteral("Eliminare il record %1?").arg(key), title)) return false;
+    if (!canDelete(key)) return false;
+    const bool deleted = db::RunOperation(connection_, title, [&] {
+        deleteDependentRows(key);
+        const db::Dialect& d = connection_.dialect();
+        connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(d.identifier(setup_.table), d.identifier(setup_.keyColumn)),
+                            {Value(key)});
+    });
+    if (!deleted) return false;
+    refreshKeyList();
+    Clear();
+    return true;
+}
+
+void RecordForm::refreshKeyList() {
+    try {
+        const db::Dialect& d = connection_.dialect();
+        keyList_ = connection_.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                                         .arg(d.identifier(setup_.keyColumn), d.identifier(setup_.table)));
+    } catch (const std::exception& e) {
+        keyList_.close();
+        MngError(e, setup_.title);
+    }
+}
+
+void RecordForm::MoveRecord(int direction) {
+    const std::vector<Value> keys =
+        db::MoveRecord(db::MoveDirection(direction), keyList_, QStringList{setup_.keyColumn});
+    if (keys.empty() || DisplayText(keys.front()).isEmpty()) return;
+    QWidget* key = keyControl();
+    SetControlText(key, DisplayText(keys.front()));
+    Validate(ValidateField, key);
+}
+
+// --- keys and focus ---
+
+bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* field = widget && !IsControl(widget) ? widget->parentWidget() : widget;
+    if (!field) return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (widget == field) {
+            SelectOnFocus(field);
+            emit hintChanged(field->toolTip());
+        }
+        return false;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (widget != field || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        // A refused field took the focus back: it never saw itself lose it.
+        return !fieldFocusOut(field);
+    }
+    case QEvent::KeyPress: return fieldKeyPress(field, static_cast<QKeyEvent*>(event));
+    default: return false;
+    }
+}
+
+bool RecordForm::fieldFocusOut(QWidget* field) {
+    if (guardingFocus_ || loading_ || !IsLoaded) return true;
+    QWidget* next = QApplication::focusWidget();
+    if (next && next->property(kCausesValidation).isValid() && !next->property(kCausesValidation).toBool())
+        return true;
+    guardingFocus_ = true;
+    const bool valid = Validate(ValidateField, field);
+    if (!valid) field->setFocus(Qt::OtherFocusReason);
+    guardingFocus_ = false;
+    return valid || !field->hasFocus();
+}
+
+bool RecordForm::fieldKeyPress(QWidget* field, QKeyEvent* event) {
+    lastKeyDown_ = KeyDownValue(event);
+    if (lastKeyDown_ == ListKey()) {
+        Browse(field);
+        return true;
+    }
+    if (lastKeyDown_ == KeyF6) {
+        showNextPage();
+        return true;
+    }
+    if (lastKeyDown_ == KeyF10 && setup_.zoomOnF10) {
+        SetGridEditLock();
+        return true;
+    }
+    const bool multiLine = qobject_cast<QPlainTextEdit*>(field) != nullptr;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !multiLine &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        int character = KeyEnter;
+        KeyPressAsTab(character, lastKeyDown_);
+        return true;
+    }
+    if (event->text() == QLatin1String(".")) {
+        int character = '.';
+        KeyPressAsTab(character, lastKeyDown_);
+        if (character == ',') {
+            QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : field, &comma);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace velmarp::forms

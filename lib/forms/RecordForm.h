@@ -1,0 +1,142 @@
+#pragma once
+// A data window that edits the records of one table one by one, built from
+// its field table and following the data-form protocol:
+//   Init       shows the window (set-up, Clear, the "<prefix>Init" hook), then
+//              loads codanag when set;
+//   Validate   leaving a field: CheckField, the window's own rules, Lookup,
+//              then ShowFieldError; a refused field keeps the focus;
+//   Lookup     writes the field in its format and runs its lookup; accepted
+//              while editing, Exec follows (a new key loads its record);
+//   ShowData   loads the key field's record (" - Variazione") or prepares a
+//              new one (" - Inserimento");
+//   DataOK     checks every field, the window's record rules and the
+//              "<prefix>Verify" hook;
+//   SaveData   writes the record, its dependent rows and the audit stamp in one
+//              transaction, tells the linked window ("SAVE"), raises the
+//              "<prefix>Save" hook (which may veto); a new record whose key
+//              another workstation took meanwhile is refused and the typed
+//              data stays in the window;
+//   Delete, Clear, MoveRecord (first, previous, next, last).
+// Keys: Enter moves to the next field, the keypad decimal types ",", the list
+// key opens the field's list (Browse), F6 the next page, F10 the zoom editor
+// when the window asks for it.
+
+#include <QString>
+#include <QWidget>
+
+#include "core/Value.h"
+#include "db/Recordset.h"
+#include "forms/DataForm.h"
+#include "forms/FieldTable.h"
+
+class QGridLayout;
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::forms {
+
+struct RecordFormSetup {
+    QString formName;    // the window's name, "frm..."
+    QString title;       // the caption
+    QString table;       // the record's table
+    QString source;      // the binding source (DataMember) of its fields
+    QString keyColumn;   // the table's key column
+    QString keyField;    // the control key of the key field
+    QString codeMask;    // when set, Clear proposes the next free key in this mask ("0000")
+    QString hookPrefix;  // names the extension hooks ("AnagCli": AnagCliInit ...); empty: none
+    bool zoomOnF10 = false;
+    FieldTable fields;
+};
+
+class RecordForm : public QWidget, public DataForm {
+    Q_OBJECT
+public:
+    RecordForm(db::Connection& connection, RecordFormSetup setup, QString userName, QWidget* parent = nullptr);
+    ~RecordForm() override;
+
+    void Init() override;
+    void Clear() override;
+    void ShowData() override;
+    bool SaveData() override;
+    bool DataOK() override;
+    bool Delete() override;
+    bool Validate(int mode, QWidget* control, int row = -1, int col = -1) override;
+    void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
+    void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
+    void Browse(QWidget* control, int row = -1, int col = -1) override;
+
+    enum Move { MoveFirst = 0, MovePrevious = 1, MoveNext = 2, MoveLast = 3 };
+    // Moves through the table's keys and loads the record reached as if its key were typed.
+    void MoveRecord(int direction);
+    // "Conferma": DataOK, SaveData and, when both succeed, Clear.
+    bool Confirm();
+
+    QWidget* control(const QString& key);
+    QWidget* keyControl();
+    const RecordFormSetup& setup() const { return setup_; }
+    bool isNewRecord() const { return newRecord_; }
+    bool isLoading() const { return loading_; }
+    int validationState() const { return validationState_; }
+    int lastKeyDown() const { return lastKeyDown_; }
+
+signals:
+    // The hint of the field that took the focus (its tooltip).
+    void hintChanged(const QString& hint);
+
+protected:
+    db::Connection& connection() { return connection_; }
+    QGridLayout* fieldLayout() { return fieldLayout_; }
+
+    // The window's own checks of one field after CheckField: set errorCode
+    // (99 or a negative code with a message of its own) to refuse the value.
+    virtual void checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message);
+    // The whole-record rules after every field passed; show their own error.
+    virtual bool checkRecord() { return true; }
+    // Defaults of a new record, set by Clear.
+    virtual void setDefaults() {}
+    // The loaded record's unbound values and grids.
+    virtual void fillUnbound(const db::Recordset& record) { Q_UNUSED(record) }
+    // Unbound columns of the row being saved, and dependent rows after it.
+    virtual void saveUnbound(db::Recordset& record) { Q_UNUSED(record) }
+    virtual void saveDependentRows(const QString& key) { Q_UNUSED(key) }
+    // Reference checks before a delete; false (with its own message) refuses it.
+    virtual bool canDelete(const QString& key) { Q_UNUSED(key) return true; }
+    virtual void deleteDependentRows(const QString& key) { Q_UNUSED(key) }
+    // The follow-up of an accepted field other than the key field.
+    virtual void followUp(const QString& controlKey) { Q_UNUSED(controlKey) }
+    // A command of the window this one is linked to.
+    virtual void linkedCommand(const QString& command, const Value& argument) { Q_UNUSED(command) Q_UNUSED(argument) }
+    // The list of a field (the lookup-list windows install it); F6: the next page.
+    virtual void browseField(QWidget* control, int row, int col) { Q_UNUSED(control) Q_UNUSED(row) Q_UNUSED(col) }
+    virtual void showNextPage() {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUp();
+    void watchFields();
+    // Validates a field being left; false when it was refused and took the focus back.
+    bool fieldFocusOut(QWidget* field);
+    bool fieldKeyPress(QWidget* field, QKeyEvent* event);
+    QString keyText();
+    QString proposedKey();
+    void refreshKeyList();
+    void setCaptionSuffix(const QString& suffix);
+    void focusAfterKey();
+
+    db::Connection& connection_;
+    RecordFormSetup setup_;
+    QString userName_;
+    QGridLayout* fieldLayout_ = nullptr;
+    db::Recordset keyList_;
+    bool loading_ = false;
+    bool guardingFocus_ = false;
+    int validationState_ = FillEditing;
+    bool newRecord_ = true;
+    int lastKeyDown_ = 0;
+};
+
+}  // namespace velmarp::forms
