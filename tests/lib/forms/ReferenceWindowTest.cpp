@@ -197,10 +197,15 @@ TEST_F(ZoneWindow, KeysOfTheFieldsListKeyKeypadDecimal) {
 
     SendKeyString("{F8}");
     EXPECT_EQ(form->browsed, QStringList{"txt(3)"});
+    QStringList hints;
+    QObject::connect(form.get(), &RecordForm::hintChanged, [&](const QString& hint) { hints << hint; });
+    txt(3)->clear();
+    txt(2)->setFocus();
+    EXPECT_EQ(hints, QStringList{"Codice dell'agente della zona"});
     SetListKey(1119);
     SendKeyString("{F8}+{F8}");
     SetListKey(119);
-    EXPECT_EQ(form->browsed, (QStringList{"txt(3)", "txt(3)"}));
+    EXPECT_EQ(form->browsed, (QStringList{"txt(3)", "txt(2)"}));
 }
 
 TEST_F(ZoneWindow, TheWholeRecordCheckStopsAtTheFirstRefusedFieldAndMovesThere) {
