@@ -1,0 +1,254 @@
+#include "app/cApplication.h"
+
+#include <QApplication>
+#include <QHash>
+#include <functional>
+
+#include "app/IWinReg.h"
+#include "app/StatusSink.h"
+#include "core/LocalDateTime.h"
+#include "errors/ErrorReporter.h"
+#include "session/DatabaseLocation.h"
+#include "session/UserAccounts.h"
+
+namespace velmarp {
+
+namespace {
+
+// Standard child-window sizes, in twips.
+constexpr double kW800 = 11940, kH800 = 7230, kW1024 = 15280, kH1024 = 9690;
+
+}  // namespace
+
+cApplication::cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword)
+    : session_(session), programFolder_(std::move(programFolder)), baseDbPassword_(std::move(baseDbPassword)) {}
+
+cApplication::~cApplication() = default;
+
+bool cApplication::openWithRetry(std::unique_ptr<db::Connection>& target, const QString& location,
+                                 const QString& title) {
+    if (target) return true;
+    for (;;) {
+        try {
+            target = db::OpenConnection(LocationSettings(location, baseDbPassword_ ? baseDbPassword_() : QString()));
+            return true;
+        } catch (const std::exception& e) {
+            if (MngError(e, title) != ErrAnswerRetry) return false;
+        }
+    }
+}
+
+bool cApplication::cnnbOpen() { return openWithRetry(cnnb, DbBase, QStringLiteral("Apertura archivio di base")); }
+bool cApplication::cnnOpen() { return openWithRetry(cnn, DBAzienda, QStringLiteral("Apertura archivio azienda")); }
+
+bool cApplication::cnnbClose() {
+    cnnb.reset();
+    return true;
+}
+
+bool cApplication::cnnClose() {
+    cnn.reset();
+    return true;
+}
+
+QVariant cApplication::AppParams(const QString& name) const {
+    using Getter = std::function<QVariant(const cApplication&)>;
+    static const QHash<QString, Getter> params = {
+        {"IDAZIENDA", [](const cApplication& a) { return QVariant(a.session_.IDAzienda); }},
+        {"DESAZIENDA", [](const cApplication& a) { return QVariant(a.session_.DesAzienda); }},
+        {"REPORTSPATH", [](const cApplication& a) { return QVariant(a.session_.ReportsPath); }},
+        {"USERNAME", [](const cApplication& a) { return QVariant(a.session_.UserName); }},
+        {"USERPROFILE", [](const cApplication& a) { return QVariant(a.session_.UserProfile); }},
+        {"FONTNAME", [](const cApplication& a) { return QVariant(a.session_.FontName); }},
+        {"FONTSIZE", [](const cApplication& a) { return QVariant(a.session_.FontSize); }},
+        {"ESERCIZIO", [](const cApplication& a) { return QVariant(a.context_.Esercizio); }},
+        {"ANNOESER", [](const cApplication& a) { return QVariant(a.context_.AnnoEsercizio); }},
+        {"DFT_CURRENCY", [](const cApplication& a) { return QVariant(a.context_.CodValuta); }},
+        {"DFT_CURRFMT", [](const cApplication& a) { return QVariant(a.context_.FormatoValuta); }},
+        {"DFT_CURRDEC", [](const cApplication& a) { return QVariant(a.context_.DecimaliValuta); }},
+        {"CONTOCLI", [](const cApplication& a) { return QVariant(a.context_.ContoClienti); }},
+        {"CONTOFOR", [](const cApplication& a) { return QVariant(a.context_.ContoFornitori); }},
+        {"MAINFORM", [](const cApplication& a) { return QVariant::fromValue(a.mainForm_); }},
+        {"LISTKEY", [](const cApplication& a) { return QVariant(a.session_.ListKey); }},
+        {"IDPC", [](const cApplication& a) { return QVariant(a.session_.IDPC); }},
+        {"W_800X600", [](const cApplication&) { return QVariant(kW800); }},
+        {"H_800X600", [](const cApplication&) { return QVariant(kH800); }},
+        {"W_1024X768", [](const cApplication&) { return QVariant(kW1024); }},
+        {"H_1024X768", [](const cApplication&) { return QVariant(kH1024); }},
+        {"INIFILE", [](const cApplication& a) { return QVariant(a.session_.IniFile); }},
+        {"ACTIVEFORM",
+         [](const cApplication&) { return QVariant::fromValue(static_cast<QObject*>(QApplication::activeWindow())); }},
+        {"MASKCLI", [](const cApplication& a) { return QVariant(a.context_.MaskCli); }},
+        {"MASKFOR", [](const cApplication& a) { return QVariant(a.context_.MaskFor); }},
+        {"MASKART", [](const cApplication& a) { return QVariant(a.context_.MaskArt); }},
+        {"ESERDADATA", [](const cApplication& a) { return QVariant(a.context_.DataInizio); }},
+        {"ESERADATA", [](const cApplication& a) { return QVariant(a.context_.DataFine); }},
+        {"DEBUGMODE", [](const cApplication& a) { return QVariant(a.session_.DebugMode); }},
+    };
+    const auto it = params.constFind(name.toUpper());
+    return it == params.constEnd() ? QVariant() : (*it)(*this);
+}
+
+void cApplication::AppMsg(const QString& message) {
+    if (sink_) sink_->setStatusPanel(1, message.isEmpty() ? QStringLiteral("Pronto") : message);
+}
+
+void cApplication::PrtMsg() {
+    if (sink_) sink_->setStatusPanel(3, session_.PrinterDeviceName);
+}
+
+void cApplication::Hint(const QString& message) {
+    if (sink_) sink_->setHint(message.isEmpty() ? QStringLiteral("...") : message);
+}
+
+QString cApplication::SessionStatusText() const {
+    return QStringLiteral("%1[%2]\\%3 da %4")
+        .arg(session_.IDAzienda)
+        .arg(context_.AnnoEsercizio)
+        .arg(session_.UserName, session_.IDPC);
+}
+
+void cApplication::ShowSessionInfo() {
+    if (!sink_) return;
+    sink_->setCaption(session_.AppTitle + QStringLiteral("  -  ") + session_.DesAzienda);
+    sink_->setStatusPanel(1, QStringLiteral("Pronto"));
+    sink_->setStatusPanel(2, SessionStatusText());
+}
+
+QString cApplication::GetSetting(const QString& key, const QString& item) {
+    if (!cnn) return QString();
+    try {
+        const db::Dialect& d = cnn->dialect();
+        db::Recordset rs = cnn->query(QStringLiteral("SELECT %1 FROM UsrSettings WHERE UserName = ? AND %2 = ? AND Item = ?")
+                                          .arg(d.identifier(QStringLiteral("Value")), d.identifier(QStringLiteral("Key"))),
+                                      {Value(session_.UserName), Value(key), Value(item)});
+        return rs.isEmpty() ? QString() : rs.value(0).toText();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+void cApplication::SaveSetting(const QString& key, const QString& item, const QString& value) {
+    if (!cnn) return;
+    try {
+        const db::Dialect& d = cnn->dialect();
+        db::Transaction tx = cnn->transaction();
+        cnn->execute(QStringLiteral("DELETE FROM UsrSettings WHERE UserName = ? AND %1 = ? AND Item = ?")
+                         .arg(d.identifier(QStringLiteral("Key"))),
+                     {Value(session_.UserName), Value(key), Value(item)});
+        cnn->execute(QStringLiteral("INSERT INTO UsrSettings (UserName, %1, Item, %2) VALUES (?, ?, ?, ?)")
+                         .arg(d.identifier(QStringLiteral("Key")), d.identifier(QStringLiteral("Value"))),
+                     {Value(session_.UserName), Value(key), Value(item), Value(value)});
+        tx.commit();
+    } catch (const std::exception&) {
+        // A setting that cannot be written is lost.
+    }
+}
+
+QString cApplication::GetRegValue(const QString& section, const QString& item) const {
+    IWinReg reg;
+    reg.regRoot = RegRoot::LocalMachine;
+    reg.RegName = QStringLiteral("Software\\") + session_.AppTitle;
+    reg.SecName = section;
+    try {
+        return reg.GetCode(item, QString());
+    } catch (const RegistryError&) {
+        return QString();
+    }
+}
+
+void cApplication::SetRegValue(const QString& section, const QString& item, const QString& value) {
+    IWinReg reg;
+    reg.regRoot = RegRoot::LocalMachine;
+    reg.RegName = QStringLiteral("Software\\") + session_.AppTitle;
+    reg.SecName = section;
+    reg.PutCode(item, value);
+}
+
+int cApplication::usrGetUser(const QString& account, const QString& password) {
+    return velmarp::usrGetUser(*cnnb, account, password);
+}
+
+int cApplication::usrGetProfile(const QString& account, QString& profile, QString& profileDes) {
+    return velmarp::usrGetProfile(*cnnb, account, profile, profileDes);
+}
+
+int cApplication::usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked,
+                               QString& hidden) {
+    db::Recordset rs = cnnb->query(
+        QStringLiteral("SELECT Abilitazione, ctlLocked, ctlHidden FROM Rights WHERE Profilo = ? AND Chiave = ?"),
+        {Value(profile), Value(key)});
+    if (rs.isEmpty()) return -9;
+    rights = rs.text(QStringLiteral("Abilitazione")).toLower();
+    locked = rs.text(QStringLiteral("ctlLocked"));
+    hidden = rs.text(QStringLiteral("ctlHidden"));
+    return 0;
+}
+
+db::Connection* cApplication::rightsConnection() {
+    return session_.RightsFromCompany && cnn ? cnn.get() : cnnb.get();
+}
+
+QStringList cApplication::GetKeyRights(const QString& key, const QString& profile) {
+    db::Recordset rs = rightsConnection()->query(
+        QStringLiteral("SELECT Abilitazione, ctlLocked, ctlHidden FROM Rights WHERE Profilo = ? AND Chiave = ?"),
+        {Value(profile.isEmpty() ? session_.UserProfile : profile), Value(key)});
+    if (rs.isEmpty()) return {QString(), QString(), QString()};
+    return {rs.text(QStringLiteral("Abilitazione")).toUpper(), rs.text(QStringLiteral("ctlLocked")),
+            rs.text(QStringLiteral("ctlHidden"))};
+}
+
+bool cApplication::GetFeatureStatus(const QString& feature) {
+    db::Connection* c = cnnb.get();
+    if (cnn && cnn->tableNames().contains(QStringLiteral("Features"), Qt::CaseInsensitive)) c = cnn.get();
+    return !c->query(c->dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
+                     {Value(feature)})
+                .isEmpty();
+}
+
+int cApplication::GetAnnoEsercizio(int esercizio) {
+    QDate first, last;
+    int year = 0;
+    EsercizioInfo(*cnn, esercizio, first, last, year);
+    return year;
+}
+
+int cApplication::GetEsercizioDaData(const QDate& date, QDate& first, QDate& last) {
+    return EsercizioDaData(*cnn, date, first, last);
+}
+
+QDate cApplication::GetDataInizioSaldi(const QDate& date) {
+    QDate first, last;
+    const int containing = EsercizioDaData(*cnn, date, first, last);
+    if (containing == 0) return QDate();
+    db::Recordset open = cnn->query(cnn->dialect().limit(
+        QStringLiteral("SELECT escznum, esczdatini FROM TbEsercizi WHERE esczflag IN (0, 1) ORDER BY escznum"), 1));
+    if (open.isEmpty()) return QDate(1900, 1, 1);
+    if (open.integer(QStringLiteral("escznum")) < containing)
+        return open.dateTime(QStringLiteral("esczdatini")).date();
+    return first;
+}
+
+void cApplication::CaricaContesto() {
+    if (cnn) CaricaConfigContabile(*cnn, session_, context_, programFolder_);
+}
+
+int cApplication::CambiaEsercizio(int nuovoEsercizio) {
+    try {
+        cnn->execute(QStringLiteral("UPDATE Ditta SET DtNumeroEsercizio = ? WHERE DtCodice_Ditta = ?"),
+                     {Value(nuovoEsercizio), Value(session_.IDAzienda)});
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Cambio anno di esercizio"));
+        return 0;
+    }
+    SaveSetting(QStringLiteral("App"), QStringLiteral("Esercizio"), QString::number(nuovoEsercizio));
+    CaricaContesto();
+    ShowSessionInfo();
+    return 0;
+}
+
+void cApplication::AppLOGW(const AppLogEntry& entry) {
+    if (cnn) AppLOG(*cnn, session_.UserName, session_.IDPC, entry);
+}
+
+}  // namespace velmarp

@@ -1,0 +1,102 @@
+#pragma once
+// The one application object of the session: its two connections, the
+// session values by name, users and rights, per-user settings, status texts,
+// the audit log and the change of fiscal year. It is handed to windows and
+// extensions, so it holds no password: the base-database password is read
+// from its installation setting each time a connection opens.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "audit/AppLog.h"
+#include "context/ConfigContabile.h"
+#include "db/Connection.h"
+#include "session/AppSession.h"
+
+namespace velmarp {
+
+class StatusSink;
+
+class cApplication {
+public:
+    using PasswordSource = std::function<QString()>;
+
+    cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword);
+    ~cApplication();
+
+    QString DbBase;     // location of the base database
+    QString DBAzienda;  // location of the company database
+    const QString UserID = QStringLiteral("admin");
+    std::unique_ptr<db::Connection> cnnb;  // base database
+    std::unique_ptr<db::Connection> cnn;   // company database
+
+    AppSession& session() { return session_; }
+    ConfigContabile& context() { return context_; }
+    const QString& programFolder() const { return programFolder_; }
+    void setStatusSink(StatusSink* sink) { sink_ = sink; }
+    void setMainForm(QObject* form) { mainForm_ = form; }
+
+    // Open (true when open) and close; a failure is shown under
+    // "Apertura archivio di base" / "Apertura archivio azienda", retry repeats.
+    bool cnnbOpen();
+    bool cnnbClose();
+    bool cnnOpen();
+    bool cnnClose();
+
+    // The session values by name (IDAZIENDA, ESERCIZIO, DFT_CURRFMT ...); an unknown name is invalid.
+    QVariant AppParams(const QString& name) const;
+
+    void AppMsg(const QString& message);  // panel 1, "Pronto" when empty
+    void PrtMsg();                        // panel 3: the printer
+    void Hint(const QString& message);    // "..." when empty
+    // Caption "<title>  -  <company>" and panel 2 "DEMO[2026]\Administrator da <workstation>".
+    void ShowSessionInfo();
+    QString SessionStatusText() const;
+
+    // UsrSettings of the company database for the session user; never report errors.
+    QString GetSetting(const QString& key, const QString& item);
+    void SaveSetting(const QString& key, const QString& item, const QString& value);
+
+    // The user's machine-wide registry values (read-only store) and the user's own.
+    QString GetRegValue(const QString& section, const QString& item) const;
+    void SetRegValue(const QString& section, const QString& item, const QString& value);
+
+    int usrGetUser(const QString& account, const QString& password);
+    int usrGetProfile(const QString& account, QString& profile, QString& profileDes);
+    // Level lower-cased and the two flags; -9 when the profile has no row for the key.
+    int usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked, QString& hidden);
+    // Level upper-cased, locked, hidden; three empty texts when there is no row.
+    QStringList GetKeyRights(const QString& key, const QString& profile = QString());
+    bool GetFeatureStatus(const QString& feature);
+
+    int GetAnnoEsercizio(int esercizio);
+    int GetEsercizioDaData(const QDate& date, QDate& first, QDate& last);
+    QDate GetDataInizioSaldi(const QDate& date);  // invalid when the date is in no year
+
+    // Makes the year current for the company (stored in Ditta, as every
+    // workstation reads it), records it for the user, reloads the context
+    // and refreshes the caption and status.
+    int CambiaEsercizio(int nuovoEsercizio);
+    void CaricaContesto();
+
+    void AppLOGW(const AppLogEntry& entry);
+
+private:
+    db::Connection* rightsConnection();
+    bool openWithRetry(std::unique_ptr<db::Connection>& target, const QString& location, const QString& title);
+
+    AppSession& session_;
+    ConfigContabile context_;
+    QString programFolder_;
+    PasswordSource baseDbPassword_;
+    StatusSink* sink_ = nullptr;
+    QObject* mainForm_ = nullptr;
+};
+
+}  // namespace velmarp
