@@ -1,27 +1,31 @@
 #include <QApplication>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include "app/ApplicationConventions.h"
+#include "app/ShellHost.h"
+#include "files/ProgramFolders.h"
 #include "mainwindow/frmMain.h"
-
-namespace {
-
-// Logs live in the program folder when it is writable, else in the user's data folder.
-QString LogFolderForProgram() {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programFolder).isWritable()) return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-}  // namespace
+#include "session/Session.h"
+#include <QFileInfo>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMARP"));
-    velmarp::InitApplicationConventions(app, QStringLiteral("VELMARP"), LogFolderForProgram());
+    QApplication::setApplicationVersion(QStringLiteral(VELMARP_VERSION));
+    const velmarp::ProgramFolders folders = velmarp::ProgramFolders::current();
+    velmarp::InitApplicationConventions(app, QStringLiteral("VELMARP"), folders.logFolder());
 
     velmarp::frmMain window;
+    velmarp::ShellHost host(window);
+    velmarp::StartupEnvironment env{folders, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                    QCoreApplication::arguments().mid(1), QStringLiteral(VELMARP_VERSION)};
+    velmarp::Session session(env, host);
+    host.attach(session);
+    if (!session.Main()) return 0;
+    session.app().setStatusSink(&host);
+    session.app().setMainForm(&window);
+    window.setWindowTitle(session.session().AppTitle);
     window.showMaximized();
+    QApplication::processEvents();
+    if (!session.OpenArchives()) return 0;
     return app.exec();
 }

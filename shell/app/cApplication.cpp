@@ -1,6 +1,7 @@
 #include "app/cApplication.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QHash>
 #include <functional>
 

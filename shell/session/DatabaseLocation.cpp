@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "db/Connection.h"
 #include "db/PostgresConnection.h"
@@ -40,6 +41,10 @@ db::ConnectionSettings LocationSettings(const QString& location, const QString& 
     s.port = url.port(5432);
     s.user = url.userName();
     s.database = url.path().mid(1).toLower();
+    // A socket folder (or a host a URL cannot carry) goes in the query, as libpq writes it.
+    const QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("host"))) s.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    if (query.hasQueryItem(QStringLiteral("port"))) s.port = query.queryItemValue(QStringLiteral("port")).toInt();
     s.password = password;
     return s;
 }

@@ -111,10 +111,11 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
                      Value(LocalDateTime(first.addDays(-1))), Value(LocalDateTime(first.addDays(-1))),
                      Value(LocalDateTime(first.addDays(-1)))});
     company.execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Decimali, Cambio, CambioEur, "
-                                   "Formato, Simbolo) VALUES ('EUR', 'Euro', 2, 1936.27, 1, '#,##0.00', ?)"),
-                    {Value(QStringLiteral("\u20AC"))});
+                                   "Formato, Simbolo) VALUES ('EUR', 'Euro', 2, ?, ?, '#,##0.00', ?)"),
+                    {Value(*Decimal8::parse("1936.27")), Value(*Decimal8::parse("1")), Value(QStringLiteral("\u20AC"))});
     company.execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Decimali, Cambio, CambioEur, "
-                                   "Formato, Simbolo) VALUES ('LIT', 'Lire italiane', 0, 1, 1936.27, '#,##0', 'L.')"));
+                                   "Formato, Simbolo) VALUES ('LIT', 'Lire italiane', 0, ?, ?, '#,##0', 'L.')"),
+                    {Value(*Decimal8::parse("1")), Value(*Decimal8::parse("1936.27"))});
     struct Coded {
         const char* cat;
         const char* cod;

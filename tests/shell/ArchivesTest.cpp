@@ -1,9 +1,10 @@
 // The archives of a fresh installation, the audit log and the company context.
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "DbTestSupport.h"
-#include "ScriptedPrompter.h"
+#include "support/DbTestSupport.h"
+#include "support/ScriptedPrompter.h"
 #include "audit/AppLog.h"
 #include "context/ConfigContabile.h"
 #include "core/Clock.h"
@@ -28,10 +29,9 @@ protected:
         } else {
             const db::ConnectionSettings server = test::PostgresTestServer();
             prefix_ = QStringLiteral("arc%1_%2_").arg(QCoreApplication::applicationPid()).arg(++counter_);
-            baseLocation_ = QStringLiteral("postgresql://%1@%2:%3/%4dbdibase")
-                                .arg(server.user, server.host)
-                                .arg(server.port)
-                                .arg(prefix_);
+            baseLocation_ = QStringLiteral("postgresql://%1@/%2dbdibase?host=%3&port=%4")
+                                .arg(server.user, prefix_, server.host)
+                                .arg(server.port);
         }
         dropServerDatabases();
     }
@@ -42,7 +42,7 @@ protected:
     void dropServerDatabases() {
         if (GetParam() != Engine::PostgreSQL) return;
         for (const QString& name : {prefix_ + "dbdibase", prefix_ + "dbdibase_demo", prefix_ + "dbdibase_demo_p"})
-            db::DropPostgresDatabase(LocationSettings(baseLocation_), name);
+            db::DropPostgresDatabase(test::PostgresTestServer(), name);
     }
     std::unique_ptr<db::Connection> openDemo() {
         auto base = db::OpenConnection(LocationSettings(baseLocation_));

@@ -1,0 +1,250 @@
+#include "session/Session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "Catalogues.h"
+#include "core/Prompt.h"
+#include "db/LookupConnection.h"
+#include "errors/ErrorReporter.h"
+#include "files/IniAccess.h"
+#include "files/Workstation.h"
+#include "secrets/SecretStore.h"
+#include "session/DatabaseLocation.h"
+#include "session/InitialArchives.h"
+#include "session/LoginForm.h"
+#include "session/SessionHost.h"
+#include "session/SettingsStore.h"
+
+namespace velmarp {
+
+namespace {
+
+const QString kPasswordKey = QStringLiteral("VELMARP/BaseDbPassword");
+
+QString executableBaseName(const QString& executableName) {
+    QString name = QFileInfo(executableName).completeBaseName().toUpper();
+    if (name.startsWith(QLatin1Char('_'))) name.remove(0, 1);
+    return name;
+}
+
+}  // namespace
+
+QString BaseDbPasswordSetting() {
+    auto store = OpenSecretStore();
+    return store ? store->readSecret(kPasswordKey).value_or(QString()) : QString();
+}
+
+Session::Session(StartupEnvironment env, SessionHost& host) : env_(std::move(env)), host_(host) {}
+
+Session::~Session() = default;
+
+QString Session::iniValue(const QString& section, const QString& key) const {
+    return IniRead(section, key, session_.IniFile);
+}
+
+bool Session::Main() {
+    session_.ExeName = executableBaseName(env_.executableName);
+    session_.IniFile = env_.folders.iniFilePath();
+    session_.AppTitle = QStringLiteral("VELMARP ") + env_.version;
+
+    // One lock per user and installation: the user's configuration folder of the program.
+    instanceLock_ = std::make_unique<QLockFile>(QDir(env_.folders.configFolder()).filePath(QStringLiteral("velmarp.lock")));
+    instanceLock_->setStaleLockTime(0);
+    if (!instanceLock_->tryLock(0)) {
+        QApplication::beep();
+        ShowMessage(QStringLiteral("Attenzione: una copia di %1 è già in esecuzione!\nVerrà avviata una nuova sessione di lavoro.")
+                        .arg(session_.AppTitle));
+    }
+
+    LoadLoginDefaults();
+    app_ = std::make_unique<cApplication>(session_, env_.folders.programFolder(), &BaseDbPasswordSetting);
+    if (!LocateBaseArchive(0)) return false;
+
+    const int listKey = iniValue(QStringLiteral("GENERALE"), QStringLiteral("LISTA")).toInt();
+    session_.ListKey = listKey == 0 ? 119 : listKey;
+    return true;
+}
+
+void Session::LoadLoginDefaults() {
+    auto store = OpenUserSettingsStore(session_.AppName);
+    session_.UserName = store->value(QStringLiteral("Login/Utente")).toString();
+    session_.IDAzienda = store->value(QStringLiteral("Login/Azienda")).toString();
+
+    session_.IDPC = WorkstationName().trimmed();
+    const QString iniIdpc = iniValue(QStringLiteral("GENERALE"), QStringLiteral("IDPC"));
+    if (!iniIdpc.isEmpty()) {
+        session_.IDPC = iniIdpc;
+        ShowMessage(QStringLiteral("DEBUG!  --> IDPC = ") + iniIdpc);
+    }
+    if (session_.IDPC.isEmpty()) session_.IDPC = QStringLiteral("PC1");
+
+    session_.FontName = QStringLiteral("Arial");
+    session_.FontSize = 8;
+    const QString font = store->value(QStringLiteral("Settings/FontName")).toString();
+    if (!font.isEmpty()) session_.FontName = font;
+    const double size = store->value(QStringLiteral("Settings/FontSize")).toDouble();
+    if (size > 0) session_.FontSize = size;
+}
+
+bool Session::LocateBaseArchive(int mode) {
+    cApplication& app = *app_;
+    app.DbBase = iniValue(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"));
+    if (app.DbBase.isEmpty()) {
+        const QString dataFolder = env_.folders.dataFolder();
+        for (const QString& folder : {env_.folders.programFolder(), dataFolder}) {
+            const QString candidate = QDir(folder).filePath(kBaseArchiveFile);
+            if (QFileInfo::exists(candidate)) {
+                app.DbBase = candidate;
+                break;
+            }
+        }
+        if (app.DbBase.isEmpty()) {
+            // A fresh installation: the base database and the demonstration companies.
+            if (QFileInfo::exists(QDir(env_.folders.programFolder()).filePath(QStringLiteral("dbdibase.mdb"))))
+                ShowMessage(QStringLiteral("Nella cartella del programma si trova un archivio di base della versione "
+                                           "precedente (dbdibase.mdb). Potrà essere importato con la procedura di "
+                                           "importazione aziende; viene ora creato un nuovo archivio di base."));
+            app.DbBase = QDir(dataFolder).filePath(kBaseArchiveFile);
+            try {
+                CreateBaseArchive(app.DbBase, LocationSettings(app.DbBase), dataFolder,
+                                  QDir(dataFolder).filePath(QStringLiteral("Reports")));
+            } catch (const std::exception& e) {
+                MngError(e, QStringLiteral("Creazione archivio di base"));
+                app.DbBase.clear();
+            }
+        }
+        if (!app.DbBase.isEmpty())
+            IniWrite(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), app.DbBase, session_.IniFile);
+    }
+
+    bool exists = false;
+    if (IsAccessArchive(app.DbBase)) {
+        ShowMessage(QStringLiteral("L'archivio %1 è un archivio della versione precedente: non può essere aperto "
+                                   "direttamente, ma solo importato con la procedura di importazione aziende.")
+                        .arg(app.DbBase),
+                    QString(), PromptIcon::Warning);
+    } else if (!app.DbBase.isEmpty()) {
+        try {
+            const db::ConnectionSettings settings = LocationSettings(app.DbBase, BaseDbPasswordSetting());
+            exists = DatabaseExists(settings);
+            if (!exists && IsServerLocation(app.DbBase)) {
+                const QString dataFolder = env_.folders.dataFolder();
+                CreateBaseArchive(app.DbBase, settings, dataFolder, QDir(dataFolder).filePath(QStringLiteral("Reports")));
+                exists = true;
+            }
+        } catch (const std::exception& e) {
+            MngError(e, QStringLiteral("Apertura archivio di base"));
+        }
+    }
+    if (exists && mode != 1) return true;
+
+    QString location = app.DbBase;
+    if (!host_.runArchivesDialog(mode, location)) return false;
+    app.DbBase = location;
+    IniWrite(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), location, session_.IniFile);
+    return true;
+}
+
+bool Session::DoLogin() {
+    try {
+        LoginForm form(*app_, UserFromCommandLine(env_.arguments));
+        bool maintenance = false;
+        const bool ok = host_.runLogin(form, maintenance);
+        session_.MaintenanceMode = maintenance;
+        return ok;
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Login utente"));
+        return false;
+    }
+}
+
+bool Session::openCompany() {
+    cApplication& app = *app_;
+    try {
+        const db::ConnectionSettings settings = LocationSettings(app.DBAzienda, BaseDbPasswordSetting());
+        if (IsDemoCompany(session_.IDAzienda) && !DatabaseExists(settings))
+            CreateDemoCompanyArchive(settings, session_.IDAzienda.toUpper());
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Apertura archivio azienda"));
+        return false;
+    }
+    return app.cnnOpen();
+}
+
+bool Session::OpenArchives() {
+    cApplication& app = *app_;
+    session_.DebugMode = iniValue(QStringLiteral("GENERALE"), QStringLiteral("DEBUG")).toInt() != 0;
+    if (session_.DebugMode) ShowMessage(QStringLiteral("MODALITA' DI DEBUG!"));
+
+    while (!app.cnnbOpen()) {
+        if (!LocateBaseArchive(1)) return false;
+    }
+    app.cnnb->setCatalogue(&schema::BaseCatalogue());
+
+    for (;;) {
+        if (!DoLogin()) {
+            app.cnnbClose();
+            return false;
+        }
+        session_.RightsFromCompany = false;
+        if (session_.MaintenanceMode) {
+            app.ShowSessionInfo();
+            break;
+        }
+        app.AppMsg(QStringLiteral("Apertura archivi in corso..."));
+        if (openCompany()) break;
+        if (!LocateBaseArchive(1)) return false;
+    }
+
+    if (!session_.MaintenanceMode) {
+        app.cnn->setCatalogue(&schema::CompanyCatalogue());
+        app.CaricaContesto();
+        app.ShowSessionInfo();
+        db::SetLookupConnection(app.cnn.get());
+        host_.companyOpened();
+
+        auto store = OpenUserSettingsStore(session_.AppName);
+        session_.PrinterDeviceName = store->value(QStringLiteral("Settings/Printer")).toString();
+        session_.PrinterCopies = std::max(1, store->value(QStringLiteral("Settings/Copies")).toInt());
+        session_.FontName = QStringLiteral("Arial");
+        session_.FontSize = 8;
+        const QString font = app.GetSetting(QStringLiteral("Settings"), QStringLiteral("FontName"));
+        if (!font.isEmpty()) session_.FontName = font;
+        const double size = app.GetSetting(QStringLiteral("Settings"), QStringLiteral("FontSize")).toDouble();
+        if (size > 0) session_.FontSize = size;
+    }
+    app.AppMsg(QString());
+    app.PrtMsg();
+    return true;
+}
+
+void Session::CloseConnections() {
+    db::SetLookupConnection(nullptr);
+    app_->cnnClose();
+    app_->cnnbClose();
+}
+
+bool Session::RestartSession() {
+    if (!host_.closeChildWindows()) return true;
+    host_.sessionClosed();
+    CloseConnections();
+    return OpenArchives();
+}
+
+bool Session::AppQuit(bool ask) {
+    if (session_.Quitting) return true;
+    if (ask && !AskYesNo(QStringLiteral("Si desidera uscire dal programma?"), QStringLiteral("Conferma uscita")))
+        return false;
+    session_.Quitting = true;
+    if (!host_.closeChildWindows()) {
+        session_.Quitting = false;
+        return false;
+    }
+    host_.sessionClosed();
+    CloseConnections();
+    return true;
+}
+
+}  // namespace velmarp

@@ -1,0 +1,26 @@
+#pragma once
+// What the start-up sequence asks of the windows: the program's main window
+// answers in the program, a script in tests.
+
+#include <QString>
+
+namespace velmarp {
+
+class LoginForm;
+
+class SessionHost {
+public:
+    virtual ~SessionHost() = default;
+    // Shows the login window until the user confirms a valid login (true) or cancels (false).
+    virtual bool runLogin(LoginForm& form, bool& maintenance) = 0;
+    // The installed-companies dialog: true with the confirmed path, false when left.
+    virtual bool runArchivesDialog(int mode, QString& baseLocation) = 0;
+    // Closes the child windows one by one; false when one refuses.
+    virtual bool closeChildWindows() = 0;
+    // Seams of the company opening that the main window fills (menus, task
+    // panel, extensions, report and e-invoice objects); nothing by default.
+    virtual void companyOpened() {}
+    virtual void sessionClosed() {}
+};
+
+}  // namespace velmarp

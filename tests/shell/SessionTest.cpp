@@ -1,0 +1,236 @@
+// The start-up sequence on a temporary program folder: fresh installation,
+// login answers, status texts, log-off, change of company and of year, quit.
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "support/DbTestSupport.h"
+#include "support/ScriptedPrompter.h"
+#include "app/StatusSink.h"
+#include "core/Clock.h"
+#include "core/LocalDateTime.h"
+#include "db/PostgresConnection.h"
+#include "files/IniAccess.h"
+#include "session/LoginForm.h"
+#include "session/Session.h"
+#include "session/SessionHost.h"
+
+using namespace velmarp;
+using velmarp::db::Engine;
+
+namespace {
+
+struct LoginAnswer {
+    QString user, password, company;
+    bool cancel = false;
+};
+
+// Answers the login window from a script and records the status texts.
+class ScriptedHost : public SessionHost, public StatusSink {
+public:
+    std::deque<LoginAnswer> logins;
+    std::vector<LoginForm::Outcome> outcomes;
+    bool childRefuses = false;
+    int opened = 0;
+    QString panel[4];
+    QString caption;
+
+    bool runLogin(LoginForm& form, bool& maintenance) override {
+        while (!logins.empty()) {
+            const LoginAnswer a = logins.front();
+            logins.pop_front();
+            if (a.cancel) return false;
+            const LoginForm::Outcome o = form.confirm(a.user, a.password, a.company, false);
+            outcomes.push_back(o);
+            if (o == LoginForm::Outcome::Accepted) return true;
+        }
+        ADD_FAILURE() << "login not scripted";
+        return false;
+    }
+    bool runArchivesDialog(int, QString&) override {
+        ADD_FAILURE() << "archives dialog not expected";
+        return false;
+    }
+    bool closeChildWindows() override { return !childRefuses; }
+    void companyOpened() override { ++opened; }
+    void setStatusPanel(int p, const QString& text) override { panel[p] = text; }
+    void setCaption(const QString& c) override { caption = c; }
+    void setHint(const QString&) override {}
+};
+
+class SessionTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath("config"));
+        QDir().mkpath(dir_.filePath("program"));
+        iniFile_ = dir_.filePath("program/VELMARP.INI");
+        IniWrite("GENERALE", "IDPC", "PCTEST", iniFile_);
+        if (GetParam() == Engine::PostgreSQL) {
+            const db::ConnectionSettings server = test::PostgresTestServer();
+            baseDb_ = QStringLiteral("ses%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter_);
+            IniWrite("Percorsi", "Archivio_BASE",
+                     QStringLiteral("postgresql://%1@/%2?host=%3&port=%4").arg(server.user, baseDb_, server.host).arg(server.port),
+                     iniFile_);
+        }
+    }
+    void TearDown() override {
+        session_.reset();
+        if (GetParam() == Engine::PostgreSQL) {
+            db::ConnectionSettings server = test::PostgresTestServer();
+            for (const QString& n : {baseDb_, baseDb_ + "_demo", baseDb_ + "_demo_p"})
+                db::DropPostgresDatabase(server, n);
+        }
+        SetClock(nullptr);
+    }
+    Session& start() {
+        StartupEnvironment env{ProgramFolders(dir_.filePath("program"), "_velmarp", dir_.filePath("config"),
+                                              dir_.filePath("data"), true),
+                               "_velmarp", {}};
+        session_ = std::make_unique<Session>(env, host_);
+        prompter_.answer(PromptAnswer::Ok);  // the "DEBUG!  --> IDPC" box
+        EXPECT_TRUE(session_->Main());
+        session_->app().setStatusSink(&host_);
+        return *session_;
+    }
+
+    FixedClock clock_{LocalDateTime(QDate(2026, 5, 4), QTime(8, 0))};
+    QTemporaryDir dir_;
+    QString iniFile_;
+    QString baseDb_;
+    test::ScriptedPrompter prompter_;
+    ScriptedHost host_;
+    std::unique_ptr<Session> session_;
+    static inline int counter_ = 0;
+};
+
+TEST_P(SessionTest, FreshInstallLogsInAndOpensDemo) {
+    Session& s = start();
+    EXPECT_EQ(s.session().IniFile, iniFile_);
+    EXPECT_EQ(s.session().IDPC, "PCTEST");
+    EXPECT_EQ(s.session().ListKey, 119);
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_TRUE(QFile::exists(dir_.filePath("program/dbdibase.db")));
+        EXPECT_EQ(IniRead("Percorsi", "Archivio_BASE", iniFile_), dir_.filePath("program/dbdibase.db"));
+    }
+    host_.logins = {{"Administrator", "sbagliata", "DEMO"}, {"Administrator", "", ""}, {"administrator", "", "DEMO"}};
+    prompter_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    ASSERT_TRUE(s.OpenArchives());
+    ASSERT_EQ(prompter_.asked().size(), 3u);
+    EXPECT_EQ(prompter_.asked()[1].text, "Utente non esistente o password non valida! Verificare i dati di accesso.");
+    EXPECT_EQ(prompter_.asked()[2].text, "E' necessario selezionare un'azienda di lavoro.");
+    EXPECT_EQ(host_.outcomes.front(), LoginForm::Outcome::FocusPassword);
+
+    cApplication& app = s.app();
+    EXPECT_EQ(app.AppParams("IDAZIENDA").toString(), "DEMO");
+    EXPECT_EQ(app.AppParams("annoeser").toInt(), 2026);
+    EXPECT_EQ(app.AppParams("ESERCIZIO").toInt(), 1);
+    EXPECT_EQ(app.AppParams("DFT_CURRENCY").toString(), "EUR");
+    EXPECT_EQ(app.AppParams("USERPROFILE").toString(), "Administrators");
+    EXPECT_FALSE(app.AppParams("NOSUCHKEY").isValid());
+    EXPECT_EQ(host_.panel[2], "DEMO[2026]\\administrator da PCTEST");
+    EXPECT_EQ(host_.panel[1], "Pronto");
+    EXPECT_EQ(host_.caption, "VELMARP 1.0.0  -  Azienda dimostrativa");
+    EXPECT_EQ(host_.opened, 1);
+    EXPECT_EQ(app.GetKeyRights("app\\quit"), (QStringList{"FULL", "", ""}));
+    EXPECT_EQ(app.GetKeyRights("nessuna\\chiave"), (QStringList{"", "", ""}));
+    EXPECT_TRUE(app.GetFeatureStatus("app\\logoff"));
+    app.AppMsg("Stampa in corso...");
+    EXPECT_EQ(host_.panel[1], "Stampa in corso...");
+    app.AppMsg("");
+    EXPECT_EQ(host_.panel[1], "Pronto");
+
+    app.SaveSetting("Layout", "frmDoc", "a");
+    app.SaveSetting("Layout", "frmDoc", "b");
+    EXPECT_EQ(app.GetSetting("Layout", "frmDoc"), "b");
+    EXPECT_EQ(app.cnn->query("SELECT COUNT(*) FROM UsrSettings").value(0).toInt(), 1);
+
+    // The login defaults are kept for the next start.
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "VELMARP", "VELMARP");
+    EXPECT_EQ(store.value("Login/Azienda").toString(), "DEMO");
+    EXPECT_EQ(store.value("Login/LastLogin").toString(), "2026-05-04 08:00:00");
+}
+
+TEST_P(SessionTest, ChangeOfYearReloadsTheContext) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    cApplication& app = s.app();
+    app.cnn->execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, esczflag, CodVal) "
+                     "VALUES (2, 2027, '2027-01-01 00:00:00', '2027-12-31 00:00:00', 0, 'LIT')");
+    app.CambiaEsercizio(2);
+    EXPECT_EQ(app.AppParams("ESERCIZIO").toInt(), 2);
+    EXPECT_EQ(app.AppParams("ANNOESER").toInt(), 2027);
+    EXPECT_EQ(app.AppParams("DFT_CURRFMT").toString(), "#,##0");
+    EXPECT_EQ(app.AppParams("DFT_CURRDEC").toInt(), 0);
+    EXPECT_EQ(app.AppParams("ESERDADATA").toDate(), QDate(2027, 1, 1));
+    EXPECT_EQ(host_.panel[2], "DEMO[2027]\\Administrator da PCTEST");
+    EXPECT_EQ(app.GetSetting("App", "Esercizio"), "2");
+    EXPECT_EQ(app.GetAnnoEsercizio(2), 2027);
+    // Year 1 is open (made definitive at the first opening), so balances start there.
+    EXPECT_EQ(app.GetDataInizioSaldi(QDate(2027, 6, 1)), QDate(2026, 1, 1));
+    EXPECT_FALSE(app.GetDataInizioSaldi(QDate(2030, 1, 1)).isValid());
+}
+
+TEST_P(SessionTest, LogOffAndChangeOfCompanyReopenConnections) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    db::Connection* firstCompany = s.app().cnn.get();
+
+    // A child window that refuses to close keeps the session as it was.
+    host_.childRefuses = true;
+    EXPECT_TRUE(s.RestartSession());
+    EXPECT_EQ(s.app().cnn.get(), firstCompany);
+    host_.childRefuses = false;
+
+    host_.logins = {{"Administrator", "", "DEMO_P"}};
+    ASSERT_TRUE(s.RestartSession());
+    EXPECT_NE(s.app().cnn.get(), nullptr);
+    EXPECT_EQ(s.session().IDAzienda, "DEMO_P");
+    EXPECT_EQ(host_.panel[2], "DEMO_P[2026]\\Administrator da PCTEST");
+    EXPECT_EQ(s.app().cnn->query("SELECT DtCodice_Ditta FROM Ditta").text("DtCodice_Ditta"), "DEMO_P");
+    EXPECT_EQ(host_.opened, 2);
+
+    // Cancelling the login after a log-off ends the program.
+    host_.logins = {{"", "", "", true}};
+    EXPECT_FALSE(s.RestartSession());
+    EXPECT_EQ(s.app().cnnb, nullptr);
+    EXPECT_EQ(s.app().cnn, nullptr);
+}
+
+TEST_P(SessionTest, SuspendedAccountAndQuitConfirmation) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    s.app().cnnb->execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) VALUES ('bianchi', 'B', 'Administrators', 'pw', -1)");
+    s.app().cnnb->execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) VALUES ('bianchi', 'DEMO', 'x')");
+    host_.logins = {{"bianchi", "pw", "DEMO"}, {"Administrator", "", "DEMO"}};
+    prompter_.answer(PromptAnswer::Ok);
+    ASSERT_TRUE(s.RestartSession());
+    EXPECT_EQ(prompter_.asked().back().text, "Utente sospeso! Utilizzare un account utente valido.");
+    EXPECT_EQ(host_.outcomes[1], LoginForm::Outcome::FocusUser);
+
+    prompter_.answer(PromptAnswer::No);
+    EXPECT_FALSE(s.AppQuit(true));
+    EXPECT_EQ(prompter_.asked().back().title, "Conferma uscita");
+    EXPECT_NE(s.app().cnn, nullptr);
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(s.AppQuit(true));
+    EXPECT_EQ(s.app().cnn, nullptr);
+    EXPECT_TRUE(s.AppQuit(true));  // a second request while quitting
+}
+
+VELMARP_ON_BOTH_ENGINES(SessionTest);
+
+TEST(LoginCommandLine, UserArgumentInAnyCase) {
+    EXPECT_EQ(UserFromCommandLine({"/user:Rossi", "altro"}), "Rossi");
+    EXPECT_EQ(UserFromCommandLine({"-x", "/USER:bianchi"}), "bianchi");
+    EXPECT_EQ(UserFromCommandLine({"-x"}), "");
+}
+
+}  // namespace
