@@ -1,6 +1,6 @@
 // Common main of the test programs: an offscreen application with the
-// program's conventions, and a prompter and dialogs that fail any test that
-// shows a box or a dialog it did not script.
+// program's conventions, and a prompter, dialogs and popup menus that fail any test that
+// shows a box, a dialog or a menu it did not script.
 //
 // --locale-pass runs the program as an Italian user in Rome would
 // (LANG/LC_ALL it_IT.UTF-8, TZ Europe/Rome), to show that nothing depends on
@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "ScriptedDialogs.h"
+#include "ScriptedPopups.h"
 #include "ScriptedPrompter.h"
 
 int main(int argc, char** argv) {
@@ -31,5 +32,6 @@ int main(int argc, char** argv) {
     velmarp::test::ScriptedPrompter noPromptsExpected;
     velmarp::test::ScriptedFileDialogs noFileDialogsExpected;
     velmarp::test::ScriptedPrintDialog noPrintDialogExpected;
+    velmarp::test::ScriptedPopups noPopupsExpected;
     return RUN_ALL_TESTS();
 }
