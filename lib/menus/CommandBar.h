@@ -50,7 +50,7 @@ inline constexpr int IconAndText = 3;
 // its next refresh (popup bands refresh themselves each time they open).
 class CommandTool {
 public:
-    CommandTool(CommandBand& band, int id, const QString& name) : band_(&band), id(id), name(name) {}
+    CommandTool(CommandBand& band, int id, const QString& name) : id(id), name(name), band_(&band) {}
     CommandTool(const CommandTool&) = delete;
     CommandTool& operator=(const CommandTool&) = delete;
 
