@@ -7,13 +7,13 @@
 #include <QScrollBar>
 
 #include "grid/FlexCellValue.h"
+#include "grid/GridColumn.h"
 #include "menus/CommandBar.h"
 
 namespace velmarp {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 
 Qt::Alignment AlignmentOfCode(int code) {
     const Qt::Alignment horizontal = code <= 2 ? Qt::AlignLeft : code <= 5 ? Qt::AlignHCenter : Qt::AlignRight;

@@ -1,0 +1,332 @@
+#include "grid/DataGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "db/Connection.h"
+#include "grid/ArrayRows.h"
+#include "grid/QueryRows.h"
+#include "menus/CommandBar.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp {
+
+namespace {
+const QColor LockedBackColour(0xFA, 0xFA, 0xFA);
+
+Qt::Alignment AlignmentOf(int code) {
+    const Qt::Alignment h = code == AlignRight ? Qt::AlignRight : code == AlignCentre ? Qt::AlignHCenter : Qt::AlignLeft;
+    return h | Qt::AlignVCenter;
+}
+}  // namespace
+
+// ------------------------------------------------------------------ model
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !grid_.rows() ? 0 : grid_.rows()->displayCount();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.columnCount(); }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !grid_.rows()) return {};
+    const GridColumn& col = grid_.columnAt(index.column());
+    const int dataRow = grid_.rows()->dataIndex(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (col.editKind == EditCheckBox) return {};
+        return grid_.cellText(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (col.editKind != EditCheckBox) return {};
+        return grid_.arrayValue(dataRow, col.dbIndex).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: return int(AlignmentOf(col.alignment));
+    case Qt::BackgroundRole: {
+        if (auto c = grid_.styleBackColor(grid_.rowStyle(dataRow))) return *c;
+        if (col.readOnly) return LockedBackColour;
+        return {};
+    }
+    default: return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !grid_.rows()) return false;
+    const GridColumn& col = grid_.columnAt(index.column());
+    const int dataRow = grid_.rows()->dataIndex(index.row());
+    Value v;
+    if (role == Qt::CheckStateRole) v = Value(value.toInt() == Qt::Checked);
+    else if (role == Qt::EditRole) v = Value(value.toString());
+    else return false;
+    if (!grid_.setArrayValue(dataRow, col.dbIndex, v)) return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= grid_.columnCount()) return {};
+    if (role == Qt::DisplayRole) return grid_.columnAt(section).caption;
+    if (role == Qt::TextAlignmentRole) return int(AlignmentOf(grid_.columnAt(section).alignment));
+    return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& col = grid_.columnAt(index.column());
+    if (!col.readOnly && col.dbIndex >= 0) f |= col.editKind == EditCheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+// ------------------------------------------------------------------ grid
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(*this)) {
+    setModel(model_);
+    verticalHeader()->hide();
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setRows(std::make_unique<ArrayRows>());
+    addStyle(QStringLiteral("Normal"));
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setRows(std::unique_ptr<GridRows> rows) {
+    model_->beginResetModel();
+    rows_ = std::move(rows);
+    rowStyles_.clear();
+    model_->endResetModel();
+    applyColumnLayout();
+}
+
+GridColumn& DataGrid::addColumn(const QString& key) {
+    model_->beginInsertColumns({}, columnCount(), columnCount());
+    GridColumn c;
+    c.key = key.toLower();
+    columns_.push_back(c);
+    model_->endInsertColumns();
+    return columns_.back();
+}
+
+GridColumn* DataGrid::column(const QString& key) {
+    const int at = columnPosition(key);
+    return at < 0 ? nullptr : &columns_[size_t(at)];
+}
+
+int DataGrid::columnPosition(const QString& key) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].key.compare(key, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+void DataGrid::clearColumns() {
+    model_->beginResetModel();
+    columns_.clear();
+    model_->endResetModel();
+}
+
+void DataGrid::applyColumnLayout() {
+    for (int i = 0; i < columnCount(); ++i) {
+        setColumnHidden(i, columns_[size_t(i)].hidden);
+        if (!columns_[size_t(i)].hidden) setColumnWidth(i, columns_[size_t(i)].width / TwipsPerPixel);
+    }
+    if (auto* array = arrayRows())
+        for (int r = 0; r < array->displayCount(); ++r) setRowHidden(r, array->isHidden(array->dataIndex(r)));
+}
+
+void DataGrid::setDataArray(ValueGrid data) {
+    filters_.clear();
+    setRows(std::make_unique<ArrayRows>(std::move(data)));
+}
+
+void DataGrid::bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns) {
+    filters_.clear();
+    setRows(std::make_unique<QueryRows>(connection, select, keyColumns));
+}
+
+bool DataGrid::isQueryBound() const { return queryRows() != nullptr; }
+QueryRows* DataGrid::queryRows() const { return dynamic_cast<QueryRows*>(rows_.get()); }
+ArrayRows* DataGrid::arrayRows() const { return dynamic_cast<ArrayRows*>(rows_.get()); }
+int DataGrid::dataRowCount() const { return rows_->dataRowCount(); }
+int DataGrid::displayRowCount() const { return rows_->displayCount(); }
+int DataGrid::rowDataIndex(int row) const { return rows_->dataIndex(row); }
+Value DataGrid::arrayValue(int dataRow, int dbIndex) const { return rows_->value(dataRow, dbIndex); }
+
+bool DataGrid::setArrayValue(int dataRow, int dbIndex, const Value& value) {
+    if (!rows_->setValue(dataRow, dbIndex, value)) return false;
+    viewport()->update();
+    return true;
+}
+
+void DataGrid::insertDataRow(int row) {
+    ArrayRows* array = arrayRows();
+    if (!array) return;
+    const int at = std::clamp(row, 0, array->displayCount());
+    model_->beginInsertRows({}, at, at);
+    array->insertRow(at);
+    model_->endInsertRows();
+}
+
+void DataGrid::removeDisplayRow(int row) {
+    ArrayRows* array = arrayRows();
+    if (!array || row < 0 || row >= array->displayCount()) return;
+    model_->beginRemoveRows({}, row, row);
+    array->removeRow(row);
+    model_->endRemoveRows();
+}
+
+void DataGrid::removeAllRows() { setDataArray(ValueGrid(0, 0)); }
+
+bool DataGrid::isRowHidden(int row) const { return QTableView::isRowHidden(row); }
+
+void DataGrid::hideDisplayRow(int row) {
+    if (ArrayRows* array = arrayRows()) array->setHidden(array->dataIndex(row), true);
+    setRowHidden(row, true);
+}
+
+int DataGrid::currentRowIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+int DataGrid::currentColumnIndex() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+
+void DataGrid::setCurrentCell(int row, int column) { setCurrentIndex(model_->index(row, column)); }
+
+std::vector<std::pair<int, int>> DataGrid::selectedRowRanges() const {
+    std::vector<std::pair<int, int>> out;
+    for (const QItemSelectionRange& r : selectionModel()->selection()) out.push_back({r.top(), r.bottom()});
+    return out;
+}
+
+GridStyle& DataGrid::addStyle(const QString& name) {
+    GridStyle& s = styles_[name.toLower()];
+    s.name = name;
+    return s;
+}
+
+bool DataGrid::hasStyle(const QString& name) const { return styles_.count(name.toLower()) > 0; }
+
+GridStyle* DataGrid::style(const QString& name) {
+    auto it = styles_.find(name.toLower());
+    return it == styles_.end() ? nullptr : &it->second;
+}
+
+std::optional<QColor> DataGrid::styleBackColor(const QString& name) const {
+    QString at = name;
+    for (int depth = 0; depth < 16 && !at.isEmpty(); ++depth) {
+        auto it = styles_.find(at.toLower());
+        if (it == styles_.end()) return std::nullopt;
+        if (it->second.backColor) return it->second.backColor;
+        at = it->second.parent;
+    }
+    return std::nullopt;
+}
+
+void DataGrid::setRowStyle(int dataRow, const QString& name) { rowStyles_[dataRow] = name; }
+
+QString DataGrid::rowStyle(int dataRow) const {
+    auto it = rowStyles_.find(dataRow);
+    return it == rowStyles_.end() ? QString() : it->second;
+}
+
+void DataGrid::addFilter(const GridFilter& filter) { filters_.push_back(filter); }
+
+void DataGrid::removeLastFilter() {
+    if (!filters_.empty()) filters_.pop_back();
+}
+
+void DataGrid::removeFilter(const QString& name) {
+    for (auto it = filters_.begin(); it != filters_.end(); ++it)
+        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+            filters_.erase(it);
+            return;
+        }
+}
+
+void DataGrid::clearFilters() { filters_.clear(); }
+
+void DataGrid::applyFilters() {
+    if (QueryRows* query = queryRows()) {
+        QStringList conditions;
+        for (const GridFilter& f : filters_) {
+            const GridColumn* col = column(f.columnKey);
+            if (!col || col->dbField.isEmpty()) continue;
+            conditions << QStringLiteral("(%1)").arg(FilterCondition(
+                              query->connectionDialect(), f, query->columnExpression(col->dbField), col->fieldType));
+        }
+        model_->beginResetModel();
+        query->setCondition(conditions.join(QStringLiteral(" AND ")));
+        model_->endResetModel();
+        return;
+    }
+    ArrayRows* array = arrayRows();
+    array->showAll();
+    for (int r = 0; r < array->dataRowCount(); ++r) {
+        for (const GridFilter& f : filters_) {
+            const GridColumn* col = column(f.columnKey);
+            if (col && !FilterAccepts(f, array->value(r, col->dbIndex), col->valueType)) {
+                array->setHidden(r, true);
+                break;
+            }
+        }
+    }
+    applyColumnLayout();
+}
+
+void DataGrid::sortByColumn(const QString& key, SortDirection direction, SortCompare compare) {
+    GridColumn* col = column(key);
+    if (!col) return;
+    for (GridColumn& c : columns_) c.sortMark = 0;
+    col->sortMark = int(direction);
+    model_->beginResetModel();
+    if (QueryRows* query = queryRows()) query->setOrder(col->dbField, direction == SortDirection::Descending);
+    else arrayRows()->sort(col->dbIndex, direction, compare);
+    model_->endResetModel();
+    applyColumnLayout();
+}
+
+void DataGrid::resetSort() {
+    for (GridColumn& c : columns_) c.sortMark = 0;
+    model_->beginResetModel();
+    if (QueryRows* query = queryRows()) query->setOrder({}, false);
+    else arrayRows()->resetOrder();
+    model_->endResetModel();
+    applyColumnLayout();
+}
+
+QString DataGrid::cellText(int row, int position) const {
+    const GridColumn& col = columns_.at(size_t(position));
+    const Value v = arrayValue(rows_->dataIndex(row), col.dbIndex);
+    if (v.isBlank()) return {};
+    return FormatAsText(v, col.format);
+}
+
+QString DataGrid::rowsAsText(QChar fieldSep, QChar rowSep) const {
+    QString out;
+    for (int r = 0; r < displayRowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) out += arrayValue(rowDataIndex(r), columns_[size_t(c)].dbIndex).toText() + fieldSep;
+        if (!out.isEmpty()) out.back() = rowSep;
+    }
+    return out;
+}
+
+void DataGrid::loadRowsFromText(const QString& text, QChar fieldSep, QChar rowSep) {
+    QStringList lines = text.split(rowSep);
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    int dataColumns = 0;
+    for (const GridColumn& c : columns_) dataColumns = std::max(dataColumns, c.dbIndex + 1);
+    ValueGrid data(dataColumns, int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        const QStringList fields = lines[r].split(fieldSep);
+        for (int c = 0; c < columnCount() && c < fields.size(); ++c)
+            if (columns_[size_t(c)].dbIndex >= 0) data.at(columns_[size_t(c)].dbIndex, r) = Value(fields[c]);
+    }
+    setDataArray(std::move(data));
+}
+
+void DataGrid::refreshAll() { viewport()->update(); }
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    int code = SystemKeyCode(event->key());
+    emit gridKeyDown(code, SystemShiftState(event->modifiers()));
+    if (code == 0) return;
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace velmarp

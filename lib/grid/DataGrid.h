@@ -1,0 +1,143 @@
+#pragma once
+// The list grid every window shows: keyed columns over a data array or over
+// a query read page by page, named styles, named filters, sorting, the
+// current cell and the selection. Rows are numbered from 0 in the order
+// shown; columns by display position from 0.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "grid/GridColumn.h"
+#include "grid/GridFilter.h"
+#include "grid/GridRows.h"
+#include "text/Grid2D.h"
+
+namespace velmarp {
+
+namespace db {
+class Connection;
+}
+class ArrayRows;
+class QueryRows;
+class DataGrid;
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(DataGrid& grid) : grid_(grid) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+private:
+    friend class DataGrid;
+    DataGrid& grid_;
+};
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // --- columns ---
+    GridColumn& addColumn(const QString& key);
+    int columnCount() const { return int(columns_.size()); }
+    GridColumn& columnAt(int position) { return columns_.at(size_t(position)); }
+    const GridColumn& columnAt(int position) const { return columns_.at(size_t(position)); }
+    // The column of that key (any case), nullptr when none.
+    GridColumn* column(const QString& key);
+    int columnPosition(const QString& key) const;
+    void clearColumns();
+    // Shows the columns' widths and hidden flags.
+    void applyColumnLayout();
+    int headingColCount() const { return 0; }
+
+    // --- data ---
+    // Replaces the data with an array (column, row); the data row count follows it.
+    void setDataArray(ValueGrid data);
+    // Reads the rows of a query page by page; the key columns tell rows apart.
+    void bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns);
+    bool isQueryBound() const;
+    QueryRows* queryRows() const;
+    ArrayRows* arrayRows() const;
+    int dataRowCount() const;
+    int displayRowCount() const;
+    // The data row of a display row, -1 when it has none.
+    int rowDataIndex(int row) const;
+    Value arrayValue(int dataRow, int dbIndex) const;
+    bool setArrayValue(int dataRow, int dbIndex, const Value& value);
+    // Empty data row shown at that display row; rows held in memory only.
+    void insertDataRow(int row);
+    void removeDisplayRow(int row);
+    void removeAllRows();
+    bool isRowHidden(int row) const;
+    void hideDisplayRow(int row);
+
+    // --- current cell and selection ---
+    int currentRowIndex() const;
+    int currentColumnIndex() const;
+    void setCurrentCell(int row, int column);
+    // Ranges (first, last) of selected display rows.
+    std::vector<std::pair<int, int>> selectedRowRanges() const;
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    int enterKeyBehaviour = 1;
+    int tabKeyBehaviour = 1;
+
+    // --- styles ---
+    GridStyle& addStyle(const QString& name);
+    bool hasStyle(const QString& name) const;
+    GridStyle* style(const QString& name);
+    // Resolves a property through the parents.
+    std::optional<QColor> styleBackColor(const QString& name) const;
+    void setRowStyle(int dataRow, const QString& name);
+    QString rowStyle(int dataRow) const;
+
+    // --- filters ---
+    void addFilter(const GridFilter& filter);
+    const std::vector<GridFilter>& filters() const { return filters_; }
+    void removeLastFilter();
+    void removeFilter(const QString& name);
+    void clearFilters();
+    // Hides the rows that fail (rows in memory) or reads the query again under the filters.
+    void applyFilters();
+
+    // --- sort ---
+    void sortByColumn(const QString& key, SortDirection direction, SortCompare compare);
+    void resetSort();
+
+    // --- text transfer: fields end with `fieldSep`, rows with `rowSep` ---
+    QString rowsAsText(QChar fieldSep, QChar rowSep) const;
+    void loadRowsFromText(const QString& text, QChar fieldSep, QChar rowSep);
+
+    // The displayed text of a cell.
+    QString cellText(int row, int position) const;
+
+    void refreshAll();
+
+signals:
+    // Key code and shift state in the system's numbering; set the code to 0 to swallow the key.
+    void gridKeyDown(int& keyCode, int shift);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class GridModel;
+    GridRows* rows() const { return rows_.get(); }
+    void setRows(std::unique_ptr<GridRows> rows);
+
+    GridModel* model_;
+    std::vector<GridColumn> columns_;
+    std::map<QString, GridStyle> styles_;
+    std::map<int, QString> rowStyles_;
+    std::vector<GridFilter> filters_;
+    std::unique_ptr<GridRows> rows_;
+};
+
+}  // namespace velmarp

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GridTestData.h"
+#include "db/Recordset.h"
+#include "grid/ArrayRows.h"
+#include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
+#include "grid/GridPopupActions.h"
+#include "grid/QueryRows.h"
+#include "support/DbTestSupport.h"
+
+namespace velmarp {
+namespace {
+
+using test::TestDatabase;
+
+std::vector<int> ShownIds(DataGrid& grid) {
+    std::vector<int> ids;
+    for (int r = 0; r < grid.displayRowCount(); ++r)
+        if (!grid.isRowHidden(r)) ids.push_back(int(GridValue(grid, r, QStringLiteral("id")).toInt()));
+    return ids;
+}
+
+class GridQuery : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override { test::FillGridRows(db_.connection()); }
+    db::Connection& c() { return db_.connection(); }
+    // The same rows bound page by page, or loaded into memory.
+    void Bind(DataGrid& grid, bool paged) {
+        if (paged) {
+            BindGrid(grid, c(), test::GridSelect, {QStringLiteral("ID")});
+        } else {
+            db::Recordset rs = c().query(test::GridSelect + QStringLiteral(" ORDER BY ID"));
+            BindGrid(grid, rs);
+        }
+    }
+    TestDatabase db_{GetParam()};
+};
+
+TEST_P(GridQuery, SortsByColumnTypeWithBlanksFirstAndResets) {
+    for (bool paged : {true, false}) {
+        DataGrid grid;
+        Bind(grid, paged);
+        QString description;
+        auto act = [&](const char* key, const char* column) {
+            EXPECT_TRUE(PopupAction(QString::fromLatin1(key), grid, QString::fromLatin1(column), {}, description));
+        };
+        act("pop\\ordasc", "importo");
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{3, 2, 5, 1, 4})) << paged;
+        act("pop\\orddown", "importo");
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{4, 1, 5, 2, 3})) << paged;
+        act("POP\\ORDUP", "descr");
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{5, 2, 4, 1, 3})) << "text without case; " << paged;
+        act("pop\\ordasc", "data");
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{4, 1, 3, 2, 5})) << paged;
+        EXPECT_EQ(grid.column(QStringLiteral("data"))->sortMark, int(SortDirection::Ascending));
+        act("pop\\ordreset", "data");
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{1, 2, 3, 4, 5})) << paged;
+        EXPECT_EQ(grid.column(QStringLiteral("data"))->sortMark, 0);
+    }
+}
+
+TEST_P(GridQuery, EachFilterOperatorOnTheQueryAndInMemory) {
+    struct Case {
+        const char* column;
+        int op;
+        Value first, second;
+        std::vector<int> ids;
+        QStringList list = {};
+        bool include = true;
+    };
+    const Money m50 = *Money::parse("50.5"), m75 = *Money::parse("75"), m100 = *Money::parse("100");
+    const std::vector<Case> cases{
+        {"importo", FilterOp::Less, Value(m75), {}, {2}},
+        {"importo", FilterOp::LessEqual, Value(m75), {}, {2, 5}},
+        {"importo", FilterOp::Greater, Value(m75), {}, {1, 4}},
+        {"importo", FilterOp::GreaterEqual, Value(m100), {}, {1, 4}},
+        {"importo", FilterOp::Between, Value(m50), Value(m75), {2, 5}},
+        {"codice", FilterOp::Equal, Value("a02"), {}, {2}},
+        {"codice", FilterOp::NotEqual, Value("B02"), {}, {1, 2, 3, 5}},
+        {"attivo", FilterOp::NotEqual, Value(true), {}, {2, 4}},
+        {"data", FilterOp::Between, Value(QDate(2024, 1, 1)), Value(QDate(2024, 1, 31)), {1, 3}},
+        {"data", FilterOp::Less, Value(QDate(2024, 1, 20)), {}, {1}},
+        {"descr", FilterOp::Contains, Value("ROSSI"), {}, {1, 4}},
+        {"descr", FilterOp::Contains, Value("50%"), {}, {}},
+        {"descr", FilterOp::NotContains, Value("rossi"), {}, {2, 3, 5}},
+        {"codice", FilterOp::InList, {}, {}, {1, 5}, {"A01", " c01 "}},
+        {"codice", FilterOp::InList, {}, {}, {2, 3, 4}, {"A01", "C01"}, false},
+    };
+    for (bool paged : {true, false}) {
+        DataGrid grid;
+        Bind(grid, paged);
+        for (const Case& k : cases) {
+            GridFilter f;
+            f.name = QStringLiteral("f");
+            f.columnKey = QString::fromLatin1(k.column);
+            f.op = k.op;
+            f.first = k.first;
+            f.second = k.second;
+            f.list = k.list;
+            f.include = k.include;
+            grid.clearFilters();
+            grid.addFilter(f);
+            grid.applyFilters();
+            EXPECT_EQ(ShownIds(grid), k.ids) << k.column << " op " << k.op << (paged ? " paged" : " in memory");
+            EXPECT_EQ(GridVisibleRowCount(grid), int(k.ids.size()));
+        }
+    }
+}
+
+TEST_P(GridQuery, PopupFiltersKeepTheirDescription) {
+    for (bool paged : {true, false}) {
+        DataGrid grid;
+        Bind(grid, paged);
+        grid.column(QStringLiteral("descr"))->caption = QStringLiteral("Descrizione");
+        grid.column(QStringLiteral("importo"))->caption = QStringLiteral("Importo");
+        grid.column(QStringLiteral("codice"))->caption = QStringLiteral("Codice");
+        QString description;
+        grid.setCurrentCell(1, 1);
+        EXPECT_TRUE(PopupAction(QStringLiteral("pop\\filtroex"), grid, QStringLiteral("codice"), {}, description));
+        EXPECT_TRUE(PopupAction(QStringLiteral("pop\\X_filtrolike"), grid, QStringLiteral("descr"), QStringLiteral("ross"), description));
+        EXPECT_TRUE(PopupAction(QStringLiteral("pop\\x_filtronotlike"), grid, QStringLiteral("descr"), QStringLiteral("FIGLI"), description));
+        EXPECT_EQ(description, QStringLiteral("Codice<>A02; Descrizione=*ross*; Descrizione<>*FIGLI*"));
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{1}));
+        ASSERT_EQ(grid.filters().size(), 3u);
+        EXPECT_EQ(grid.filters()[0].name, QStringLiteral("01#16390"));
+        EXPECT_EQ(grid.filters()[2].name, QStringLiteral("03#16392"));
+
+        EXPECT_TRUE(PopupAction(QStringLiteral("pop\\delfiltro"), grid, {}, {}, description));
+        EXPECT_EQ(description, QStringLiteral("Codice<>A02; Descrizione=*ross*"));
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{1, 4}));
+        EXPECT_EQ(grid.currentRowIndex(), 0);
+
+        EXPECT_TRUE(PopupAction(QStringLiteral("pop\\X_filtrolike"), grid, QStringLiteral("importo"), QStringLiteral("200"), description));
+        EXPECT_EQ(description, QStringLiteral("Codice<>A02; Descrizione=*ross*; Importo=*200*"));
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{4})) << "a number column filters on equality";
+
+        EXPECT_TRUE(PopupAction(QStringLiteral("pop\\nofiltri"), grid, {}, {}, description));
+        EXPECT_EQ(description, QString());
+        EXPECT_EQ(ShownIds(grid), (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_TRUE(PopupAction(QStringLiteral("pop\\delfiltro"), grid, {}, {}, description)) << "none left: nothing to do";
+        EXPECT_FALSE(PopupAction(QStringLiteral("app\\altro"), grid, QStringLiteral("codice"), {}, description));
+        EXPECT_TRUE(PopupAction(QString(), grid, QStringLiteral("codice"), {}, description));
+    }
+}
+
+TEST_P(GridQuery, RangeFilterThroughTheInstalledDialog) {
+    DataGrid grid;
+    Bind(grid, true);
+    grid.column(QStringLiteral("data"))->caption = QStringLiteral("Data");
+    QString description;
+    std::optional<std::pair<QString, QString>> answer{{QStringLiteral("10/01/2024"), QStringLiteral("20/01/2024")}};
+    SetFilterRangeDialog([&](const QString&, int type) {
+        EXPECT_EQ(type, 7);
+        return answer;
+    });
+    PopupAction(QStringLiteral("pop\\filtri"), grid, QStringLiteral("data"), {}, description);
+    EXPECT_EQ(ShownIds(grid), (std::vector<int>{1, 3})) << "the upper day is included";
+    EXPECT_EQ(description, QStringLiteral("Data compreso tra 10/01/2024 e 20/01/2024"));
+    EXPECT_EQ(grid.filters().back().name, QStringLiteral("flt01"));
+    answer.reset();
+    PopupAction(QStringLiteral("pop\\filtri"), grid, QStringLiteral("data"), {}, description);
+    EXPECT_EQ(grid.filters().size(), 1u) << "cancelled: nothing changes";
+    SetFilterRangeDialog({});
+}
+
+TEST_P(GridQuery, PagesFollowEachOtherWithoutGapsOrRepeats) {
+    // Many rows sharing few values (and blanks) in the sort column.
+    db::Transaction t = c().transaction();
+    for (int id = 6; id < 1000; ++id)
+        c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice) VALUES (?, ?)"),
+                    {Value(id), id % 7 == 0 ? Value::null() : Value(QStringLiteral("K%1").arg(id % 5))});
+    t.commit();
+    db::Recordset all = c().query(QStringLiteral("SELECT ID, Codice FROM Prova"));
+    std::vector<std::pair<QString, int>> expected;
+    for (all.moveFirst(); !all.eof(); all.moveNext())
+        expected.emplace_back(all.value(1).isBlank() ? QString() : all.value(1).toText().toLower(), int(all.value(0).toInt()));
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        const bool ablank = a.first.isEmpty(), bblank = b.first.isEmpty();
+        if (ablank != bblank) return bblank;  // descending: blanks last
+        if (a.first != b.first) return a.first > b.first;
+        return a.second > b.second;
+    });
+
+    DataGrid grid;
+    BindGrid(grid, c(), QStringLiteral("SELECT ID, Codice FROM Prova"), {QStringLiteral("ID")});
+    EXPECT_LE(grid.queryRows()->pagesRead(), 1) << "binding reads no more than the first page";
+    grid.sortByColumn(QStringLiteral("codice"), SortDirection::Descending, SortCompare::Text);
+    // A far page first (found by position), then every row in order.
+    EXPECT_EQ(int(GridValue(grid, 730, QStringLiteral("id")).toInt()), expected[730].second);
+    std::vector<int> ids = ShownIds(grid);
+    ASSERT_EQ(ids.size(), expected.size());
+    for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], expected[i].second) << "row " << i;
+}
+
+VELMARP_ON_BOTH_ENGINES(GridQuery);
+
+}  // namespace
+}  // namespace velmarp
