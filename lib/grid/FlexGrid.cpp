@@ -14,7 +14,6 @@ namespace velmarp {
 
 namespace {
 
-
 Qt::Alignment AlignmentOfCode(int code) {
     const Qt::Alignment horizontal = code <= 2 ? Qt::AlignLeft : code <= 5 ? Qt::AlignHCenter : Qt::AlignRight;
     return horizontal | Qt::AlignVCenter;
