@@ -14,6 +14,17 @@ namespace velmarp {
 namespace {
 const QColor LockedBackColour(0xFA, 0xFA, 0xFA);
 
+// Ends the model's reset however the work inside it ends (a query can fail).
+class ModelReset {
+public:
+    explicit ModelReset(GridModel& model, void (GridModel::*end)()) : model_(model), end_(end) {}
+    ~ModelReset() { (model_.*end_)(); }
+
+private:
+    GridModel& model_;
+    void (GridModel::*end_)();
+};
+
 Qt::Alignment AlignmentOf(int code) {
     const Qt::Alignment h = code == AlignRight ? Qt::AlignRight : code == AlignCentre ? Qt::AlignHCenter : Qt::AlignLeft;
     return h | Qt::AlignVCenter;
@@ -94,7 +105,7 @@ void DataGrid::setRows(std::unique_ptr<GridRows> rows) {
     model_->beginResetModel();
     rows_ = std::move(rows);
     rowStyles_.clear();
-    model_->endResetModel();
+    model_->endReset();
     applyColumnLayout();
 }
 
@@ -251,8 +262,8 @@ void DataGrid::applyFilters() {
                               query->connectionDialect(), f, query->columnExpression(col->dbField), col->fieldType));
         }
         model_->beginResetModel();
+        ModelReset done(*model_, &GridModel::endReset);
         query->setCondition(conditions.join(QStringLiteral(" AND ")));
-        model_->endResetModel();
         return;
     }
     ArrayRows* array = arrayRows();
@@ -274,10 +285,12 @@ void DataGrid::sortByColumn(const QString& key, SortDirection direction, SortCom
     if (!col) return;
     for (GridColumn& c : columns_) c.sortMark = 0;
     col->sortMark = int(direction);
-    model_->beginResetModel();
-    if (QueryRows* query = queryRows()) query->setOrder(col->dbField, direction == SortDirection::Descending);
-    else arrayRows()->sort(col->dbIndex, direction, compare);
-    model_->endResetModel();
+    {
+        model_->beginResetModel();
+        ModelReset done(*model_, &GridModel::endReset);
+        if (QueryRows* query = queryRows()) query->setOrder(col->dbField, direction == SortDirection::Descending);
+        else arrayRows()->sort(col->dbIndex, direction, compare);
+    }
     applyColumnLayout();
 }
 

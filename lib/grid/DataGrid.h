@@ -34,6 +34,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void endReset() { endResetModel(); }
+
 private:
     friend class DataGrid;
     DataGrid& grid_;

@@ -176,7 +176,15 @@ QString GridText(DataGrid& grid, int row, const GridColumnRef& column) {
     if (type == GridType::Boolean) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (IsGridTextType(type)) return db::SqlValueAnsi(v.isBlank() ? Value(QString()) : v, db::adVarChar);
     if (v.isBlank()) return QStringLiteral("NULL");
-    if (IsGridNumberType(type)) return db::SqlValueAnsi(v, db::adDouble);
+    // Numbers are written as their column stores them: amounts and decimals in units.
+    if (IsGridNumberType(type)) {
+        const GridColumn& c = grid.columnAt(position);
+        const int code = c.fieldType != 0                     ? c.fieldType
+                         : v.kind() == Value::Kind::Money   ? db::adCurrency
+                         : v.kind() == Value::Kind::Int     ? db::adBigInt
+                                                            : db::adDouble;
+        return db::SqlValueAnsi(v, code);
+    }
     if (type == GridType::Date) return db::SqlValueAnsi(v, db::adDBTimeStamp);
     return {};
 }

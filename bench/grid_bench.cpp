@@ -1,0 +1,145 @@
+// A list grid bound to a 100,000-row result: time to show its first rows and
+// to sort it, on SQLite and (when a server folder is given) on PostgreSQL,
+// against reading every row into memory as the baseline.
+//
+// Usage: grid_bench [PostgreSQL server folder written by scripts/pg-test-server.sh]
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "core/LocalDateTime.h"
+#include "db/Connection.h"
+#include "db/PostgresConnection.h"
+#include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
+
+using namespace velmarp;
+
+namespace {
+
+constexpr int RowCount = 100000;
+constexpr int ShownRows = 40;
+
+void Print(const QString& name, double value, const char* unit) {
+    std::printf("%s: %.1f %s\n", name.toUtf8().constData(), value, unit);
+    std::fflush(stdout);
+}
+
+void Fill(db::Connection& c) {
+    const bool sqlite = c.engine() == db::Engine::SQLite;
+    c.execute(sqlite ? QStringLiteral("CREATE TABLE Righe (ID INTEGER PRIMARY KEY, Codice TEXT COLLATE NOCASE, "
+                                      "Descr TEXT COLLATE NOCASE, Importo INTEGER, Data TEXT) STRICT")
+                     : QStringLiteral("CREATE TABLE Righe (ID integer PRIMARY KEY, Codice citext, Descr citext, "
+                                      "Importo bigint, Data timestamp)"));
+    db::Transaction t = c.transaction();
+    constexpr int Batch = 500;
+    QString sql = QStringLiteral("INSERT INTO Righe (ID, Codice, Descr, Importo, Data) VALUES ");
+    for (int i = 0; i < Batch; ++i) sql += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?)");
+    for (int first = 1; first <= RowCount; first += Batch) {
+        std::vector<Value> params;
+        for (int id = first; id < first + Batch; ++id) {
+            params.push_back(Value(id));
+            params.push_back(Value(QStringLiteral("C%1").arg(id % 997, 4, 10, QLatin1Char('0'))));
+            params.push_back(Value(QStringLiteral("Cliente %1 servizio %2").arg((id * 7919) % 100003).arg(id % 13)));
+            params.push_back(Value(Money::fromUnits(int64_t(id % 50000) * 100)));
+            params.push_back(Value(LocalDateTime(QDate(2020, 1, 1).addDays(id % 1500))));
+        }
+        c.execute(sql, params);
+    }
+    t.commit();
+}
+
+void ReadShown(DataGrid& grid) {
+    for (int r = 0; r < ShownRows && r < grid.displayRowCount(); ++r)
+        for (int col = 0; col < grid.columnCount(); ++col) grid.cellText(r, col);
+}
+
+void Measure(db::Connection& c, const QString& engine) {
+    Fill(c);
+    const QString select = QStringLiteral("SELECT ID, Codice, Descr, Importo, Data FROM Righe");
+
+    QElapsedTimer timer;
+    timer.start();
+    db::Recordset all = c.query(select + QStringLiteral(" ORDER BY ID"));
+    const double loadAll = double(timer.nsecsElapsed()) / 1e6;
+    Print(QStringLiteral("grid_load_every_row_%1").arg(engine), loadAll, "ms");
+    all.close();
+
+    DataGrid grid;
+    grid.resize(1000, 700);
+    timer.restart();
+    BindGrid(grid, c, select, {QStringLiteral("ID")});
+    grid.show();
+    ReadShown(grid);
+    QApplication::processEvents();
+    const double first = double(timer.nsecsElapsed()) / 1e6;
+    Print(QStringLiteral("grid_first_rows_%1").arg(engine), first, "ms");
+    Print(QStringLiteral("grid_first_rows_vs_load_every_row_%1").arg(engine), first / loadAll, "ratio");
+
+    timer.restart();
+    grid.sortByColumn(QStringLiteral("descr"), SortDirection::Ascending, SortCompare::Text);
+    ReadShown(grid);
+    QApplication::processEvents();
+    const double sorted = double(timer.nsecsElapsed()) / 1e6;
+    Print(QStringLiteral("grid_sort_%1").arg(engine), sorted, "ms");
+
+    timer.restart();
+    grid.sortByColumn(QStringLiteral("importo"), SortDirection::Descending, SortCompare::Number);
+    ReadShown(grid);
+    GridValue(grid, RowCount / 2, 0);
+    Print(QStringLiteral("grid_sort_and_jump_to_middle_%1").arg(engine), double(timer.nsecsElapsed()) / 1e6, "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        QTemporaryDir dir;
+        db::ConnectionSettings lite;
+        lite.engine = db::Engine::SQLite;
+        lite.path = dir.filePath(QStringLiteral("bench.db"));
+        lite.createIfMissing = true;
+        Measure(*db::OpenConnection(lite), QStringLiteral("sqlite"));
+
+        if (argc < 2) {
+            std::printf("# PostgreSQL skipped: give the folder of a server started by scripts/pg-test-server.sh\n");
+            return 0;
+        }
+        QFile file(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("connection")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "no PostgreSQL server settings in %s\n", argv[1]);
+            return 1;
+        }
+        db::ConnectionSettings pg;
+        pg.engine = db::Engine::PostgreSQL;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QString l = QString::fromUtf8(line);
+            const QString value = l.section(QLatin1Char('='), 1);
+            if (l.startsWith(QLatin1String("host="))) pg.host = value;
+            else if (l.startsWith(QLatin1String("port="))) pg.port = value.toInt();
+            else if (l.startsWith(QLatin1String("user="))) pg.user = value;
+            else if (l.startsWith(QLatin1String("template="))) pg.database = value;
+        }
+        db::ConnectionSettings admin = pg;
+        admin.database = QStringLiteral("postgres");
+        const QString name = QStringLiteral("grid_bench");
+        db::DropPostgresDatabase(admin, name);
+        db::CreatePostgresDatabase(admin, name, pg.database);
+        pg.database = name;
+        {
+            auto c = db::OpenConnection(pg);
+            Measure(*c, QStringLiteral("postgres"));
+        }
+        db::DropPostgresDatabase(admin, name);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
