@@ -57,7 +57,9 @@ QString QueryRows::orderBy() const {
     QStringList terms;
     // Blank values sort first ascending and last descending, as in memory.
     if (sortIndex_ >= 0) terms << d.orderTerm(columnExpression(fields_[size_t(sortIndex_)].name), descending_, descending_);
-    for (int k : keyIndexes_) terms << d.orderTerm(columnExpression(fields_[size_t(k)].name), descending_, descending_);
+    // Key columns hold no NULLs: a plain direction lets the engine read them from the key's index.
+    for (int k : keyIndexes_)
+        terms << columnExpression(fields_[size_t(k)].name) + (descending_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     return terms.join(QStringLiteral(", "));
 }
 
