@@ -1,0 +1,41 @@
+#pragma once
+// The FatturaPA schema and display stylesheet placed beside the e-invoice
+// files, so that a browser opening a file shows it formatted. Writing a file
+// never needs them; a missing one is fetched over HTTP from a configured
+// folder address, and only a complete, successful transfer is saved.
+
+#include <QByteArray>
+#include <QString>
+
+namespace velmarp {
+
+// The names the files take in an e-invoice folder (the files name them so).
+inline const QString kFtelSchemaFile = QStringLiteral("fatturapa_v1.2.xsd");
+inline const QString kFtelStylesheetFile = QStringLiteral("fatturapa_v1.2.xsl");
+
+// The outcome of one HTTP GET.
+struct HttpDownload {
+    // The transfer ended without a transport error and received every byte
+    // the server announced.
+    bool complete = false;
+    int status = 0;  // the HTTP status code
+    QByteArray body;
+};
+
+// Fetches a URL; the program's HTTP client implements it.
+class HttpDownloader {
+public:
+    virtual ~HttpDownloader() = default;
+    virtual HttpDownload get(const QString& url) = 0;
+};
+
+// Whether a download may become a file: complete, status 200 and not empty.
+bool IsUsableDownload(const HttpDownload& download);
+
+// Places the two files in `folder` when missing, fetching each from
+// `baseUrl` + its name; a fetch that fails leaves that file missing, to be
+// tried again next time. A file that cannot be saved is reported under the
+// title "Inizializzazione fogli di stile" and ends the folder's turn.
+void PlaceStylesheets(const QString& folder, HttpDownloader& downloader, const QString& baseUrl);
+
+}  // namespace velmarp

@@ -1,0 +1,196 @@
+// The e-invoice object's writer: the exact layout of the file, escaping,
+// attachments, and the data it refuses rather than write an invalid file.
+#include <gmock/gmock.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "FatturaFileTest.h"
+#include "FtelErrors.h"
+#include "cFTEL.h"
+#include "support/ScriptedPrompter.h"
+
+namespace velmarp::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const QString kTitle = QStringLiteral("Creazione file XML  [cFTEL.FileSave]");
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FatturaWriterTest : public FatturaFileTest {};
+
+TEST_F(FatturaWriterTest, FileBeginsWithMarkHeadLinesAndEndsEveryLineWithCrLf) {
+    const QByteArray bytes = writeValid(SampleInvoice());
+    const QByteArray head =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<?xml-stylesheet type=\"text/xsl\" href=\"fatturapa_v1.2.xsl\"?>\r\n"
+        "<p:FatturaElettronica versione=\"FPR12\" xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
+        "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2 "
+        "fatturaordinaria_v1.2.xsd\" >\r\n"
+        "\t<FatturaElettronicaHeader>\r\n"
+        "\t\t<DatiTrasmissione>\r\n"
+        "\t\t\t<IdTrasmittente>\r\n"
+        "\t\t\t\t<IdPaese>IT</IdPaese>\r\n";
+    EXPECT_EQ(bytes.left(head.size()), head);
+    EXPECT_TRUE(bytes.endsWith("\t</FatturaElettronicaBody>\r\n</p:FatturaElettronica>\r\n"));
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+    // A company without phone still gets the contacts pair, with the e-mail only.
+    EXPECT_THAT(Text(bytes), HasSubstr("\t\t\t<ContattiTrasmittente>\r\n\t\t\t\t<Email>studio@rossi.it</Email>\r\n"
+                                       "\t\t\t</ContattiTrasmittente>\r\n"));
+}
+
+TEST_F(FatturaWriterTest, WithoutVersionNothingIsWrittenOrShown) {
+    const QString file = path("x.xml");
+    EXPECT_EQ(cFTEL().FileSave(SampleInvoice(), file, QString()), FtelNotWritten);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(FatturaWriterTest, EmptyValuesLeaveElementsOutButContactsStay) {
+    FtelDataSets s = SampleInvoice();
+    s.TRASMISSIONE.EMail.clear();
+    s.DOC.Causale.clear();
+    s.AZIENDA.CF.clear();
+    const std::string text = Text(writeValid(s));
+    EXPECT_THAT(text, HasSubstr("\t\t\t<ContattiTrasmittente>\r\n\t\t\t</ContattiTrasmittente>\r\n"));
+    EXPECT_THAT(text, Not(HasSubstr("Causale")));
+    EXPECT_THAT(text, Not(HasSubstr("<CodiceFiscale>01234567890")));
+}
+
+TEST_F(FatturaWriterTest, CausaleIsCutIntoSlicesOf200AfterTypographicReplacement) {
+    FtelDataSets s = SampleInvoice();
+    // 199 letters and a euro sign: "eu" makes the first slice 200 and leaves a "u".
+    s.DOC.Causale = QString(199, 'a') + QChar(0x20AC) + QString(250, 'b');
+    const std::string text = Text(writeValid(s));
+    const std::string first = "<Causale>" + std::string(199, 'a') + "e</Causale>\r\n";
+    const std::string second = "\t\t\t\t<Causale>u" + std::string(199, 'b') + "</Causale>\r\n";
+    const std::string third = "\t\t\t\t<Causale>" + std::string(51, 'b') + "</Causale>\r\n";
+    EXPECT_THAT(text, HasSubstr(first + second + third));
+}
+
+TEST_F(FatturaWriterTest, TextIsEscapedAndTypographicCharactersMadePlain) {
+    FtelDataSets s = SampleInvoice();
+    s.DOC.AnagRagSoc = "BIANCHI & FIGLI <SRL>";
+    s.DOCRIGHE[0].Descrizione =
+        QString::fromUtf8("  Parere \xE2\x80\x9C" "urgente\xE2\x80\x9D \xE2\x80\x93 l\xE2\x80\x99" "acconto di 100 \xE2\x82\xAC, caff\xC3\xA8  ");
+    const std::string text = Text(writeValid(s));
+    EXPECT_THAT(text, HasSubstr("<Denominazione>BIANCHI &amp; FIGLI &lt;SRL&gt;</Denominazione>"));
+    EXPECT_THAT(text, HasSubstr("<Descrizione>Parere &quot;urgente&quot; - l'acconto di 100 eu, caff\xC3\xA8</Descrizione>"));
+}
+
+TEST_F(FatturaWriterTest, AttachmentsFollowOneAnotherWithoutIndentation) {
+    const QString first = path("parcella & note.pdf");
+    const QString second = path("dettaglio");
+    {
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    {
+        QFile f(second);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ab");
+    }
+    const std::string text =
+        Text(writeValid(SampleInvoice(), {first, QString(), path("mancante.pdf"), second}));
+    EXPECT_THAT(text, HasSubstr("\t\t</DatiPagamento>\r\n"
+                                "<Allegati><NomeAttachment>parcella &amp; note.pdf</NomeAttachment>\r\n"
+                                "<FormatoAttachment>pdf</FormatoAttachment>\r\n"
+                                "<Attachment>YWJj</Attachment>\r\n"
+                                "</Allegati><Allegati><NomeAttachment>dettaglio</NomeAttachment>\r\n"
+                                "<Attachment>YWI=</Attachment>\r\n"
+                                "</Allegati>\t</FatturaElettronicaBody>\r\n"));
+}
+
+TEST_F(FatturaWriterTest, FurtherLineDataBecomeManagementGroups) {
+    FtelDataSets s = SampleInvoice();
+    s.DOCRIGHE[0].AltriDati = {
+        {"NUMERO", D("12.345")},
+        {"DATA", QDate(2024, 1, 31)},
+        {"SENZADATA", QDate()},
+        {"FLAG", true},
+        {"TESTO", QString("  " + QString(70, 'z'))},
+        {"ALTRO", std::monostate()},
+    };
+    const std::string text = Text(writeValid(s));
+    for (const char* group : {
+             "<TipoDato>NUMERO</TipoDato>\r\n\t\t\t\t\t<RiferimentoNumero>12.35</RiferimentoNumero>",
+             "<TipoDato>DATA</TipoDato>\r\n\t\t\t\t\t<RiferimentoData>2024-01-31</RiferimentoData>",
+             "<TipoDato>SENZADATA</TipoDato>\r\n\t\t\t\t\t<RiferimentoData>1899-12-30</RiferimentoData>",
+             "<TipoDato>FLAG</TipoDato>\r\n\t\t\t\t\t<RiferimentoTesto>S</RiferimentoTesto>",
+             "<TipoDato>ALTRO</TipoDato>\r\n\t\t\t\t</AltriDatiGestionali>",
+         })
+        EXPECT_THAT(text, HasSubstr(group));
+    EXPECT_THAT(text, HasSubstr("<RiferimentoTesto>" + std::string(60, 'z') + "</RiferimentoTesto>"));
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(FtelDataSets&)> change;
+    const char* message;
+};
+
+const Refusal kRefusals[] = {
+    {"no lines", [](FtelDataSets& s) { s.DOCRIGHE.clear(); }, "non ha righe"},
+    {"no VAT summary", [](FtelDataSets& s) { s.DOCIVA.clear(); }, "riepilogo IVA"},
+    {"regime RF03", [](FtelDataSets& s) { s.AZIENDA.RegimeFiscale = "RF03"; }, "RF03"},
+    {"greek letter", [](FtelDataSets& s) { s.DOCRIGHE[0].Descrizione = QString::fromUtf8("Analisi \xCE\x94"); },
+     "DettaglioLinee/Descrizione (riga 1) contiene il carattere «Δ» (U+0394)"},
+    {"accent in a plain field", [](FtelDataSets& s) { s.DOC.NumDoc = QString::fromUtf8("15/\xC3\xA0"); },
+     "DatiGeneraliDocumento/Numero contiene il carattere «à» (U+00E0)"},
+    {"control character", [](FtelDataSets& s) { s.DOC.AnagRagSoc = QString("ALFA") + QChar(7); },
+     "(U+0007)"},
+    {"too long", [](FtelDataSets& s) { s.AZIENDA.Denominazione = QString(81, 'A'); },
+     "Anagrafica/Denominazione è lungo 81 caratteri, al massimo 80"},
+    {"missing number", [](FtelDataSets& s) { s.DOC.NumDoc.clear(); },
+     "FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/Numero manca"},
+    {"missing date", [](FtelDataSets& s) { s.DOC.DtDoc = QDate(); }, "DatiGeneraliDocumento/Data manca"},
+    {"negative quantity", [](FtelDataSets& s) { s.DOCRIGHE[0].Qta = D("-1"); }, "Quantita (riga 1) è negativo"},
+    {"unknown format", [](FtelDataSets& s) { s.TRASMISSIONE.FormatoTrasmissione = "FPR\"1"; },
+     "formato di trasmissione"},
+    {"instalment without method", [](FtelDataSets& s) { s.DOCSCAD[0].TipoPag.clear(); },
+     "ModalitaPagamento (rata 1) manca"},
+};
+
+TEST_F(FatturaWriterTest, DataTheSchemaWouldRefuseAreRefusedAndTheOldFileStays) {
+    const QString file = path("IT01234567890_00002.xml");
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.name);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        FtelDataSets s = SampleInvoice();
+        r.change(s);
+        ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_EQ(cFTEL().FileSave(s, file, "1.2"), FtelNotWritten);
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].title, kTitle);
+        EXPECT_EQ(prompter.asked()[0].icon, PromptIcon::Warning);
+        EXPECT_THAT(prompter.asked()[0].text.toStdString(), HasSubstr(r.message));
+        EXPECT_EQ(ReadAll(file), "old");
+    }
+}
+
+TEST_F(FatturaWriterTest, AMissingFolderIsReportedAndReturnsItsErrorNumber) {
+    ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_EQ(cFTEL().FileSave(SampleInvoice(), path("nessuna/cartella/f.xml"), "1.2"), ErrFolderNotFound);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, kTitle);
+    EXPECT_THAT(prompter.asked()[0].text.toStdString(), HasSubstr("Errore 76"));
+}
+
+}  // namespace
+}  // namespace velmarp::test
