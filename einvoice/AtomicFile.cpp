@@ -1,23 +1,69 @@
 #include "AtomicFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "FtelErrors.h"
 
 namespace velmarp {
+namespace {
+
+[[noreturn]] void Fail(const QString& path, int error) {
+    throw AppError(ErrFileAccess, QStringLiteral("Impossibile scrivere il file %1: %2")
+                                      .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// A name beside the target that no other writer in this or another process uses.
+QString TemporaryNameFor(const QFileInfo& target) {
+    static std::atomic<unsigned> counter{0};
+    return target.dir().filePath(QStringLiteral(".%1.%2.%3.tmp")
+                                     .arg(target.fileName())
+                                     .arg(::getpid())
+                                     .arg(counter.fetch_add(1)));
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+}  // namespace
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (!info.dir().exists())
-        throw AppError(ErrFolderNotFound,
-                       QStringLiteral("La cartella %1 non esiste: impossibile creare il file %2.")
-                           .arg(info.dir().path(), info.fileName()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(ErrFileAccess,
-                       QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, file.errorString()));
+    const QFileInfo target(path);
+    if (!target.dir().exists())
+        throw AppError(ErrFolderNotFound, QStringLiteral("La cartella %1 non esiste: impossibile creare il file %2.")
+                                              .arg(target.dir().path(), target.fileName()));
+    const QByteArray temporary = QFile::encodeName(TemporaryNameFor(target));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(path, errno);
+    const bool written = WriteAll(fd, bytes);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        const int error = written ? errno : writeError;
+        ::unlink(temporary.constData());
+        Fail(path, error);
+    }
+    if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        Fail(path, error);
+    }
 }
 
 }  // namespace velmarp

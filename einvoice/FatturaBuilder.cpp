@@ -76,10 +76,7 @@ private:
         const TrasmissioneRecord& t = s_.TRASMISSIONE;
         w_.open("FatturaElettronicaHeader");
         w_.open("DatiTrasmissione");
-        w_.open("IdTrasmittente");
-        w_.text("IdPaese", t.CodNaz, Required(Basic(2)));
-        w_.text("IdCodice", t.CF, Required(Basic(28)));
-        w_.close();
+        idFiscale("IdTrasmittente", t.CodNaz, t.CF);
         w_.text("ProgressivoInvio", t.ProgInvio, Required(Basic(10)));
         w_.text("FormatoTrasmissione", t.FormatoTrasmissione, Required(Basic(5)));
         w_.text("CodiceDestinatario", t.CodiceDestinatario, Required(Basic(7)));
@@ -94,14 +91,18 @@ private:
         w_.close();
     }
 
+    void idFiscale(const char* block, const QString& paese, const QString& codice) {
+        w_.open(block);
+        w_.text("IdPaese", paese, Required(Basic(2)));
+        w_.text("IdCodice", codice, Required(Basic(28)));
+        w_.close();
+    }
+
     void cedente() {
         const AziendaRecord& a = s_.AZIENDA;
         w_.open("CedentePrestatore");
         w_.open("DatiAnagrafici");
-        w_.open("IdFiscaleIVA");
-        w_.text("IdPaese", a.CodNaz, Required(Basic(2)));
-        w_.text("IdCodice", a.PIVA, Required(Basic(28)));
-        w_.close();
+        idFiscale("IdFiscaleIVA", a.CodNaz, a.PIVA);
         w_.text("CodiceFiscale", a.CF, Basic(16));
         w_.open("Anagrafica");
         w_.text("Denominazione", a.Denominazione, Required(Latin(80)));
@@ -143,12 +144,7 @@ private:
         const DocRecord& d = s_.DOC;
         w_.open("CessionarioCommittente");
         w_.open("DatiAnagrafici");
-        if (!d.AnagPIVA.isEmpty()) {
-            w_.open("IdFiscaleIVA");
-            w_.text("IdPaese", d.AnagCodNaz, Required(Basic(2)));
-            w_.text("IdCodice", d.AnagPIVA, Required(Basic(28)));
-            w_.close();
-        }
+        if (!d.AnagPIVA.isEmpty()) idFiscale("IdFiscaleIVA", d.AnagCodNaz, d.AnagPIVA);
         w_.text("CodiceFiscale", d.AnagCF.trimmed(), Basic(16));
         w_.open("Anagrafica");
         if (d.AnagCognome.isEmpty()) {

@@ -15,33 +15,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// A fee note: contribution row (4% fund, its VAT and withholding), 20%
-// withholding on the fee, two instalments.
-void FeeNote(FtelDataSets& s) {
-    auto& d = s.DOC;
-    d.TipoDoc = "TD06";
-    d.CodPag = "TP01";
-    d.RitTipo = "RT01";
-    d.RitTot = M("200");
-    d.RitAliq = D("20");
-    d.RitCausale = "A";
-    d.CassaTipo = "TC22";
-    d.CassaAliq = D("4");
-    d.CassaImporto = M("40");
-    d.CassaImponibile = M("1000");
-    d.CassaAliqIVA = D("22");
-    d.CassaSoggRitenuta = true;
-    d.totDoc = M("1268.80");
-    s.DOCRIGHE[0].SoggRitenuta = true;
-    s.DOCIVA[0].Imponibile = M("1040");
-    s.DOCIVA[0].Imposta = M("228.80");
-    s.DOCSCAD[0].scad = M("534.40");
-    DocScadRecord second = s.DOCSCAD[0];
-    second.NrRig = 2;
-    second.dtscad = QDate(2024, 5, 15);
-    s.DOCSCAD.push_back(second);
-}
-
 void BankTransfer(FtelDataSets& s) { s.DOCSCAD[0].iban = "IT60X0542811101000000123456"; }
 
 void CreditNote(FtelDataSets& s) {
@@ -123,7 +96,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"fee note", FeeNote,
+    {"fee note", MakeFeeNote,
      {"<TipoDocumento>TD06</TipoDocumento>", "<TipoRitenuta>RT01</TipoRitenuta>",
       "<ImportoRitenuta>200.00</ImportoRitenuta>", "<AliquotaRitenuta>20.00</AliquotaRitenuta>",
       "<TipoCassa>TC22</TipoCassa>", "<AlCassa>4.00</AlCassa>", "<ImportoContributoCassa>40.00<",
