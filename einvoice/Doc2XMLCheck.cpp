@@ -3,22 +3,12 @@
 #include <QSet>
 
 #include "NaturaIVA.h"
+#include "text/Checks.h"
 
 namespace velmarp {
 namespace {
 
 const QString kEnd = QStringLiteral("\r\n");
-
-// An e-mail address as the registries accept one: one "@" after the first
-// character, a non-blank part before it, and after it a part with a "." past
-// its first character.
-bool IsEmailAddress(const QString& text) {
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    if (at < 1 || text.indexOf(QLatin1Char('@'), at + 1) >= 0) return false;
-    if (text.left(at).trimmed().isEmpty()) return false;
-    const QString domain = text.mid(at + 1);
-    return domain.indexOf(QLatin1Char('.')) >= 1;
-}
 
 struct Messages {
     QString text;
