@@ -5,12 +5,17 @@
 
 #include "AtomicFile.h"
 #include "errors/ErrorReporter.h"
+#include "net/HttpFetch.h"
 
 namespace velmarp {
 
-bool IsUsableDownload(const HttpDownload& download) {
-    return download.complete && download.status == 200 && !download.body.isEmpty();
+HttpDownload NetHttpDownloader::get(const QString& url) {
+    HttpDownload download;
+    download.ok = FetchUrl(url, download.body).ok();
+    return download;
 }
+
+bool IsUsableDownload(const HttpDownload& download) { return download.ok && !download.body.isEmpty(); }
 
 void PlaceStylesheets(const QString& folder, HttpDownloader& downloader, const QString& baseUrl) {
     for (const QString& name : {kFtelSchemaFile, kFtelStylesheetFile}) {

@@ -15,21 +15,25 @@ inline const QString kFtelStylesheetFile = QStringLiteral("fatturapa_v1.2.xsl");
 
 // The outcome of one HTTP GET.
 struct HttpDownload {
-    // The transfer ended without a transport error and received every byte
-    // the server announced.
-    bool complete = false;
-    int status = 0;  // the HTTP status code
+    // The page arrived whole with a success status.
+    bool ok = false;
     QByteArray body;
 };
 
-// Fetches a URL; the program's HTTP client implements it.
+// Fetches an address.
 class HttpDownloader {
 public:
     virtual ~HttpDownloader() = default;
     virtual HttpDownload get(const QString& url) = 0;
 };
 
-// Whether a download may become a file: complete, status 200 and not empty.
+// The program's HTTP client (which answers only whole pages of a 2xx status).
+class NetHttpDownloader : public HttpDownloader {
+public:
+    HttpDownload get(const QString& url) override;
+};
+
+// Whether a download may become a file: whole, successful and not empty.
 bool IsUsableDownload(const HttpDownload& download);
 
 // Places the two files in `folder` when missing, fetching each from

@@ -1,14 +1,15 @@
-// The e-invoice folders of a company and the schema and stylesheet placed
-// beside them.
+// The e-invoice folders of a company and the schema and stylesheet fetched
+// beside them from a real HTTP server on the loopback interface.
 #include <gmock/gmock.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <map>
+#include <memory>
 
 #include "FtelStylesheets.h"
 #include "cFTEL.h"
+#include "support/LocalServer.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::test {
@@ -17,47 +18,58 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const QString kBase = QStringLiteral("http://fatturapa.example/fogli/");
-
-// Answers each URL from a table; an unknown URL is a 404 page.
-class TableDownloader : public HttpDownloader {
-public:
-    std::map<QString, HttpDownload> answers;
-    std::vector<QString> asked;
-    HttpDownload get(const QString& url) override {
-        asked.push_back(url);
-        const auto it = answers.find(url);
-        return it != answers.end() ? it->second : HttpDownload{true, 404, "<html>Not found</html>"};
-    }
-    void serveBoth() {
-        answers[kBase + kFtelSchemaFile] = {true, 200, "<xs:schema/>"};
-        answers[kBase + kFtelStylesheetFile] = {true, 200, "<xsl:stylesheet/>"};
-    }
-};
-
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
 class FtelFoldersTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        site_ = std::make_unique<QTemporaryDir>();
+        server_ = std::make_unique<LocalServer>(QStringLiteral("http_server.py"), QStringList{"--root", site_->path()});
+    }
+    static void TearDownTestSuite() {
+        server_.reset();
+        site_.reset();
+    }
     void SetUp() override {
+        ASSERT_TRUE(server_->started()) << server_->error().toStdString();
+        serve(kFtelSchemaFile, "<xs:schema/>");
+        serve(kFtelStylesheetFile, "<xsl:stylesheet/>");
         savedTmp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
     }
     void TearDown() override { qputenv("TMPDIR", savedTmp_); }
 
+    static void serve(const QString& name, const QByteArray& bytes) { Put(site_->filePath(name), bytes); }
+    static QString baseUrl() { return QStringLiteral("http://127.0.0.1:%1/files/").arg(server_->port()); }
+
     QTemporaryDir base_;
     QTemporaryDir tmp_;
-    TableDownloader web_;
+    NetHttpDownloader web_;
 
 private:
+    static std::unique_ptr<QTemporaryDir> site_;
+    static std::unique_ptr<LocalServer> server_;
     QByteArray savedTmp_;
 };
 
+std::unique_ptr<QTemporaryDir> FtelFoldersTest::site_;
+std::unique_ptr<LocalServer> FtelFoldersTest::server_;
+
 TEST_F(FtelFoldersTest, WithoutParametersOnlyTheTemporaryFolderGetsTheFiles) {
-    web_.serveBoth();
-    cFTEL ftel(&web_, kBase);
+    cFTEL ftel(&web_, baseUrl());
     EXPECT_EQ(ftel.FoldersInit({}, base_.path()), 0);
     EXPECT_TRUE(ftel.FTELFolderOUT.isEmpty() && ftel.FTELFolderTMP.isEmpty() && ftel.FTELFolderIN.isEmpty() &&
                 ftel.FTELFolderRIC.isEmpty());
@@ -66,10 +78,10 @@ TEST_F(FtelFoldersTest, WithoutParametersOnlyTheTemporaryFolderGetsTheFiles) {
 }
 
 TEST_F(FtelFoldersTest, FoldersAreCreatedAndTheWorkAndIncomingOnesGetTheFiles) {
-    web_.serveBoth();
-    cFTEL ftel(&web_, kBase);
+    cFTEL ftel(&web_, baseUrl());
     const QString absoluteIn = base_.filePath("altrove/in/");
-    EXPECT_EQ(ftel.FoldersInit({"ftel/out", "ftel/lavoro/tmp", absoluteIn, "ftel/ric/"}, base_.path()), 0);
+    const FtelFolderParams params{"ftel/out", "ftel/lavoro/tmp", absoluteIn, "ftel/ric/"};
+    EXPECT_EQ(ftel.FoldersInit(params, base_.path()), 0);
     EXPECT_EQ(ftel.FTELFolderOUT, base_.filePath("ftel/out/"));
     EXPECT_EQ(ftel.FTELFolderTMP, base_.filePath("ftel/lavoro/tmp/"));
     EXPECT_EQ(ftel.FTELFolderIN, absoluteIn);
@@ -78,41 +90,28 @@ TEST_F(FtelFoldersTest, FoldersAreCreatedAndTheWorkAndIncomingOnesGetTheFiles) {
     EXPECT_THAT(FilesIn(ftel.FTELFolderRIC), IsEmpty());
     EXPECT_THAT(FilesIn(ftel.FTELFolderTMP), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile));
     EXPECT_THAT(FilesIn(ftel.FTELFolderIN), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile));
-    QFile sheet(ftel.FTELFolderTMP + kFtelStylesheetFile);
-    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-    EXPECT_EQ(sheet.readAll(), "<xsl:stylesheet/>");
+    EXPECT_EQ(ReadAll(ftel.FTELFolderTMP + kFtelStylesheetFile), "<xsl:stylesheet/>");
 
-    // A second set-up finds everything in place and fetches nothing.
-    web_.asked.clear();
-    EXPECT_EQ(ftel.FoldersInit({"ftel/out", "ftel/lavoro/tmp", absoluteIn, "ftel/ric/"}, base_.path()), 0);
-    EXPECT_THAT(web_.asked, IsEmpty());
+    // Files already in place are kept, not fetched again.
+    serve(kFtelStylesheetFile, "<xsl:stylesheet version='2'/>");
+    EXPECT_EQ(ftel.FoldersInit(params, base_.path()), 0);
+    EXPECT_EQ(ReadAll(ftel.FTELFolderTMP + kFtelStylesheetFile), "<xsl:stylesheet/>");
 }
 
-TEST_F(FtelFoldersTest, OnlyACompleteSuccessfulDownloadBecomesAFile) {
-    const HttpDownload refused[] = {
-        {true, 404, "<html>Not found</html>"},
-        {true, 500, "<html>Errore</html>"},
-        {false, 200, "<xs:sch"},
-        {true, 200, ""},
-    };
-    for (const HttpDownload& answer : refused) {
-        web_.answers[kBase + kFtelSchemaFile] = answer;
-        PlaceStylesheets(tmp_.path(), web_, kBase);
-        EXPECT_THAT(FilesIn(tmp_.path()), IsEmpty());
-    }
-    web_.serveBoth();
-    PlaceStylesheets(tmp_.path(), web_, kBase);
-    EXPECT_THAT(FilesIn(tmp_.path()), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile));
+TEST_F(FtelFoldersTest, AnErrorPageOrAnEmptyAnswerIsNeverSaved) {
+    PlaceStylesheets(tmp_.path(), web_, baseUrl() + "assente_");
+    EXPECT_THAT(FilesIn(tmp_.path()), IsEmpty());
+    serve(kFtelSchemaFile, "");
+    PlaceStylesheets(tmp_.path(), web_, baseUrl());
+    EXPECT_THAT(FilesIn(tmp_.path()), ElementsAre(kFtelStylesheetFile));
+    EXPECT_FALSE(IsUsableDownload({false, "<html>Not found</html>"}));
 }
 
 TEST_F(FtelFoldersTest, AFolderThatCannotBeCreatedIsReportedAndTheOthersStillHandled) {
-    web_.serveBoth();
-    QFile blocker(base_.filePath("file"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    Put(base_.filePath("file"), "");
     ScriptedPrompter prompter;
     prompter.answer(PromptAnswer::Ok);
-    cFTEL ftel(&web_, kBase);
+    cFTEL ftel(&web_, baseUrl());
     EXPECT_EQ(ftel.FoldersInit({"file/out", "tmp", "", ""}, base_.path()), 75);
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].title, "Inizializzazione cartelle fattura elettronica");
