@@ -2,14 +2,15 @@
 
 #include <QDir>
 
+#include "files/PathNames.h"
+
 namespace velmarp {
 namespace {
 
 QString Folder(const QString& value, const QString& baseFolder) {
     if (value.isEmpty()) return QString();
-    QString path = QDir::isRelativePath(value) && !baseFolder.isEmpty() ? QDir(baseFolder).filePath(value) : value;
-    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
-    return path;
+    return AddBackslash(QDir::isRelativePath(value) && !baseFolder.isEmpty() ? QDir(baseFolder).filePath(value)
+                                                                             : value);
 }
 
 }  // namespace
