@@ -9,6 +9,7 @@
 #include "app/StatusSink.h"
 #include "core/LocalDateTime.h"
 #include "errors/ErrorReporter.h"
+#include "grid/UserSettingsStore.h"
 #include "session/DatabaseLocation.h"
 #include "session/UserAccounts.h"
 
@@ -119,11 +120,7 @@ void cApplication::ShowSessionInfo() {
 QString cApplication::GetSetting(const QString& key, const QString& item) {
     if (!cnn) return QString();
     try {
-        const db::Dialect& d = cnn->dialect();
-        db::Recordset rs = cnn->query(QStringLiteral("SELECT %1 FROM UsrSettings WHERE UserName = ? AND %2 = ? AND Item = ?")
-                                          .arg(d.identifier(QStringLiteral("Value")), d.identifier(QStringLiteral("Key"))),
-                                      {Value(session_.UserName), Value(key), Value(item)});
-        return rs.isEmpty() ? QString() : rs.value(0).toText();
+        return UserSettingsStore(*cnn, session_.UserName).get(key, item);
     } catch (const std::exception&) {
         return QString();
     }
@@ -132,15 +129,7 @@ QString cApplication::GetSetting(const QString& key, const QString& item) {
 void cApplication::SaveSetting(const QString& key, const QString& item, const QString& value) {
     if (!cnn) return;
     try {
-        const db::Dialect& d = cnn->dialect();
-        db::Transaction tx = cnn->transaction();
-        cnn->execute(QStringLiteral("DELETE FROM UsrSettings WHERE UserName = ? AND %1 = ? AND Item = ?")
-                         .arg(d.identifier(QStringLiteral("Key"))),
-                     {Value(session_.UserName), Value(key), Value(item)});
-        cnn->execute(QStringLiteral("INSERT INTO UsrSettings (UserName, %1, Item, %2) VALUES (?, ?, ?, ?)")
-                         .arg(d.identifier(QStringLiteral("Key")), d.identifier(QStringLiteral("Value"))),
-                     {Value(session_.UserName), Value(key), Value(item), Value(value)});
-        tx.commit();
+        UserSettingsStore(*cnn, session_.UserName).save(key, item, value);
     } catch (const std::exception&) {
         // A setting that cannot be written is lost.
     }
