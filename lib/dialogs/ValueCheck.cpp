@@ -2,6 +2,7 @@
 
 #include "core/Prompt.h"
 #include "core/Value.h"
+#include "forms/ValidationCodes.h"
 #include "text/DateUtils.h"
 
 namespace velmarp {
@@ -22,19 +23,8 @@ int CheckValueText(const QString& text, ValueKind kind, int maxLength, bool requ
 }
 
 bool ShowValueError(int code, const QString& title) {
-    QString text;
     if (code == 0) return true;
-    if (code == 1)
-        text = QStringLiteral("Il campo è obbligatorio.");
-    else if (code == 10)
-        text = QStringLiteral("Il valore digitato non è un numero valido.");
-    else if (code == 15)
-        text = QStringLiteral("Il valore digitato non è una data valida.");
-    else if (code > 255)
-        text = QStringLiteral("Il testo digitato supera la lunghezza massima di %1 caratteri.").arg(code - 255);
-    else
-        text = QStringLiteral("Il valore digitato non è valido.");
-    ShowMessage(text, title, PromptIcon::Warning);
+    ShowMessage(forms::ValidationMessage(code), title, PromptIcon::Warning);
     return false;
 }
 

@@ -11,7 +11,7 @@ enum class ValueKind { Text, Number, Date };
 
 int CheckValueText(const QString& text, ValueKind kind, int maxLength, bool required);
 
-// Shows the message of a validation code through the prompter; answers true
+// Shows the fixed message of a validation code through the prompter; answers true
 // for code 0 (nothing to show).
 bool ShowValueError(int code, const QString& title = QString());
 
