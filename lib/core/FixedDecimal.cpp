@@ -104,7 +104,7 @@ std::string formatUnits(int64_t units, int places, int decimals, char decimalPoi
                         char groupSeparator) {
     const bool negative = units < 0;
     unsigned __int128 magnitude = negative ? -__int128(units) : __int128(units);
-    const unsigned __int128 scale = unsigned(pow10(places));
+    const unsigned __int128 scale = static_cast<unsigned __int128>(pow10(places));
     unsigned __int128 whole = magnitude / scale;
     unsigned __int128 frac = magnitude % scale;
 
