@@ -7,6 +7,7 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
+#include "seeds/ClientSeeds.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -129,6 +130,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
                             QStringLiteral(") VALUES (?, ?, ?)"),
                         {Value(c.cat), Value(c.cod), Value(c.desc)});
     company.execute(QStringLiteral("UPDATE Tabelle SET flg1 = ?, Lng1 = 11 WHERE Cat = 'NA' AND Cod = 'IT'"), {Value(true)});
+    schema::SeedDemoClients(company);
     tx.commit();
 }
 
