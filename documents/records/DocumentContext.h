@@ -1,7 +1,8 @@
 #pragma once
 // What the document procedures need of the session: the company connection,
 // the user and workstation that stamp and audit their writes, and the
-// session's default currency (the current fiscal year's).
+// session's default currency and its current fiscal year (the year whose
+// stock balances the ledger moves and the price kinds read).
 
 #include <QString>
 
@@ -16,6 +17,7 @@ struct DocumentContext {
     QString userName;
     QString workstation;                          // IDPC
     QString defaultCurrency = QStringLiteral("EUR");
+    int currentFiscalYear = 0;                    // TbEsercizi.escznum
 };
 
 }  // namespace velmarp::documents
