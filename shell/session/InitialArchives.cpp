@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
 #include "seeds/ClientSeeds.h"
+#include "seeds/PartySeeds.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -131,6 +132,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
                         {Value(c.cat), Value(c.cod), Value(c.desc)});
     company.execute(QStringLiteral("UPDATE Tabelle SET flg1 = ?, Lng1 = 11 WHERE Cat = 'NA' AND Cod = 'IT'"), {Value(true)});
     schema::SeedDemoClients(company);
+    schema::SeedDemoPartiesAndLists(company);
     tx.commit();
 }
 
