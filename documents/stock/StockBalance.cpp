@@ -27,20 +27,17 @@ private:
 
 const QString kKeyCondition = QStringLiteral("Esercizio = ? AND Deposito = ? AND CodArt = ?");
 
-db::Recordset openBalance(const DocumentContext& context, const QString& deposito, const QString& codArt) {
+// The item's balance row ready for editing (edit() holds it against other
+// workstations' movements until commit), created first when missing so that
+// two workstations moving a new item at once both find it. True in `added`
+// when this call created it.
+db::Recordset openBalance(const DocumentContext& context, const QString& deposito, const QString& codArt, bool& added) {
     db::Connection& c = context.connection;
     const std::vector<Value> key{Value(context.currentFiscalYear), Value(deposito), Value(codArt)};
-    // Holds the row against other workstations' movements until commit.
-    c.query(QStringLiteral("SELECT CodArt FROM SaldiMagazzino WHERE ") + kKeyCondition + c.dialect().forUpdate(), key);
+    const QStringList keyColumns{QStringLiteral("Esercizio"), QStringLiteral("Deposito"), QStringLiteral("CodArt")};
+    added = c.execute(c.dialect().upsert(QStringLiteral("SaldiMagazzino"), keyColumns, keyColumns, {}), key) > 0;
     db::Recordset r = c.openForEdit(QStringLiteral("SaldiMagazzino"), kKeyCondition, key);
-    if (r.isEmpty()) {
-        r.addNew();
-        r.setValue(QStringLiteral("Esercizio"), key[0]);
-        r.setValue(QStringLiteral("Deposito"), key[1]);
-        r.setValue(QStringLiteral("CodArt"), key[2]);
-    } else {
-        r.edit();
-    }
+    r.edit();
     return r;
 }
 
@@ -49,7 +46,8 @@ bool notAfter(const QDateTime& stored, const QDateTime& date) { return !stored.i
 }  // namespace
 
 void MoveItemBalance(const DocumentContext& context, const CausaleMagazzino& k, const ItemMovement& m) {
-    db::Recordset r = openBalance(context, m.deposito, m.codArt);
+    bool added = false;
+    db::Recordset r = openBalance(context, m.deposito, m.codArt, added);
     BalanceRow b(r);
     if (k.AggGiacIniziale) {
         b.set("GiacInizialeQTA", m.quantity < kNegligible ? Decimal8() : m.quantity);
@@ -79,12 +77,14 @@ void MoveItemBalance(const DocumentContext& context, const CausaleMagazzino& k, 
     if (!b.get("ProgScarichiQTA").isZero())
         b.set("PrezzoMedio", divide<8>(b.get("ProgScarichiVAL"), b.get("ProgScarichiQTA"), Rounding::HalfUp));
     db::StampRecord(r, context.userName);
+    if (added) r.setValue(QStringLiteral("Mode"), int(db::EditMode::Adding));
     r.update();
 }
 
 Decimal8 BalanceAverageCost(const DocumentContext& context, const QString& deposito, const QString& codArt) {
-    db::Recordset r = context.connection.query(QStringLiteral("SELECT CostoMedio FROM SaldiMagazzino WHERE ") + kKeyCondition,
-                                               {Value(context.currentFiscalYear), Value(deposito), Value(codArt)});
+    db::Recordset r =
+        context.connection.query(QStringLiteral("SELECT CostoMedio FROM SaldiMagazzino WHERE ") + kKeyCondition,
+                                 {Value(context.currentFiscalYear), Value(deposito), Value(codArt)});
     return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("CostoMedio"));
 }
 

@@ -64,7 +64,8 @@ public:
         : context_(context), m_(m), k_(k), valuation_(stockValuation(context.connection)) {}
 
     void moveItem(const QString& codArt, Decimal8 standardCost, Decimal8 quantity, Decimal8 value) {
-        if (k_.TipoMov == QLatin1String("V")) value = multiply<8>(quantity, outgoingUnitCost(codArt, standardCost), Rounding::HalfUp);
+        if (k_.TipoMov == QLatin1String("V"))
+            value = multiply<8>(quantity, outgoingUnitCost(codArt, standardCost), Rounding::HalfUp);
         MoveItemBalance(context_, k_, {m_.Deposito, codArt, quantity, value, m_.Segno, date(), m_.c_Prz});
     }
 
@@ -78,7 +79,8 @@ public:
                                          "LEFT JOIN Articoli a ON a.CodArt = e.Codice "
                                          "WHERE e.ProgID = ? AND e.Tipo = 'DB' ORDER BY e.Codice"),
                           {Value(m_.ProgID)});
-            for (own.moveFirst(); !own.eof(); own.moveNext()) replacesBill = replacesBill || own.boolean(QStringLiteral("flg1"));
+            for (own.moveFirst(); !own.eof(); own.moveNext())
+                replacesBill = replacesBill || own.boolean(QStringLiteral("flg1"));
         }
         db::Recordset bill = c.query(
             QStringLiteral("SELECT d.CodSub, d.Qta, d.CostoUni, a.CostoStd FROM Distinta d "

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "db/Connection.h"
 #include "documents/DocumentsDatabase.h"
 #include "stock/StockBalance.h"
@@ -269,6 +271,33 @@ TEST_P(StockLedger, ClosedStockAndMissingItemsRollTheDocumentBack) {
 }
 
 VELMARP_ON_BOTH_ENGINES(StockLedger);
+
+// Two workstations moving the same new item at once: neither fails on the
+// new balance row and no movement is lost.
+class StockLedgerConcurrency : public StockLedger {};
+
+TEST_P(StockLedgerConcurrency, TwoWorkstationsLoseNoMovement) {
+    document(1, QDate(2026, 2, 1), {{"MERCE", "ACQ", "NR", "10", "4", "40"}});
+    constexpr int kRounds = 100;
+    auto first = db.openAnother();
+    auto second = db.openAnother();
+    auto work = [&](db::Connection& connection, std::vector<int>& results) {
+        DocumentContext context{connection, "mario", "PC2"};
+        context.currentFiscalYear = 2;
+        for (int i = 0; i < kRounds; ++i) results.push_back(DocAggiornaMagazzino(context, 1, 1, 1, true));
+    };
+    std::vector<int> a, b;
+    std::thread ta([&] { work(*first, a); });
+    std::thread tb([&] { work(*second, b); });
+    ta.join();
+    tb.join();
+    for (const auto* results : {&a, &b})
+        EXPECT_EQ(std::count(results->begin(), results->end(), 0), kRounds);
+    EXPECT_EQ(balance("MERCE").at("EsistenzaQTA"), QString::number(2 * kRounds * 10));
+    EXPECT_EQ(balance("MERCE").at("ProgCarichiVAL"), QString::number(2 * kRounds * 40));
+}
+
+VELMARP_ON_BOTH_ENGINES(StockLedgerConcurrency);
 
 }  // namespace
 }  // namespace velmarp::documents
