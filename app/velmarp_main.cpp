@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "CompanyObjects.h"
 #include "app/ApplicationConventions.h"
 #include "app/ShellHost.h"
 #include "files/ProgramFolders.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
                                     QCoreApplication::arguments().mid(1), QStringLiteral(VELMARP_VERSION)};
     velmarp::Session session(env, host);
     host.attach(session);
+    velmarp::CompanyObjects companyObjects;
+    velmarp::RegisterCompanySteps(session, companyObjects);
     if (!session.Main()) return 0;
     session.app().setStatusSink(&host);
     session.app().setMainForm(&window);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "CompanyEinvoiceData.h"
 #include "FtelErrors.h"
 #include "FtelStylesheets.h"
 #include "WriteFattura.h"
@@ -46,6 +47,10 @@ int cFTEL::FoldersInit(const FtelFolderParams& params, const QString& baseFolder
     }
     InitStyleSheets(QDir::tempPath());
     return result;
+}
+
+int cFTEL::FoldersInit(db::Connection& company, const QString& baseFolder) {
+    return FoldersInit(ReadFtelFolderParams(company), baseFolder);
 }
 
 int cFTEL::InitStyleSheets(const QString& path) {

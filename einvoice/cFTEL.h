@@ -8,6 +8,10 @@
 #include "FtelDataSets.h"
 #include "FtelFolders.h"
 
+namespace velmarp::db {
+class Connection;
+}
+
 namespace velmarp {
 
 class HttpDownloader;
@@ -38,6 +42,8 @@ public:
     // folder. Returns 0, or the error number of the last folder that could
     // not be created (each one was reported).
     int FoldersInit(const FtelFolderParams& params, const QString& baseFolder);
+    // The same with the parameters stored in the company's AziendaCFG.
+    int FoldersInit(db::Connection& company, const QString& baseFolder);
     // Makes sure the schema and the stylesheet are in `path`; always 0.
     int InitStyleSheets(const QString& path);
 

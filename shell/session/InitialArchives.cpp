@@ -9,6 +9,8 @@
 #include "db/schema/DatabaseCreation.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/PartySeeds.h"
+#include "seeds/ShippedDocumentTypes.h"
+#include "seeds/ShippedVatCodes.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -131,6 +133,8 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
                             QStringLiteral(") VALUES (?, ?, ?)"),
                         {Value(c.cat), Value(c.cod), Value(c.desc)});
     company.execute(QStringLiteral("UPDATE Tabelle SET flg1 = ?, Lng1 = 11 WHERE Cat = 'NA' AND Cod = 'IT'"), {Value(true)});
+    schema::AddShippedDocumentTypes(company);
+    schema::AddShippedVatCodes(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
     tx.commit();

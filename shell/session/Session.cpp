@@ -11,6 +11,7 @@
 #include "files/IniAccess.h"
 #include "files/Workstation.h"
 #include "secrets/SecretStore.h"
+#include "session/CompanySteps.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
 #include "session/LoginForm.h"
@@ -214,6 +215,9 @@ bool Session::OpenArchives() {
         if (!font.isEmpty()) session_.FontName = font;
         const double size = app.GetSetting(QStringLiteral("Settings"), QStringLiteral("FontSize")).toDouble();
         if (size > 0) session_.FontSize = size;
+        app.AppMsg(QStringLiteral("Attendere..."));
+        QApplication::processEvents();
+        companySteps_.runOpen(app);
     }
     app.AppMsg(QString());
     app.PrtMsg();
@@ -228,6 +232,7 @@ void Session::CloseConnections() {
 
 bool Session::RestartSession() {
     if (!host_.closeChildWindows()) return true;
+    companySteps_.runClose(*app_);
     host_.sessionClosed();
     CloseConnections();
     return OpenArchives();
@@ -242,6 +247,7 @@ bool Session::AppQuit(bool ask) {
         session_.Quitting = false;
         return false;
     }
+    companySteps_.runClose(*app_);
     host_.sessionClosed();
     CloseConnections();
     return true;

@@ -10,6 +10,7 @@
 #include "app/cApplication.h"
 #include "files/ProgramFolders.h"
 #include "session/AppSession.h"
+#include "session/CompanySteps.h"
 
 namespace velmarp {
 
@@ -45,6 +46,8 @@ public:
     bool LocateBaseArchive(int mode);
 
     cApplication& app() { return *app_; }
+    // What the higher subsystems do at company open and close (registered by the program).
+    CompanySteps& companySteps() { return companySteps_; }
     AppSession& session() { return session_; }
     const StartupEnvironment& environment() const { return env_; }
 
@@ -57,6 +60,7 @@ private:
 
     StartupEnvironment env_;
     SessionHost& host_;
+    CompanySteps companySteps_;
     AppSession session_;
     std::unique_ptr<cApplication> app_;
     std::unique_ptr<QLockFile> instanceLock_;

@@ -6,7 +6,7 @@
 #include "db/Connection.h"
 #include "documents/DocumentsDatabase.h"
 #include "types/DocumentType.h"
-#include "types/ShippedDocumentTypes.h"
+#include "seeds/ShippedDocumentTypes.h"
 
 namespace velmarp::documents {
 namespace {
@@ -75,8 +75,8 @@ TEST_P(DocumentTypes, CausalRecord) {
 }
 
 TEST_P(DocumentTypes, ShippedTypesIncludeProformaAndInvoice) {
-    AddShippedDocumentTypes(db.connection());
-    AddShippedDocumentTypes(db.connection());  // twice changes nothing
+    schema::AddShippedDocumentTypes(db.connection());
+    schema::AddShippedDocumentTypes(db.connection());  // twice changes nothing
     const TipoDocInfo prof = RecuperoParametriTipoDocumento(db.context(), "PROF");
     EXPECT_EQ(prof.Categoria, QStringLiteral("PF"));
     EXPECT_EQ(prof.NewDocTipo, QStringLiteral("FATT"));

@@ -7,7 +7,7 @@
 #include "documents/DocumentsDatabase.h"
 #include "records/ProformaCollections.h"
 #include "support/ScriptedPrompter.h"
-#include "types/ShippedDocumentTypes.h"
+#include "seeds/ShippedDocumentTypes.h"
 
 namespace velmarp::documents {
 namespace {
@@ -41,7 +41,7 @@ protected:
     test::DocumentsDatabase db{GetParam()};
 
     void SetUp() override {
-        AddShippedDocumentTypes(db.connection());
+        schema::AddShippedDocumentTypes(db.connection());
         db.connection().execute(QStringLiteral("INSERT INTO Articoli (CodArt, TipoZaru, PctRicalcolo) VALUES ('CPA', 2, ?)"),
                                 {Value(*Decimal8::parse("4"))});
     }

@@ -225,6 +225,28 @@ TEST_P(SessionTest, SuspendedAccountAndQuitConfirmation) {
     EXPECT_TRUE(s.AppQuit(true));  // a second request while quitting
 }
 
+TEST_P(SessionTest, CompanyStepsRunAtEveryOpenAndClose) {
+    Session& s = start();
+    QStringList trace;
+    s.companySteps().onOpen("Primo", [&](cApplication& app) {
+        trace << "open " + app.cnn->query("SELECT DtCodice_Ditta FROM Ditta").text("DtCodice_Ditta");
+        throw std::runtime_error("cartella non raggiungibile");
+    });
+    s.companySteps().onOpen("Secondo", [&](cApplication&) { trace << "second"; });
+    s.companySteps().onClose([&](cApplication& app) { trace << QString("close %1").arg(app.cnn != nullptr); });
+
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    prompter_.answer(PromptAnswer::Ok);  // the failing step is reported, the login goes on
+    ASSERT_TRUE(s.OpenArchives());
+    EXPECT_EQ(prompter_.asked().back().title, "Primo");
+    host_.logins = {{"Administrator", "", "DEMO_P"}};
+    prompter_.answer(PromptAnswer::Ok);
+    ASSERT_TRUE(s.RestartSession());
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(s.AppQuit(true));
+    EXPECT_EQ(trace, (QStringList{"open DEMO", "second", "close 1", "open DEMO_P", "second", "close 1"}));
+}
+
 VELMARP_ON_BOTH_ENGINES(SessionTest);
 
 TEST(LoginCommandLine, UserArgumentInAnyCase) {

@@ -1,10 +1,10 @@
-#include "types/ShippedDocumentTypes.h"
+#include "seeds/ShippedDocumentTypes.h"
 
 #include <QString>
 
 #include "db/Connection.h"
 
-namespace velmarp::documents {
+namespace velmarp::seeds {
 
 namespace {
 
@@ -56,4 +56,4 @@ void AddShippedDocumentTypes(db::Connection& c) {
     t.commit();
 }
 
-}  // namespace velmarp::documents
+}  // namespace velmarp::seeds

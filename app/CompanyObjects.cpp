@@ -1,0 +1,40 @@
+#include "CompanyObjects.h"
+
+#include <QFileInfo>
+
+#include "FtelStylesheets.h"
+#include "app/cApplication.h"
+#include "cFTEL.h"
+#include "files/IniAccess.h"
+#include "session/Session.h"
+
+namespace velmarp {
+
+namespace {
+
+// Relative e-invoice folders live beside the company's database file; a
+// company on a server keeps them under the program's data folder.
+QString companyFolder(const cApplication& app, const Session& session) {
+    const QFileInfo file(app.DBAzienda);
+    if (!app.DBAzienda.contains(QLatin1String("://")) && file.isAbsolute()) return file.absolutePath();
+    return session.environment().folders.dataFolder();
+}
+
+}  // namespace
+
+CompanyObjects::CompanyObjects() : downloader(std::make_unique<NetHttpDownloader>()) {}
+CompanyObjects::~CompanyObjects() = default;
+
+void RegisterCompanySteps(Session& session, CompanyObjects& objects) {
+    session.companySteps().onOpen(QStringLiteral("Inizializzazione cartelle fattura elettronica"),
+                                  [&session, &objects](cApplication& app) {
+                                      // The HTTP folder that publishes the FatturaPA schema and stylesheet.
+                                      const QString stylesheets = IniRead(QStringLiteral("FTEL"), QStringLiteral("StyleSheetURL"),
+                                                                          session.session().IniFile);
+                                      objects.ftel = std::make_unique<cFTEL>(objects.downloader.get(), stylesheets);
+                                      objects.ftel->FoldersInit(*app.cnn, companyFolder(app, session));
+                                  });
+    session.companySteps().onClose([&objects](cApplication&) { objects.ftel.reset(); });
+}
+
+}  // namespace velmarp

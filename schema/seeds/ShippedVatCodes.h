@@ -1,0 +1,15 @@
+#pragma once
+// The VAT codes a new or demonstration company starts with: the ordinary
+// rates and the zero-rate codes an office needs on its fee notes, each with
+// the detailed e-invoice nature it carries.
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::seeds {
+
+// Adds each shipped code that the company lacks; codes already there stay as they are.
+void AddShippedVatCodes(db::Connection& connection);
+
+}  // namespace velmarp::seeds
