@@ -4,7 +4,7 @@
 
 #include "db/Connection.h"
 
-namespace velmarp::seeds {
+namespace velmarp::schema {
 
 namespace {
 
@@ -56,4 +56,4 @@ void AddShippedDocumentTypes(db::Connection& c) {
     t.commit();
 }
 
-}  // namespace velmarp::seeds
+}  // namespace velmarp::schema

@@ -7,9 +7,9 @@ namespace velmarp::db {
 class Connection;
 }
 
-namespace velmarp::seeds {
+namespace velmarp::schema {
 
 // Adds each shipped row that the company lacks; rows already there stay as they are.
 void AddShippedDocumentTypes(db::Connection& connection);
 
-}  // namespace velmarp::seeds
+}  // namespace velmarp::schema

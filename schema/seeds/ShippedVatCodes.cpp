@@ -5,7 +5,7 @@
 #include "core/FixedDecimal.h"
 #include "db/Connection.h"
 
-namespace velmarp::seeds {
+namespace velmarp::schema {
 
 namespace {
 
@@ -48,4 +48,4 @@ void AddShippedVatCodes(db::Connection& c) {
     t.commit();
 }
 
-}  // namespace velmarp::seeds
+}  // namespace velmarp::schema

@@ -7,9 +7,9 @@ namespace velmarp::db {
 class Connection;
 }
 
-namespace velmarp::seeds {
+namespace velmarp::schema {
 
 // Adds each shipped code that the company lacks; codes already there stay as they are.
 void AddShippedVatCodes(db::Connection& connection);
 
-}  // namespace velmarp::seeds
+}  // namespace velmarp::schema
