@@ -17,6 +17,41 @@ db::SchemaCatalogue load(const QString& folder, const std::vector<db::MigrationS
     return catalogue;
 }
 
+// The generation procedures' per-run copy of the document types: the columns
+// of TipiDoc, in its order, followed by the workstation and the procedure's
+// own register and flags, one row per workstation and type. Derived here so
+// that it follows every column TipiDoc gains.
+void addTypeWorkTable(db::SchemaCatalogue& catalogue) {
+    const db::TableDef* types = catalogue.table(QStringLiteral("TipiDoc"));
+    if (!types || catalogue.table(TypeWorkTableName)) return;
+    db::TableDef work;
+    work.name = TypeWorkTableName;
+    work.workTable = true;
+    work.columns = types->columns;
+    auto text = [](const char* name, int size) {
+        db::ColumnDef c;
+        c.name = QString::fromLatin1(name);
+        c.type = db::adVarWChar;
+        c.size = size;
+        return c;
+    };
+    work.columns.push_back(text("IDPC", 20));
+    work.columns.push_back(text("NewDocRegIVATipo", 1));
+    work.columns.push_back(text("NewDocRegIVASerie", 1));
+    db::ColumnDef flags;
+    flags.name = QStringLiteral("Flags");
+    flags.type = db::adInteger;
+    work.columns.push_back(flags);
+    for (db::ColumnDef& c : work.columns) {
+        c.autoIncrement = false;
+        const bool key = c.name.compare(QStringLiteral("Codice"), Qt::CaseInsensitive) == 0 ||
+                         c.name.compare(QStringLiteral("IDPC"), Qt::CaseInsensitive) == 0;
+        c.nullable = !key;
+    }
+    work.indexes.push_back(db::IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("IDPC"), QStringLiteral("Codice")}, true, true});
+    catalogue.tables.push_back(std::move(work));
+}
+
 }  // namespace
 
 const db::SchemaCatalogue& BaseCatalogue() {
@@ -25,7 +60,11 @@ const db::SchemaCatalogue& BaseCatalogue() {
 }
 
 const db::SchemaCatalogue& CompanyCatalogue() {
-    static const db::SchemaCatalogue catalogue = load(QStringLiteral("company"), CompanyMigrations());
+    static const db::SchemaCatalogue catalogue = [] {
+        db::SchemaCatalogue c = load(QStringLiteral("company"), CompanyMigrations());
+        addTypeWorkTable(c);
+        return c;
+    }();
     return catalogue;
 }
 

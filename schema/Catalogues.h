@@ -12,6 +12,9 @@
 namespace velmarp::schema {
 
 const db::SchemaCatalogue& BaseCatalogue();
+// The company catalogue holds, besides its text files, the work table of the
+// generation procedures derived from TipiDoc (see Catalogues.cpp).
+inline const QString TypeWorkTableName = QStringLiteral("zTEMP_TipiDoc");
 const db::SchemaCatalogue& CompanyCatalogue();
 
 // In version order; a step's number is the schema version it brings.

@@ -11,6 +11,7 @@
 #include "seeds/PartySeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
+#include "seeds/ServiceSeeds.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -137,6 +138,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::AddShippedVatCodes(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
+    schema::SeedDemoServices(company, code);
     tx.commit();
 }
 

@@ -1,0 +1,61 @@
+#include "seeds/ServiceSeeds.h"
+
+#include <QDate>
+
+#include "core/Clock.h"
+#include "core/FixedDecimal.h"
+#include "core/LocalDateTime.h"
+#include "core/Value.h"
+#include "db/Connection.h"
+
+namespace velmarp::schema {
+
+namespace {
+
+struct DemoService {
+    const char* client;
+    int month;
+    int day;
+    const char* description;
+    const char* quantity;
+    const char* price;
+    int kind;  // TipoZaru
+    const char* recurrenceCode;
+    int recurrenceNumber;
+};
+
+const DemoService kServices[] = {
+    {"000001", 1, 15, "Consulenza fiscale", "2", "80", 0, "d", 0},
+    {"000001", 1, 31, "Tenuta contabilità mensile", "1", "150", 0, "m", 1},
+    {"000001", 2, 3, "Diritti di segreteria", "1", "25", 1, "d", 0},
+    {"000002", 1, 20, "Dichiarazione dei redditi", "1", "400", 0, "d", 0},
+    {"000002", 2, 10, "Assistenza contenzioso", "3", "120", 0, "d", 0},
+};
+
+}  // namespace
+
+void SeedDemoServices(db::Connection& company, const QString& companyCode) {
+    if (companyCode.compare(QLatin1String("DEMO_P"), Qt::CaseInsensitive) != 0) return;
+    const int year = Today().year();
+    const db::Dialect& d = company.dialect();
+    company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, memo1, flg1) VALUES ('DX', '1', ?, '', ?)")
+                        .arg(d.identifier(QStringLiteral("Desc"))),
+                    {Value(QStringLiteral("Fatturazione servizi")), Value(true)});
+    company.execute(QStringLiteral("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str10a, str10b, str10c, Flags) "
+                                   "VALUES ('@SERV@', 'DX', '1', 'PROF', 'VEN', '', 0)"));
+    for (const DemoService& s : kServices) {
+        const bool recurring = s.recurrenceNumber != 0;
+        company.execute(
+            QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, Des, UM, Qta, Prz, CodIVA, Aliquota, Sospeso, Stato, "
+                           "TipoZaru, RicorrenzaTipo, RicorrenzaNumero, DtFine, IDParent, IDChild) "
+                           "VALUES ('C', ?, ?, ?, 'NR', ?, ?, '22', ?, ?, 0, ?, ?, ?, ?, 0, 0)"),
+            {Value(QString::fromLatin1(s.client)), Value(LocalDateTime(QDate(year, s.month, s.day))),
+             Value(QString::fromUtf8(s.description)), Value(*Decimal8::parse(s.quantity)), Value(*Decimal8::parse(s.price)),
+             Value(Decimal8::fromInt(22)), Value(false), Value(s.kind), Value(QString::fromLatin1(s.recurrenceCode)),
+             Value(s.recurrenceNumber), recurring ? Value(LocalDateTime(QDate(year, 12, 31))) : Value::null()});
+    }
+    // A recurring service's chain starts at itself.
+    company.execute(QStringLiteral("UPDATE Servizi SET IDParent = ID WHERE RicorrenzaNumero <> 0"));
+}
+
+}  // namespace velmarp::schema

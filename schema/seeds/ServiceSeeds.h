@@ -1,0 +1,17 @@
+#pragma once
+// Demonstration services and the services billing procedure.
+
+#include <QString>
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::schema {
+
+// For the professional demonstration company "DEMO_P": a few services of
+// the demonstration clients, and procedure 1 "Fatturazione servizi", whose
+// "@SERV@" row makes pro-forma notes (PROF). Other companies get nothing.
+void SeedDemoServices(db::Connection& company, const QString& companyCode);
+
+}  // namespace velmarp::schema

@@ -1,0 +1,426 @@
+#include "billing/ServicesBilling.h"
+
+#include <map>
+
+#include "billing/BillingParty.h"
+#include "billing/ServiceSelection.h"
+#include "calc/Currencies.h"
+#include "calc/StoredDocumentCalc.h"
+#include "counters/DocumentCounters.h"
+#include "db/Connection.h"
+#include "db/RecordPrimitives.h"
+#include "dialogs/frmMessage.h"
+#include "engine/EditorEngine.h"
+#include "errors/ErrorReporter.h"
+#include "procedures/GenerationProcedures.h"
+#include "records/ServiceStates.h"
+#include "text/RoundValue.h"
+#include "types/DocumentType.h"
+
+namespace velmarp::services {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Generazione documenti da servizi");
+const QString kProgressText = QStringLiteral("Attendere: generazione documenti in corso...");
+
+// Ends the run: rolled back, then `message` is shown.
+struct RunStopped {
+    int result;
+    QString message;
+    PromptIcon icon = PromptIcon::Warning;
+};
+
+QString dateText(const QDateTime& dt) { return dt.date().toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The contribution (C.P.A.) service of the catalogue: the first by code.
+struct ContributionArticle {
+    QString codArt, descrizione, codUm, contoRic, codIva, codRit;
+    Decimal8 pct, vatRate;
+    int tipoZaru = documents::RowKindContribution;
+};
+
+std::optional<ContributionArticle> readContributionArticle(db::Connection& c) {
+    const db::Recordset r = c.query(c.dialect().limit(
+        QStringLiteral("SELECT a.CodArt, a.Descrizione, a.CodUM, a.PctRicalcolo, a.ContoRic, a.TipoZaru, a.CodIVAVen, "
+                       "a.CodRit, i.Aliquota FROM Articoli a LEFT JOIN TabIVA i ON i.Codice_IVA = a.CodIVAVen "
+                       "WHERE a.TipoZaru = ? ORDER BY a.CodArt"),
+        1), {Value(documents::RowKindContribution)});
+    if (r.isEmpty()) return std::nullopt;
+    return ContributionArticle{r.text("CodArt"),  r.text("Descrizione"), r.text("CodUM"),
+                               r.text("ContoRic"), r.text("CodIVAVen"),  r.text("CodRit"),
+                               r.decimal("PctRicalcolo"), r.decimal("Aliquota"), int(r.integer("TipoZaru"))};
+}
+
+// The refusal of a generation date outside the current fiscal year; empty when it lies inside.
+QString dateRefusal(db::Connection& c, int esercizio, const QDateTime& date) {
+    const db::Recordset y = c.query(
+        QStringLiteral("SELECT esczanno, esczdatini, esczdatfin FROM TbEsercizi WHERE escznum = ?"), {Value(esercizio)});
+    const bool inside = !y.isEmpty() && date.isValid() && date.date() >= y.dateTime("esczdatini").date() &&
+                        date.date() <= y.dateTime("esczdatfin").date();
+    if (inside) return QString();
+    return QStringLiteral("Attenzione: La data di creazione documenti %1 non rientra nell'esercizio corrente [%2]. "
+                          "Cambiare l'esercizio di competenza prima di generare i nuovi documenti.")
+        .arg(date.isValid() ? dateText(date) : QString(), y.isEmpty() ? QString() : QString::number(y.integer("esczanno")));
+}
+
+class Run {
+public:
+    Run(const ServicesContext& context, const ParametriGenerazione& run, const ServicesProcedureSettings& settings,
+        const documents::TipoDocInfo& type, const BillingCollaborators& collaborators, BillingOutcome& outcome)
+        : ctx_(context), docs_(context.documents), c_(context.connection()), run_(run), settings_(settings),
+          type_(type), with_(collaborators), outcome_(outcome) {
+        numbering_ = type_.TipoDocNum.isEmpty() ? settings_.targetType : type_.TipoDocNum;
+        if (with_.defaultFeeWithholding) defaultWithholding_ = with_.defaultFeeWithholding(ctx_);
+        if (type_.GestioneCPA) contribution_ = readContributionArticle(c_);
+        headers_ = c_.openForEdit(QStringLiteral("MovMagTestata"), QStringLiteral("1 = 0"));
+        rows_ = c_.openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("1 = 0"));
+    }
+
+    void bill(const std::vector<BillableService>& services) {
+        const double total = double(services.size());
+        for (size_t i = 0; i < services.size(); ++i) {
+            const BillableService& s = services[i];
+            progress(5, kProgressText + QStringLiteral("\n") + QString(21, QLatin1Char(' ')) +
+                            QStringLiteral("...elaborazione servizi codice %1.%2").arg(s.tipo, s.codice),
+                     double(i) * 100.0 / total);
+            const bool newParty = numero_ == 0 || s.tipo.compare(tipo_, Qt::CaseInsensitive) != 0 ||
+                                  s.codice.compare(codice_, Qt::CaseInsensitive) != 0;
+            if (newParty) {
+                if (numero_ != 0) finishDocument();
+                startDocument(s);
+            }
+            addServiceRow(s);
+        }
+        if (numero_ != 0) finishDocument();
+    }
+
+    int documentsMade() const { return made_; }
+
+    void progress(int mode, const QString& message, double percent) const {
+        if (with_.progress) {
+            with_.progress(mode, message, percent);
+            return;
+        }
+        double value = percent;
+        ShowMessageWindow(mode, QStringLiteral("Generazione documenti"), message, value);
+    }
+
+private:
+    struct Currency {
+        Decimal8 cambio;
+        int decimals;
+    };
+
+    const Currency& currency(const QString& codVal) {
+        auto it = currencies_.find(codVal.toUpper());
+        if (it != currencies_.end()) return it->second;
+        Currency cur{Decimal8::fromInt(1), documents::ReadCurrencyFormat(docs_, codVal).decimals};
+        if (const auto rate = documents::ReadExchangeRate(docs_, codVal)) cur.cambio = *rate;
+        return currencies_.emplace(codVal.toUpper(), cur).first->second;
+    }
+
+    // The rate of a withholding code ('RI' row of Tabelle); nullopt when it has no row.
+    std::optional<Decimal8> withholdingRate(const QString& code) {
+        auto it = withholdingRates_.find(code.toUpper());
+        if (it != withholdingRates_.end()) return it->second;
+        const db::Recordset r =
+            c_.query(QStringLiteral("SELECT sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(code)});
+        std::optional<Decimal8> rate;
+        if (!r.isEmpty()) rate = r.decimal("sng1");
+        return withholdingRates_.emplace(code.toUpper(), rate).first->second;
+    }
+
+    void setWithholding(const QString& code) {
+        if (code.isEmpty()) return;
+        rows_.setValue("CodRit", Value(code));
+        if (const std::optional<Decimal8> rate = withholdingRate(code)) rows_.setValue("AliqRit", Value(*rate));
+    }
+
+    long long takeDocumentNumber() {
+        const long long n =
+            documents::RecuperoNuovoNumeroDocumento(docs_, documents::CounterMode::Take, ctx_.esercizio, numbering_,
+                                                    settings_.series);
+        if (n <= 0 || n == lastNumDoc_)
+            throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
+                                                            "documento! L'intera procedura verrà annullata")};
+        const db::Recordset used = c_.query(
+            c_.dialect().limit(QStringLiteral("SELECT Numero FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = ? "
+                                              "AND SerieDoc = ? AND NumDoc = ? ORDER BY Numero"),
+                               1),
+            {Value(ctx_.esercizio), Value(settings_.targetType), Value(settings_.series), Value(n)});
+        if (!used.isEmpty())
+            throw RunStopped{BillingStopped,
+                             QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
+                                            "Verificare la numerazione progressiva per la tipologia documento '%2'\n"
+                                            "L'intera procedura verrà annullata")
+                                 .arg(n)
+                                 .arg(type_.Descrizione),
+                             PromptIcon::Error};
+        lastNumDoc_ = n;
+        return n;
+    }
+
+    void startDocument(const BillableService& s) {
+        const std::optional<BillingParty> party = ReadBillingParty(c_, s.tipo, s.codice);
+        if (!party)
+            throw RunStopped{BillingClientMissing,
+                             QStringLiteral("Cliente non trovato in anagrafica (Codice '%1')").arg(s.codice)};
+        party_ = *party;
+        contributionBase_ = Money();
+        rowNumber_ = 0;
+        numero_ = documents::RecuperoNuovoNumeroRegistrazione(docs_, documents::CounterMode::Take, ctx_.esercizio,
+                                                              documents::CounterRegistration);
+        if (numero_ <= 0)
+            throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
+                                                            "registrazione! L'intera procedura verrà annullata")};
+        const long long numDoc = takeDocumentNumber();
+        tipo_ = s.tipo;
+        codice_ = s.codice;
+
+        QString codVal;
+        if (!party_.codLis.isEmpty() && with_.priceListCurrency)
+            codVal = with_.priceListCurrency(ctx_, party_.codLis).value_or(QString());
+        if (codVal.isEmpty()) codVal = party_.codVal;
+        if (codVal.isEmpty()) codVal = docs_.defaultCurrency;
+        const Currency& cur = currency(codVal);
+        cambio_ = cur.cambio;
+        decimals_ = cur.decimals;
+
+        db::Recordset& h = headers_;
+        h.addNew();
+        h.setValue("Esercizio", Value(ctx_.esercizio));
+        h.setValue("Numero", Value(numero_));
+        h.setValue("DataReg", Value(run_.generationDate));
+        h.setValue("TipoDoc", Value(settings_.targetType));
+        h.setValue("SerieDoc", Value(settings_.series));
+        h.setValue("NumDoc", Value(numDoc));
+        h.setValue("DataDoc", Value(run_.generationDate));
+        h.setValue("Causale", Value(settings_.causal.isEmpty() ? type_.CodCauMag : settings_.causal));
+        h.setValue("Stato", Value(0));
+        h.setValue("CauCont", Value(type_.CodCauCont));
+        h.setValue("RegIVA", Value(type_.Protocollo));
+        h.setValue("ProtSerie", Value(type_.Serie));
+        h.setValue("Deposito", Value(type_.CodDep));
+        h.setValue("TipoControparte", Value(s.tipo));
+        h.setValue("Contropartita", Value(s.codice));
+        h.setValue("CodDest", Value(s.codice));
+        h.setValue("NrDest", Value(DefaultDestination(c_, s.tipo, s.codice)));
+        if (with_.partyNotes) h.setValue("Note", Value(with_.partyNotes(ctx_, s.tipo, s.codice, settings_.targetType)));
+        h.setValue("CodPag", Value(party_.codPag));
+        h.setValue("CodBanca", Value(party_.codBanca));
+        h.setValue("CodAgente", Value(party_.codAgente));
+        h.setValue("CodZona", Value(party_.codZona));
+        h.setValue("CodLis", Value(party_.codLis));
+        h.setValue("CodVal", Value(codVal));
+        h.setValue("Cambio", Value(cambio_));
+        db::StampRecord(h, docs_.userName);
+        h.update();
+        ++made_;
+        addResultRow();
+    }
+
+    void addResultRow() {
+        const db::Recordset& h = headers_;
+        const QString party = QStringLiteral("%1.%2 %3").arg(tipo_, codice_, party_.name);
+        const QString serie = h.text("SerieDoc");
+        std::vector<Value> row(RunResultColumns);
+        for (int col : {0, 2, 3, 4}) row[size_t(col)] = Value(QString());
+        row[1] = Value(QStringLiteral("SERVIZI"));
+        row[5] = Value(QStringLiteral("SERVIZI - ") + party);
+        row[6] = h.value("Esercizio");
+        row[7] = h.value("TipoDoc");
+        row[8] = h.value("SerieDoc");
+        row[9] = h.value("NumDoc");
+        row[10] = h.value("DataDoc");
+        row[11] = Value(QStringLiteral("%1 N° %2%3 del %4 - %5")
+                            .arg(h.text("TipoDoc"), QString::number(h.integer("NumDoc")),
+                                 serie.isEmpty() ? QString() : QStringLiteral("/") + serie, dateText(h.dateTime("DataDoc")),
+                                 party));
+        outcome_.buffer.push_back(std::move(row));
+    }
+
+    void beginRow() {
+        rows_.addNew();
+        rows_.setValue("Esercizio", Value(ctx_.esercizio));
+        rows_.setValue("Numero", Value(numero_));
+        rows_.setValue("NumRiga", Value(++rowNumber_));
+        rows_.setValue("TipoDoc", Value(settings_.targetType));
+        rows_.setValue("Stato", Value(0));
+        rows_.setValue("Deposito", Value(type_.CodDep));
+        rows_.setValue("Causale", Value(settings_.causal));
+    }
+
+    void saveRow() {
+        documents::RecalcDocRiga(rows_, cambio_, decimals_);
+        db::StampRecord(rows_, docs_.userName);
+        rows_.update();
+    }
+
+    bool withholdingApplies() const { return type_.GestioneRit && !party_.noWithholding; }
+
+    void addServiceRow(const BillableService& s) {
+        beginRow();
+        rows_.setValue("Articolo", Value(s.codArt));
+        rows_.setValue("Descrizione", Value(s.des));
+        rows_.setValue("UM", Value(s.um));
+        rows_.setValue("Quantita", Value(s.qta));
+        rows_.setValue("Costounitario", Value(RoundValue(s.prz, 5, 0)));
+        rows_.setValue("sc1", Value(party_.discount1));
+        rows_.setValue("sc2", Value(party_.discount2));
+        rows_.setValue("Contropartita", Value(s.contoRic));
+        rows_.setValue("TipoZaru", Value(s.tipoZaru));
+        rows_.setValue("DataRif", Value(s.data));
+        if (s.codIva.isEmpty()) {
+            rows_.setValue("CodIVA", Value(party_.vatCode));
+            rows_.setValue("Aliquota", Value(party_.vatRate));
+        } else {
+            rows_.setValue("CodIVA", Value(s.codIva));
+            rows_.setValue("Aliquota", Value(s.aliquota));
+        }
+        if (withholdingApplies()) {
+            QString code = s.codRit;
+            if (s.tipoZaru == documents::RowKindFee && code.isEmpty()) code = defaultWithholding_;
+            setWithholding(code);
+        }
+        saveRow();
+        if (s.tipoZaru == documents::RowKindFee) contributionBase_ += rows_.money("TotImp");
+        c_.execute(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, RifNumRiga = ? "
+                                  "WHERE ID = ?"),
+                   {Value(ServiceBilled), Value(ctx_.esercizio), Value(numero_), Value(rowNumber_), Value(s.id)});
+    }
+
+    void addContributionRow() {
+        const ContributionArticle& a = *contribution_;
+        beginRow();
+        rows_.setValue("Articolo", Value(a.codArt));
+        rows_.setValue("Descrizione", Value(a.descrizione));
+        rows_.setValue("UM", Value(a.codUm));
+        rows_.setValue("Quantita", Value(Decimal8::fromInt(1)));
+        const Decimal8 price = divide<8>(multiply<8>(contributionBase_, a.pct, Rounding::HalfUp),
+                                         Decimal8::fromInt(100), Rounding::HalfUp);
+        rows_.setValue("Costounitario", Value(price));
+        rows_.setValue("Contropartita", Value(a.contoRic));
+        rows_.setValue("TipoZaru", Value(a.tipoZaru));
+        const bool followsClientExemption = !party_.vatCode.isEmpty() && party_.vatRate.units() == 0;
+        rows_.setValue("CodIVA", Value(followsClientExemption ? party_.vatCode : a.codIva));
+        rows_.setValue("Aliquota", Value(followsClientExemption ? Decimal8() : a.vatRate));
+        if (withholdingApplies()) setWithholding(a.codRit);
+        saveRow();
+    }
+
+    void finishDocument() {
+        if (contribution_) addContributionRow();
+        Money total;
+        documents::RecalcDocTotals(docs_, ctx_.esercizio, numero_, total);
+        if (with_.updateStock) with_.updateStock(ctx_, ctx_.esercizio, numero_);
+        if (type_.FlgScadenze && with_.createDueDates) {
+            const QString notice = with_.createDueDates(ctx_, ctx_.esercizio, numero_);
+            if (!notice.isEmpty())
+                outcome_.notices << QStringLiteral("%1 N° %2 - %3.%4: %5")
+                                        .arg(settings_.targetType)
+                                        .arg(lastNumDoc_)
+                                        .arg(tipo_, codice_, notice);
+        }
+        numero_ = 0;
+    }
+
+    const ServicesContext& ctx_;
+    const documents::DocumentContext& docs_;
+    db::Connection& c_;
+    const ParametriGenerazione& run_;
+    const ServicesProcedureSettings& settings_;
+    const documents::TipoDocInfo& type_;
+    const BillingCollaborators& with_;
+    BillingOutcome& outcome_;
+
+    QString numbering_, defaultWithholding_;
+    std::optional<ContributionArticle> contribution_;
+    db::Recordset headers_, rows_;
+    std::map<QString, Currency> currencies_;
+    std::map<QString, std::optional<Decimal8>> withholdingRates_;
+
+    long long numero_ = 0;  // registration number of the open document; 0 = none open
+    long long lastNumDoc_ = 0;
+    long long rowNumber_ = 0;
+    int made_ = 0;
+    QString tipo_, codice_;
+    BillingParty party_;
+    Decimal8 cambio_ = Decimal8::fromInt(1);
+    int decimals_ = documents::DefaultCurrencyDecimals;
+    Money contributionBase_;
+};
+
+}  // namespace
+
+BillingOutcome BillServices(const ServicesContext& context, const ParametriGenerazione& run,
+                            const BillingCollaborators& collaborators) {
+    BillingOutcome outcome;
+    db::Connection& c = context.connection();
+    bool progressShown = false;
+    std::optional<Run> engine;
+    try {
+        const QString refusal = dateRefusal(c, context.esercizio, run.generationDate);
+        if (!refusal.isEmpty()) throw RunStopped{BillingDateRefused, refusal, PromptIcon::Information};
+        const std::optional<ServicesProcedureSettings> settings = ReadServicesProcedure(c, run.procedure);
+        if (!settings)
+            throw RunStopped{BillingProcedureMissing,
+                             QStringLiteral("Impossibile trovare la configurazione della procedura di generazione "
+                                            "documenti selezionata! Verificare le impostazione della procedura!")};
+        const documents::TipoDocInfo type = documents::RecuperoParametriTipoDocumento(context.documents, settings->targetType);
+
+        db::Transaction t = c.transaction();
+        const ServiceSelection selection = ReadSelectedServices(context, run.ids);
+        outcome.skipped = selection.skipped;
+        if (!selection.services.empty()) {
+            engine.emplace(context, run, *settings, type, collaborators, outcome);
+            engine->progress(4, kProgressText, 0);
+            progressShown = true;
+            engine->bill(selection.services);
+        }
+        DropSelectionTable(context);
+        t.commit();
+        outcome.result = engine && engine->documentsMade() > 0 ? BillingDone : BillingNoServices;
+    } catch (const RunStopped& stop) {
+        outcome.result = stop.result;
+        outcome.stopMessage = stop.message;
+        outcome.stopIcon = stop.icon;
+    } catch (const AppError& e) {
+        outcome.result = e.number() > 0 ? int(e.number()) : BillingStopped;
+        outcome.error = e.info();
+    }
+    if (outcome.result != BillingDone) {
+        outcome.buffer = EmptyRunResultBuffer();
+        outcome.notices.clear();
+    }
+    if (progressShown) engine->progress(0, QString(), 0);
+    DropSelectionTable(context);
+    return outcome;
+}
+
+int GenerazioneDocumentiDaServizi(const ServicesContext& context, const ParametriGenerazione& run,
+                                  RunResultBuffer& buffer, const BillingCollaborators& collaborators) {
+    for (;;) {
+        BillingOutcome outcome = BillServices(context, run, collaborators);
+        buffer = std::move(outcome.buffer);
+        if (outcome.error) {
+            if (MngError(*outcome.error, kTitle) == ErrAnswerRetry) continue;
+            ShowMessage(QStringLiteral("Attenzione: l'intera procedura di generazione documenti verrà annullata!"),
+                        QString(), PromptIcon::Information);
+            return outcome.result;
+        }
+        if (!outcome.stopMessage.isEmpty()) ShowMessage(outcome.stopMessage, kTitle, outcome.stopIcon);
+        if (!outcome.skipped.empty()) {
+            QStringList ids;
+            for (long long id : outcome.skipped) ids << QString::number(id);
+            ShowMessage(QStringLiteral("Servizi non fatturati perché già fatturati, sospesi o privi di anagrafica: "
+                                       "ID %1")
+                            .arg(ids.join(QStringLiteral(", "))),
+                        kTitle, PromptIcon::Information);
+        }
+        if (!outcome.notices.isEmpty()) ShowMessage(outcome.notices.join(QLatin1Char('\n')), kTitle, PromptIcon::Warning);
+        return outcome.result;
+    }
+}
+
+}  // namespace velmarp::services
