@@ -1,0 +1,20 @@
+#pragma once
+// The company of the billing-run tests: VAT codes, a withholding causal, the
+// catalogue services (fee, expense, two contribution articles), clients and
+// a services procedure "1" making fee notes (NOTA, which keeps withholding,
+// C.P.A. and due dates).
+
+#include "billing/ServicesBilling.h"
+#include "services/ServicesDatabase.h"
+
+namespace velmarp::test {
+
+void AddBillingCompany(ServicesDatabase& db);
+
+// The run over the given services, dated 30 June 2026, with procedure "1".
+services::ParametriGenerazione BillingRun(const std::vector<long long>& ids);
+
+// Collaborators that show nothing and answer the company's default withholding "RA".
+services::BillingCollaborators QuietCollaborators();
+
+}  // namespace velmarp::test

@@ -1,0 +1,375 @@
+// The services billing run: a run worked out by hand on both engines, the
+// refusals, the numbering, a failure half-way and two processes billing the
+// same services at once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "billing/ServicesBilling.h"
+#include "core/LocalDateTime.h"
+#include "db/Connection.h"
+#include "services/BillingFixture.h"
+#include "support/ScriptedPrompter.h"
+
+namespace velmarp::services {
+namespace {
+
+using test::D;
+using test::M;
+
+// Every row of the tables a run writes, in key order, as text.
+QString Snapshot(db::Connection& c) {
+    const char* queries[] = {
+        "SELECT * FROM Servizi ORDER BY ID",
+        "SELECT * FROM MovMagTestata ORDER BY Esercizio, Numero",
+        "SELECT * FROM MovimentiMagazzino ORDER BY Esercizio, Numero, NumRiga",
+        "SELECT * FROM MovMagExt ORDER BY IDRec, Tipo, Codice",
+        "SELECT * FROM Contatori ORDER BY CTEsercizio, CTQuale",
+        "SELECT * FROM TblNumeri ORDER BY TipoDoc, Anno, Serie",
+    };
+    QString text;
+    for (const char* sql : queries) {
+        db::Recordset r = c.query(QString::fromLatin1(sql));
+        text += QString::fromLatin1(sql) + QLatin1Char('\n');
+        for (; !r.eof(); r.moveNext()) {
+            for (int i = 0; i < r.fieldCount(); ++i) text += r.value(i).toText() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+class ServicesBilling : public ::testing::TestWithParam<db::Engine> {
+protected:
+    test::ServicesDatabase db{GetParam()};
+    ServicesBilling() { test::AddBillingCompany(db); }
+
+    long long service(const char* client, QDate day, const char* art, const char* qta, const char* prz,
+                      const char* codIva, int kind = 0) {
+        test::ServiceRow r;
+        r.codice = QString::fromLatin1(client);
+        r.data = day;
+        r.codArt = QString::fromLatin1(art);
+        r.des = QStringLiteral("Servizio ") + r.codArt;
+        r.qta = QString::fromLatin1(qta);
+        r.prz = QString::fromLatin1(prz);
+        r.codIva = QString::fromLatin1(codIva);
+        r.aliquota = r.codIva == QLatin1String("22") ? QStringLiteral("22") : QStringLiteral("0");
+        r.tipoZaru = kind;
+        return db.addService(r);
+    }
+    db::Recordset header(long long numero) {
+        return db.connection().query(QStringLiteral("SELECT * FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"),
+                                     {Value(numero)});
+    }
+};
+
+struct ExpectedRow {
+    const char* articolo;
+    const char* qta;
+    const char* prezzo;
+    const char* codIva;
+    const char* aliquota;
+    const char* codRit;
+    const char* aliqRit;
+    int tipoZaru;
+    const char* totImp;
+    const char* totIva;
+};
+
+TEST_P(ServicesBilling, WorkedRunForTwoClients) {
+    // Alfa: an expense, two fees (one priced with seven decimals and no VAT
+    // code, taking the client's); withholding RA 20 % on fees; C.P.A. 4 % of
+    // the fees. Beta: exempt from withholding, a VAT-exempt fee, no payment
+    // terms; its default VAT code has rate 0, which the C.P.A. row follows.
+    const long long s1 = service("C1", {2026, 3, 10}, "ONO", "2", "150", "22");
+    const long long s2 = service("C1", {2026, 3, 5}, "SPE", "1", "50", "22", 1);
+    const long long s3 = service("C1", {2026, 3, 10}, "ONO", "1", "10.1234567", "");
+    const long long s4 = service("C2", {2026, 4, 1}, "ONO", "1", "200", "E15");
+    const long long s5 = service("C2", {2026, 4, 2}, "ONO", "1", "100", "22");
+    // Left out: suspended, billed already, a party not in the registry, a manual collection row.
+    test::ServiceRow suspended;
+    suspended.sospeso = true;
+    const long long s6 = db.addService(suspended);
+    test::ServiceRow billed;
+    billed.stato = 10;
+    const long long s7 = db.addService(billed);
+    const long long s8 = service("C9", {2026, 3, 1}, "ONO", "1", "10", "22");
+    const long long s9 = service("C1", {2026, 3, 1}, "", "1", "10", "22", 99);
+
+    std::vector<QString> dueDateCalls;
+    BillingCollaborators with = test::QuietCollaborators();
+    with.createDueDates = [&](const ServicesContext& ctx, int esercizio, long long numero) {
+        EXPECT_TRUE(ctx.connection().inTransaction());
+        const QString terms =
+            ctx.connection()
+                .query(QStringLiteral("SELECT CodPag FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                       {Value(esercizio), Value(numero)})
+                .text(QStringLiteral("CodPag"));
+        dueDateCalls.push_back(QString::number(numero));
+        return terms.isEmpty() ? QStringLiteral("condizioni di pagamento mancanti") : QString();
+    };
+    std::vector<int> progressModes;
+    with.progress = [&](int mode, const QString&, double) { progressModes.push_back(mode); };
+
+    const BillingOutcome out = BillServices(db.context(), test::BillingRun({s1, s2, s3, s4, s5, s6, s7, s8, s9}), with);
+
+    ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
+    EXPECT_EQ(out.skipped, (std::vector<long long>{s6, s7, s8, s9}));
+    EXPECT_EQ(dueDateCalls, (std::vector<QString>{"20", "21"}));
+    EXPECT_EQ(out.notices, QStringList{QStringLiteral("NOTA N° 6 - C.C2: condizioni di pagamento mancanti")});
+    EXPECT_EQ(progressModes.front(), 4);
+    EXPECT_EQ(progressModes.back(), 0);
+
+    // The result buffer: row 0 empty, then one row per document.
+    ASSERT_EQ(out.buffer.size(), 3u);
+    EXPECT_TRUE(out.buffer[0][1].isEmpty());
+    const std::vector<Value>& first = out.buffer[1];
+    ASSERT_EQ(first.size(), size_t(RunResultColumns));
+    EXPECT_EQ(first[1].toText(), QStringLiteral("SERVIZI"));
+    EXPECT_EQ(first[0].toText(), QString());
+    EXPECT_EQ(first[5].toText(), QStringLiteral("SERVIZI - C.C1 Alfa S.r.l."));
+    EXPECT_EQ(first[6].toInt(), 1);
+    EXPECT_EQ(first[7].toText(), QStringLiteral("NOTA"));
+    EXPECT_EQ(first[8].toText(), QString());
+    EXPECT_EQ(first[9].toInt(), 5);
+    EXPECT_EQ(first[10].toDateTime(), LocalDateTime(QDate(2026, 6, 30)));
+    EXPECT_EQ(first[11].toText(), QStringLiteral("NOTA N° 5 del 30/06/2026 - C.C1 Alfa S.r.l."));
+    EXPECT_TRUE(first[12].isEmpty());
+    EXPECT_EQ(out.buffer[2][11].toText(), QStringLiteral("NOTA N° 6 del 30/06/2026 - C.C2 Beta Luigi"));
+
+    // Headers: registration numbers 20 and 21, document numbers 5 and 6.
+    const db::Recordset alfa = header(20);
+    ASSERT_FALSE(alfa.isEmpty());
+    EXPECT_EQ(alfa.text("TipoDoc"), QStringLiteral("NOTA"));
+    EXPECT_EQ(alfa.integer("NumDoc"), 5);
+    EXPECT_EQ(alfa.dateTime("DataDoc").date(), QDate(2026, 6, 30));
+    EXPECT_EQ(alfa.dateTime("DataReg").date(), QDate(2026, 6, 30));
+    EXPECT_EQ(alfa.text("Causale"), QStringLiteral("VEN"));
+    EXPECT_EQ(alfa.text("Deposito"), QStringLiteral("000"));
+    EXPECT_EQ(alfa.text("Contropartita"), QStringLiteral("C1"));
+    EXPECT_EQ(alfa.text("CodDest"), QStringLiteral("C1"));
+    EXPECT_EQ(alfa.integer("NrDest"), 2);  // the lowest of its default destinations
+    EXPECT_EQ(alfa.text("CodPag"), QStringLiteral("RD"));
+    EXPECT_EQ(alfa.text("CodVal"), QStringLiteral("EUR"));
+    // 50 + 300 + 10.12 + 12.40 = 372.52; VAT 22 % = 81.9544 → 81.95; withholding 20 % of 310.12.
+    EXPECT_EQ(alfa.money("Imponibile"), M("372.52"));
+    EXPECT_EQ(alfa.money("Imposta"), M("81.95"));
+    EXPECT_EQ(alfa.money("Totale"), M("454.47"));
+    EXPECT_EQ(alfa.money("c_TotImpRit"), M("310.12"));
+    EXPECT_EQ(alfa.money("c_TotRit"), M("62.02"));
+    const db::Recordset beta = header(21);
+    EXPECT_EQ(beta.integer("NumDoc"), 6);
+    EXPECT_EQ(beta.integer("NrDest"), 0);
+    EXPECT_EQ(beta.text("CodPag"), QString());
+    // 200 exempt + 100 at 22 % + C.P.A. 12 on the client's rate-0 code.
+    EXPECT_EQ(beta.money("Imponibile"), M("312"));
+    EXPECT_EQ(beta.money("Imposta"), M("22"));
+    EXPECT_EQ(beta.money("Totale"), M("334"));
+    EXPECT_EQ(beta.money("c_TotRit"), M("0"));
+
+    const std::vector<std::pair<long long, std::vector<ExpectedRow>>> documents = {
+        {20,
+         {{"SPE", "1", "50", "22", "22", "", "0", 1, "50", "11"},
+          {"ONO", "2", "150", "22", "22", "RA", "20", 0, "300", "66"},
+          {"ONO", "1", "10.12346", "22", "22", "RA", "20", 0, "10.12", "2.23"},
+          {"CPA", "1", "12.4048", "22", "22", "", "0", 2, "12.4", "2.73"}}},
+        {21,
+         {{"ONO", "1", "200", "E15", "0", "", "0", 0, "200", "0"},
+          {"ONO", "1", "100", "22", "22", "", "0", 0, "100", "22"},
+          {"CPA", "1", "12", "N4", "0", "", "0", 2, "12", "0"}}},
+    };
+    for (const auto& [numero, expected] : documents) {
+        db::Recordset rows = db.connection().query(
+            QStringLiteral("SELECT * FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? ORDER BY NumRiga"),
+            {Value(numero)});
+        ASSERT_EQ(rows.recordCount(), int(expected.size())) << numero;
+        for (size_t i = 0; i < expected.size(); ++i, rows.moveNext()) {
+            const ExpectedRow& e = expected[i];
+            const std::string where = std::to_string(numero) + "/" + std::to_string(i + 1);
+            EXPECT_EQ(rows.integer("NumRiga"), long(i + 1)) << where;
+            EXPECT_EQ(rows.text("Articolo"), QString::fromLatin1(e.articolo)) << where;
+            EXPECT_EQ(rows.decimal("Quantita"), D(e.qta)) << where;
+            EXPECT_EQ(rows.decimal("Costounitario"), D(e.prezzo)) << where;
+            EXPECT_EQ(rows.text("CodIVA"), QString::fromLatin1(e.codIva)) << where;
+            EXPECT_EQ(rows.decimal("Aliquota"), D(e.aliquota)) << where;
+            EXPECT_EQ(rows.text("CodRit"), QString::fromLatin1(e.codRit)) << where;
+            EXPECT_EQ(rows.decimal("AliqRit"), D(e.aliqRit)) << where;
+            EXPECT_EQ(rows.integer("TipoZaru"), e.tipoZaru) << where;
+            EXPECT_EQ(rows.money("TotImp"), M(e.totImp)) << where;
+            EXPECT_EQ(rows.money("TotIVA"), M(e.totIva)) << where;
+            EXPECT_EQ(rows.text("Causale"), QStringLiteral("VEN")) << where;
+            EXPECT_EQ(rows.text("TipoDoc"), QStringLiteral("NOTA")) << where;
+        }
+    }
+    const db::Recordset cpa = db.connection().query(
+        QStringLiteral("SELECT Contropartita, Descrizione FROM MovimentiMagazzino WHERE Numero = 20 AND NumRiga = 4"));
+    EXPECT_EQ(cpa.text("Contropartita"), QStringLiteral("7010"));
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagExt WHERE Tipo = 'IVA'")), 4);
+
+    // Services: billed with the link to their rows; the others as they were.
+    const std::vector<std::tuple<long long, int, int>> links = {{s2, 20, 1}, {s1, 20, 2}, {s3, 20, 3}, {s4, 21, 1},
+                                                                {s5, 21, 2}};
+    for (const auto& [id, numero, riga] : links) {
+        const db::Recordset s = db.connection().query(QStringLiteral("SELECT * FROM Servizi WHERE ID = ?"), {Value(id)});
+        EXPECT_EQ(s.integer("Stato"), 10) << id;
+        EXPECT_EQ(s.integer("RifEsercizio"), 1) << id;
+        EXPECT_EQ(s.integer("RifNumero"), numero) << id;
+        EXPECT_EQ(s.integer("RifNumRiga"), riga) << id;
+    }
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 10")), 6);
+    // Counters after the run: the next numbers to hand out.
+    EXPECT_EQ(db.count(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'NOTA'")), 7);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'MVMG'")), 22);
+}
+
+TEST_P(ServicesBilling, RefusedRunsChangeNothing) {
+    const long long open = service("C1", {2026, 3, 10}, "ONO", "1", "100", "22");
+    const long long manual = service("C1", {2026, 3, 10}, "", "1", "100", "22", 99);
+    struct Case {
+        const char* name;
+        std::function<void(ParametriGenerazione&)> change;
+        int result;
+        const char* message;  // start of the message shown afterwards
+    };
+    const Case cases[] = {
+        {"OnlyManualRows", [&](ParametriGenerazione& r) { r.ids = {manual}; }, BillingNoServices, nullptr},
+        {"NothingTicked", [](ParametriGenerazione& r) { r.ids.clear(); }, BillingNoServices, nullptr},
+        {"DateAfterTheYear", [](ParametriGenerazione& r) { r.generationDate = LocalDateTime(QDate(2027, 1, 1)); },
+         BillingDateRefused,
+         "Attenzione: La data di creazione documenti 01/01/2027 non rientra nell'esercizio corrente [2026]."},
+        {"NoServicesProcedure", [](ParametriGenerazione& r) { r.procedure = QStringLiteral("2"); },
+         BillingProcedureMissing, "Impossibile trovare la configurazione della procedura"},
+    };
+    const QString before = Snapshot(db.connection());
+    for (const Case& k : cases) {
+        ParametriGenerazione run = test::BillingRun({open});
+        k.change(run);
+        const BillingOutcome out = BillServices(db.context(), run, test::QuietCollaborators());
+        EXPECT_EQ(out.result, k.result) << k.name;
+        EXPECT_EQ(out.buffer.size(), 1u) << k.name;
+        if (k.message) EXPECT_TRUE(out.stopMessage.startsWith(QString::fromUtf8(k.message))) << k.name;
+        EXPECT_EQ(Snapshot(db.connection()), before) << k.name;
+    }
+}
+
+TEST_P(ServicesBilling, NumbersFollowTheNumberingTypeAndDuplicatesStopTheRun) {
+    // NOTA follows FATT's numbering: the number comes from FATT's counter.
+    db.connection().execute(QStringLiteral("UPDATE TipiDoc SET TipoDocNum = 'FATT' WHERE Codice = 'NOTA'"));
+    db.connection().execute(QStringLiteral("INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('FATT', 2026, '', 40)"));
+    const long long s1 = service("C1", {2026, 3, 10}, "ONO", "1", "100", "22");
+    BillingOutcome out = BillServices(db.context(), test::BillingRun({s1}), test::QuietCollaborators());
+    ASSERT_EQ(out.result, BillingDone);
+    EXPECT_EQ(out.buffer[1][9].toInt(), 40);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'FATT'")), 41);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'NOTA'")), 5);
+
+    // A fee note numbered 42 already exists: the second client's number clashes.
+    db.connection().execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc) "
+                                           "VALUES (1, 900, 'NOTA', '', 42)"));
+    const long long s2 = service("C1", {2026, 3, 11}, "ONO", "1", "100", "22");
+    const long long s3 = service("C2", {2026, 3, 11}, "ONO", "1", "100", "22");
+    const QString before = Snapshot(db.connection());
+    out = BillServices(db.context(), test::BillingRun({s2, s3}), test::QuietCollaborators());
+    EXPECT_EQ(out.result, BillingStopped);
+    EXPECT_EQ(out.stopIcon, PromptIcon::Error);
+    EXPECT_EQ(out.stopMessage, QStringLiteral("Attenzione: il numero documento 42 è già esistente!\n"
+                                              "Verificare la numerazione progressiva per la tipologia documento "
+                                              "'Notula'\nL'intera procedura verrà annullata"));
+    EXPECT_EQ(out.buffer.size(), 1u);
+    EXPECT_EQ(Snapshot(db.connection()), before);
+}
+
+TEST_P(ServicesBilling, FailureHalfWayLeavesTheDatabaseAsBefore) {
+    std::vector<long long> ids;
+    for (const char* client : {"C1", "C2"})
+        for (int day = 1; day <= 3; ++day) ids.push_back(service(client, {2026, 3, day}, "ONO", "1", "100", "22"));
+    const QString before = Snapshot(db.connection());
+    int stockCalls = 0;
+    BillingCollaborators with = test::QuietCollaborators();
+    with.updateStock = [&](const ServicesContext&, int, long long) {
+        if (++stockCalls == 2) throw AppError(3022, QStringLiteral("Movimento di magazzino rifiutato"));
+    };
+    const BillingOutcome out = BillServices(db.context(), test::BillingRun(ids), with);
+    EXPECT_EQ(out.result, 3022);
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->description, QStringLiteral("Movimento di magazzino rifiutato"));
+    EXPECT_EQ(out.buffer.size(), 1u);
+    EXPECT_EQ(Snapshot(db.connection()), before);
+
+    // Shown after the rollback: the error, then the notice that the whole run is cancelled.
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::No).answer(PromptAnswer::Ok);
+    stockCalls = 0;
+    RunResultBuffer buffer;
+    EXPECT_EQ(GenerazioneDocumentiDaServizi(db.context(), test::BillingRun(ids), buffer, with), 3022);
+    EXPECT_EQ(buffer.size(), 1u);
+    EXPECT_EQ(Snapshot(db.connection()), before);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains(QStringLiteral("3022")));
+    EXPECT_EQ(prompter.asked()[1].text,
+              QStringLiteral("Attenzione: l'intera procedura di generazione documenti verrà annullata!"));
+}
+
+TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
+    std::vector<long long> ids;
+    for (const char* client : {"C1", "C2"})
+        for (int day = 1; day <= 20; ++day) ids.push_back(service(client, {2026, 3, day}, "ONO", "1", "10", "22"));
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (const char* workstation : {"WS_A", "WS_B"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char go;
+            if (read(gate[0], &go, 1) != 1) _exit(90);
+            int code = 91;
+            try {
+                db::ConnectionSettings settings = db.settings();
+                settings.busyTimeoutMs = settings.lockTimeoutMs = 60000;
+                auto c = db::OpenConnection(settings);
+                c->setCatalogue(db.connection().catalogue());
+                ServicesContext context{documents::DocumentContext{*c, QStringLiteral("mario"), workstation},
+                                        workstation, 1};
+                const BillingOutcome out = BillServices(context, test::BillingRun(ids), test::QuietCollaborators());
+                code = out.result == BillingDone ? 0 : out.result == BillingNoServices ? 9 : 92;
+            } catch (...) {
+                code = 93;
+            }
+            _exit(code);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    ASSERT_EQ(write(gate[1], "gg", 2), 2);
+    close(gate[1]);
+    std::vector<int> codes;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0, 9}));  // one run billed everything, the other found nothing open
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 10")), 40);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata")), 2);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM MovMagTestata")), 2);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE TipoZaru = 0")), 40);
+    // Every service points at the row that billed it.
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi s INNER JOIN MovimentiMagazzino m ON "
+                                      "m.Esercizio = s.RifEsercizio AND m.Numero = s.RifNumero AND "
+                                      "m.NumRiga = s.RifNumRiga WHERE m.DataRif = s.Data")),
+              40);
+}
+
+VELMARP_ON_BOTH_ENGINES(ServicesBilling);
+
+}  // namespace
+}  // namespace velmarp::services
