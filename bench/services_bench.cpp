@@ -91,7 +91,7 @@ double plainInserts(db::Connection& c) {
 
 void measure(const char* engine, db::Connection& c) {
     const std::vector<long long> ids = fill(c);
-    services::ServicesContext context{documents::DocumentContext{c, "bench", "PC1"}, "PC1", 1};
+    services::ServicesContext context{documents::DocumentContext{c, "bench", "PC1", "EUR", 1}, "PC1"};
     services::ParametriGenerazione run;
     run.procedure = "1";
     run.servicesRun = -1;

@@ -12,8 +12,12 @@
 #include "dialogs/frmMessage.h"
 #include "engine/EditorEngine.h"
 #include "errors/ErrorReporter.h"
+#include "lookups/DocumentNotes.h"
+#include "lookups/FeeDefaults.h"
+#include "prices/PriceLists.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/ServiceStates.h"
+#include "stock/StockLedger.h"
 #include "text/RoundValue.h"
 #include "types/DocumentType.h"
 
@@ -139,7 +143,7 @@ private:
 
     long long takeDocumentNumber() {
         const long long n =
-            documents::RecuperoNuovoNumeroDocumento(docs_, documents::CounterMode::Take, ctx_.esercizio, numbering_,
+            documents::RecuperoNuovoNumeroDocumento(docs_, documents::CounterMode::Take, ctx_.esercizio(), numbering_,
                                                     settings_.series);
         if (n <= 0 || n == lastNumDoc_)
             throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
@@ -148,7 +152,7 @@ private:
             c_.dialect().limit(QStringLiteral("SELECT Numero FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = ? "
                                               "AND SerieDoc = ? AND NumDoc = ? ORDER BY Numero"),
                                1),
-            {Value(ctx_.esercizio), Value(settings_.targetType), Value(settings_.series), Value(n)});
+            {Value(ctx_.esercizio()), Value(settings_.targetType), Value(settings_.series), Value(n)});
         if (!used.isEmpty())
             throw RunStopped{BillingStopped,
                              QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
@@ -169,7 +173,7 @@ private:
         party_ = *party;
         contributionBase_ = Money();
         rowNumber_ = 0;
-        numero_ = documents::RecuperoNuovoNumeroRegistrazione(docs_, documents::CounterMode::Take, ctx_.esercizio,
+        numero_ = documents::RecuperoNuovoNumeroRegistrazione(docs_, documents::CounterMode::Take, ctx_.esercizio(),
                                                               documents::CounterRegistration);
         if (numero_ <= 0)
             throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
@@ -189,7 +193,7 @@ private:
 
         db::Recordset& h = headers_;
         h.addNew();
-        h.setValue("Esercizio", Value(ctx_.esercizio));
+        h.setValue("Esercizio", Value(ctx_.esercizio()));
         h.setValue("Numero", Value(numero_));
         h.setValue("DataReg", Value(run_.generationDate));
         h.setValue("TipoDoc", Value(settings_.targetType));
@@ -242,7 +246,7 @@ private:
 
     void beginRow() {
         rows_.addNew();
-        rows_.setValue("Esercizio", Value(ctx_.esercizio));
+        rows_.setValue("Esercizio", Value(ctx_.esercizio()));
         rows_.setValue("Numero", Value(numero_));
         rows_.setValue("NumRiga", Value(++rowNumber_));
         rows_.setValue("TipoDoc", Value(settings_.targetType));
@@ -287,7 +291,7 @@ private:
         if (s.tipoZaru == documents::RowKindFee) contributionBase_ += rows_.money("TotImp");
         c_.execute(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, RifNumRiga = ? "
                                   "WHERE ID = ?"),
-                   {Value(ServiceBilled), Value(ctx_.esercizio), Value(numero_), Value(rowNumber_), Value(s.id)});
+                   {Value(ServiceBilled), Value(ctx_.esercizio()), Value(numero_), Value(rowNumber_), Value(s.id)});
     }
 
     void addContributionRow() {
@@ -312,17 +316,26 @@ private:
     void finishDocument() {
         if (contribution_) addContributionRow();
         Money total;
-        documents::RecalcDocTotals(docs_, ctx_.esercizio, numero_, total);
-        if (with_.updateStock) with_.updateStock(ctx_, ctx_.esercizio, numero_);
+        documents::RecalcDocTotals(docs_, ctx_.esercizio(), numero_, total);
+        if (with_.updateStock) {
+            const int stock = with_.updateStock(ctx_, ctx_.esercizio(), numero_);
+            if (stock == documents::StockClosed)
+                throw RunStopped{BillingStopped, QStringLiteral("Impossibile aggiornare! Esercizio chiuso!")};
+            if (stock != 0) notice(QStringLiteral("magazzino non aggiornato: articolo inesistente"));
+        }
         if (type_.FlgScadenze && with_.createDueDates) {
-            const QString notice = with_.createDueDates(ctx_, ctx_.esercizio, numero_);
-            if (!notice.isEmpty())
-                outcome_.notices << QStringLiteral("%1 N° %2 - %3.%4: %5")
-                                        .arg(settings_.targetType)
-                                        .arg(lastNumDoc_)
-                                        .arg(tipo_, codice_, notice);
+            const QString text = with_.createDueDates(ctx_, ctx_.esercizio(), numero_);
+            if (!text.isEmpty()) notice(text);
         }
         numero_ = 0;
+    }
+
+    // A line about the open document for the user, shown after the commit.
+    void notice(const QString& text) {
+        outcome_.notices << QStringLiteral("%1 N° %2 - %3.%4: %5")
+                                .arg(settings_.targetType)
+                                .arg(lastNumDoc_)
+                                .arg(tipo_, codice_, text);
     }
 
     const ServicesContext& ctx_;
@@ -353,6 +366,26 @@ private:
 
 }  // namespace
 
+BillingCollaborators StandardBillingCollaborators() {
+    BillingCollaborators with;
+    with.updateStock = [](const ServicesContext& ctx, int esercizio, long long numero) {
+        return documents::DocAggiornaMagazzino(ctx.documents, esercizio, numero, 1, false);
+    };
+    with.priceListCurrency = [](const ServicesContext& ctx, const QString& codLis) -> std::optional<QString> {
+        if (const auto list = documents::GetListino(ctx.documents, codLis)) return list->CodVal;
+        return std::nullopt;
+    };
+    with.partyNotes = [](const ServicesContext& ctx, const QString& tipo, const QString& codice, const QString& tipoDoc) {
+        return documents::RecuperoNoteCliente(ctx.documents, tipo, codice, tipoDoc);
+    };
+    with.defaultFeeWithholding = [](const ServicesContext& ctx) {
+        documents::FeeDefaults defaults;
+        documents::RecuperoDefaultParcella(ctx.documents, defaults);
+        return defaults.feeWithholding;
+    };
+    return with;
+}
+
 BillingOutcome BillServices(const ServicesContext& context, const ParametriGenerazione& run,
                             const BillingCollaborators& collaborators) {
     BillingOutcome outcome;
@@ -360,7 +393,7 @@ BillingOutcome BillServices(const ServicesContext& context, const ParametriGener
     bool progressShown = false;
     std::optional<Run> engine;
     try {
-        const QString refusal = dateRefusal(c, context.esercizio, run.generationDate);
+        const QString refusal = dateRefusal(c, context.esercizio(), run.generationDate);
         if (!refusal.isEmpty()) throw RunStopped{BillingDateRefused, refusal, PromptIcon::Information};
         const std::optional<ServicesProcedureSettings> settings = ReadServicesProcedure(c, run.procedure);
         if (!settings)

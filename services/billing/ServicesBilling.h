@@ -35,14 +35,18 @@ inline constexpr int BillingProcedureMissing = -7;   // the procedure has no "@S
 inline constexpr int BillingStopped = -1;            // a number could not be taken or is in use: nothing saved
 // Any positive result is the number of the database error that ended the run (nothing saved).
 
-// What the run asks of the parts around it; every member may be left empty.
+// What the run asks of the parts around it. StandardBillingCollaborators()
+// fills them with the program's own procedures; a member left empty is not
+// called (tests replace single members).
 struct BillingCollaborators {
     // The progress window: mode 4 opens it, 5 updates it, 0 closes it.
     // Empty: ShowMessageWindow.
     std::function<void(int mode, const QString& message, double percent)> progress;
     // Applies a saved document (fiscal year, registration number) to stock
-    // inside the run's transaction; throws to stop the run.
-    std::function<void(const ServicesContext&, int esercizio, long long numero)> updateStock;
+    // inside the run's transaction, answering as the stock ledger does: a
+    // closed stock stops the run; an item missing from the catalogue is
+    // reported after the commit.
+    std::function<int(const ServicesContext&, int esercizio, long long numero)> updateStock;
     // Creates the due dates of a saved document inside the run's transaction;
     // answers what to tell the user after the commit (empty when they were
     // made); throws to stop the run.
@@ -55,6 +59,10 @@ struct BillingCollaborators {
     // The company's default withholding code of fees.
     std::function<QString(const ServicesContext&)> defaultFeeWithholding;
 };
+
+// The stock ledger, the client's notes, the price lists and the company's
+// fee defaults; the progress window through ShowMessageWindow.
+BillingCollaborators StandardBillingCollaborators();
 
 struct BillingOutcome {
     int result = BillingNoServices;
@@ -74,13 +82,14 @@ struct BillingOutcome {
 // The run itself; shows nothing. A database error rolls it back and ends it
 // with the error's number.
 BillingOutcome BillServices(const ServicesContext& context, const ParametriGenerazione& run,
-                            const BillingCollaborators& collaborators = {});
+                            const BillingCollaborators& collaborators = StandardBillingCollaborators());
 
 // The engine as the billing-run window calls it: runs, then shows what
 // stopped the run (a database error through the error reporter, retry
 // running the whole run again), what was skipped and what the run reports.
 // `buffer` receives the documents made.
 int GenerazioneDocumentiDaServizi(const ServicesContext& context, const ParametriGenerazione& run,
-                                  RunResultBuffer& buffer, const BillingCollaborators& collaborators = {});
+                                  RunResultBuffer& buffer,
+                                  const BillingCollaborators& collaborators = StandardBillingCollaborators());
 
 }  // namespace velmarp::services

@@ -1,7 +1,7 @@
 #pragma once
 // What the services procedures need of the session: the documents' context
-// (company connection, user, workstation identifier, default currency), the
-// workstation name of per-workstation work tables and the current fiscal year.
+// (company connection, user, workstation identifier, default currency and
+// current fiscal year) and the workstation name of per-workstation work tables.
 
 #include <QString>
 
@@ -12,9 +12,9 @@ namespace velmarp::services {
 struct ServicesContext {
     documents::DocumentContext documents;
     QString workstationName;  // names the per-workstation work tables
-    int esercizio = 0;        // the current fiscal year's number
 
     db::Connection& connection() const { return documents.connection; }
+    int esercizio() const { return documents.currentFiscalYear; }
 };
 
 }  // namespace velmarp::services

@@ -10,7 +10,11 @@ void AddBillingCompany(ServicesDatabase& db) {
     for (const auto& [code, rate] : {std::pair{"22", "22"}, {"E15", "0"}, {"N4", "0"}})
         c.execute(QStringLiteral("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES (?, ?, ?)"),
                   {Value(code), Value(code), Value(D(rate))});
+    c.execute(QStringLiteral("INSERT INTO Ditta (DtCodice_Ditta, dftZaruRitOn) VALUES ('STUDIO', 'RA')"));
     c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, sng1) VALUES ('RI', 'RA', ?)"), {Value(D("20"))});
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, memo1, memo2, flg1) VALUES ('DA', 'N1', "
+                             "'Pagamento a 30 giorni', 'NOTA;', ?)"),
+              {Value(false)});
     c.execute(QStringLiteral("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, ContoRic) VALUES "
                              "('ONO', 'Onorari', 0, '7001'), ('SPE', 'Spese', 1, '7002')"));
     for (const char* code : {"ZCPA", "CPA"})
@@ -27,8 +31,8 @@ void AddBillingCompany(ServicesDatabase& db) {
         bool noWithholding;
     };
     for (const Client& k : {Client{"C1", "Alfa S.r.l.", "22", "RD", false}, Client{"C2", "Beta Luigi", "N4", "", true}})
-        c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa, NoRitenuta) "
-                                 "VALUES (?, ?, ?, ?, ?)"),
+        c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa, NoRitenuta, "
+                                 "DescAgg1) VALUES (?, ?, ?, ?, ?, 'N1')"),
                   {Value(k.code), Value(k.name), Value(k.vat), Value(k.payment), Value(k.noWithholding)});
     for (int dest : {3, 2, 1})
         c.execute(QStringLiteral("INSERT INTO Destinazioni (TipoAnag, CodAnag, CodDest, RagSoc, TipoDest) "
@@ -48,9 +52,8 @@ services::ParametriGenerazione BillingRun(const std::vector<long long>& ids) {
 }
 
 services::BillingCollaborators QuietCollaborators() {
-    services::BillingCollaborators with;
+    services::BillingCollaborators with = services::StandardBillingCollaborators();
     with.progress = [](int, const QString&, double) {};
-    with.defaultFeeWithholding = [](const services::ServicesContext&) { return QStringLiteral("RA"); };
     return with;
 }
 

@@ -14,7 +14,9 @@ void AddBillingCompany(ServicesDatabase& db);
 // The run over the given services, dated 30 June 2026, with procedure "1".
 services::ParametriGenerazione BillingRun(const std::vector<long long>& ids);
 
-// Collaborators that show nothing and answer the company's default withholding "RA".
+// The program's collaborators without the progress window. The company's
+// default fee withholding is "RA"; every client has the note "Pagamento a 30
+// giorni" for fee notes.
 services::BillingCollaborators QuietCollaborators();
 
 }  // namespace velmarp::test

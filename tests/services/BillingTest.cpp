@@ -14,6 +14,7 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "services/BillingFixture.h"
+#include "stock/StockMovement.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::services {
@@ -156,6 +157,7 @@ TEST_P(ServicesBilling, WorkedRunForTwoClients) {
     EXPECT_EQ(alfa.text("CodDest"), QStringLiteral("C1"));
     EXPECT_EQ(alfa.integer("NrDest"), 2);  // the lowest of its default destinations
     EXPECT_EQ(alfa.text("CodPag"), QStringLiteral("RD"));
+    EXPECT_EQ(alfa.text("Note"), QStringLiteral("Pagamento a 30 giorni\n"));
     EXPECT_EQ(alfa.text("CodVal"), QStringLiteral("EUR"));
     // 50 + 300 + 10.12 + 12.40 = 372.52; VAT 22 % = 81.9544 → 81.95; withholding 20 % of 310.12.
     EXPECT_EQ(alfa.money("Imponibile"), M("372.52"));
@@ -294,6 +296,7 @@ TEST_P(ServicesBilling, FailureHalfWayLeavesTheDatabaseAsBefore) {
     BillingCollaborators with = test::QuietCollaborators();
     with.updateStock = [&](const ServicesContext&, int, long long) {
         if (++stockCalls == 2) throw AppError(3022, QStringLiteral("Movimento di magazzino rifiutato"));
+        return 0;
     };
     const BillingOutcome out = BillServices(db.context(), test::BillingRun(ids), with);
     EXPECT_EQ(out.result, 3022);
@@ -314,6 +317,16 @@ TEST_P(ServicesBilling, FailureHalfWayLeavesTheDatabaseAsBefore) {
     EXPECT_TRUE(prompter.asked()[0].text.contains(QStringLiteral("3022")));
     EXPECT_EQ(prompter.asked()[1].text,
               QStringLiteral("Attenzione: l'intera procedura di generazione documenti verrà annullata!"));
+
+    // A closed stock met by the second document stops the run the same way.
+    stockCalls = 0;
+    with.updateStock = [&](const ServicesContext&, int, long long) {
+        return ++stockCalls == 2 ? documents::StockClosed : 0;
+    };
+    const BillingOutcome closed = BillServices(db.context(), test::BillingRun(ids), with);
+    EXPECT_EQ(closed.result, BillingStopped);
+    EXPECT_EQ(closed.stopMessage, QStringLiteral("Impossibile aggiornare! Esercizio chiuso!"));
+    EXPECT_EQ(Snapshot(db.connection()), before);
 }
 
 TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
@@ -336,8 +349,9 @@ TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
                 settings.busyTimeoutMs = settings.lockTimeoutMs = 60000;
                 auto c = db::OpenConnection(settings);
                 c->setCatalogue(db.connection().catalogue());
-                ServicesContext context{documents::DocumentContext{*c, QStringLiteral("mario"), workstation},
-                                        workstation, 1};
+                ServicesContext context{
+                    documents::DocumentContext{*c, QStringLiteral("mario"), workstation, QStringLiteral("EUR"), 1},
+                    workstation};
                 const BillingOutcome out = BillServices(context, test::BillingRun(ids), test::QuietCollaborators());
                 code = out.result == BillingDone ? 0 : out.result == BillingNoServices ? 9 : 92;
             } catch (...) {

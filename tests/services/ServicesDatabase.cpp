@@ -12,8 +12,9 @@ Money M(const char* text) { return *Money::parse(text); }
 
 ServicesDatabase::ServicesDatabase(db::Engine engine, const QString& workstation)
     : database_(engine),
-      context_{documents::DocumentContext{database_.connection(), QStringLiteral("mario"), workstation},
-               workstation, 1} {
+      context_{documents::DocumentContext{database_.connection(), QStringLiteral("mario"), workstation,
+                                          QStringLiteral("EUR"), 1},
+               workstation} {
     db::Connection& c = connection();
     c.setCatalogue(&schema::CompanyCatalogue());
     db::CreateDatabase(c, schema::CompanyCatalogue());
