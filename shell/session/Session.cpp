@@ -205,10 +205,6 @@ bool Session::OpenArchives() {
         app.ShowSessionInfo();
         db::SetLookupConnection(app.cnn.get());
         host_.companyOpened();
-        if (companyOpenPass_) {
-            app.AppMsg(QStringLiteral("Attendere..."));
-            companyOpenPass_(app);
-        }
 
         auto store = OpenUserSettingsStore(session_.AppName);
         session_.PrinterDeviceName = store->value(QStringLiteral("Settings/Printer")).toString();

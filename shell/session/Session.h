@@ -5,7 +5,6 @@
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "app/cApplication.h"
@@ -46,11 +45,6 @@ public:
     // Mode 0 asks only when the base database is missing, mode 1 always.
     bool LocateBaseArchive(int mode);
 
-    // Work done at the end of every company open outside maintenance mode,
-    // while the status bar shows "Attendere..." (the program registers the
-    // recurring services pass here).
-    void setCompanyOpenPass(std::function<void(cApplication&)> pass) { companyOpenPass_ = std::move(pass); }
-
     cApplication& app() { return *app_; }
     // What the higher subsystems do at company open and close (registered by the program).
     CompanySteps& companySteps() { return companySteps_; }
@@ -70,7 +64,6 @@ private:
     AppSession session_;
     std::unique_ptr<cApplication> app_;
     std::unique_ptr<QLockFile> instanceLock_;
-    std::function<void(cApplication&)> companyOpenPass_;
 };
 
 // The base-database password: an installation setting in the user's secret

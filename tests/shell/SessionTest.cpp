@@ -195,6 +195,11 @@ TEST_P(SessionTest, LogOffAndChangeOfCompanyReopenConnections) {
     EXPECT_EQ(host_.panel[2], "DEMO_P[2026]\\Administrator da PCTEST");
     EXPECT_EQ(s.app().cnn->query("SELECT DtCodice_Ditta FROM Ditta").text("DtCodice_Ditta"), "DEMO_P");
     EXPECT_EQ(host_.opened, 2);
+    // The professional demonstration company has services and a services procedure making pro-forma notes.
+    EXPECT_EQ(s.app().cnn->query("SELECT COUNT(*) FROM Servizi").value(0).toInt(), 5);
+    EXPECT_EQ(s.app().cnn->query("SELECT str10a FROM TipiDocExt WHERE Codice = '@SERV@' AND Tipo = 'DX' AND CodSub = '1'")
+                  .text("str10a"),
+              "PROF");
 
     // Cancelling the login after a log-off ends the program.
     host_.logins = {{"", "", "", true}};
