@@ -6,6 +6,7 @@
 #include "app/cApplication.h"
 #include "cFTEL.h"
 #include "files/IniAccess.h"
+#include "records/RecurrencePass.h"
 #include "session/Session.h"
 
 namespace velmarp {
@@ -35,6 +36,9 @@ void RegisterCompanySteps(Session& session, CompanyObjects& objects) {
                                       objects.ftel->FoldersInit(*app.cnn, companyFolder(app, session));
                                   });
     session.companySteps().onClose([&objects](cApplication&) { objects.ftel.reset(); });
+    // The next occurrences of the recurring services billed since the last open.
+    session.companySteps().onOpen(QStringLiteral("Generazione servizi ricorrenti"),
+                                  [](cApplication& app) { services::RunRecurringServicesPass(*app.cnn); });
 }
 
 }  // namespace velmarp

@@ -1,7 +1,7 @@
 #pragma once
 // The objects the program keeps for the open company (the e-invoice object
 // today) and the steps that make them anew at every company open and release
-// them at close.
+// them at close, with the pass over the recurring services.
 
 #include <memory>
 

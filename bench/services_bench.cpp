@@ -17,7 +17,7 @@
 #include "db/Connection.h"
 #include "db/PostgresConnection.h"
 #include "db/schema/DatabaseCreation.h"
-#include "types/ShippedDocumentTypes.h"
+#include "seeds/ShippedDocumentTypes.h"
 
 using namespace velmarp;
 
@@ -32,7 +32,7 @@ std::vector<long long> fill(db::Connection& c) {
     db::Transaction t = c.transaction();
     c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (1, 2026, ?, ?, 'EUR')",
               {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
-    documents::AddShippedDocumentTypes(c);
+    schema::AddShippedDocumentTypes(c);
     c.execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', ?)",
               {Value(Decimal8::fromInt(22))});
     c.execute("INSERT INTO Tabelle (Cat, Cod, sng1) VALUES ('RI', 'RA', ?)", {Value(Decimal8::fromInt(20))});

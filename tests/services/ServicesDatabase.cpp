@@ -3,7 +3,7 @@
 #include "Catalogues.h"
 #include "core/LocalDateTime.h"
 #include "db/schema/DatabaseCreation.h"
-#include "types/ShippedDocumentTypes.h"
+#include "seeds/ShippedDocumentTypes.h"
 
 namespace velmarp::test {
 
@@ -21,7 +21,7 @@ ServicesDatabase::ServicesDatabase(db::Engine engine, const QString& workstation
     c.execute(QStringLiteral("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) "
                              "VALUES (1, 2026, ?, ?, 'EUR')"),
               {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
-    documents::AddShippedDocumentTypes(c);
+    schema::AddShippedDocumentTypes(c);
 }
 
 std::unique_ptr<db::Connection> ServicesDatabase::openAnother() const {
