@@ -66,7 +66,8 @@ double millisOf(const std::function<void()>& work) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The same number of headers and rows, inserted as they are, in one transaction.
+// The same number of headers and rows, inserted as they are and committed in
+// one transaction (in another fiscal year, out of the billing run's way).
 double plainInserts(db::Connection& c) {
     return millisOf([&] {
         db::Transaction t = c.transaction();
@@ -85,7 +86,7 @@ double plainInserts(db::Connection& c) {
                            Value(Decimal8::fromInt(22)), Value(Money::fromInt(100)), Value(Money::fromInt(22)),
                            Value(Money::fromInt(122))});
         }
-        t.rollback();
+        t.commit();
     });
 }
 
