@@ -33,6 +33,20 @@ struct FieldLookup {
     bool isSet() const { return !sql.isEmpty(); }
 };
 
+// The lookup list the list key opens on a field: the rows of `source` (SQL
+// text or the name of a table or stored query); the comma-separated `fields`
+// of the chosen row go to the comma-separated `targets` (control keys; the
+// field itself when empty). `title` is the list's caption, `browseField` the
+// column it searches first.
+struct FieldList {
+    QString source;
+    QString fields;
+    QString targets;
+    QString title;
+    QString browseField;
+    bool isSet() const { return !source.isEmpty(); }
+};
+
 // A row, written as FieldSpec("txt(1)", "Descrizione").checked(CheckText, 30).mandatory().bound("Descrizione").
 struct FieldSpec {
     FieldSpec(QString key, QString caption, FieldWidget widget = FieldWidget::Text)
@@ -58,6 +72,11 @@ struct FieldSpec {
         lookup = {sql, sourceFields, targets};
         return *this;
     }
+    FieldSpec& listed(const QString& source, const QString& fields, const QString& targets = {},
+                      const QString& title = {}, const QString& browseField = {}) {
+        list = {source, fields, targets, title, browseField};
+        return *this;
+    }
     FieldSpec& masked(const QString& inputMask) {
         mask = inputMask;
         return *this;
@@ -76,6 +95,7 @@ struct FieldSpec {
     QString column;               // the bound column (DataField); empty when unbound
     QString format;               // the display format Lookup writes (">" "0.00" "dd/mm/yyyy" ...)
     FieldLookup lookup;
+    FieldList list;
     QString mask;                 // a masked box's input mask
     QString hint;                 // tooltip, shown as the hint when the field has the focus
 };

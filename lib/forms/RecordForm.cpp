@@ -22,12 +22,14 @@
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
+#include "forms/FieldListOpener.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormBuilder.h"
 #include "forms/FormControls.h"
 #include "forms/FormHooks.h"
 #include "forms/FormKeys.h"
+#include "forms/KeyString.h"
 #include "forms/ZoomEditor.h"
 #include "text/ValueFormat.h"
 
@@ -209,6 +211,14 @@ void RecordForm::Exec(const QString& name, const Value& argument, int) {
 }
 
 void RecordForm::Browse(QWidget* control, int row, int col) { browseField(control, row, col); }
+
+void RecordForm::browseField(QWidget* control, int row, int col) {
+    const FieldSpec* field = FindField(setup_.fields, ControlKey(control, row == -1 ? -1 : col));
+    if (!field || !field->list.isSet()) return;
+    FieldList list = field->list;
+    if (list.targets.isEmpty()) list.targets = field->key;
+    if (OpenFieldList(control, list, row, col)) SendKeyString(QStringLiteral("{TAB}"));
+}
 
 // --- records ---
 

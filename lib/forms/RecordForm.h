@@ -108,8 +108,9 @@ protected:
     virtual void followUp(const QString& controlKey) { Q_UNUSED(controlKey) }
     // A command of the window this one is linked to.
     virtual void linkedCommand(const QString& command, const Value& argument) { Q_UNUSED(command) Q_UNUSED(argument) }
-    // The list of a field (the lookup-list windows install it); F6: the next page.
-    virtual void browseField(QWidget* control, int row, int col) { Q_UNUSED(control) Q_UNUSED(row) Q_UNUSED(col) }
+    // The list of a field: its field table's list (see FieldListOpener.h), after
+    // which a Tab validates what was written; F6: the next page.
+    virtual void browseField(QWidget* control, int row, int col);
     virtual void showNextPage() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;

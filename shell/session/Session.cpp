@@ -7,9 +7,11 @@
 #include "Catalogues.h"
 #include "core/Prompt.h"
 #include "db/LookupConnection.h"
+#include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
 #include "files/IniAccess.h"
 #include "files/Workstation.h"
+#include "lists/Lista.h"
 #include "secrets/SecretStore.h"
 #include "session/CompanySteps.h"
 #include "session/DatabaseLocation.h"
@@ -204,6 +206,13 @@ bool Session::OpenArchives() {
         app.CaricaContesto();
         app.ShowSessionInfo();
         db::SetLookupConnection(app.cnn.get());
+        SetSessionServices({app.cnn.get(), session_.DesAzienda, session_.UserName,
+                            [&app](const QString& key, const QString& item) { return app.GetSetting(key, item); },
+                            [&app](const QString& key, const QString& item, const QString& value) {
+                                app.SaveSetting(key, item, value);
+                            },
+                            [&app](const QString& text) { app.AppMsg(text); }, {}});
+        InstallLookupWindows();
         host_.companyOpened();
 
         auto store = OpenUserSettingsStore(session_.AppName);
@@ -226,6 +235,7 @@ bool Session::OpenArchives() {
 
 void Session::CloseConnections() {
     db::SetLookupConnection(nullptr);
+    SetSessionServices({});
     app_->cnnClose();
     app_->cnnbClose();
 }

@@ -1,0 +1,139 @@
+#include "lists/Lista.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "db/LookupConnection.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/ModalRunner.h"
+#include "dialogs/SessionServices.h"
+#include "dialogs/frmUI.h"
+#include "dialogs/frmZoom.h"
+#include "errors/ErrorReporter.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldListOpener.h"
+#include "forms/FormControls.h"
+#include "forms/ZoomEditor.h"
+#include "grid/DataGrid.h"
+#include "grid/FlexGrid.h"
+#include "grid/GridHelpers.h"
+#include "grid/GridPopupActions.h"
+#include "lists/frmList2.h"
+
+namespace velmarp {
+
+namespace {
+
+const QString ListTitle = QStringLiteral("Lista");
+
+// A table or stored query named alone is read whole, in its key's order.
+QString SourceStatement(db::Connection& connection, const QString& source) {
+    static const QRegularExpression bareName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString trimmed = source.trimmed();
+    if (!bareName.match(trimmed).hasMatch()) return trimmed;
+    QString sql = QStringLiteral("SELECT * FROM ") + connection.dialect().identifier(trimmed);
+    QStringList key;
+    try {
+        key = connection.primaryKey(trimmed);
+    } catch (const std::exception&) {
+        // A view has no key: it keeps the order it states.
+    }
+    if (!key.isEmpty()) sql += QStringLiteral(" ORDER BY ") + connection.dialect().identifiers(key);
+    return sql;
+}
+
+// The value the asking field holds; for a grid row without data, one is added first.
+Value CurrentValueOf(QWidget* ctl, int row, int col) {
+    if (auto* grid = qobject_cast<DataGrid*>(ctl); grid && row >= 0) {
+        if (grid->rowDataIndex(row) < 0) grid->insertDataRow(row);
+        return GridValue(*grid, row, col);
+    }
+    if (auto* flex = qobject_cast<FlexGrid*>(ctl); flex && row >= 0) return Value(flex->TextMatrix(row, col));
+    return forms::ControlValue(ctl);
+}
+
+class ListBusy {
+public:
+    ListBusy() {
+        frmList2::Busy = true;
+        ShowStatusText(QStringLiteral("Ricerca dati in corso..."));
+    }
+    ~ListBusy() {
+        frmList2::Busy = false;
+        ShowStatusText(QString());
+    }
+};
+
+class ZoomWindow : public forms::ZoomEditor {
+public:
+    std::optional<QString> edit(const QString& text) override {
+        frmZoom zoom(text);
+        RunModal(zoom);
+        if (zoom.CancelSelected) return std::nullopt;
+        return zoom.text;
+    }
+};
+
+}  // namespace
+
+bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName, const QString& ctlsName, int row,
+           int col, const QString& title, const QString& browseField) {
+    if (recordSource.trimmed().compare(QStringLiteral("CALENDAR"), Qt::CaseInsensitive) == 0) {
+        frmUI calendar;
+        return calendar.ShowCalendar(ctl);
+    }
+    if (frmList2::Busy || !ctl) return false;
+    const bool cell = row >= 0 && col >= 0;
+    if (!cell && forms::IsLocked(ctl)) return false;
+
+    ListBusy busy;
+    try {
+        frmList2 list(ctl->window());
+        if (recordSource.contains(QLatin1Char('|'))) {
+            ShowMessage(QStringLiteral("DA CONVERTIRE"), ListTitle, PromptIcon::Information);
+        } else {
+            db::Connection* connection = CurrentSession().company ? CurrentSession().company : db::LookupConnection();
+            if (!connection) return false;
+            list.RecordSource = connection->query(SourceStatement(*connection, recordSource));
+        }
+        list.Title = title.isEmpty() ? ListTitle : title;
+        list.CurrentValue = CurrentValueOf(ctl, row, col);
+        list.FieldsName = fieldsName;
+        if (!browseField.isEmpty()) list.BrowseField = browseField;
+        if (!list.ShowList() || fieldsName.trimmed().isEmpty() || ctlsName.trimmed().isEmpty()) return false;
+
+        QWidget* window = forms::OwningForm(ctl) ? forms::OwningForm(ctl) : ctl->window();
+        const QStringList fields = fieldsName.split(QLatin1Char(','));
+        const QStringList targets = ctlsName.split(QLatin1Char(','));
+        for (qsizetype i = 0; i < fields.size() && i < targets.size(); ++i) {
+            const QString field = fields[i].trimmed(), target = targets[i].trimmed();
+            if (field.isEmpty() || target.isEmpty()) continue;
+            forms::SetControlValue(window, target, list.GetData(Value(field)), row, col, false);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        MngError(e, ListTitle);
+        return false;
+    }
+}
+
+void InstallLookupWindows() {
+    forms::SetFieldListOpener([](QWidget* control, const forms::FieldList& list, int row, int col) {
+        return Lista(control, list.source, list.fields, list.targets, row, col, list.title, list.browseField);
+    });
+    SetFilterRangeDialog([](const QString&, int valueType) -> std::optional<std::pair<QString, QString>> {
+        Dialog range;
+        range.Datatype = valueType;
+        RunModal(range);
+        if (range.CancelSelected) return std::nullopt;
+        return std::make_pair(range.txt(0)->text(), range.txt(1)->text());
+    });
+    static ZoomWindow zoom;
+    forms::SetZoomEditor(&zoom);
+}
+
+}  // namespace velmarp
