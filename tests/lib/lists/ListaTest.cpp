@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "../grid/GridTestData.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/SessionServices.h"
 #include "dialogs/frmUI.h"
@@ -16,6 +17,7 @@
 #include "forms/FormControls.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "grid/GridPopupActions.h"
 #include "grid/UserSettingsStore.h"
 #include "lists/Lista.h"
 #include "lists/frmList2.h"
@@ -191,6 +193,27 @@ TEST_F(LookupList, ListaWritesTheChosenRowIntoTheTargetsAndGuardsItsCases) {
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].text, "DA CONVERTIRE");
     forms::SetFieldListOpener({});
+}
+
+TEST_F(LookupList, TheRangeDialogServesTheGridsAdvancedFilter) {
+    InstallLookupWindows();
+    DataGrid grid;
+    db::Recordset rows = Rows();
+    BindGrid(grid, rows);
+    ScopedModalRunner runner([&](QDialog& d) {
+        auto& range = dynamic_cast<Dialog&>(d);
+        EXPECT_EQ(range.Datatype, 5);
+        range.txt(0)->setText("7");
+        range.txt(1)->setText("12");
+        range.accept();
+        return 1;
+    });
+    QString description;
+    EXPECT_TRUE(PopupAction("pop\\filtri", grid, "numero", {}, description));
+    EXPECT_EQ(Shown(grid, "codice"), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(description, "Numero compreso tra 7 e 12");
+    forms::SetFieldListOpener({});
+    SetFilterRangeDialog({});
 }
 
 TEST_F(LookupList, TheCalendarSourceDropsACalendar) {
