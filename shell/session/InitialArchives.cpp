@@ -9,6 +9,7 @@
 #include "db/schema/DatabaseCreation.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/PartySeeds.h"
+#include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
@@ -126,9 +127,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
         const char* cod;
         const char* desc;
     };
-    const Coded coded[] = {{"TP", "RD", "Rimessa diretta"}, {"TP", "BB", "Bonifico bancario"},
-                           {"UM", "NR", "Numero"},          {"UM", "ORE", "Ore"},
-                           {"NA", "IT", "Italia"}};
+    const Coded coded[] = {{"UM", "NR", "Numero"}, {"UM", "ORE", "Ore"}, {"NA", "IT", "Italia"}};
     for (const Coded& c : coded)
         company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, ") + company.dialect().identifier("Desc") +
                             QStringLiteral(") VALUES (?, ?, ?)"),
@@ -136,6 +135,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     company.execute(QStringLiteral("UPDATE Tabelle SET flg1 = ?, Lng1 = 11 WHERE Cat = 'NA' AND Cod = 'IT'"), {Value(true)});
     schema::AddShippedDocumentTypes(company);
     schema::AddShippedVatCodes(company);
+    schema::SeedPaymentTerms(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
     schema::SeedDemoServices(company, code);
