@@ -1,0 +1,7 @@
+#include "CollectionsLog.h"
+
+namespace velmarp::collections {
+
+VELMARP_LOG_CATEGORY(lcCollections, "collections")
+
+}  // namespace velmarp::collections
