@@ -250,6 +250,52 @@ TEST_P(Generation, InsideTheCallersTransactionItsRollbackUndoesEverything) {
     EXPECT_EQ(db.registration(1), 1);  // the number taken in the rolled-back run came back
 }
 
+TEST_P(Generation, AdvanceReceivedFromAClient) {
+    c().execute(QStringLiteral("INSERT INTO TabCauCont (CodCauCont, DesCauCont, ckripagamentoacconto) "
+                               "VALUES ('ACC', 'Acconto', ?)"),
+                {Value(true)});
+    c().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcocopa, cmclcoagent) "
+                               "VALUES ('000007', 'Rossi', 'RB30FM', 'AG1')"));
+    c().execute(QStringLiteral("INSERT INTO BancheCliFor (Tipo, CodAnag, CodBanca, Predefinita) VALUES ('C', '000007', "
+                               "'BK1', ?)"),
+                {Value(true)});
+    c().execute(QStringLiteral("INSERT INTO MovCoTestata (MCDEsercizio, MCNumero, MCData, MCCausale, MCTipCliFor, "
+                               "MCCodCliFor) VALUES (1, 35, ?, 'ACC', 'c', '000007')"),
+                {Value(QDate(2026, 1, 20))});
+    struct Line {
+        int row;
+        const char* debit;
+        const char* credit;
+        const char* sign;
+        const char* amount;
+    };
+    // The client's credits on the client control account 1501, first debit account only.
+    const Line lines[] = {{1, "000007", "1501", "A", "300"}, {2, "000007", "1501", "A", "200"},
+                          {3, "000007", "1501", "D", "50"},  {4, "000007", "2601", "A", "70"},
+                          {5, "ZZBANCA", "1501", "A", "90"}};
+    for (const Line& l : lines)
+        c().execute(QStringLiteral("INSERT INTO MovCoDetConti (DTCEser, dtcidconti, dtcriga, dtcContoDare, dtcContoAvere, "
+                                   "dtcsegno, dtcImporto) VALUES (1, 35, ?, ?, ?, ?, ?)"),
+                    {Value(l.row), Value(l.debit), Value(l.credit), Value(l.sign), Value(M(l.amount))});
+    ASSERT_EQ(CreaScadenze(db.context(), 1, 35, 0, 1), 0);
+    db::Recordset h = c().query(QStringLiteral("SELECT * FROM Scadenze WHERE NumReg = 35"));
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.text("Tipo"), QStringLiteral("C"));
+    EXPECT_EQ(h.text("CodAnag"), QStringLiteral("000007"));
+    EXPECT_EQ(h.text("CodPag"), QStringLiteral("RB30FM"));
+    EXPECT_EQ(h.text("CodVal"), QStringLiteral("EUR"));
+    EXPECT_EQ(h.text("CodAgente"), QStringLiteral("AG1"));
+    EXPECT_EQ(h.text("CodBanca"), QStringLiteral("BK1"));
+    EXPECT_EQ(h.money("TotImp"), M("500"));
+    EXPECT_EQ(h.money("TotIVA"), Money());
+    EXPECT_EQ(h.money("TotScad"), M("500"));
+    db::Recordset r = c().query(QStringLiteral("SELECT Tipo, DataScad, Importo FROM ScadRighe"));
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.text("Tipo"), QStringLiteral("RB"));
+    EXPECT_EQ(r.dateTime("DataScad").date(), QDate(2026, 2, 28));
+    EXPECT_EQ(r.money("Importo"), M("500"));
+}
+
 VELMARP_ON_BOTH_ENGINES(Generation);
 
 }  // namespace

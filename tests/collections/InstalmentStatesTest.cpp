@@ -145,6 +145,18 @@ TEST_P(InstalmentStates, KindCodesOfAccountingCausals) {
     EXPECT_EQ(missing.Tipo, 0);
 }
 
+TEST_P(InstalmentStates, DefaultBankOfAParty) {
+    const char* rows[][4] = {{"C", "000001", "B1", "0"}, {"C", "000001", "B2", "1"}, {"C", "000001", "B3", "1"},
+                             {"F", "000001", "F1", "1"}, {"C", "000002", "B4", "0"}};
+    for (const auto& r : rows)
+        c().execute(QStringLiteral("INSERT INTO BancheCliFor (Tipo, CodAnag, CodBanca, Predefinita) VALUES (?, ?, ?, ?)"),
+                    {Value(r[0]), Value(r[1]), Value(r[2]), Value(r[3][0] == '1')});
+    EXPECT_EQ(GetBancaPredefinita(db.context(), "C", "000001"), QStringLiteral("B2"));
+    EXPECT_EQ(GetBancaPredefinita(db.context(), "c", "000001"), QStringLiteral("B2"));
+    EXPECT_EQ(GetBancaPredefinita(db.context(), "F", "000001"), QStringLiteral("F1"));
+    EXPECT_EQ(GetBancaPredefinita(db.context(), "C", "000002"), QString());
+}
+
 VELMARP_ON_BOTH_ENGINES(InstalmentStates);
 
 }  // namespace
