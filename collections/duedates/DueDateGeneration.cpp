@@ -82,37 +82,18 @@ void StoreRegistration(const documents::DocumentContext& context, const Registra
                 spese = Signed(s.Spese, r.sign), totale = Signed(s.Totale, r.sign);
     WriteHeader(
         c, r.esercizio, r.numero,
-        {"CodPag",  "CodBanca", "CodAgente", "DataIni",    "CodVal",    "Cambio", "TotImp",    "TotIVA", "TotSpese",
-         "TotScad", "c_TotImp", "c_TotIva",  "c_TotSpese", "c_TotScad", "NumReg", "NumRegMag", "Tipo",   "CodAnag",
-         "Causale", "SerieDoc", "NumDoc",    "DataDoc",    "Documento", "User",   "Time",      "Mode"},
-        {Value(s.CodPag),
-         Value(s.CodBanca),
-         Value(s.CodAgente),
-         Value(s.DataIni),
-         Value(s.CodVal),
-         Value(s.Cambio),
-         Value(imponibile),
-         Value(imposta),
-         Value(spese),
-         Value(totale),
-         Value(InCompanyCurrency(imponibile, s.Cambio)),
-         Value(InCompanyCurrency(imposta, s.Cambio)),
-         Value(InCompanyCurrency(spese, s.Cambio)),
-         Value(InCompanyCurrency(totale, s.Cambio)),
-         Value(r.numReg),
-         Value(r.numRegMag),
-         Value(s.Tipo),
-         Value(s.CodAnag),
-         Value(s.Causale),
-         Value(s.SerieDoc),
-         Value(s.NumDoc),
-         Value(s.DataDoc),
-         Value(s.Documento),
-         Value(context.userName.left(20)),
-         Value(Now()),
-         Value(2)});
-    qCDebug(lcCollections).noquote() << "Salvataggio testata scadenza - Esercizio=" << r.esercizio
-                                     << " Numreg=" << r.numero;
+        {"CodPag", "CodBanca", "CodAgente", "DataIni", "CodVal", "Cambio", "TotImp", "TotIVA", "TotSpese", "TotScad",
+         "c_TotImp", "c_TotIva", "c_TotSpese", "c_TotScad", "NumReg", "NumRegMag", "Tipo", "CodAnag", "Causale",
+         "SerieDoc", "NumDoc", "DataDoc", "Documento", "User", "Time", "Mode"},
+        {Value(s.CodPag), Value(s.CodBanca), Value(s.CodAgente), Value(s.DataIni), Value(s.CodVal), Value(s.Cambio),
+         Value(imponibile), Value(imposta), Value(spese), Value(totale), Value(InCompanyCurrency(imponibile, s.Cambio)),
+         Value(InCompanyCurrency(imposta, s.Cambio)), Value(InCompanyCurrency(spese, s.Cambio)),
+         Value(InCompanyCurrency(totale, s.Cambio)), Value(r.numReg), Value(r.numRegMag), Value(s.Tipo),
+         Value(s.CodAnag), Value(s.Causale), Value(s.SerieDoc), Value(s.NumDoc), Value(s.DataDoc), Value(s.Documento),
+         Value(context.userName.left(20)), Value(Now()), Value(2)});
+    qCDebug(lcCollections).noquote() << QStringLiteral("Salvataggio testata scadenza - Esercizio=%1 Numreg=%2")
+                                            .arg(r.esercizio)
+                                            .arg(r.numero);
 
     const bool clientTransfer = s.Tipo.compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0;
     for (const RataScadenza& rata : rate) {
@@ -124,28 +105,16 @@ void StoreRegistration(const documents::DocumentContext& context, const Registra
                            "Importo, Pagato, c_Importo, c_Pagato, Sollecito, flg1, Flg2, flg3, Note, BancaAppoggio, "
                            "%1, %2, Mode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2)")
                 .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
-            {Value(r.esercizio),
-             Value(r.numero),
-             Value(rata.NRata),
-             Value(rata.Tipo),
-             Value(rata.DataScad),
-             Value(rata.DataPag),
-             Value(rata.CodVal),
-             Value(cambio),
-             Value(importo),
-             Value(pagato),
-             Value(InCompanyCurrency(importo, s.Cambio)),
-             Value(InCompanyCurrency(pagato, s.Cambio)),
-             Value(rata.Sollecito),
-             Value(rata.flg1),
-             Value(rata.Flg2),
-             Value(rata.flg3),
-             Value(rata.Note),
-             Value(bankTransfer ? s.CodBanca : QString()),
-             Value(context.userName.left(20)),
-             Value(Now())});
-        qCDebug(lcCollections).noquote() << "Salvataggio rata scadenza - Esercizio=" << r.esercizio
-                                         << " Numreg=" << r.numero << " Rata=" << rata.NRata;
+            {Value(r.esercizio), Value(r.numero), Value(rata.NRata), Value(rata.Tipo), Value(rata.DataScad),
+             Value(rata.DataPag), Value(rata.CodVal), Value(cambio), Value(importo), Value(pagato),
+             Value(InCompanyCurrency(importo, s.Cambio)), Value(InCompanyCurrency(pagato, s.Cambio)),
+             Value(rata.Sollecito), Value(rata.flg1), Value(rata.Flg2), Value(rata.flg3), Value(rata.Note),
+             Value(bankTransfer ? s.CodBanca : QString()), Value(context.userName.left(20)), Value(Now())});
+        qCDebug(lcCollections).noquote()
+            << QStringLiteral("Salvataggio rata scadenza - Esercizio=%1 Numreg=%2 Rata=%3")
+                   .arg(r.esercizio)
+                   .arg(r.numero)
+                   .arg(rata.NRata);
     }
 }
 

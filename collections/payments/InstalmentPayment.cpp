@@ -41,27 +41,13 @@ void Write(const documents::DocumentContext& context, long long idRec, const Rat
                                  "flg1 = ?, Flg2 = ?, flg3 = ?, Flg4 = ?, Note = ?, Insoluta = ?, %1 = ?, %2 = ?, "
                                  "Mode = ? WHERE IDRec = ?")
                       .arg(user, time),
-                  {Value(rata.Tipo),
-                   Value(rata.DataScad),
-                   Value(rata.CodVal),
-                   Value(rata.Cambio),
-                   Value(rata.Importo),
-                   Value(rata.Pagato),
-                   Value(InCompanyCurrency(rata.Importo, rata.Cambio)),
+                  {Value(rata.Tipo), Value(rata.DataScad), Value(rata.CodVal), Value(rata.Cambio), Value(rata.Importo),
+                   Value(rata.Pagato), Value(InCompanyCurrency(rata.Importo, rata.Cambio)),
                    Value(InCompanyCurrency(rata.Pagato, rata.Cambio)),
-                   Value(InCompanyCurrency(rata.Residuo, rata.Cambio)),
-                   Value(rata.DataPag),
-                   Value(rata.Sollecito),
-                   Value(rata.flg1),
-                   Value(true),
-                   Value(rata.flg3),
-                   Value(rata.Flg4),
-                   Value(rata.Note),
-                   Value(rata.Insoluta),
-                   Value(context.userName.left(20)),
-                   Value(Now()),
-                   Value(rata.Mode != 0 ? rata.Mode : 1),
-                   Value(idRec)}) == 1;
+                   Value(InCompanyCurrency(rata.Residuo, rata.Cambio)), Value(rata.DataPag), Value(rata.Sollecito),
+                   Value(rata.flg1), Value(true), Value(rata.flg3), Value(rata.Flg4), Value(rata.Note),
+                   Value(rata.Insoluta), Value(context.userName.left(20)), Value(Now()),
+                   Value(rata.Mode != 0 ? rata.Mode : 1), Value(idRec)}) == 1;
     if (!found || !balance) return;
     db::Recordset last =
         c.query(QStringLiteral("SELECT MAX(NRata) AS Ultima FROM ScadRighe WHERE Esercizio = ? AND Numero = ?"),
