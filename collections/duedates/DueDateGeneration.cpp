@@ -16,7 +16,6 @@ namespace {
 const QString kTitle = QStringLiteral("Generazione scadenze documento");
 
 Money Signed(Money m, int sign) { return sign < 0 ? -m : m; }
-Money InCompanyCurrency(Money m, Decimal8 cambio) { return multiply<4>(m, cambio, Rounding::HalfUp); }
 
 // The registrations of the year whose `column` holds `number`.
 std::vector<long long> RegistrationsBy(db::Connection& c, int esercizio, const QString& column, long long number) {

@@ -20,6 +20,9 @@ inline const QString PaymentTypeAlreadyPaid = QStringLiteral("PA");
 // Counter of due-date registrations (Contatori.CTQuale).
 inline const QString CounterDueDateRegistrations = QStringLiteral("SCAD");
 
+// The company-currency twin (`c_` column) of an amount at `cambio`.
+inline Money InCompanyCurrency(Money amount, Decimal8 cambio) { return multiply<4>(amount, cambio, Rounding::HalfUp); }
+
 struct RataScadenza {
     int Esercizio = 0;
     long long Numero = 0;

@@ -28,7 +28,6 @@ PromptAnswer Ask(const QString& text, PromptButtons buttons) {
     return CurrentPrompter().ask(request);
 }
 
-Money InCompanyCurrency(Money m, Decimal8 cambio) { return multiply<4>(m, cambio, Rounding::HalfUp); }
 
 void Write(const documents::DocumentContext& context, long long idRec, const RataScadenza& rata,
            const std::optional<Money>& balance, bool& found) {
