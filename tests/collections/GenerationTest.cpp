@@ -296,6 +296,25 @@ TEST_P(Generation, AdvanceReceivedFromAClient) {
     EXPECT_EQ(r.money("Importo"), M("500"));
 }
 
+TEST_P(Generation, CounterFailureLeavesTheOldDueDates) {
+    db.storeDocument({1, QDate(2026, 1, 15), "RB3060", {{"1", "1000", "22"}}});
+    ASSERT_EQ(generate(1), 0);
+    settleFirst(1);
+    const Lines before = db.instalments(1);
+    // The next number cannot be stored.
+    if (GetParam() == db::Engine::SQLite)
+        c().execute(QStringLiteral("CREATE TRIGGER NoMoreNumbers BEFORE UPDATE ON Contatori WHEN NEW.CTUltimoNumero > 2 "
+                                   "BEGIN SELECT RAISE(ABORT, 'no more numbers'); END"));
+    else
+        c().execute(QStringLiteral("ALTER TABLE Contatori ADD CONSTRAINT NoMoreNumbers CHECK (CTUltimoNumero <= 2)"));
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_NE(generate(1), 0);
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(db.registration(1), 1);
+    EXPECT_EQ(db.instalments(1), before);
+}
+
 VELMARP_ON_BOTH_ENGINES(Generation);
 
 }  // namespace
