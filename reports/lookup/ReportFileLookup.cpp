@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/Prompt.h"
+
 namespace velmarp::reports {
 
 QString FindFileNoCase(const QString& folder, const QString& name) {
@@ -33,6 +35,14 @@ QString LocateReportFile(const QString& folder, const QString& reportName, const
         if (!found.isEmpty()) return found;
     }
     return QString();
+}
+
+QString FindReportFile(const QString& reportsFolder, const QString& customCode, const QString& reportName,
+                       bool quiet) {
+    const QString found = LocateReportFile(reportsFolder, reportName, customCode);
+    if (found.isEmpty() && !quiet)
+        ShowMessage(QStringLiteral("Report di stampa non trovato! [%1]").arg(reportName), QString(), PromptIcon::Warning);
+    return found;
 }
 
 }  // namespace velmarp::reports

@@ -13,6 +13,12 @@ namespace velmarp::reports {
 // when it is not empty.
 QString LocateReportFile(const QString& folder, const QString& reportName, const QString& customCode);
 
+// LocateReportFile in the company's reports folder with its custom print code;
+// when nothing is found and `quiet` is false, warns "Report di stampa non
+// trovato! [name]". Empty when none exists.
+QString FindReportFile(const QString& reportsFolder, const QString& customCode, const QString& reportName,
+                       bool quiet);
+
 // The existing file of a folder whose name equals `name` without regard to
 // case (an exact match first); empty when there is none.
 QString FindFileNoCase(const QString& folder, const QString& name);

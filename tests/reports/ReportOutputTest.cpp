@@ -18,15 +18,6 @@ using namespace velmarp::reports::test;
 
 namespace {
 
-QString PdfText(const QString& pdf) {
-    const QString tool = QStandardPaths::findExecutable("pdftotext");
-    if (tool.isEmpty()) return QString();
-    QProcess p;
-    p.start(tool, {"-layout", pdf, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 DrawnReport Movements() {
     MemoryRowSource src = MovementsSource(2);
     ReportTemplate t = ReadTemplateFile(ReportFixture("movimenti.rpt"));

@@ -1,0 +1,20 @@
+#pragma once
+// Saving a template file again in the engine's current file format (the
+// report update mode): the file is checked, written beside itself under a
+// unique name, the template is moved to a backup named after it with ".bkp"
+// and the date and time ("YYMMDD hhmm"), the new file takes the template's
+// name and the backup is deleted. What is saved is the template as stored,
+// never the formulas, selection or title of one print.
+
+#include <QString>
+
+namespace velmarp::reports {
+
+inline constexpr int kTemplateFormatVersion = 1;
+
+// Throws ReportError: kTemplateUnreadable when the file is not a valid
+// template, kOutput when it cannot be written; the template file is then
+// left as it was.
+void SaveTemplateBack(const QString& path);
+
+}  // namespace velmarp::reports

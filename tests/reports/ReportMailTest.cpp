@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "ReportCallFixtures.h"
+#include "mail/MailErrors.h"
+#include "mail/Mailer.h"
+#include "secrets/FileSecretStore.h"
+#include "support/LocalServer.h"
+
+using namespace velmarp;
+using namespace velmarp::reports;
+using namespace velmarp::reports::test;
+
+namespace {
+
+// A plain SMTP server on loopback that keeps each message as JSON in a spool folder.
+struct SmtpSpool {
+    QTemporaryDir spool;
+    velmarp::test::LocalServer server{QStringLiteral("smtp_server.py"),
+                                      {QStringLiteral("--spool"), spool.path(), QStringLiteral("--tls"),
+                                       QStringLiteral("none")}};
+    QJsonObject message(int n) const {
+        QFile f(spool.filePath(QStringLiteral("%1.json").arg(n)));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportCallTest, EmailDestinationSendsThePdfAndRemovesIt) {
+    SmtpSpool smtp;
+    ASSERT_TRUE(smtp.server.started()) << smtp.server.error().toStdString();
+    MailSettings settings;
+    settings.timeoutSeconds = 20;
+    settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio Bianchi"),
+                                 QStringLiteral("127.0.0.1"), smtp.server.port(), MailTlsMode::None, QString()});
+    QTemporaryDir secretsDir;
+    FileSecretStore secrets(secretsDir.path());
+    Mailer mailer(settings, secrets);
+    auto mailing = CreateReportObject(company.connection(), company.settings().path, &mailer, nullptr);
+    mailing->Init();
+    mailing->Mail_Recipient = QStringLiteral("cliente@example.com");
+    mailing->Mail_Subject = QStringLiteral("Elenco di marzo – è pronto");
+    mailing->Mail_Body = QStringLiteral("In allegato l'elenco.");
+    mailing->Mail_ShowUI = false;
+    mailing->SpoolName = out.filePath(QStringLiteral("Elenco marzo.pdf"));
+
+    EXPECT_EQ(mailing->StampaReport(elenco(), QString(), QStringList{"IDPC=\"PC1\""}, DestinationEmail), 0);
+    EXPECT_FALSE(QFile::exists(mailing->SpoolName));
+    const QJsonObject m = smtp.message(1);
+    EXPECT_EQ(m.value("subject").toString(), mailing->Mail_Subject);
+    EXPECT_EQ(m.value("rcpt_tos").toArray(), QJsonArray({"cliente@example.com"}));
+    const QJsonArray parts = m.value("parts").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1].toObject().value("filename").toString(), QStringLiteral("Elenco marzo.pdf"));
+    const QByteArray pdf = QByteArray::fromBase64(parts[1].toObject().value("data").toString().toLatin1());
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(prompts.asked().empty());
+
+    // A refused recipient is the call's result, reported by the mail layer.
+    mailing->Mail_Recipient = QStringLiteral("non un indirizzo");
+    prompts.answer(PromptAnswer::Ok);
+    EXPECT_EQ(mailing->StampaReport(elenco(), QString(), QStringList{"IDPC=\"PC1\""}, DestinationEmail),
+              ErrMailBadRecipient);
+    EXPECT_FALSE(QFile::exists(mailing->SpoolName));
+}
+
+TEST_F(ReportCallTest, EmailWithoutMailSetUpIsAnErrorAndLeavesNoFile) {
+    report->SpoolName = out.filePath(QStringLiteral("Elenco.pdf"));
+    prompts.answer(PromptAnswer::Ok);
+    EXPECT_EQ(report->StampaReport(elenco(), QString(), QStringList{"IDPC=\"PC1\""}, DestinationEmail), ErrMailFailure);
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Stampa Report"));
+    EXPECT_FALSE(QFile::exists(report->SpoolName));
+}
