@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "CompanyObjects.h"
+#include "SubsystemWiring.h"
 #include "app/ApplicationConventions.h"
 #include "app/ShellHost.h"
 #include "files/ProgramFolders.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
                                     QCoreApplication::arguments().mid(1), QStringLiteral(VELMARP_VERSION)};
     velmarp::Session session(env, host);
     host.attach(session);
+    velmarp::ConnectSubsystems();
     velmarp::CompanyObjects companyObjects;
     velmarp::RegisterCompanySteps(session, companyObjects);
     if (!session.Main()) return 0;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "billing/BillingParty.h"
+#include "billing/DueDateGenerator.h"
 #include "billing/ServiceSelection.h"
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
@@ -383,6 +384,7 @@ BillingCollaborators StandardBillingCollaborators() {
         documents::RecuperoDefaultParcella(ctx.documents, defaults);
         return defaults.feeWithholding;
     };
+    with.createDueDates = RegisteredDueDateGenerator();
     return with;
 }
 

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "billing/DueDateGenerator.h"
 #include "billing/ServicesBilling.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
+#include "duedates/SavedDocumentDueDates.h"
+#include "seeds/PaymentSeeds.h"
 #include "services/BillingFixture.h"
 #include "stock/StockMovement.h"
 #include "support/ScriptedPrompter.h"
@@ -82,6 +85,31 @@ struct ExpectedRow {
     const char* totImp;
     const char* totIva;
 };
+
+TEST_P(ServicesBilling, DocumentsGetTheirDueDatesFromTheRegisteredEngine) {
+    schema::SeedPaymentTerms(db.connection());
+    SetDueDateGenerator([](const ServicesContext& ctx, int esercizio, long long numero) {
+        return collections::DueDatesForSavedDocument(ctx.documents, esercizio, numero);
+    });
+    const long long alfa = service("C1", {2026, 3, 10}, "ONO", "1", "100", "22");
+    const long long beta = service("C2", {2026, 3, 10}, "ONO", "1", "100", "N4");
+    const BillingOutcome out = BillServices(db.context(), test::BillingRun({alfa, beta}), test::QuietCollaborators());
+    SetDueDateGenerator({});
+    ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
+
+    // Alfa pays cash ("RD"): one instalment of what the document leaves to pay, inside the run.
+    db::Recordset due = db.connection().query(
+        QStringLiteral("SELECT s.TotScad, r.NRata, r.Importo, r.DataScad FROM Scadenze s INNER JOIN ScadRighe r "
+                       "ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero WHERE s.NumRegMag = 20 ORDER BY r.NRata"));
+    ASSERT_EQ(due.recordCount(), 1);
+    EXPECT_EQ(due.money("Importo"), due.money("TotScad"));
+    EXPECT_GT(due.money("Importo"), M("0"));
+    EXPECT_EQ(due.dateTime("DataScad"), LocalDateTime(QDate(2026, 6, 30)));
+    // Beta has no payment terms: its document is saved without due dates and the run says so.
+    EXPECT_TRUE(db.connection().query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE NumRegMag = 21")).isEmpty());
+    ASSERT_EQ(out.notices.size(), 1);
+    EXPECT_TRUE(out.notices.front().startsWith("NOTA N° 6 - C.C2: ")) << out.notices.front().toStdString();
+}
 
 TEST_P(ServicesBilling, WorkedRunForTwoClients) {
     // Alfa: an expense, two fees (one priced with seven decimals and no VAT
