@@ -3,6 +3,12 @@
 #include <QFileInfo>
 
 #include "FtelStylesheets.h"
+#include "call/cReport.h"
+#include "grid/UserSettingsStore.h"
+#include "mail/MailSettings.h"
+#include "mail/Mailer.h"
+#include "secrets/SecretStore.h"
+#include "session/SettingsStore.h"
 #include "app/cApplication.h"
 #include "cFTEL.h"
 #include "files/IniAccess.h"
@@ -36,6 +42,22 @@ void RegisterCompanySteps(Session& session, CompanyObjects& objects) {
                                       objects.ftel->FoldersInit(*app.cnn, companyFolder(app, session));
                                   });
     session.companySteps().onClose([&objects](cApplication&) { objects.ftel.reset(); });
+    session.companySteps().onOpen(QStringLiteral("Stampa Report"), [&objects](cApplication& app) {
+        objects.userSettings = std::make_unique<UserSettingsStore>(*app.cnn, app.session().UserName);
+        objects.secrets = OpenSecretStore();
+        if (objects.secrets) {
+            const auto store = OpenUserSettingsStore(app.session().AppName);
+            objects.mailer = std::make_unique<Mailer>(LoadMailSettings(*store), *objects.secrets);
+        }
+        objects.report = reports::CreateReportObject(*app.cnn, app.DBAzienda, objects.mailer.get(),
+                                                     objects.userSettings.get());
+    });
+    session.companySteps().onClose([&objects](cApplication&) {
+        objects.report.reset();
+        objects.mailer.reset();
+        objects.secrets.reset();
+        objects.userSettings.reset();
+    });
     // The next occurrences of the recurring services billed since the last open.
     session.companySteps().onOpen(QStringLiteral("Generazione servizi ricorrenti"),
                                   [](cApplication& app) { services::RunRecurringServicesPass(*app.cnn); });
