@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "companies/FrmAziendaImp.h"
 #include "mainwindow/frmMain.h"
 #include "session/FrmPath.h"
 #include "session/LoginForm.h"
@@ -42,6 +43,12 @@ bool ShellHost::runArchivesDialog(int mode, QString& baseLocation) {
     if (dialog.exec() != QDialog::Accepted) return false;
     baseLocation = dialog.path();
     return true;
+}
+
+bool ShellHost::runFirstCompany() {
+    if (!session_) return false;
+    return RunCompanyWizard(session_->app(), session_->environment().folders.dataFolder(),
+                            window_.isVisible() ? &window_ : nullptr);
 }
 
 bool ShellHost::closeChildWindows() {

@@ -24,6 +24,7 @@ public:
     bool runLogin(LoginForm& form, bool& maintenance) override;
     bool runArchivesDialog(int mode, QString& baseLocation) override;
     bool closeChildWindows() override;
+    bool runFirstCompany() override;
 
     void setStatusPanel(int panel, const QString& text) override;
     void setCaption(const QString& caption) override;

@@ -1,11 +1,15 @@
 #include "session/DatabaseLocation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <filesystem>
+
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/PostgresConnection.h"
 
 namespace velmarp {
@@ -75,6 +79,38 @@ void CreateEmptyDatabase(const db::ConnectionSettings& settings) {
         return;
     }
     db::CreatePostgresDatabase(maintenanceSettings(settings), settings.database);
+}
+
+void DropDatabase(const db::ConnectionSettings& settings) {
+    if (settings.engine == db::Engine::PostgreSQL) {
+        db::DropPostgresDatabase(maintenanceSettings(settings), settings.database);
+        return;
+    }
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString path = settings.path + suffix;
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            throw db::DbError(db::ErrPathNotValid, QStringLiteral("Impossibile eliminare il file %1.").arg(path));
+    }
+}
+
+void RenameDatabase(const db::ConnectionSettings& from, const db::ConnectionSettings& to) {
+    if (from.engine == db::Engine::PostgreSQL) {
+        DropDatabase(to);
+        const db::Dialect& d = db::Dialect::of(db::Engine::PostgreSQL);
+        db::OpenConnection(maintenanceSettings(from))
+            ->execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                          .arg(d.identifier(from.database.toLower()), d.identifier(to.database.toLower())));
+        return;
+    }
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(to.path + suffix);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from.path).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to.path).toStdString()),
+                            error);
+    if (error)
+        throw db::DbError(db::ErrPathNotValid, QStringLiteral("Impossibile rinominare il file %1 in %2: %3")
+                                                   .arg(from.path, to.path, QString::fromStdString(error.message())));
 }
 
 }  // namespace velmarp

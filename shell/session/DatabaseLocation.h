@@ -25,5 +25,11 @@ QString CompanyLocation(const QString& baseLocation, const QString& companyCode,
 bool DatabaseExists(const db::ConnectionSettings& settings);
 // Creates an empty database (a new file, or a UTF-8 C-collation database on the server).
 void CreateEmptyDatabase(const db::ConnectionSettings& settings);
+// Removes a database: the file with its journal files, or the server database.
+void DropDatabase(const db::ConnectionSettings& settings);
+// Moves a database to the other name on the same engine, replacing what is
+// there (a file is renamed over the target; a server database is renamed
+// once the target is dropped). Nobody may hold the source open.
+void RenameDatabase(const db::ConnectionSettings& from, const db::ConnectionSettings& to);
 
 }  // namespace velmarp

@@ -6,6 +6,7 @@
 #include "app/cApplication.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
+#include "companies/CompanyPaths.h"
 #include "core/Prompt.h"
 #include "session/SettingsStore.h"
 
@@ -60,7 +61,7 @@ LoginForm::Outcome LoginForm::confirm(const QString& user, const QString& passwo
     for (const UserCompany& c : companiesFor(user))
         if (c.code == companyCode) companyName = c.name;
     CompanyPaths paths;
-    GetAziendaPaths(*app_.cnnb, companyCode, paths);
+    GetAziendaPaths(*app_.cnnb, companyCode, paths, app_.programFolder());
 
     switch (app_.usrGetUser(user, password)) {
     case kUserOk: break;

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 
 #include "Catalogues.h"
+#include "companies/CompanyRegistry.h"
+#include "companies/ReportPackage.h"
+#include "companies/SessionServices.h"
 #include "core/Prompt.h"
 #include "db/LookupConnection.h"
 #include "dialogs/SessionServices.h"
@@ -204,6 +207,7 @@ bool Session::OpenArchives() {
     if (!session_.MaintenanceMode) {
         app.cnn->setCatalogue(&schema::CompanyCatalogue());
         app.CaricaContesto();
+        InstallReports(session_.ReportsPath);
         app.ShowSessionInfo();
         db::SetLookupConnection(app.cnn.get());
         SetSessionServices({app.cnn.get(), session_.DesAzienda, session_.UserName,
@@ -215,9 +219,7 @@ bool Session::OpenArchives() {
         InstallLookupWindows();
         host_.companyOpened();
 
-        auto store = OpenUserSettingsStore(session_.AppName);
-        session_.PrinterDeviceName = store->value(QStringLiteral("Settings/Printer")).toString();
-        session_.PrinterCopies = std::max(1, store->value(QStringLiteral("Settings/Copies")).toInt());
+        LoadSessionPrinter(session_);
         session_.FontName = QStringLiteral("Arial");
         session_.FontSize = 8;
         const QString font = app.GetSetting(QStringLiteral("Settings"), QStringLiteral("FontName"));
@@ -230,7 +232,18 @@ bool Session::OpenArchives() {
     }
     app.AppMsg(QString());
     app.PrtMsg();
+    if (!session_.MaintenanceMode && offerFirstCompany()) return RestartSession();
     return true;
+}
+
+bool Session::offerFirstCompany() {
+    try {
+        if (!OnlyDemoCompanies(*app_->cnnb)) return false;
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Apertura archivi"));
+        return false;
+    }
+    return host_.runFirstCompany();
 }
 
 void Session::CloseConnections() {

@@ -56,6 +56,8 @@ private:
     void LoadLoginDefaults();
     bool DoLogin();
     bool openCompany();
+    // While only the demonstration companies exist: true once a company was created or imported.
+    bool offerFirstCompany();
     void CloseConnections();
 
     StartupEnvironment env_;

@@ -20,6 +20,9 @@ public:
     // Seams of the company opening that the main window fills (menus, task
     // panel, extensions, report and e-invoice objects); nothing by default.
     virtual void companyOpened() {}
+    // The company wizard (and company window) offered while only the
+    // demonstration companies exist: true when a company was created or imported.
+    virtual bool runFirstCompany() { return false; }
     virtual void sessionClosed() {}
 };
 

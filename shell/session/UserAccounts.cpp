@@ -56,13 +56,4 @@ std::vector<UserCompany> UserCompanies(db::Connection& base, const QString& user
     return companies;
 }
 
-bool GetAziendaPaths(db::Connection& base, const QString& companyCode, CompanyPaths& out) {
-    db::Recordset rs = base.query(QStringLiteral("SELECT PercorsoMDB, ReportsPath FROM TabDitte WHERE Codice_Ditta = ?"),
-                                  {Value(companyCode)});
-    if (rs.isEmpty()) return false;
-    out.archive = rs.text(QStringLiteral("PercorsoMDB"));
-    out.reports = rs.text(QStringLiteral("ReportsPath"));
-    return true;
-}
-
 }  // namespace velmarp

@@ -35,11 +35,4 @@ struct UserCompany {
 // The companies the user may open, ordered by name.
 std::vector<UserCompany> UserCompanies(db::Connection& base, const QString& userCode);
 
-// Where a company's database and reports are (TabDitte); false when the company is not installed.
-struct CompanyPaths {
-    QString archive;
-    QString reports;
-};
-bool GetAziendaPaths(db::Connection& base, const QString& companyCode, CompanyPaths& out);
-
 }  // namespace velmarp

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "db/PostgresConnection.h"
+#include "companies/CompanyPaths.h"
 #include "session/AppSession.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"

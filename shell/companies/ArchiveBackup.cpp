@@ -1,0 +1,81 @@
+#include "companies/ArchiveBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "core/Clock.h"
+#include "db/Connection.h"
+#include "files/FileSystem.h"
+#include "files/PathNames.h"
+#include "session/DatabaseLocation.h"
+
+namespace velmarp {
+
+namespace {
+
+constexpr int kDumpTimeoutMs = 30 * 60 * 1000;
+
+void removeIfPresent(const QString& path) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw BackupError(QStringLiteral("Impossibile sostituire la copia di sicurezza esistente %1.").arg(path));
+}
+
+void backupFile(const db::ConnectionSettings& settings, const QString& target) {
+    auto source = db::OpenConnection(settings);
+    source->execute(QStringLiteral("VACUUM INTO ?"), {Value(target)});
+}
+
+void dumpServerDatabase(const db::ConnectionSettings& s, const QString& target) {
+    MakePath(FolderOf(target));
+    QProcess dump;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password travels in the child's environment only, never on its command line.
+    if (!s.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    dump.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file"), target,
+                     QStringLiteral("--port"), QString::number(s.port)};
+    if (!s.host.isEmpty()) args << QStringLiteral("--host") << s.host;
+    if (!s.user.isEmpty()) args << QStringLiteral("--username") << s.user;
+    args << QStringLiteral("--dbname") << s.database;
+    dump.start(QStringLiteral("pg_dump"), args);
+    const bool finished = dump.waitForStarted() && dump.waitForFinished(kDumpTimeoutMs);
+    if (!finished) dump.kill();
+    if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        const QString reason = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+        QFile::remove(target);
+        throw BackupError(QStringLiteral("Copia di sicurezza del database %1 non riuscita%2")
+                              .arg(s.database, reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason));
+    }
+}
+
+}  // namespace
+
+QString BackupFileName(const QString& databasePath, const QDateTime& when) {
+    return databasePath + QLatin1Char('.') + when.toString(QStringLiteral("yyMMdd_HHmmss")) + QStringLiteral(".bkp");
+}
+
+QString BackupTarget(const QString& location, const QString& serverFolder, const QDateTime& when) {
+    if (!IsServerLocation(location)) return BackupFileName(QDir::fromNativeSeparators(location.trimmed()), when);
+    return BackupFileName(QDir(serverFolder).filePath(LocationSettings(location).database), when);
+}
+
+QString BackupDatabase(const QString& location, const QString& password, const QString& serverFolder) {
+    const QString target = BackupTarget(location, serverFolder, Now());
+    removeIfPresent(target);
+    const db::ConnectionSettings settings = LocationSettings(location, password);
+    try {
+        if (settings.engine == db::Engine::SQLite)
+            backupFile(settings, target);
+        else
+            dumpServerDatabase(settings, target);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    return target;
+}
+
+}  // namespace velmarp

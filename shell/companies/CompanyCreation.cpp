@@ -1,0 +1,233 @@
+#include "companies/CompanyCreation.h"
+
+#include <QSet>
+
+#include "Catalogues.h"
+#include "companies/CompanyCode.h"
+#include "companies/CompanyDataCopy.h"
+#include "companies/CompanyRegistry.h"
+#include "companies/DatabaseUse.h"
+#include "core/LocalDateTime.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/schema/DatabaseCreation.h"
+#include "db/schema/SchemaTools.h"
+#include "errors/ErrorReporter.h"
+#include "session/DatabaseLocation.h"
+
+namespace velmarp {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Creazione nuova azienda");
+
+// Tables emptied whole, by the group whose flag keeps them.
+const char* const kGeneralTables[] = {
+    "BilancioExt", "Cespiti", "CespitiMov", "CespitiReg", "Corrispettivi", "EstrattoConto", "EstrattoContoPar",
+    "Inventario", "LiqPeIvDet", "LiqPerIVA", "Listini", "LOG", "MovCoDetConti", "MovCoDetIVA", "MovCoTestata",
+    "MovimentiContabili", "MovimentiMagazzino", "MovimentiMagazzinoExt", "MovMagExt", "MovMagTestata", "Ritenute",
+    "Scadenze", "ScadRighe", "Servizi", "ServiziPag", "TabCorrisp", "TblNumeri", "TabLis", "TabMemory", "TbEsercizi",
+    "Titoli", "TitoliMov"};
+const char* const kPartyTables[] = {"TbClient", "Destinazioni", "TbFornitori", "BancheCliFor"};
+const char* const kCatalogueTables[] = {"Articoli", "Distinta", "DibaVar", "SaldiMagazzino", "Posizioni"};
+
+struct Statement {
+    const char* table;
+    const char* sql;
+};
+// What stays of the general data: year 1 of the yearly tables, with its numbers from 0.
+const Statement kGeneralStatements[] = {
+    {"COMPOSIVA", "DELETE FROM COMPOSIVA WHERE SIANNO <> 1"},
+    {"COMPOSIVA", "UPDATE COMPOSIVA SET siivacreditoap = 0"},
+    {"COMPOSNOIVA", "DELETE FROM COMPOSNOIVA WHERE SNANNO <> 1"},
+    {"Contatori", "DELETE FROM Contatori WHERE CTEsercizio <> 1"},
+    {"Contatori", "UPDATE Contatori SET CTUltimoNumero = 0"},
+    {"ProtContatIVA", "DELETE FROM ProtContatIVA WHERE poanno <> 1"},
+    {"ProtContatIVA", "UPDATE ProtContatIVA SET poultimonumero = 0"},
+    {"PROTCONTNOIVA", "DELETE FROM PROTCONTNOIVA WHERE PNANNO <> 1"},
+    {"Tabelle", "DELETE FROM Tabelle WHERE Cat = 'NN'"},
+    {"Tabelle", "DELETE FROM Tabelle WHERE Cat = 'UPD'"},
+    {"TbSaldCont", "UPDATE TbSaldCont SET SCDare = 0, SCAvere = 0"},
+};
+const Statement kPartyStatements[] = {
+    {"TbSaldCont", "DELETE FROM TbSaldCont WHERE SCTipoConto = 'C'"},
+    {"TbSaldCont", "DELETE FROM TbSaldCont WHERE SCTipoConto = 'F'"},
+};
+
+bool keepsGeneral(int flags) { return flags & kFullCopy; }
+bool keepsParties(int flags) { return flags & (kFullCopy | kCarryParties); }
+bool keepsCatalogue(int flags) { return flags & (kFullCopy | kCarryCatalogue); }
+
+template <size_t N>
+void addTables(QSet<QString>& set, const char* const (&tables)[N]) {
+    for (const char* t : tables) set.insert(QString::fromLatin1(t).toLower());
+}
+
+QSet<QString> emptiedTables(int flags) {
+    QSet<QString> tables;
+    if (!keepsGeneral(flags)) addTables(tables, kGeneralTables);
+    if (!keepsParties(flags)) addTables(tables, kPartyTables);
+    if (!keepsCatalogue(flags)) addTables(tables, kCatalogueTables);
+    return tables;
+}
+
+template <size_t N>
+void runStatements(db::Connection& copy, const db::SchemaCatalogue& catalogue, const Statement (&list)[N]) {
+    for (const Statement& s : list)
+        if (catalogue.table(QString::fromLatin1(s.table))) copy.execute(QString::fromLatin1(s.sql));
+}
+
+// The company row of the copy: the new code and name, the address and
+// registration data emptied, year 1 current.
+void writeCompanyRow(db::Connection& copy, const db::SchemaCatalogue& catalogue, const NuovaAziendaInfo& r) {
+    const db::TableDef* ditta = catalogue.table(QStringLiteral("Ditta"));
+    if (!ditta) return;
+    db::Recordset rows = copy.query(QStringLiteral("SELECT DtCodice_Ditta FROM Ditta ORDER BY DtCodice_Ditta"));
+    if (rows.isEmpty()) {
+        copy.execute(QStringLiteral("INSERT INTO Ditta (DtCodice_Ditta) VALUES (?)"), {Value(r.code)});
+    } else {
+        copy.execute(QStringLiteral("DELETE FROM Ditta WHERE DtCodice_Ditta <> ?"), {rows.value(0)});
+        copy.execute(QStringLiteral("UPDATE Ditta SET DtCodice_Ditta = ?"), {Value(r.code)});
+    }
+    std::vector<std::pair<QString, Value>> values = {
+        {QStringLiteral("DtDenominazione"), Value(r.name)},
+        {QStringLiteral("DtCampoUnione"), Value(r.code + QStringLiteral(" - ") + r.name)},
+        {QStringLiteral("DtPeriodicitaLiquidazioneIva"), Value(3)},
+        {QStringLiteral("DtNumeroEsercizio"), Value(1)},
+    };
+    for (const char* c : {"DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "Tel2", "Fax", "MODEM",
+                          "DtEMail", "Internet", "DtPartitaIVA", "DtCodiceFiscale", "IndResidenza", "LocResidenza",
+                          "PrvResidenza", "CodCustom"})
+        values.emplace_back(QString::fromLatin1(c), Value(QString()));
+    for (const char* c : {"DtDataIscrizioneRea", "DtDataIscrizioneRegistroImprese", "DtDataIscrizioneRec"})
+        values.emplace_back(QString::fromLatin1(c), Value::null());
+    QStringList sets;
+    std::vector<Value> params;
+    for (auto& [column, value] : values) {
+        if (!ditta->column(column)) continue;
+        sets << copy.dialect().identifier(column) + QStringLiteral(" = ?");
+        params.push_back(value);
+    }
+    copy.execute(QStringLiteral("UPDATE Ditta SET ") + sets.join(QStringLiteral(", ")), params);
+}
+
+void writeFirstYear(db::Connection& copy, const NuovaAziendaInfo& r) {
+    const QDateTime dayBefore = LocalDateTime(r.start.addDays(-1));
+    copy.execute(QStringLiteral("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, esczflag, "
+                                "esczdatstareivaacquisti, esczdatstareivavendite, ESCZDATSTARENOIVA, CodVal) "
+                                "VALUES (1, ?, ?, ?, 0, ?, ?, ?, 'EUR')"),
+                 {Value(r.year), Value(LocalDateTime(r.start)), Value(LocalDateTime(r.end)), Value(dayBefore),
+                  Value(dayBefore), Value(dayBefore)});
+}
+
+// Fills the new database (created empty from the catalogue) from the source.
+void buildCopy(const db::ConnectionSettings& sourceSettings, const db::ConnectionSettings& copySettings,
+               const NuovaAziendaInfo& r) {
+    const db::SchemaCatalogue& catalogue = schema::CompanyCatalogue();
+    auto source = db::OpenConnection(sourceSettings);
+    source->setCatalogue(&catalogue);
+    auto copy = db::OpenConnection(copySettings);
+    copy->setCatalogue(&catalogue);
+    db::CreateDatabase(*copy, catalogue);
+    {
+        db::Transaction tx = copy->transaction();
+        CopyCompanyData(*source, *copy, catalogue, {emptiedTables(r.flags)});
+        if (!keepsGeneral(r.flags)) runStatements(*copy, catalogue, kGeneralStatements);
+        if (!keepsParties(r.flags)) runStatements(*copy, catalogue, kPartyStatements);
+        writeCompanyRow(*copy, catalogue, r);
+        if (!keepsGeneral(r.flags)) writeFirstYear(*copy, r);
+        tx.commit();
+    }
+    db::CompactArchive(*copy);
+}
+
+db::ConnectionSettings temporarySettings(const db::ConnectionSettings& target) {
+    db::ConnectionSettings s = target;
+    if (s.engine == db::Engine::SQLite)
+        s.path += QStringLiteral(".creating");
+    else
+        s.database += QStringLiteral("_creating");
+    return s;
+}
+
+// Whether the target may be written: false (after its message) when it must not.
+bool targetAllowed(const NuovaAziendaInfo& r, const CreationEnvironment& env, const db::ConnectionSettings& target,
+                   bool& adopt) {
+    adopt = false;
+    if (!DatabaseExists(target)) return true;
+    const QString owner = CompanyAtLocation(env.base, r.archive);
+    if (!owner.isEmpty() || SameLocation(r.archive, env.openCompanyLocation) || DatabaseInUse(target)) {
+        ShowMessage(owner.isEmpty()
+                        ? QStringLiteral("L'archivio %1 è in uso e non può essere sostituito.").arg(r.archive)
+                        : QStringLiteral("L'archivio %1 appartiene all'azienda %2 e non può essere sostituito.")
+                              .arg(r.archive, owner),
+                    kTitle, PromptIcon::Warning);
+        return false;
+    }
+    const PromptAnswer answer =
+        ShowMessage(QStringLiteral("L'archivio %1 è già esistente! Sovrascriverlo?").arg(r.archive), kTitle,
+                    PromptIcon::Warning, PromptButtons::YesNo);
+    if (answer != PromptAnswer::Yes) adopt = true;
+    return true;
+}
+
+}  // namespace
+
+CreationOutcome CreaNuovaAzienda(const NuovaAziendaInfo& r, const CreationEnvironment& env) {
+    CreationOutcome outcome;
+    if (!IsValidCompanyCode(r.code)) {
+        ShowMessage(InvalidCompanyCodeMessage(), kTitle, PromptIcon::Warning);
+        outcome.result = ErrBadCompanyRequest;
+        return outcome;
+    }
+    db::ConnectionSettings temporary;
+    bool built = false;
+    try {
+        const std::optional<CompanyRecord> source = FindCompany(env.base, r.source);
+        if (!source || source->archive.trimmed().isEmpty() || IsAccessArchive(source->archive)) {
+            ShowMessage(QStringLiteral("L'azienda sorgente %1 non è installata o non ha un archivio valido.").arg(r.source),
+                        kTitle, PromptIcon::Warning);
+            outcome.result = ErrBadCompanyRequest;
+            return outcome;
+        }
+        const db::ConnectionSettings target = LocationSettings(r.archive, env.password);
+        const db::ConnectionSettings sourceSettings = LocationSettings(source->archive, env.password);
+        if (!DatabaseExists(sourceSettings)) {
+            ShowMessage(QStringLiteral("L'archivio %1 dell'azienda sorgente non esiste.").arg(source->archive), kTitle,
+                        PromptIcon::Warning);
+            outcome.result = ErrBadCompanyRequest;
+            return outcome;
+        }
+        if (SameLocation(source->archive, r.archive) || !targetAllowed(r, env, target, outcome.adopted)) {
+            outcome.adopted = false;
+            outcome.result = ErrBadCompanyRequest;
+            return outcome;
+        }
+        if (outcome.adopted) return outcome;
+
+        temporary = temporarySettings(target);
+        if (DatabaseExists(temporary)) DropDatabase(temporary);
+        CreateEmptyDatabase(temporary);
+        built = true;
+        buildCopy(sourceSettings, temporary, r);
+        RenameDatabase(temporary, target);
+        built = false;
+    } catch (const AppError& e) {
+        MngError(e, kTitle);
+        outcome.result = int(e.number() == 0 ? ErrBadCompanyRequest : e.number());
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+        outcome.result = ErrBadCompanyRequest;
+    }
+    if (built) {
+        try {
+            DropDatabase(temporary);
+        } catch (const std::exception&) {
+            // The half-built copy keeps its temporary name, which no company uses.
+        }
+    }
+    return outcome;
+}
+
+}  // namespace velmarp

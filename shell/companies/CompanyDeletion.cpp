@@ -1,0 +1,55 @@
+#include "companies/CompanyDeletion.h"
+
+#include "companies/CompanyRegistry.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "errors/ErrorReporter.h"
+#include "session/DatabaseLocation.h"
+
+namespace velmarp {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Eliminazione azienda");
+
+// Whether the database of the company may go with it, asked before anything changes.
+bool mayDeleteDatabase(db::Connection& base, const CompanyRecord& company, const QString& password,
+                       const QString& openCompanyLocation) {
+    if (company.archive.trimmed().isEmpty() || IsAccessArchive(company.archive)) return false;
+    if (!DatabaseExists(LocationSettings(company.archive, password))) return false;
+    if (SameLocation(company.archive, openCompanyLocation)) return false;
+    if (!CompanyAtLocation(base, company.archive, company.code).isEmpty()) return false;
+    return AskYesNo(QStringLiteral("Procedere anche con l'eliminazione del file archivio %1?").arg(company.archive), kTitle);
+}
+
+}  // namespace
+
+int EliminaAzienda(db::Connection& base, const QString& companyCode, const QString& password,
+                   const QString& openCompanyLocation) {
+    bool dropDatabase = false;
+    std::optional<CompanyRecord> company;
+    try {
+        company = FindCompany(base, companyCode);
+        if (!company) return 0;
+        dropDatabase = mayDeleteDatabase(base, *company, password, openCompanyLocation);
+        db::Transaction tx = base.transaction();
+        base.execute(QStringLiteral("DELETE FROM TabDitte WHERE Codice_Ditta = ?"), {Value(company->code)});
+        base.execute(QStringLiteral("DELETE FROM TbUtenti2 WHERE Codice_Ditta_UT2 = ?"), {Value(company->code)});
+        tx.commit();
+    } catch (const AppError& e) {
+        MngError(e, kTitle);
+        return int(e.number());
+    }
+    if (!dropDatabase) return 0;
+    try {
+        DropDatabase(LocationSettings(company->archive, password));
+    } catch (const AppError& e) {
+        ShowMessage(QStringLiteral("L'azienda %1 è stata eliminata, ma non è stato possibile eliminare il suo archivio "
+                                   "%2:\n%3")
+                        .arg(company->code, company->archive, e.description()),
+                    kTitle, PromptIcon::Warning);
+    }
+    return 0;
+}
+
+}  // namespace velmarp

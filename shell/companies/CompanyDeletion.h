@@ -1,0 +1,21 @@
+#pragma once
+// Deleting an installed company: its registration always, its database only
+// when the user agrees, nobody else's registration points to it and it is
+// not the session's open company.
+
+#include <QString>
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp {
+
+// The question about the file is asked before anything changes; the
+// registration (TabDitte and every user's TbUtenti2 row) is removed in one
+// transaction; only after the commit is the database removed. Returns 0, or
+// the number of the error that stopped it (shown under "Eliminazione azienda").
+int EliminaAzienda(db::Connection& base, const QString& companyCode, const QString& password,
+                   const QString& openCompanyLocation);
+
+}  // namespace velmarp

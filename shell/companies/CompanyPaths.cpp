@@ -1,0 +1,42 @@
+#include "companies/CompanyPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "db/Connection.h"
+#include "files/FileSystem.h"
+#include "session/DatabaseLocation.h"
+
+namespace velmarp {
+
+bool GetAziendaPaths(db::Connection& base, const QString& companyCode, CompanyPaths& out,
+                     const QString& programFolder) {
+    out = CompanyPaths{};
+    db::Recordset rs = base.query(QStringLiteral("SELECT PercorsoMDB, ReportsPath FROM TabDitte WHERE Codice_Ditta = ?"),
+                                  {Value(companyCode)});
+    if (rs.isEmpty()) return false;
+    out.archive = rs.text(QStringLiteral("PercorsoMDB"));
+    out.reports = rs.text(QStringLiteral("ReportsPath"));
+    if (programFolder.isEmpty()) return true;
+
+    const QDir program(programFolder);
+    if (!out.archive.isEmpty() && !IsServerLocation(out.archive) && !QFileInfo(out.archive).isFile()) {
+        const QString moved = program.filePath(QStringLiteral("Archivi/") + QDir::fromNativeSeparators(out.archive));
+        if (QFileInfo(moved).isFile()) {
+            out.archive = moved;
+            base.execute(QStringLiteral("UPDATE TabDitte SET PercorsoMDB = ? WHERE Codice_Ditta = ?"),
+                         {Value(moved), Value(companyCode)});
+        }
+    }
+    if (!FolderExists(out.reports)) {
+        const QString fallback = program.filePath(QStringLiteral("Reports"));
+        if (FolderExists(fallback)) {
+            out.reports = fallback + QLatin1Char('/');
+            base.execute(QStringLiteral("UPDATE TabDitte SET ReportsPath = ? WHERE Codice_Ditta = ?"),
+                         {Value(out.reports), Value(companyCode)});
+        }
+    }
+    return true;
+}
+
+}  // namespace velmarp

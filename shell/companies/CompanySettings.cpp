@@ -1,0 +1,140 @@
+#include "companies/CompanySettings.h"
+
+#include "companies/CompanyCode.h"
+#include "companies/CompanyCreation.h"
+#include "companies/CompanyRegistry.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "errors/ErrorReporter.h"
+#include "files/FileSystem.h"
+#include "files/PathNames.h"
+#include "session/AppSession.h"
+#include "session/DatabaseLocation.h"
+#include "session/InitialArchives.h"
+
+namespace velmarp {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Salvataggio impostazioni azienda");
+
+bool refuse(const QString& message) {
+    ShowMessage(message, QString(), PromptIcon::Warning);
+    return false;
+}
+
+bool codeChanged(const CompanyForm& f) {
+    return !f.initialCode.isEmpty() && f.initialCode.compare(f.code, Qt::CaseInsensitive) != 0;
+}
+
+bool isOpenCompany(const CompanyForm& f, const CompanyFormContext& ctx) {
+    return !f.initialCode.isEmpty() && f.initialCode.compare(ctx.session.IDAzienda, Qt::CaseInsensitive) == 0;
+}
+
+bool createCompany(const CompanyForm& f, CompanyFormContext& ctx) {
+    NuovaAziendaInfo request;
+    request.code = f.code;
+    request.name = f.name;
+    request.source = f.source;
+    request.archive = NewCompanyLocation(ctx.baseLocation, f.archive, f.code);
+    request.reports = AddBackslash(f.reports);
+    request.year = f.year;
+    request.start = f.start;
+    request.end = f.end;
+    request.flags = (f.carryParties ? kCarryParties : 0) | (f.carryCatalogue ? kCarryCatalogue : 0) |
+                    (f.fullCopy ? kFullCopy : 0);
+    if (CreaNuovaAzienda(request, {ctx.base, ctx.password, ctx.openCompanyLocation}).result != 0) {
+        ShowMessage(QStringLiteral("Impossibile creare la nuova azienda ") + f.code, kTitle, PromptIcon::Error);
+        return false;
+    }
+    RegisterCompany(ctx.base, {f.code, f.name, request.archive, request.reports}, ctx.session.UserName);
+    return true;
+}
+
+void updateCompany(const CompanyForm& f, CompanyFormContext& ctx) {
+    const bool renames = codeChanged(f);
+    db::Transaction baseTx = ctx.base.transaction();
+    ctx.base.execute(QStringLiteral("UPDATE TabDitte SET Codice_Ditta = ?, Denominazione = ?, CampoUnione = ?, "
+                                    "PercorsoMDB = ?, ReportsPath = ? WHERE Codice_Ditta = ?"),
+                     {Value(f.code), Value(f.name), Value(f.code + QLatin1Char(' ') + f.name), Value(f.archive),
+                      Value(AddBackslash(f.reports)), Value(f.initialCode)});
+    // Every user keeps access to the company under its new code.
+    if (renames)
+        ctx.base.execute(QStringLiteral("UPDATE TbUtenti2 SET Codice_Ditta_UT2 = ? WHERE Codice_Ditta_UT2 = ?"),
+                         {Value(f.code), Value(f.initialCode)});
+    if (ctx.base.query(QStringLiteral("SELECT Codice_Utente_UT2 FROM TbUtenti2 WHERE Codice_Utente_UT2 = ? AND "
+                                      "Codice_Ditta_UT2 = ?"),
+                       {Value(kAdministratorAccount), Value(f.code)})
+            .isEmpty())
+        ctx.base.execute(QStringLiteral("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2) VALUES (?, ?)"),
+                         {Value(kAdministratorAccount), Value(f.code)});
+    ctx.base.execute(QStringLiteral("UPDATE TbUtenti2 SET Denominazione_UT2 = ? WHERE Codice_Ditta_UT2 = ?"),
+                     {Value(f.name), Value(f.code)});
+    if (renames && ctx.openCompany) {
+        db::Transaction companyTx = ctx.openCompany->transaction();
+        ctx.openCompany->execute(QStringLiteral("UPDATE Ditta SET DtCodice_Ditta = ? WHERE DtCodice_Ditta = ?"),
+                                 {Value(f.code), Value(f.initialCode)});
+        companyTx.commit();
+    }
+    baseTx.commit();
+    if (renames) ctx.session.IDAzienda = f.code;
+}
+
+}  // namespace
+
+QString NewCompanyLocation(const QString& baseLocation, const QString& folder, const QString& code) {
+    return CompanyLocation(baseLocation, code, folder);
+}
+
+bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
+    if (!IsValidCompanyCode(f.code)) return refuse(InvalidCompanyCodeMessage());
+    if (f.name.trimmed().isEmpty() || f.name.size() > kCompanyNameMaxLength)
+        return refuse(QStringLiteral("Specificare la ragione sociale dell'azienda (al massimo %1 caratteri).")
+                          .arg(kCompanyNameMaxLength));
+    if (f.archive.trimmed().isEmpty()) return refuse(QStringLiteral("Specificare il percorso dell'archivio."));
+    if (f.reports.trimmed().isEmpty()) return refuse(QStringLiteral("Specificare il percorso dei reports."));
+    const QString exists = QStringLiteral("Attenzione: l'azienda specificata risulta già esistente!");
+    if (f.mode == 1) {
+        if (IsAccessArchive(f.archive) || !DatabaseExists(LocationSettings(f.archive, ctx.password)))
+            return refuse(QStringLiteral("L'archivio specificato non esiste!"));
+        if (!FolderExists(f.reports)) return refuse(QStringLiteral("Il percorso specificato non è corretto!"));
+        if (codeChanged(f)) {
+            if (!isOpenCompany(f, ctx))
+                return refuse(QStringLiteral("Il codice può essere cambiato solo per l'azienda in uso."));
+            if (FindCompany(ctx.base, f.code)) return refuse(exists);
+        }
+        const QString owner = CompanyAtLocation(ctx.base, f.archive, f.initialCode);
+        if (!owner.isEmpty())
+            return refuse(QStringLiteral("L'archivio specificato appartiene già all'azienda %1.").arg(owner));
+        return true;
+    }
+    if (FindCompany(ctx.base, f.code)) return refuse(exists);
+    if (f.source.isEmpty()) return refuse(QStringLiteral("Selezionare l'azienda sorgente."));
+    if (f.year <= 0 || !f.start.isValid() || !f.end.isValid() || f.end < f.start)
+        return refuse(QStringLiteral("Specificare l'anno e le date di inizio e fine del primo esercizio."));
+    return true;
+}
+
+bool SaveCompanyForm(const CompanyForm& f, CompanyFormContext& ctx) {
+    try {
+        if (f.mode == 0) {
+            if (!createCompany(f, ctx)) return false;
+        } else {
+            updateCompany(f, ctx);
+        }
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+        return false;
+    }
+    if (f.mode == 0 && ctx.session.IDAzienda.compare(kDemoCompanyP, Qt::CaseInsensitive) == 0) {
+        if (AskYesNo(QStringLiteral("La nuova azienda è stata generata correttamente. Si desidera utilizzare subito la "
+                                    "nuova azienda? (Premere 'No' per continuare a fare le prove sull'azienda "
+                                    "dimostrativa)")))
+            ctx.session.NextLoginCompany = f.code;
+    } else {
+        ctx.session.NextLoginCompany = f.code;
+    }
+    return true;
+}
+
+}  // namespace velmarp

@@ -1,0 +1,113 @@
+#include "companies/import/ArchiveConversion.h"
+
+#include "companies/CompanyDataCopy.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/TypedValue.h"
+#include "db/schema/SchemaVersion.h"
+
+namespace velmarp {
+
+namespace {
+
+struct Target {
+    int sourceIndex;
+    const db::ColumnDef* column;
+    db::StorageKind storage;
+};
+
+// The value as the column holds it; Null (false for a yes/no) with a flag when it does not fit.
+Value fit(const Value& v, const Target& t, const QString& table, int row, const PathMappings& mappings,
+          std::vector<FlaggedValue>& flagged) {
+    Value empty = Value::null();
+    if (t.storage == db::StorageKind::Boolean) empty = Value(false);
+    if (v.isNull() || v.isEmpty()) return empty;
+    try {
+        Value out = db::ConvertForStorage(v, t.storage, t.column->type);
+        if (t.storage == db::StorageKind::Text && !out.isNull()) {
+            const QString text = MapWindowsPath(out.toText(), mappings);
+            if (t.column->size > 0 && text.size() > t.column->size) {
+                flagged.push_back({table, t.column->name, row,
+                                   QStringLiteral("testo più lungo di %1 caratteri").arg(t.column->size)});
+                return empty;
+            }
+            out = Value(text);
+        }
+        return out;
+    } catch (const db::DbError&) {
+        flagged.push_back({table, t.column->name, row, QStringLiteral("valore non convertibile")});
+        return empty;
+    }
+}
+
+}  // namespace
+
+QStringList ConversionReport::lines() const {
+    QStringList out;
+    for (const QString& t : skippedTables) out << QStringLiteral("Tabella non importata: %1").arg(t);
+    for (const QString& c : skippedColumns) out << QStringLiteral("Colonna non importata: %1").arg(c);
+    for (const QString& r : refusedRows) out << QStringLiteral("Riga non importata: %1").arg(r);
+    for (const FlaggedValue& f : flagged)
+        out << QStringLiteral("Valore non importato: %1.%2, riga %3 (%4)").arg(f.table, f.column).arg(f.row).arg(f.reason);
+    return out;
+}
+
+ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, const db::SchemaCatalogue& catalogue,
+                                const PathMappings& mappings) {
+    ConversionReport report;
+    const QString versionTable = db::SchemaVersionTable().name;
+    db::Transaction tx = target.transaction();
+    for (const QString& tableName : source.tableNames()) {
+        const db::TableDef* def = catalogue.table(tableName);
+        if (!def || def->workTable || def->name.compare(versionTable, Qt::CaseInsensitive) == 0) {
+            report.skippedTables << tableName;
+            continue;
+        }
+        std::vector<Target> targets;
+        QStringList names;
+        const QStringList columns = source.columnNames(tableName);
+        for (int i = 0; i < columns.size(); ++i) {
+            const db::ColumnDef* c = def->column(columns[i]);
+            const auto storage = c ? db::StorageOf(c->type) : std::nullopt;
+            if (!c || !storage) {
+                report.skippedColumns << tableName + QLatin1Char('.') + columns[i];
+                continue;
+            }
+            targets.push_back({i, c, *storage});
+            names << c->name;
+        }
+        if (targets.empty()) {
+            report.skippedTables << tableName;
+            continue;
+        }
+        ++report.tables;
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(def->name, target.dialect().identifiers(names),
+                                        QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        std::vector<Value> values(targets.size());
+        int row = 0;
+        source.readRows(
+            tableName,
+            [&](const std::vector<Value>& sourceRow) {
+                ++row;
+                for (size_t i = 0; i < targets.size(); ++i)
+                    values[i] = fit(sourceRow[targets[i].sourceIndex], targets[i], tableName, row, mappings,
+                                    report.flagged);
+                try {
+                    db::Transaction savepoint = target.transaction();
+                    target.execute(insert, values);
+                    savepoint.commit();
+                    ++report.rows;
+                } catch (const db::DbError& e) {
+                    report.refusedRows << QStringLiteral("%1, riga %2: %3").arg(tableName).arg(row).arg(e.description());
+                }
+                return true;
+            },
+            [&](const FlaggedValue& f) { report.flagged.push_back(f); });
+        ResumeAutoNumbers(target, catalogue, def->name);
+    }
+    tx.commit();
+    return report;
+}
+
+}  // namespace velmarp

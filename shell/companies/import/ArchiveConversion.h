@@ -1,0 +1,36 @@
+#pragma once
+// Converting the tables of an old archive into a company database of ours:
+// the tables and columns the catalogue knows, values brought to the column's
+// type, Windows paths mapped; everything left behind is listed.
+
+#include <QStringList>
+#include <vector>
+
+#include "companies/import/ArchiveSource.h"
+#include "companies/import/PathMapping.h"
+
+namespace velmarp::db {
+class Connection;
+class SchemaCatalogue;
+}  // namespace velmarp::db
+
+namespace velmarp {
+
+struct ConversionReport {
+    int tables = 0;  // tables converted
+    int rows = 0;    // rows written
+    QStringList skippedTables;   // tables the catalogue does not know
+    QStringList skippedColumns;  // "Table.Column"
+    QStringList refusedRows;     // "Table, riga N: reason"
+    std::vector<FlaggedValue> flagged;
+    // What was not converted, one line each, for the user.
+    QStringList lines() const;
+};
+
+// Writes into the target (created empty from the catalogue) in one
+// transaction; each row in a savepoint, so a row the database refuses is
+// listed and the others still come.
+ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, const db::SchemaCatalogue& catalogue,
+                                const PathMappings& mappings);
+
+}  // namespace velmarp

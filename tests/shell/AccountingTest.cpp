@@ -1,0 +1,132 @@
+// The accounting helpers on a small company database.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "CompaniesTestSupport.h"
+#include "support/DbTestSupport.h"
+#include "support/ScriptedPrompter.h"
+#include "accounting/Contab.h"
+#include "companies/SessionServices.h"
+#include "core/LocalDateTime.h"
+
+using namespace velmarp;
+using velmarp::db::Engine;
+
+namespace {
+
+class AccountingTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        inst_ = std::make_unique<test::Installation>(GetParam());
+        c_ = inst_->openCompany("DEMO");
+    }
+    void TearDown() override {
+        c_.reset();
+        inst_.reset();
+    }
+    void movement(const char* account, const char* date, const char* debit, const char* credit) {
+        c_->execute("INSERT INTO MovimentiContabili (MOVTipoConto, MOVCodiceConto, MOVDataRegistrazione, MovImportoDare, "
+                    "MovImportoAvere) VALUES ('O', ?, ?, ?, ?)",
+                    {Value(account), Value(LocalDateTime(QDate::fromString(date, "yyyy-MM-dd"))), Value(*Money::parse(debit)),
+                     Value(*Money::parse(credit))});
+    }
+    std::unique_ptr<test::Installation> inst_;
+    std::unique_ptr<db::Connection> c_;
+};
+
+TEST_P(AccountingTest, LedgerBalanceMatchesTheCodeAtItsLevel) {
+    movement("0103001", "2026-01-10", "100", "0");
+    movement("0103002", "2026-02-10", "50.5", "20");
+    movement("0104001", "2026-03-10", "7", "0");
+    movement("0201001", "2026-03-10", "1000", "0");
+    movement("0103001", "2027-01-01", "999", "0");  // after the period
+    struct Case {
+        const char* code;
+        const char* debit;
+        const char* credit;
+    };
+    const Case cases[] = {{"0103001", "100", "0"}, {"0103000", "150.5", "20"}, {"0100000", "157.5", "20"},
+                          {"0000000", "0", "0"},   {"0301000", "0", "0"}};
+    for (const Case& k : cases) {
+        Money debit, credit;
+        EXPECT_EQ(GetSaldoAnagrafica(*c_, "o", k.code, QDate(2026, 1, 1), QDate(2026, 12, 31), debit, credit), 0);
+        EXPECT_EQ(debit, *Money::parse(k.debit)) << k.code;
+        EXPECT_EQ(credit, *Money::parse(k.credit)) << k.code;
+    }
+}
+
+TEST_P(AccountingTest, VatClassPaymentTypesAndLookups) {
+    c_->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Esente, Reverse) VALUES ('E1', 'Esente', ?, ?)",
+                {Value(true), Value(true)});
+    c_->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Reverse) VALUES ('RC', 'Reverse', ?)", {Value(true)});
+    c_->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione) VALUES ('22', 'Ordinaria')");
+    EXPECT_EQ(GetClasseIva(*c_, "E1"), "ES");
+    EXPECT_EQ(GetClasseIva(*c_, "RC"), "REVC");
+    EXPECT_EQ(GetClasseIva(*c_, "22"), "IM");
+    EXPECT_EQ(GetClasseIva(*c_, "XX"), "");
+    EXPECT_EQ(GetClasseIva(*c_, ""), "");
+
+    EXPECT_EQ(CaricaTipiPagamento(*c_), QStringList({"BB: Bonifico bancario", "RD: Rimessa diretta"}));
+
+    c_->execute("INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui, CodiceCauGui, TipoCauGui) VALUES "
+                "('FV', 2, '0501001', 'O'), ('FV', 1, '', 'C')");
+    const auto rows = GetCausaleGuidata(*c_, "FV");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].row, 1);
+    EXPECT_EQ(rows[1].account, "0501001");
+    c_->execute("INSERT INTO ContiExt (Tipo, Prog, Descrizione) VALUES ('B', 3, 'Banca')");
+    EXPECT_EQ(GetDescrizioneContoExt(*c_, "B", 3), "Banca");
+    EXPECT_EQ(GetDescrizioneContoExt(*c_, "B", 4), "");
+}
+
+TEST_P(AccountingTest, ProtocolNumbersArePeekedOrTakenUnderTheRegistersLock) {
+    EXPECT_EQ(GetProtocolloIva(*c_, "V", 1, "", true), 8);
+    EXPECT_EQ(GetProtocolloIva(*c_, "V", 1, "", true), 8);
+    EXPECT_EQ(GetProtocolloIva(*c_, "V", 1, "", false), 8);
+    EXPECT_EQ(GetProtocolloIva(*c_, "V", 1, "", false), 9);
+    EXPECT_EQ(GetProtocolloIva(*c_, "A", 1, "", false), -1);
+    EXPECT_EQ(SetProtocolloIva(*c_, "V", 1, "", 5, false), 0);  // lower: kept
+    EXPECT_EQ(GetProtocolloIva(*c_, "V", 1, "", true), 10);
+    EXPECT_EQ(SetProtocolloIva(*c_, "V", 1, "", 5, true), 0);  // forced
+    EXPECT_EQ(GetProtocolloIva(*c_, "V", 1, "", true), 6);
+}
+
+TEST_P(AccountingTest, AccountListHoldsSubAccountsAndTheControlAccounts) {
+    c_->execute("INSERT INTO TbPiacon (cmpccodice, cmpcmastro, cmpcconto, cmpcsottoconto, cmpcdescrizione) VALUES "
+                "('1501000', '15', '01', '000', 'Clienti'), ('2601000', '26', '01', '000', 'Fornitori'), "
+                "('0501000', '05', '01', '000', 'Banche'), ('0501001', '05', '01', '001', 'Banca 1')");
+    const auto codes = [&](const QString& cli, const QString& forn) {
+        QStringList out;
+        db::Recordset rs = c_->query(InitAccountBrowseSql(c_->dialect(), cli, forn));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.text("Codice");
+        return out;
+    };
+    EXPECT_EQ(codes("1501000", "2601000"), QStringList({"05.01.001", "15.01.000", "26.01.000"}));
+    EXPECT_EQ(codes("", ""), QStringList({"05.01.001"}));
+    EXPECT_EQ(codes("x' OR '1'='1", ""), QStringList({"05.01.001"}));
+}
+
+VELMARP_ON_BOTH_ENGINES(AccountingTest);
+
+TEST(FileNamesTest, NextNumberedFileAndPathParts) {
+    QTemporaryDir dir;
+    for (const char* name : {"FT000007.xml", "FT000012.xml", "FTabc.xml", "XX000099.xml"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(GetNextFileName(dir.path() + "/FT*.xml", 8), dir.path() + "/FT000013.xml");
+    EXPECT_EQ(GetNextFileName(dir.path() + "/FT*.xml", 4), dir.path() + "/FT000013.xml");  // at least 8
+    EXPECT_EQ(GetNextFileName(dir.path() + "/NEW*.txt", 8), dir.path() + "/NEW00001.txt");
+
+    const PathParts p = SplitPath("/dati/archivi/AZ01.db.bkp");
+    EXPECT_EQ(p.folder, "/dati/archivi/");
+    EXPECT_EQ(p.name, "AZ01.db");
+    EXPECT_EQ(p.extension, ".bkp");
+    const PathParts bare = SplitPath("/dati.old/README");
+    EXPECT_EQ(bare.name, "README");
+    EXPECT_EQ(bare.extension, "");
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Reading old Access archives, converting their tables, and importing a
+// company into the installation.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include "Catalogues.h"
+#include "CompaniesTestSupport.h"
+#include "support/DbTestSupport.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestPaths.h"
+#include "companies/CompanyRegistry.h"
+#include "companies/import/AccessArchive.h"
+#include "companies/import/ArchiveConversion.h"
+#include "companies/import/CompanyImport.h"
+#include "core/LocalDateTime.h"
+#include "db/schema/DatabaseCreation.h"
+#include "session/DatabaseLocation.h"
+
+using namespace velmarp;
+using velmarp::db::Engine;
+using velmarp::test::CountRows;
+
+namespace {
+
+// Tables written as neutral text (see the fixture's header), read as an
+// archive to convert.
+class DumpSource : public ArchiveSource {
+public:
+    explicit DumpSource(const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream in(&f);
+        Table* current = nullptr;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.startsWith("table ")) {
+                tables_.push_back({line.mid(6).trimmed(), {}, {}, {}});
+                current = &tables_.back();
+            } else if (line.startsWith("columns ") && current) {
+                for (const QString& c : line.mid(8).split('|')) {
+                    current->columns << c.section(':', 0, 0);
+                    current->types << c.section(':', 1, 1);
+                }
+            } else if (line.startsWith("row ") && current) {
+                current->rows << line.mid(4).split('|');
+            }
+        }
+    }
+    QStringList tableNames() override {
+        QStringList names;
+        for (const Table& t : tables_) names << t.name;
+        return names;
+    }
+    QStringList columnNames(const QString& table) override { return find(table).columns; }
+    void readRows(const QString& table, const std::function<bool(const std::vector<Value>&)>& onRow,
+                  const std::function<void(const FlaggedValue&)>& flag) override {
+        const Table& t = find(table);
+        int number = 0;
+        for (const QStringList& raw : t.rows) {
+            ++number;
+            std::vector<Value> row(t.columns.size());
+            for (int i = 0; i < t.columns.size(); ++i) {
+                const QString v = raw.value(i);
+                if (v == "\\N") continue;
+                const QString type = t.types[i];
+                if (type == "i") row[i] = Value(v.toLongLong());
+                else if (type == "m") row[i] = Value(*Money::parse(v.toStdString()));
+                else if (type == "b") row[i] = Value(v == "1");
+                else if (type == "d") {
+                    const QDateTime dt = QDateTime::fromString(v, "yyyy-MM-dd HH:mm:ss");
+                    if (dt.isValid()) row[i] = Value(dt);
+                    else flag({t.name, t.columns[i], number, "data illeggibile"});
+                } else row[i] = Value(v);
+            }
+            if (!onRow(row)) return;
+        }
+    }
+
+private:
+    struct Table {
+        QString name;
+        QStringList columns;
+        QStringList types;
+        QList<QStringList> rows;
+    };
+    const Table& find(const QString& name) const {
+        for (const Table& t : tables_)
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
+        throw std::runtime_error("no table");
+    }
+    std::vector<Table> tables_;
+};
+
+QString sample(const char* name) { return test::SharedDataDir() + "/access/" + name; }
+
+TEST(AccessArchiveTest, ReadsTypedValuesFromBothJetFormats) {
+    VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
+    for (const char* file : {"nwind.mdb", "Northwind.mdb"}) {
+        SCOPED_TRACE(file);
+        auto archive = AccessArchive::open(sample(file));
+        EXPECT_TRUE(archive->tableNames().contains("Orders"));
+        const QStringList columns = archive->columnNames("Orders");
+        const int date = columns.indexOf("OrderDate"), freight = columns.indexOf("Freight");
+        int rows = 0;
+        std::vector<FlaggedValue> flagged;
+        std::vector<Value> first;
+        archive->readRows("Orders", [&](const std::vector<Value>& row) {
+            if (rows++ == 0) first = row;
+            return true;
+        }, [&](const FlaggedValue& f) { flagged.push_back(f); });
+        EXPECT_EQ(rows, 830);
+        EXPECT_TRUE(flagged.empty());
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first[date].kind(), Value::Kind::DateTime);
+        EXPECT_EQ(first[freight].kind(), Value::Kind::Money);
+    }
+    auto nwind = AccessArchive::open(sample("nwind.mdb"));
+    bool found = false;
+    const QStringList columns = nwind->columnNames("Customers");
+    nwind->readRows("Customers", [&](const std::vector<Value>& row) {
+        found |= row[columns.indexOf("CompanyName")].toText() == QString::fromUtf8("Blondel père et fils");
+        return true;
+    }, [](const FlaggedValue&) {});
+    EXPECT_TRUE(found);
+}
+
+TEST(AccessArchiveTest, ValuesItCannotReadAreFlaggedNotStored) {
+    VELMARP_REQUIRE_SHARED_DATA("access/DateTestDatabase.mdb");
+    auto archive = AccessArchive::open(sample("DateTestDatabase.mdb"));
+    const QStringList columns = archive->columnNames("DateTest");
+    std::vector<std::vector<Value>> rows;
+    std::vector<FlaggedValue> flagged;
+    archive->readRows("DateTest", [&](const std::vector<Value>& row) {
+        rows.push_back(row);
+        return true;
+    }, [&](const FlaggedValue& f) { flagged.push_back(f); });
+    ASSERT_GE(rows.size(), 4u);
+    const int dateCol = columns.indexOf("DateTimeCol");
+    EXPECT_EQ(rows[0][dateCol].toDateTime().date(), QDate(2021, 12, 2));
+    for (int r = 1; r < 4; ++r) EXPECT_TRUE(rows[r][dateCol].isNull()) << r;  // misread by the library
+    bool row2Flagged = false;
+    for (const FlaggedValue& f : flagged) row2Flagged |= f.row == 2 && f.column == "DateTimeCol";
+    EXPECT_TRUE(row2Flagged);
+
+    // Embedded pictures are not imported.
+    auto nwind = AccessArchive::open(sample("Northwind.mdb"));
+    int pictures = 0;
+    nwind->readRows("Categories", [](const std::vector<Value>&) { return true; },
+                    [&](const FlaggedValue& f) { pictures += f.column == "Picture"; });
+    EXPECT_GT(pictures, 0);
+}
+
+TEST(AccessArchiveTest, AFileItCannotReadGetsAClearMessage) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("rotto.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    for (const QString& path : {dir.filePath("rotto.mdb"), dir.filePath("manca.mdb")}) {
+        try {
+            AccessArchive::open(path);
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const ImportError& e) {
+            EXPECT_TRUE(e.description().contains(path));
+        }
+    }
+}
+
+TEST(ArchiveConversionTest, KnownTablesAndColumnsComeOverWithPathsMapped) {
+    test::TestDatabase target(Engine::SQLite);
+    db::CreateDatabase(target.connection(), schema::CompanyCatalogue());
+    target.connection().setCatalogue(&schema::CompanyCatalogue());
+    DumpSource source(test::FixturesDir() + "/import/company.dump");
+    const ConversionReport report = ConvertArchive(source, target.connection(), schema::CompanyCatalogue(),
+                                                   ParsePathMappings("C:\\Programmi\\VELMAR=/srv/velmar; \\\\srv\\dati=/mnt"));
+    db::Connection& c = target.connection();
+    EXPECT_EQ(c.query("SELECT TempDir FROM Ditta").text("TempDir"), "/srv/velmar/Temp");
+    EXPECT_EQ(CountRows(c, "TbEsercizi"), 2);
+    EXPECT_TRUE(c.query("SELECT esczdatfin FROM TbEsercizi WHERE escznum = 2").value(0).isNull());
+    EXPECT_EQ(c.query("SELECT esczdatini FROM TbEsercizi WHERE escznum = 1").dateTime("esczdatini"),
+              LocalDateTime(QDate(2024, 1, 1)));
+    EXPECT_TRUE(c.query("SELECT " + c.dialect().identifier("Desc") + " FROM Tabelle WHERE Cod = 'BB'").value(0).isNull());
+    EXPECT_EQ(CountRows(c, "Tabelle"), 2);
+    EXPECT_EQ(report.skippedTables, QStringList{"TabellaDismessa"});
+    EXPECT_EQ(report.skippedColumns, QStringList{"Ditta.ColonnaDismessa"});
+    ASSERT_EQ(report.refusedRows.size(), 1);
+    EXPECT_TRUE(report.refusedRows[0].startsWith("Tabelle, riga 3"));
+    ASSERT_EQ(report.flagged.size(), 2u);
+    EXPECT_EQ(report.flagged[0].column, "esczdatfin");
+    EXPECT_EQ(report.flagged[1].column, "Desc");
+    EXPECT_EQ(report.lines().size(), 5);
+
+    EXPECT_EQ(MapWindowsPath("\\\\SRV\\Dati\\x\\y.pdf", ParsePathMappings("\\\\srv\\dati=/mnt")), "/mnt/x/y.pdf");
+    EXPECT_EQ(MapWindowsPath("C:\\Programmi\\VELMARX\\a", ParsePathMappings("C:\\Programmi\\VELMAR=/srv")),
+              "C:\\Programmi\\VELMARX\\a");
+    EXPECT_EQ(MapWindowsPath("note: C:\\x", ParsePathMappings("C:\\=/c")), "note: C:\\x");
+}
+
+class CompanyImportTest : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(CompanyImportTest, ImportRegistersTheNewDatabaseAfterCheckingFirst) {
+    VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
+    test::Installation inst(GetParam());
+    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/NWIND", QString(),
+                      "rossi", {}};
+    {
+        // A code already installed: refused before anything is written.
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(ImportCompany({"DEMO", "Vecchia", sample("nwind.mdb")}, ctx).imported);
+        EXPECT_TRUE(prompter.asked()[0].text.contains("Esiste già un'azienda con lo stesso codice 'DEMO'"));
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(ImportCompany({"NW IND", "Vecchia", sample("nwind.mdb")}, ctx).imported);
+    }
+    EXPECT_EQ(CountRows(inst.base(), "TabDitte"), 2);
+    test::ScriptedPrompter prompter;
+    const ImportOutcome out = ImportCompany({"nwind", "Northwind", sample("nwind.mdb")}, ctx);
+    ASSERT_TRUE(out.imported);
+    EXPECT_TRUE(out.report.skippedTables.contains("Customers"));
+    const auto record = FindCompany(inst.base(), "NWIND");
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(SameLocation(record->archive, inst.newCompanyLocation("NWIND")));
+    EXPECT_EQ(CountRows(inst.base(), "TbUtenti2", "Codice_Ditta_UT2 = 'NWIND'"), 2);
+    EXPECT_EQ(CountRows(*inst.openCompany("NWIND"), "Ditta"), 0);
+}
+
+VELMARP_ON_BOTH_ENGINES(CompanyImportTest);
+
+}  // namespace
