@@ -38,6 +38,20 @@ QString accountCondition(const db::Dialect& d, const QString& code, std::vector<
     return QString();
 }
 
+// The register's row read under its lock, inside the caller's transaction.
+db::Recordset lockedRegister(db::Connection& c, const QString& kind, int year, const QString& series) {
+    return c.query(QStringLiteral("SELECT poultimonumero FROM ProtContatIVA WHERE poanno = ? AND poquale = ? AND "
+                                  "poprotocollo = ?") +
+                       c.dialect().forUpdate(),
+                   {Value(year), Value(kind), Value(series)});
+}
+
+void storeRegisterNumber(db::Connection& c, const QString& kind, int year, const QString& series, long number) {
+    c.execute(QStringLiteral("UPDATE ProtContatIVA SET poultimonumero = ? WHERE poanno = ? AND poquale = ? AND "
+                             "poprotocollo = ?"),
+              {Value(number), Value(year), Value(kind), Value(series)});
+}
+
 }  // namespace
 
 int GetSaldoAnagrafica(db::Connection& c, const QString& type, const QString& code, const QDate& from,
@@ -125,16 +139,11 @@ long GetProtocolloIva(db::Connection& c, const QString& kind, int year, const QS
     for (;;) {
         try {
             db::Transaction tx = c.transaction();
-            db::Recordset rs = c.query(QStringLiteral("SELECT poultimonumero FROM ProtContatIVA WHERE poanno = ? AND "
-                                                      "poquale = ? AND poprotocollo = ?") +
-                                           c.dialect().forUpdate(),
-                                       {Value(year), Value(kind), Value(series)});
+            db::Recordset rs = lockedRegister(c, kind, year, series);
             if (rs.isEmpty()) return -1;
             const long next = long(db::IntegerOf(rs.value(0))) + 1;
             if (!peek) {
-                c.execute(QStringLiteral("UPDATE ProtContatIVA SET poultimonumero = ? WHERE poanno = ? AND poquale = ? "
-                                         "AND poprotocollo = ?"),
-                          {Value(next), Value(year), Value(kind), Value(series)});
+                storeRegisterNumber(c, kind, year, series, next);
                 tx.commit();
             }
             return next;
@@ -149,14 +158,9 @@ long SetProtocolloIva(db::Connection& c, const QString& kind, int year, const QS
     for (;;) {
         try {
             db::Transaction tx = c.transaction();
-            db::Recordset rs = c.query(QStringLiteral("SELECT poultimonumero FROM ProtContatIVA WHERE poanno = ? AND "
-                                                      "poquale = ? AND poprotocollo = ?") +
-                                           c.dialect().forUpdate(),
-                                       {Value(year), Value(kind), Value(series)});
+            db::Recordset rs = lockedRegister(c, kind, year, series);
             if (!rs.isEmpty() && (force || number > db::IntegerOf(rs.value(0)))) {
-                c.execute(QStringLiteral("UPDATE ProtContatIVA SET poultimonumero = ? WHERE poanno = ? AND poquale = ? "
-                                         "AND poprotocollo = ?"),
-                          {Value(number), Value(year), Value(kind), Value(series)});
+                storeRegisterNumber(c, kind, year, series, number);
                 tx.commit();
             }
             return 0;

@@ -5,6 +5,7 @@
 #include "Catalogues.h"
 #include "companies/CompanyCode.h"
 #include "companies/CompanyDataCopy.h"
+#include "companies/DatabaseBuild.h"
 #include "companies/CompanyRegistry.h"
 #include "companies/DatabaseUse.h"
 #include "core/LocalDateTime.h"
@@ -142,15 +143,6 @@ void buildCopy(const db::ConnectionSettings& sourceSettings, const db::Connectio
     db::CompactArchive(*copy);
 }
 
-db::ConnectionSettings temporarySettings(const db::ConnectionSettings& target) {
-    db::ConnectionSettings s = target;
-    if (s.engine == db::Engine::SQLite)
-        s.path += QStringLiteral(".creating");
-    else
-        s.database += QStringLiteral("_creating");
-    return s;
-}
-
 // Whether the target may be written: false (after its message) when it must not.
 bool targetAllowed(const NuovaAziendaInfo& r, const CreationEnvironment& env, const db::ConnectionSettings& target,
                    bool& adopt) {
@@ -181,8 +173,6 @@ CreationOutcome CreaNuovaAzienda(const NuovaAziendaInfo& r, const CreationEnviro
         outcome.result = ErrBadCompanyRequest;
         return outcome;
     }
-    db::ConnectionSettings temporary;
-    bool built = false;
     try {
         const std::optional<CompanyRecord> source = FindCompany(env.base, r.source);
         if (!source || source->archive.trimmed().isEmpty() || IsAccessArchive(source->archive)) {
@@ -206,26 +196,14 @@ CreationOutcome CreaNuovaAzienda(const NuovaAziendaInfo& r, const CreationEnviro
         }
         if (outcome.adopted) return outcome;
 
-        temporary = temporarySettings(target);
-        if (DatabaseExists(temporary)) DropDatabase(temporary);
-        CreateEmptyDatabase(temporary);
-        built = true;
-        buildCopy(sourceSettings, temporary, r);
-        RenameDatabase(temporary, target);
-        built = false;
+        BuildDatabase(target, QStringLiteral("creating"),
+                      [&](const db::ConnectionSettings& copy) { buildCopy(sourceSettings, copy, r); });
     } catch (const AppError& e) {
         MngError(e, kTitle);
         outcome.result = int(e.number() == 0 ? ErrBadCompanyRequest : e.number());
     } catch (const std::exception& e) {
         MngError(e, kTitle);
         outcome.result = ErrBadCompanyRequest;
-    }
-    if (built) {
-        try {
-            DropDatabase(temporary);
-        } catch (const std::exception&) {
-            // The half-built copy keeps its temporary name, which no company uses.
-        }
     }
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include "Catalogues.h"
 #include "companies/CompanyCode.h"
 #include "companies/CompanyRegistry.h"
+#include "companies/DatabaseBuild.h"
 #include "companies/DatabaseUse.h"
 #include "companies/import/AccessArchive.h"
 #include "core/Prompt.h"
@@ -110,31 +111,19 @@ std::vector<OldCompany> CompaniesOfArchive(const QString& archive, const PathMap
 
 ImportOutcome ImportCompany(const OldCompany& c, ImportContext& ctx) {
     ImportOutcome outcome;
-    db::ConnectionSettings temporary;
-    bool building = false;
     try {
         const QString location = CompanyLocation(ctx.baseLocation, c.code.toUpper(), ctx.companiesFolder);
         const db::ConnectionSettings target = LocationSettings(location, ctx.password);
         if (!checkTarget(c, ctx, target, location)) return outcome;
         auto source = AccessArchive::open(c.archive);
 
-        temporary = target;
-        if (temporary.engine == db::Engine::SQLite)
-            temporary.path += QStringLiteral(".importing");
-        else
-            temporary.database += QStringLiteral("_importing");
-        if (DatabaseExists(temporary)) DropDatabase(temporary);
-        CreateEmptyDatabase(temporary);
-        building = true;
-        {
+        BuildDatabase(target, QStringLiteral("importing"), [&](const db::ConnectionSettings& temporary) {
             const db::SchemaCatalogue& catalogue = schema::CompanyCatalogue();
             auto copy = db::OpenConnection(temporary);
             copy->setCatalogue(&catalogue);
             db::CreateDatabase(*copy, catalogue);
             outcome.report = ConvertArchive(*source, *copy, catalogue, ctx.mappings);
-        }
-        RenameDatabase(temporary, target);
-        building = false;
+        });
         try {
             RegisterCompany(ctx.base, {c.code.toUpper(), c.name, location, AddBackslash(ctx.reportsFolder)}, ctx.userName);
         } catch (...) {
@@ -145,13 +134,6 @@ ImportOutcome ImportCompany(const OldCompany& c, ImportContext& ctx) {
         outcome.location = location;
     } catch (const std::exception& e) {
         MngError(e, kTitle);
-    }
-    if (building) {
-        try {
-            DropDatabase(temporary);
-        } catch (const std::exception&) {
-            // Left under its temporary name, which no company uses.
-        }
     }
     return outcome;
 }
