@@ -10,6 +10,7 @@
 #include "accounting/Contab.h"
 #include "companies/SessionServices.h"
 #include "core/LocalDateTime.h"
+#include "db/schema/SchemaTools.h"
 
 using namespace velmarp;
 using velmarp::db::Engine;
@@ -106,6 +107,33 @@ TEST_P(AccountingTest, AccountListHoldsSubAccountsAndTheControlAccounts) {
     EXPECT_EQ(codes("1501000", "2601000"), QStringList({"05.01.001", "15.01.000", "26.01.000"}));
     EXPECT_EQ(codes("", ""), QStringList({"05.01.001"}));
     EXPECT_EQ(codes("x' OR '1'='1", ""), QStringList({"05.01.001"}));
+}
+
+TEST_P(AccountingTest, CreditLimitWeighsTheOpenDocumentsOfTheCollectionCategory) {
+    // A stand-in for the open amounts of the due dates: each document's total.
+    db::CreateQuery(*c_, "Doc_GetResiduoNew", "SELECT Esercizio, Numero, Totale AS Residuo FROM MovMagTestata");
+    c_->execute("INSERT INTO TipiDoc (Codice, Descrizione, Categoria) VALUES ('PFX', 'Proforma', 'PF'), "
+                "('FAX', 'Fattura', 'FA')");
+    c_->execute("INSERT INTO TbClient (cmclcodcli, cmclfido) VALUES ('CF1', ?), ('CF2', 0)", {Value(*Money::parse("1000"))});
+    c_->execute("INSERT INTO TbFornitori (cmfocodfor, Fido, cmfopercipiente) VALUES ('FO1', ?, ?)",
+                {Value(*Money::parse("10")), Value(true)});
+    c_->execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, TipoControparte, Contropartita, Totale) VALUES "
+                "(1, 10, 'PFX', 'C', 'CF1', ?), (1, 11, 'FAX', 'C', 'CF1', ?), (1, 12, 'PFX', 'C', 'CF2', ?), "
+                "(1, 13, 'PFX', 'F', 'FO1', ?)",
+                {Value(*Money::parse("1000.004")), Value(*Money::parse("5000")), Value(*Money::parse("9999")),
+                 Value(*Money::parse("500"))});
+    const QDate from(2026, 1, 1), today(2026, 3, 15);
+    QString message = "x";
+    EXPECT_EQ(ControlloFido(*c_, "C", "CF1", from, today, message), kFidoOk);  // 1000.004 rounds to the limit
+    EXPECT_EQ(message, "");
+    c_->execute("UPDATE MovMagTestata SET Totale = ? WHERE Numero = 10", {Value(*Money::parse("1000.01"))});
+    EXPECT_EQ(ControlloFido(*c_, "c", "CF1", from, today, message), kFidoExceeded);
+    EXPECT_EQ(message, "Il cliente 'CF1' ha un debito di 1.000,01 che supera il fido concesso di 1.000,00.");
+    EXPECT_EQ(ControlloFido(*c_, "C", "CF2", from, today, message), kFidoOk);  // no limit
+    EXPECT_EQ(ControlloFido(*c_, "F", "FO1", from, today, message), kFidoOk);  // a supplier's balance counts against it
+    EXPECT_EQ(ControlloFido(*c_, "X", "CF1", from, today, message), kFidoOk);
+    EXPECT_TRUE(IsPercipiente(*c_, "FO1"));
+    EXPECT_FALSE(IsPercipiente(*c_, "FO2"));
 }
 
 VELMARP_ON_BOTH_ENGINES(AccountingTest);

@@ -1,0 +1,69 @@
+// The company and fiscal-year windows fill themselves from the logic.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "CompaniesTestSupport.h"
+#include "support/ScriptedPrompter.h"
+#include "app/cApplication.h"
+#include "companies/frmNewAzi.h"
+#include "core/LocalDateTime.h"
+#include "session/DatabaseLocation.h"
+#include "years/FrmCambioEsercizio.h"
+#include "years/FrmNuovoEsercizio.h"
+
+using namespace velmarp;
+
+namespace {
+
+class CompanyWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        session_.IDAzienda = "DEMO";
+        session_.UserName = "Administrator";
+        app_ = std::make_unique<cApplication>(session_, inst_.folder(), [] { return QString(); });
+        app_->DbBase = inst_.baseLocation();
+        app_->cnnb = db::OpenConnection(LocationSettings(inst_.baseLocation()));
+        app_->DBAzienda = inst_.companyLocation("DEMO");
+        app_->cnn = inst_.openCompany("DEMO");
+        test::ScriptedPrompter prompter;
+        app_->CaricaContesto();
+    }
+    void TearDown() override { SetClock(nullptr); }
+
+    FixedClock clock_{LocalDateTime(QDate(2026, 3, 15), QTime(9, 30))};
+    test::Installation inst_{db::Engine::SQLite};
+    AppSession session_;
+    std::unique_ptr<cApplication> app_;
+};
+
+TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYear) {
+    frmNewAzi window(*app_, 0);
+    const CompanyForm f = window.form();
+    EXPECT_EQ(f.source, "DEMO");
+    EXPECT_EQ(f.year, 2026);
+    EXPECT_EQ(f.start, QDate(2026, 1, 1));
+    EXPECT_EQ(f.end, QDate(2026, 12, 31));
+    EXPECT_TRUE(f.carryCatalogue);
+    EXPECT_FALSE(f.fullCopy);
+    EXPECT_EQ(f.archive, inst_.folder() + "/");
+
+    frmNewAzi settings(*app_, 1, "DEMO_P");
+    EXPECT_EQ(settings.form().code, "DEMO_P");
+    EXPECT_TRUE(settings.findChildren<QLineEdit*>().first()->isReadOnly());  // not the open company
+}
+
+TEST_F(CompanyWindowsTest, YearWindowsListTheYears) {
+    FrmNuovoEsercizio open(*app_);
+    const auto fields = open.findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 5);
+    EXPECT_EQ(fields[0]->text(), "3");  // above years 1 and 2
+    EXPECT_EQ(fields[2]->text(), "01/01/2028");
+    FrmCambioEsercizio change(*app_);
+    EXPECT_EQ(change.findChild<QTableWidget*>()->rowCount(), 2);
+}
+
+}  // namespace
