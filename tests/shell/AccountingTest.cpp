@@ -62,10 +62,11 @@ TEST_P(AccountingTest, VatClassPaymentTypesAndLookups) {
     c_->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Esente, Reverse) VALUES ('E1', 'Esente', ?, ?)",
                 {Value(true), Value(true)});
     c_->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Reverse) VALUES ('RC', 'Reverse', ?)", {Value(true)});
-    c_->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione) VALUES ('22', 'Ordinaria')");
+    c_->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione) VALUES ('IM1', 'Ordinaria')");
     EXPECT_EQ(GetClasseIva(*c_, "E1"), "ES");
     EXPECT_EQ(GetClasseIva(*c_, "RC"), "REVC");
-    EXPECT_EQ(GetClasseIva(*c_, "22"), "IM");
+    EXPECT_EQ(GetClasseIva(*c_, "IM1"), "IM");
+    EXPECT_EQ(GetClasseIva(*c_, "E10"), "ES");
     EXPECT_EQ(GetClasseIva(*c_, "XX"), "");
     EXPECT_EQ(GetClasseIva(*c_, ""), "");
 
