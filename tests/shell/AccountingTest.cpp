@@ -70,7 +70,9 @@ TEST_P(AccountingTest, VatClassPaymentTypesAndLookups) {
     EXPECT_EQ(GetClasseIva(*c_, "XX"), "");
     EXPECT_EQ(GetClasseIva(*c_, ""), "");
 
-    EXPECT_EQ(CaricaTipiPagamento(*c_), QStringList({"BB: Bonifico bancario", "RD: Rimessa diretta"}));
+    c_->execute("DELETE FROM Tabelle WHERE Cat = 'TP'");
+    c_->execute("INSERT INTO Tabelle (Cat, Cod, " + c_->dialect().identifier("Desc") + ") VALUES ('TP', 'Z1', 'Uno'), ('TP', 'A1', 'Due')");
+    EXPECT_EQ(CaricaTipiPagamento(*c_), QStringList({"A1: Due", "Z1: Uno"}));
 
     c_->execute("INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui, CodiceCauGui, TipoCauGui) VALUES "
                 "('FV', 2, '0501001', 'O'), ('FV', 1, '', 'C')");

@@ -86,7 +86,7 @@ TEST_P(CompanyCreationTest, NewCompanyFromDemoKeepsReferenceDataAndOpensForItsCr
     EXPECT_EQ(CountRows(*company, "MovMagTestata"), 0);
     EXPECT_EQ(CountRows(*company, "Articoli"), 1);  // the catalogue was carried over
     EXPECT_EQ(CountRows(*company, "Tabelle", "Cat IN ('NN', 'UPD')"), 0);
-    EXPECT_EQ(CountRows(*company, "Tabelle", "Cat = 'TP'"), 2);
+    EXPECT_EQ(CountRows(*company, "Tabelle", "Cat = 'TP'"), CountRows(*inst_->openCompany("DEMO"), "Tabelle", "Cat = 'TP'"));
     EXPECT_EQ(CountRows(*company, "Contatori"), 1);
     EXPECT_EQ(CountRows(*company, "Contatori", "CTEsercizio = 1 AND CTUltimoNumero = 0"), 1);
     EXPECT_EQ(CountRows(*company, "ProtContatIVA", "poanno = 1 AND poultimonumero = 0"), 1);
@@ -164,13 +164,14 @@ TEST_P(CompanyCreationTest, BackupIsNamedByTheTimeAndRestoresTheData) {
         EXPECT_EQ(backup, location + ".260315_093000.bkp");
         // A second backup in the same second replaces the first.
         EXPECT_EQ(BackupDatabase(location, QString(), inst_->folder()), backup);
+        const int64_t kept = CountRows(*inst_->openCompany("DEMO"), "Tabelle");
         {
             auto demo = inst_->openCompany("DEMO");
             demo->execute("DELETE FROM Tabelle");
         }
         ASSERT_TRUE(QFile::remove(location));
         ASSERT_TRUE(QFile::copy(backup, location));
-        EXPECT_EQ(CountRows(*inst_->openCompany("DEMO"), "Tabelle", "Cat = 'TP'"), 2);
+        EXPECT_EQ(CountRows(*inst_->openCompany("DEMO"), "Tabelle"), kept);
         return;
     }
     const db::ConnectionSettings s = LocationSettings(location);
@@ -187,7 +188,7 @@ TEST_P(CompanyCreationTest, BackupIsNamedByTheTimeAndRestoresTheData) {
     restore.start("pg_restore", {"--no-owner", "--host", s.host, "--port", QString::number(s.port), "--username", s.user,
                                  "--dbname", restored.database, backup});
     ASSERT_TRUE(restore.waitForFinished(60000));
-    EXPECT_EQ(CountRows(*db::OpenConnection(restored), "Tabelle", "Cat = 'TP'"), 2)
+    EXPECT_EQ(CountRows(*db::OpenConnection(restored), "Tabelle"), CountRows(*inst_->openCompany("DEMO"), "Tabelle"))
         << restore.readAllStandardError().toStdString();
 }
 
