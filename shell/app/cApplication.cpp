@@ -7,11 +7,13 @@
 
 #include "app/IWinReg.h"
 #include "app/StatusSink.h"
+#include "company/PartyTaxChecks.h"
 #include "core/LocalDateTime.h"
 #include "errors/ErrorReporter.h"
 #include "grid/UserSettingsStore.h"
 #include "session/DatabaseLocation.h"
 #include "session/UserAccounts.h"
+#include "users/RightsDatabase.h"
 
 namespace velmarp {
 
@@ -165,7 +167,7 @@ int cApplication::usrGetProfile(const QString& account, QString& profile, QStrin
 
 int cApplication::usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked,
                                QString& hidden) {
-    db::Recordset rs = cnnb->query(
+    db::Recordset rs = rightsConnection()->query(
         QStringLiteral("SELECT Abilitazione, ctlLocked, ctlHidden FROM Rights WHERE Profilo = ? AND Chiave = ?"),
         {Value(profile), Value(key)});
     if (rs.isEmpty()) return -9;
@@ -176,7 +178,7 @@ int cApplication::usrGetRights(const QString& profile, const QString& key, QStri
 }
 
 db::Connection* cApplication::rightsConnection() {
-    return session_.RightsFromCompany && cnn ? cnn.get() : cnnb.get();
+    return &RightsDatabase(*cnnb, cnn.get());
 }
 
 QStringList cApplication::GetKeyRights(const QString& key, const QString& profile) {
@@ -189,11 +191,18 @@ QStringList cApplication::GetKeyRights(const QString& key, const QString& profil
 }
 
 bool cApplication::GetFeatureStatus(const QString& feature) {
-    db::Connection* c = cnnb.get();
-    if (cnn && cnn->tableNames().contains(QStringLiteral("Features"), Qt::CaseInsensitive)) c = cnn.get();
+    db::Connection* c = rightsConnection();
     return !c->query(c->dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
                      {Value(feature)})
                 .isEmpty();
+}
+
+bool cApplication::CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag) {
+    return VerificaPIVA(*cnn, MayAcceptDuplicateParty(*this), value, codanag, tipoAnag);
+}
+
+bool cApplication::CheckCodFis(const QString& value, const QString& tipoAnag, const QString& codanag) {
+    return VerificaCodFis(*cnn, MayAcceptDuplicateParty(*this), value, codanag, tipoAnag);
 }
 
 int cApplication::GetAnnoEsercizio(int esercizio) {

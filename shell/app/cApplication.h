@@ -75,6 +75,10 @@ public:
     QStringList GetKeyRights(const QString& key, const QString& profile = QString());
     bool GetFeatureStatus(const QString& feature);
 
+    // The VAT-number and fiscal-code checks of a party (see company/PartyTaxChecks.h).
+    bool CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag);
+    bool CheckCodFis(const QString& value, const QString& tipoAnag, const QString& codanag);
+
     int GetAnnoEsercizio(int esercizio);
     int GetEsercizioDaData(const QDate& date, QDate& first, QDate& last);
     QDate GetDataInizioSaldi(const QDate& date);  // invalid when the date is in no year

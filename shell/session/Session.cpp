@@ -22,6 +22,7 @@
 #include "session/LoginForm.h"
 #include "session/SessionHost.h"
 #include "session/SettingsStore.h"
+#include "users/RightsDatabase.h"
 
 namespace velmarp {
 
@@ -206,6 +207,7 @@ bool Session::OpenArchives() {
 
     if (!session_.MaintenanceMode) {
         app.cnn->setCatalogue(&schema::CompanyCatalogue());
+        session_.RightsFromCompany = CompanyHoldsRights(*app.cnn);
         app.CaricaContesto();
         InstallReports(session_.ReportsPath);
         app.ShowSessionInfo();

@@ -320,7 +320,9 @@ SchemaCatalogue ParseCatalogue(const std::vector<CatalogueSource>& sources) {
                 if (p.accept("index")) {
                     table->indexes.push_back(parseIndex(p));
                 } else {
-                    const QString name = p.word("il nome della colonna");
+                    // A name with blanks is written between quotes.
+                    const QString name = p.peek()->kind == Token::Quoted ? p.quoted("il nome della colonna")
+                                                                         : p.word("il nome della colonna");
                     table->columns.push_back(parseColumn(p, name));
                 }
                 continue;

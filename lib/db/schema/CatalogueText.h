@@ -8,6 +8,7 @@
 //     RagSoc    TEXT(60) description "Ragione sociale"
 //     Fido      CURRENCY default 0
 //     Bloccato  BIT
+//     "Partita IVA"  TEXT(11)             (a name with blanks between quotes)
 //     IDCli     COUNTER
 //     index PrimaryKey primary (CodCli)
 //     index RagSoc unique (RagSoc, CodCli)

@@ -27,6 +27,7 @@ table TbClient
 table BancheCli
   CodCli TEXT(16) not null
   Nr     SHORT not null
+  "Codice Banca" TEXT(10)
   index PrimaryKey primary (CodCli, Nr)
 
 relation RelBanche BancheCli(CodCli) -> TbClient(CodCli) cascade update cascade delete
@@ -69,6 +70,7 @@ TEST(CatalogueText, ParsesTablesIndexesRelationsAndViews) {
     ASSERT_EQ(cat.relations.size(), 1u);
     const RelationDef& r = cat.relations[0];
     EXPECT_EQ(r.table, "BancheCli");
+    EXPECT_EQ(cat.table("BancheCli")->column("codice banca")->size, 10);
     EXPECT_EQ(r.relatedTable, "TbClient");
     EXPECT_TRUE(r.cascadeUpdate);
     EXPECT_TRUE(r.cascadeDelete);

@@ -1,0 +1,206 @@
+#include "company/FieldTableForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+
+#include "dialogs/GradientBand.h"
+#include "forms/CheckExistsAndFill.h"
+#include "forms/CheckField.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FieldLooks.h"
+#include "forms/FormBuilder.h"
+#include "forms/FormControls.h"
+#include "forms/FormKeys.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp {
+
+using namespace forms;
+
+namespace {
+
+bool isInput(const QWidget* w) {
+    switch (KindOf(w)) {
+    case ControlKind::TextBox:
+    case ControlKind::MaskedBox:
+    case ControlKind::ComboBox:
+    case ControlKind::CheckBox:
+    case ControlKind::DateTimePicker: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+FieldTableForm::FieldTableForm(FieldTable fields, QWidget* parent) : QDialog(parent), fields_(std::move(fields)) {}
+
+QWidget* FieldTableForm::control(const QString& key) {
+    QWidget* found = nullptr;
+    FindControl(this, key, found);
+    return found;
+}
+
+QString FieldTableForm::text(const QString& key) { return DisplayText(ControlValue(control(key))); }
+
+void FieldTableForm::setText(const QString& key, const QString& text) { SetControlText(control(key), text); }
+
+void FieldTableForm::addFields(const QStringList& keys, const QString& source, QWidget* page, QGridLayout* layout) {
+    for (const QString& key : keys) {
+        const FieldSpec* field = FindField(fields_, key);
+        if (!field) continue;
+        const int row = layout->rowCount();
+        QWidget* w = CreateFieldWidget(*field, source, page);
+        const bool captionInside = field->widget == FieldWidget::Check || field->widget == FieldWidget::Option;
+        if (!captionInside && !field->caption.isEmpty()) {
+            auto* caption = new QLabel(field->caption, page);
+            caption->setBuddy(w);
+            layout->addWidget(caption, row, 0);
+        }
+        layout->addWidget(w, row, 1);
+    }
+}
+
+void FieldTableForm::watchFields() {
+    for (QWidget* w : FormControlsOf(this)) {
+        if (!isInput(w)) continue;
+        w->installEventFilter(this);
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
+}
+
+bool FieldTableForm::Validate(int mode, QWidget* control, int row, int col) {
+    if (loading_) return true;
+    const FieldSpec* field = FindField(fields_, ControlKey(control, row == -1 ? -1 : col));
+    if (!field) return true;
+    int code = FieldValid;
+    QString message;
+    if (field->check >= 0) CheckField(control, field->check, field->maxLength, field->required, code, row, col);
+    else if (field->required && DisplayText(ControlValue(control)).trimmed().isEmpty()) code = FieldRequired;
+    if (code == FieldValid) checkFieldRules(*field, control, code, message);
+    if (code == FieldValid && (mode == ValidateField || lookUpOnWholeCheck_)) Lookup(control, code, row, col);
+    return ShowFieldError(code, message, control, mode);
+}
+
+void FieldTableForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
+    const FieldSpec* field = FindField(fields_, ControlKey(control, row == -1 ? -1 : col));
+    if (!field) return;
+    const QString value = DisplayText(ControlValue(control));
+    if (!field->format.isEmpty() && !value.isEmpty()) SetControlText(control, FormatValue(value, field->format));
+    if (field->lookup.isSet()) {
+        const LookupStatement statement{field->lookup.sql, {Value(DisplayText(ControlValue(control)))}};
+        CheckExistsAndFill(validationState_, control, statement, errorCode, field->lookup.sourceFields,
+                           field->lookup.targets, row, col);
+    }
+}
+
+void FieldTableForm::Exec(const QString&, const Value&, int) {}
+
+void FieldTableForm::Browse(QWidget* control, int, int) { browseField(control); }
+
+bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* field = widget && !IsControl(widget) ? widget->parentWidget() : widget;
+    if (!field) return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (widget == field) SelectOnFocus(field);
+        return false;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (widget != field || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        return !fieldFocusOut(field);
+    }
+    case QEvent::KeyPress:
+        lastKeyDown_ = KeyDownValue(static_cast<QKeyEvent*>(event));
+        if (lastKeyDown_ == ListKey()) {
+            Browse(field);
+            return true;
+        }
+        if (lastKeyDown_ == KeyF6) {
+            showNextPage();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+QWidget* FieldTableForm::titleStrip(const QString& caption) {
+    auto* band = new GradientBand(this);
+    auto* layout = new QHBoxLayout(band);
+    titleLabel_ = new QLabel(QLatin1Char(' ') + caption, band);
+    QFont bold = titleLabel_->font();
+    bold.setBold(true);
+    titleLabel_->setFont(bold);
+    titleLabel_->setStyleSheet(QStringLiteral("color: white"));
+    layout->addWidget(titleLabel_);
+    return band;
+}
+
+QListWidget* FieldTableForm::sideList() {
+    if (!sideList_) {
+        sideList_ = new QListWidget(this);
+        sideList_->setObjectName(QStringLiteral("lvw"));
+        connect(sideList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            showSideItem(sideList_->row(item));
+        });
+    }
+    return sideList_;
+}
+
+QStackedWidget* FieldTableForm::pageStack() {
+    if (!pageStack_) pageStack_ = new QStackedWidget(this);
+    return pageStack_;
+}
+
+QWidget* FieldTableForm::page(int number) {
+    if (!pages_.contains(number)) {
+        auto* w = new QWidget(pageStack());
+        w->setObjectName(QStringLiteral("Frame%1").arg(number));
+        pages_.insert(number, w);
+        pageStack()->addWidget(w);
+    }
+    return pages_.value(number);
+}
+
+void FieldTableForm::addSideItem(int number, const QString& text) {
+    auto* item = new QListWidgetItem(text, sideList());
+    item->setData(Qt::UserRole, QStringLiteral("@%1").arg(number));
+    item->setToolTip(text);
+}
+
+void FieldTableForm::showSideItem(int row) {
+    QListWidgetItem* item = sideList()->item(row);
+    if (!item) return;
+    sideList()->setCurrentRow(row);
+    shownPage_ = item->data(Qt::UserRole).toString().mid(1).toInt();
+    pageStack()->setCurrentWidget(page(shownPage_));
+    if (titleLabel_) titleLabel_->setText(QLatin1Char(' ') + item->text().trimmed());
+}
+
+void FieldTableForm::showNextPage() {
+    const int count = sideList()->count();
+    if (count > 0) showSideItem((sideList()->currentRow() + 1) % count);
+}
+
+bool FieldTableForm::fieldFocusOut(QWidget* field) {
+    if (guardingFocus_ || loading_ || !IsLoaded) return true;
+    guardingFocus_ = true;
+    const bool valid = Validate(ValidateField, field);
+    if (!valid) field->setFocus(Qt::OtherFocusReason);
+    guardingFocus_ = false;
+    return valid || !field->hasFocus();
+}
+
+}  // namespace velmarp

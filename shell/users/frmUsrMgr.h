@@ -1,0 +1,67 @@
+#pragma once
+// The users editor: one user account with the companies it may open, or one
+// profile with its level on every command key of the menu catalogue.
+
+#include "company/FieldTableForm.h"
+
+class QComboBox;
+class QLabel;
+class QTabBar;
+class QTableWidget;
+
+namespace velmarp {
+
+class cApplication;
+
+class frmUsrMgr : public FieldTableForm {
+    Q_OBJECT
+public:
+    explicit frmUsrMgr(cApplication& app, QWidget* parent = nullptr);
+    ~frmUsrMgr() override;
+
+    int ItemType = 0;  // 0 user, 1 profile
+    QString ItemName;  // user code or profile name; empty for a new one
+
+    void Init() override;
+    void Clear() override { Clear(0); }
+    // 0 empties every input and unlocks the code, profile and state; 1 only the profile boxes.
+    void Clear(int mode);
+    void ShowData() override;
+    bool DataOK() override;
+    bool SaveData() override;
+    // Deletes the item named by ItemName after confirmation (the dialog need not be shown).
+    bool Delete() override;
+
+    // "&OK": DataOK, SaveData, then the dialog closes accepted.
+    bool Confirm();
+    // The rights popup on a row of the rights grid.
+    void RightsPopup(int row);
+    // "&Seleziona tutte" / "&Deseleziona tutte".
+    void SelectAllCompanies(bool selected);
+
+    QTableWidget* companiesGrid() const { return grdAzi_; }
+    QTableWidget* rightsGrid() const { return grd_; }
+    QString rightsGridCaption() const;
+
+protected:
+    void browseField(QWidget* control) override;
+    // Closing (OK or Annulla) points the look-ups back at the company database.
+    void done(int result) override;
+
+private:
+    void buildWindow();
+    void showUser();
+    void showProfile();
+    void showPage(int number);
+    bool refuse(const QString& message, const QString& key);
+
+    cApplication& app_;
+    QTabBar* tabs_ = nullptr;
+    QComboBox* state_ = nullptr;
+    QLabel* header_ = nullptr;
+    QLabel* rightsCaption_ = nullptr;
+    QTableWidget* grdAzi_ = nullptr;
+    QTableWidget* grd_ = nullptr;
+};
+
+}  // namespace velmarp
