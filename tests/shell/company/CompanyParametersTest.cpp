@@ -16,6 +16,15 @@ namespace {
 
 class CompanyParametersTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        // The chart of accounts the account fields decode (the accounting tables' own when present).
+        db::Connection& c = fx_.company();
+        if (!c.tableNames().contains("TbPiacon", Qt::CaseInsensitive))
+            c.execute("CREATE TABLE TbPiacon (CmpCCodice TEXT PRIMARY KEY, cmpcdescrizione TEXT)");
+        for (const char* account : {"1501", "2601"})
+            c.execute("INSERT INTO TbPiacon (CmpCCodice, cmpcdescrizione) VALUES (?, ?)",
+                      {Value(account), Value(QString("Conto ") + account)});
+    }
     frmOptions* open(const QString& pages = {}) {
         auto* w = new frmOptions(fx_.app());
         w->UsrTabList = pages;
