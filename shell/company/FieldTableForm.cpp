@@ -1,6 +1,7 @@
 #include "company/FieldTableForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -107,6 +108,19 @@ void FieldTableForm::Lookup(QWidget* control, int& errorCode, int row, int col) 
 void FieldTableForm::Exec(const QString&, const Value&, int) {}
 
 void FieldTableForm::Browse(QWidget* control, int, int) { browseField(control); }
+
+bool FieldTableForm::validateAll() {
+    validationState_ = FillChecking;
+    const bool ok = ValidateForm(this);
+    validationState_ = FillEditing;
+    return ok;
+}
+
+void FieldTableForm::closeEvent(QCloseEvent* event) {
+    loading_ = true;
+    IsLoaded = false;
+    QDialog::closeEvent(event);
+}
 
 bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -74,6 +74,10 @@ protected:
     void setValidationState(int state) { validationState_ = state; }
     int validationState() const { return validationState_; }
 
+    // Every field checked as the whole record is (ValidateForm), codes tested but not filled.
+    bool validateAll();
+    // Closing stops the checks and marks the window unloaded.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

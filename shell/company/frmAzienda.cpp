@@ -1,6 +1,5 @@
 #include "company/frmAzienda.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -314,10 +313,7 @@ void frmAzienda::ShowData() {
 }
 
 bool frmAzienda::DataOK() {
-    setValidationState(FillChecking);
-    const bool ok = ValidateForm(this);
-    setValidationState(FillEditing);
-    return ok;
+    return validateAll();
 }
 
 bool frmAzienda::SaveData() {
@@ -383,18 +379,6 @@ void frmAzienda::redrawPreview() {
     d.web = text(QStringLiteral("txt(13)"));
     d.email = text(QStringLiteral("txt(14)"));
     preview_->setLines(HeaderPreviewLines(d));
-}
-
-QStringList frmAzienda::previewText() const {
-    QStringList lines;
-    for (const HeaderLine& l : preview_->lines()) lines << l.text;
-    return lines;
-}
-
-void frmAzienda::closeEvent(QCloseEvent* event) {
-    setLoading(true);
-    IsLoaded = false;
-    event->accept();
 }
 
 }  // namespace velmarp

@@ -32,12 +32,9 @@ public:
 
     // "&Conferma": DataOK, SaveData, then the window closes.
     bool Confirm();
-    // The lines the header preview shows now.
-    QStringList previewText() const;
 
 protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();

@@ -1,7 +1,6 @@
 #include "company/frmOptions.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -406,10 +405,7 @@ void frmOptions::checkFieldRules(const FieldSpec& field, QWidget*, int& errorCod
 }
 
 bool frmOptions::DataOK() {
-    setValidationState(FillChecking);
-    const bool ok = ValidateForm(this);
-    setValidationState(FillEditing);
-    return ok;
+    return validateAll();
 }
 
 // Lowering the number repeats file names already sent: asked first, outside
@@ -463,12 +459,6 @@ bool frmOptions::Confirm() {
     app_.CaricaContesto();
     close();
     return true;
-}
-
-void frmOptions::closeEvent(QCloseEvent* event) {
-    setLoading(true);
-    IsLoaded = false;
-    event->accept();
 }
 
 }  // namespace velmarp

@@ -35,7 +35,6 @@ public:
 
 protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();

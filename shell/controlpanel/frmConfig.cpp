@@ -190,33 +190,26 @@ void frmConfig::prepareList(const QString& tag, const QStringList& captions, con
 void frmConfig::ElencoUtenti() {
     prepareList(kUsers, {QStringLiteral("Codice"), QStringLiteral("Nome completo"), QStringLiteral("Profilo")},
                 {1600, 3000, 3000});
-    int n = 0;
-    try {
-        app_.cnnb->forEachRow(QStringLiteral("SELECT Codice, Nominativo, Profilo FROM Accounts ORDER BY Codice"), {},
-                              [&](const db::RowView& row) {
-                                  auto* item = new QTreeWidgetItem(lvw_);
-                                  item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(++n));
-                                  for (int c = 0; c < 3; ++c) item->setText(c, row.value(c).toText());
-                                  return true;
-                              });
-    } catch (const std::exception&) {
-        // The list shows what was read.
-    }
+    fillList(QStringLiteral("SELECT Codice, Nominativo, Profilo FROM Accounts ORDER BY Codice"));
 }
 
 void frmConfig::ElencoProfili() {
     prepareList(kProfiles, {QStringLiteral("Profilo"), QStringLiteral("Descrizione")}, {1600, 4000});
+    fillList(QStringLiteral("SELECT Profilo, Descrizione FROM Profiles ORDER BY Profilo"));
+}
+
+// One item per row of the base database, keyed "K1", "K2" ...; a failing
+// statement leaves the list with what was read.
+void frmConfig::fillList(const QString& sql) {
     int n = 0;
     try {
-        app_.cnnb->forEachRow(QStringLiteral("SELECT Profilo, Descrizione FROM Profiles ORDER BY Profilo"), {},
-                              [&](const db::RowView& row) {
-                                  auto* item = new QTreeWidgetItem(lvw_);
-                                  item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(++n));
-                                  for (int c = 0; c < 2; ++c) item->setText(c, row.value(c).toText());
-                                  return true;
-                              });
+        app_.cnnb->forEachRow(sql, {}, [&](const db::RowView& row) {
+            auto* item = new QTreeWidgetItem(lvw_);
+            item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(++n));
+            for (int c = 0; c < lvw_->columnCount(); ++c) item->setText(c, row.value(c).toText());
+            return true;
+        });
     } catch (const std::exception&) {
-        // The list shows what was read.
     }
 }
 

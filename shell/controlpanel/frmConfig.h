@@ -60,6 +60,7 @@ private:
     void prepareList(const QString& tag, const QStringList& captions, const QList<int>& twips);
     void ElencoUtenti();
     void ElencoProfili();
+    void fillList(const QString& sql);
     void ImpostazioniLocali();
 
     cApplication& app_;

@@ -87,8 +87,11 @@ frmUsrMgr::frmUsrMgr(cApplication& app, QWidget* parent) : FieldTableForm(userFi
     buildWindow();
 }
 
-frmUsrMgr::~frmUsrMgr() {
-    if (IsLoaded) db::SetLookupConnection(app_.cnn.get());
+frmUsrMgr::~frmUsrMgr() { restoreLookups(); }
+
+void frmUsrMgr::restoreLookups() {
+    if (lookupsOnBase_) db::SetLookupConnection(app_.cnn.get());
+    lookupsOnBase_ = false;
 }
 
 void frmUsrMgr::buildWindow() {
@@ -189,6 +192,7 @@ void frmUsrMgr::Init() {
         showPage(1);
     }
     db::SetLookupConnection(app_.cnnb.get());
+    lookupsOnBase_ = true;
     IsLoaded = true;
     ShowData();
 }
@@ -392,7 +396,7 @@ void frmUsrMgr::browseField(QWidget* ctl) {
 
 void frmUsrMgr::done(int result) {
     setLoading(true);
-    if (IsLoaded) db::SetLookupConnection(app_.cnn.get());
+    restoreLookups();
     IsLoaded = false;
     QDialog::done(result);
 }

@@ -54,6 +54,7 @@ private:
     void showProfile();
     void showPage(int number);
     bool refuse(const QString& message, const QString& key);
+    void restoreLookups();
 
     cApplication& app_;
     QTabBar* tabs_ = nullptr;
@@ -62,6 +63,7 @@ private:
     QLabel* rightsCaption_ = nullptr;
     QTableWidget* grdAzi_ = nullptr;
     QTableWidget* grd_ = nullptr;
+    bool lookupsOnBase_ = false;  // the field look-ups read the base database while the dialog is open
 };
 
 }  // namespace velmarp

@@ -46,14 +46,14 @@ protected:
 };
 
 TEST_F(CompanyParametersTest, SaveWritesTheRowTheYearCurrencyAndTheStamp) {
-    fx_.company().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione) VALUES ('22', 'Aliquota 22%')");
+    fx_.company().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione) VALUES ('Z22', 'Aliquota 22%')");
     fx_.session().UserName = "Supervisore";
     frmOptions* w = open();
     EXPECT_EQ(w->windowTitle(), "Parametri azienda - DEMO");
     EXPECT_EQ(w->sideList()->count(), 5);
     EXPECT_EQ(w->text("txt(61)"), "EUR");
     EXPECT_EQ(w->text("pnl(61)"), "Euro");
-    EXPECT_TRUE(type(w, "txt(51)", "22"));
+    EXPECT_TRUE(type(w, "txt(51)", "z22"));
     EXPECT_EQ(w->text("pnl(51)"), "Aliquota 22%");
     EXPECT_TRUE(type(w, "txt(33)", "5,5"));
     EXPECT_TRUE(type(w, "txt(61)", "lit"));
@@ -63,7 +63,7 @@ TEST_F(CompanyParametersTest, SaveWritesTheRowTheYearCurrencyAndTheStamp) {
     EXPECT_TRUE(prompter_.asked().empty());
 
     db::Recordset row = fx_.company().query("SELECT * FROM Ditta WHERE DtCodice_Ditta = 'DEMO'");
-    EXPECT_EQ(row.text("dftZaruCodIvaOn"), "22");
+    EXPECT_EQ(row.text("dftZaruCodIvaOn"), "Z22");
     EXPECT_EQ(row.decimal("IVAInteresse"), *Decimal8::parse("5.5"));
     EXPECT_EQ(row.integer("DtPeriodicitaLiquidazioneIva"), 3);
     EXPECT_EQ(row.text("TipoGestioneIncassi"), "FA");

@@ -121,9 +121,11 @@ TEST_F(UsersEditorTest, NewUserLogsInWithItsPasswordAndSeesOnlyItsRights) {
     QTableWidget* companies = d->companiesGrid();
     ASSERT_EQ(companies->rowCount(), 2);  // DEMO and DEMO_P
     typeUser(*d, "mrossi", "Segreta1", "Segreta1");
+    EXPECT_EQ(db::LookupConnection(), &fx_.base());  // the profile is decoded in the base database
     companies->item(rowOf(companies, 1, "DEMO"), 0)->setCheckState(Qt::Checked);
     ASSERT_TRUE(d->Confirm());
     EXPECT_TRUE(prompter_.asked().empty());
+    EXPECT_EQ(db::LookupConnection(), &fx_.company());
 
     db::Recordset row = fx_.base().query("SELECT * FROM Accounts WHERE Codice = 'mrossi'");
     EXPECT_TRUE(IsPasswordHash(row.text("Pwd")));
