@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
 #include "seeds/ClientSeeds.h"
+#include "seeds/CompanyDataSeeds.h"
 #include "seeds/PartySeeds.h"
 #include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
@@ -139,6 +140,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
     schema::SeedDemoServices(company, code);
+    schema::SeedDemoCompanyData(company);
     tx.commit();
 }
 
