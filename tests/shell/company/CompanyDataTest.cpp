@@ -1,6 +1,8 @@
 // The company window on a demonstration company: the row saved and read back,
 // the field rules, the code lists and the print-header preview.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include "../users/AdminFixture.h"
@@ -148,6 +150,10 @@ TEST_F(CompanyDataTest, NotesOpenHighlighted) {
     w->Init();
     EXPECT_EQ(w->shownPage(), 3);
     EXPECT_EQ(forms::BackgroundColor(w->control("txt(22)")), QColor(255, 255, 192));
+    // F6 on the last page goes back to the first.
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->control("txt(22)"), &f6);
+    EXPECT_EQ(w->shownPage(), 1);
     w->close();
 }
 
