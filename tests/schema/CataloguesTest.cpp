@@ -24,7 +24,8 @@ TEST_P(CataloguesTest, BothDatabasesAreCreatedAndFoundComplete) {
         ASSERT_NE(kind.catalogue.table("SchemaVersion"), nullptr);
         CreateDatabase(c, kind.catalogue);
         EXPECT_EQ(ReadSchemaVersion(c), kind.catalogue.version);
-        EXPECT_FALSE(kind.upgrade(c, {}).changed());
+        const UpgradeResult r = kind.upgrade(c, {});
+        EXPECT_FALSE(r.changed()) << r.added.describe().join("\n").toStdString();
     }
 }
 

@@ -32,15 +32,17 @@ QString logicalIndexName(const QString& table, const QString& physical) {
 }
 
 // Text lengths live in CHECK constraints written by the DDL writer:
-// SQLite "CHECK (length(col) <= n)", PostgreSQL "CHECK ((char_length((col)::text) <= n))".
+// SQLite "CHECK (length(col) <= n)", PostgreSQL "CHECK ((char_length((col)::text) <= n))";
+// a name with blanks or other characters is quoted.
 void applyLengthChecks(LiveTableInfo& table, const QString& definitions) {
     static const QRegularExpression re(
-        QStringLiteral(R"re((?:char_)?length\(\(*"?(\w+)"?\)*(?:::text)?\)\s*<=\s*(\d+))re"),
+        QStringLiteral(R"re((?:char_)?length\(\(*(?:"((?:[^"]|"")+)"|(\w+))\)*(?:::text)?\)\s*<=\s*(\d+))re"),
         QRegularExpression::CaseInsensitiveOption);
     for (auto it = re.globalMatch(definitions); it.hasNext();) {
         const auto m = it.next();
+        const QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
         for (LiveColumnInfo& c : table.columns)
-            if (SameName(c.name, m.captured(1))) c.size = m.captured(2).toInt();
+            if (SameName(c.name, name)) c.size = m.captured(3).toInt();
     }
 }
 
