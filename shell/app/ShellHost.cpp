@@ -2,12 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QStatusBar>
 
 #include "companies/FrmAziendaImp.h"
+#include "errors/ErrorReporter.h"
+#include "extensions/ExtensionList.h"
+#include "mainwindow/ContactSearch.h"
+#include "mainwindow/MenuBuilder.h"
+#include "mainwindow/MenuCatalogue.h"
+#include "mainwindow/SearchPane.h"
+#include "mainwindow/TaskPanel.h"
 #include "mainwindow/frmMain.h"
 #include "session/FrmPath.h"
 #include "session/LoginForm.h"
@@ -16,20 +23,36 @@
 
 namespace velmarp {
 
-ShellHost::ShellHost(frmMain& window) : window_(window) {
-    for (QLabel*& panel : panels_) {
-        panel = new QLabel;
-        window_.statusBar()->addWidget(panel, 1);
-    }
+ShellHost::ShellHost(frmMain& window)
+    : window_(window),
+      dispatcher_([this](const QString& key) { return rightsOf(key); },
+                  [this] {
+                      if (session_) session_->app().Hint(QString());
+                  }),
+      extensionApp_(dispatcher_, [this]() -> cApplication* { return session_ ? &session_->app() : nullptr; }),
+      extensions_(std::make_unique<Extensions>(QString())) {
     window_.installEventFilter(this);
-    QMenu* file = window_.menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Cambia &azienda"), this, &ShellHost::restart);
-    file->addAction(QStringLiteral("&Disconnetti"), this, &ShellHost::restart);
-    file->addSeparator();
-    file->addAction(QStringLiteral("&Esci"), &window_, &QWidget::close);
+    connect(&window_, &frmMain::commandRequested, this, [this](const QString& key) { dispatcher_.RunCommand(key); });
+    connect(&window_, &frmMain::menuRebuildRequested, this, &ShellHost::buildMenus);
 }
 
-void ShellHost::attach(Session& session) { session_ = &session; }
+ShellHost::~ShellHost() = default;
+
+void ShellHost::attach(Session& session) {
+    session_ = &session;
+    extensions_ = std::make_unique<Extensions>(
+        QDir(session.environment().folders.programFolder()).filePath(QStringLiteral("plugins")),
+        session.session().AppName);
+    registerShellCommands();
+    registerMaintenanceCommands();
+}
+
+QStringList ShellHost::rightsOf(const QString& key) {
+    if (!session_) return {};
+    cApplication& app = session_->app();
+    if (!app.cnnb) return {};
+    return app.GetKeyRights(key);
+}
 
 bool ShellHost::runLogin(LoginForm& form, bool& maintenance) {
     frmLogin login(form, window_.isVisible() ? &window_ : nullptr);
@@ -64,13 +87,78 @@ bool ShellHost::closeChildWindows() {
     return true;
 }
 
+void ShellHost::buildMenus() {
+    cApplication& app = session_->app();
+    AppSession& s = session_->session();
+    std::vector<MenuEntry> rows;
+    bool fromCompany = false;
+    try {
+        rows = ReadProfileMenu(*app.cnnb, app.cnn.get(), s.UserProfile, &fromCompany);
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("InitMenu"));
+    }
+    s.RightsFromCompany = fromCompany;
+    CommandBar& bar = window_.commandBar();
+    InitMenu(bar, rows, window_.images());
+    if (!app.cnn) return;
+    LoadMnuDocs(bar, *app.cnn, window_.images());
+    QString notes;
+    try {
+        db::Recordset ditta = app.cnn->query(QStringLiteral("SELECT Note FROM Ditta"));
+        if (!ditta.isEmpty()) notes = ditta.text(QStringLiteral("Note"));
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Memo azienda"));
+    }
+    InitMemoButton(bar, notes, window_.images());
+    InitContactSearchTool(bar, window_.searchBox(), window_.images());
+}
+
+void ShellHost::companyOpened() {
+    cApplication& app = session_->app();
+    app.setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
+    const AppSession& s = session_->session();
+    buildMenus();
+    try {
+        extensions_->LoadExtensions(
+            ReadExtensionList(s.IniFile, s.IDAzienda, session_->environment().folders.programFolder()),
+            &extensionApp_, [&app](const QString& text) { app.AppMsg(text); });
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Inizializzazione componenti esterni"));
+    }
+    window_.taskPanel()->CreateTaskPanel(window_.images());
+}
+
+void ShellHost::maintenanceOpened() {
+    session_->app().setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
+    InitMaintenanceMenu(window_.commandBar(), window_.images());
+    window_.taskPanel()->hide();
+}
+
+void ShellHost::sessionClosed() {
+    if (session_ && session_->session().Quitting) extensions_->UnloadExtensions();
+    else extensions_->ReleaseExtensions();
+    window_.searchPane()->hide();
+}
+
+void ShellHost::searchContacts(const QString& text) {
+    if (text.isEmpty() || !session_ || !session_->app().cnn) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        window_.searchPane()->showHits(SearchContacts(*session_->app().cnn, text));
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
 void ShellHost::setStatusPanel(int panel, const QString& text) {
-    if (panel >= 1 && panel <= 3) panels_[panel - 1]->setText(text);
+    if (panel >= 1 && panel <= 3) window_.statusPanel(panel)->setText(text);
 }
 
 void ShellHost::setCaption(const QString& caption) { window_.setWindowTitle(caption); }
 
-void ShellHost::setHint(const QString& text) { window_.statusBar()->showMessage(text, 3000); }
+void ShellHost::setHint(const QString& text) { window_.taskPanel()->setHint(text); }
 
 void ShellHost::restart() {
     if (session_ && !session_->RestartSession()) QApplication::exit(0);

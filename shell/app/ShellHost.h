@@ -1,13 +1,18 @@
 #pragma once
 // The session's windows in the program: the login window, the
-// installed-companies dialog, the main window's status bar and caption, and
-// its close request turned into the confirmed quit.
+// installed-companies dialog, the main window (menus, toolbar, task panel,
+// address-book pane, status bar, caption) and its close request turned into
+// the confirmed quit. It owns the command dispatcher, on which the shell
+// registers its own commands and app/ those of the other subsystems, and the
+// extension components of the open company.
 
-#include <QLabel>
 #include <QObject>
-#include <QPointer>
+#include <memory>
 
+#include "app/ExtensionApplicationAdapter.h"
 #include "app/StatusSink.h"
+#include "dispatch/Dispatcher.h"
+#include "extensions/Extensions.h"
 #include "session/SessionHost.h"
 
 namespace velmarp {
@@ -19,27 +24,46 @@ class ShellHost : public QObject, public SessionHost, public StatusSink {
     Q_OBJECT
 public:
     explicit ShellHost(frmMain& window);
+    ~ShellHost() override;
+    // Binds the session and registers the shell's commands.
     void attach(Session& session);
 
     bool runLogin(LoginForm& form, bool& maintenance) override;
     bool runArchivesDialog(int mode, QString& baseLocation) override;
     bool closeChildWindows() override;
     bool runFirstCompany() override;
+    void companyOpened() override;
+    void maintenanceOpened() override;
+    void sessionClosed() override;
 
     void setStatusPanel(int panel, const QString& text) override;
     void setCaption(const QString& caption) override;
     void setHint(const QString& text) override;
 
+    Dispatcher& dispatcher() { return dispatcher_; }
+    Extensions& extensions() { return *extensions_; }
+    frmMain& window() { return window_; }
+
     // Log-off or change of company from the menu: ends the program when the new login is cancelled.
     void restart();
+    // Menu bar, toolbar, documents submenu, memo button and search box for the session's profile.
+    void buildMenus();
+    // The address-book search: the pane opens with the parties whose name contains the text.
+    void searchContacts(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void registerShellCommands();
+    void registerMaintenanceCommands();
+    QStringList rightsOf(const QString& key);
+
     frmMain& window_;
     Session* session_ = nullptr;
-    QLabel* panels_[3];
+    Dispatcher dispatcher_;
+    ExtensionApplicationAdapter extensionApp_;
+    std::unique_ptr<Extensions> extensions_;
 };
 
 }  // namespace velmarp

@@ -41,6 +41,11 @@ public:
     const QString& programFolder() const { return programFolder_; }
     void setStatusSink(StatusSink* sink) { sink_ = sink; }
     void setMainForm(QObject* form) { mainForm_ = form; }
+    // The dispatcher that Exec hands command keys to.
+    void setCommandRunner(std::function<bool(const QString&)> runner) { commandRunner_ = std::move(runner); }
+
+    // Carries out a command key as a menu entry would; false without a dispatcher.
+    bool Exec(const QString& key) { return commandRunner_ && commandRunner_(key); }
 
     // Open (true when open) and close; a failure is shown under
     // "Apertura archivio di base" / "Apertura archivio azienda", retry repeats.
@@ -101,6 +106,7 @@ private:
     PasswordSource baseDbPassword_;
     StatusSink* sink_ = nullptr;
     QObject* mainForm_ = nullptr;
+    std::function<bool(const QString&)> commandRunner_;
 };
 
 }  // namespace velmarp

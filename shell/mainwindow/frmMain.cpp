@@ -1,14 +1,105 @@
 #include "mainwindow/frmMain.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "core/Prompt.h"
+#include "mainwindow/MenuBuilder.h"
+#include "mainwindow/MenuImages.h"
+#include "mainwindow/SearchPane.h"
+#include "mainwindow/TaskPanel.h"
+#include "menus/PopupHost.h"
+#include "menus/PopupMenus.h"
 
 namespace velmarp {
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), mdi_(new QMdiArea(this)), bar_(this), images_(MainImageList()),
+      txtSearch_(new QLineEdit), task_(new TaskPanel(this)), search_(new SearchPane(images_, this)) {
     setWindowTitle(ProgramTitle());
     setCentralWidget(mdi_);
+    txtSearch_->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch_->setPlaceholderText(kSearchHint);
+    txtSearch_->setMaximumWidth(180);
+    connect(txtSearch_, &QLineEdit::returnPressed, this, [this] {
+        emit commandRequested(QStringLiteral("app\\search\\") + txtSearch_->text());
+    });
+    addDockWidget(Qt::LeftDockWidgetArea, task_);
+    addDockWidget(Qt::RightDockWidgetArea, search_);
+    search_->hide();
+    task_->hide();
+    connect(task_, &TaskPanel::commandRequested, this, &frmMain::commandRequested);
+    connect(search_, &SearchPane::commandRequested, this, &frmMain::commandRequested);
+
+    const QString keys[3] = {QString(), QStringLiteral("tools\\cambia_esercizio"), QStringLiteral("app\\setupprinter")};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new StatusPanel(keys[i], this);
+        statusBar()->addWidget(panels_[i], i == 0 ? 2 : 1);
+        connect(panels_[i], &StatusPanel::commandRequested, this, &frmMain::commandRequested);
+    }
+
+    connect(&bar_, &CommandBar::toolClick, this, &frmMain::onToolClick);
+    connect(&bar_, &CommandBar::toolKeyDown, this, &frmMain::onToolKey);
+    connect(&bar_, &CommandBar::bandOpen, this, &frmMain::onBandOpen);
+    SetPopupHost(&bar_, &images_);
+}
+
+frmMain::~frmMain() { SetPopupHost(nullptr, nullptr); }
+
+void frmMain::onToolClick(CommandTool* tool) {
+    if (!tool) return;
+    CommandBand* menuBar = bar_.findBand(kMenuBarBand);
+    if (!menuBar || !menuBar->isVisible() || !bar_.isVisible()) {
+        emit menuRebuildRequested();
+        return;
+    }
+    if (IsPopupTool(*tool)) {
+        SetPopupSelection(tool->name, tool->text);
+        return;
+    }
+    // After the click has returned: the command may rebuild the menu that holds the tool.
+    const QString key = tool->name;
+    QTimer::singleShot(0, this, [this, key] { emit commandRequested(key); });
+}
+
+void frmMain::onToolKey(CommandTool* tool, int keyCode, int) {
+    if (!tool || keyCode != 13) return;
+    const bool contact = tool->name.compare(kContactTool, Qt::CaseInsensitive) == 0;
+    onToolClick(tool);
+    if (!contact)
+        if (CommandBand* popup = bar_.findBand(PopupBandName)) popup->setVisible(false);
+}
+
+void frmMain::onBandOpen(CommandBand* band) {
+    if (band && band->name().compare(kWindowBand, Qt::CaseInsensitive) == 0)
+        RebuildWindowMenu(*band, openWindows(), windowTitle());
+}
+
+std::vector<OpenWindow> frmMain::openWindows() const {
+    std::vector<OpenWindow> windows;
+    const QList<QMdiSubWindow*> children = mdi_->subWindowList(QMdiArea::CreationOrder);
+    for (int i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children.at(i);
+        if (!child->isVisible()) continue;
+        windows.push_back({i + 1, child->windowTitle(), child == mdi_->activeSubWindow()});
+    }
+    return windows;
+}
+
+void frmMain::activateForm(int position) {
+    if (position <= 0) {
+        raise();
+        activateWindow();
+        return;
+    }
+    const QList<QMdiSubWindow*> children = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (position > children.size()) return;
+    QMdiSubWindow* child = children.at(position - 1);
+    child->showNormal();
+    mdi_->setActiveSubWindow(child);
 }
 
 }  // namespace velmarp

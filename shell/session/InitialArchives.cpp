@@ -9,6 +9,7 @@
 #include "db/schema/DatabaseCreation.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
+#include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
 #include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
@@ -19,29 +20,6 @@
 namespace velmarp {
 
 namespace {
-
-struct MenuRow {
-    int id;
-    const char* name;
-    const char* parent;
-    const char* key;
-    const char* caption;
-    bool beginGroup;
-    bool onToolbar;
-    const char* image;
-};
-
-// The least menu catalogue a session needs; the main window's entries are added beside it.
-const MenuRow kMenu[] = {
-    {1, "mnufile", "mnumain", "", "&File", false, false, ""},
-    {2, "", "mnufile", "tools\\cambia_azienda", "Cambia &azienda", false, false, "foldercp"},
-    {3, "", "mnufile", "app\\logoff", "&Disconnetti", false, false, "user"},
-    {4, "", "mnufile", "app\\quit", "&Esci", true, true, "shtdwn"},
-    {5, "mnudoc", "mnumain", "", "&Documenti", false, false, ""},
-    {6, "", "mnudoc", "documenti\\0", "Documenti", false, false, "docs"},
-    {7, "mnuhelp", "mnumain", "", "&?", false, false, ""},
-    {8, "", "mnuhelp", "help\\about", "&Informazioni su...", false, false, "info"},
-};
 
 QString demoName(const QString& code) {
     return code == kDemoCompany ? QStringLiteral("Azienda dimostrativa") : QStringLiteral("Azienda dimostrativa (prova)");
@@ -80,15 +58,7 @@ void SeedBaseArchive(db::Connection& base, const QString& baseLocation, const QS
                                     "VALUES (?, ?, ?)"),
                      {Value(kAdministratorAccount), Value(code), Value(name)});
     }
-    for (const MenuRow& m : kMenu) {
-        base.execute(QStringLiteral("INSERT INTO Features (ID, mnuName, mnuParent, Chiave, Descrizione, BeginGroup, "
-                                    "OnToolbar, ImageID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {Value(m.id), Value(m.name), Value(m.parent), Value(m.key), Value(m.caption), Value(m.beginGroup),
-                      Value(m.onToolbar), Value(m.image)});
-        if (*m.key)
-            base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, 'full')"),
-                         {Value(kAdministratorsProfile), Value(m.key)});
-    }
+    schema::SeedMenuCatalogue(base, kAdministratorsProfile);
     tx.commit();
 }
 

@@ -231,6 +231,8 @@ bool Session::OpenArchives() {
         app.AppMsg(QStringLiteral("Attendere..."));
         QApplication::processEvents();
         companySteps_.runOpen(app);
+    } else {
+        host_.maintenanceOpened();
     }
     app.AppMsg(QString());
     app.PrtMsg();

@@ -23,6 +23,8 @@ public:
     // The company wizard (and company window) offered while only the
     // demonstration companies exist: true when a company was created or imported.
     virtual bool runFirstCompany() { return false; }
+    // A maintenance session opened only the base database.
+    virtual void maintenanceOpened() {}
     virtual void sessionClosed() {}
 };
 

@@ -1,0 +1,93 @@
+#include "dispatch/Dispatcher.h"
+
+#include "core/Prompt.h"
+#include "dispatch/KnownCommands.h"
+#include "errors/ErrorReporter.h"
+
+namespace velmarp {
+
+namespace {
+
+QString handlerKey(const QString& group, const QString& view) {
+    return group.toLower() + QLatin1Char('\\') + view.toLower();
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(RightsReader rights, std::function<void()> resetHint)
+    : rights_(std::move(rights)), resetHint_(std::move(resetHint)) {}
+
+void Dispatcher::registerCommand(const QString& group, const QString& view, CommandHandler handler) {
+    handlers_.insert(handlerKey(group, view), std::move(handler));
+}
+
+bool Dispatcher::hasHandler(const QString& group, const QString& view) const {
+    return handlerFor(group.toLower(), view.toLower()) != nullptr;
+}
+
+const CommandHandler* Dispatcher::handlerFor(const QString& group, const QString& view) const {
+    auto it = handlers_.constFind(handlerKey(group, view));
+    if (it == handlers_.constEnd()) it = handlers_.constFind(handlerKey(group, QStringLiteral("*")));
+    return it == handlers_.constEnd() ? nullptr : &it.value();
+}
+
+// The key and each of its shorter forms down to "group\view": a level NONE on
+// any of them refuses the command, so a key with arguments cannot pass where
+// the menu entry it comes from is denied.
+bool Dispatcher::refused(const CommandKey& key) const {
+    if (!rights_) return false;
+    for (int n = key.partCount(); n >= 2; --n) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i) parts << key.part(i);
+        const QStringList value = rights_(parts.join(QLatin1Char('\\')));
+        if (!value.isEmpty() && value.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+bool Dispatcher::runHandler(const CommandHandler& handler, const Command& command) {
+    for (;;) {
+        try {
+            return handler(command);
+        } catch (const std::exception& e) {
+            if (MngError(e, kCommandTitle) != ErrAnswerRetry) return true;
+        }
+    }
+}
+
+bool Dispatcher::RunCommand(const QString& text) {
+    CommandKey key(text);
+    if (key.text().isEmpty()) return true;
+    if (!IsCommandGroup(key.group())) return false;
+
+    Command command{key, {}};
+    if (key.group() == QLatin1String("window")) {
+        const CommandHandler* handler = handlerFor(key.group(), key.view());
+        return handler ? runHandler(*handler, command) : true;
+    }
+
+    try {
+        if (refused(key)) {
+            ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
+            return false;
+        }
+        command.rights = rights_ ? rights_(key.rightsKey()) : QStringList{};
+    } catch (const std::exception& e) {
+        // Rights that cannot be read do not let the command through.
+        MngError(e, kCommandTitle);
+        return false;
+    }
+    while (command.rights.size() < 3) command.rights << QString();
+    if (resetHint_) resetHint_();
+
+    const QString redirect = RedirectedGroup(key.group(), key.view());
+    if (!redirect.isEmpty()) command.key = key.withGroup(redirect);
+    const QString group = command.key.group();
+    const QString view = command.key.view();
+
+    if (const CommandHandler* handler = handlerFor(group, view)) return runHandler(*handler, command);
+    if (IsCommandView(group, view)) ShowMessage(kNotYetAvailable, kCommandTitle, PromptIcon::Information);
+    return true;
+}
+
+}  // namespace velmarp

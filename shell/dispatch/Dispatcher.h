@@ -1,0 +1,59 @@
+#pragma once
+// The one procedure that carries out command keys: menus, toolbar, task
+// panel, search, status bar, windows and extensions all send their keys here.
+// Each subsystem registers the views it carries out (registerCommands from
+// app/); a known view that nobody registered answers that the function is not
+// yet available. A key whose rights level for the session profile is NONE is
+// refused wherever it comes from.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "dispatch/CommandKey.h"
+
+namespace velmarp {
+
+struct Command {
+    CommandKey key;
+    // Level (upper case), locked and hidden flags of "group\view" for the
+    // session profile; three empty texts when the profile has no row.
+    QStringList rights;
+};
+
+// Carries the command out; the answer is RunCommand's (true: handled).
+using CommandHandler = std::function<bool(const Command&)>;
+
+inline const QString kNotYetAvailable =
+    QStringLiteral("Funzione non ancora disponibile in questa versione del programma.");
+inline const QString kCommandRefused =
+    QStringLiteral("Accesso negato: il profilo dell'utente non è abilitato a questa funzione.");
+inline const QString kCommandTitle = QStringLiteral("Esecuzione procedura");
+
+class Dispatcher {
+public:
+    // Reads level, locked and hidden of a key for the session profile.
+    using RightsReader = std::function<QStringList(const QString& key)>;
+
+    explicit Dispatcher(RightsReader rights, std::function<void()> resetHint = {});
+
+    // The view "*" takes every view of the group without a handler of its own.
+    void registerCommand(const QString& group, const QString& view, CommandHandler handler);
+    bool hasHandler(const QString& group, const QString& view) const;
+
+    // True when the group is one the program knows (whether or not its view
+    // did anything), false for any other group and for a refused key.
+    bool RunCommand(const QString& key);
+
+private:
+    const CommandHandler* handlerFor(const QString& group, const QString& view) const;
+    bool refused(const CommandKey& key) const;
+    bool runHandler(const CommandHandler& handler, const Command& command);
+
+    RightsReader rights_;
+    std::function<void()> resetHint_;
+    QHash<QString, CommandHandler> handlers_;  // "group\view"
+};
+
+}  // namespace velmarp

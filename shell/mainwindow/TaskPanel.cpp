@@ -1,0 +1,136 @@
+#include "mainwindow/TaskPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "menus/ImageList.h"
+
+namespace velmarp {
+
+namespace {
+
+constexpr int kOpenWidth = 200;
+constexpr int kClosedWidth = 29;
+
+}  // namespace
+
+const std::vector<TaskGroup>& TaskPanelGroups() {
+    static const std::vector<TaskGroup> groups = {
+        {QStringLiteral("Anagrafiche"),
+         QStringLiteral("Esegui le operazioni di base sulle anagrafiche"),
+         {{1, QStringLiteral("Inserisci un nuovo cliente"), QStringLiteral("cli"), QStringLiteral("archivi\\clienti")},
+          {2, QStringLiteral("Crea un nuovo servizio"), QStringLiteral("anagservizi"), QStringLiteral("zaru\\anagservizi")},
+          {3, QStringLiteral("Registra un servizio effettuato"), QStringLiteral("servizi"),
+           QStringLiteral("zaru\\servizi\\0\\*")}}},
+        {QStringLiteral("Documenti"),
+         QStringLiteral("Gestisci i documenti proforma e le parcelle"),
+         {{10, QStringLiteral("Genera una nuova proforma da servizi"), QStringLiteral("newdocpf"),
+           QStringLiteral("zaru\\docauto")},
+          {11, QStringLiteral("Crea una proforma manuale"), QStringLiteral("docpf"), QStringLiteral("documenti\\prof")},
+          {12, QStringLiteral("Genera una fattura da un incasso"), QStringLiteral("newdocfa"),
+           QStringLiteral("zaru\\servizi\\1\\*")},
+          {13, QStringLiteral("Crea una fattura manuale"), QStringLiteral("docfa"), QStringLiteral("documenti\\fatt")}}},
+        {QStringLiteral("Stampe"),
+         QStringLiteral("Stampe e statistiche"),
+         {{20, QStringLiteral("Stampa elenco proforma da incassare"), QStringLiteral("printer"),
+           QStringLiteral("zaru\\docprtprof")},
+          {25, QStringLiteral("Scadenziario clienti (totali)"), QStringLiteral("printer"),
+           QStringLiteral("zaru\\gestioneincassi\\rptincassiriepilogo")},
+          {26, QStringLiteral("Scadenziario clienti (dettaglio)"), QStringLiteral("printer"),
+           QStringLiteral("zaru\\gestioneincassi\\rptincassiriepilogo2")}}},
+        {QStringLiteral("Suggerimenti"),
+         QString(),
+         {{kTaskHintItem, QStringLiteral("Scegli cosa fare..."), QStringLiteral("hint"), QString()}}},
+    };
+    return groups;
+}
+
+TaskPanel::TaskPanel(QWidget* parent) : QDockWidget(parent) {
+    setObjectName(QStringLiteral("pictask"));
+    setFeatures(QDockWidget::NoDockWidgetFeatures);
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 2, 2, 2);
+    title_ = new QLabel(QStringLiteral("Avvio veloce"), bar);
+    toggle_ = new QToolButton(bar);
+    toggle_->setObjectName(QStringLiteral("abrtask"));
+    toggle_->setText(QStringLiteral("<<"));
+    barLayout->addWidget(title_, 1);
+    barLayout->addWidget(toggle_);
+    setTitleBarWidget(bar);
+    connect(toggle_, &QToolButton::clicked, this, &TaskPanel::toggleCollapsed);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    body_ = new QWidget(scroll);
+    layout_ = new QVBoxLayout(body_);
+    layout_->setContentsMargins(6, 6, 6, 6);
+    scroll->setWidget(body_);
+    setWidget(scroll);
+    setMinimumWidth(kOpenWidth);
+}
+
+void TaskPanel::CreateTaskPanel(const ImageList& images) {
+    hide();
+    while (QLayoutItem* item = layout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    keys_.clear();
+    for (const TaskGroup& group : TaskPanelGroups()) {
+        auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(group.caption.toHtmlEscaped()), body_);
+        heading->setToolTip(group.hint);
+        layout_->addWidget(heading);
+        for (const TaskItem& item : group.items) {
+            if (item.key.isEmpty()) {
+                auto* hint = new QLabel(item.caption, body_);
+                hint->setObjectName(QStringLiteral("taskhint"));
+                hint->setWordWrap(true);
+                hint->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+                hint_ = hint;
+                layout_->addWidget(hint);
+                continue;
+            }
+            auto* button = new QToolButton(body_);
+            button->setObjectName(item.key);
+            button->setText(item.caption);
+            button->setIcon(images.icon(item.image));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setAutoRaise(true);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            keys_.insert(item.id, item.key);
+            const int id = item.id;
+            connect(button, &QToolButton::clicked, this, [this, id] { clickItem(id); });
+            layout_->addWidget(button);
+        }
+        layout_->addSpacing(8);
+    }
+    layout_->addStretch(1);
+    show();
+}
+
+void TaskPanel::setHint(const QString& text) {
+    if (hint_) hint_->setText(text);
+}
+
+QString TaskPanel::hint() const { return hint_ ? hint_->text() : QString(); }
+
+void TaskPanel::clickItem(int id) {
+    const QString key = keys_.value(id);
+    if (!key.isEmpty()) emit commandRequested(key);
+}
+
+void TaskPanel::toggleCollapsed() {
+    collapsed_ = !collapsed_;
+    toggle_->setText(collapsed_ ? QStringLiteral(">>") : QStringLiteral("<<"));
+    title_->setVisible(!collapsed_);
+    widget()->setVisible(!collapsed_);
+    setMinimumWidth(collapsed_ ? kClosedWidth : kOpenWidth);
+    setMaximumWidth(collapsed_ ? kClosedWidth : QWIDGETSIZE_MAX);
+}
+
+}  // namespace velmarp

@@ -1,0 +1,67 @@
+#pragma once
+// The task panel docked on the main window's left: four groups of frequent
+// commands and the hint item that the application object rewrites. A click
+// on an item sends its command key.
+
+#include <QDockWidget>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace velmarp {
+
+class ImageList;
+
+struct TaskItem {
+    int id = 0;
+    QString caption;
+    QString image;
+    QString key;  // empty for the hint item
+};
+
+struct TaskGroup {
+    QString caption;
+    QString hint;
+    std::vector<TaskItem> items;
+};
+
+inline constexpr int kTaskHintItem = 90;
+
+// The panel's groups and items in order.
+const std::vector<TaskGroup>& TaskPanelGroups();
+
+class TaskPanel : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit TaskPanel(QWidget* parent = nullptr);
+
+    // Empties the panel and builds its groups (CreateTaskPanel).
+    void CreateTaskPanel(const ImageList& images);
+    void setHint(const QString& text);
+    QString hint() const;
+
+    // What a click on an item does (also what tests use to click).
+    void clickItem(int id);
+    // Collapses the panel to its toggle or opens it again.
+    void toggleCollapsed();
+    bool isCollapsed() const { return collapsed_; }
+
+signals:
+    void commandRequested(const QString& key);
+
+private:
+    QWidget* body_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+    QToolButton* toggle_ = nullptr;
+    QLabel* title_ = nullptr;
+    QPointer<QLabel> hint_;
+    QHash<int, QString> keys_;
+    bool collapsed_ = false;
+};
+
+}  // namespace velmarp

@@ -1,0 +1,38 @@
+// A test extension component: answers the hook "Ping" with the reply "pong"
+// and the command "activex\saluta" by running a command of the program;
+// on Done it writes a status text.
+#include <QObject>
+
+#include "VelmarpExtension.h"
+
+class AnswerExtension : public QObject, public velmarp::ext::Extension {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID VELMARP_EXTENSION_IID FILE "answer.json")
+    Q_INTERFACES(velmarp::ext::Extension)
+public:
+    velmarp::ext::ExtensionApplication* Init(velmarp::ext::ExtensionApplication* application) override {
+        app_ = application;
+        return nullptr;
+    }
+    int Exec(const QVariant& hook) override {
+        if (hook.typeId() == QMetaType::QString) {
+            if (hook.toString() != QLatin1String("saluta")) return velmarp::ext::HookNotInterested;
+            app_->Exec(QStringLiteral("documenti\\prof\\") + app_->AppParams(QStringLiteral("IDAZIENDA")).toString());
+            return velmarp::ext::HookHandled;
+        }
+        const QVariantList args = hook.toList();
+        if (args.value(0).toString() != QLatin1String("Ping")) return velmarp::ext::HookNotInterested;
+        reply_ = QStringLiteral("pong ") + args.value(1).toString();
+        return velmarp::ext::HookHandled;
+    }
+    QVariant GetRetValue() override { return reply_; }
+    void Done() override {
+        if (app_) app_->AppMsg(QStringLiteral("Componente di prova chiuso"));
+    }
+
+private:
+    velmarp::ext::ExtensionApplication* app_ = nullptr;
+    QVariant reply_;
+};
+
+#include "AnswerExtension.moc"

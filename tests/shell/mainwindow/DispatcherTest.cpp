@@ -1,0 +1,133 @@
+// The dispatcher over a table of keys: splitting and lower-casing, the known
+// groups and views, zaru's views carried out under other groups, refused
+// keys, views no subsystem registered, and failures inside a command.
+#include <QHash>
+#include <gtest/gtest.h>
+
+#include "core/AppError.h"
+#include "dispatch/Dispatcher.h"
+#include "support/ScriptedPrompter.h"
+
+using namespace velmarp;
+
+namespace {
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    DispatcherTest()
+        : dispatcher_([this](const QString& key) {
+              asked_ << key;
+              return levels_.contains(key) ? QStringList{levels_.value(key), "", ""} : QStringList{"", "", ""};
+          }, [this] { ++hintResets_; }) {
+        for (const char* gv : {"archivi\\clienti", "vendite\\statistiche", "documenti\\*", "window\\*",
+                               "zaru\\gestioneincassi"}) {
+            const QStringList parts = QString(gv).split('\\');
+            dispatcher_.registerCommand(parts[0], parts[1], [this](const Command& c) {
+                ran_ << c.key.text();
+                rights_ = c.rights;
+                return true;
+            });
+        }
+    }
+
+    Dispatcher dispatcher_;
+    QHash<QString, QString> levels_;
+    QStringList asked_, ran_, rights_;
+    int hintResets_ = 0;
+    test::ScriptedPrompter prompter_;
+};
+
+TEST_F(DispatcherTest, KeysReachTheirCommandOrAnswerAsTheProgramKnowsThem) {
+    struct Case {
+        const char* key;
+        bool answer;
+        const char* ran;      // the key the command received; empty: none ran
+        const char* message;  // the box shown; empty: none
+    } cases[] = {
+        {"", true, "", ""},
+        {"ARCHIVI\\Clienti\\C001", true, "archivi\\clienti\\c001", ""},
+        {"documenti\\FATT\\2018\\a\\15", true, "documenti\\fatt\\2018\\a\\15", ""},
+        {"zaru\\statistiche", true, "vendite\\statistiche", ""},
+        {"window\\3", true, "window\\3", ""},
+        {"nessuno\\clienti", false, "", ""},
+        {"archivi\\fornitori\\f001", true, "", ""},
+        {"magazzino\\causali", true, "", ""},
+        {"zaru\\causali", true, "", ""},
+        {"contab\\scadview\\c", true, "", "Funzione non ancora disponibile in questa versione del programma."},
+        {"vendite\\provvigioni", true, "", "Funzione non ancora disponibile in questa versione del programma."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ran_.clear();
+        if (*c.message) prompter_.answer(PromptAnswer::Ok);
+        const size_t boxes = prompter_.asked().size();
+        EXPECT_EQ(dispatcher_.RunCommand(c.key), c.answer);
+        EXPECT_EQ(ran_.value(0), QString(c.ran));
+        if (*c.message) {
+            ASSERT_EQ(prompter_.asked().size(), boxes + 1);
+            EXPECT_EQ(prompter_.asked().back().text, c.message);
+        } else {
+            EXPECT_EQ(prompter_.asked().size(), boxes);
+        }
+    }
+}
+
+TEST_F(DispatcherTest, ZaruViewsKeepTheRightsReadForZaruAndWindowsReadNone) {
+    levels_.insert("zaru\\statistiche", "PRINT");
+    EXPECT_TRUE(dispatcher_.RunCommand("zaru\\statistiche"));
+    EXPECT_EQ(rights_, (QStringList{"PRINT", "", ""}));
+    EXPECT_EQ(hintResets_, 1);
+
+    asked_.clear();
+    EXPECT_TRUE(dispatcher_.RunCommand("window\\0"));
+    EXPECT_TRUE(asked_.isEmpty());
+    EXPECT_EQ(hintResets_, 1);
+}
+
+TEST_F(DispatcherTest, LevelNoneRefusesTheKeyFromAnyCaller) {
+    struct Case {
+        const char* deniedKey;
+        const char* sentKey;
+    } cases[] = {
+        {"archivi\\clienti", "archivi\\clienti\\c001"},
+        {"archivi\\clienti", "Archivi\\Clienti"},
+        // The menu entry carries an argument; the command reads group and view only.
+        {"zaru\\gestioneincassi\\rptincassiriepilogo", "zaru\\gestioneincassi\\rptincassiriepilogo"},
+        {"documenti\\fatt", "documenti\\fatt\\2018\\a\\15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentKey);
+        levels_.clear();
+        levels_.insert(c.deniedKey, "none");
+        ran_.clear();
+        prompter_.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(dispatcher_.RunCommand(c.sentKey));
+        EXPECT_TRUE(ran_.isEmpty());
+        EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
+    }
+    // An empty level passes, as do the other levels.
+    levels_.clear();
+    levels_.insert("archivi\\clienti", "");
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\clienti"));
+    levels_.insert("archivi\\clienti", "VIEW");
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\clienti"));
+    EXPECT_EQ(ran_.size(), 2);
+}
+
+TEST_F(DispatcherTest, AFailingCommandIsReportedAndRetriedOnRequest) {
+    int calls = 0;
+    dispatcher_.registerCommand("tools", "memo", [&calls](const Command&) -> bool {
+        if (++calls == 1) throw AppError(3261, "Tabella bloccata");  // locked by another user: Yes retries
+        return true;
+    });
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(dispatcher_.RunCommand("tools\\memo"));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(prompter_.asked().back().title, kCommandTitle);
+
+    dispatcher_.registerCommand("tools", "usrmgr", [](const Command&) -> bool { throw AppError(5, "Errore"); });
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_TRUE(dispatcher_.RunCommand("tools\\usrmgr"));
+}
+
+}  // namespace

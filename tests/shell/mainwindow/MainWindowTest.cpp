@@ -1,0 +1,288 @@
+// The main window of a real session on SQLite: menus per profile, refused
+// keys, the task panel, the address-book search, the maintenance menu, and
+// extension components loaded from the plugin folder, answering, vetoing and
+// told when the program quits.
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTableWidget>
+#include <QCoreApplication>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "app/ShellHost.h"
+#include "core/Clock.h"
+#include "core/LocalDateTime.h"
+#include "files/IniAccess.h"
+#include "mainwindow/MenuBuilder.h"
+#include "mainwindow/SearchPane.h"
+#include "mainwindow/TaskPanel.h"
+#include "mainwindow/frmMain.h"
+#include "session/LoginForm.h"
+#include "session/Session.h"
+#include "support/ScriptedPrompter.h"
+
+using namespace velmarp;
+
+namespace {
+
+struct Login {
+    QString user;
+    QString company = QStringLiteral("DEMO");
+    bool maintenance = false;
+};
+
+// The program's host with the login answered from a script.
+class ScriptedShellHost : public ShellHost {
+public:
+    using ShellHost::ShellHost;
+    std::deque<Login> logins;
+    bool runLogin(LoginForm& form, bool& maintenance) override {
+        if (logins.empty()) {
+            ADD_FAILURE() << "login not scripted";
+            return false;
+        }
+        const Login l = logins.front();
+        logins.pop_front();
+        maintenance = l.maintenance;
+        return form.confirm(l.user, QString(), l.company, l.maintenance) == LoginForm::Outcome::Accepted;
+    }
+};
+
+// Every command key the menus and toolbar of the window offer.
+QStringList OfferedKeys(CommandBar& bar) {
+    QStringList keys;
+    for (int b = 0; b < bar.bandCount(); ++b) {
+        CommandBand& band = bar.bandAt(b);
+        for (int t = 0; t < band.toolCount(); ++t) {
+            const CommandTool& tool = band.toolAt(t);
+            if (tool.visible && tool.name.contains('\\')) keys << tool.name.toLower();
+        }
+    }
+    keys.removeDuplicates();
+    return keys;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath("config"));
+        QDir().mkpath(dir_.filePath("program/plugins"));
+        QDir().mkpath(dir_.filePath("data"));
+        IniWrite("GENERALE", "IDPC", "PCTEST", dir_.filePath("program/VELMARP.INI"));
+        host_.attach(session_);
+        prompter_.answer(PromptAnswer::Ok);  // the "DEBUG!  --> IDPC" box
+        ASSERT_TRUE(session_.Main());
+        session_.app().setStatusSink(&host_);
+        // Commands whose windows other subsystems provide, recorded here.
+        for (const char* group : {"documenti", "archivi"})
+            host_.dispatcher().registerCommand(group, "*", [this](const Command& c) {
+                ran_ << c.key.text();
+                return true;
+            });
+    }
+    void TearDown() override { SetClock(nullptr); }
+
+    void login(const Login& l) {
+        host_.logins = {l};
+        ASSERT_TRUE(session_.OpenArchives());
+    }
+    void addUser(const QString& user, const QString& profile) {
+        db::Connection& base = *session_.app().cnnb;
+        base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES (?, ?)", {Value(profile), Value(profile)});
+        base.execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) VALUES (?, ?, ?, '', 0)",
+                     {Value(user), Value(user), Value(profile)});
+        base.execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) "
+                     "VALUES (?, 'DEMO', 'Demo')", {Value(user)});
+    }
+    void grant(const QString& profile, const QString& key, const QString& level) {
+        session_.app().cnnb->execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, ?)",
+                                     {Value(profile), Value(key), Value(level)});
+    }
+
+    FixedClock clock_{LocalDateTime(QDate(2026, 5, 4), QTime(8, 0))};
+    QTemporaryDir dir_;
+    test::ScriptedPrompter prompter_;
+    frmMain window_;
+    ScriptedShellHost host_{window_};
+    Session session_{StartupEnvironment{ProgramFolders(dir_.filePath("program"), "velmarp", dir_.filePath("config"),
+                                                       dir_.filePath("data"), true),
+                                        "velmarp", {}},
+                     host_};
+    QStringList ran_;
+};
+
+TEST_F(MainWindowTest, MenusDifferBetweenProfilesAndTheAdministratorSeesEveryEntry) {
+    login({"Administrator"});
+    CommandBar& bar = window_.commandBar();
+    const QStringList admin = OfferedKeys(bar);
+    // Every entry of the menu catalogue that has a place in the menus.
+    db::Recordset features = session_.app().cnnb->query(
+        "SELECT Chiave FROM Features WHERE Chiave <> '' AND mnuParent <> '' ORDER BY ID");
+    for (features.moveFirst(); !features.eof(); features.moveNext()) {
+        const QString key = features.text("Chiave");
+        if (key == "documenti\\0" || key == "window\\0") continue;  // filled from the types / when opened
+        EXPECT_TRUE(admin.contains(key)) << key.toStdString();
+    }
+    for (int i = 0; i < bar.band(kMenuBarBand).toolCount(); ++i)
+        EXPECT_TRUE(bar.band(kMenuBarBand).toolAt(i).visible) << bar.band(kMenuBarBand).toolAt(i).name.toStdString();
+    EXPECT_TRUE(admin.contains("app\\contact"));
+    EXPECT_FALSE(session_.session().RightsFromCompany);
+
+    addUser("mario", "Segreteria");
+    grant("Segreteria", "archivi\\clienti", "none");
+    grant("Segreteria", "archivi\\dest", "");
+    grant("Segreteria", "app\\quit", "full");
+    host_.logins = {{"mario"}};
+    ASSERT_TRUE(session_.RestartSession());
+    const QStringList mario = OfferedKeys(bar);
+    EXPECT_TRUE(mario.contains("archivi\\dest"));
+    EXPECT_TRUE(mario.contains("app\\quit"));
+    EXPECT_FALSE(mario.contains("archivi\\clienti"));
+    EXPECT_FALSE(mario.contains("zaru\\servizi\\0"));
+    EXPECT_FALSE(bar.band(kToolbarBand).tool("archivi\\clienti"));
+    EXPECT_EQ(bar.band(kMenuBarBand).tool("mnuritenute"), nullptr);  // a heading left with no entries
+
+    // A key denied to the profile is refused from the task panel and from anywhere else.
+    prompter_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    window_.taskPanel()->clickItem(1);
+    EXPECT_FALSE(host_.dispatcher().RunCommand("archivi\\clienti\\C001"));
+    EXPECT_TRUE(ran_.isEmpty());
+    EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
+    login({"Administrator"});
+    TaskPanel& panel = *window_.taskPanel();
+    EXPECT_EQ(panel.hint(), "Scegli cosa fare...");
+    panel.clickItem(13);
+    EXPECT_EQ(ran_, QStringList{"documenti\\fatt"});
+    EXPECT_EQ(panel.hint(), "...");  // every command resets the hint
+    session_.app().Hint("Inserire il codice");
+    EXPECT_EQ(panel.hint(), "Inserire il codice");
+
+    // A key of a window no subsystem has registered yet.
+    prompter_.answer(PromptAnswer::Ok);
+    panel.clickItem(2);
+    EXPECT_EQ(prompter_.asked().back().text, kNotYetAvailable);
+
+    // A menu click runs once the click has returned.
+    ran_.clear();
+    window_.commandBar().clickTool(window_.commandBar().band(kDocumentsBand).addTool(9999, "documenti\\NC"));
+    EXPECT_TRUE(ran_.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran_, QStringList{"documenti\\nc"});
+
+    // The address book: the parties whose name contains the text, clients first.
+    db::Connection& company = *session_.app().cnn;
+    if (!company.tableNames().contains("TbClient", Qt::CaseInsensitive))
+        company.execute("CREATE TABLE TbClient (cmclcodcli TEXT PRIMARY KEY, cmclRagSoc TEXT, cmclcitta TEXT, "
+                        "cmclTelef1 TEXT, cmclemail TEXT)");
+    company.execute("INSERT INTO TbClient (cmclcodcli, cmclRagSoc, cmclcitta, cmclTelef1, cmclemail) VALUES "
+                    "('C002', 'Studio Rossi & Figli', 'Roma', '06 1234', 'info@rossi.it'), "
+                    "('C001', 'Bianchi Srl', 'Milano', '', ''), ('C003', 'Rossini 50%', 'Pisa', '', '')");
+    ran_.clear();
+    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\ROSS"));
+    SearchPane& pane = *window_.searchPane();
+    ASSERT_EQ(pane.hits().size(), 2u);
+    EXPECT_EQ(pane.hits()[0].RagSoc, "Rossini 50%");
+    EXPECT_EQ(pane.hits()[1].CodAnag, "C002");
+    EXPECT_EQ(pane.hits()[1].Tel1, "06 1234");
+    EXPECT_EQ(pane.grid()->item(1, 2)->text(), "Studio Rossi & Figli");
+    EXPECT_FALSE(pane.isHidden());
+    pane.openRow(1);
+    EXPECT_EQ(ran_, QStringList{"archivi\\clienti\\c002"});
+    EXPECT_TRUE(pane.isHidden());
+    // Wildcards are plain text; a text after "\" is not searched.
+    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\50%"));
+    ASSERT_EQ(pane.hits().size(), 1u);
+    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\zzz\\Rossi"));
+    EXPECT_TRUE(pane.hits().empty());
+    ran_.clear();
+    pane.openRow(-1);
+    EXPECT_TRUE(ran_.isEmpty());
+
+    // The status bar's session panel changes the year.
+    prompter_.answer(PromptAnswer::Ok);
+    window_.statusPanel(2)->doubleClick();
+    EXPECT_EQ(prompter_.asked().back().text, kNotYetAvailable);
+}
+
+TEST_F(MainWindowTest, MaintenanceSessionShowsOnlyTheMaintenanceMenu) {
+    login({"Administrator"});
+    host_.logins = {{"Administrator", "DEMO", true}};
+    ASSERT_TRUE(session_.RestartSession());
+    CommandBar& bar = window_.commandBar();
+    EXPECT_EQ(bar.findBand(kToolbarBand), nullptr);
+    EXPECT_EQ(OfferedKeys(bar), (QStringList{"manutenzione\\compact", "manutenzione\\repair", "manutenzione\\backup",
+                                             "manutenzione\\senddb", "manutenzione\\deletetmp", "app\\quit"}));
+    // Compaction on the company file, which a maintenance session has not opened.
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_TRUE(host_.dispatcher().RunCommand("manutenzione\\compact"));
+    EXPECT_EQ(prompter_.asked().back().text, "L'archivio è stato compattato con successo!");
+    prompter_.answer(PromptAnswer::No);
+    EXPECT_TRUE(host_.dispatcher().RunCommand("manutenzione\\repair"));
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+TEST_F(MainWindowTest, ExtensionsLoadFromThePluginFolderAnswerVetoAndAreDoneOnQuit) {
+    const QString plugins = dir_.filePath("program/plugins");
+    ASSERT_TRUE(QFile::copy(VELMARP_TEST_ANSWER_PLUGIN, plugins + "/risposta.so"));
+    ASSERT_TRUE(QFile::copy(VELMARP_TEST_VETO_PLUGIN, plugins + "/veto.so"));
+    // A component outside the plugin folder is never loaded.
+    ASSERT_TRUE(QFile::copy(VELMARP_TEST_ANSWER_PLUGIN, dir_.filePath("data/fuori.so")));
+    const QString ini = dir_.filePath("program/VELMARP.INI");
+    const QString list = dir_.filePath("program/estensioni.ini");
+    IniWrite("Estensioni", "DEMO", "estensioni.ini", ini);
+    IniWrite("ActiveX", "001", "Prova.Veto", list);
+    IniWrite("Prova.Veto", "Version", "1.0", list);
+    IniWrite("Prova.Veto", "Path", "veto.so", list);
+    IniWrite("ActiveX", "002", "Prova.Fuori", list);
+    IniWrite("Prova.Fuori", "Path", dir_.filePath("data/fuori.so"), list);
+    IniWrite("ActiveX", "003", "Prova.Risposta", list);
+    IniWrite("Prova.Risposta", "Version", "2.1", list);
+    IniWrite("Prova.Risposta", "Path", plugins + "/risposta.so", list);
+    IniWrite("ActiveX", "005", "Prova.Mai", list);  // after the gap: not read
+    IniWrite("EXT_DEMO", "Class", "Prova.Sbagliata", ini);  // the file holds another component
+    IniWrite("EXT_DEMO", "Path", "veto.so", ini);
+
+    prompter_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    login({"Administrator"});
+    ASSERT_EQ(prompter_.asked().size(), 3u);
+    EXPECT_EQ(prompter_.asked()[1].text, kExtensionStartFailed + "Prova.Fuori");
+    EXPECT_EQ(prompter_.asked()[2].text, kExtensionStartFailed + "Prova.Sbagliata");
+    Extensions& ext = host_.extensions();
+    ASSERT_EQ(ext.table().size(), 4u);
+    EXPECT_NE(ext.table()[0].Component, nullptr);
+    EXPECT_EQ(ext.table()[1].Component, nullptr);
+    EXPECT_NE(ext.table()[2].Component, nullptr);
+    EXPECT_EQ(ext.table()[3].SourceFile, ini);
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "VELMARP", "VELMARP");
+    EXPECT_EQ(store.value("AddIns/Prova.Risposta/Version").toString(), "2.1");
+    EXPECT_EQ(store.value("AddIns/Prova.Risposta/Last Update").toString(), "2026-05-04 08:00:00");
+
+    QVariant reply;
+    EXPECT_EQ(ext.RunExtensionHook(QVariantList{"Ping", "DEMO"}, &reply), 0);
+    EXPECT_EQ(reply.toString(), "pong DEMO");
+    // The veto of the first component stands although the next one is not interested.
+    EXPECT_EQ(ext.RunExtensionHook(QVariantList{"DocSave", 1, 15}), 1);
+    EXPECT_EQ(ext.RunExtensionHook(QVariantList{"DocInit"}), -9);
+    // A component runs a command through the application it was given.
+    EXPECT_TRUE(host_.dispatcher().RunCommand("activex\\saluta"));
+    EXPECT_EQ(ran_, QStringList{"documenti\\prof\\demo"});
+
+    // Log-off releases the components without Done; quit tells them.
+    host_.logins = {{"Administrator"}};
+    prompter_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    ASSERT_TRUE(session_.RestartSession());
+    EXPECT_NE(window_.statusPanel(1)->text(), "Componente di prova chiuso");
+    ASSERT_EQ(ext.table().size(), 4u);
+    EXPECT_TRUE(session_.AppQuit(false));
+    EXPECT_EQ(window_.statusPanel(1)->text(), "Componente di prova chiuso");
+    EXPECT_FALSE(ext.HasExtensions());
+}
+
+}  // namespace
