@@ -77,8 +77,9 @@ protected:
         ASSERT_TRUE(session_.Main());
         session_.app().setStatusSink(&host_);
         // Commands whose windows other subsystems provide, recorded here.
-        for (const char* group : {"documenti", "archivi"})
-            host_.dispatcher().registerCommand(group, "*", [this](const Command& c) {
+        for (const char* view : {"documenti\\*", "archivi\\clienti"})
+            host_.dispatcher().registerCommand(QString(view).section('\\', 0, 0), QString(view).section('\\', 1),
+                                               [this](const Command& c) {
                 ran_ << c.key.text();
                 return true;
             });
@@ -176,30 +177,34 @@ TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ran_, QStringList{"documenti\\nc"});
 
-    // The address book: the parties whose name contains the text, clients first.
+    // The address book: the parties whose name contains the text, clients first, then suppliers, then the others.
     db::Connection& company = *session_.app().cnn;
-    if (!company.tableNames().contains("TbClient", Qt::CaseInsensitive))
-        company.execute("CREATE TABLE TbClient (cmclcodcli TEXT PRIMARY KEY, cmclRagSoc TEXT, cmclcitta TEXT, "
-                        "cmclTelef1 TEXT, cmclemail TEXT)");
     company.execute("INSERT INTO TbClient (cmclcodcli, cmclRagSoc, cmclcitta, cmclTelef1, cmclemail) VALUES "
-                    "('C002', 'Studio Rossi & Figli', 'Roma', '06 1234', 'info@rossi.it'), "
-                    "('C001', 'Bianchi Srl', 'Milano', '', ''), ('C003', 'Rossini 50%', 'Pisa', '', '')");
+                    "('C002', 'Studio Zanella & Figli', 'Roma', '06 1234', 'info@zanella.it'), "
+                    "('C003', 'Zanellato 50%', 'Pisa', '', '')");
+    company.execute("INSERT INTO TbFornitori (cmfocodfor, cmfoRagSoc) VALUES ('F001', 'Carta Zanella')");
+    company.execute("INSERT INTO Anagrafiche (TipoAnag, CodAnag, RagSoc, Tel1) VALUES ('X', 'R01', 'Anna Zanella', '333')");
     ran_.clear();
-    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\ROSS"));
+    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\ZANEL"));
     SearchPane& pane = *window_.searchPane();
-    ASSERT_EQ(pane.hits().size(), 2u);
-    EXPECT_EQ(pane.hits()[0].RagSoc, "Rossini 50%");
-    EXPECT_EQ(pane.hits()[1].CodAnag, "C002");
-    EXPECT_EQ(pane.hits()[1].Tel1, "06 1234");
-    EXPECT_EQ(pane.grid()->item(1, 2)->text(), "Studio Rossi & Figli");
+    QStringList found;
+    for (const ContactHit& h : pane.hits()) found << h.TipoAnag + ":" + h.CodAnag;
+    EXPECT_EQ(found, (QStringList{"C:C002", "C:C003", "F:F001", "X:R01"}));
+    EXPECT_EQ(pane.hits()[0].Tel1, "06 1234");
+    EXPECT_EQ(pane.hits()[3].Tel1, "333");
+    EXPECT_EQ(pane.grid()->item(1, 2)->text(), "Zanellato 50%");
     EXPECT_FALSE(pane.isHidden());
-    pane.openRow(1);
+    pane.openRow(0);
     EXPECT_EQ(ran_, QStringList{"archivi\\clienti\\c002"});
     EXPECT_TRUE(pane.isHidden());
-    // Wildcards are plain text; a text after "\" is not searched.
-    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\50%"));
+    // A supplier has no registry window: the key does nothing and the pane closes.
+    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\zanel"));
+    pane.openRow(2);
+    EXPECT_EQ(ran_.size(), 1);
+    // Wildcards are plain text; a text after "\\" is not searched.
+    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\lato 50%"));
     ASSERT_EQ(pane.hits().size(), 1u);
-    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\zzz\\Rossi"));
+    EXPECT_TRUE(host_.dispatcher().RunCommand("app\\search\\zzz\\Zanella"));
     EXPECT_TRUE(pane.hits().empty());
     ran_.clear();
     pane.openRow(-1);
