@@ -3,6 +3,7 @@
 // and the documents submenu.
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "files/IniAccess.h"
 #include "mainwindow/MenuBuilder.h"
 #include "mainwindow/frmMain.h"
+#include "session/AboutView.h"
 #include "session/Session.h"
 
 namespace velmarp {
@@ -88,7 +90,9 @@ void ShellHost::registerShellCommands() {
         return true;
     });
     d.registerCommand(QStringLiteral("help"), QStringLiteral("about"), [this](const Command&) {
-        ShowMessage(session_->session().AppTitle, QStringLiteral("Informazioni su..."));
+        ShowAboutView(CurrentAboutFacts(session_->app(), QCoreApplication::applicationFilePath(),
+                                        session_->environment().version),
+                      &window_);
         return true;
     });
     d.registerCommand(QStringLiteral("help"), QStringLiteral("velmarupdate"), [this](const Command&) {
