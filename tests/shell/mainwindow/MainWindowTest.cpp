@@ -48,6 +48,8 @@ public:
         maintenance = l.maintenance;
         return form.confirm(l.user, QString(), l.company, l.maintenance) == LoginForm::Outcome::Accepted;
     }
+    // Only the demonstration companies exist: the office keeps working on them.
+    bool runFirstCompany() override { return false; }
 };
 
 // Every command key the menus and toolbar of the window offer.
