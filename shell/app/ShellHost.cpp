@@ -45,6 +45,7 @@ void ShellHost::attach(Session& session) {
         session.session().AppName);
     registerShellCommands();
     registerMaintenanceCommands();
+    registerAdministrationCommands();
 }
 
 QStringList ShellHost::rightsOf(const QString& key) {

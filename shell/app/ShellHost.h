@@ -57,6 +57,7 @@ protected:
 private:
     void registerShellCommands();
     void registerMaintenanceCommands();
+    void registerAdministrationCommands();
     QStringList rightsOf(const QString& key);
 
     frmMain& window_;

@@ -1,0 +1,70 @@
+// The administrator's windows of the shell: fiscal years, users and profiles,
+// control panel, company data, printer and manual.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/ShellHost.h"
+#include "companies/SessionServices.h"
+#include "company/frmAzienda.h"
+#include "controlpanel/frmConfig.h"
+#include "dispatch/Dispatcher.h"
+#include "mainwindow/frmMain.h"
+#include "session/Session.h"
+#include "users/frmUsrMgr.h"
+#include "years/FrmCambioEsercizio.h"
+#include "years/FrmNuovoEsercizio.h"
+
+namespace velmarp {
+
+namespace {
+
+// A data window of the main window's area, closed with its own buttons.
+void showChild(frmMain& window, QWidget* form) {
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    window.mdiArea()->addSubWindow(form)->show();
+}
+
+// A record window over the company or base data, shown until it is closed.
+template <typename Form>
+bool runRecordWindow(cApplication& app, QWidget* parent) {
+    Form form(app, parent);
+    form.Init();
+    form.exec();
+    return true;
+}
+
+}  // namespace
+
+void ShellHost::registerAdministrationCommands() {
+    Dispatcher& d = dispatcher_;
+    d.registerCommand(QStringLiteral("tools"), QStringLiteral("nuovo_esercizio"), [this](const Command&) {
+        showChild(window_, new FrmNuovoEsercizio(session_->app()));
+        return true;
+    });
+    d.registerCommand(QStringLiteral("tools"), QStringLiteral("cambia_esercizio"), [this](const Command&) {
+        showChild(window_, new FrmCambioEsercizio(session_->app()));
+        return true;
+    });
+    d.registerCommand(QStringLiteral("tools"), QStringLiteral("usrmgr"), [this](const Command&) {
+        return runRecordWindow<frmUsrMgr>(session_->app(), &window_);
+    });
+    d.registerCommand(QStringLiteral("archivi"), QStringLiteral("azienda"), [this](const Command&) {
+        return runRecordWindow<frmAzienda>(session_->app(), &window_);
+    });
+    d.registerCommand(QStringLiteral("tools"), QStringLiteral("controlpanel"), [this](const Command&) {
+        frmConfig panel(session_->app(), &window_);
+        panel.Init();
+        panel.exec();
+        return true;
+    });
+    d.registerCommand(QStringLiteral("app"), QStringLiteral("setupprinter"), [this](const Command&) {
+        SetupPrinter(session_->app());
+        return true;
+    });
+    d.registerCommand(QStringLiteral("help"), QStringLiteral("guida"), [this](const Command&) {
+        ShowManual(session_->app().programFolder());
+        return true;
+    });
+}
+
+}  // namespace velmarp
