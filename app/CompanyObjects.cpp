@@ -13,6 +13,7 @@
 #include "cFTEL.h"
 #include "files/IniAccess.h"
 #include "records/RecurrencePass.h"
+#include "session/DatabaseLocation.h"
 #include "session/Session.h"
 
 namespace velmarp {
@@ -23,7 +24,7 @@ namespace {
 // company on a server keeps them under the program's data folder.
 QString companyFolder(const cApplication& app, const Session& session) {
     const QFileInfo file(app.DBAzienda);
-    if (!app.DBAzienda.contains(QLatin1String("://")) && file.isAbsolute()) return file.absolutePath();
+    if (!IsServerLocation(app.DBAzienda) && file.isAbsolute()) return file.absolutePath();
     return session.environment().folders.dataFolder();
 }
 

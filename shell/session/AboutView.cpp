@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/cApplication.h"
+#include "session/DatabaseLocation.h"
 #include "core/Value.h"
 #include "text/ValueFormat.h"
 
@@ -66,7 +67,7 @@ AboutFacts CurrentAboutFacts(cApplication& app, const QString& executablePath, c
     facts.company = s.IDAzienda;
     facts.archive = app.DBAzienda;
     const QFileInfo file(app.DBAzienda);
-    if (!app.DBAzienda.contains(QLatin1String("://")) && file.isFile()) facts.archiveBytes = file.size();
+    if (!IsServerLocation(app.DBAzienda) && file.isFile()) facts.archiveBytes = file.size();
     return facts;
 }
 
