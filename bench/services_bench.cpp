@@ -1,6 +1,7 @@
 // A billing run of 10,000 services for 1,000 clients into fee documents
-// (rows, C.P.A. row, totals, VAT summary, services marked billed), against
-// plain inserts of the same headers and rows in the same run. SQLite always;
+// (rows, C.P.A. row, totals, VAT summary, notes, stock ledger, due dates on
+// one- and two-instalment terms, services marked billed), against
+// plain inserts of every row it wrote, in the same run. SQLite always;
 // PostgreSQL too when the private server's folder is given.
 // Prints "name: value unit" lines.
 
@@ -16,7 +17,10 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/PostgresConnection.h"
+#include "db/TableInserter.h"
 #include "db/schema/DatabaseCreation.h"
+#include "SubsystemWiring.h"
+#include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 
 using namespace velmarp;
@@ -33,17 +37,19 @@ std::vector<long long> fill(db::Connection& c) {
     c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (1, 2026, ?, ?, 'EUR')",
               {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
     schema::AddShippedDocumentTypes(c);
+    schema::SeedPaymentTerms(c);
     c.execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', ?)",
               {Value(Decimal8::fromInt(22))});
     c.execute("INSERT INTO Tabelle (Cat, Cod, sng1) VALUES ('RI', 'RA', ?)", {Value(Decimal8::fromInt(20))});
-    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, PctRicalcolo, CodIVAVen) "
-              "VALUES ('CPA', 'Contributo integrativo', 2, ?, '22')",
+    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, PctRicalcolo, CodIVAVen, NoMag) "
+              "VALUES ('CPA', 'Contributo integrativo', 2, ?, '22', 1)",
               {Value(Decimal8::fromInt(4))});
     c.execute("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str10a, str10b, str10c) "
               "VALUES ('@SERV@', 'DX', '1', 'NOTA', 'VEN', '')");
     for (int n = 1; n <= kClients; ++n)
-        c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa) VALUES (?, ?, '22', 'RD')",
-                  {Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n))});
+        c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa) VALUES (?, ?, '22', ?)",
+                  {Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n)),
+                   Value(n % 2 == 0 ? QStringLiteral("RD") : QStringLiteral("BO3060"))});
     std::vector<long long> ids;
     for (int n = 1; n <= kClients; ++n)
         for (int s = 0; s < kServicesEach; ++s) {
@@ -66,25 +72,52 @@ double millisOf(const std::function<void()>& work) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The same number of headers and rows, inserted as they are and committed in
-// one transaction (in another fiscal year, out of the billing run's way).
+// The rows one table holds for the run's fiscal year, every column but the
+// automatic identifier, read before the clock starts.
+struct TableRows {
+    QString table;
+    QStringList columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+TableRows readRows(db::Connection& c, const QString& table, const QString& condition) {
+    TableRows t{table, {}, {}};
+    const db::TableDef* def = c.catalogue()->table(table);
+    for (const db::ColumnDef& col : def->columns)
+        if (!col.autoIncrement) t.columns << col.name;
+    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition),
+                 {}, [&](const db::RowView& r) {
+                     std::vector<Value> row;
+                     for (int i = 0; i < r.fieldCount(); ++i) row.push_back(r.value(i));
+                     t.rows.push_back(std::move(row));
+                     return true;
+                 });
+    return t;
+}
+
+// Every row the billing run wrote (headers, document rows, VAT summaries,
+// due dates and instalments), inserted again as it is, in another fiscal
+// year, in one transaction: what writing the same rows costs at the least.
 double plainInserts(db::Connection& c) {
+    const QString year = QStringLiteral("Esercizio = 1");
+    std::vector<TableRows> tables{
+        readRows(c, "MovMagTestata", year), readRows(c, "MovimentiMagazzino", year),
+        readRows(c, "MovMagExt", "IDRec IN (SELECT ID FROM MovMagTestata WHERE Esercizio = 1)"),
+        readRows(c, "Scadenze", year), readRows(c, "ScadRighe", year)};
+    for (TableRows& t : tables) {
+        const int yearColumn = int(t.columns.indexOf("Esercizio"));
+        const int recordColumn = t.table == "MovMagExt" ? int(t.columns.indexOf("IDRec")) : -1;
+        for (std::vector<Value>& row : t.rows) {
+            if (yearColumn >= 0) row[size_t(yearColumn)] = Value(2);
+            if (recordColumn >= 0) row[size_t(recordColumn)] = Value(row[size_t(recordColumn)].toInt() + 10000000);
+        }
+    }
     return millisOf([&] {
         db::Transaction t = c.transaction();
-        for (int n = 1; n <= kClients; ++n) {
-            c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, DataDoc, DataReg, "
-                      "TipoControparte, Contropartita, CodVal, Cambio, Imponibile, Imposta, Totale) "
-                      "VALUES (2, ?, 'NOTA', ?, ?, ?, 'C', ?, 'EUR', ?, ?, ?, ?)",
-                      {Value(n), Value(n), Value(QDate(2026, 12, 31)), Value(QDate(2026, 12, 31)), Value(clientCode(n)),
-                       Value(Decimal8::fromInt(1)), Value(Money::fromInt(1000)), Value(Money::fromInt(220)),
-                       Value(Money::fromInt(1220))});
-            for (int r = 1; r <= kServicesEach + 1; ++r)
-                c.execute("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Articolo, Descrizione, "
-                          "Quantita, Costounitario, CodIVA, Aliquota, TotImp, TotIVA, TotRiga) "
-                          "VALUES (2, ?, ?, 'NOTA', '', 'Consulenza', ?, ?, '22', ?, ?, ?, ?)",
-                          {Value(n), Value(r), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(100)),
-                           Value(Decimal8::fromInt(22)), Value(Money::fromInt(100)), Value(Money::fromInt(22)),
-                           Value(Money::fromInt(122))});
+        for (const TableRows& table : tables) {
+            db::TableInserter inserter(c, table.table, table.columns);
+            for (const std::vector<Value>& row : table.rows) inserter.insert(row);
         }
         t.commit();
     });
@@ -98,12 +131,13 @@ void measure(const char* engine, db::Connection& c) {
     run.servicesRun = -1;
     run.generationDate = LocalDateTime(QDate(2026, 12, 31));
     run.ids = ids;
-    services::BillingCollaborators quiet;
+    services::BillingCollaborators quiet = services::StandardBillingCollaborators();
     quiet.progress = [](int, const QString&, double) {};
-    const double plain = plainInserts(c);
     services::BillingOutcome outcome;
     const double billing = millisOf([&] { outcome = services::BillServices(context, run, quiet); });
-    if (outcome.result != services::BillingDone || int(outcome.buffer.size()) != kClients + 1)
+    const double plain = plainInserts(c);
+    if (outcome.result != services::BillingDone || int(outcome.buffer.size()) != kClients + 1 ||
+        !outcome.notices.isEmpty())
         std::printf("services_billing_failed_%s: %d result\n", engine, outcome.result);
     std::printf("services_billing_%s: %.3f s\n", engine, billing / 1000.0);
     std::printf("services_plain_inserts_%s: %.3f s\n", engine, plain / 1000.0);
@@ -149,6 +183,7 @@ void runPostgres(const QString& serverFolder) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    ConnectSubsystems();
     QTemporaryDir dir;
     db::ConnectionSettings settings;
     settings.engine = db::Engine::SQLite;

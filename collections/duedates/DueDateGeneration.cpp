@@ -17,10 +17,12 @@ const QString kTitle = QStringLiteral("Generazione scadenze documento");
 
 Money Signed(Money m, int sign) { return sign < 0 ? -m : m; }
 
-// The registrations of the year whose `column` holds `number`.
+// The registrations of the year whose `column` holds `number`. Sorted on
+// "Numero + 0" so that SQLite finds them through the column's index instead
+// of walking the whole year in key order to spare the sort.
 std::vector<long long> RegistrationsBy(db::Connection& c, int esercizio, const QString& column, long long number) {
     db::Recordset rs = c.query(
-        QStringLiteral("SELECT Numero FROM Scadenze WHERE Esercizio = ? AND %1 = ? ORDER BY Numero").arg(column),
+        QStringLiteral("SELECT Numero FROM Scadenze WHERE Esercizio = ? AND %1 = ? ORDER BY Numero + 0").arg(column),
         {Value(esercizio), Value(number)});
     std::vector<long long> numbers;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) numbers.push_back(rs.integer("Numero"));

@@ -81,24 +81,42 @@ void writeVatSummary(const DocumentContext& context, long long id, const std::ve
 
 QDate EuroRateCutover() { return QDate(2002, 1, 21); }
 
+RowAmounts CalcDocRiga(const RowAmountInputs& row, Decimal8 cambio, int decimals) {
+    RowAmounts a;
+    a.totImp = RowAmount(row.quantity, row.price, {row.sc1, row.sc2}, Decimal8(), {row.scInc1, row.scInc2}, decimals);
+    a.totIva = PercentOf(a.totImp, row.vatRate, decimals, AmountRounding::HalfUp);
+    a.totRiga = a.totImp + a.totIva;
+    a.aliqRit = row.withholding ? row.withholdingRate : Decimal8();
+    a.cPrz = ConvertedPrice(row.price, cambio);
+    a.cTotImp = Converted(a.totImp, cambio);
+    a.cTotIva = Converted(a.totIva, cambio);
+    a.cTotRiga = Converted(a.totRiga, cambio);
+    a.cTotRit = PercentOf(a.cTotImp, a.aliqRit, Money::places, AmountRounding::HalfUp);
+    return a;
+}
+
 void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals) {
     auto dec = [&](const char* name) { return row.value(QString::fromLatin1(name)).toDecimal(); };
-    const Money totImp = RowAmount(dec("Quantita"), dec("Costounitario"), {dec("sc1"), dec("sc2")}, Decimal8(),
-                                   {dec("scInc1"), dec("scInc2")}, decimals);
-    const Money totIva = PercentOf(totImp, dec("Aliquota"), decimals, AmountRounding::HalfUp);
-    const Money totRiga = totImp + totIva;
-    const bool withholding = !row.value(QStringLiteral("CodRit")).toText().isEmpty();
-    const Decimal8 aliqRit = withholding ? dec("AliqRit") : Decimal8();
-    const Money cTotImp = Converted(totImp, cambio);
-    row.setValue(QStringLiteral("TotImp"), Value(totImp));
-    row.setValue(QStringLiteral("TotIVA"), Value(totIva));
-    row.setValue(QStringLiteral("TotRiga"), Value(totRiga));
-    row.setValue(QStringLiteral("c_Prz"), Value(ConvertedPrice(dec("Costounitario"), cambio)));
-    row.setValue(QStringLiteral("c_TotImp"), Value(cTotImp));
-    row.setValue(QStringLiteral("c_TotIva"), Value(Converted(totIva, cambio)));
-    row.setValue(QStringLiteral("c_TotRiga"), Value(Converted(totRiga, cambio)));
-    if (!withholding) row.setValue(QStringLiteral("AliqRit"), Value(Decimal8()));
-    row.setValue(QStringLiteral("c_TotRit"), Value(PercentOf(cTotImp, aliqRit, Money::places, AmountRounding::HalfUp)));
+    RowAmountInputs in;
+    in.quantity = dec("Quantita");
+    in.price = dec("Costounitario");
+    in.sc1 = dec("sc1");
+    in.sc2 = dec("sc2");
+    in.scInc1 = dec("scInc1");
+    in.scInc2 = dec("scInc2");
+    in.vatRate = dec("Aliquota");
+    in.withholding = !row.value(QStringLiteral("CodRit")).toText().isEmpty();
+    if (in.withholding) in.withholdingRate = dec("AliqRit");
+    const RowAmounts a = CalcDocRiga(in, cambio, decimals);
+    row.setValue(QStringLiteral("TotImp"), Value(a.totImp));
+    row.setValue(QStringLiteral("TotIVA"), Value(a.totIva));
+    row.setValue(QStringLiteral("TotRiga"), Value(a.totRiga));
+    row.setValue(QStringLiteral("c_Prz"), Value(a.cPrz));
+    row.setValue(QStringLiteral("c_TotImp"), Value(a.cTotImp));
+    row.setValue(QStringLiteral("c_TotIva"), Value(a.cTotIva));
+    row.setValue(QStringLiteral("c_TotRiga"), Value(a.cTotRiga));
+    if (!in.withholding) row.setValue(QStringLiteral("AliqRit"), Value(Decimal8()));
+    row.setValue(QStringLiteral("c_TotRit"), Value(a.cTotRit));
 }
 
 int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc) {

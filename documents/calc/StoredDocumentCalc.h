@@ -13,6 +13,22 @@ class Recordset;
 
 namespace velmarp::documents {
 
+// What one row's amounts are calculated from, and what they come to.
+struct RowAmountInputs {
+    Decimal8 quantity, price, sc1, sc2, scInc1, scInc2, vatRate;
+    bool withholding = false;  // the row has a withholding code
+    Decimal8 withholdingRate;
+};
+
+struct RowAmounts {
+    Money totImp, totIva, totRiga;      // in the document currency
+    Decimal8 cPrz;                      // converted with the document's rate
+    Money cTotImp, cTotIva, cTotRiga, cTotRit;
+    Decimal8 aliqRit;                   // 0 without a withholding code
+};
+
+RowAmounts CalcDocRiga(const RowAmountInputs& row, Decimal8 cambio, int decimals);
+
 // Sets the amount fields of the current row of an editable MovimentiMagazzino
 // recordset from its quantity, price, discounts sc1, sc2, scInc1, scInc2 and
 // rates; the caller stamps and updates the row. A row without a withholding

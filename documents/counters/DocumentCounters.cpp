@@ -181,17 +181,24 @@ long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMo
     });
 }
 
+bool DocumentNumberUsed(db::Connection& connection, int esercizio, const QString& tipoDoc, const QString& serieDoc,
+                        long long numDoc) {
+    bool used = false;
+    connection.forEachRow(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM MovMagTestata WHERE Esercizio = ? "
+                                         "AND TipoDoc = ? AND SerieDoc = ? AND NumDoc = ?) THEN 1 ELSE 0 END"),
+                          {Value(esercizio), Value(tipoDoc), Value(serieDoc), Value(numDoc)},
+                          [&](const db::RowView& r) {
+                              used = r.value(0).toInt() != 0;
+                              return false;
+                          });
+    return used;
+}
+
 bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,
                               const QString& serieDoc, long long numDoc) {
     for (;;) {
         try {
-            db::Recordset rs = context.connection.query(
-                context.connection.dialect().limit(
-                    QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = ? "
-                                   "AND SerieDoc = ? AND NumDoc = ? ORDER BY Numero"),
-                    1),
-                {Value(esercizio), Value(tipoDoc), Value(serieDoc), Value(numDoc)});
-            return rs.isEmpty();
+            return !DocumentNumberUsed(context.connection, esercizio, tipoDoc, serieDoc, numDoc);
         } catch (const AppError& e) {
             if (MngError(e, QStringLiteral("Controllo numero documento")) != ErrAnswerRetry) return false;
         }

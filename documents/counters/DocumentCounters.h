@@ -39,6 +39,11 @@ long long RecuperoNuovoNumeroRegistrazione(const DocumentContext& context, Count
 long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMode mode, int esercizio,
                                        const QString& tipoDocNum, const QString& serie, long long currentNumber = 0);
 
+// True when a header of the fiscal year has this type, series and number
+// (read through the document-number index). Throws on a database error.
+bool DocumentNumberUsed(db::Connection& connection, int esercizio, const QString& tipoDoc, const QString& serieDoc,
+                        long long numDoc);
+
 // True when no header of the fiscal year has this type, series and number.
 // A check that fails (after the error is shown) answers false: not free.
 bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,

@@ -139,12 +139,13 @@ MovimentoMagazzino movementOf(const db::Recordset& r, int segno) {
 }
 
 // Moves the rows the condition selects, in row order; the first non-zero result ends it.
+// Rows without an item (services, descriptions) move nothing and are not read.
 int moveRows(const DocumentContext& context, const QString& condition, const std::vector<Value>& params, int segno) {
     db::Recordset rows = context.connection.query(
         QStringLiteral("SELECT r.Deposito, r.Articolo, r.Causale, t.Contropartita, r.UM, r.Quantita, r.UM2, r.Qta2, "
                        "r.c_Prz, r.c_TotImp, r.ProgID, t.DataDoc FROM MovimentiMagazzino r "
                        "INNER JOIN MovMagTestata t ON t.Esercizio = r.Esercizio AND t.Numero = r.Numero WHERE ") +
-            condition + QStringLiteral(" ORDER BY r.NumRiga"),
+            condition + QStringLiteral(" AND r.Articolo <> '' ORDER BY r.NumRiga"),
         params);
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         if (const int result = AggiornamentoSaldiMagazzino(context, movementOf(rows, segno)); result != 0) return result;

@@ -39,7 +39,7 @@ Recordset Connection::makeRecordset(const QString& sql, const std::vector<Value>
     fetch(sql, params, state->fields, state->rows);
     state->indexFields();
     for (const QString& k : keys)
-        if (!state->fieldIndex.contains(k.toLower()))
+        if (state->indexOf(k) < 0)
             throw DbError(ErrColumnMissing, QStringLiteral("Campo chiave inesistente: %1").arg(k));
     state->position = state->rows.empty() ? -1 : 0;
     state->open = true;

@@ -75,6 +75,8 @@ public:
     virtual std::vector<LiveColumn> columns(const QString& table) = 0;  // in column order
     // The primary key's columns: the catalogue's when it knows the table, else the live one's.
     QStringList primaryKey(const QString& table);
+    // Completes the field's type from the catalogue when it names its origin.
+    void applyCatalogue(FieldInfo& field) const;
 
 protected:
     Connection() = default;
@@ -84,8 +86,6 @@ protected:
                        std::vector<FieldInfo>& fields, std::vector<std::vector<Value>>& rows) = 0;
     virtual QStringList livePrimaryKey(const QString& table) = 0;
     virtual void beginTransaction() = 0;  // the outermost level
-    // Completes the field's type from the catalogue when it names its origin.
-    void applyCatalogue(FieldInfo& field) const;
 
 private:
     friend class Transaction;

@@ -7,13 +7,30 @@
 
 namespace velmarp::db {
 
+namespace {
+// Up to this many fields a name is looked for field by field.
+constexpr size_t kFieldsSearchedInOrder = 12;
+}  // namespace
+
 void RecordsetState::indexFields() {
     fieldIndex.clear();
+    if (fields.size() <= kFieldsSearchedInOrder) return;
     // Under the name as spelled and in lower case, so the usual lookup needs no folding.
     for (int i = int(fields.size()) - 1; i >= 0; --i) {
         fieldIndex.insert(fields[size_t(i)].name.toLower(), i);
         fieldIndex.insert(fields[size_t(i)].name, i);
     }
+}
+
+int RecordsetState::indexOf(const QString& name) const {
+    if (fields.size() <= kFieldsSearchedInOrder) {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        return -1;
+    }
+    const auto exact = fieldIndex.constFind(name);
+    if (exact != fieldIndex.constEnd()) return *exact;
+    return fieldIndex.value(name.toLower(), -1);
 }
 
 namespace {
@@ -94,10 +111,7 @@ const FieldInfo& Recordset::field(int index) const {
 }
 
 int Recordset::fieldIndex(const QString& name) const {
-    if (!isOpen()) return -1;
-    const auto exact = state_->fieldIndex.constFind(name);
-    if (exact != state_->fieldIndex.constEnd()) return *exact;
-    return state_->fieldIndex.value(name.toLower(), -1);
+    return isOpen() ? state_->indexOf(name) : -1;
 }
 
 int Recordset::recordCount() const { return isOpen() ? int(state_->rows.size()) : 0; }
@@ -221,13 +235,7 @@ void Recordset::setValue(const QString& name, const Value& value) {
     RecordsetState& s = state();
     const int i = fieldIndex(name);
     if (i < 0) throw DbError(ErrColumnMissing, QStringLiteral("Campo inesistente: %1").arg(name));
-    const FieldInfo& f = s.fields[size_t(i)];
-    Value v = f.storage ? ConvertForStorage(value, *f.storage, f.typeCode) : value;
-    if (f.storage == StorageKind::Text && f.size > 0 && v.toText().size() > f.size)
-        throw DbError(ErrFieldTooSmall,
-                      QStringLiteral("Il testo del campo %1 è troppo lungo: al massimo %2 caratteri.")
-                          .arg(f.name)
-                          .arg(f.size));
+    Value v = StorableValue(value, s.fields[size_t(i)]);
     if (s.mode == EditMode::None) edit();
     s.buffer[size_t(i)] = std::move(v);
     s.changed[size_t(i)] = true;

@@ -23,7 +23,7 @@ struct RecordsetState {
     QString table;       // set for a recordset opened for editing
     QStringList keys;    // its primary key
     std::vector<FieldInfo> fields;
-    QHash<QString, int> fieldIndex;  // lower-cased name -> index
+    QHash<QString, int> fieldIndex;  // name as spelled and lower-cased -> index; only for many fields
     std::vector<std::vector<Value>> rows;
     int position = -1;
     bool open = false;
@@ -34,6 +34,7 @@ struct RecordsetState {
     std::optional<Transaction> editTransaction;  // begun by Edit when none was open
 
     void indexFields();
+    int indexOf(const QString& name) const;  // -1 when no field has that name
 };
 
 }  // namespace velmarp::db

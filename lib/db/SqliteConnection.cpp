@@ -101,7 +101,7 @@ public:
         }
         if (it == c.statements_.end()) {
             if (c.statements_.size() >= 200) c.dropIdleStatements();
-            c.statements_.insert(sql, Cached{stmt_, true});
+            c.statements_.insert(sql, Cached{stmt_, true, {}, 0, nullptr});
             cached_ = true;
         }
     }
@@ -120,6 +120,22 @@ public:
 
     sqlite3_stmt* get() const { return stmt_; }
     const QByteArray& tail() const { return tail_; }
+
+    // The result's fields, described once per cached statement.
+    std::shared_ptr<const std::vector<FieldInfo>> fields() {
+        auto it = cached_ ? c_.statements_.find(sql_) : c_.statements_.end();
+        const int prepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (it != c_.statements_.end() && it->fields && it->prepareCount == prepares &&
+            it->catalogue == c_.catalogue())
+            return it->fields;
+        auto described = std::make_shared<const std::vector<FieldInfo>>(c_.describe(stmt_));
+        if (it != c_.statements_.end()) {
+            it->fields = described;
+            it->prepareCount = prepares;
+            it->catalogue = c_.catalogue();
+        }
+        return described;
+    }
 
     void bind(const std::vector<Value>& params) {
         if (sqlite3_bind_parameter_count(stmt_) != int(params.size()))
@@ -312,6 +328,8 @@ std::vector<FieldInfo> SqliteConnection::describe(sqlite3_stmt* stmt) const {
     return fields;
 }
 
+// Results are described after the first step: a statement prepared before a
+// change of schema is prepared again there, and its columns are known only then.
 void SqliteConnection::fetch(const QString& sql, const std::vector<Value>& params, std::vector<FieldInfo>& fields,
                              std::vector<std::vector<Value>>& rows) {
     Statement s(*this, sql);
@@ -319,9 +337,10 @@ void SqliteConnection::fetch(const QString& sql, const std::vector<Value>& param
         throw DbError(ErrEngine, QStringLiteral("Una lettura ammette una sola istruzione."), {}, MaskSqlValues(sql));
     s.bind(params);
     sqlite3_stmt* stmt = s.get();
-    if (fields.empty() || int(fields.size()) != sqlite3_column_count(stmt)) fields = describe(stmt);
+    int rc = s.step();
+    if (fields.empty() || int(fields.size()) != sqlite3_column_count(stmt)) fields = *s.fields();
     const size_t n = fields.size();
-    while (s.step() == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = s.step()) {
         std::vector<Value> row;
         row.reserve(n);
         for (size_t i = 0; i < n; ++i) row.push_back(decodeColumn(stmt, int(i), fields[i]));
@@ -335,9 +354,10 @@ void SqliteConnection::forEachRow(const QString& sql, const std::vector<Value>& 
     if (!s.tail().isEmpty())
         throw DbError(ErrEngine, QStringLiteral("Una lettura ammette una sola istruzione."), {}, MaskSqlValues(sql));
     s.bind(params);
-    const std::vector<FieldInfo> fields = describe(s.get());
-    const Row row(s.get(), fields);
-    while (s.step() == SQLITE_ROW)
+    int rc = s.step();
+    const std::shared_ptr<const std::vector<FieldInfo>> fields = s.fields();
+    const Row row(s.get(), *fields);
+    for (; rc == SQLITE_ROW; rc = s.step())
         if (!onRow(row)) break;
 }
 

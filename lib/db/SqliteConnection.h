@@ -57,6 +57,11 @@ private:
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;
+        // The result's description, kept while the statement is not
+        // re-prepared (schema change) and the catalogue stays the same.
+        std::shared_ptr<const std::vector<FieldInfo>> fields;
+        int prepareCount = 0;
+        const SchemaCatalogue* catalogue = nullptr;
     };
     QHash<QString, Cached> statements_;
 };

@@ -1,6 +1,7 @@
 #include "db/TypedValue.h"
 
 #include "db/DbError.h"
+#include "db/FieldInfo.h"
 
 namespace velmarp::db {
 
@@ -71,6 +72,15 @@ Value ConvertForStorage(const Value& value, StorageKind storage, int typeCode) {
         break;
     }
     return value;
+}
+
+Value StorableValue(const Value& value, const FieldInfo& field) {
+    Value v = field.storage ? ConvertForStorage(value, *field.storage, field.typeCode) : value;
+    if (field.storage == StorageKind::Text && field.size > 0 && v.toText().size() > field.size)
+        throw DbError(ErrFieldTooSmall, QStringLiteral("Il testo del campo %1 è troppo lungo: al massimo %2 caratteri.")
+                                            .arg(field.name)
+                                            .arg(field.size));
+    return v;
 }
 
 }  // namespace velmarp::db

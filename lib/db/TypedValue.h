@@ -31,4 +31,9 @@ namespace velmarp::db {
 // 3421 when the value does not fit (a text that is no number, no date ...).
 Value ConvertForStorage(const Value& value, StorageKind storage, int typeCode);
 
+struct FieldInfo;
+// The value converted for the field (when its storage is known) and checked
+// against the field's text length. Throws DbError 3421 or 3163.
+Value StorableValue(const Value& value, const FieldInfo& field);
+
 }  // namespace velmarp::db

@@ -47,18 +47,22 @@ ServiceSelection ReadSelectedServices(const ServicesContext& context, const std:
     const QString insert = QStringLiteral("INSERT INTO %1 (ID) VALUES (?)").arg(work);
     for (long long id : unique) c.execute(insert, {Value(id)});
 
-    // The lock: another run over the same services waits here until this one ends.
-    c.query(QStringLiteral("SELECT ID FROM Servizi WHERE ID IN (SELECT ID FROM %1)%2").arg(work, d.forUpdate()));
+    // The lock: another run over the same services waits here until this one
+    // ends. SQLite's write transaction already keeps every other writer out.
+    if (!d.forUpdate().isEmpty())
+        c.execute(QStringLiteral("SELECT ID FROM Servizi WHERE ID IN (SELECT ID FROM %1)%2").arg(work, d.forUpdate()));
 
     ServiceSelection selection;
+    selection.services.reserve(unique.size());
     std::set<long long> billable;
     c.forEachRow(
         QStringLiteral("SELECT s.ID, s.Tipo, s.Codice, s.Data, s.CodArt, s.Des, s.UM, s.Qta, s.Prz, s.CodIVA, "
                        "s.Aliquota, s.TipoZaru, a.ContoRic, a.CodRit "
-                       "FROM ((Servizi s INNER JOIN %1 w ON w.ID = s.ID) "
-                       "INNER JOIN qry_Anagrafiche p ON p.TipoControparte = s.Tipo AND p.Codice = s.Codice AND p.Dest = 0) "
+                       "FROM (Servizi s INNER JOIN %1 w ON w.ID = s.ID) "
                        "LEFT JOIN Articoli a ON a.CodArt = s.CodArt "
                        "WHERE s.TipoZaru <> %2 AND %3 < %4 AND s.Sospeso = %5 "
+                       "AND EXISTS (SELECT 1 FROM (SELECT TipoControparte, Codice FROM qry_Anagrafiche WHERE Dest = 0) p "
+                       "WHERE p.TipoControparte = s.Tipo AND p.Codice = s.Codice) "
                        "ORDER BY s.Tipo, s.Codice, s.Data, s.ID")
             .arg(work)
             .arg(ServiceKindManualCollection)

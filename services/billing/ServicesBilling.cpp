@@ -9,13 +9,15 @@
 #include "calc/StoredDocumentCalc.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
-#include "db/RecordPrimitives.h"
+#include "core/Clock.h"
+#include "db/TableInserter.h"
 #include "dialogs/frmMessage.h"
 #include "engine/EditorEngine.h"
 #include "errors/ErrorReporter.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/FeeDefaults.h"
 #include "prices/PriceLists.h"
+#include "records/DocumentRowWriter.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/ServiceStates.h"
 #include "stock/StockLedger.h"
@@ -74,12 +76,11 @@ public:
     Run(const ServicesContext& context, const ParametriGenerazione& run, const ServicesProcedureSettings& settings,
         const documents::TipoDocInfo& type, const BillingCollaborators& collaborators, BillingOutcome& outcome)
         : ctx_(context), docs_(context.documents), c_(context.connection()), run_(run), settings_(settings),
-          type_(type), with_(collaborators), outcome_(outcome) {
+          type_(type), with_(collaborators), outcome_(outcome),
+          headers_(c_, QStringLiteral("MovMagTestata"), headerColumns()), rows_(docs_) {
         numbering_ = type_.TipoDocNum.isEmpty() ? settings_.targetType : type_.TipoDocNum;
         if (with_.defaultFeeWithholding) defaultWithholding_ = with_.defaultFeeWithholding(ctx_);
         if (type_.GestioneCPA) contribution_ = readContributionArticle(c_);
-        headers_ = c_.openForEdit(QStringLiteral("MovMagTestata"), QStringLiteral("1 = 0"));
-        rows_ = c_.openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("1 = 0"));
     }
 
     void bill(const std::vector<BillableService>& services) {
@@ -136,10 +137,10 @@ private:
         return withholdingRates_.emplace(code.toUpper(), rate).first->second;
     }
 
-    void setWithholding(const QString& code) {
+    void setWithholding(documents::NewDocumentRow& row, const QString& code) {
         if (code.isEmpty()) return;
-        rows_.setValue("CodRit", Value(code));
-        if (const std::optional<Decimal8> rate = withholdingRate(code)) rows_.setValue("AliqRit", Value(*rate));
+        row.codRit = code;
+        row.aliqRit = withholdingRate(code).value_or(Decimal8());
     }
 
     long long takeDocumentNumber() {
@@ -149,12 +150,7 @@ private:
         if (n <= 0 || n == lastNumDoc_)
             throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
                                                             "documento! L'intera procedura verrà annullata")};
-        const db::Recordset used = c_.query(
-            c_.dialect().limit(QStringLiteral("SELECT Numero FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = ? "
-                                              "AND SerieDoc = ? AND NumDoc = ? ORDER BY Numero"),
-                               1),
-            {Value(ctx_.esercizio()), Value(settings_.targetType), Value(settings_.series), Value(n)});
-        if (!used.isEmpty())
+        if (documents::DocumentNumberUsed(c_, ctx_.esercizio(), settings_.targetType, settings_.series, n))
             throw RunStopped{BillingStopped,
                              QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
                                             "Verificare la numerazione progressiva per la tipologia documento '%2'\n"
@@ -192,104 +188,89 @@ private:
         cambio_ = cur.cambio;
         decimals_ = cur.decimals;
 
-        db::Recordset& h = headers_;
-        h.addNew();
-        h.setValue("Esercizio", Value(ctx_.esercizio()));
-        h.setValue("Numero", Value(numero_));
-        h.setValue("DataReg", Value(run_.generationDate));
-        h.setValue("TipoDoc", Value(settings_.targetType));
-        h.setValue("SerieDoc", Value(settings_.series));
-        h.setValue("NumDoc", Value(numDoc));
-        h.setValue("DataDoc", Value(run_.generationDate));
-        h.setValue("Causale", Value(settings_.causal.isEmpty() ? type_.CodCauMag : settings_.causal));
-        h.setValue("Stato", Value(0));
-        h.setValue("CauCont", Value(type_.CodCauCont));
-        h.setValue("RegIVA", Value(type_.Protocollo));
-        h.setValue("ProtSerie", Value(type_.Serie));
-        h.setValue("Deposito", Value(type_.CodDep));
-        h.setValue("TipoControparte", Value(s.tipo));
-        h.setValue("Contropartita", Value(s.codice));
-        h.setValue("CodDest", Value(s.codice));
-        h.setValue("NrDest", Value(DefaultDestination(c_, s.tipo, s.codice)));
-        if (with_.partyNotes) h.setValue("Note", Value(with_.partyNotes(ctx_, s.tipo, s.codice, settings_.targetType)));
-        h.setValue("CodPag", Value(party_.codPag));
-        h.setValue("CodBanca", Value(party_.codBanca));
-        h.setValue("CodAgente", Value(party_.codAgente));
-        h.setValue("CodZona", Value(party_.codZona));
-        h.setValue("CodLis", Value(party_.codLis));
-        h.setValue("CodVal", Value(codVal));
-        h.setValue("Cambio", Value(cambio_));
-        db::StampRecord(h, docs_.userName);
-        h.update();
+        stamp_ = Now();
+        const QString causal = settings_.causal.isEmpty() ? type_.CodCauMag : settings_.causal;
+        const QString notes =
+            with_.partyNotes ? with_.partyNotes(ctx_, s.tipo, s.codice, settings_.targetType) : QString();
+        headers_.insert({Value(ctx_.esercizio()), Value(numero_), Value(run_.generationDate),
+                         Value(settings_.targetType), Value(settings_.series), Value(numDoc),
+                         Value(run_.generationDate), Value(causal), Value(0), Value(type_.CodCauCont),
+                         Value(type_.Protocollo), Value(type_.Serie), Value(type_.CodDep), Value(s.tipo),
+                         Value(s.codice), Value(s.codice), Value(DefaultDestination(c_, s.tipo, s.codice)),
+                         Value(notes), Value(party_.codPag),
+                         Value(party_.codBanca), Value(party_.codAgente), Value(party_.codZona),
+                         Value(party_.codLis), Value(codVal), Value(cambio_), Value(docs_.userName.left(20)),
+                         Value(stamp_), Value(2)});
         ++made_;
-        addResultRow();
+        addResultRow(numDoc);
     }
 
-    void addResultRow() {
-        const db::Recordset& h = headers_;
+    static const QStringList& headerColumns() {
+        static const QStringList columns{
+            "Esercizio", "Numero",   "DataReg",  "TipoDoc",   "SerieDoc",        "NumDoc",        "DataDoc",
+            "Causale",   "Stato",    "CauCont",  "RegIVA",    "ProtSerie",       "Deposito",      "TipoControparte",
+            "Contropartita", "CodDest", "NrDest", "Note",     "CodPag",          "CodBanca",      "CodAgente",
+            "CodZona",   "CodLis",   "CodVal",   "Cambio",    "User",            "Time",          "Mode"};
+        return columns;
+    }
+
+    void addResultRow(long long numDoc) {
         const QString party = QStringLiteral("%1.%2 %3").arg(tipo_, codice_, party_.name);
-        const QString serie = h.text("SerieDoc");
+        const QString& serie = settings_.series;
         std::vector<Value> row(RunResultColumns);
         for (int col : {0, 2, 3, 4}) row[size_t(col)] = Value(QString());
         row[1] = Value(QStringLiteral("SERVIZI"));
         row[5] = Value(QStringLiteral("SERVIZI - ") + party);
-        row[6] = h.value("Esercizio");
-        row[7] = h.value("TipoDoc");
-        row[8] = h.value("SerieDoc");
-        row[9] = h.value("NumDoc");
-        row[10] = h.value("DataDoc");
+        row[6] = Value(ctx_.esercizio());
+        row[7] = Value(settings_.targetType);
+        row[8] = Value(serie);
+        row[9] = Value(numDoc);
+        row[10] = Value(run_.generationDate);
         row[11] = Value(QStringLiteral("%1 N° %2%3 del %4 - %5")
-                            .arg(h.text("TipoDoc"), QString::number(h.integer("NumDoc")),
-                                 serie.isEmpty() ? QString() : QStringLiteral("/") + serie, dateText(h.dateTime("DataDoc")),
-                                 party));
+                            .arg(settings_.targetType, QString::number(numDoc),
+                                 serie.isEmpty() ? QString() : QStringLiteral("/") + serie,
+                                 dateText(run_.generationDate), party));
         outcome_.buffer.push_back(std::move(row));
     }
 
-    void beginRow() {
-        rows_.addNew();
-        rows_.setValue("Esercizio", Value(ctx_.esercizio()));
-        rows_.setValue("Numero", Value(numero_));
-        rows_.setValue("NumRiga", Value(++rowNumber_));
-        rows_.setValue("TipoDoc", Value(settings_.targetType));
-        rows_.setValue("Stato", Value(0));
-        rows_.setValue("Deposito", Value(type_.CodDep));
-        rows_.setValue("Causale", Value(settings_.causal));
+    documents::NewDocumentRow newRow() {
+        documents::NewDocumentRow row;
+        row.esercizio = ctx_.esercizio();
+        row.numero = numero_;
+        row.numRiga = ++rowNumber_;
+        row.tipoDoc = settings_.targetType;
+        row.deposito = type_.CodDep;
+        row.causale = settings_.causal;
+        return row;
     }
 
-    void saveRow() {
-        documents::RecalcDocRiga(rows_, cambio_, decimals_);
-        db::StampRecord(rows_, docs_.userName);
-        rows_.update();
+    documents::RowAmounts saveRow(const documents::NewDocumentRow& row) {
+        return rows_.add(row, cambio_, decimals_, stamp_);
     }
 
     bool withholdingApplies() const { return type_.GestioneRit && !party_.noWithholding; }
 
     void addServiceRow(const BillableService& s) {
-        beginRow();
-        rows_.setValue("Articolo", Value(s.codArt));
-        rows_.setValue("Descrizione", Value(s.des));
-        rows_.setValue("UM", Value(s.um));
-        rows_.setValue("Quantita", Value(s.qta));
-        rows_.setValue("Costounitario", Value(RoundValue(s.prz, 5, 0)));
-        rows_.setValue("sc1", Value(party_.discount1));
-        rows_.setValue("sc2", Value(party_.discount2));
-        rows_.setValue("Contropartita", Value(s.contoRic));
-        rows_.setValue("TipoZaru", Value(s.tipoZaru));
-        rows_.setValue("DataRif", Value(s.data));
-        if (s.codIva.isEmpty()) {
-            rows_.setValue("CodIVA", Value(party_.vatCode));
-            rows_.setValue("Aliquota", Value(party_.vatRate));
-        } else {
-            rows_.setValue("CodIVA", Value(s.codIva));
-            rows_.setValue("Aliquota", Value(s.aliquota));
-        }
+        documents::NewDocumentRow row = newRow();
+        row.articolo = s.codArt;
+        row.descrizione = s.des;
+        row.um = s.um;
+        row.quantita = s.qta;
+        row.costounitario = RoundValue(s.prz, 5, 0);
+        row.sc1 = party_.discount1;
+        row.sc2 = party_.discount2;
+        row.contropartita = s.contoRic;
+        row.tipoZaru = s.tipoZaru;
+        row.dataRif = s.data;
+        row.codIva = s.codIva.isEmpty() ? party_.vatCode : s.codIva;
+        row.aliquota = s.codIva.isEmpty() ? party_.vatRate : s.aliquota;
         if (withholdingApplies()) {
             QString code = s.codRit;
             if (s.tipoZaru == documents::RowKindFee && code.isEmpty()) code = defaultWithholding_;
-            setWithholding(code);
+            setWithholding(row, code);
         }
-        saveRow();
-        if (s.tipoZaru == documents::RowKindFee) contributionBase_ += rows_.money("TotImp");
+        const documents::RowAmounts amounts = saveRow(row);
+        if (s.tipoZaru == documents::RowKindFee) contributionBase_ += amounts.totImp;
         c_.execute(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, RifNumRiga = ? "
                                   "WHERE ID = ?"),
                    {Value(ServiceBilled), Value(ctx_.esercizio()), Value(numero_), Value(rowNumber_), Value(s.id)});
@@ -297,21 +278,20 @@ private:
 
     void addContributionRow() {
         const ContributionArticle& a = *contribution_;
-        beginRow();
-        rows_.setValue("Articolo", Value(a.codArt));
-        rows_.setValue("Descrizione", Value(a.descrizione));
-        rows_.setValue("UM", Value(a.codUm));
-        rows_.setValue("Quantita", Value(Decimal8::fromInt(1)));
-        const Decimal8 price = divide<8>(multiply<8>(contributionBase_, a.pct, Rounding::HalfUp),
-                                         Decimal8::fromInt(100), Rounding::HalfUp);
-        rows_.setValue("Costounitario", Value(price));
-        rows_.setValue("Contropartita", Value(a.contoRic));
-        rows_.setValue("TipoZaru", Value(a.tipoZaru));
+        documents::NewDocumentRow row = newRow();
+        row.articolo = a.codArt;
+        row.descrizione = a.descrizione;
+        row.um = a.codUm;
+        row.quantita = Decimal8::fromInt(1);
+        row.costounitario = divide<8>(multiply<8>(contributionBase_, a.pct, Rounding::HalfUp), Decimal8::fromInt(100),
+                                      Rounding::HalfUp);
+        row.contropartita = a.contoRic;
+        row.tipoZaru = a.tipoZaru;
         const bool followsClientExemption = !party_.vatCode.isEmpty() && party_.vatRate.units() == 0;
-        rows_.setValue("CodIVA", Value(followsClientExemption ? party_.vatCode : a.codIva));
-        rows_.setValue("Aliquota", Value(followsClientExemption ? Decimal8() : a.vatRate));
-        if (withholdingApplies()) setWithholding(a.codRit);
-        saveRow();
+        row.codIva = followsClientExemption ? party_.vatCode : a.codIva;
+        row.aliquota = followsClientExemption ? Decimal8() : a.vatRate;
+        if (withholdingApplies()) setWithholding(row, a.codRit);
+        saveRow(row);
     }
 
     void finishDocument() {
@@ -350,7 +330,9 @@ private:
 
     QString numbering_, defaultWithholding_;
     std::optional<ContributionArticle> contribution_;
-    db::Recordset headers_, rows_;
+    db::TableInserter headers_;
+    documents::DocumentRowWriter rows_;
+    QDateTime stamp_;  // the audit time of the open document
     std::map<QString, Currency> currencies_;
     std::map<QString, std::optional<Decimal8>> withholdingRates_;
 

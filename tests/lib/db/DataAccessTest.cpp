@@ -7,6 +7,7 @@
 #include "core/LocalDateTime.h"
 #include "db/DbError.h"
 #include "db/SqlLiteral.h"
+#include "db/TableInserter.h"
 #include "db/TypedValue.h"
 
 using namespace velmarp;
@@ -326,6 +327,40 @@ TEST_P(DataAccessTest, LiveSchemaIsListed) {
     EXPECT_FALSE(cols[6].nullable);
     c().setCatalogue(nullptr);
     EXPECT_EQ(c().primaryKey("Contatori"), QStringList({c().engine() == Engine::SQLite ? "Chiave" : "chiave"}));
+}
+
+TEST_P(DataAccessTest, InserterConvertsAndChecksEveryRowLikeAnEditableRecordset) {
+    TableInserter inserter(c(), "Prova", {"Codice", "Importo", "Data", "Attivo"});
+    inserter.insert({"A", "12,50", "31/12/2023", Value::null()});
+    inserter.insert({"B", Money::fromInt(3), Value(midnight), true});
+    Recordset rs = c().query("SELECT Codice, Importo, Data, Attivo FROM Prova ORDER BY Codice");
+    EXPECT_EQ(rs.money("Importo"), *Money::parse("12.5"));
+    EXPECT_EQ(rs.dateTime("Data"), LocalDateTime(QDate(2023, 12, 31)));
+    EXPECT_FALSE(rs.boolean("Attivo")) << "a Null yes/no is stored false";
+    rs.moveNext();
+    EXPECT_EQ(rs.money("Importo"), Money::fromInt(3));
+    EXPECT_TRUE(rs.boolean("Attivo"));
+
+    EXPECT_EQ(errorOf([&] { inserter.insert({"12345678901", Value::null(), Value::null(), false}); }),
+              ErrFieldTooSmall);
+    EXPECT_EQ(errorOf([&] { inserter.insert({"C", "dieci", Value::null(), false}); }), ErrWrongValueType);
+    EXPECT_EQ(errorOf([&] { inserter.insert({"C"}); }), ErrEngine);
+    EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM Prova").integer("n"), 2) << "a refused row writes nothing";
+}
+
+TEST_P(DataAccessTest, AStatementReadAgainFollowsSchemaAndCatalogueChanges) {
+    insert("A", "uno", Money::fromInt(5));
+    const QString sql = "SELECT * FROM Prova WHERE Codice = ?";
+    EXPECT_EQ(c().query(sql, {"A"}).money("Importo"), Money::fromInt(5));
+    c().setCatalogue(nullptr);
+    EXPECT_EQ(c().query(sql, {"A"}).value("Importo").kind(), Value::Kind::Int)
+        << "without the catalogue an amount reads as the engine's integer";
+    c().setCatalogue(&velmarp::test::ProvaCatalogue());
+    EXPECT_EQ(c().query(sql, {"A"}).value("Importo").kind(), Value::Kind::Money);
+    c().execute("ALTER TABLE Prova ADD COLUMN Nota " + QString(c().engine() == Engine::SQLite ? "TEXT" : "text"));
+    const Recordset after = c().query(sql, {"A"});
+    EXPECT_TRUE(after.hasField("Nota"));
+    EXPECT_EQ(after.money("Importo"), Money::fromInt(5));
 }
 
 VELMARP_ON_BOTH_ENGINES(DataAccessTest);

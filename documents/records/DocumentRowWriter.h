@@ -1,0 +1,44 @@
+#pragma once
+// Adds rows to stored documents in a run of many (billing runs), through one
+// prepared statement: each row's amounts are calculated as the editor
+// calculates them, and the row is stamped as added.
+
+#include <QDateTime>
+#include <QString>
+
+#include "calc/StoredDocumentCalc.h"
+#include "db/TableInserter.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::documents {
+
+// A new MovimentiMagazzino row before its amounts.
+struct NewDocumentRow {
+    int esercizio = 0;
+    long long numero = 0;
+    long long numRiga = 0;
+    QString tipoDoc, deposito, causale;
+    QString articolo, descrizione, um, contropartita;
+    Decimal8 quantita, costounitario, sc1, sc2;
+    int tipoZaru = 0;
+    QDateTime dataRif;  // invalid: none
+    QString codIva;
+    Decimal8 aliquota;
+    QString codRit;     // empty: no withholding
+    Decimal8 aliqRit;
+};
+
+class DocumentRowWriter {
+public:
+    explicit DocumentRowWriter(const DocumentContext& context);
+
+    // Writes the row with state 0, stamped by the context's user at `stamp`.
+    RowAmounts add(const NewDocumentRow& row, Decimal8 cambio, int decimals, const QDateTime& stamp);
+
+private:
+    QString user_;
+    db::TableInserter inserter_;
+    std::vector<Value> values_;
+};
+
+}  // namespace velmarp::documents
