@@ -42,8 +42,8 @@ std::vector<long long> fill(db::Connection& c) {
               {Value(Decimal8::fromInt(22))});
     c.execute("INSERT INTO Tabelle (Cat, Cod, sng1) VALUES ('RI', 'RA', ?)", {Value(Decimal8::fromInt(20))});
     c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, PctRicalcolo, CodIVAVen, NoMag) "
-              "VALUES ('CPA', 'Contributo integrativo', 2, ?, '22', 1)",
-              {Value(Decimal8::fromInt(4))});
+              "VALUES ('CPA', 'Contributo integrativo', 2, ?, '22', ?)",
+              {Value(Decimal8::fromInt(4)), Value(true)});
     c.execute("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str10a, str10b, str10c) "
               "VALUES ('@SERV@', 'DX', '1', 'NOTA', 'VEN', '')");
     for (int n = 1; n <= kClients; ++n)

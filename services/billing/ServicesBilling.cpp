@@ -10,6 +10,7 @@
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "core/Clock.h"
+#include "core/RunningOperation.h"
 #include "db/TableInserter.h"
 #include "dialogs/frmMessage.h"
 #include "engine/EditorEngine.h"
@@ -372,6 +373,7 @@ BillingCollaborators StandardBillingCollaborators() {
 
 BillingOutcome BillServices(const ServicesContext& context, const ParametriGenerazione& run,
                             const BillingCollaborators& collaborators) {
+    const RunningOperation running(kTitle);
     BillingOutcome outcome;
     db::Connection& c = context.connection();
     bool progressShown = false;

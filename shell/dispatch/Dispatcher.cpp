@@ -1,6 +1,7 @@
 #include "dispatch/Dispatcher.h"
 
 #include "core/Prompt.h"
+#include "core/RunningOperation.h"
 #include "dispatch/KnownCommands.h"
 #include "errors/ErrorReporter.h"
 
@@ -59,6 +60,12 @@ bool Dispatcher::RunCommand(const QString& text) {
     CommandKey key(text);
     if (key.text().isEmpty()) return true;
     if (!IsCommandGroup(key.group())) return false;
+    if (const std::optional<QString> running = RunningOperation::current()) {
+        ShowMessage(QStringLiteral("Operazione in corso (%1): attendere che termini prima di eseguire altri comandi.")
+                        .arg(*running),
+                    kCommandTitle, PromptIcon::Information);
+        return false;
+    }
 
     Command command{key, {}};
     if (key.group() == QLatin1String("window")) {

@@ -13,6 +13,7 @@
 #include "billing/DueDateGenerator.h"
 #include "billing/ServicesBilling.h"
 #include "core/LocalDateTime.h"
+#include "core/RunningOperation.h"
 #include "db/Connection.h"
 #include "duedates/SavedDocumentDueDates.h"
 #include "seeds/PaymentSeeds.h"
@@ -144,7 +145,11 @@ TEST_P(ServicesBilling, WorkedRunForTwoClients) {
         return terms.isEmpty() ? QStringLiteral("condizioni di pagamento mancanti") : QString();
     };
     std::vector<int> progressModes;
-    with.progress = [&](int mode, const QString&, double) { progressModes.push_back(mode); };
+    with.progress = [&](int mode, const QString&, double) {
+        progressModes.push_back(mode);
+        EXPECT_EQ(RunningOperation::current(), std::optional<QString>("Generazione documenti da servizi"))
+            << "no command may start while the progress window lets events through";
+    };
 
     const BillingOutcome out = BillServices(db.context(), test::BillingRun({s1, s2, s3, s4, s5, s6, s7, s8, s9}), with);
 
@@ -154,6 +159,7 @@ TEST_P(ServicesBilling, WorkedRunForTwoClients) {
     EXPECT_EQ(out.notices, QStringList{QStringLiteral("NOTA N° 6 - C.C2: condizioni di pagamento mancanti")});
     EXPECT_EQ(progressModes.front(), 4);
     EXPECT_EQ(progressModes.back(), 0);
+    EXPECT_FALSE(RunningOperation::current());
 
     // The result buffer: row 0 empty, then one row per document.
     ASSERT_EQ(out.buffer.size(), 3u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AppError.h"
+#include "core/RunningOperation.h"
 #include "dispatch/Dispatcher.h"
 #include "support/ScriptedPrompter.h"
 
@@ -70,6 +71,22 @@ TEST_F(DispatcherTest, KeysReachTheirCommandOrAnswerAsTheProgramKnowsThem) {
             EXPECT_EQ(prompter_.asked().size(), boxes);
         }
     }
+}
+
+TEST_F(DispatcherTest, NoCommandStartsWhileARunHoldsTheConnection) {
+    {
+        RunningOperation run("Generazione documenti da servizi");
+        RunningOperation inner("Generazione scadenze documento");
+        prompter_.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(dispatcher_.RunCommand("archivi\\clienti"));
+        EXPECT_TRUE(ran_.isEmpty());
+        ASSERT_EQ(prompter_.asked().size(), 1u);
+        EXPECT_EQ(prompter_.asked().back().text,
+                  "Operazione in corso (Generazione documenti da servizi): attendere che termini prima di eseguire "
+                  "altri comandi.");
+    }
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\clienti"));
+    EXPECT_EQ(ran_, QStringList{"archivi\\clienti"});
 }
 
 TEST_F(DispatcherTest, ZaruViewsKeepTheRightsReadForZaruAndWindowsReadNone) {
