@@ -7,10 +7,18 @@ namespace {
 
 class SystemClock : public Clock {
 public:
+    // Whole seconds: the local time of a second is worked out once (the zone
+    // conversion is what costs), then given again until the next second.
     QDateTime now() const override {
-        const QDateTime local = QDateTime::currentDateTime();
-        const QTime t = local.time();
-        return LocalDateTime(local.date(), QTime(t.hour(), t.minute(), t.second()));
+        thread_local qint64 second = -1;
+        thread_local QDateTime value;
+        const qint64 current = QDateTime::currentMSecsSinceEpoch() / 1000;
+        if (current != second) {
+            const QDateTime local = QDateTime::fromSecsSinceEpoch(current);
+            value = LocalDateTime(local.date(), local.time());
+            second = current;
+        }
+        return value;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "db/Dialect.h"
 
-#include <QSet>
+#include <algorithm>
+#include <string_view>
 
 #include "db/DbError.h"
 #include "db/SchemaModel.h"
@@ -11,10 +12,9 @@ namespace velmarp::db {
 
 namespace {
 
-// Words either engine reserves (or treats specially), quoted wherever they name a column or table.
-const QSet<QString>& reservedWords() {
-    static const QSet<QString> words = [] {
-        const char* list[] = {
+// Words either engine reserves (or treats specially), quoted wherever they
+// name a column or table. Kept in order, lower case.
+constexpr std::string_view kReservedWords[] = {
             "abort", "action", "add", "after", "all", "alter", "analyse", "analyze", "and", "any",
             "array", "as", "asc", "asymmetric", "attach", "authorization", "autoincrement",
             "before", "begin", "between", "binary", "both", "by", "cascade", "case", "cast",
@@ -36,12 +36,6 @@ const QSet<QString>& reservedWords() {
             "trailing", "transaction", "trigger", "true", "union", "unique", "update", "user",
             "using", "vacuum", "values", "variadic", "verbose", "view", "virtual", "when", "where",
             "window", "with"};
-        QSet<QString> s;
-        for (const char* w : list) s.insert(QString::fromLatin1(w));
-        return s;
-    }();
-    return words;
-}
 
 bool isPlainName(const QString& name) {
     if (name.isEmpty()) return false;
@@ -120,7 +114,15 @@ QString Dialect::bytesLiteral(const QByteArray& bytes) const {
 }
 
 bool Dialect::isReservedWord(const QString& name) const {
-    return reservedWords().contains(name.toLower());
+    char lower[24];
+    if (name.size() > qsizetype(sizeof lower)) return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c > 0x7f) return false;  // every reserved word is plain ASCII
+        lower[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return std::binary_search(std::begin(kReservedWords), std::end(kReservedWords),
+                              std::string_view(lower, size_t(name.size())));
 }
 
 QString Dialect::identifier(const QString& name) const {

@@ -365,4 +365,29 @@ TEST_P(DataAccessTest, AStatementReadAgainFollowsSchemaAndCatalogueChanges) {
 
 VELMARP_ON_BOTH_ENGINES(DataAccessTest);
 
+TEST(DialectIdentifiers, QuotedOnlyWhenReservedOrNotPlain) {
+    const struct {
+        const char* name;
+        const char* sqlite;
+        const char* postgres;
+    } cases[] = {
+        {"Codice", "Codice", "Codice"},
+        {"User", "\"User\"", "\"user\""},
+        {"CURRENT_timestamp", "\"CURRENT_timestamp\"", "\"current_timestamp\""},
+        {"abort", "\"abort\"", "\"abort\""},
+        {"with", "\"with\"", "\"with\""},
+        {"withs", "withs", "withs"},
+        {"Nome Campo", "\"Nome Campo\"", "\"nome campo\""},
+        {"Località", "\"Località\"", "\"località\""},
+        {"UnNomeDiColonnaMoltoLungoOltreVentiquattro", "UnNomeDiColonnaMoltoLungoOltreVentiquattro",
+         "UnNomeDiColonnaMoltoLungoOltreVentiquattro"},
+        {"t.Desc", "t.\"Desc\"", "t.\"desc\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Dialect::of(Engine::SQLite).identifier(c.name), QString(c.sqlite));
+        EXPECT_EQ(Dialect::of(Engine::PostgreSQL).identifier(c.name), QString(c.postgres));
+    }
+}
+
 }  // namespace

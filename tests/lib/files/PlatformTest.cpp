@@ -52,6 +52,22 @@ TEST(UniqueId, HexOfNameStarDayAndTime) {
     SetClock(nullptr);
 }
 
+TEST(SystemClock, LocalTimeInWholeSeconds) {
+    const auto wallClock = [] {
+        const QDateTime local = QDateTime::currentDateTime();
+        return LocalDateTime(local.date(), local.time());
+    };
+    const QDateTime before = wallClock().addSecs(-1);
+    const QDateTime first = Now();
+    const QDateTime second = Now();
+    const QDateTime after = wallClock();
+    EXPECT_EQ(first.time().msec(), 0);
+    EXPECT_GE(first, before);
+    EXPECT_LE(second, after);
+    EXPECT_LE(first, second);
+    EXPECT_EQ(Today(), second.date());
+}
+
 TEST(LocaleValues, FixedItalianValues) {
     const QString texts[] = {";", "/", ":", "\u20AC", ",", "", ".", "3;0", "0410"};
     for (int i = 0; i < 9; ++i) {
