@@ -113,8 +113,15 @@ TEST_P(AccountingTest, AccountListHoldsSubAccountsAndTheControlAccounts) {
 }
 
 TEST_P(AccountingTest, CreditLimitWeighsTheOpenDocumentsOfTheCollectionCategory) {
-    // A stand-in for the open amounts of the due dates: each document's total.
-    db::CreateQuery(*c_, "Doc_GetResiduoNew", "SELECT Esercizio, Numero, Totale AS Residuo FROM MovMagTestata");
+    // The open amounts come from each document's instalments: asked less paid.
+    const auto instalments = [&](long long numero, long long scadenza,
+                                 const std::vector<std::pair<const char*, const char*>>& asked_paid) {
+        c_->execute("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag) VALUES (1, ?, ?)", {Value(scadenza), Value(numero)});
+        int n = 0;
+        for (const auto& [asked, paid] : asked_paid)
+            c_->execute("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Importo, Pagato) VALUES (1, ?, ?, ?, ?)",
+                        {Value(scadenza), Value(++n), Value(*Money::parse(asked)), Value(*Money::parse(paid))});
+    };
     c_->execute("INSERT INTO TipiDoc (Codice, Descrizione, Categoria) VALUES ('PFX', 'Proforma', 'PF'), "
                 "('FAX', 'Fattura', 'FA')");
     c_->execute("INSERT INTO TbClient (cmclcodcli, cmclfido) VALUES ('CF1', ?), ('CF2', 0)", {Value(*Money::parse("1000"))});
@@ -125,11 +132,15 @@ TEST_P(AccountingTest, CreditLimitWeighsTheOpenDocumentsOfTheCollectionCategory)
                 "(1, 13, 'PFX', 'F', 'FO1', ?)",
                 {Value(*Money::parse("1000.004")), Value(*Money::parse("5000")), Value(*Money::parse("9999")),
                  Value(*Money::parse("500"))});
+    instalments(10, 1, {{"600", "100"}, {"500.004", "0"}});
+    instalments(11, 2, {{"5000", "0"}});
+    instalments(12, 3, {{"9999", "0"}});
+    instalments(13, 4, {{"600", "100"}});
     const QDate from(2026, 1, 1), today(2026, 3, 15);
     QString message = "x";
     EXPECT_EQ(ControlloFido(*c_, "C", "CF1", from, today, message), kFidoOk);  // 1000.004 rounds to the limit
     EXPECT_EQ(message, "");
-    c_->execute("UPDATE MovMagTestata SET Totale = ? WHERE Numero = 10", {Value(*Money::parse("1000.01"))});
+    c_->execute("UPDATE ScadRighe SET Pagato = ? WHERE Numero = 1 AND NRata = 1", {Value(*Money::parse("99.994"))});
     EXPECT_EQ(ControlloFido(*c_, "c", "CF1", from, today, message), kFidoExceeded);
     EXPECT_EQ(message, "Il cliente 'CF1' ha un debito di 1.000,01 che supera il fido concesso di 1.000,00.");
     EXPECT_EQ(ControlloFido(*c_, "C", "CF2", from, today, message), kFidoOk);  // no limit
