@@ -1,5 +1,6 @@
 // The administrator's windows of the shell: fiscal years, users and profiles,
-// control panel, company data, printer and manual.
+// control panel, company data, printer, font and manual.
+#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -59,6 +60,14 @@ void ShellHost::registerAdministrationCommands() {
     });
     d.registerCommand(QStringLiteral("app"), QStringLiteral("setupprinter"), [this](const Command&) {
         SetupPrinter(session_->app());
+        return true;
+    });
+    d.registerCommand(QStringLiteral("app"), QStringLiteral("setupfont"), [this](const Command&) {
+        SetupFont(session_->app(), [this](const QFont& current) -> std::optional<QFont> {
+            bool chosen = false;
+            const QFont font = QFontDialog::getFont(&chosen, current, &window_);
+            return chosen ? std::optional<QFont>(font) : std::nullopt;
+        });
         return true;
     });
     d.registerCommand(QStringLiteral("help"), QStringLiteral("guida"), [this](const Command&) {

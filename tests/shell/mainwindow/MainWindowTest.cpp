@@ -233,6 +233,14 @@ TEST_F(MainWindowTest, MaintenanceSessionShowsOnlyTheMaintenanceMenu) {
     prompter_.answer(PromptAnswer::No);
     EXPECT_TRUE(host_.dispatcher().RunCommand("manutenzione\\repair"));
     EXPECT_EQ(prompter_.pending(), 0);
+    // The backup beside the company file, and the work tables removed.
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_TRUE(host_.dispatcher().RunCommand("manutenzione\\backup"));
+    EXPECT_TRUE(prompter_.asked().back().text.startsWith("Copia di sicurezza eseguita correttamente!"))
+        << prompter_.asked().back().text.toStdString();
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_TRUE(host_.dispatcher().RunCommand("manutenzione\\deletetmp"));
+    EXPECT_EQ(prompter_.asked().back().text, "Rimozione delle tabelle temporanee eseguita con successo!");
 }
 
 TEST_F(MainWindowTest, ExtensionsLoadFromThePluginFolderAnswerVetoAndAreDoneOnQuit) {
