@@ -117,6 +117,7 @@ void ShellHost::buildMenus() {
 void ShellHost::companyOpened() {
     cApplication& app = session_->app();
     app.setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
+    app.setContextReloaded([this] { extensions_->ReinitExtensions(&extensionApp_); });
     const AppSession& s = session_->session();
     buildMenus();
     try {

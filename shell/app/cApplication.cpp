@@ -229,7 +229,9 @@ QDate cApplication::GetDataInizioSaldi(const QDate& date) {
 }
 
 void cApplication::CaricaContesto() {
-    if (cnn) CaricaConfigContabile(*cnn, session_, context_, programFolder_);
+    if (!cnn) return;
+    CaricaConfigContabile(*cnn, session_, context_, programFolder_);
+    if (contextReloaded_) contextReloaded_();
 }
 
 int cApplication::CambiaEsercizio(int nuovoEsercizio) {

@@ -44,6 +44,10 @@ public:
     // The dispatcher that Exec hands command keys to.
     void setCommandRunner(std::function<bool(const QString&)> runner) { commandRunner_ = std::move(runner); }
 
+    // Called after every reload of the company context (a change of fiscal
+    // year, new parameters), for what depends on it: the extension components.
+    void setContextReloaded(std::function<void()> hook) { contextReloaded_ = std::move(hook); }
+
     // Carries out a command key as a menu entry would; false without a dispatcher.
     bool Exec(const QString& key) { return commandRunner_ && commandRunner_(key); }
 
@@ -107,6 +111,7 @@ private:
     StatusSink* sink_ = nullptr;
     QObject* mainForm_ = nullptr;
     std::function<bool(const QString&)> commandRunner_;
+    std::function<void()> contextReloaded_;
 };
 
 }  // namespace velmarp

@@ -1,6 +1,7 @@
-// A test extension component: answers the hook "Ping" with the reply "pong"
-// and the command "activex\saluta" by running a command of the program;
-// on Done it writes a status text.
+// A test extension component: answers the hook "Ping" with the reply "pong",
+// the hook "Inits" with how often it was initialised and the fiscal year it
+// saw last, and the command "activex\saluta" by running a command of the
+// program; on Done it writes a status text.
 #include <QObject>
 
 #include "VelmarpExtension.h"
@@ -12,6 +13,8 @@ class AnswerExtension : public QObject, public velmarp::ext::Extension {
 public:
     velmarp::ext::ExtensionApplication* Init(velmarp::ext::ExtensionApplication* application) override {
         app_ = application;
+        ++inits_;
+        year_ = application->AppParams(QStringLiteral("ESERCIZIO")).toInt();
         return nullptr;
     }
     int Exec(const QVariant& hook) override {
@@ -21,6 +24,10 @@ public:
             return velmarp::ext::HookHandled;
         }
         const QVariantList args = hook.toList();
+        if (args.value(0).toString() == QLatin1String("Inits")) {
+            reply_ = QStringLiteral("%1 %2").arg(inits_).arg(year_);
+            return velmarp::ext::HookHandled;
+        }
         if (args.value(0).toString() != QLatin1String("Ping")) return velmarp::ext::HookNotInterested;
         reply_ = QStringLiteral("pong ") + args.value(1).toString();
         return velmarp::ext::HookHandled;
@@ -33,6 +40,8 @@ public:
 private:
     velmarp::ext::ExtensionApplication* app_ = nullptr;
     QVariant reply_;
+    int inits_ = 0;
+    int year_ = 0;
 };
 
 #include "AnswerExtension.moc"

@@ -285,6 +285,13 @@ TEST_F(MainWindowTest, ExtensionsLoadFromThePluginFolderAnswerVetoAndAreDoneOnQu
     // The veto of the first component stands although the next one is not interested.
     EXPECT_EQ(ext.RunExtensionHook(QVariantList{"DocSave", 1, 15}), 1);
     EXPECT_EQ(ext.RunExtensionHook(QVariantList{"DocInit"}), -9);
+    // A reload of the company context (a new year, new parameters) initialises the components again.
+    const QString year = QString::number(session_.app().context().Esercizio);
+    EXPECT_EQ(ext.RunExtensionHook(QVariantList{"Inits"}, &reply), 0);
+    EXPECT_EQ(reply.toString(), "1 " + year);
+    session_.app().CaricaContesto();
+    EXPECT_EQ(ext.RunExtensionHook(QVariantList{"Inits"}, &reply), 0);
+    EXPECT_EQ(reply.toString(), "2 " + year);
     // A component runs a command through the application it was given.
     EXPECT_TRUE(host_.dispatcher().RunCommand("activex\\saluta"));
     EXPECT_EQ(ran_, QStringList{"documenti\\prof\\demo"});
