@@ -44,8 +44,21 @@ ServiceSelection ReadSelectedServices(const ServicesContext& context, const std:
     const QString work = d.identifier(table);
     createSelectionTable(c, table);
     std::set<long long> unique(ids.begin(), ids.end());
-    const QString insert = QStringLiteral("INSERT INTO %1 (ID) VALUES (?)").arg(work);
-    for (long long id : unique) c.execute(insert, {Value(id)});
+    // Many identifiers to a statement: one round trip each on a server.
+    constexpr size_t kPerStatement = 500;
+    std::vector<Value> batch;
+    const auto flush = [&] {
+        if (batch.empty()) return;
+        QString values = QStringLiteral("(?)");
+        for (size_t i = 1; i < batch.size(); ++i) values += QStringLiteral(", (?)");
+        c.execute(QStringLiteral("INSERT INTO %1 (ID) VALUES %2").arg(work, values), batch);
+        batch.clear();
+    };
+    for (long long id : unique) {
+        batch.emplace_back(id);
+        if (batch.size() == kPerStatement) flush();
+    }
+    flush();
 
     // The lock: another run over the same services waits here until this one
     // ends. SQLite's write transaction already keeps every other writer out.

@@ -1,5 +1,6 @@
 #include "billing/ServicesBilling.h"
 
+#include <algorithm>
 #include <map>
 
 #include "billing/BillingParty.h"
@@ -272,9 +273,31 @@ private:
         }
         const documents::RowAmounts amounts = saveRow(row);
         if (s.tipoZaru == documents::RowKindFee) contributionBase_ += amounts.totImp;
-        c_.execute(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, RifNumRiga = ? "
-                                  "WHERE ID = ?"),
-                   {Value(ServiceBilled), Value(ctx_.esercizio()), Value(numero_), Value(rowNumber_), Value(s.id)});
+        billedRows_.emplace_back(s.id, rowNumber_);
+    }
+
+    // The document's services become billed, each linked to its row, a
+    // thousand to a statement (one round trip each on a server).
+    void markServicesBilled() {
+        constexpr size_t kPerStatement = 1000;
+        for (size_t first = 0; first < billedRows_.size(); first += kPerStatement) {
+            const size_t last = std::min(billedRows_.size(), first + kPerStatement);
+            QString rows, ids;
+            std::vector<Value> params{Value(ServiceBilled), Value(ctx_.esercizio()), Value(numero_)};
+            for (size_t i = first; i < last; ++i) {
+                rows += QStringLiteral(" WHEN ? THEN CAST(? AS INTEGER)");
+                params.insert(params.end(), {Value(billedRows_[i].first), Value(billedRows_[i].second)});
+            }
+            for (size_t i = first; i < last; ++i) {
+                ids += i == first ? QStringLiteral("?") : QStringLiteral(", ?");
+                params.emplace_back(billedRows_[i].first);
+            }
+            c_.execute(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, "
+                                      "RifNumRiga = CASE ID%1 END WHERE ID IN (%2)")
+                           .arg(rows, ids),
+                       params);
+        }
+        billedRows_.clear();
     }
 
     void addContributionRow() {
@@ -296,6 +319,7 @@ private:
     }
 
     void finishDocument() {
+        markServicesBilled();
         if (contribution_) addContributionRow();
         Money total;
         documents::RecalcDocTotals(docs_, ctx_.esercizio(), numero_, total);
@@ -334,6 +358,7 @@ private:
     db::TableInserter headers_;
     documents::DocumentRowWriter rows_;
     QDateTime stamp_;  // the audit time of the open document
+    std::vector<std::pair<long long, long long>> billedRows_;  // service ID, row number of the open document
     std::map<QString, Currency> currencies_;
     std::map<QString, std::optional<Decimal8>> withholdingRates_;
 
