@@ -321,6 +321,22 @@ TEST_P(ServicesBilling, NumbersFollowTheNumberingTypeAndDuplicatesStopTheRun) {
     EXPECT_EQ(Snapshot(db.connection()), before);
 }
 
+TEST_P(ServicesBilling, ManyServicesOfOneClientAreEachLinkedToTheirOwnRow) {
+    // More services than one statement selects or marks at a time.
+    std::vector<long long> ids;
+    for (int i = 0; i < 1205; ++i)
+        ids.push_back(service("C1", {2026, 1 + (i / 28) % 6, 1 + i % 28}, "ONO", qPrintable(QString::number(i + 1)), "1",
+                              "22"));
+    const BillingOutcome out = BillServices(db.context(), test::BillingRun(ids), test::QuietCollaborators());
+    ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
+    EXPECT_TRUE(out.skipped.empty());
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi s INNER JOIN MovimentiMagazzino r "
+                                      "ON r.Esercizio = s.RifEsercizio AND r.Numero = s.RifNumero "
+                                      "AND r.NumRiga = s.RifNumRiga "
+                                      "WHERE s.Stato = 10 AND r.Quantita = s.Qta AND r.DataRif = s.Data")),
+              1205);
+}
+
 TEST_P(ServicesBilling, FailureHalfWayLeavesTheDatabaseAsBefore) {
     std::vector<long long> ids;
     for (const char* client : {"C1", "C2"})
