@@ -142,6 +142,10 @@ void Recordset::requery() {
     std::vector<FieldInfo> fields = s.fields;
     std::vector<std::vector<Value>> rows;
     s.connection->fetch(s.sql, s.params, fields, rows);
+    if (fields.size() != s.fields.size()) {  // the table changed meanwhile
+        s.fields = std::move(fields);
+        s.indexFields();
+    }
     s.rows = std::move(rows);
     s.position = s.rows.empty() ? -1 : 0;
 }

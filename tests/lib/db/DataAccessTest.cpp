@@ -361,6 +361,11 @@ TEST_P(DataAccessTest, AStatementReadAgainFollowsSchemaAndCatalogueChanges) {
     const Recordset after = c().query(sql, {"A"});
     EXPECT_TRUE(after.hasField("Nota"));
     EXPECT_EQ(after.money("Importo"), Money::fromInt(5));
+    Recordset open = c().query(sql, {"A"});
+    c().execute("ALTER TABLE Prova ADD COLUMN Altra " + QString(c().engine() == Engine::SQLite ? "TEXT" : "text"));
+    open.requery();
+    EXPECT_TRUE(open.hasField("Altra")) << "a recordset read again takes the new columns";
+    EXPECT_EQ(open.money("Importo"), Money::fromInt(5));
 }
 
 VELMARP_ON_BOTH_ENGINES(DataAccessTest);
