@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <xlsxwriter.h>
@@ -104,13 +105,25 @@ QString ExportFolder() {
         .filePath(QStringLiteral("VELMARP-esportazioni"));
 }
 
+// A new file of the export folder, made empty here so that another session
+// exporting in the same second takes the next name; empty when the folder
+// cannot be written.
 QString NewExportPath(const QString& title) {
     QString name = CleanFileName(title.section(QLatin1Char('\n'), 0, 0).trimmed()).left(60);
     if (name.isEmpty()) name = QStringLiteral("Griglia");
     const QString stem = QDir(ExportFolder()).filePath(name + Now().toString(QStringLiteral("_yyyyMMdd_HHmmss")));
-    QString path = stem + QStringLiteral(".xlsx");
-    for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral("_%1.xlsx").arg(n);
-    return path;
+    if (!QDir().mkpath(ExportFolder())) return QString();
+    int refusals = 0;  // a name refused although no file holds it: the folder cannot be written
+    for (int n = 1; n < 1000 && refusals < 3;) {
+        const QString path = n == 1 ? stem + QStringLiteral(".xlsx") : stem + QStringLiteral("_%1.xlsx").arg(n);
+        QFile reserved(path);
+        if (reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (reserved.exists())
+            ++n;
+        else
+            ++refusals;  // or another session removed it meanwhile: the same name again
+    }
+    return QString();
 }
 
 class BusyGrid {
@@ -214,15 +227,17 @@ void SetWorkbookOpener(WorkbookOpener opener) { Opener() = std::move(opener); }
 int ExportGridToExcel(DataGrid& grid, const QString& title, const QString& company, const QString& user,
                       const std::function<void(const QString&)>& progress) {
     BusyGrid busy(grid);
-    const QString path = NewExportPath(title);
+    QString path;
     for (;;) {
         try {
-            if (!QDir().mkpath(QFileInfo(path).absolutePath())) throw FileError(ErrPathNotFound, path);
+            if (path.isEmpty()) path = NewExportPath(title);
+            if (path.isEmpty()) throw FileError(ErrPathNotFound, ExportFolder());
             WriteGridWorkbook(grid, path, title, {company, user}, progress);
             break;
         } catch (const std::exception& e) {
             const int answer = MngError(e, QStringLiteral("Esportazione griglia su Excel"));
             if (answer == ErrAnswerRetry) continue;
+            if (!path.isEmpty()) QFile::remove(path);
             const auto* app = dynamic_cast<const AppError*>(&e);
             return app ? int(app->number()) : 0;
         }
