@@ -6,10 +6,10 @@ namespace {
 
 const QStringList& rowColumns() {
     static const QStringList columns{
-        "Esercizio", "Numero",    "NumRiga",  "TipoDoc",  "Stato",     "Deposito", "Causale",  "Articolo",
-        "Descrizione", "UM",      "Quantita", "Costounitario", "sc1",  "sc2",      "Contropartita", "TipoZaru",
-        "DataRif",   "CodIVA",    "Aliquota", "CodRit",   "AliqRit",   "TotImp",   "TotIVA",   "TotRiga",
-        "c_Prz",     "c_TotImp",  "c_TotIva", "c_TotRiga", "c_TotRit", "User",     "Time",     "Mode"};
+        "Esercizio", "Numero", "NumRiga", "TipoDoc", "Stato", "Deposito", "Causale", "Articolo", "Descrizione",
+        "UM", "Quantita", "Costounitario", "sc1", "sc2", "Contropartita", "TipoZaru", "DataRif", "CodIVA",
+        "Aliquota", "CodRit", "AliqRit", "TotImp", "TotIVA", "TotRiga", "c_Prz", "c_TotImp", "c_TotIva",
+        "c_TotRiga", "c_TotRit", "User", "Time", "Mode"};
     return columns;
 }
 
@@ -29,15 +29,14 @@ RowAmounts DocumentRowWriter::add(const NewDocumentRow& row, Decimal8 cambio, in
     in.withholding = !row.codRit.isEmpty();
     in.withholdingRate = row.aliqRit;
     const RowAmounts a = CalcDocRiga(in, cambio, decimals);
-    values_ = {Value(row.esercizio),   Value(row.numero),      Value(row.numRiga),   Value(row.tipoDoc),
-               Value(0),               Value(row.deposito),    Value(row.causale),   Value(row.articolo),
-               Value(row.descrizione), Value(row.um),          Value(row.quantita),  Value(row.costounitario),
-               Value(row.sc1),         Value(row.sc2),         Value(row.contropartita), Value(row.tipoZaru),
-               row.dataRif.isValid() ? Value(row.dataRif) : Value::null(),
-               Value(row.codIva),      Value(row.aliquota),    Value(row.codRit),    Value(a.aliqRit),
-               Value(a.totImp),        Value(a.totIva),        Value(a.totRiga),     Value(a.cPrz),
-               Value(a.cTotImp),       Value(a.cTotIva),       Value(a.cTotRiga),    Value(a.cTotRit),
-               Value(user_),           Value(stamp),           Value(2)};
+    // In the order of rowColumns().
+    values_ = {Value(row.esercizio), Value(row.numero), Value(row.numRiga), Value(row.tipoDoc), Value(0),
+               Value(row.deposito), Value(row.causale), Value(row.articolo), Value(row.descrizione), Value(row.um),
+               Value(row.quantita), Value(row.costounitario), Value(row.sc1), Value(row.sc2), Value(row.contropartita),
+               Value(row.tipoZaru), row.dataRif.isValid() ? Value(row.dataRif) : Value::null(), Value(row.codIva),
+               Value(row.aliquota), Value(row.codRit), Value(a.aliqRit), Value(a.totImp), Value(a.totIva),
+               Value(a.totRiga), Value(a.cPrz), Value(a.cTotImp), Value(a.cTotIva), Value(a.cTotRiga),
+               Value(a.cTotRit), Value(user_), Value(stamp), Value(2)};
     inserter_.insert(values_);
     return a;
 }

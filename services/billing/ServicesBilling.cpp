@@ -194,25 +194,25 @@ private:
         const QString causal = settings_.causal.isEmpty() ? type_.CodCauMag : settings_.causal;
         const QString notes =
             with_.partyNotes ? with_.partyNotes(ctx_, s.tipo, s.codice, settings_.targetType) : QString();
+        // In the order of headerColumns().
         headers_.insert({Value(ctx_.esercizio()), Value(numero_), Value(run_.generationDate),
                          Value(settings_.targetType), Value(settings_.series), Value(numDoc),
                          Value(run_.generationDate), Value(causal), Value(0), Value(type_.CodCauCont),
                          Value(type_.Protocollo), Value(type_.Serie), Value(type_.CodDep), Value(s.tipo),
                          Value(s.codice), Value(s.codice), Value(DefaultDestination(c_, s.tipo, s.codice)),
-                         Value(notes), Value(party_.codPag),
-                         Value(party_.codBanca), Value(party_.codAgente), Value(party_.codZona),
-                         Value(party_.codLis), Value(codVal), Value(cambio_), Value(docs_.userName.left(20)),
-                         Value(stamp_), Value(2)});
+                         Value(notes), Value(party_.codPag), Value(party_.codBanca), Value(party_.codAgente),
+                         Value(party_.codZona), Value(party_.codLis), Value(codVal), Value(cambio_),
+                         Value(docs_.userName.left(20)), Value(stamp_), Value(2)});
         ++made_;
         addResultRow(numDoc);
     }
 
     static const QStringList& headerColumns() {
         static const QStringList columns{
-            "Esercizio", "Numero",   "DataReg",  "TipoDoc",   "SerieDoc",        "NumDoc",        "DataDoc",
-            "Causale",   "Stato",    "CauCont",  "RegIVA",    "ProtSerie",       "Deposito",      "TipoControparte",
-            "Contropartita", "CodDest", "NrDest", "Note",     "CodPag",          "CodBanca",      "CodAgente",
-            "CodZona",   "CodLis",   "CodVal",   "Cambio",    "User",            "Time",          "Mode"};
+            "Esercizio", "Numero", "DataReg", "TipoDoc", "SerieDoc", "NumDoc", "DataDoc", "Causale", "Stato",
+            "CauCont", "RegIVA", "ProtSerie", "Deposito", "TipoControparte", "Contropartita", "CodDest", "NrDest",
+            "Note", "CodPag", "CodBanca", "CodAgente", "CodZona", "CodLis", "CodVal", "Cambio", "User", "Time",
+            "Mode"};
         return columns;
     }
 

@@ -7,9 +7,11 @@
 
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
+#include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "documents/DocumentsDatabase.h"
 #include "engine/EditorEngine.h"
+#include "records/DocumentRowWriter.h"
 
 namespace velmarp::documents {
 namespace {
@@ -209,6 +211,53 @@ TEST_P(DocumentCalculation, StoredRowAmounts) {
     rows.moveNext();
     EXPECT_EQ(rows.money("TotImp"), Money());
     EXPECT_EQ(rows.money("TotIVA"), Money());
+}
+
+TEST_P(DocumentCalculation, RunRowWriterStoresWhatTheRowRecalculationStores) {
+    db.addCurrency("USD", "#,##0.00", "1.2", "0.8");
+    const CalcCase k{"Usd", "USD", "#,##0.00", "1.5",
+                     {{"2", "100.12345", "10", "0", "0", "22", "22", "RA", "20"},
+                      {"3", "33.333", "0", "50", "0", "22", "22"},
+                      {"1", "80", "0", "0", "0", "E10", "0", "RA", "20"}},
+                     "", "", "", "", {}};
+    storeDocument(k, 1);
+    db.connection().execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc) VALUES (1, 2, 'FATT')"));
+    DocumentRowWriter writer(db.context());
+    long long n = 0;
+    for (const CaseRow& r : k.rows) {
+        NewDocumentRow row;
+        row.esercizio = 1;
+        row.numero = 2;
+        row.numRiga = ++n;
+        row.quantita = D(r.qta);
+        row.costounitario = D(r.prezzo);
+        row.sc1 = D(r.sc1);
+        row.sc2 = D(r.sc2);
+        row.tipoZaru = r.tipoZaru;
+        row.codIva = QString::fromLatin1(r.codIva);
+        row.aliquota = D(r.aliqIva);
+        row.codRit = QString::fromLatin1(r.codRit);
+        row.aliqRit = D(r.aliqRit);
+        writer.add(row, D(k.cambio), 2, LocalDateTime(QDate(2026, 3, 2)));
+    }
+    const QString columns = QStringLiteral("Quantita, Costounitario, sc1, sc2, CodIVA, Aliquota, CodRit, AliqRit, "
+                                           "TotImp, TotIVA, TotRiga, c_Prz, c_TotImp, c_TotIva, c_TotRiga, c_TotRit");
+    const auto rowsOf = [&](int numero) {
+        QStringList out;
+        db.connection().forEachRow(
+            QStringLiteral("SELECT %1 FROM MovimentiMagazzino WHERE Numero = ? ORDER BY NumRiga").arg(columns),
+            {Value(numero)}, [&](const db::RowView& r) {
+                QStringList cells;
+                for (int i = 0; i < r.fieldCount(); ++i) cells << r.value(i).toText();
+                out << cells.join(QLatin1Char('|'));
+                return true;
+            });
+        return out;
+    };
+    ASSERT_EQ(rowsOf(1).size(), 3);
+    EXPECT_EQ(rowsOf(2), rowsOf(1));
+    EXPECT_EQ(db.connection().query(QStringLiteral("SELECT Mode FROM MovimentiMagazzino WHERE Numero = 2")).integer("Mode"),
+              2);
 }
 
 TEST_P(DocumentCalculation, RecalculationReplacesTheVatSummaryEvenWhenEmpty) {
