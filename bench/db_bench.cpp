@@ -5,12 +5,11 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
+#include "BenchSupport.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/PostgresConnection.h"
@@ -38,13 +37,6 @@ const SchemaCatalogue& catalogue() {
         return s;
     }();
     return c;
-}
-
-double millis(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 void report(const char* engine, const char* what, double plain, double layer) {
@@ -85,7 +77,7 @@ void runSqlite() {
     layer->execute(QString::fromLatin1(ddl).arg("plain"));
     sqlite3* db = static_cast<SqliteConnection&>(*layer).handle();
 
-    const double plainInsert = millis([&] {
+    const double plainInsert = bench::MillisOf([&] {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO plain (id, code, amount, day) VALUES (?, ?, ?, ?)", -1, &st, nullptr);
@@ -102,7 +94,7 @@ void runSqlite() {
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     });
-    const double layerInsert = millis([&] {
+    const double layerInsert = bench::MillisOf([&] {
         Transaction t = layer->transaction();
         for (int i = 0; i < Rows; ++i)
             layer->execute("INSERT INTO bench (id, code, amount, day) VALUES (?, ?, ?, ?)",
@@ -112,7 +104,7 @@ void runSqlite() {
     report("sqlite", "insert", plainInsert, layerInsert);
 
     Checksum a, b;
-    const double plainRead = millis([&] {
+    const double plainRead = bench::MillisOf([&] {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT id, code, amount, day FROM plain ORDER BY id", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -123,7 +115,7 @@ void runSqlite() {
         }
         sqlite3_finalize(st);
     });
-    const double layerRead = millis([&] {
+    const double layerRead = bench::MillisOf([&] {
         layer->forEachRow("SELECT id, code, amount, day FROM bench ORDER BY id", {}, [&](const RowView& r) {
             b.ids += r.value(0).toInt();
             b.chars += r.value(1).toText().size();
@@ -134,7 +126,7 @@ void runSqlite() {
     });
     report("sqlite", "read", plainRead, layerRead);
     Checksum c;
-    const double layerSnapshot = millis([&] {
+    const double layerSnapshot = bench::MillisOf([&] {
         Recordset rs = layer->query("SELECT id, code, amount, day FROM bench ORDER BY id");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) c.amounts += rs.money("amount").units();
     });
@@ -145,27 +137,12 @@ void runSqlite() {
 }
 
 void runPostgres(const QString& serverFolder) {
-    QFile f(serverFolder + "/connection");
-    if (!f.open(QIODevice::ReadOnly)) {
+    const bench::PostgresBenchDatabase database(serverFolder, "velmarp_bench");
+    if (!database.settings()) {
         std::printf("postgres_skipped: 1 flag\n");
         return;
     }
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    QString templ;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(line);
-        if (l.startsWith("host=")) s.host = l.mid(5);
-        if (l.startsWith("port=")) s.port = l.mid(5).toInt();
-        if (l.startsWith("user=")) s.user = l.mid(5);
-        if (l.startsWith("template=")) templ = l.mid(9);
-    }
-    ConnectionSettings admin = s;
-    admin.database = "postgres";
-    DropPostgresDatabase(admin, "velmarp_bench");
-    CreatePostgresDatabase(admin, "velmarp_bench", templ);
-    s.database = "velmarp_bench";
-    auto layer = OpenConnection(s);
+    auto layer = OpenConnection(*database.settings());
     layer->setCatalogue(&catalogue());
     const char* ddl = "CREATE TABLE %1 (id integer PRIMARY KEY, code citext, amount bigint, day timestamp)";
     layer->execute(QString::fromLatin1(ddl).arg("bench"));
@@ -173,7 +150,7 @@ void runPostgres(const QString& serverFolder) {
     PGconn* pg = static_cast<PostgresConnection&>(*layer).handle();
     auto exec = [&](const char* sql) { PQclear(PQexec(pg, sql)); };
 
-    const double plainInsert = millis([&] {
+    const double plainInsert = bench::MillisOf([&] {
         exec("BEGIN");
         for (int i = 0; i < Rows; ++i) {
             const QByteArray id = QByteArray::number(i), code = QString::number(i).toUtf8(),
@@ -185,7 +162,7 @@ void runPostgres(const QString& serverFolder) {
         }
         exec("COMMIT");
     });
-    const double layerInsert = millis([&] {
+    const double layerInsert = bench::MillisOf([&] {
         Transaction t = layer->transaction();
         for (int i = 0; i < Rows; ++i)
             layer->execute("INSERT INTO bench (id, code, amount, day) VALUES (?, ?, ?, ?)",
@@ -195,7 +172,7 @@ void runPostgres(const QString& serverFolder) {
     report("postgres", "insert", plainInsert, layerInsert);
 
     Checksum a, b;
-    const double plainRead = millis([&] {
+    const double plainRead = bench::MillisOf([&] {
         PGresult* r = PQexec(pg, "SELECT id, code, amount, day FROM plain ORDER BY id");
         for (int i = 0; i < PQntuples(r); ++i) {
             a.ids += std::atoll(PQgetvalue(r, i, 0));
@@ -205,7 +182,7 @@ void runPostgres(const QString& serverFolder) {
         }
         PQclear(r);
     });
-    const double layerRead = millis([&] {
+    const double layerRead = bench::MillisOf([&] {
         Recordset rs = layer->query("SELECT id, code, amount, day FROM bench ORDER BY id");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             b.ids += rs.integer("id");
@@ -216,8 +193,6 @@ void runPostgres(const QString& serverFolder) {
     });
     report("postgres", "read", plainRead, layerRead);
     if (a.ids != b.ids || a.amounts != b.amounts || a.chars != b.chars) std::printf("postgres_checksum_mismatch: 1 flag\n");
-    layer.reset();
-    DropPostgresDatabase(admin, "velmarp_bench");
 }
 
 }  // namespace

@@ -5,15 +5,13 @@
 // Usage: grid_bench [PostgreSQL server folder written by scripts/pg-test-server.sh]
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
-#include "db/PostgresConnection.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 
@@ -111,32 +109,13 @@ int main(int argc, char** argv) {
             std::printf("# PostgreSQL skipped: give the folder of a server started by scripts/pg-test-server.sh\n");
             return 0;
         }
-        QFile file(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("connection")));
-        if (!file.open(QIODevice::ReadOnly)) {
+        const bench::PostgresBenchDatabase database(QString::fromLocal8Bit(argv[1]), QStringLiteral("grid_bench"));
+        if (!database.settings()) {
             std::fprintf(stderr, "no PostgreSQL server settings in %s\n", argv[1]);
             return 1;
         }
-        db::ConnectionSettings pg;
-        pg.engine = db::Engine::PostgreSQL;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QString l = QString::fromUtf8(line);
-            const QString value = l.section(QLatin1Char('='), 1);
-            if (l.startsWith(QLatin1String("host="))) pg.host = value;
-            else if (l.startsWith(QLatin1String("port="))) pg.port = value.toInt();
-            else if (l.startsWith(QLatin1String("user="))) pg.user = value;
-            else if (l.startsWith(QLatin1String("template="))) pg.database = value;
-        }
-        db::ConnectionSettings admin = pg;
-        admin.database = QStringLiteral("postgres");
-        const QString name = QStringLiteral("grid_bench");
-        db::DropPostgresDatabase(admin, name);
-        db::CreatePostgresDatabase(admin, name, pg.database);
-        pg.database = name;
-        {
-            auto c = db::OpenConnection(pg);
-            Measure(*c, QStringLiteral("postgres"));
-        }
-        db::DropPostgresDatabase(admin, name);
+        auto c = db::OpenConnection(*database.settings());
+        Measure(*c, QStringLiteral("postgres"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -7,16 +7,14 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "Catalogues.h"
 #include "billing/ServicesBilling.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
-#include "db/PostgresConnection.h"
 #include "db/TableInserter.h"
 #include "db/schema/DatabaseCreation.h"
 #include "SubsystemWiring.h"
@@ -65,13 +63,6 @@ std::vector<long long> fill(db::Connection& c) {
     return ids;
 }
 
-double millisOf(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // The rows one table holds for the run's fiscal year, every column but the
 // automatic identifier, read before the clock starts.
 struct TableRows {
@@ -113,7 +104,7 @@ double plainInserts(db::Connection& c) {
             if (recordColumn >= 0) row[size_t(recordColumn)] = Value(row[size_t(recordColumn)].toInt() + 10000000);
         }
     }
-    return millisOf([&] {
+    return bench::MillisOf([&] {
         db::Transaction t = c.transaction();
         for (const TableRows& table : tables) {
             db::TableInserter inserter(c, table.table, table.columns);
@@ -134,7 +125,7 @@ void measure(const char* engine, db::Connection& c) {
     services::BillingCollaborators quiet = services::StandardBillingCollaborators();
     quiet.progress = [](int, const QString&, double) {};
     services::BillingOutcome outcome;
-    const double billing = millisOf([&] { outcome = services::BillServices(context, run, quiet); });
+    const double billing = bench::MillisOf([&] { outcome = services::BillServices(context, run, quiet); });
     const double plain = plainInserts(c);
     if (outcome.result != services::BillingDone || int(outcome.buffer.size()) != kClients + 1 ||
         !outcome.notices.isEmpty())
@@ -152,31 +143,13 @@ std::unique_ptr<db::Connection> create(const db::ConnectionSettings& settings) {
 }
 
 void runPostgres(const QString& serverFolder) {
-    QFile f(serverFolder + "/connection");
-    if (!f.open(QIODevice::ReadOnly)) {
+    const bench::PostgresBenchDatabase database(serverFolder, "velmarp_services_bench");
+    if (!database.settings()) {
         std::printf("services_postgres_skipped: 1 flag\n");
         return;
     }
-    db::ConnectionSettings s;
-    s.engine = db::Engine::PostgreSQL;
-    QString templ;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(line);
-        if (l.startsWith("host=")) s.host = l.mid(5);
-        if (l.startsWith("port=")) s.port = l.mid(5).toInt();
-        if (l.startsWith("user=")) s.user = l.mid(5);
-        if (l.startsWith("template=")) templ = l.mid(9);
-    }
-    db::ConnectionSettings admin = s;
-    admin.database = "postgres";
-    db::DropPostgresDatabase(admin, "velmarp_services_bench");
-    db::CreatePostgresDatabase(admin, "velmarp_services_bench", templ);
-    s.database = "velmarp_services_bench";
-    {
-        auto c = create(s);
-        measure("postgres", *c);
-    }
-    db::DropPostgresDatabase(admin, "velmarp_services_bench");
+    auto c = create(*database.settings());
+    measure("postgres", *c);
 }
 
 }  // namespace

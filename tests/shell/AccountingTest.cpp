@@ -10,7 +10,6 @@
 #include "accounting/Contab.h"
 #include "companies/SessionServices.h"
 #include "core/LocalDateTime.h"
-#include "db/schema/SchemaTools.h"
 
 using namespace velmarp;
 using velmarp::db::Engine;

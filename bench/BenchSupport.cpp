@@ -1,0 +1,49 @@
+#include "BenchSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "db/PostgresConnection.h"
+
+namespace velmarp::bench {
+
+double MillisOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+PostgresBenchDatabase::PostgresBenchDatabase(const QString& serverFolder, const QString& name) {
+    QFile file(QDir(serverFolder).filePath(QStringLiteral("connection")));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    db::ConnectionSettings s;
+    s.engine = db::Engine::PostgreSQL;
+    QString templ;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString l = QString::fromUtf8(line);
+        const QString value = l.section(QLatin1Char('='), 1);
+        if (l.startsWith(QLatin1String("host="))) s.host = value;
+        else if (l.startsWith(QLatin1String("port="))) s.port = value.toInt();
+        else if (l.startsWith(QLatin1String("user="))) s.user = value;
+        else if (l.startsWith(QLatin1String("template="))) templ = value;
+    }
+    admin_ = s;
+    admin_.database = QStringLiteral("postgres");
+    db::DropPostgresDatabase(admin_, name);
+    db::CreatePostgresDatabase(admin_, name, templ);
+    s.database = name;
+    settings_ = s;
+}
+
+PostgresBenchDatabase::~PostgresBenchDatabase() {
+    if (!settings_) return;
+    try {
+        db::DropPostgresDatabase(admin_, settings_->database);
+    } catch (...) {
+        // A database left behind is made afresh by the next run.
+    }
+}
+
+}  // namespace velmarp::bench

@@ -1,0 +1,33 @@
+#pragma once
+// What the benchmarks share: timing a piece of work, and a database of their
+// own on the private PostgreSQL server that scripts/pg-test-server.sh starts.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "db/ConnectionSettings.h"
+
+namespace velmarp::bench {
+
+// The milliseconds the work took.
+double MillisOf(const std::function<void()>& work);
+
+// The database `name`, made afresh from the server's template when
+// constructed and dropped when destroyed. Without the server's "connection"
+// file in `serverFolder` there is no database (settings() is empty).
+class PostgresBenchDatabase {
+public:
+    PostgresBenchDatabase(const QString& serverFolder, const QString& name);
+    ~PostgresBenchDatabase();
+    PostgresBenchDatabase(const PostgresBenchDatabase&) = delete;
+    PostgresBenchDatabase& operator=(const PostgresBenchDatabase&) = delete;
+
+    const std::optional<db::ConnectionSettings>& settings() const { return settings_; }
+
+private:
+    std::optional<db::ConnectionSettings> settings_;
+    db::ConnectionSettings admin_;
+};
+
+}  // namespace velmarp::bench
