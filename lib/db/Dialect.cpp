@@ -15,27 +15,27 @@ namespace {
 // Words either engine reserves (or treats specially), quoted wherever they
 // name a column or table. Kept in order, lower case.
 constexpr std::string_view kReservedWords[] = {
-            "abort", "action", "add", "after", "all", "alter", "analyse", "analyze", "and", "any",
-            "array", "as", "asc", "asymmetric", "attach", "authorization", "autoincrement",
-            "before", "begin", "between", "binary", "both", "by", "cascade", "case", "cast",
-            "check", "collate", "collation", "column", "commit", "concurrently", "conflict",
-            "constraint", "create", "cross", "current_catalog", "current_date", "current_role",
-            "current_schema", "current_time", "current_timestamp", "current_user", "database",
-            "default", "deferrable", "deferred", "delete", "desc", "detach", "distinct", "do",
-            "drop", "each", "else", "end", "escape", "except", "exclusive", "exists", "explain",
-            "false", "fetch", "for", "foreign", "freeze", "from", "full", "glob", "grant", "group",
-            "having", "if", "ignore", "ilike", "immediate", "in", "index", "indexed", "initially",
-            "inner", "insert", "instead", "intersect", "into", "is", "isnull", "join", "key",
-            "lateral", "leading", "left", "level", "like", "limit", "localtime", "localtimestamp",
-            "match", "mode", "natural", "no", "not", "nothing", "notnull", "null", "of", "offset",
-            "on", "only", "or", "order", "outer", "overlaps", "placing", "plan", "position",
-            "pragma", "primary", "query", "raise", "recursive", "references", "regexp", "reindex",
-            "release", "rename", "replace", "restrict", "returning", "right", "rollback", "row",
-            "rows", "savepoint", "select", "session_user", "set", "similar", "some", "symmetric",
-            "table", "tablesample", "temp", "temporary", "then", "time", "timestamp", "to",
-            "trailing", "transaction", "trigger", "true", "union", "unique", "update", "user",
-            "using", "vacuum", "values", "variadic", "verbose", "view", "virtual", "when", "where",
-            "window", "with"};
+    "abort", "action", "add", "after", "all", "alter", "analyse", "analyze", "and", "any",
+    "array", "as", "asc", "asymmetric", "attach", "authorization", "autoincrement",
+    "before", "begin", "between", "binary", "both", "by", "cascade", "case", "cast",
+    "check", "collate", "collation", "column", "commit", "concurrently", "conflict",
+    "constraint", "create", "cross", "current_catalog", "current_date", "current_role",
+    "current_schema", "current_time", "current_timestamp", "current_user", "database",
+    "default", "deferrable", "deferred", "delete", "desc", "detach", "distinct", "do",
+    "drop", "each", "else", "end", "escape", "except", "exclusive", "exists", "explain",
+    "false", "fetch", "for", "foreign", "freeze", "from", "full", "glob", "grant", "group",
+    "having", "if", "ignore", "ilike", "immediate", "in", "index", "indexed", "initially",
+    "inner", "insert", "instead", "intersect", "into", "is", "isnull", "join", "key",
+    "lateral", "leading", "left", "level", "like", "limit", "localtime", "localtimestamp",
+    "match", "mode", "natural", "no", "not", "nothing", "notnull", "null", "of", "offset",
+    "on", "only", "or", "order", "outer", "overlaps", "placing", "plan", "position",
+    "pragma", "primary", "query", "raise", "recursive", "references", "regexp", "reindex",
+    "release", "rename", "replace", "restrict", "returning", "right", "rollback", "row",
+    "rows", "savepoint", "select", "session_user", "set", "similar", "some", "symmetric",
+    "table", "tablesample", "temp", "temporary", "then", "time", "timestamp", "to",
+    "trailing", "transaction", "trigger", "true", "union", "unique", "update", "user",
+    "using", "vacuum", "values", "variadic", "verbose", "view", "virtual", "when", "where",
+    "window", "with"};
 
 bool isPlainName(const QString& name) {
     if (name.isEmpty()) return false;

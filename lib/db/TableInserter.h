@@ -21,8 +21,6 @@ public:
     // Writes one row; `values` hold the columns in the order given above.
     void insert(const std::vector<Value>& values);
 
-    int columnCount() const { return int(fields_.size()); }
-
 private:
     Connection& connection_;
     QString sql_;

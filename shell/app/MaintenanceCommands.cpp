@@ -1,39 +1,13 @@
 // The maintenance commands on the company database: compaction, repair,
 // backup, removal of work tables and the copy sent to support. Each runs only
 // after the user confirms.
-#include <memory>
-
 #include "app/ShellHost.h"
 #include "core/Prompt.h"
 #include "companies/MaintenanceCommands.h"
 #include "mainwindow/SupportUpload.h"
-#include "session/DatabaseLocation.h"
 #include "session/Session.h"
 
 namespace velmarp {
-
-namespace {
-
-// The session's company connection, or in a maintenance session one opened for the command.
-struct CompanyDatabase {
-    db::Connection* connection = nullptr;
-    std::unique_ptr<db::Connection> own;
-    db::ConnectionSettings settings;
-};
-
-CompanyDatabase OpenCompanyDatabase(cApplication& app) {
-    CompanyDatabase c;
-    c.settings = LocationSettings(app.DBAzienda, BaseDbPasswordSetting());
-    if (app.cnn) {
-        c.connection = app.cnn.get();
-    } else {
-        c.own = db::OpenConnection(c.settings);
-        c.connection = c.own.get();
-    }
-    return c;
-}
-
-}  // namespace
 
 void ShellHost::registerMaintenanceCommands() {
     for (const char* view : {"compact", "repair", "backup", "deletetmp"})

@@ -17,19 +17,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Esecuzione procedura");
 
-// Runs the body on the session's company connection, or on one of its own.
-template <typename Body>
-auto withCompany(cApplication& app, Body body) {
-    if (app.cnn) return body(*app.cnn);
-    auto own = db::OpenConnection(LocationSettings(app.DBAzienda, BaseDbPasswordSetting()));
-    own->setCatalogue(&schema::CompanyCatalogue());
-    return body(*own);
-}
-
 bool maintain(cApplication& app, bool repair, const QString& done) {
     try {
-        const db::MaintenanceResult result =
-            withCompany(app, [&](db::Connection& c) { return repair ? db::RepairArchive(c) : db::CompactArchive(c); });
+        const CompanyDatabase company = OpenCompanyDatabase(app);
+        db::Connection& c = *company.connection;
+        const db::MaintenanceResult result = repair ? db::RepairArchive(c) : db::CompactArchive(c);
         QString text = result.ok ? done : result.summary;
         if (!result.ok && !result.findings.isEmpty()) text += QLatin1Char('\n') + result.findings.join(QLatin1Char('\n'));
         ShowMessage(text, kTitle, result.ok ? PromptIcon::Information : PromptIcon::Warning);
@@ -41,6 +33,19 @@ bool maintain(cApplication& app, bool repair, const QString& done) {
 }
 
 }  // namespace
+
+CompanyDatabase OpenCompanyDatabase(cApplication& app) {
+    CompanyDatabase c;
+    c.settings = LocationSettings(app.DBAzienda, BaseDbPasswordSetting());
+    if (app.cnn) {
+        c.connection = app.cnn.get();
+    } else {
+        c.own = db::OpenConnection(c.settings);
+        c.own->setCatalogue(&schema::CompanyCatalogue());
+        c.connection = c.own.get();
+    }
+    return c;
+}
 
 bool BackupOpenCompany(cApplication& app, const MaintenanceEnvironment& env, QString* backupFile) {
     QString made;
@@ -74,17 +79,16 @@ bool AskBackup(cApplication& app, const MaintenanceEnvironment& env) {
 bool DeleteTempTables(cApplication& app) {
     try {
         const db::SchemaCatalogue& catalogue = schema::CompanyCatalogue();
-        withCompany(app, [&](db::Connection& c) {
-            for (const QString& table : c.tableNames()) {
-                if (!db::IsWorkTable(table)) continue;
-                const db::TableDef* def = catalogue.table(table);
-                if (def && def->workTable)
-                    c.execute(QStringLiteral("DELETE FROM ") + table);
-                else
-                    c.execute(QStringLiteral("DROP TABLE ") + c.dialect().identifier(table));
-            }
-            return true;
-        });
+        const CompanyDatabase company = OpenCompanyDatabase(app);
+        db::Connection& c = *company.connection;
+        for (const QString& table : c.tableNames()) {
+            if (!db::IsWorkTable(table)) continue;
+            const db::TableDef* def = catalogue.table(table);
+            if (def && def->workTable)
+                c.execute(QStringLiteral("DELETE FROM ") + table);
+            else
+                c.execute(QStringLiteral("DROP TABLE ") + c.dialect().identifier(table));
+        }
         return true;
     } catch (const std::exception& e) {
         MngError(e, kTitle);

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+#include "db/Connection.h"
 
 namespace velmarp {
 
@@ -17,6 +20,15 @@ struct MaintenanceEnvironment {
     // company files of the installation).
     QString serverBackupFolder;
 };
+
+// The open company's database: the session's connection, or in a
+// maintenance session (no company opened) a connection of its own.
+struct CompanyDatabase {
+    db::Connection* connection = nullptr;
+    std::unique_ptr<db::Connection> own;
+    db::ConnectionSettings settings;
+};
+CompanyDatabase OpenCompanyDatabase(cApplication& app);
 
 // "compact", "repair", "backup" or "deletetmp"; false for any other view.
 bool RunMaintenanceCommand(const QString& view, cApplication& app, const MaintenanceEnvironment& env);
