@@ -2,17 +2,16 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/cApplication.h"
 #include "errors/ErrorReporter.h"
 #include "years/FiscalYears.h"
+#include "years/YearWindowParts.h"
 
 namespace velmarp {
 
@@ -36,29 +35,14 @@ FrmCambioEsercizio::FrmCambioEsercizio(cApplication& app, QWidget* parent) : QWi
     form->addRow(QStringLiteral("Inizio"), lblFirst_);
     form->addRow(QStringLiteral("Fine"), lblLast_);
     layout->addWidget(frame);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* confirmButton = new QPushButton(QStringLiteral("&Conferma"));
-    auto* exitButton = new QPushButton(QStringLiteral("&Esci"));
-    buttons->addWidget(confirmButton);
-    buttons->addWidget(exitButton);
-    layout->addLayout(buttons);
-    connect(confirmButton, &QPushButton::clicked, this, &FrmCambioEsercizio::confirm);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    connect(AddConfirmExitButtons(*this, *layout), &QPushButton::clicked, this, &FrmCambioEsercizio::confirm);
     connect(grd_, &QTableWidget::itemSelectionChanged, this, &FrmCambioEsercizio::rowChosen);
 
     try {
         const std::vector<FiscalYearRow> years = FiscalYears(*app_.cnn, false);
-        grd_->setRowCount(int(years.size()));
-        for (int r = 0; r < int(years.size()); ++r) {
-            const FiscalYearRow& y = years[r];
-            const QStringList cells = {QString::number(y.number), QString::number(y.calendarYear),
-                                       y.first.toString(QStringLiteral("dd/MM/yyyy")),
-                                       y.last.toString(QStringLiteral("dd/MM/yyyy"))};
-            for (int c = 0; c < cells.size(); ++c) grd_->setItem(r, c, new QTableWidgetItem(cells[c]));
-            if (y.number == app_.context().Esercizio) grd_->selectRow(r);
-        }
+        ShowFiscalYears(*grd_, years);
+        for (int r = 0; r < int(years.size()); ++r)
+            if (years[size_t(r)].number == app_.context().Esercizio) grd_->selectRow(r);
     } catch (const std::exception& e) {
         MngError(e, windowTitle());
     }

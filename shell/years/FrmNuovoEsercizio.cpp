@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
+#include "years/YearWindowParts.h"
 
 namespace velmarp {
 
@@ -73,16 +73,7 @@ FrmNuovoEsercizio::FrmNuovoEsercizio(cApplication& app, QWidget* parent) : QWidg
     form->addRow(states);
     layout->addWidget(next);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* confirmButton = new QPushButton(QStringLiteral("&Conferma"));
-    auto* exitButton = new QPushButton(QStringLiteral("&Esci"));
-    buttons->addWidget(confirmButton);
-    buttons->addWidget(exitButton);
-    layout->addLayout(buttons);
-    connect(confirmButton, &QPushButton::clicked, this, &FrmNuovoEsercizio::confirm);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    connect(AddConfirmExitButtons(*this, *layout), &QPushButton::clicked, this, &FrmNuovoEsercizio::confirm);
     connect(txtCurrency_, &QLineEdit::editingFinished, this, &FrmNuovoEsercizio::currencyChanged);
     connect(txtFirst_, &QLineEdit::editingFinished, this, [this] {
         const QDate d = parseDate(txtFirst_->text());
@@ -94,13 +85,7 @@ FrmNuovoEsercizio::FrmNuovoEsercizio(cApplication& app, QWidget* parent) : QWidg
 void FrmNuovoEsercizio::load() {
     try {
         const std::vector<FiscalYearRow> years = FiscalYears(*app_.cnn, true);
-        grd_->setRowCount(int(years.size()));
-        for (int r = 0; r < int(years.size()); ++r) {
-            const FiscalYearRow& y = years[r];
-            const QStringList cells = {QString::number(y.number), QString::number(y.calendarYear),
-                                       y.first.toString(kDateFormat), y.last.toString(kDateFormat)};
-            for (int c = 0; c < cells.size(); ++c) grd_->setItem(r, c, new QTableWidgetItem(cells[c]));
-        }
+        ShowFiscalYears(*grd_, years);
         proposal_ = ProposeNewYear(*app_.cnn);
     } catch (const std::exception& e) {
         MngError(e, windowTitle());
