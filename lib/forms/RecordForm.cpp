@@ -16,13 +16,13 @@
 #include "db/OperationRunner.h"
 #include "db/RecordPrimitives.h"
 #include "errors/ErrorReporter.h"
-#include "forms/CheckExistsAndFill.h"
 #include "forms/CheckField.h"
 #include "forms/ClearForm.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FieldSpecLookup.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormBuilder.h"
@@ -188,13 +188,7 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
     const QString key = ControlKey(control, row == -1 ? -1 : col);
     const FieldSpec* field = FindField(setup_.fields, key);
     if (!field) return;
-    const QString text = DisplayText(ControlValue(control));
-    if (!field->format.isEmpty() && !text.isEmpty()) SetControlText(control, FormatValue(text, field->format));
-    if (field->lookup.isSet()) {
-        const LookupStatement statement{field->lookup.sql, {Value(DisplayText(ControlValue(control)))}};
-        CheckExistsAndFill(validationState_, control, statement, errorCode, field->lookup.sourceFields,
-                           field->lookup.targets, row, col);
-    }
+    LookUpFieldSpec(*field, validationState_, control, errorCode, row, col);
     if (errorCode == FieldValid && validationState_ == FillEditing) Exec(key, row, -1);
 }
 

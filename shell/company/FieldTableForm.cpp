@@ -13,16 +13,15 @@
 #include <QStackedWidget>
 
 #include "dialogs/GradientBand.h"
-#include "forms/CheckExistsAndFill.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FieldLooks.h"
+#include "forms/FieldSpecLookup.h"
 #include "forms/FormBuilder.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
-#include "text/ValueFormat.h"
 
 namespace velmarp {
 
@@ -95,14 +94,7 @@ bool FieldTableForm::Validate(int mode, QWidget* control, int row, int col) {
 
 void FieldTableForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
     const FieldSpec* field = FindField(fields_, ControlKey(control, row == -1 ? -1 : col));
-    if (!field) return;
-    const QString value = DisplayText(ControlValue(control));
-    if (!field->format.isEmpty() && !value.isEmpty()) SetControlText(control, FormatValue(value, field->format));
-    if (field->lookup.isSet()) {
-        const LookupStatement statement{field->lookup.sql, {Value(DisplayText(ControlValue(control)))}};
-        CheckExistsAndFill(validationState_, control, statement, errorCode, field->lookup.sourceFields,
-                           field->lookup.targets, row, col);
-    }
+    if (field) LookUpFieldSpec(*field, validationState_, control, errorCode, row, col);
 }
 
 void FieldTableForm::Exec(const QString&, const Value&, int) {}
