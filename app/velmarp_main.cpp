@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "CompanyObjects.h"
+#include "ProgramHostImpl.h"
 #include "SubsystemWiring.h"
 #include "app/ApplicationConventions.h"
 #include "app/ShellHost.h"
@@ -8,6 +9,7 @@
 #include "mainwindow/frmMain.h"
 #include "session/Session.h"
 #include <QFileInfo>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -25,6 +27,11 @@ int main(int argc, char* argv[]) {
     velmarp::ConnectSubsystems();
     velmarp::CompanyObjects companyObjects;
     velmarp::RegisterCompanySteps(session, companyObjects);
+    velmarp::ProgramHostImpl programHost(session, host, companyObjects);
+    velmarp::host::SetProgramHost(&programHost);
+    // Windows still open when main() ends must not reach a host already gone.
+    const std::unique_ptr<void, void (*)(void*)> hostReset(&programHost,
+                                                           [](void*) { velmarp::host::SetProgramHost(nullptr); });
     if (!session.Main()) return 0;
     session.app().setStatusSink(&host);
     session.app().setMainForm(&window);

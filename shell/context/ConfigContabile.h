@@ -1,10 +1,11 @@
 #pragma once
-// The company and fiscal-year context of the session: the company's name and
-// control accounts, the current fiscal year, its currency with the display
-// format, and the code masks; loaded at every company opening and change of year.
+// Loading the company and fiscal-year context of the session, and the
+// fiscal-year look-ups by date and calendar year.
 
 #include <QDate>
 #include <QString>
+
+#include "context/FiscalYearContext.h"
 
 namespace velmarp::db {
 class Connection;
@@ -13,25 +14,6 @@ class Connection;
 namespace velmarp {
 
 struct AppSession;
-
-struct ConfigContabile {
-    QString CodiceDitta;
-    QString Denominazione;
-    int Esercizio = 0;  // number of the current fiscal year, 0 = none
-    QDate DataInizio{1960, 2, 1};
-    QDate DataFine{1960, 12, 31};
-    int AnnoEsercizio = 0;
-    QString CodValuta;
-    QString FormatoValuta = QStringLiteral("#,0.00");
-    int DecimaliValuta = 0;
-    QString ContoClienti;
-    QString ContoFornitori;
-    QString ContoAvere2;  // never filled
-    QString MaskCli;
-    QString MaskFor;
-    QString MaskArt;
-    QString CodIvaEscluso = QStringLiteral("990");
-};
 
 // Reloads the whole context from the company database for the session's
 // company; also sets the session's company name, temporary folder (the

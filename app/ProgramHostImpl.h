@@ -1,0 +1,33 @@
+#pragma once
+// The program host of the real program: the session, the main window's
+// dispatcher and extension components, and the open company's objects.
+
+#include "ProgramHost.h"
+
+namespace velmarp {
+
+class Session;
+class ShellHost;
+struct CompanyObjects;
+
+class ProgramHostImpl : public host::ProgramHost {
+public:
+    ProgramHostImpl(velmarp::Session& session, ShellHost& shell, CompanyObjects& objects);
+
+    QStringList KeyRights(const QString& key) override;
+    bool RunCommand(const QString& key) override;
+    AppSession& Session() override;
+    ConfigContabile& Context() override;
+    db::Connection* CompanyConnection() override;
+    void StatusText(const QString& text) override;
+    void Hint(const QString& text) override;
+    reports::cReport* ReportObject() override;
+    int RaiseHook(const QVariantList& event, QVariant* reply) override;
+
+private:
+    velmarp::Session& session_;
+    ShellHost& shell_;
+    CompanyObjects& objects_;
+};
+
+}  // namespace velmarp

@@ -1,0 +1,24 @@
+#include "ProgramHost.h"
+
+namespace velmarp::host {
+
+namespace {
+
+ProgramHost& defaultHost() {
+    static ProgramHost host;
+    return host;
+}
+
+ProgramHost* installed = nullptr;
+
+}  // namespace
+
+QStringList ProgramHost::KeyRights(const QString&) { return {QString(), QString(), QString()}; }
+
+bool ProgramHost::RunCommand(const QString&) { return false; }
+
+void SetProgramHost(ProgramHost* host) { installed = host; }
+
+ProgramHost& Host() { return installed ? *installed : defaultHost(); }
+
+}  // namespace velmarp::host
