@@ -6,8 +6,16 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolBar>
 #include <QTableWidget>
 #include <QCoreApplication>
 #include <deque>
@@ -67,6 +75,55 @@ QStringList OfferedKeys(CommandBar& bar) {
     keys.removeDuplicates();
     return keys;
 }
+
+// The screen every window must fit, with its command buttons in view.
+const QRect kScreen(0, 0, 1366, 768);
+
+// Whether the widget is seen whole: inside each parent up to its window, and
+// that window inside the screen.
+bool ShownWhole(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size()))) return false;
+        if (p->isWindow()) {
+            // The client area where the window's frame begins (a frame of its own is not drawn everywhere).
+            const QRect client = p->geometry().translated(p->frameGeometry().topLeft() - p->geometry().topLeft());
+            return kScreen.contains(client) || !p->isVisible();
+        }
+    }
+    return true;
+}
+
+// The command buttons of a window that are not shown whole (buttons on a
+// scrolling page are reached by scrolling).
+QStringList ButtonsOffScreen(QWidget* window) {
+    QStringList off;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(window)) continue;
+        bool scrolling = false;
+        for (QWidget* p = b->parentWidget(); p && p != window && !scrolling; p = p->parentWidget())
+            scrolling = qobject_cast<QScrollArea*>(p) != nullptr;
+        if (!scrolling && !ShownWhole(b)) off << b->text();
+    }
+    return off;
+}
+
+QPushButton* ButtonNamed(QWidget* window, const QString& text) {
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+// How a window opened from a menu key is left with its own controls: the
+// button's text, or Esc when it has no exit button.
+struct MenuWindow {
+    const char* key;
+    const char* exitButton;
+};
+const MenuWindow kMenuWindows[] = {
+    {"tools\\nuovo_esercizio", "&Esci"}, {"tools\\cambia_esercizio", "&Esci"}, {"archivi\\azienda", "&Esci"},
+    {"tools\\usrmgr", ""},              {"tools\\controlpanel", ""},       {"help\\about", "&Chiudi"},
+    {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -245,6 +302,56 @@ TEST_F(MainWindowTest, LogOffAndChangeOfCompanyFiveTimesKeepTheSearchBoxAlive) {
     emit window_.searchBox()->returnPressed();
     ASSERT_EQ(window_.searchPane()->hits().size(), 1u);
     EXPECT_FALSE(window_.searchPane()->isHidden());
+}
+
+// Every window a menu key opens fits a 1366x768 screen with its command
+// buttons in view, and closes cleanly both from its frame's close button and
+// from its own exit button, leaving no empty frame behind.
+TEST_F(MainWindowTest, EveryMenuWindowFitsTheScreenAndClosesByItsButtons) {
+    window_.show();
+    window_.setGeometry(kScreen);
+    login({"Administrator"});
+    QApplication::processEvents();
+    const QStringList offered = OfferedKeys(window_.commandBar());
+    for (const MenuWindow& w : kMenuWindows) {
+        ASSERT_TRUE(offered.contains(w.key)) << w.key;
+        for (const bool byFrame : {true, false}) {
+            SCOPED_TRACE(std::string(w.key) + (byFrame ? " closed by its frame" : " closed by its own button"));
+            QStringList off;
+            bool closed = false;
+            auto leave = [&](QWidget* window) {
+                off = ButtonsOffScreen(window);
+                if (byFrame) {
+                    window->close();
+                } else if (QPushButton* exit = w.exitButton[0] ? ButtonNamed(window, w.exitButton) : nullptr) {
+                    exit->click();
+                } else {
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &esc);
+                }
+                closed = true;
+            };
+            // A modal window is left while it runs.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && !closed) leave(modal);
+            });
+            poll.start(20);
+            ASSERT_TRUE(host_.dispatcher().RunCommand(w.key));
+            poll.stop();
+            if (!closed) {
+                const QList<QMdiSubWindow*> frames = window_.mdiArea()->subWindowList();
+                ASSERT_EQ(frames.size(), 1);
+                QApplication::processEvents();
+                leave(byFrame ? static_cast<QWidget*>(frames.front()) : frames.front()->widget());
+                QApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(window_.mdiArea()->subWindowList().isEmpty());
+            }
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(off.isEmpty()) << off.join(", ").toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, MaintenanceSessionShowsOnlyTheMaintenanceMenu) {
