@@ -8,6 +8,7 @@
 #include "CompaniesTestSupport.h"
 #include "support/ScriptedPrompter.h"
 #include "app/cApplication.h"
+#include "companies/CompanyPaths.h"
 #include "companies/frmNewAzi.h"
 #include "core/LocalDateTime.h"
 #include "session/DatabaseLocation.h"
@@ -51,9 +52,31 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYea
     EXPECT_FALSE(f.fullCopy);
     EXPECT_EQ(f.archive, inst_.folder() + "/");
 
+    // A new company gets its own reports folder, never the source company's.
+    EXPECT_TRUE(f.reports.isEmpty());
+    window.findChildren<QLineEdit*>().first()->setText("nuova");
+    EXPECT_EQ(window.form().reports, inst_.reportsFolder() + "/NUOVA/");
+
     frmNewAzi settings(*app_, 1, "DEMO_P");
     EXPECT_EQ(settings.form().code, "DEMO_P");
     EXPECT_TRUE(settings.findChildren<QLineEdit*>().first()->isReadOnly());  // not the open company
+}
+
+TEST(NewCompanyReportsFolder, BesideTheSourceCompanysFolder) {
+    const struct {
+        const char* source;
+        const char* sourceCode;
+        const char* code;
+        const char* folder;
+    } cases[] = {
+        {"/s/Reports/DEMO/", "DEMO", "NUOVA", "/s/Reports/NUOVA/"},
+        {"/s/Reports/demo", "DEMO", "NUOVA", "/s/Reports/NUOVA/"},
+        {"/s/Reports/", "DEMO", "NUOVA", "/s/Reports/NUOVA/"},
+        {"/s/Reports/DEMO/", "DEMO", "", ""},
+        {"", "DEMO", "NUOVA", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NewCompanyReportsFolder(c.source, c.sourceCode, c.code), c.folder) << c.source << " " << c.code;
 }
 
 TEST_F(CompanyWindowsTest, YearWindowsListTheYears) {
