@@ -90,6 +90,11 @@ void AddFieldRows(const FieldTable& table, const QStringList& rows, const QStrin
                 shared->addSpacing(8);
                 shared->addWidget(caption);
             }
+            // A list as narrow as its line allows, however long its items.
+            if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                combo->setMinimumContentsLength(12);
+            }
             // A short code (CAP, provincia) is as wide as its text, not the line.
             const bool shortText = field->maxLength > 0 && field->maxLength <= 6;
             if (shortText) w->setMaximumWidth(w->fontMetrics().horizontalAdvance(QString(field->maxLength + 2, QLatin1Char('W'))));

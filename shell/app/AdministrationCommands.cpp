@@ -44,8 +44,7 @@ void ShellHost::registerAdministrationCommands() {
     });
     d.registerCommand(QStringLiteral("archivi"), QStringLiteral("azienda"), [this](const Command&) {
         auto* form = new frmAzienda(session_->app());
-        window_.openChild(form);
-        form->Init();
+        window_.openChild(form, [form] { form->Init(); });
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("controlpanel"), [this](const Command&) {

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QCoreApplication>
 #include <deque>
@@ -321,6 +322,11 @@ TEST_F(MainWindowTest, EveryMenuWindowFitsTheScreenAndClosesByItsButtons) {
             bool closed = false;
             auto leave = [&](QWidget* window) {
                 off = ButtonsOffScreen(window);
+                // Nothing of the window cut: it got at least the room its layout needs.
+                QWidget* form = qobject_cast<QMdiSubWindow*>(window) ? qobject_cast<QMdiSubWindow*>(window)->widget() : window;
+                const QSize needed = form->minimumSizeHint();
+                if (needed.width() > form->width() || needed.height() > form->height())
+                    off << QStringLiteral("(window cut: needs %1x%2)").arg(needed.width()).arg(needed.height());
                 if (byFrame) {
                     window->close();
                 } else if (QPushButton* exit = w.exitButton[0] ? ButtonNamed(window, w.exitButton) : nullptr) {
@@ -352,6 +358,34 @@ TEST_F(MainWindowTest, EveryMenuWindowFitsTheScreenAndClosesByItsButtons) {
             EXPECT_TRUE(off.isEmpty()) << off.join(", ").toStdString();
         }
     }
+}
+
+// On a 1366x768 screen the toolbar shows every entry, the task panel's
+// entries are not cut, and the window menu lists the open windows from 1.
+TEST_F(MainWindowTest, MenusToolbarAndTaskPanelFitTheScreen) {
+    window_.show();
+    window_.setGeometry(kScreen);
+    login({"Administrator"});
+    QApplication::processEvents();
+    auto* toolbar = window_.findChild<QToolBar*>(kToolbarBand);
+    ASSERT_NE(toolbar, nullptr);
+    for (QAction* a : toolbar->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        QWidget* button = toolbar->widgetForAction(a);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << a->objectName().toStdString();
+    }
+    for (QToolButton* task : window_.taskPanel()->findChildren<QToolButton*>()) {
+        if (task->objectName() == "abrtask") continue;
+        EXPECT_GE(task->width(), task->sizeHint().width()) << task->text().toStdString();
+    }
+
+    ASSERT_TRUE(host_.dispatcher().RunCommand("tools\\nuovo_esercizio"));
+    CommandBand& windows = window_.commandBar().band(kWindowBand);
+    emit window_.commandBar().bandOpen(&windows);
+    ASSERT_GE(windows.toolCount(), 1);
+    EXPECT_EQ(windows.toolAt(0).name, "window\\1");
+    EXPECT_EQ(windows.toolAt(0).caption, "&1 Apertura nuovo esercizio");
 }
 
 TEST_F(MainWindowTest, MaintenanceSessionShowsOnlyTheMaintenanceMenu) {
