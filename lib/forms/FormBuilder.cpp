@@ -67,7 +67,7 @@ void AddFieldRows(const FieldTable& table, const QStringList& rows, const QStrin
     auto captionFor = [](const FieldSpec& field, QWidget* w, QWidget* owner) -> QLabel* {
         const bool inside = field.widget == FieldWidget::Check || field.widget == FieldWidget::Option;
         if (inside || field.caption.isEmpty()) return nullptr;
-        auto* caption = new QLabel(field.caption, owner);
+        auto* caption = new QLabel(field.caption.trimmed(), owner);
         caption->setBuddy(w);
         return caption;
     };

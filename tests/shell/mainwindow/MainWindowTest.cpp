@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -327,6 +328,8 @@ TEST_F(MainWindowTest, EveryMenuWindowFitsTheScreenAndClosesByItsButtons) {
                 const QSize needed = form->minimumSizeHint();
                 if (needed.width() > form->width() || needed.height() > form->height())
                     off << QStringLiteral("(window cut: needs %1x%2)").arg(needed.width()).arg(needed.height());
+                for (QLabel* label : form->findChildren<QLabel*>())
+                    if (label->text().endsWith(' ')) off << QStringLiteral("(label \"%1\")").arg(label->text());
                 if (byFrame) {
                     window->close();
                 } else if (QPushButton* exit = w.exitButton[0] ? ButtonNamed(window, w.exitButton) : nullptr) {
@@ -386,6 +389,29 @@ TEST_F(MainWindowTest, MenusToolbarAndTaskPanelFitTheScreen) {
     ASSERT_GE(windows.toolCount(), 1);
     EXPECT_EQ(windows.toolAt(0).name, "window\\1");
     EXPECT_EQ(windows.toolAt(0).caption, "&1 Apertura nuovo esercizio");
+}
+
+// The program's own words: one message for what is not there yet, the
+// manual under the program's name, no stray blanks.
+TEST_F(MainWindowTest, MessagesOfTheMenus) {
+    login({"Administrator"});
+    const struct {
+        const char* key;
+        PromptAnswer answer;
+        QString text;
+    } cases[] = {
+        {"magazzino\\listini", PromptAnswer::Ok, kNotYetAvailable},
+        {"help\\guida", PromptAnswer::Ok,
+         "Guida in linea non disponibile (" + dir_.filePath("program/ManualeVELMARP.pdf") + ")"},
+        {"manutenzione\\compact", PromptAnswer::No, "Procedere con la compattazione dell'archivio dell'azienda?"},
+        {"manutenzione\\backup", PromptAnswer::No, "Procedere con la copia di sicurezza dell'archivio dell'azienda?"},
+    };
+    for (const auto& c : cases) {
+        prompter_.answer(c.answer);
+        EXPECT_TRUE(host_.dispatcher().RunCommand(c.key));
+        ASSERT_FALSE(prompter_.asked().empty());
+        EXPECT_EQ(prompter_.asked().back().text, c.text) << c.key;
+    }
 }
 
 TEST_F(MainWindowTest, MaintenanceSessionShowsOnlyTheMaintenanceMenu) {
