@@ -67,16 +67,27 @@ protected:
     std::unique_ptr<Session> session;
 };
 
-TEST_F(LoginWindow, ListsEachCompanyByItsCodeAndName) {
+// What the README says a first start creates: the INI file and the base
+// database listing both demonstration companies, whose databases come at
+// their first login.
+TEST_F(LoginWindow, FirstStartListsEachCompanyByItsCodeAndName) {
+    const QDir program(dir.filePath("program"));
+    EXPECT_TRUE(program.exists("VELMARP.INI"));
+    EXPECT_TRUE(program.exists("dbdibase.db"));
+    EXPECT_FALSE(program.exists("DEMO.db"));
+    EXPECT_FALSE(program.exists("DEMO_P.db"));
+
     LoginForm form(session->app(), QString());
     frmLogin login(form);
     auto* companies = login.findChild<QComboBox*>("cboDitte");
     ASSERT_NE(companies, nullptr);
-    ASSERT_GE(companies->count(), 2);
+    QStringList codes;
     for (int i = 0; i < companies->count(); ++i) {
-        const QString code = companies->itemData(i).toString();
-        EXPECT_TRUE(companies->itemText(i).startsWith(code + " - ")) << companies->itemText(i).toStdString();
+        codes << companies->itemData(i).toString();
+        EXPECT_TRUE(companies->itemText(i).startsWith(codes.back() + " - ")) << companies->itemText(i).toStdString();
     }
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"DEMO", "DEMO_P"}));
 }
 
 TEST_F(LoginWindow, FocusDrawingAndConfirmationOnScreen) {
