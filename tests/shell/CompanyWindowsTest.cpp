@@ -1,7 +1,11 @@
 // The company and fiscal-year windows fill themselves from the logic.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -87,6 +91,24 @@ TEST_F(CompanyWindowsTest, YearWindowsListTheYears) {
     EXPECT_EQ(fields[2]->text(), "01/01/2028");
     FrmCambioEsercizio change(*app_);
     EXPECT_EQ(change.findChild<QTableWidget*>()->rowCount(), 2);
+}
+
+// A year opened is confirmed with a message and the window goes; its list of
+// years shows every date without scrolling sideways.
+TEST_F(CompanyWindowsTest, NewYearIsConfirmedAndTheWindowCloses) {
+    QPointer<FrmNuovoEsercizio> open = new FrmNuovoEsercizio(*app_);
+    open->show();
+    QApplication::processEvents();
+    EXPECT_EQ(open->findChild<QTableWidget*>()->horizontalScrollBar()->maximum(), 0);
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    for (QPushButton* b : open->findChildren<QPushButton*>())
+        if (b->text() == "&Conferma") b->click();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().back().text, "Esercizio n. 3 aperto dal 01/01/2028 al 31/12/2028.");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(app_->context().Esercizio, 3);
 }
 
 }  // namespace

@@ -18,12 +18,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTableWidget>
 #include <QCoreApplication>
 #include <deque>
 #include <gtest/gtest.h>
 
 #include "app/ShellHost.h"
+#include "controlpanel/frmConfig.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "files/IniAccess.h"
@@ -412,6 +414,22 @@ TEST_F(MainWindowTest, MessagesOfTheMenus) {
         ASSERT_FALSE(prompter_.asked().empty());
         EXPECT_EQ(prompter_.asked().back().text, c.text) << c.key;
     }
+}
+
+// tools\\usrmgr opens the control panel on "Utenti e profili" with its list.
+TEST_F(MainWindowTest, UsersKeyOpensTheUsersAndProfilesList) {
+    login({"Administrator"});
+    QStringList listed;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<frmConfig*>(QApplication::activeModalWidget());
+        if (!panel) return;
+        for (int i = 0; i < panel->list()->topLevelItemCount(); ++i) listed << panel->list()->topLevelItem(i)->text(0);
+        panel->reject();
+    });
+    poll.start(20);
+    ASSERT_TRUE(host_.dispatcher().RunCommand("tools\\usrmgr"));
+    EXPECT_EQ(listed, (QStringList{"Utenti", "Profili"}));
 }
 
 TEST_F(MainWindowTest, MaintenanceSessionShowsOnlyTheMaintenanceMenu) {
