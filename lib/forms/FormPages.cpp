@@ -78,8 +78,8 @@ void FormPages::showItem(int row) {
 }
 
 void FormPages::showNext() {
-    const int count = sideList()->count();
-    if (count > 0) showItem((sideList()->currentRow() + 1) % count);
+    if (isEmpty()) return;  // a window without pages makes no list
+    showItem((list_->currentRow() + 1) % list_->count());
 }
 
 QScrollArea* Scrolling(QWidget* content, QWidget* parent) {
