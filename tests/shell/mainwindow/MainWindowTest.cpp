@@ -363,6 +363,10 @@ TEST_F(MainWindowTest, EveryMenuWindowFitsTheScreenAndClosesByItsButtons) {
             EXPECT_TRUE(off.isEmpty()) << off.join(", ").toStdString();
         }
     }
+    // Windows left open go with the main window.
+    ASSERT_TRUE(host_.dispatcher().RunCommand("tools\\nuovo_esercizio"));
+    ASSERT_TRUE(host_.dispatcher().RunCommand("archivi\\azienda"));
+    EXPECT_EQ(window_.mdiArea()->subWindowList().size(), 2);
 }
 
 // On a 1366x768 screen the toolbar shows every entry, the task panel's
