@@ -67,6 +67,10 @@ bool Evaluator::test(const ExprPtr& e, const EvalScope& scope) const {
 
 Value Evaluator::eval(const ExprPtr& ep, const EvalScope& scope) const {
     const Expr& e = *ep;
+    // Each formula is at most kMaxFormulaDepth deep, but references add up.
+    if (levels_ >= 4 * kMaxFormulaDepth) evalError(QStringLiteral("Formula troppo complessa da calcolare"));
+    ++levels_;
+    struct Leave { int& d; ~Leave() { --d; } } leave{levels_};
     switch (e.kind) {
     case ExprKind::Literal: return e.literal;
     case ExprKind::Field: {
@@ -79,9 +83,9 @@ Value Evaluator::eval(const ExprPtr& ep, const EvalScope& scope) const {
         const auto it = env_.formulas.constFind(e.name);
         if (it == env_.formulas.constEnd())
             evalError(QStringLiteral("Formula sconosciuta {@%1}").arg(e.name));
-        if (depth_ > 64) evalError(QStringLiteral("Riferimento circolare nella formula {@%1}").arg(e.name));
+        if (depth_ > kMaxNesting) evalError(QStringLiteral("Riferimento circolare nella formula {@%1}").arg(e.name));
         ++depth_;
-        struct Leave { int& d; ~Leave() { --d; } } leave{depth_};
+        const Leave leaveReference{depth_};
         return eval(it.value(), scope);
     }
     case ExprKind::Unary:
