@@ -134,6 +134,18 @@ TEST(ReportExpression, NestingBeyondTheLimitIsAFormulaError) {
     } catch (const ReportError& err) {
         EXPECT_EQ(err.number(), kFormulaEvaluation);
     }
+    // So does a long chain of references, when the report's fields and page
+    // dependence are gathered and when it is computed.
+    QHash<QString, ExprPtr> chained;
+    for (int i = 0; i < 100000; ++i)
+        chained.insert(QString("C%1").arg(i), ParseExpression(QString("{@C%1} & {T.Nome}").arg(i + 1), "c"));
+    const ExprPtr first = ParseExpression("{@C0}", "c");
+    std::vector<FieldRef> fields;
+    CollectFields(first, chained, fields);
+    EXPECT_EQ(fields.size(), 1u);
+    EXPECT_FALSE(DependsOnPage(first, chained));
+    e.env.formulas = chained;
+    EXPECT_THROW(e.eval("{@C0}"), ReportError);
 }
 
 TEST(ReportExpression, EvaluationErrorsAreReported) {
