@@ -4,6 +4,9 @@
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "call/cReport.h"
+#include "mail/Mailer.h"
+#include "mail/MailSettings.h"
+#include "session/SettingsStore.h"
 #include "session/Session.h"
 
 namespace velmarp {
@@ -26,6 +29,10 @@ void ProgramHostImpl::StatusText(const QString& text) { session_.app().AppMsg(te
 void ProgramHostImpl::Hint(const QString& text) { session_.app().Hint(text); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
+
+void ProgramHostImpl::MailSettingsChanged() {
+    if (objects_.mailer) objects_.mailer->setSettings(LoadMailSettings(*OpenUserSettingsStore(Session().AppName)));
+}
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {
     return shell_.extensions().RunExtensionHook(QVariant(event), reply);

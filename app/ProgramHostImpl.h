@@ -22,6 +22,7 @@ public:
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
     reports::cReport* ReportObject() override;
+    void MailSettingsChanged() override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

@@ -53,6 +53,8 @@ public:
     // --- The open company's objects ---
     // The report object; nullptr while no company is open.
     virtual reports::cReport* ReportObject() { return nullptr; }
+    // The user saved the mail accounts: the open company's mailer takes them.
+    virtual void MailSettingsChanged() {}
 
     // --- Extension hooks ---
     // Broadcasts the event (name and arguments) to the loaded components in
