@@ -17,7 +17,6 @@ using namespace velmarp::reports;
 using namespace velmarp::reports::test;
 
 TEST_F(ReportCallTest, PdfDestinationWritesTheWorkstationsRowsUnderTheTitle) {
-    if (!HavePdfText()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
     report->Title = QStringLiteral("Elenco clienti");
     report->Destination = DestinationPdf;
     report->SpoolName = out.filePath(QStringLiteral("elenco.pdf"));
@@ -117,9 +116,7 @@ TEST_F(ReportCallTest, PrinterDestinationPrintsTheResolvedCopiesOnTheCurrentPrin
     EXPECT_EQ(jobs[0].copies, 3);
     EXPECT_EQ(jobs[1].copies, 2);
     EXPECT_EQ(jobs[0].printerName, CurrentPrinter().deviceName());
-    if (HavePdfText()) {
-        EXPECT_TRUE(PdfText(printed).contains(QStringLiteral("Voce 2 del cliente C")));
-    }
+    EXPECT_TRUE(PdfText(printed).contains(QStringLiteral("Voce 2 del cliente C")));
 }
 
 TEST_F(ReportCallTest, PreviewGoesToTheOneWindowOrToTheViewerSet) {

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
 
 #include "errors/ErrorNumbers.h"
 #include "print/DirectPrinter.h"
 #include "print/PrinterHelpers.h"
+#include "support/PdfText.h"
 
 namespace velmarp {
 namespace {
@@ -21,10 +20,7 @@ struct PdfWord {
 
 // The words of a PDF's first page with their boxes, as poppler reads them.
 std::vector<PdfWord> PdfWords(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
-    pdftotext.waitForFinished();
-    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString html = test::PdfText(path, {"-bbox", "-f", "1", "-l", "1"});
     static const QRegularExpression word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
     std::vector<PdfWord> words;
@@ -124,7 +120,6 @@ TEST_F(PrinterOnPdf, PrintTextPlacesCutsAndAlignsOnThePage) {
     EXPECT_NEAR(CurrentPrinter().currentX(), left + Width("N") / 2, 0.01);
 
     PrinterEndDoc();
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext missing";
     const std::vector<PdfWord> words = PdfWords(pdfPath_);
     std::map<QString, PdfWord> byText;
     for (const PdfWord& w : words) byText.emplace(w.text, w);
