@@ -88,7 +88,12 @@ TEST_F(PrinterOnPdf, FitLineBreaksAfterTheLastBreakCharacterOrCutsTheWord) {
         {"via Roma, 12/b-int.3", Width("via Roma, 12/b-in") + tiny, "via Roma, 12/b-"},
         {"alfa;beta:gamma_delta", Width("alfa;beta:gam") + tiny, "alfa;beta:"},
         {"a.b", Width("a.") + tiny, "a."},
+        // A character outside the basic plane is two UTF-16 units: never cut between them.
+        {QString::fromUtf8("ab\U0001D11Ecd"), Width("ab") + tiny, "ab"},
+        {QString::fromUtf8("ab\U0001D11Ecd"), Width(QString::fromUtf8("ab\U0001D11E")) + tiny,
+         QString::fromUtf8("ab\U0001D11E")},
     };
+    ASSERT_GT(Width(QString::fromUtf8("ab\U0001D11E")), Width("ab") + tiny) << "the pair takes room";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " / " + c.expected.toStdString());
         EXPECT_EQ(FitLine(c.text, c.width), c.expected);
@@ -153,6 +158,16 @@ TEST_F(PrinterOnPdf, ReadyOnAWritableSurfaceErrorOnOneThatCannotStart) {
     } catch (const PrinterError& e) {
         EXPECT_EQ(e.number(), ErrPrinter);
     }
+}
+
+TEST_F(PrinterOnPdf, TheReadinessCheckPrintsNoPageOfItsOwn) {
+    EXPECT_TRUE(PrinterReady());
+    EXPECT_TRUE(PrinterReady());
+    PrinterPrintText("Unica pagina", 1200, 1200, std::nullopt, AlignLeft, false);
+    EXPECT_TRUE(PrinterReady());
+    PrinterEndDoc();
+    EXPECT_EQ(test::PdfPageCount(pdfPath_), 1);
+    EXPECT_TRUE(test::PdfText(pdfPath_).contains("Unica pagina"));
 }
 
 TEST(PrinterSetFont, StyleWordsSetAndNormalClears) {
