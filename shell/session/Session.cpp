@@ -79,8 +79,8 @@ void Session::LoadLoginDefaults() {
     session_.UserName = store->value(QStringLiteral("Login/Utente")).toString();
     session_.IDAzienda = store->value(QStringLiteral("Login/Azienda")).toString();
 
-    session_.IDPC = WorkstationName().trimmed();
-    const QString iniIdpc = iniValue(QStringLiteral("GENERALE"), QStringLiteral("IDPC"));
+    session_.IDPC = WorkstationNameWithin(WorkstationIdLength).trimmed();
+    const QString iniIdpc = iniValue(QStringLiteral("GENERALE"), QStringLiteral("IDPC")).left(WorkstationIdLength);
     if (!iniIdpc.isEmpty()) {
         session_.IDPC = iniIdpc;
         ShowMessage(QStringLiteral("DEBUG!  --> IDPC = ") + iniIdpc);
