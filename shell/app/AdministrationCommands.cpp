@@ -1,12 +1,11 @@
 // The administrator's windows of the shell: fiscal years, users and profiles,
-// control panel, company data, printer, font and manual.
+// control panel, printer, font and manual.
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "app/ShellHost.h"
 #include "companies/SessionServices.h"
-#include "company/frmAzienda.h"
 #include "controlpanel/frmConfig.h"
 #include "dispatch/Dispatcher.h"
 #include "mainwindow/frmMain.h"
@@ -48,9 +47,6 @@ void ShellHost::registerAdministrationCommands() {
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("usrmgr"), [this](const Command&) {
         return runRecordWindow<frmUsrMgr>(session_->app(), &window_);
-    });
-    d.registerCommand(QStringLiteral("archivi"), QStringLiteral("azienda"), [this](const Command&) {
-        return runRecordWindow<frmAzienda>(session_->app(), &window_);
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("controlpanel"), [this](const Command&) {
         frmConfig panel(session_->app(), &window_);

@@ -46,6 +46,7 @@ void ShellHost::attach(Session& session) {
     registerShellCommands();
     registerMaintenanceCommands();
     registerAdministrationCommands();
+    registerWindowCommands();
 }
 
 QStringList ShellHost::rightsOf(const QString& key) {
@@ -103,6 +104,13 @@ void ShellHost::buildMenus() {
     InitMenu(bar, rows, window_.images());
     if (!app.cnn) return;
     LoadMnuDocs(bar, *app.cnn, window_.images());
+    refreshMemoButton();
+    InitContactSearchTool(bar, window_.searchBox(), window_.images());
+}
+
+void ShellHost::refreshMemoButton() {
+    cApplication& app = session_->app();
+    if (!app.cnn) return;
     QString notes;
     try {
         db::Recordset ditta = app.cnn->query(QStringLiteral("SELECT Note FROM Ditta"));
@@ -110,14 +118,14 @@ void ShellHost::buildMenus() {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Memo azienda"));
     }
-    InitMemoButton(bar, notes, window_.images());
-    InitContactSearchTool(bar, window_.searchBox(), window_.images());
+    InitMemoButton(window_.commandBar(), notes, window_.images());
 }
 
 void ShellHost::companyOpened() {
     cApplication& app = session_->app();
     app.setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
     app.setContextReloaded([this] { extensions_->ReinitExtensions(&extensionApp_); });
+    registerWindowMembers();
     const AppSession& s = session_->session();
     buildMenus();
     try {

@@ -193,6 +193,7 @@ void FieldTableForm::showSideItem(int row) {
     shownPage_ = item->data(Qt::UserRole).toString().mid(1).toInt();
     pageStack()->setCurrentWidget(page(shownPage_));
     if (titleLabel_) titleLabel_->setText(QLatin1Char(' ') + item->text().trimmed());
+    if (IsLoaded) forms::SendToLinkedForm(*this, forms::LinkedCommand::Show, Value(shownPage_));
 }
 
 void FieldTableForm::showNextPage() {
