@@ -1,0 +1,90 @@
+#pragma once
+// A whole program on a temporary folder: the real session, main window,
+// dispatcher and wiring of the subsystems (the program host, the company's
+// objects, the extension hooks), logged on to the demonstration company.
+// Boxes are recorded and answered as a user pressing Esc would; modal
+// dialogs close as soon as they show.
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "SubsystemWiring.h"
+#include "core/Clock.h"
+#include "core/LocalDateTime.h"
+#include "core/Prompt.h"
+#include "mainwindow/frmMain.h"
+#include "support/ScriptedShellHost.h"
+
+namespace velmarp::test {
+
+class EscapingPrompter : public Prompter {
+public:
+    EscapingPrompter() : previous_(&CurrentPrompter()) { SetPrompter(this); }
+    ~EscapingPrompter() override { SetPrompter(previous_ == this ? nullptr : previous_); }
+    EscapingPrompter(const EscapingPrompter&) = delete;
+    EscapingPrompter& operator=(const EscapingPrompter&) = delete;
+
+    PromptAnswer ask(const PromptRequest& request) override {
+        shown << request.text;
+        return request.escapeAnswer;
+    }
+    // The texts shown since the first `count` ones.
+    QStringList since(qsizetype count) const { return shown.mid(count); }
+
+    QStringList shown;
+
+private:
+    Prompter* previous_;
+};
+
+// Closes each modal dialog as soon as it runs, as Esc would.
+class ModalCloser {
+public:
+    ModalCloser() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+class ProgramSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        host_.attach(session_);
+        ASSERT_TRUE(session_.Main());
+        wiring_ = std::make_unique<ProgramWiring>(session_, host_);
+        session_.app().setStatusSink(&host_);
+    }
+    void TearDown() override {
+        wiring_.reset();
+        SetClock(nullptr);
+    }
+
+    void login(const QString& user = QStringLiteral("Administrator")) {
+        host_.logins = {{user}};
+        ASSERT_TRUE(session_.OpenArchives());
+    }
+    cApplication& app() { return session_.app(); }
+    Dispatcher& dispatcher() { return host_.dispatcher(); }
+    QString pluginFolder() const { return dir_.filePath("program/plugins"); }
+    QString iniFile() const { return dir_.filePath("program/VELMARP.INI"); }
+    QString programFile(const QString& name) const { return dir_.filePath("program/" + name); }
+
+    FixedClock clock_{LocalDateTime(QDate(2026, 5, 4), QTime(8, 0))};
+    SessionFolders dir_;
+    EscapingPrompter prompter_;
+    frmMain window_;
+    ScriptedShellHost host_{window_};
+    Session session_{dir_.environment(), host_};
+    std::unique_ptr<ProgramWiring> wiring_;
+};
+
+}  // namespace velmarp::test
