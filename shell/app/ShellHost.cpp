@@ -64,7 +64,9 @@ bool ShellHost::runLogin(LoginForm& form, bool& maintenance) {
 }
 
 bool ShellHost::runArchivesDialog(int mode, QString& baseLocation) {
-    FrmPath dialog(mode, baseLocation, window_.isVisible() ? &window_ : nullptr);
+    FrmPath dialog(mode, baseLocation, session_ ? &session_->app() : nullptr,
+                   session_ ? session_->environment().folders.dataFolder() : QString(),
+                   window_.isVisible() ? &window_ : nullptr);
     if (dialog.exec() != QDialog::Accepted) return false;
     baseLocation = dialog.path();
     return true;

@@ -2,12 +2,13 @@
 // A whole program on a temporary folder: the real session, main window,
 // dispatcher and wiring of the subsystems (the program host, the company's
 // objects, the extension hooks), logged on to the demonstration company.
-// Boxes are recorded and answered as a user pressing Esc would; modal
-// dialogs close as soon as they show.
+// Boxes are recorded and answered from a queue, then as a user pressing Esc
+// would; modal dialogs close as soon as they show.
 
 #include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <deque>
 #include <memory>
 
 #include "SubsystemWiring.h"
@@ -28,12 +29,16 @@ public:
 
     PromptAnswer ask(const PromptRequest& request) override {
         shown << request.text;
-        return request.escapeAnswer;
+        if (answers.empty()) return request.escapeAnswer;
+        const PromptAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
     // The texts shown since the first `count` ones.
     QStringList since(qsizetype count) const { return shown.mid(count); }
 
     QStringList shown;
+    std::deque<PromptAnswer> answers;  // given first, in order
 
 private:
     Prompter* previous_;
