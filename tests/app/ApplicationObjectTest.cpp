@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(ApplicationObject, EveryMemberAnswersOrSaysItIsNotYetAvailable) {
+TEST_P(ApplicationObject, EveryMemberAnswersOrSaysItIsNotYetAvailable) {
     login();
     // Members that this build carries out, whatever their subsystem.
     for (const char* member : {"AppParams", "GetSetting", "Exec", "GetKeyRights", "StampaReport", "ShowView", "BackupDB",
@@ -57,9 +57,9 @@ TEST_F(ApplicationObject, EveryMemberAnswersOrSaysItIsNotYetAvailable) {
     EXPECT_EQ(currency[1].toString(), app().context().CodValuta);
 }
 
-TEST_F(ApplicationObject, TheCompanyOpeningBuildsTheSessionsAccountList) {
+TEST_P(ApplicationObject, TheCompanyOpeningBuildsTheSessionsAccountList) {
     login();
-    const QString sql = session_.session().AccountBrowseSql;
+    const QString sql = session_->session().AccountBrowseSql;
     ASSERT_FALSE(sql.isEmpty());
     app().cnn->execute("INSERT INTO TbPiacon (CmpCCodice, cmpcmastro, cmpcconto, cmpcsottoconto, cmpcdescrizione) "
                        "VALUES ('9900001', '99', '00', '001', 'Cassa'), ('9900000', '99', '00', '000', 'Liquidità')");
@@ -70,7 +70,7 @@ TEST_F(ApplicationObject, TheCompanyOpeningBuildsTheSessionsAccountList) {
     EXPECT_FALSE(codes.contains("99.00.000"));
 }
 
-TEST_F(ApplicationObject, CompanyWindowsOpenOnceAsChildWindowsAndReachTheParameters) {
+TEST_P(ApplicationObject, CompanyWindowsOpenOnceAsChildWindowsAndReachTheParameters) {
     login();
     ASSERT_TRUE(dispatcher().RunCommand("archivi\\azienda"));
     ASSERT_TRUE(dispatcher().RunCommand("archivi\\azienda"));
@@ -104,12 +104,12 @@ TEST_F(ApplicationObject, CompanyWindowsOpenOnceAsChildWindowsAndReachTheParamet
     EXPECT_TRUE(children<frmAzienda>().front()->MemoMode);
 }
 
-TEST_F(ApplicationObject, LockingADocumentByItsKeyAsksTheAdministrationOfDocuments) {
+TEST_P(ApplicationObject, LockingADocumentByItsKeyAsksTheAdministrationOfDocuments) {
     login();
     AddUser(*app().cnnb, "mario", "Segreteria");
     Grant(*app().cnnb, "Segreteria", "zaru\\docmgr", "none");
     host_.logins = {{"mario"}};
-    ASSERT_TRUE(session_.RestartSession());
+    ASSERT_TRUE(session_->RestartSession());
     // The key itself is allowed; the lock refuses, as it does for a component or a menu.
     qsizetype before = prompter_.shown.size();
     EXPECT_FALSE(dispatcher().RunCommand("vendite\\bloccadettaglio\\1\\1"));
@@ -120,12 +120,14 @@ TEST_F(ApplicationObject, LockingADocumentByItsKeyAsksTheAdministrationOfDocumen
 
     // A profile with the administration gets the warning question (declined here).
     host_.logins = {{"Administrator"}};
-    ASSERT_TRUE(session_.RestartSession());
+    ASSERT_TRUE(session_->RestartSession());
     before = prompter_.shown.size();
     EXPECT_FALSE(dispatcher().RunCommand("vendite\\bloccadettaglio\\1\\1"));
     ASSERT_EQ(prompter_.since(before).size(), 1);
     EXPECT_TRUE(prompter_.since(before)[0].startsWith("Attenzione! Utilizzare questa procedura con cautela"));
 }
+
+VELMARP_ON_BOTH_ENGINES(ApplicationObject);
 
 }  // namespace
 }  // namespace velmarp::test

@@ -46,7 +46,7 @@ bool HandledBy(Dispatcher& dispatcher, const CommandKey& key) {
 
 class CommandKeys : public ProgramSession {};
 
-TEST_F(CommandKeys, EveryKnownKeyReachesItsHandlerOrSaysItIsNotYetAvailable) {
+TEST_P(CommandKeys, EveryKnownKeyReachesItsHandlerOrSaysItIsNotYetAvailable) {
     login();
     ScriptedPrintDialog printer;
     printer.answer(std::nullopt);  // app\setupprinter
@@ -71,7 +71,7 @@ TEST_F(CommandKeys, EveryKnownKeyReachesItsHandlerOrSaysItIsNotYetAvailable) {
         EXPECT_TRUE(handled.contains(key)) << key;
 }
 
-TEST_F(CommandKeys, EveryKeyIsRefusedToAProfileWhoseLevelOnItIsNone) {
+TEST_P(CommandKeys, EveryKeyIsRefusedToAProfileWhoseLevelOnItIsNone) {
     login();
     db::Connection& base = *app().cnnb;
     AddUser(base, "ospite", "Nessuno");
@@ -83,7 +83,7 @@ TEST_F(CommandKeys, EveryKeyIsRefusedToAProfileWhoseLevelOnItIsNone) {
         keys << key;
     }
     host_.logins = {{"ospite"}};
-    ASSERT_TRUE(session_.RestartSession());
+    ASSERT_TRUE(session_->RestartSession());
     for (const QString& key : keys) {
         SCOPED_TRACE(key.toStdString());
         const qsizetype before = prompter_.shown.size();
@@ -92,6 +92,8 @@ TEST_F(CommandKeys, EveryKeyIsRefusedToAProfileWhoseLevelOnItIsNone) {
     }
     EXPECT_TRUE(window_.mdiArea()->subWindowList().isEmpty());
 }
+
+VELMARP_ON_BOTH_ENGINES(CommandKeys);
 
 }  // namespace
 }  // namespace velmarp::test

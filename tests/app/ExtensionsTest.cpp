@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(Extensions, AComponentVetoesARecordSaveThroughTheWindowsHook) {
+TEST_P(Extensions, AComponentVetoesARecordSaveThroughTheWindowsHook) {
     installComponents();
     login();
     ASSERT_EQ(host_.extensions().table().size(), 2u);
@@ -71,7 +71,7 @@ TEST_F(Extensions, AComponentVetoesARecordSaveThroughTheWindowsHook) {
     EXPECT_EQ(storedPriceList("PROVA"), "Listino di prova");
 }
 
-TEST_F(Extensions, TheViewerOffersAComponentsActionsAndAComponentCallsTheApplicationByName) {
+TEST_P(Extensions, TheViewerOffersAComponentsActionsAndAComponentCallsTheApplicationByName) {
     installComponents();
     login();
     app().ShowView("SELECT Codice FROM TabLis ORDER BY Codice", "");
@@ -91,6 +91,8 @@ TEST_F(Extensions, TheViewerOffersAComponentsActionsAndAComponentCallsTheApplica
     EXPECT_EQ(host_.extensions().RunExtensionHook(QVariantList{"Automatismo", "NCC"}, &reply), 0);
     EXPECT_EQ(reply.toInt(), 1);
 }
+
+VELMARP_ON_BOTH_ENGINES(Extensions);
 
 }  // namespace
 }  // namespace velmarp::test

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(InstalledCompanies, TheMenusDialogManagesEveryCompanyButTheOpenOne) {
+TEST_P(InstalledCompanies, TheMenusDialogManagesEveryCompanyButTheOpenOne) {
     login();
     FrmPath dialog(1, app().DbBase, &app(), dir_.filePath("data"));
     ASSERT_EQ(listed(dialog), (QStringList{"DEMO", "DEMO_P"}));
@@ -50,7 +50,7 @@ TEST_F(InstalledCompanies, TheMenusDialogManagesEveryCompanyButTheOpenOne) {
     EXPECT_EQ(listed(dialog), QStringList{"DEMO"});
 }
 
-TEST_F(InstalledCompanies, BeforeALoginTheListIsReadOnly) {
+TEST_P(InstalledCompanies, BeforeALoginTheListIsReadOnly) {
     login();
     FrmPath start(0, app().DbBase, &app(), dir_.filePath("data"));
     select(start, "DEMO_P");
@@ -59,6 +59,8 @@ TEST_F(InstalledCompanies, BeforeALoginTheListIsReadOnly) {
     FrmPath menu(1, app().DbBase, &app(), dir_.filePath("data"));
     EXPECT_EQ(listed(menu), (QStringList{"DEMO", "DEMO_P"}));
 }
+
+VELMARP_ON_BOTH_ENGINES(InstalledCompanies);
 
 }  // namespace
 }  // namespace velmarp::test

@@ -1,7 +1,8 @@
 #pragma once
-// A whole program on a temporary folder: the real session, main window,
-// dispatcher and wiring of the subsystems (the program host, the company's
-// objects, the extension hooks), logged on to the demonstration company.
+// A whole program on a temporary folder, its databases SQLite files or on
+// the test server: the real session, main window, dispatcher and wiring of
+// the subsystems (the program host, the company's objects, the extension
+// hooks), logged on to the demonstration company.
 // Boxes are recorded and answered from a queue, then as a user pressing Esc
 // would; modal dialogs close as soon as they show.
 
@@ -15,7 +16,9 @@
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "core/Prompt.h"
+#include "db/PostgresConnection.h"
 #include "mainwindow/frmMain.h"
+#include "support/DbTestSupport.h"
 #include "support/ScriptedShellHost.h"
 
 namespace velmarp::test {
@@ -59,25 +62,37 @@ private:
     QTimer timer_;
 };
 
-class ProgramSession : public ::testing::Test {
+class ProgramSession : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
         SetClock(&clock_);
-        host_.attach(session_);
-        ASSERT_TRUE(session_.Main());
-        wiring_ = std::make_unique<ProgramWiring>(session_, host_);
-        session_.app().setStatusSink(&host_);
+        if (GetParam() == db::Engine::PostgreSQL) {
+            const db::ConnectionSettings server = PostgresTestServer();
+            baseDb_ = QStringLiteral("prg%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter_);
+            IniWrite("Percorsi", "Archivio_BASE",
+                     QStringLiteral("postgresql://%1@/%2?host=%3&port=%4").arg(server.user, baseDb_, server.host).arg(server.port),
+                     iniFile());
+        }
+        session_ = std::make_unique<Session>(dir_.environment(), host_);
+        host_.attach(*session_);
+        ASSERT_TRUE(session_->Main());
+        wiring_ = std::make_unique<ProgramWiring>(*session_, host_);
+        session_->app().setStatusSink(&host_);
     }
     void TearDown() override {
         wiring_.reset();
+        session_.reset();
+        if (GetParam() == db::Engine::PostgreSQL)
+            for (const QString& name : {baseDb_, baseDb_ + "_demo", baseDb_ + "_demo_p"})
+                db::DropPostgresDatabase(PostgresTestServer(), name);
         SetClock(nullptr);
     }
 
     void login(const QString& user = QStringLiteral("Administrator")) {
         host_.logins = {{user}};
-        ASSERT_TRUE(session_.OpenArchives());
+        ASSERT_TRUE(session_->OpenArchives());
     }
-    cApplication& app() { return session_.app(); }
+    cApplication& app() { return session_->app(); }
     Dispatcher& dispatcher() { return host_.dispatcher(); }
     QString pluginFolder() const { return dir_.filePath("program/plugins"); }
     QString iniFile() const { return dir_.filePath("program/VELMARP.INI"); }
@@ -88,8 +103,10 @@ protected:
     EscapingPrompter prompter_;
     frmMain window_;
     ScriptedShellHost host_{window_};
-    Session session_{dir_.environment(), host_};
+    std::unique_ptr<Session> session_;
     std::unique_ptr<ProgramWiring> wiring_;
+    QString baseDb_;  // the base database on the server
+    static inline int counter_ = 0;
 };
 
 }  // namespace velmarp::test
