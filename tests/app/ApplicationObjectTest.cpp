@@ -57,8 +57,13 @@ TEST_P(ApplicationObject, EveryMemberAnswersOrSaysItIsNotYetAvailable) {
     EXPECT_EQ(currency[1].toString(), app().context().CodValuta);
 }
 
-TEST_P(ApplicationObject, TheCompanyOpeningBuildsTheSessionsAccountList) {
+TEST_P(ApplicationObject, TheHostReachesTheSessionAndTheOpeningBuildsTheAccountList) {
     login();
+    // What the libraries read of the session through the program host is the session's own.
+    EXPECT_EQ(&host::Host().Session(), &session_->session());
+    EXPECT_EQ(&host::Host().Context(), &app().context());
+    EXPECT_EQ(host::Host().CompanyConnection(), app().cnn.get());
+    EXPECT_NE(host::Host().ReportObject(), nullptr);
     const QString sql = session_->session().AccountBrowseSql;
     ASSERT_FALSE(sql.isEmpty());
     app().cnn->execute("INSERT INTO TbPiacon (CmpCCodice, cmpcmastro, cmpcconto, cmpcsottoconto, cmpcdescrizione) "
