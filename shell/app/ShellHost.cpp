@@ -107,7 +107,7 @@ void ShellHost::buildMenus() {
     if (!app.cnn) return;
     LoadMnuDocs(bar, *app.cnn, window_.images());
     refreshMemoButton();
-    InitContactSearchTool(bar, window_.searchBox(), window_.images());
+    InitContactSearchTool(bar, window_.searchTool());
 }
 
 void ShellHost::refreshMemoButton() {

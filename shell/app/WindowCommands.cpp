@@ -17,12 +17,6 @@ namespace velmarp {
 
 namespace {
 
-// Shows a new window as a child of the main window; it goes when it closes.
-void addChild(frmMain& window, QWidget* form) {
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    window.mdiArea()->addSubWindow(form)->show();
-}
-
 // Brings a child window that is already open to the front.
 void bringForward(QWidget* form) {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
@@ -41,7 +35,7 @@ void ShellHost::openCompanyWindow(bool memo, int sideItem) {
         companyWindow_->MemoMode = memo;
         companyWindow_->openOptions = [this](const QString& pages) { openOptionsWindow(pages); };
         companyWindow_->onSaved = [this] { refreshMemoButton(); };
-        addChild(window_, companyWindow_);
+        window_.openChild(companyWindow_);
     }
     companyWindow_->Init();
     if (sideItem >= 0) companyWindow_->showSideItem(sideItem);
@@ -53,7 +47,7 @@ void ShellHost::openOptionsWindow(const QString& pages) {
     } else {
         optionsWindow_ = new frmOptions(session_->app());
         optionsWindow_->UsrTabList = pages;
-        addChild(window_, optionsWindow_);
+        window_.openChild(optionsWindow_);
     }
     optionsWindow_->Init();
 }
@@ -65,7 +59,7 @@ void ShellHost::openViewer(const QString& name, const QString& title, const QStr
     view->ViewName = name;
     view->ViewTitle = title;
     view->DataSource = sql;
-    addChild(window_, view);
+    window_.openChild(view);
     view->Init();
 }
 
