@@ -64,6 +64,13 @@ TEST_P(ApplicationObject, TheHostReachesTheSessionAndTheOpeningBuildsTheAccountL
     EXPECT_EQ(&host::Host().Context(), &app().context());
     EXPECT_EQ(host::Host().CompanyConnection(), app().cnn.get());
     EXPECT_NE(host::Host().ReportObject(), nullptr);
+    // The shell's accounting helpers on the open company.
+    app().cnn->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Esente) VALUES ('E99', 'Esente prova', ?)",
+                       {Value(true)});
+    EXPECT_EQ(host::Host().GetClasseIva("E99"), "ES");
+    EXPECT_EQ(host::Host().GetClasseIva("NESSUNO"), "");
+    QString message;
+    EXPECT_EQ(host::Host().ControlloFido("C", "NESSUNO", QDate(2026, 1, 1), QDate(2026, 5, 4), message), 0);
     const QString sql = session_->session().AccountBrowseSql;
     ASSERT_FALSE(sql.isEmpty());
     app().cnn->execute("INSERT INTO TbPiacon (CmpCCodice, cmpcmastro, cmpcconto, cmpcsottoconto, cmpcdescrizione) "
