@@ -30,26 +30,28 @@ void bringForward(QWidget* form) {
 void ShellHost::openCompanyWindow(bool memo, int sideItem) {
     if (companyWindow_) {
         bringForward(companyWindow_);
+        companyWindow_->Init();
     } else {
-        companyWindow_ = new frmAzienda(session_->app());
-        companyWindow_->MemoMode = memo;
-        companyWindow_->openOptions = [this](const QString& pages) { openOptionsWindow(pages); };
-        companyWindow_->onSaved = [this] { refreshMemoButton(); };
-        window_.openChild(companyWindow_);
+        auto* form = new frmAzienda(session_->app());
+        form->MemoMode = memo;
+        form->openOptions = [this](const QString& pages) { openOptionsWindow(pages); };
+        form->onSaved = [this] { refreshMemoButton(); };
+        companyWindow_ = form;
+        window_.openChild(form, [form] { form->Init(); });
     }
-    companyWindow_->Init();
     if (sideItem >= 0) companyWindow_->showSideItem(sideItem);
 }
 
 void ShellHost::openOptionsWindow(const QString& pages) {
     if (optionsWindow_) {
         bringForward(optionsWindow_);
-    } else {
-        optionsWindow_ = new frmOptions(session_->app());
-        optionsWindow_->UsrTabList = pages;
-        window_.openChild(optionsWindow_);
+        optionsWindow_->Init();
+        return;
     }
-    optionsWindow_->Init();
+    auto* form = new frmOptions(session_->app());
+    form->UsrTabList = pages;
+    optionsWindow_ = form;
+    window_.openChild(form, [form] { form->Init(); });
 }
 
 void ShellHost::openViewer(const QString& name, const QString& title, const QString& sql) {
@@ -59,8 +61,7 @@ void ShellHost::openViewer(const QString& name, const QString& title, const QStr
     view->ViewName = name;
     view->ViewTitle = title;
     view->DataSource = sql;
-    window_.openChild(view);
-    view->Init();
+    window_.openChild(view, [view] { view->Init(); });
 }
 
 MaintenanceEnvironment ShellHost::maintenanceEnvironment() {
