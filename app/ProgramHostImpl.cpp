@@ -3,11 +3,13 @@
 #include "CompanyObjects.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
+#include "accounting/Contab.h"
 #include "call/cReport.h"
+#include "duedates/SavedDocumentDueDates.h"
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
-#include "session/SettingsStore.h"
 #include "session/Session.h"
+#include "session/SettingsStore.h"
 
 namespace velmarp {
 
@@ -32,6 +34,22 @@ reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get()
 
 void ProgramHostImpl::MailSettingsChanged() {
     if (objects_.mailer) objects_.mailer->setSettings(LoadMailSettings(*OpenUserSettingsStore(Session().AppName)));
+}
+
+QString ProgramHostImpl::GetClasseIva(const QString& code) {
+    db::Connection* company = CompanyConnection();
+    return company ? velmarp::GetClasseIva(*company, code) : QString();
+}
+
+int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom,
+                                   const QDate& today, QString& message) {
+    db::Connection* company = CompanyConnection();
+    return company ? velmarp::ControlloFido(*company, type, code, balancesFrom, today, message) : kFidoOk;
+}
+
+std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
+                                                                 int esercizio, long long numero) {
+    return collections::DueDatesForSavedDocument(context, esercizio, numero);
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {

@@ -23,6 +23,11 @@ public:
     void Hint(const QString& text) override;
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;
+    QString GetClasseIva(const QString& code) override;
+    int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
+                      QString& message) override;
+    std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
+                                                    long long numero) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:
