@@ -102,7 +102,8 @@ struct MenuWindow {
 const MenuWindow kMenuWindows[] = {
     {"tools\\nuovo_esercizio", "&Esci"}, {"tools\\cambia_esercizio", "&Esci"}, {"archivi\\azienda", "&Esci"},
     {"tools\\usrmgr", ""},              {"tools\\controlpanel", ""},       {"help\\about", "&Chiudi"},
-    {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},
+    {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},           {"contab\\parametri", "&Esci"},
+    {"tools\\memo", "&Esci"},
 };
 
 class MainWindowTest : public ::testing::Test {
