@@ -19,9 +19,13 @@ public:
     AppSession& Session() override;
     ConfigContabile& Context() override;
     db::Connection* CompanyConnection() override;
+    int EsercizioDaAnno(int calendarYear) override;
+    int GetAnnoEsercizio(int esercizio) override;
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
     reports::cReport* ReportObject() override;
+    QString EinvoiceWorkFolder() override;
+    int VerificaScadenzeDoc(int esercizio, long long numero) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "CompanyObjects.h"
+#include "DocumentCommands.h"
 #include "ProgramHostImpl.h"
 #include "SubsystemWiring.h"
 #include "app/ApplicationConventions.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
                                     QCoreApplication::arguments().mid(1), QStringLiteral(VELMARP_VERSION)};
     velmarp::Session session(env, host);
     host.attach(session);
+    velmarp::RegisterDocumentCommands(host.dispatcher(), window);
     velmarp::ConnectSubsystems();
     velmarp::CompanyObjects companyObjects;
     velmarp::RegisterCompanySteps(session, companyObjects);
