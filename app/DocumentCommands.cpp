@@ -37,8 +37,10 @@ void RegisterDocumentCommands(Dispatcher& dispatcher, frmMain& window) {
         if (c.key.hasPart(2)) doc->setAnnoDoc(c.key.part(2).toInt());
         if (c.key.hasPart(3)) doc->SerieDoc = c.key.part(3).toUpper();
         if (c.key.hasPart(4)) doc->NumDoc = c.key.part(4).toLongLong();
-        QMdiSubWindow* sub = area.addSubWindow(doc);
-        sub->showMaximized();
+        // At the top left of the window area, filling it.
+        QMdiSubWindow* frame = window.openChild(doc);
+        frame->move(0, 0);
+        frame->resize(area.viewport()->size());
         doc->Init();
         return true;
     });

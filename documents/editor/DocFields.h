@@ -18,7 +18,7 @@ const forms::FieldTable& DocFieldTable();
 // Where the controls go: the header strip, the accounting strip (types that
 // post to accounting), the pages by number (1 Documento, 2 Trasporto, 3 Note)
 // and the hidden ones that only carry values.
-enum class DocArea { Header, Accounting, Documento = 1, Trasporto = 2, Note = 3, Hidden };
+enum class DocArea { Documento = 1, Trasporto = 2, Note = 3, Header, Accounting, Hidden };
 
 struct DocFieldRow {
     DocArea area;

@@ -75,6 +75,17 @@ QString partyCaption(const QString& type) {
     return {};
 }
 
+// Short codes and numbers get a box of their size; descriptions and notes stretch.
+int fieldWidth(const forms::FieldSpec& f) {
+    using W = forms::FieldWidget;
+    if (f.widget == W::Panel || f.widget == W::MultiLineText || f.widget == W::Check || f.widget == W::Label) return 0;
+    if (f.check == forms::CheckDate) return px(1200);
+    if (f.check == forms::CheckTime) return px(800);
+    if (f.check == forms::CheckNumeric || f.check == forms::CheckNumber) return px(1100);
+    if (f.maxLength > 0 && f.maxLength <= 20) return px(300 + 110 * f.maxLength);
+    return 0;
+}
+
 bool isTextBox(QWidget* w) { return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w); }
 
 }  // namespace
@@ -213,6 +224,8 @@ QWidget* frmDoc::buildHeader() {
                 line->addWidget(new QLabel(f->caption, parent));
             QWidget* w = forms::CreateFieldWidget(*f, DocHeaderSource, parent);
             if (!f->hint.isEmpty()) w->setToolTip(f->hint);
+            const int width = key == QLatin1String("pnl(6)") ? px(400) : fieldWidth(*f);
+            if (width > 0) w->setFixedWidth(width);
             const bool wide = f->widget == forms::FieldWidget::Panel && key.startsWith(QLatin1String("pnl("));
             line->addWidget(w, wide ? 2 : (f->widget == forms::FieldWidget::MultiLineText ? 1 : 0));
             if (key == QLatin1String("txt(4)")) {
@@ -391,7 +404,7 @@ void frmDoc::initDocGrid() {
         const int height = int(Value(settings.get(QStringLiteral("Documenti\\") + TipoDoc + QStringLiteral("\\GridLayout"),
                                                   QStringLiteral("RowsHeight")))
                                    .toInt());
-        grid_->setRowsHeight(height);
+        if (height > 0) grid_->setRowsHeight(height);  // no setting: the rows take the font's height
     } catch (const std::exception& e) {
         MngError(e, InitTitle);
     }
@@ -475,7 +488,7 @@ void frmDoc::Clear(int mode) {
     grid_->Clear();
     grid_->setRows(GridRowsStep + 1);
     QTableWidget* inner = grid_->innerGrid();
-    for (int r = grid_->FixedRows(); r < inner->rowCount(); ++r)
+    for (int r = 0; r < inner->rowCount(); ++r)
         for (int c = 0; c < inner->columnCount(); ++c)
             if (QTableWidgetItem* item = inner->item(r, c)) {
                 item->setData(Qt::ForegroundRole, QVariant());
@@ -686,12 +699,14 @@ void frmDoc::fillRows(const std::vector<StoredRow>& rows) {
             if (!row.cells[size_t(c)].isEmpty()) grid_->setTextMatrix(r, c, row.cells[size_t(c)]);
         if (row.unconditionalDiscount) unconditional = true;
         if (row.state == RowStateCancelled) {
+            // The inner table has no heading row.
             QTableWidget* inner = grid_->innerGrid();
+            const int innerRow = r - grid_->FixedRows();
             for (int c = 0; c < grid_->Cols(); ++c) {
-                QTableWidgetItem* item = inner->item(r, c);
+                QTableWidgetItem* item = inner->item(innerRow, c);
                 if (!item) {
                     item = new QTableWidgetItem;
-                    inner->setItem(r, c, item);
+                    inner->setItem(innerRow, c, item);
                 }
                 item->setForeground(QColor(255, 0, 0));
                 item->setBackground(QColor(255, 255, 0));
@@ -783,6 +798,19 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
             NewDocNumbers();
         } else if (key == QLatin1String("txt(4)")) {
             ShowData();
+        } else if (key == QLatin1String("txt(6)")) {
+            // The causal names the kind of counterpart of a new document.
+            if (text(QStringLiteral("pnl(6)")).isEmpty()) {
+                forms::SetControlText(control(QStringLiteral("pnl(6)")), text(QStringLiteral("pnlTipoAnag")).toUpper());
+                decode(QStringLiteral("pnl(6)"));
+            }
+        } else if (key == QLatin1String("txt(10)")) {
+            // The exchange rate of the currency; a currency without a rate gives 0, which the rate's check refuses.
+            Decimal8 rate;
+            QWidget* field = control(QStringLiteral("txt(28)"));
+            forms::SetControlText(field, QString());
+            if (GetCambio(context(), text(QStringLiteral("txt(10)")), rate) == 0)
+                forms::SetControlText(field, FormatAsText(Value(rate), QStringLiteral("general number")));
         } else if (key == QLatin1String("txt(5)")) {
             if (control(QStringLiteral("txt(4)"))->isEnabled()) NewDocNumbers();
             const QString series = text(QStringLiteral("txt(5)"));
@@ -871,10 +899,7 @@ void frmDoc::selectTab(int index) {
     if (index < 0 || index >= tabs_->count()) return;
     if (chkExpand_->isChecked()) chkExpand_->setChecked(false);
     tabs_->setCurrentIndex(index);
-    const QString key = TabKey(*tabs_, index);
-    for (int n = 1; n < pages_.size(); ++n)
-        if (n != currentPage_) pages_[n]->hide();
-    SwitchPageByKey(key, currentPage_, pages_);
+    SwitchPageByKey(TabKey(*tabs_, index), currentPage_, pages_);
 }
 
 void frmDoc::expandNotes(bool on) {

@@ -142,7 +142,7 @@ private:
     bool guardingFocus_ = false;
     bool customArticleLookup_ = false;
     int lastKey_ = 0;
-    int currentPage_ = 1;
+    int currentPage_ = 0;  // none shown yet
     QString partyLoaded_;
     DocNavigation navigation_;
     CurrencyFormat currency_;

@@ -186,7 +186,8 @@ TEST_P(EditorWindow, LoadsCellsFormatsStatesTotalsAttachmentsAndServiceLinks) {
     EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("2.484,00"));
     EXPECT_EQ(w.totalValue(3)->text(), QStringLiteral("3.030,48"));
     // Row 2 was cancelled: red on yellow in every column; it billed a service.
-    QTableWidgetItem* cancelled = w.grid()->innerGrid()->item(2, w.grid()->ColByName(QStringLiteral("UM")));
+    QTableWidgetItem* cancelled = w.grid()->innerGrid()->item(1, w.grid()->ColByName(QStringLiteral("UM")));  // grid row 2
+    EXPECT_EQ(w.grid()->innerGrid()->item(0, 0)->background().style(), Qt::NoBrush);
     ASSERT_NE(cancelled, nullptr);
     EXPECT_EQ(cancelled->foreground().color(), QColor(255, 0, 0));
     EXPECT_EQ(cancelled->background().color(), QColor(255, 255, 0));
