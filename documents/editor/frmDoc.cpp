@@ -86,6 +86,22 @@ int fieldWidth(const forms::FieldSpec& f) {
     return 0;
 }
 
+// Emptying or filling the grid enters its cells, which must not take the
+// focus from the field the user is in.
+class KeepFocusOutOf {
+public:
+    explicit KeepFocusOutOf(QWidget* grid) : grid_(grid), focus_(QApplication::focusWidget()) {}
+    ~KeepFocusOutOf() {
+        QWidget* now = QApplication::focusWidget();
+        if (focus_ && now != focus_ && now && grid_->isAncestorOf(now) && !grid_->isAncestorOf(focus_))
+            focus_->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QWidget* grid_;
+    QPointer<QWidget> focus_;
+};
+
 bool isTextBox(QWidget* w) { return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w); }
 
 }  // namespace
@@ -233,6 +249,7 @@ QWidget* frmDoc::buildHeader() {
                 cmdBrowse_->setObjectName(QStringLiteral("cmdBrowse"));
                 cmdBrowse_->setToolTip(QStringLiteral("Lista documenti"));
                 cmdBrowse_->setProperty(CausesValidation, false);
+                cmdBrowse_->setFocusPolicy(Qt::ClickFocus);  // Enter on the number goes on to the date
                 cmdBrowse_->setFixedWidth(24);
                 connect(cmdBrowse_, &QPushButton::clicked, this, [this] { Browse(control(QStringLiteral("txt(4)"))); });
                 line->addWidget(cmdBrowse_);
@@ -469,6 +486,7 @@ void frmDoc::decode(const QString& key) {
 }
 
 void frmDoc::Clear(int mode) {
+    const KeepFocusOutOf keep(grid_);
     const QString series = text(QStringLiteral("txt(5)"));
     QWidget* number = control(QStringLiteral("txt(4)"));
     number->setEnabled(true);
@@ -609,6 +627,7 @@ void frmDoc::ShowData() {
 }
 
 void frmDoc::loadDocument() {
+    const KeepFocusOutOf keep(grid_);
     const DocumentContext ctx = context();
     const int esercizio = fiscalYear();
     const QString series = text(QStringLiteral("txt(5)"));
@@ -1000,7 +1019,7 @@ bool frmDoc::eventFilter(QObject* watched, QEvent* event) {
         } else if (!translatingEnter_) {
             shiftEnter_ = false;
         }
-        if (handleKey(value, QApplication::focusWidget())) return true;
+        if (handleKey(value, inGrid ? grid_->editor() : field)) return true;
         if (inGrid || qobject_cast<QPushButton*>(field)) return false;
         lastKey_ = value;
         if (value == forms::ListKey()) {

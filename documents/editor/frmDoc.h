@@ -117,6 +117,7 @@ private:
     void showXmlMark(int esercizio, long long numero);
     void showTotals();
     void setCaption(const QString& suffix);
+    void moveGrid(int row, int col);
     void decode(const QString& key);
     void selectTab(int index);
     void expandNotes(bool on);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <functional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -22,8 +24,10 @@
 #include "editor/EditorPickLists.h"
 #include "editor/frmDoc.h"
 #include "fileview/FileView.h"
+#include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "grid/FlexGrid.h"
 #include "seeds/ShippedDocumentTypes.h"
@@ -482,6 +486,80 @@ TEST_P(EditorPickLists, EveryListReadsOnBothEngines) {
 }
 
 VELMARP_ON_BOTH_ENGINES(EditorPickLists);
+
+}  // namespace
+}  // namespace velmarp::documents
+
+namespace velmarp::documents {
+namespace {
+
+// On a real display (the "gui" group under Xvfb): where the focus goes.
+class EditorOnScreen : public EditorWindow {
+protected:
+    frmDoc& openActive() {
+        frmDoc& w = open();
+        w.activateWindow();
+        waitFor([&] { return QApplication::activeWindow() == &w; });
+        return w;
+    }
+    static void waitFor(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    static void press(int k, QWidget* target = nullptr) {
+        QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(target ? target : QApplication::focusWidget(), &event);
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(EditorOnScreen, TheNumberHasTheFocusAfterEveryClear) {
+    frmDoc& w = openActive();
+    QWidget* number = w.control(QStringLiteral("txt(4)"));
+    waitFor([&] { return number->hasFocus(); });
+    EXPECT_TRUE(number->hasFocus());
+    w.control(QStringLiteral("txt(26)"))->setFocus();
+    waitFor([&] { return !number->hasFocus(); });
+    w.button(1)->click();  // Pulisci
+    waitFor([&] { return number->hasFocus(); });
+    EXPECT_TRUE(number->hasFocus());
+}
+
+TEST_P(EditorOnScreen, EnterMovesThroughTheHeader) {
+    frmDoc& w = openActive();
+    w.control(QStringLiteral("txtAnno"))->setFocus();
+    waitFor([&] { return w.control(QStringLiteral("txtAnno"))->hasFocus(); });
+    for (const char* next : {"txt(5)", "txt(4)", "txt(3)"}) {
+        press(Qt::Key_Return);
+        QWidget* expected = w.control(QString::fromLatin1(next));
+        waitFor([&] { return expected->hasFocus(); });
+        EXPECT_TRUE(expected->hasFocus()) << next;
+    }
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Fattura - Inserimento"));  // the number was accepted on the way
+}
+
+TEST_P(EditorOnScreen, F7OpensThePartysDocumentsOnlyFromAnUnlockedField) {
+    frmDoc& w = openActive();
+    QStringList titles;
+    forms::SetFieldListOpener([&](QWidget*, const forms::FieldList& list, int, int) {
+        titles << list.title;
+        return false;
+    });
+    QWidget* reference = w.control(QStringLiteral("txt(26)"));
+    reference->setFocus();
+    waitFor([&] { return reference->hasFocus(); });
+    press(Qt::Key_F7);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Lista documenti per Cliente/Fornitore")});
+    forms::SetLocked(reference, true);
+    press(Qt::Key_F7, reference);
+    press(Qt::Key_F7, w.control(QStringLiteral("txtStato")));  // a locked panel
+    press(Qt::Key_F7, w.button(0));                              // not a text field
+    forms::SetFieldListOpener(nullptr);
+    EXPECT_EQ(titles.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, EditorOnScreen, ::testing::Values(db::Engine::SQLite), test::EngineTestName);
 
 }  // namespace
 }  // namespace velmarp::documents
