@@ -270,6 +270,8 @@ QWidget* frmDoc::buildHeader() {
         f.setUnderline(true);
         lbl->setFont(f);
         lbl->setMinimumWidth(px(900));
+        lbl->setCursor(Qt::PointingHandCursor);
+        lbl->installEventFilter(this);
     }
     if (auto* notesHint = new QLabel(QStringLiteral("per andare a capo:    ctrl + invio"), pages_[3]))
         static_cast<QBoxLayout*>(pages_[3]->layout())->addWidget(notesHint);
@@ -895,6 +897,20 @@ void frmDoc::BrowseCustom(QWidget* ctl, int row, int col) {
     modified_ = true;
 }
 
+void frmDoc::openPartyRegistry() {
+    const QString code = text(QStringLiteral("txt(8)"));
+    auto* label = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)")));
+    if (code.isEmpty() || !label || label->text().isEmpty()) return;
+    // There is no supplier registry: a supplier's label opens nothing.
+    const QString type = text(QStringLiteral("pnl(6)")).toUpper();
+    QString key;
+    if (type == QLatin1String("C")) key = QStringLiteral("archivi\\clienti\\");
+    else if (type == QLatin1String("X")) key = QStringLiteral("archivi\\anag_x\\");
+    else return;
+    control(QStringLiteral("txt(8)"))->setFocus(Qt::OtherFocusReason);
+    Host().RunCommand(key + code);
+}
+
 // --- navigation ---
 
 void frmDoc::MoveDocument(int direction) {
@@ -1038,6 +1054,9 @@ bool frmDoc::eventFilter(QObject* watched, QEvent* event) {
         if (!key->text().isEmpty()) modified_ = true;
         return false;
     }
+    case QEvent::MouseButtonRelease:
+        if (field == control(QStringLiteral("pnl(4)"))) openPartyRegistry();
+        return false;
     case QEvent::MouseButtonDblClick:
         if (!inGrid && isTextBox(field)) Browse(field);
         return false;

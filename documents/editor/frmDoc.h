@@ -124,7 +124,8 @@ private:
     void restoreGridLayout();
     void saveGridLayout();
     bool handleKey(int keyValue, QWidget* focus);
-    void confirmClose();
+    // A click on the counterpart's label: its registry, for clients and other parties.
+    void openPartyRegistry();
     DocumentContext context() const;
 
     TipoDocInfo type_;

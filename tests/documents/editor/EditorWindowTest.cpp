@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -41,6 +42,11 @@ public:
     db::Connection* connection = nullptr;
     QString level = QStringLiteral("FULL");
     int instalments = 0;
+    QStringList ran;
+    bool RunCommand(const QString& key) override {
+        ran << key;
+        return true;
+    }
     QStringList KeyRights(const QString&) override { return {level, QString(), QString()}; }
     db::Connection* CompanyConnection() override { return connection; }
     int EsercizioDaAnno(int year) override {
@@ -384,6 +390,32 @@ TEST_P(EditorWindow, GridListsWriteTheChoiceAndF9WithoutExtensionChangesNothing)
     w.Browse(g, 1, g->ColByName(QStringLiteral("imponibile")));
     EXPECT_FALSE(opened.isSet());
     prompter_.answer(PromptAnswer::Yes);  // leaving the typed choice unsaved
+}
+
+TEST_P(EditorWindow, TheCounterpartLabelOpensTheRegistryOfClientsAndOtherPartiesOnly) {
+    header(14, 8);
+    frmDoc& w = open("FATT", 8);
+    auto* label = qobject_cast<QLabel*>(w.control(QStringLiteral("pnl(4)")));
+    ASSERT_NE(label, nullptr);
+    const struct {
+        const char* type;
+        const char* caption;
+        const char* key;
+    } cases[] = {{"C", "Cliente", "archivi\\clienti\\C001"},
+                 {"X", "Codice", "archivi\\anag_x\\C001"},
+                 {"F", "(Fornitore)", nullptr},
+                 {"M", "(Magazzino)", nullptr}};
+    for (const auto& c : cases) {
+        host_.ran.clear();
+        forms::SetControlText(w.control(QStringLiteral("pnl(6)")), QString::fromLatin1(c.type));
+        int code = 0;
+        w.Lookup(w.control(QStringLiteral("pnl(6)")), code);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.caption)) << c.type;
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(label, &click);
+        EXPECT_EQ(host_.ran, c.key ? QStringList{QString::fromLatin1(c.key)} : QStringList()) << c.type;
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(EditorWindow);
