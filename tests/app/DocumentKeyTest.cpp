@@ -126,6 +126,35 @@ TEST_F(DocumentKey, TheKeyOpensOneEditorPerTypeWithTheNextNumbers) {
     EXPECT_EQ(editors().size(), 2);
 }
 
+// On a 1366x768 screen the editor fills the window area with nothing cut and
+// every button in view; its own Esci closes it with its frame.
+TEST_F(DocumentKey, TheEditorFitsTheScreenAndClosesWithItsFrame) {
+    const QRect screen(0, 0, 1366, 768);
+    window_.show();
+    window_.setGeometry(screen);
+    login("Administrator");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(host_.dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editors().size(), 1);
+    documents::frmDoc* doc = editors().first();
+    const QSize needed = doc->minimumSizeHint();
+    EXPECT_LE(needed.width(), doc->width());
+    EXPECT_LE(needed.height(), doc->height());
+    for (QPushButton* b : doc->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(doc)) continue;
+        const QRect onScreen(b->mapTo(&window_, QPoint(0, 0)) + window_.geometry().topLeft(), b->size());
+        EXPECT_TRUE(screen.contains(onScreen)) << b->text().toStdString();
+        EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(
+            QRect(b->mapTo(window_.mdiArea()->viewport(), QPoint(0, 0)), b->size())))
+            << b->text().toStdString();
+    }
+    doc->button(99)->click();  // Esci
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window_.mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(DocumentKey, AFiscalYearNumberInTheKeyOpensItsCalendarYear) {
     login("Administrator");
     db::Connection& company = *session_.app().cnn;
