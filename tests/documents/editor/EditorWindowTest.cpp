@@ -392,6 +392,28 @@ TEST_P(EditorWindow, GridListsWriteTheChoiceAndF9WithoutExtensionChangesNothing)
     prompter_.answer(PromptAnswer::Yes);  // leaving the typed choice unsaved
 }
 
+TEST_P(EditorWindow, TransportPageShowsItsColumnsAndTakesTheTimeNow) {
+    exec("UPDATE TipiDocExt SET flg1 = ? WHERE Codice = 'FATT' AND Tipo = 'DOC'", {Value(true)});
+    header(15, 12);
+    exec("UPDATE MovMagTestata SET Porto = 'Franco', Vettore = 'V01', Targa = 'AB123CD', DataTrasporto = ?, "
+         "NumColli = 3, PesoLordo = ?, CodAdmin = 'AMM1', TipoFatt = 'TF' WHERE Numero = 15",
+         {Value(QDateTime(QDate(2026, 3, 2), QTime(14, 45))), Value(dec("12.5"))});
+    frmDoc& w = open("FATT", 12);
+    ASSERT_EQ(w.tabs()->count(), 4);
+    EXPECT_EQ(w.tabs()->tabText(1), QStringLiteral("Trasporto"));
+    const struct {
+        const char* key;
+        const char* shown;
+    } fields[] = {{"cbo(0)", "Franco"}, {"txt(20)", "V01"},   {"txt(31)", "AB123CD"}, {"txt(21)", "02/03/2026"},
+                  {"txt(22)", "14:45"}, {"txt(18)", "3"},     {"txt(37)", "AMM1"},    {"txt(39)", "TF"}};
+    for (const auto& f : fields) EXPECT_EQ(w.text(QString::fromLatin1(f.key)), QString::fromLatin1(f.shown)) << f.key;
+    EXPECT_TRUE(w.text(QStringLiteral("txt(19)")).startsWith(QStringLiteral("12,5"))) << w.text(QStringLiteral("txt(19)")).toStdString();
+    w.SetDataOraTrasporto();
+    EXPECT_EQ(w.text(QStringLiteral("txt(21)")), QStringLiteral("04/05/2026"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(22)")), QStringLiteral("09:30"));
+    prompter_.answer(PromptAnswer::Yes);  // closing with the time changed
+}
+
 TEST_P(EditorWindow, TheCounterpartLabelOpensTheRegistryOfClientsAndOtherPartiesOnly) {
     header(14, 8);
     frmDoc& w = open("FATT", 8);
