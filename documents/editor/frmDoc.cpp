@@ -240,6 +240,7 @@ QWidget* frmDoc::buildHeader() {
                 line->addWidget(new QLabel(f->caption, parent));
             QWidget* w = forms::CreateFieldWidget(*f, DocHeaderSource, parent);
             if (!f->hint.isEmpty()) w->setToolTip(f->hint);
+            if (auto* multiLine = qobject_cast<QPlainTextEdit*>(w)) multiLine->setTabChangesFocus(true);
             const int width = key == QLatin1String("pnl(6)") ? px(400) : fieldWidth(*f);
             if (width > 0) w->setFixedWidth(width);
             const bool wide = f->widget == forms::FieldWidget::Panel && key.startsWith(QLatin1String("pnl("));
@@ -260,6 +261,7 @@ QWidget* frmDoc::buildHeader() {
             chkExpand_ = new QCheckBox(QStringLiteral("<>"), parent);
             chkExpand_->setObjectName(QStringLiteral("chkExpand"));
             chkExpand_->setToolTip(QStringLiteral("Premere qui per estendere le note documento"));
+            chkExpand_->setFocusPolicy(Qt::ClickFocus);  // Enter in the notes goes on to the internal notes
             connect(chkExpand_, &QCheckBox::toggled, this, [this](bool on) { expandNotes(on); });
             line->addWidget(chkExpand_, 0, Qt::AlignTop);
         }
@@ -1042,8 +1044,15 @@ bool frmDoc::eventFilter(QObject* watched, QEvent* event) {
             Browse(field);
             return true;
         }
+        auto* multiLine = qobject_cast<QPlainTextEdit*>(field);
         const bool notesExpanded = chkExpand_->isChecked() && field == control(QStringLiteral("txt(11)"));
-        if (enter && (key->modifiers() & Qt::ControlModifier) == 0 && !notesExpanded) {
+        if (enter && multiLine && ((key->modifiers() & Qt::ControlModifier) || notesExpanded)) {
+            // Ctrl+Enter, or Enter in the expanded notes, starts a new line.
+            modified_ = true;
+            multiLine->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (enter) {
             modified_ = true;
             int character = forms::KeyEnter;
             translatingEnter_ = true;

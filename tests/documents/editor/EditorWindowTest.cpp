@@ -9,6 +9,7 @@
 #include <functional>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -354,6 +355,18 @@ TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {
     EXPECT_EQ(w.grid()->RowsHeight(), 90);
     key(field, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(w.grid()->RowsHeight(), 40);
+    // In the notes Ctrl+Enter starts a new line, and so does Enter while the page is expanded.
+    auto* notes = qobject_cast<QPlainTextEdit*>(w.control(QStringLiteral("txt(11)")));
+    ASSERT_NE(notes, nullptr);
+    notes->setPlainText(QStringLiteral("a"));
+    notes->moveCursor(QTextCursor::End);
+    key(notes, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("a\n"));
+    w.notesExpander()->setChecked(true);
+    key(notes, Qt::Key_Return);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("a\n\n"));
+    w.notesExpander()->setChecked(false);
+    prompter_.answer(PromptAnswer::Yes);  // closing with the notes typed
     // The notes page grows over the grid; choosing a tab collapses it first.
     w.notesExpander()->setChecked(true);
     EXPECT_TRUE(w.grid()->isHidden());
@@ -591,6 +604,17 @@ TEST_P(EditorOnScreen, EnterMovesThroughTheHeader) {
         EXPECT_TRUE(expected->hasFocus()) << next;
     }
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Fattura - Inserimento"));  // the number was accepted on the way
+    // Enter in the notes goes on to the internal notes.
+    emit w.tabs()->tabBarClicked(1);
+    QWidget* notes = w.control(QStringLiteral("txt(11)"));
+    notes->setFocus();
+    waitFor([&] { return notes->hasFocus(); });
+    press(Qt::Key_Return);
+    QWidget* internal = w.control(QStringLiteral("txt(40)"));
+    waitFor([&] { return internal->hasFocus(); });
+    EXPECT_TRUE(internal->hasFocus());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(notes)->toPlainText(), QString());
+    prompter_.answer(PromptAnswer::Yes);  // closing after typing
 }
 
 TEST_P(EditorOnScreen, F7OpensThePartysDocumentsOnlyFromAnUnlockedField) {
