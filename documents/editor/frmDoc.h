@@ -75,15 +75,12 @@ public:
     void SetDataOraTrasporto();
 
     // --- the window's state ---
-    const TipoDocInfo& typeInfo() const { return type_; }
     const QString& rightsLevel() const { return rightsLevel_; }
     bool isNewDocument() const { return newDocument_; }
-    bool isEditable() const { return editable_; }
     bool amountsFrozen() const { return amountsFrozen_; }
     bool isModified() const { return modified_; }
     int fiscalYear() const;
     const EditorEngine& engine() const { return *engine_; }
-    const std::vector<DocGridColumn>& columns() const { return columns_; }
     int serviceLink(int gridRow) const;
 
     // --- the parts, for the tests that drive them ---
@@ -92,12 +89,10 @@ public:
     FlexGrid* grid() const { return grid_; }
     QTabBar* tabs() const { return tabs_; }
     QPushButton* button(int index) const;
-    QPushButton* moveButton(int index) const { return moveButtons_[size_t(index)]; }
     QLabel* totalValue(int index) const { return totals_[size_t(index)]; }
     QLabel* xmlLabel() const { return lblXml_; }
     QCheckBox* notesExpander() const { return chkExpand_; }
     FileView* attachments() const { return attachments_; }
-    QWidget* page(int number) const { return pages_.value(number); }
     int currentPage() const { return currentPage_; }
 
 protected:
