@@ -168,6 +168,26 @@ TEST_F(DocumentKey, AFiscalYearNumberInTheKeyOpensItsCalendarYear) {
     EXPECT_EQ(editors().first()->fiscalYear(), number);
 }
 
+// The program's host asks the due-date engine about the document's instalments.
+TEST_F(DocumentKey, ASettledInstalmentFreezesTheAmountsOfTheDocumentOpenedByKey) {
+    login("Administrator");
+    db::Connection& company = *session_.app().cnn;
+    const int year = session_.app().context().Esercizio;
+    company.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Causale, Stato, "
+                    "TipoControparte, CodVal, Cambio) VALUES (?, 900001, 'NOTA', '', 900001, ?, 'VEN', 0, 'C', 'EUR', ?)",
+                    {Value(year), Value(QDate(2026, 2, 1)), Value(Decimal8::fromInt(1))});
+    company.execute("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag) VALUES (?, 900001, 900001)", {Value(year)});
+    company.execute("INSERT INTO ScadRighe (Esercizio, Numero, NRata, flg1) VALUES (?, 900001, 1, ?)",
+                    {Value(year), Value(true)});
+    ASSERT_TRUE(host_.dispatcher().RunCommand(
+        QStringLiteral("documenti\\nota\\%1\\\\900001").arg(session_.app().context().AnnoEsercizio)));
+    ASSERT_EQ(editors().size(), 1);
+    documents::frmDoc* doc = editors().first();
+    EXPECT_TRUE(doc->amountsFrozen());
+    EXPECT_TRUE(doc->windowTitle().endsWith(QStringLiteral("(IMPORTI NON MODIFICABILI - SCADENZE MODIFICATE)")))
+        << doc->windowTitle().toStdString();
+}
+
 TEST_F(DocumentKey, RightsDecideTheButtonsFromTheMenuAndFromTheAdministrationList) {
     const struct {
         const char* level;
