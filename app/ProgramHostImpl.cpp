@@ -3,11 +3,12 @@
 #include "CompanyObjects.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
+#include "accounting/Contab.h"
 #include "call/cReport.h"
 #include "cFTEL.h"
 #include "context/ConfigContabile.h"
 #include "duedates/InstalmentStates.h"
-#include "records/DocumentContext.h"
+#include "duedates/SavedDocumentDueDates.h"
 #include "session/Session.h"
 
 namespace velmarp {
@@ -40,14 +41,25 @@ void ProgramHostImpl::Hint(const QString& text) { session_.app().Hint(text); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
 
+QString ProgramHostImpl::GetClasseIva(const QString& code) {
+    db::Connection* company = CompanyConnection();
+    return company ? velmarp::GetClasseIva(*company, code) : QString();
+}
+
+int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom,
+                                   const QDate& today, QString& message) {
+    db::Connection* company = CompanyConnection();
+    return company ? velmarp::ControlloFido(*company, type, code, balancesFrom, today, message) : kFidoOk;
+}
+
+std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
+                                                                 int esercizio, long long numero) {
+    return collections::DueDatesForSavedDocument(context, esercizio, numero);
+}
+
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
 
-int ProgramHostImpl::VerificaScadenzeDoc(int esercizio, long long numero) {
-    db::Connection* company = CompanyConnection();
-    if (!company) return 0;
-    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC,
-                                             Context().CodValuta.isEmpty() ? QStringLiteral("EUR") : Context().CodValuta,
-                                             Context().Esercizio};
+int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
     QString text;
     return collections::VerificaScadenzeDoc(context, esercizio, 0, numero, text);
 }

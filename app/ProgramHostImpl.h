@@ -25,7 +25,12 @@ public:
     void Hint(const QString& text) override;
     reports::cReport* ReportObject() override;
     QString EinvoiceWorkFolder() override;
-    int VerificaScadenzeDoc(int esercizio, long long numero) override;
+    QString GetClasseIva(const QString& code) override;
+    int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
+                      QString& message) override;
+    std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
+                                                    long long numero) override;
+    int VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

@@ -113,7 +113,7 @@ void frmDoc::loadDocument() {
             control(QStringLiteral("txt(4)"))->setEnabled(false);
             shiftEnter_ = false;
         }
-        if (editable_ && type_.FlgScadenze && Host().VerificaScadenzeDoc(esercizio, numero) >= 1) {
+        if (editable_ && type_.FlgScadenze && Host().VerificaScadenzeDoc(ctx, esercizio, numero) >= 1) {
             setCaption(QStringLiteral(" - Visualizzazione (IMPORTI NON MODIFICABILI - SCADENZE MODIFICATE)"));
             LockImporti(true);
         }

@@ -58,7 +58,7 @@ public:
         return int(connection->query(QStringLiteral("SELECT esczanno FROM TbEsercizi WHERE escznum = ?"), {Value(number)})
                        .value(0).toInt());
     }
-    int VerificaScadenzeDoc(int, long long) override { return instalments; }
+    int VerificaScadenzeDoc(const DocumentContext&, int, long long) override { return instalments; }
 };
 
 Decimal8 dec(const char* text) { return *Decimal8::parse(text); }
