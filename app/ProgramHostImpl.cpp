@@ -5,6 +5,9 @@
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
 #include "call/cReport.h"
+#include "cFTEL.h"
+#include "context/ConfigContabile.h"
+#include "duedates/InstalmentStates.h"
 #include "duedates/SavedDocumentDueDates.h"
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
@@ -25,6 +28,15 @@ AppSession& ProgramHostImpl::Session() { return session_.session(); }
 ConfigContabile& ProgramHostImpl::Context() { return session_.app().context(); }
 
 db::Connection* ProgramHostImpl::CompanyConnection() { return session_.app().cnn.get(); }
+
+int ProgramHostImpl::EsercizioDaAnno(int calendarYear) {
+    db::Connection* company = CompanyConnection();
+    return company ? velmarp::EsercizioDaAnno(*company, calendarYear) : 0;
+}
+
+int ProgramHostImpl::GetAnnoEsercizio(int esercizio) {
+    return CompanyConnection() ? session_.app().GetAnnoEsercizio(esercizio) : 0;
+}
 
 void ProgramHostImpl::StatusText(const QString& text) { session_.app().AppMsg(text); }
 
@@ -50,6 +62,13 @@ int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, con
 std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
                                                                  int esercizio, long long numero) {
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
+}
+
+QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
+
+int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
+    QString text;
+    return collections::VerificaScadenzeDoc(context, esercizio, 0, numero, text);
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {
