@@ -182,15 +182,17 @@ void runPostgres(const QString& serverFolder) {
     PGconn* pg = static_cast<PostgresConnection&>(*layer).handle();
     auto exec = [&](const char* sql) { PQclear(PQexec(pg, sql)); };
 
+    // Prepared once, as the layer prepares a statement it meets again.
     const double plainInsert = bench::MillisOf([&] {
         exec("BEGIN");
+        PQclear(PQprepare(pg, "plain_insert", "INSERT INTO plain (id, code, amount, day) VALUES ($1, $2, $3, $4)", 4,
+                          nullptr));
         for (int i = 0; i < Rows; ++i) {
             const QByteArray id = QByteArray::number(i), code = QString::number(i).toUtf8(),
                              amount = QByteArray::number(qlonglong(i) * 125),
                              day = dayText(i);
             const char* values[] = {id.constData(), code.constData(), amount.constData(), day.constData()};
-            PQclear(PQexecParams(pg, "INSERT INTO plain (id, code, amount, day) VALUES ($1, $2, $3, $4)", 4, nullptr,
-                                 values, nullptr, nullptr, 0));
+            PQclear(PQexecPrepared(pg, "plain_insert", 4, values, nullptr, nullptr, 0));
         }
         exec("COMMIT");
     });
