@@ -395,18 +395,9 @@ void PostgresConnection::sendDeferred() {
 }
 
 int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>& params) {
-    Result r;
-    // A single statement (a savepoint, the commit) travels with the deferred writes.
-    if (params.empty() && (deferred_.empty() || sql.contains(QLatin1Char(';')))) {
-        // Without parameters the statement may be a script of several.
-        sendDeferred();
-        countRoundTrip();
-        r.reset(PQexec(conn_, sql.toUtf8().constData()));
-        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw error(r.get(), sql);
-    } else {
-        r.reset(run(sql, params));
-    }
+    // The extended protocol (even without parameters) runs exactly one
+    // statement; it travels with the deferred writes.
+    const Result r(run(sql, params));
     // A changed table may change what a prepared statement returns.
     if (params.empty() && changesSchema(sql)) forgetPrepared();
     const char* n = PQcmdTuples(r.get());

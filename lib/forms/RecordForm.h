@@ -22,12 +22,14 @@
 // when the window asks for it.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/Value.h"
 #include "db/Recordset.h"
 #include "forms/DataForm.h"
 #include "forms/FieldTable.h"
+#include "forms/FormPages.h"
 
 class QGridLayout;
 
@@ -48,6 +50,9 @@ struct RecordFormSetup {
     QString hookPrefix;  // names the extension hooks ("AnagCli": AnagCliInit ...); empty: none
     bool zoomOnF10 = false;
     FieldTable fields;
+    // The lines of the window, each naming one field or several joined by "|"
+    // that share it (see AddFieldRows); empty: every field on a line of its own.
+    QStringList rows;
 };
 
 class RecordForm : public QWidget, public DataForm {
@@ -80,6 +85,8 @@ public:
     bool isLoading() const { return loading_; }
     int validationState() const { return validationState_; }
     int lastKeyDown() const { return lastKeyDown_; }
+    // The window's page list and title band, when it has pages.
+    FormPages& pages() { return *pages_; }
 
 signals:
     // The hint of the field that took the focus (its tooltip).
@@ -111,7 +118,7 @@ protected:
     // The list of a field: its field table's list (see FieldListOpener.h), after
     // which a Tab validates what was written; F6: the next page.
     virtual void browseField(QWidget* control, int row, int col);
-    virtual void showNextPage() {}
+    virtual void showNextPage() { pages_->showNext(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +139,7 @@ private:
     RecordFormSetup setup_;
     QString userName_;
     QGridLayout* fieldLayout_ = nullptr;
+    FormPages* pages_;
     db::Recordset keyList_;
     bool loading_ = false;
     bool guardingFocus_ = false;

@@ -11,7 +11,6 @@
 #include "dispatch/Dispatcher.h"
 #include "mainwindow/frmMain.h"
 #include "session/Session.h"
-#include "users/frmUsrMgr.h"
 #include "years/FrmCambioEsercizio.h"
 #include "years/FrmNuovoEsercizio.h"
 
@@ -19,18 +18,12 @@ namespace velmarp {
 
 namespace {
 
-// A data window of the main window's area, closed with its own buttons.
-void showChild(frmMain& window, QWidget* form) {
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    window.mdiArea()->addSubWindow(form)->show();
-}
-
-// A record window over the company or base data, shown until it is closed.
-template <typename Form>
-bool runRecordWindow(cApplication& app, QWidget* parent) {
-    Form form(app, parent);
-    form.Init();
-    form.exec();
+// The control panel, modal, opened on a section (empty: none chosen).
+bool runControlPanel(cApplication& app, QWidget* parent, const QString& section) {
+    frmConfig panel(app, parent);
+    panel.Section = section;
+    panel.Init();
+    panel.exec();
     return true;
 }
 
@@ -39,24 +32,23 @@ bool runRecordWindow(cApplication& app, QWidget* parent) {
 void ShellHost::registerAdministrationCommands() {
     Dispatcher& d = dispatcher_;
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("nuovo_esercizio"), [this](const Command&) {
-        showChild(window_, new FrmNuovoEsercizio(session_->app()));
+        window_.openChild(new FrmNuovoEsercizio(session_->app()));
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("cambia_esercizio"), [this](const Command&) {
-        showChild(window_, new FrmCambioEsercizio(session_->app()));
+        window_.openChild(new FrmCambioEsercizio(session_->app()));
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("usrmgr"), [this](const Command&) {
-        return runRecordWindow<frmUsrMgr>(session_->app(), &window_);
+        return runControlPanel(session_->app(), &window_, QStringLiteral("VELMAR\\USRMGR"));
     });
     d.registerCommand(QStringLiteral("archivi"), QStringLiteral("azienda"), [this](const Command&) {
-        return runRecordWindow<frmAzienda>(session_->app(), &window_);
+        auto* form = new frmAzienda(session_->app());
+        window_.openChild(form, [form] { form->Init(); });
+        return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("controlpanel"), [this](const Command&) {
-        frmConfig panel(session_->app(), &window_);
-        panel.Init();
-        panel.exec();
-        return true;
+        return runControlPanel(session_->app(), &window_, QString());
     });
     d.registerCommand(QStringLiteral("app"), QStringLiteral("setupprinter"), [this](const Command&) {
         SetupPrinter(session_->app());

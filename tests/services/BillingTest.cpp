@@ -470,11 +470,13 @@ TEST_P(ServicesBilling, RowRefusedByTheDatabaseInsideABatchRollsTheWholeRunBack)
     if (GetParam() == db::Engine::SQLite)
         c.execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON MovimentiMagazzino "
                                  "WHEN NEW.Descrizione = 'Rifiutata' BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"));
-    else
+    else {
         c.execute(QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                  "IF NEW.descrizione = 'Rifiutata' THEN RAISE EXCEPTION 'riga rifiutata'; END IF; "
-                                 "RETURN NEW; END $$; CREATE TRIGGER refuse_row BEFORE INSERT ON MovimentiMagazzino "
+                                 "RETURN NEW; END $$"));
+        c.execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON MovimentiMagazzino "
                                  "FOR EACH ROW EXECUTE FUNCTION refuse_row()"));
+    }
     std::vector<long long> ids;
     for (const char* client : {"C1", "C2"})
         for (int day = 1; day <= 3; ++day) ids.push_back(service(client, {2026, 3, day}, "ONO", "1", "100", "22"));
