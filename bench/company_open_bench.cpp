@@ -50,7 +50,8 @@ public:
     explicit Program(const QString& folder)
         : host_(window_),
           session_(StartupEnvironment{ProgramFolders(QDir(folder).filePath("program"), "_velmarp",
-                                                     QDir(folder).filePath("config"), QDir(folder).filePath("data"), true),
+                                                     QDir(folder).filePath("config"), QDir(folder).filePath("data"),
+                                                     true),
                                       "_velmarp", {}},
                    host_),
           programHost_(session_, host_, objects_) {
@@ -98,16 +99,16 @@ void fill(db::Connection& c, int documents) {
     clients.flush();
     db::TableInserter headers(c, "MovMagTestata",
                               {"Esercizio", "Numero", "DataReg", "TipoDoc", "SerieDoc", "NumDoc", "DataDoc", "Stato",
-                               "TipoControparte", "Contropartita", "CodPag", "CodVal", "Imponibile", "Imposta", "Totale",
-                               "c_Imponibile", "c_Imposta", "c_Totale"});
+                               "TipoControparte", "Contropartita", "CodPag", "CodVal", "Imponibile", "Imposta",
+                               "Totale", "c_Imponibile", "c_Imposta", "c_Totale"});
     db::TableInserter rows(c, "MovimentiMagazzino",
                            {"Esercizio", "Numero", "NumRiga", "TipoDoc", "Descrizione", "Quantita", "Costounitario",
                             "CodIVA", "Aliquota", "TotImp", "TotIVA", "TotRiga"});
     db::TableInserter due(c, "Scadenze",
                           {"Esercizio", "Numero", "NumRegMag", "Tipo", "CodAnag", "CodPag", "DataIni", "CodVal",
                            "TotImp", "TotIVA", "TotScad", "SerieDoc", "NumDoc", "DataDoc"});
-    db::TableInserter instalments(c, "ScadRighe",
-                                  {"Esercizio", "Numero", "NRata", "Tipo", "DataScad", "CodVal", "Importo", "c_Importo"});
+    db::TableInserter instalments(
+        c, "ScadRighe", {"Esercizio", "Numero", "NRata", "Tipo", "DataScad", "CodVal", "Importo", "c_Importo"});
     for (int n = 1; n <= documents; ++n) {
         const QDateTime day = LocalDateTime(first.addDays(n % 360));
         const QString client = clientCode(1 + n % 1000);
@@ -124,8 +125,9 @@ void fill(db::Connection& c, int documents) {
         due.add({Value(esercizio), Value(n), Value(n), Value(QStringLiteral("C")), Value(client),
                  Value(QStringLiteral("RD")), Value(day), Value(QStringLiteral("EUR")), Value(half + half), Value(vat),
                  Value(half + half + vat), Value(QString()), Value(n), Value(day)});
-        instalments.add({Value(esercizio), Value(n), Value(1), Value(1), Value(LocalDateTime(first.addDays(n % 360 + 30))),
-                         Value(QStringLiteral("EUR")), Value(half + half + vat), Value(half + half + vat)});
+        instalments.add({Value(esercizio), Value(n), Value(1), Value(1),
+                         Value(LocalDateTime(first.addDays(n % 360 + 30))), Value(QStringLiteral("EUR")),
+                         Value(half + half + vat), Value(half + half + vat)});
         if (n % 5000 == 0 || n == documents) {
             headers.flush();
             rows.flush();

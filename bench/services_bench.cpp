@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<bench::PostgresBenchDatabase> database;
     measureSizes("postgres", sizes, [&](int size) -> std::unique_ptr<db::Connection> {
         database.reset();
-        database = std::make_unique<bench::PostgresBenchDatabase>(serverFolder,
-                                                                  QStringLiteral("velmarp_services_bench_%1").arg(size));
+        const QString name = QStringLiteral("velmarp_services_bench_%1").arg(size);
+        database = std::make_unique<bench::PostgresBenchDatabase>(serverFolder, name);
         if (!database->settings()) return nullptr;
         return create(*database->settings());
     });

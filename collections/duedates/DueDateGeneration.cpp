@@ -32,9 +32,9 @@ std::vector<long long> RegistrationsBy(db::Connection& c, int esercizio, const Q
 void RemoveRegistrations(db::Connection& c, int esercizio, const std::vector<long long>& numbers) {
     for (long long numero : numbers) {
         c.executeDeferred(QStringLiteral("DELETE FROM ScadRighe WHERE Esercizio = ? AND Numero = ?"),
-                  {Value(esercizio), Value(numero)});
+                          {Value(esercizio), Value(numero)});
         c.executeDeferred(QStringLiteral("DELETE FROM Scadenze WHERE Esercizio = ? AND Numero = ?"),
-                  {Value(esercizio), Value(numero)});
+                          {Value(esercizio), Value(numero)});
     }
 }
 
@@ -56,16 +56,16 @@ void WriteHeader(db::Connection& c, int esercizio, long long numero, QStringList
         QStringList sets;
         for (const QString& column : columns) sets << d.identifier(column) + QStringLiteral(" = ?");
         values.insert(values.end(), {Value(esercizio), Value(numero)});
-        c.executeDeferred(QStringLiteral("UPDATE Scadenze SET %1 WHERE Esercizio = ? AND Numero = ?").arg(sets.join(", ")),
-                  values);
+        c.executeDeferred(
+            QStringLiteral("UPDATE Scadenze SET %1 WHERE Esercizio = ? AND Numero = ?").arg(sets.join(", ")), values);
         return;
     }
     columns << QStringLiteral("Esercizio") << QStringLiteral("Numero");
     values.insert(values.end(), {Value(esercizio), Value(numero)});
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    c.executeDeferred(QStringLiteral("INSERT INTO Scadenze (%1) VALUES (%2)").arg(d.identifiers(columns), marks.join(", ")),
-              values);
+    c.executeDeferred(
+        QStringLiteral("INSERT INTO Scadenze (%1) VALUES (%2)").arg(d.identifiers(columns), marks.join(", ")), values);
 }
 
 struct Registration {

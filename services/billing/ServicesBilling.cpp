@@ -203,12 +203,12 @@ private:
             with_.partyNotes ? with_.partyNotes(ctx_, s.tipo, s.codice, settings_.targetType) : QString();
         // In the order of headerColumns().
         headers_.add({Value(ctx_.esercizio()), Value(numero_), Value(run_.generationDate),
-                         Value(settings_.targetType), Value(settings_.series), Value(numDoc),
-                         Value(run_.generationDate), Value(causal), Value(0), Value(type_.CodCauCont),
-                         Value(type_.Protocollo), Value(type_.Serie), Value(type_.CodDep), Value(s.tipo),
-                         Value(s.codice), Value(s.codice), Value(DefaultDestination(c_, s.tipo, s.codice)),
-                         Value(notes), Value(party_.codPag), Value(party_.codBanca), Value(party_.codAgente),
-                         Value(party_.codZona), Value(party_.codLis), Value(codVal), Value(cambio_),
+                      Value(settings_.targetType), Value(settings_.series), Value(numDoc),
+                      Value(run_.generationDate), Value(causal), Value(0), Value(type_.CodCauCont),
+                      Value(type_.Protocollo), Value(type_.Serie), Value(type_.CodDep), Value(s.tipo),
+                      Value(s.codice), Value(s.codice), Value(DefaultDestination(c_, s.tipo, s.codice)),
+                      Value(notes), Value(party_.codPag), Value(party_.codBanca), Value(party_.codAgente),
+                      Value(party_.codZona), Value(party_.codLis), Value(codVal), Value(cambio_),
                          Value(docs_.userName.left(20)), Value(stamp_), Value(2)});
         headers_.flush();
         ++made_;
@@ -301,9 +301,9 @@ private:
                 params.emplace_back(billedRows_[i].first);
             }
             c_.executeDeferred(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, "
-                                      "RifNumRiga = CASE ID%1 END WHERE ID IN (%2)")
-                           .arg(rows, ids),
-                       params);
+                                              "RifNumRiga = CASE ID%1 END WHERE ID IN (%2)")
+                                   .arg(rows, ids),
+                               params);
         }
         billedRows_.clear();
     }
