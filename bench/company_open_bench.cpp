@@ -15,8 +15,6 @@
 #include <memory>
 
 #include "BenchSupport.h"
-#include "CompanyObjects.h"
-#include "ProgramHostImpl.h"
 #include "SubsystemWiring.h"
 #include "app/ShellHost.h"
 #include "core/LocalDateTime.h"
@@ -24,7 +22,6 @@
 #include "db/PostgresConnection.h"
 #include "db/TableInserter.h"
 #include "files/IniAccess.h"
-#include "ProgramHost.h"
 #include "mainwindow/frmMain.h"
 #include "session/LoginForm.h"
 #include "session/Session.h"
@@ -53,16 +50,13 @@ public:
                                                      QDir(folder).filePath("config"), QDir(folder).filePath("data"),
                                                      true),
                                       "_velmarp", {}},
-                   host_),
-          programHost_(session_, host_, objects_) {
+                   host_) {
         host_.attach(session_);
-        RegisterCompanySteps(session_, objects_);
-        host::SetProgramHost(&programHost_);
     }
-    ~Program() { host::SetProgramHost(nullptr); }
 
     bool open() {
         if (!session_.Main()) return false;
+        wiring_ = std::make_unique<ProgramWiring>(session_, host_);
         session_.app().setStatusSink(&host_);
         session_.app().setMainForm(&window_);
         window_.setWindowTitle(session_.session().AppTitle);
@@ -78,8 +72,7 @@ private:
     frmMain window_;
     BenchHost host_;
     Session session_;
-    CompanyObjects objects_;
-    ProgramHostImpl programHost_;
+    std::unique_ptr<ProgramWiring> wiring_;
 };
 
 QString clientCode(int n) { return QStringLiteral("B%1").arg(n, 5, 10, QLatin1Char('0')); }
@@ -181,7 +174,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMARP"));
-    ConnectSubsystems();
     QString serverFolder;
     int documents = 100000;
     for (int i = 1; i < argc; ++i) {

@@ -22,7 +22,8 @@
 #include "db/Connection.h"
 #include "db/TableInserter.h"
 #include "db/schema/DatabaseCreation.h"
-#include "SubsystemWiring.h"
+#include "ProgramHost.h"
+#include "duedates/SavedDocumentDueDates.h"
 #include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 
@@ -123,6 +124,17 @@ double plainInserts(db::Connection& c) {
     });
 }
 
+// The due-date engine the program's host hands to the billing run, installed while it lives.
+class BenchHost : public host::ProgramHost {
+public:
+    BenchHost() { host::SetProgramHost(this); }
+    ~BenchHost() override { host::SetProgramHost(nullptr); }
+    std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
+                                                    long long numero) override {
+        return collections::DueDatesForSavedDocument(context, esercizio, numero);
+    }
+};
+
 struct Figures {
     double billingMs = 0, plainMs = 0;
     long long roundTrips = 0;
@@ -188,7 +200,7 @@ void measureSizes(const char* engine, const std::vector<int>& sizes,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    ConnectSubsystems();
+    const BenchHost programHost;
     QString serverFolder;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {

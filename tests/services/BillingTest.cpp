@@ -404,9 +404,10 @@ TEST_P(ServicesBilling, OneLongRunWritesWhatRunsOfOneClientEachWrite) {
     // row by row (numbers, amounts, identifiers and stamps alike).
     FixedClock clock(LocalDateTime(QDate(2026, 6, 30), QTime(9, 30)));
     SetClock(&clock);
-    SetDueDateGenerator([](const ServicesContext& ctx, int esercizio, long long numero) {
-        return collections::DueDatesForSavedDocument(ctx.documents, esercizio, numero);
-    });
+    test::TestHost host;
+    host.dueDates = [](const documents::DocumentContext& ctx, int esercizio, long long numero) {
+        return collections::DueDatesForSavedDocument(ctx, esercizio, numero);
+    };
     test::ServicesDatabase reference{GetParam()};
     test::AddBillingCompany(reference);
     std::vector<std::vector<long long>> byClient;
@@ -446,7 +447,6 @@ TEST_P(ServicesBilling, OneLongRunWritesWhatRunsOfOneClientEachWrite) {
         const BillingOutcome one = BillServices(reference.context(), test::BillingRun(ids), test::QuietCollaborators());
         ASSERT_EQ(one.result, BillingDone) << one.stopMessage.toStdString();
     }
-    SetDueDateGenerator({});
     SetClock(nullptr);
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe")), 9);  // three clients pay in two instalments
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM MovMagTestata")), 6);
