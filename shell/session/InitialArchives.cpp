@@ -16,6 +16,7 @@
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
+#include "seeds/WithholdingSeeds.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -113,6 +114,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoFeeCodes(company);
+    schema::SeedDemoWithholdingEntries(company);
     tx.commit();
 }
 
