@@ -25,7 +25,7 @@ protected:
     }
 
     // One row of this workstation in each table the template reads: every
-    // text column says "Prova <column>".
+    // text column says "Prova <column>", cut to the column's length.
     void fillTablesOf(const QString& path) {
         db::Connection& c = company.connection();
         for (const DataTable& t : ReadTemplateFile(path).tables) {
@@ -40,7 +40,7 @@ protected:
                 case db::StorageKind::Text:
                     v = col.name.compare(QStringLiteral("IDPC"), Qt::CaseInsensitive) == 0
                             ? Value("PC1")
-                            : Value(QStringLiteral("Prova %1").arg(col.name));
+                            : Value(QStringLiteral("Prova %1").arg(col.name).left(col.size > 0 ? col.size : 255));
                     break;
                 case db::StorageKind::Money: v = Value(Money::fromInt(12)); break;
                 case db::StorageKind::DateTime: v = Value(LocalDateTime(QDate(2026, 3, 15))); break;
