@@ -2,14 +2,22 @@
 // demonstration company: the frame and defaults of each mode, the field
 // checks, the client lookup and the registration of a payment.
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <QRadioButton>
+#include <QTemporaryDir>
+
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "dialogs/ModalRunner.h"
+#include "forms/FieldListOpener.h"
+#include "support/PdfText.h"
+#include "windows/frmPrint.h"
 #include "withholding/frmMngF24.h"
 
 namespace velmarp::test {
@@ -119,6 +127,71 @@ TEST_P(WithholdingWindow, ClientCodesAreUpperCasedAndLookedUp) {
     EXPECT_EQ(prompter_.since(shown).size(), 1);
     w->setText(QStringLiteral("txt(11)"), QStringLiteral("12345678901"));
     EXPECT_FALSE(w->Validate(0, from));  // at most 10 characters
+
+    // The list key opens the clients' list on the field.
+    forms::FieldList list;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& opened, int, int) {
+        list = opened;
+        qobject_cast<QLineEdit*>(control)->setText(code);
+        return true;
+    });
+    w->Browse(w->control(QStringLiteral("txt(12)")));
+    forms::SetFieldListOpener({});
+    EXPECT_EQ(list.title, QStringLiteral("Clienti"));
+    EXPECT_EQ(app().cnn->query(list.source).recordCount(),
+              app().cnn->query(QStringLiteral("SELECT cmclcodcli FROM TbClient WHERE COALESCE(Stato, 0) IN (0, -3)"))
+                  .recordCount());
+    EXPECT_EQ(w->text(QStringLiteral("txt(12)")), code);
+}
+
+TEST_P(WithholdingWindow, PreparationProvisionalThenDefinitive) {
+    login();
+    frmMngF24* w = open(QStringLiteral("contab\\modf24"));
+    ASSERT_TRUE(w);
+    const QStringList before = entries();
+    w->Confirm();
+    EXPECT_EQ(prompter_.shown.last(),
+              QStringLiteral("Elaborazione provvisoria: 2 ritenute da preparare per il versamento del 04/05/2026."));
+    EXPECT_EQ(entries(), before);
+
+    qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(1)")))->setChecked(true);
+    w->Confirm();
+    EXPECT_EQ(prompter_.shown.last(), QStringLiteral("Ritenute preparate per il versamento del 04/05/2026: 2."));
+    EXPECT_EQ(entries(), (QStringList{"000001 A 5", "000001 A 9 F24 del 16/02", "000001 M 5", "000002 A 5",
+                                      "000002 M 5", "000002 M 9 F24 del 16/02"}));
+}
+
+TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
+    login();
+    frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
+    ASSERT_TRUE(w);
+    qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("certificazioni.pdf"));
+    {
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+            print.chooseTile(3);
+            print.pdfPathField().setText(pdf);
+            print.openPdfBox().setChecked(false);
+            print.confirm();
+            return dialog.result();
+        });
+        w->Confirm();
+    }
+    const QString text = PdfText(pdf).simplified();
+    for (const char* expected :
+         {"Certificazione n. 1", "Percipiente: 000001 Studio Gialli", "Certificazione n. 2",
+          "Percipiente: 000002 Dott. Marco Neri", "Compensi pagati nel periodo: 01/01/2026 - 31/12/2026",
+          "102 05/01/2026 800,00 0,00 20,00 160,00 0,00 0,00 640,00",
+          "Totale causale 1.800,00 50,00 360,00 0,00 0,00 1.490,00", "103/A 10/01/2026 500,00",
+          "Data certificazione: 04/05/2026"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'CE' "
+                                              "AND CTEsercizio = ?"),
+                               {Value(app().context().Esercizio)})
+                  .integer(QStringLiteral("CTUltimoNumero")),
+              3);
 }
 
 VELMARP_ON_BOTH_ENGINES(WithholdingWindow);

@@ -418,6 +418,27 @@ TEST_P(PrintedCertificates, PrintThatDoesNotComeOutTakesNoNumber) {
     EXPECT_EQ(counter(), 9);
 }
 
+// Another workstation holds the counter (its own print under way): this
+// print fails once the wait is over, takes nothing and writes no file.
+TEST_P(PrintedCertificates, CounterHeldElsewhereTakesNothing) {
+    const QString pdf = out.filePath(QStringLiteral("attesa.pdf"));
+    {
+        auto other = db.openAnother();
+        db::Transaction held = other->transaction();
+        other->query(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTEsercizio = 1 AND CTQuale = 'CE'") +
+                     other->dialect().forUpdate());
+        prompter.answer(PromptAnswer::No);  // do not wait again
+        EXPECT_EQ(print(PayeeRun(true), pdf), CertificatePrint::Failed);
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].title, kCertificatesTitle);
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(counter(), 7);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(print(PayeeRun(true), pdf), CertificatePrint::Printed);
+    EXPECT_EQ(counter(), 9);
+}
+
 TEST_P(PrintedCertificates, SelfCertificationsPdf) {
     c().execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, str1, sng1) VALUES ('RI', 'RA', 'Lavoro autonomo', ?)"),
                 {Value(test::D("20"))});
