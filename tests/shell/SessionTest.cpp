@@ -134,7 +134,7 @@ TEST_P(SessionTest, FreshInstallLogsInAndOpensDemo) {
     EXPECT_FALSE(app.AppParams("NOSUCHKEY").isValid());
     EXPECT_EQ(host_.panel[2], "DEMO[2026]\\administrator da PCTEST");
     EXPECT_EQ(host_.panel[1], "Pronto");
-    EXPECT_EQ(host_.caption, "VELMARP 1.0.0  -  Azienda dimostrativa");
+    EXPECT_EQ(host_.caption, "VELMARP 2.6.0  -  Azienda dimostrativa");
     EXPECT_EQ(host_.opened, 1);
     EXPECT_EQ(app.GetKeyRights("app\\quit"), (QStringList{"FULL", "", ""}));
     EXPECT_EQ(app.GetKeyRights("nessuna\\chiave"), (QStringList{"", "", ""}));
