@@ -79,7 +79,7 @@ public:
             result_.log << QStringLiteral("Versione applicata non riconosciuta ('%1'): l'archivio delle scadenze non "
                                           "viene ricostruito")
                                .arg(applied.text);
-        if (rebuild && options_.confirmRebuild) rebuild = options_.confirmRebuild();
+        if (rebuild && options_.confirmRebuild) rebuild = options_.confirmRebuild(c_);
         rebuild = rebuild && options_.rebuildDueDates;
 
         const bool sqlite = c_.engine() == db::Engine::SQLite;

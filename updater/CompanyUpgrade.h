@@ -32,8 +32,9 @@ struct UpgradeOptions {
     std::function<void(db::Connection&)> backup;
     // The due-date rebuild for archives below 2.6, inside the transaction.
     std::function<void(db::Connection&)> rebuildDueDates;
-    // Asked before the transaction when a rebuild is due; absent means yes.
-    std::function<bool()> confirmRebuild;
+    // Asked on the held connection before the transaction when a rebuild is
+    // due (the rebuild's own question); absent means yes.
+    std::function<bool(db::Connection&)> confirmRebuild;
     // The schema to reach; empty: the company catalogue and its steps.
     const db::SchemaCatalogue* catalogue = nullptr;
     const std::vector<db::MigrationStep>* steps = nullptr;

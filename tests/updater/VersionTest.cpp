@@ -61,7 +61,10 @@ TEST(VersionTextTest, OnlyArchivesBelowTwoSixAreRebuiltAndOnlyOnce) {
             EXPECT_TRUE(c.inTransaction());
             ++rebuilds;
         };
-        options.confirmRebuild = [&] { return ++questions, true; };
+        options.confirmRebuild = [&](Connection& c) {
+            EXPECT_FALSE(c.inTransaction());
+            return ++questions, true;
+        };
         const CompanyUpgradeResult r = UpgradeCompany(company.settings(), UpgradeType::Quick, options);
         ASSERT_TRUE(r.succeeded()) << r.error.toStdString();
         EXPECT_EQ(rebuilds, k.rebuilt ? 1 : 0);
@@ -80,7 +83,7 @@ TEST(VersionTextTest, RebuildDeclinedBeforeTheUpgradeIsNotRun) {
     options.installedVersion = "2.5.12";
     bool ran = false;
     options.rebuildDueDates = [&](Connection&) { ran = true; };
-    options.confirmRebuild = [] { return false; };
+    options.confirmRebuild = [](Connection&) { return false; };
     EXPECT_TRUE(UpgradeCompany(company.settings(), UpgradeType::Quick, options).succeeded());
     EXPECT_FALSE(ran);
 }
