@@ -63,6 +63,7 @@ public:
           steps_(options.steps ? *options.steps : schema::CompanyMigrations()) {}
 
     void run() {
+        c_.setCatalogue(&catalogue_);  // amounts and dates read by their columns' types
         if (options_.backup) {
             report(UpgradePhase::Backup, QStringLiteral("backup archivio in corso..."));
             options_.backup(c_);
@@ -125,7 +126,7 @@ private:
         report(UpgradePhase::DataSteps, QStringLiteral("aggiornamento dati in corso..."));
         RunDataSteps(c_, data);
         if (rebuild) {
-            report(UpgradePhase::Rebuild, QStringLiteral("ricostruzione scadenze in corso..."));
+            report(UpgradePhase::Rebuild, QStringLiteral("Generazione archivio scadenze in corso..."));
             options_.rebuildDueDates(c_);
         }
         report(UpgradePhase::Marker, QStringLiteral("aggiornamento versione in corso..."));
