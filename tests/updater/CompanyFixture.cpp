@@ -164,6 +164,19 @@ QStringList TableChecksums(db::Connection& c) {
     return out;
 }
 
+void RefuseCodedRows(db::Connection& c, const QString& category) {
+    if (c.engine() == db::Engine::SQLite) {
+        c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON Tabelle WHEN NEW.Cat = '%1' "
+                                 "BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END")
+                      .arg(category));
+        return;
+    }
+    c.execute(QStringLiteral("CREATE FUNCTION guasto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                             "IF NEW.cat = '%1' THEN RAISE EXCEPTION 'guasto simulato'; END IF; RETURN NEW; END $$")
+                  .arg(category));
+    c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON tabelle FOR EACH ROW EXECUTE FUNCTION guasto()"));
+}
+
 QStringList VersionRows(db::Connection& c) {
     QStringList out{QStringLiteral("schema %1").arg(db::ReadSchemaVersion(c))};
     db::Recordset rs = c.query(QStringLiteral("SELECT Cod, %1 FROM Tabelle WHERE Cat = 'UPD' ORDER BY Cod")

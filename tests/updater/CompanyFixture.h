@@ -43,6 +43,10 @@ QStringList MissingFilledRows(db::Connection& connection, const db::SchemaCatalo
 QStringList SchemaLines(db::Connection& connection);
 // "table: hash of its rows" for every table.
 QStringList TableChecksums(db::Connection& connection);
+// A trigger that refuses the coded table's rows of one category (a failure
+// injected into whatever writes them).
+void RefuseCodedRows(db::Connection& connection, const QString& category);
+
 // The schema version and the 'UPD' rows.
 QStringList VersionRows(db::Connection& connection);
 

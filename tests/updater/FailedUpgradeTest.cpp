@@ -14,20 +14,6 @@ namespace {
 
 class FailedUpgradeTest : public ::testing::TestWithParam<Engine> {};
 
-// A trigger that refuses the rows of one category of the coded table.
-void refuseCodedRows(Connection& c, const QString& category) {
-    if (c.engine() == Engine::SQLite) {
-        c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON Tabelle WHEN NEW.Cat = '%1' "
-                                 "BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END")
-                      .arg(category));
-        return;
-    }
-    c.execute(QStringLiteral("CREATE FUNCTION guasto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                             "IF NEW.cat = '%1' THEN RAISE EXCEPTION 'guasto simulato'; END IF; RETURN NEW; END $$")
-                  .arg(category));
-    c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON tabelle FOR EACH ROW EXECUTE FUNCTION guasto()"));
-}
-
 struct FailureCase {
     const char* name;
     std::function<void(Connection&)> prepare;  // on the old company
@@ -59,13 +45,13 @@ TEST_P(FailedUpgradeTest, AFailureInAnyPhaseLeavesTheCompanyAsItWas) {
          [](SchemaCatalogue& catalogue, std::vector<MigrationStep>&, UpgradeOptions&) {
              catalogue.views.push_back({"qry_Guasta", "SELECT Inesistente FROM TbClient"});
          }},
-        {"data step", [](Connection& c) { refuseCodedRows(c, "TFAT"); }, same},
+        {"data step", [](Connection& c) { test::RefuseCodedRows(c, "TFAT"); }, same},
         {"due-date rebuild", none,
          [](SchemaCatalogue&, std::vector<MigrationStep>&, UpgradeOptions& o) {
              o.installedVersion = "2.5.12";
              o.rebuildDueDates = [](Connection&) { throw DbError(ErrEngine, "guasto simulato"); };
          }},
-        {"version marker", [](Connection& c) { refuseCodedRows(c, "UPD"); }, same},
+        {"version marker", [](Connection& c) { test::RefuseCodedRows(c, "UPD"); }, same},
         {"relations", none, same, UpgradePhase::Relations},
         {"final check", none, same, UpgradePhase::Check},
     };
