@@ -10,10 +10,13 @@
 
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
+#include "Catalogues.h"
 #include "app/StatusSink.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "db/PostgresConnection.h"
+#include "db/schema/SchemaVersion.h"
+#include "session/DatabaseLocation.h"
 #include "files/IniAccess.h"
 #include "session/LoginForm.h"
 #include "session/Session.h"
@@ -35,6 +38,7 @@ public:
     std::deque<LoginAnswer> logins;
     std::vector<LoginForm::Outcome> outcomes;
     bool childRefuses = false;
+    int archivesDialogs = 0;  // expected; each answered with Cancel
     int opened = 0;
     QString panel[4];
     QString caption;
@@ -52,7 +56,7 @@ public:
         return false;
     }
     bool runArchivesDialog(int, QString&) override {
-        ADD_FAILURE() << "archives dialog not expected";
+        if (archivesDialogs-- <= 0) ADD_FAILURE() << "archives dialog not expected";
         return false;
     }
     bool closeChildWindows() override { return !childRefuses; }
@@ -250,6 +254,29 @@ TEST_P(SessionTest, CompanyStepsRunAtEveryOpenAndClose) {
     prompter_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(s.AppQuit(true));
     EXPECT_EQ(trace, (QStringList{"open DEMO", "second", "close 1", "open DEMO_P", "second", "close 1"}));
+}
+
+TEST_P(SessionTest, ArchiveOfAnotherSchemaVersionIsNotOpened) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    const db::ConnectionSettings demo = s.app().cnn ? LocationSettings(s.app().DBAzienda) : db::ConnectionSettings();
+    host_.logins = {{"", "", "", true}};
+    EXPECT_FALSE(s.RestartSession());
+
+    const int current = schema::CompanyCatalogue().version;
+    for (int version : {current - 1, current + 1}) {
+        db::WriteSchemaVersion(*db::OpenConnection(demo), version);
+        host_.logins = {{"Administrator", "", "DEMO"}};
+        host_.archivesDialogs = 1;
+        prompter_.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(s.OpenArchives());
+        EXPECT_EQ(s.app().cnn, nullptr);
+        EXPECT_TRUE(prompter_.asked().back().text.startsWith("L'archivio dell'azienda DEMO ")) << version;
+    }
+    db::WriteSchemaVersion(*db::OpenConnection(demo), current);
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    EXPECT_TRUE(s.OpenArchives());
 }
 
 VELMARP_ON_BOTH_ENGINES(SessionTest);
