@@ -164,17 +164,18 @@ QStringList TableChecksums(db::Connection& c) {
     return out;
 }
 
-void RefuseCodedRows(db::Connection& c, const QString& category) {
+void RefuseRows(db::Connection& c, const QString& table, const QString& column, const QString& value) {
     if (c.engine() == db::Engine::SQLite) {
-        c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON Tabelle WHEN NEW.Cat = '%1' "
+        c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
                                  "BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END")
-                      .arg(category));
+                      .arg(table, column, value));
         return;
     }
     c.execute(QStringLiteral("CREATE FUNCTION guasto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                             "IF NEW.cat = '%1' THEN RAISE EXCEPTION 'guasto simulato'; END IF; RETURN NEW; END $$")
-                  .arg(category));
-    c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON tabelle FOR EACH ROW EXECUTE FUNCTION guasto()"));
+                             "IF NEW.%1 = '%2' THEN RAISE EXCEPTION 'guasto simulato'; END IF; RETURN NEW; END $$")
+                  .arg(column.toLower(), value));
+    c.execute(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION guasto()")
+                  .arg(table.toLower()));
 }
 
 QStringList VersionRows(db::Connection& c) {

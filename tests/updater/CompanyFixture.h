@@ -43,9 +43,9 @@ QStringList MissingFilledRows(db::Connection& connection, const db::SchemaCatalo
 QStringList SchemaLines(db::Connection& connection);
 // "table: hash of its rows" for every table.
 QStringList TableChecksums(db::Connection& connection);
-// A trigger that refuses the coded table's rows of one category (a failure
-// injected into whatever writes them).
-void RefuseCodedRows(db::Connection& connection, const QString& category);
+// A trigger that refuses the rows of a table whose column holds the value (a
+// failure injected into whatever writes them).
+void RefuseRows(db::Connection& connection, const QString& table, const QString& column, const QString& value);
 
 // The schema version and the 'UPD' rows.
 QStringList VersionRows(db::Connection& connection);

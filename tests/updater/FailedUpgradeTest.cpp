@@ -3,6 +3,7 @@
 #include "Catalogues.h"
 #include "CompanyFixture.h"
 #include "CompanyUpgrade.h"
+#include "DueDateRebuild.h"
 #include "db/DbError.h"
 #include "support/DbTestSupport.h"
 
@@ -45,13 +46,18 @@ TEST_P(FailedUpgradeTest, AFailureInAnyPhaseLeavesTheCompanyAsItWas) {
          [](SchemaCatalogue& catalogue, std::vector<MigrationStep>&, UpgradeOptions&) {
              catalogue.views.push_back({"qry_Guasta", "SELECT Inesistente FROM TbClient"});
          }},
-        {"data step", [](Connection& c) { test::RefuseCodedRows(c, "TFAT"); }, same},
+        {"data step", [](Connection& c) { test::RefuseRows(c, "Tabelle", "Cat", "TFAT"); }, same},
         {"due-date rebuild", none,
          [](SchemaCatalogue&, std::vector<MigrationStep>&, UpgradeOptions& o) {
              o.installedVersion = "2.5.12";
              o.rebuildDueDates = [](Connection&) { throw DbError(ErrEngine, "guasto simulato"); };
          }},
-        {"version marker", [](Connection& c) { test::RefuseCodedRows(c, "UPD"); }, same},
+        {"due-date counter", [](Connection& c) { test::RefuseRows(c, "Contatori", "CTQuale", "SCAD"); },
+         [](SchemaCatalogue&, std::vector<MigrationStep>&, UpgradeOptions& o) {
+             o.installedVersion = "2.5.12";
+             o.rebuildDueDates = RebuildDueDates;
+         }},
+        {"version marker", [](Connection& c) { test::RefuseRows(c, "Tabelle", "Cat", "UPD"); }, same},
         {"relations", none, same, UpgradePhase::Relations},
         {"final check", none, same, UpgradePhase::Check},
     };

@@ -35,7 +35,7 @@ TEST_P(UpgradeRunTest, EachTickedCompanyIsUpgradedOrReportedAndTheUserDecidesAft
     test::CompanyDatabase good(GetParam()), failing(GetParam()), unticked(GetParam());
     for (const test::CompanyDatabase* company : {&good, &failing, &unticked})
         test::CreateWithRows(*company->open(), test::Version1CompanyCatalogue());
-    test::RefuseCodedRows(*failing.open(), "UPD");
+    test::RefuseRows(*failing.open(), "Tabelle", "Cat", "UPD");
     QMap<QString, ConnectionSettings> locations{{"az1", good.settings()}, {"az3", failing.settings()},
                                                 {"az4", unticked.settings()}};
     ConnectionSettings gone = good.settings();
