@@ -86,7 +86,8 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
     // The fields scroll inside the window; the command buttons below them stay in view.
     auto* body = new QWidget;
     fieldLayout_ = new QGridLayout(body);
-    BuildFields(setup_.fields, setup_.source, body, fieldLayout_);
+    if (setup_.rows.isEmpty()) BuildFields(setup_.fields, setup_.source, body, fieldLayout_);
+    else AddFieldRows(setup_.fields, setup_.rows, setup_.source, body, fieldLayout_);
     outer->addWidget(Scrolling(body, this), 1);
 
     auto* buttons = new QHBoxLayout;

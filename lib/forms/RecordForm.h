@@ -22,6 +22,7 @@
 // when the window asks for it.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/Value.h"
@@ -49,6 +50,9 @@ struct RecordFormSetup {
     QString hookPrefix;  // names the extension hooks ("AnagCli": AnagCliInit ...); empty: none
     bool zoomOnF10 = false;
     FieldTable fields;
+    // The lines of the window, each naming one field or several joined by "|"
+    // that share it (see AddFieldRows); empty: every field on a line of its own.
+    QStringList rows;
 };
 
 class RecordForm : public QWidget, public DataForm {

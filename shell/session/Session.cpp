@@ -80,8 +80,8 @@ void Session::LoadLoginDefaults() {
     session_.UserName = store->value(QStringLiteral("Login/Utente")).toString();
     session_.IDAzienda = store->value(QStringLiteral("Login/Azienda")).toString();
 
-    session_.IDPC = WorkstationName().trimmed();
-    const QString iniIdpc = iniValue(QStringLiteral("GENERALE"), QStringLiteral("IDPC"));
+    session_.IDPC = WorkstationNameWithin(WorkstationIdLength).trimmed();
+    const QString iniIdpc = iniValue(QStringLiteral("GENERALE"), QStringLiteral("IDPC")).left(WorkstationIdLength);
     if (!iniIdpc.isEmpty()) {
         session_.IDPC = iniIdpc;
         ShowMessage(QStringLiteral("DEBUG!  --> IDPC = ") + iniIdpc);
@@ -109,7 +109,8 @@ bool Session::LocateBaseArchive(int mode) {
             }
         }
         if (app.DbBase.isEmpty()) {
-            // A fresh installation: the base database and the demonstration companies.
+            // A fresh installation: the base database, listing the demonstration companies
+            // (each one's database is made at its first login).
             if (QFileInfo::exists(QDir(env_.folders.programFolder()).filePath(QStringLiteral("dbdibase.mdb"))))
                 ShowMessage(QStringLiteral("Nella cartella del programma si trova un archivio di base della versione "
                                            "precedente (dbdibase.mdb). Potrà essere importato con la procedura di "

@@ -321,6 +321,38 @@ TEST_P(ServicesBilling, NumbersFollowTheNumberingTypeAndDuplicatesStopTheRun) {
     EXPECT_EQ(Snapshot(db.connection()), before);
 }
 
+// A client listed among the parties but missing from the clients' archive
+// (after another client's document was made) and a counter that gives no
+// usable number stop the run: nothing of it is saved.
+TEST_P(ServicesBilling, AMissingClientOrAFailedCounterStopsTheWholeRun) {
+    struct Case {
+        const char* name;
+        const char* secondClient;
+        const char* counterBefore;  // SQL run before the run
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MissingClient", "C9", "", BillingClientMissing, "Cliente non trovato in anagrafica (Codice 'C9')"},
+        {"CounterGivesNoNumber", "C2", "UPDATE Contatori SET CTUltimoNumero = -1 WHERE CTQuale = 'MVMG'", BillingStopped,
+         "Errore durante il recupero del numero progressivo"},
+    };
+    db.connection().execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) "
+                                           "VALUES ('C', 'C9', 0, 'Solo in rubrica')"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long first = service("C1", {2026, 3, 10}, "ONO", "1", "100", "22");
+        const long long second = service(k.secondClient, {2026, 3, 11}, "ONO", "1", "100", "22");
+        if (*k.counterBefore) db.connection().execute(QString::fromLatin1(k.counterBefore));
+        const QString before = Snapshot(db.connection());
+        const BillingOutcome out = BillServices(db.context(), test::BillingRun({first, second}), test::QuietCollaborators());
+        EXPECT_EQ(out.result, k.result);
+        EXPECT_TRUE(out.stopMessage.startsWith(QString::fromUtf8(k.message))) << out.stopMessage.toStdString();
+        EXPECT_EQ(Snapshot(db.connection()), before);
+        EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata")), 0);
+    }
+}
+
 TEST_P(ServicesBilling, ManyServicesOfOneClientAreEachLinkedToTheirOwnRow) {
     // More services than one statement selects or marks at a time.
     std::vector<long long> ids;

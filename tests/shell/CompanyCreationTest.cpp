@@ -2,6 +2,7 @@
 // deletion and backups, on both engines.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ TEST_P(CompanyCreationTest, NewCompanyFromDemoKeepsReferenceDataAndOpensForItsCr
     const auto record = FindCompany(inst_->base(), "NUOVA");
     ASSERT_TRUE(record);
     EXPECT_TRUE(SameLocation(record->archive, inst_->newCompanyLocation("NUOVA")));
+    EXPECT_TRUE(QFileInfo(inst_->reportsFolder() + "/NUOVA").isDir());  // its own reports folder
     for (const char* user : {"Administrator", "rossi"}) {
         bool listed = false;
         for (const UserCompany& c : UserCompanies(inst_->base(), user)) listed |= c.code == "NUOVA";
@@ -84,7 +86,9 @@ TEST_P(CompanyCreationTest, NewCompanyFromDemoKeepsReferenceDataAndOpensForItsCr
 
     auto company = inst_->openCompany("NUOVA");
     EXPECT_EQ(CountRows(*company, "MovMagTestata"), 0);
-    EXPECT_EQ(CountRows(*company, "Articoli"), 1);  // the catalogue was carried over
+    // The catalogue was carried over.
+    EXPECT_EQ(CountRows(*company, "Articoli"), CountRows(*inst_->openCompany("DEMO"), "Articoli"));
+    EXPECT_GT(CountRows(*company, "Articoli"), 0);
     EXPECT_EQ(CountRows(*company, "Tabelle", "Cat IN ('NN', 'UPD')"), 0);
     EXPECT_EQ(CountRows(*company, "Tabelle", "Cat = 'TP'"), CountRows(*inst_->openCompany("DEMO"), "Tabelle", "Cat = 'TP'"));
     EXPECT_EQ(CountRows(*company, "Contatori"), 1);

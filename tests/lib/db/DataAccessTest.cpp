@@ -100,10 +100,14 @@ TEST_P(DataAccessTest, ValuesThatDoNotFitTheirTypeAreRefused) {
     const Case bad[] = {{Value("12; DROP TABLE Prova"), adInteger}, {Value("abc"), adCurrency},
                         {Value("1.5"), adUnsignedTinyInt}, {Value("x"), adNumeric},
                         {Value("31/02/2024"), adDate}, {Value("oggi"), adDBTimeStamp},
-                        {Value(5), 999}, {Value(noon), adDouble}};
+                        {Value(5), 999}, {Value(noon), adDouble},
+                        // Codes the literal builders once passed through unchanged.
+                        {Value("7 OR 1 = 1"), adUnsignedSmallInt}, {Value("abc"), adUnsignedSmallInt}};
     for (const Case& k : bad) {
         EXPECT_EQ(errorOf([&] { SqlValue(k.value, k.type, c()); }), ErrWrongValueType) << k.value.toText().toStdString();
+        EXPECT_EQ(errorOf([&] { SqlValueAnsi(k.value, k.type, c()); }), ErrWrongValueType) << k.value.toText().toStdString();
     }
+    EXPECT_EQ(SqlValue(Value("42"), adUnsignedSmallInt, c()), "42");
     EXPECT_EQ(SqlValue(Value(""), adDouble, c()), "NULL");
     EXPECT_EQ(SqlValue(Value(""), adVarWChar, c()), "''");
     EXPECT_EQ(SqlValue(Value::null(), adBoolean, c()), d().boolLiteral(false));
@@ -265,6 +269,27 @@ TEST_P(DataAccessTest, EngineFailuresCarryTheSystemNumbers) {
     EXPECT_EQ(errorOf([&] { c().execute("INSERT INTO Contatori (Chiave) VALUES ('z')"); }), ErrNullNotAllowed);
     EXPECT_EQ(errorOf([&] { c().execute("INSERT INTO Prova (Importo) VALUES (?)", {Value(1.5)}); }) != 0, true)
         << "a fractional number is refused by an integer column";
+}
+
+TEST_P(DataAccessTest, AStatementCallRunsOneStatementAndRefusesTrailingOnes) {
+    insert("A", "uno");
+    struct Case { const char* sql; std::vector<Value> params; };
+    const Case cases[] = {
+        {"SELECT 1; DROP TABLE Prova", {}},
+        {"DELETE FROM Prova WHERE Codice = 'Z'; DELETE FROM Prova", {}},
+        {"UPDATE Prova SET Descr = 'due'; INSERT INTO Prova (Codice, Descr) VALUES ('B', 'x')", {}},
+        {"DELETE FROM Prova WHERE Codice = ?; DELETE FROM Prova", {Value("Z")}},
+    };
+    for (const Case& k : cases) {
+        try {
+            c().execute(k.sql, k.params);
+            ADD_FAILURE() << "ran " << k.sql;
+        } catch (const DbError&) {
+        }
+    }
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY Codice"), QStringList{"A"});
+    EXPECT_EQ(c().query("SELECT Descr FROM Prova").text("Descr"), "uno");
+    EXPECT_EQ(c().execute("UPDATE Prova SET Descr = 'tre';"), 1);  // one statement with its final ";"
 }
 
 TEST_P(DataAccessTest, EditableRecordsetAddsAndEditsChangedColumnsOnly) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "FileTestHelpers.h"
 #include "files/IniAccess.h"
@@ -135,6 +140,29 @@ TEST_F(IniFileTest, RefusesWhatWouldBreakTheFileStructure) {
                           dir.filePath(QStringLiteral("manca/X.INI"))));
 }
 
+// A file that is there but cannot be opened (here a socket, which no user,
+// root included, can read as a file) is never replaced by what was read of it.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWrittenBack) {
+    const QString unreadable = dir.filePath(QStringLiteral("SOCKET.INI"));
+    const QByteArray name = unreadable.toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_TRUE(QFileInfo::exists(unreadable));
+
+    IniFile ini(unreadable);
+    EXPECT_FALSE(ini.readable());
+    EXPECT_FALSE(IniWrite(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), QStringLiteral("1"), unreadable));
+    EXPECT_FALSE(IniWrite(QStringLiteral("GENERALE"), QString(), QString(), unreadable));
+    EXPECT_FALSE(QFileInfo(unreadable).isFile()) << "the file was replaced";
+    EXPECT_EQ(IniRead(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), unreadable), QString());
+    ::close(fd);
+}
+
 TEST_F(IniFileTest, SeveralChangesInOneObjectAreSavedTogether) {
     IniFile ini(path);
     EXPECT_TRUE(ini.readable());
@@ -146,4 +174,30 @@ TEST_F(IniFileTest, SeveralChangesInOneObjectAreSavedTogether) {
     EXPECT_FALSE(ini.modified());
     EXPECT_EQ(IniRead(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), path), QStringLiteral("7"));
     EXPECT_EQ(IniRead(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), path), QString());
+}
+
+TEST_F(IniFileTest, AUtf16FileIsReadByItsMarkAndStaysUtf16) {
+    struct Form { QStringConverter::Encoding encoding; QByteArray mark; };
+    for (const Form& form : {Form{QStringConverter::Utf16LE, QByteArray("\xFF\xFE", 2)},
+                             Form{QStringConverter::Utf16BE, QByteArray("\xFE\xFF", 2)}}) {
+        SCOPED_TRACE(form.mark.toHex().toStdString());
+        QStringEncoder encode(form.encoding);
+        const QString text = QString::fromLatin1(kIni) + QStringLiteral("[Ditta]\r\nNome=Caff\u00E8 \u20AC\r\n");
+        WriteBytes(path, form.mark + QByteArray(encode(text)));
+        EXPECT_EQ(IniRead(QStringLiteral("generale"), QStringLiteral("lista"), path), QStringLiteral("119"));
+        EXPECT_EQ(IniRead(QStringLiteral("ditta"), QStringLiteral("nome"), path), QStringLiteral("Caff\u00E8 \u20AC"));
+        ASSERT_TRUE(IniWrite(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), QStringLiteral("/altro.db"), path));
+        QString expected = text;
+        expected.replace(QStringLiteral("/dati/dbdibase.db"), QStringLiteral("/altro.db"));
+        EXPECT_EQ(ReadBytes(path), form.mark + QByteArray(encode(expected)));
+    }
+}
+
+TEST_F(IniFileTest, TextWithNulBytesAndNoMarkIsNeverWrittenBack) {
+    QStringEncoder encode(QStringConverter::Utf16LE);
+    const QByteArray unmarked = encode(QString::fromLatin1(kIni));
+    WriteBytes(path, unmarked);
+    EXPECT_FALSE(IniFile(path).readable());
+    EXPECT_FALSE(IniWrite(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), QStringLiteral("1"), path));
+    EXPECT_EQ(ReadBytes(path), unmarked);
 }
