@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "billing/DueDateGenerator.h"
 #include "billing/ServicesBilling.h"
 #include "core/LocalDateTime.h"
 #include "core/RunningOperation.h"
@@ -20,6 +19,7 @@
 #include "services/BillingFixture.h"
 #include "stock/StockMovement.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestHost.h"
 
 namespace velmarp::services {
 namespace {
@@ -87,15 +87,15 @@ struct ExpectedRow {
     const char* totIva;
 };
 
-TEST_P(ServicesBilling, DocumentsGetTheirDueDatesFromTheRegisteredEngine) {
+TEST_P(ServicesBilling, DocumentsGetTheirDueDatesFromTheHostsEngine) {
     schema::SeedPaymentTerms(db.connection());
-    SetDueDateGenerator([](const ServicesContext& ctx, int esercizio, long long numero) {
-        return collections::DueDatesForSavedDocument(ctx.documents, esercizio, numero);
-    });
+    test::TestHost host;
+    host.dueDates = [](const documents::DocumentContext& ctx, int esercizio, long long numero) {
+        return collections::DueDatesForSavedDocument(ctx, esercizio, numero);
+    };
     const long long alfa = service("C1", {2026, 3, 10}, "ONO", "1", "100", "22");
     const long long beta = service("C2", {2026, 3, 10}, "ONO", "1", "100", "N4");
     const BillingOutcome out = BillServices(db.context(), test::BillingRun({alfa, beta}), test::QuietCollaborators());
-    SetDueDateGenerator({});
     ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
 
     // Alfa pays cash ("RD"): one instalment of what the document leaves to pay, inside the run.
