@@ -11,6 +11,7 @@
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
+#include "seeds/RegistrySeeds.h"
 #include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
@@ -111,6 +112,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoPartiesAndLists(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
+    schema::SeedDemoRegistries(company);
     tx.commit();
 }
 
