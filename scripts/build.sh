@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Configures (once) and builds VELMARP incrementally into build/.
-# Usage: scripts/build.sh [extra cmake -D options...]
+# Usage: scripts/build.sh [--program] [extra cmake -D options...]
+#   --program  builds only the program, not the test programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${VELMARP_BUILD_DIR:-build}
+targets=()
+if [ "${1:-}" = "--program" ]; then
+  targets=(--target velmarp)
+  shift
+fi
 if [ ! -f "$BUILD_DIR/build.ninja" ] || [ $# -gt 0 ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,18 +62,46 @@ QWidget* CreateFieldWidget(const FieldSpec& field, const QString& source, QWidge
     return w;
 }
 
-void BuildFields(const FieldTable& table, const QString& source, QWidget* parent, QGridLayout* layout) {
-    for (const FieldSpec& field : table) {
-        const int row = layout->rowCount();
-        QWidget* w = CreateFieldWidget(field, source, parent);
-        const bool captionInside = field.widget == FieldWidget::Check || field.widget == FieldWidget::Option;
-        if (!captionInside && !field.caption.isEmpty()) {
-            auto* caption = new QLabel(field.caption, parent);
-            caption->setBuddy(w);
-            layout->addWidget(caption, row, 0);
+void AddFieldRows(const FieldTable& table, const QStringList& rows, const QString& source, QWidget* parent,
+                  QGridLayout* layout) {
+    auto captionFor = [](const FieldSpec& field, QWidget* w, QWidget* owner) -> QLabel* {
+        const bool inside = field.widget == FieldWidget::Check || field.widget == FieldWidget::Option;
+        if (inside || field.caption.isEmpty()) return nullptr;
+        auto* caption = new QLabel(field.caption, owner);
+        caption->setBuddy(w);
+        return caption;
+    };
+    for (const QString& row : rows) {
+        const int line = layout->rowCount();
+        QHBoxLayout* shared = nullptr;
+        bool first = true;
+        for (const QString& key : row.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const FieldSpec* field = FindField(table, key.trimmed());
+            if (!field) continue;
+            QWidget* w = CreateFieldWidget(*field, source, parent);
+            QLabel* caption = captionFor(*field, w, parent);
+            if (first) {
+                if (caption) layout->addWidget(caption, line, 0);
+                shared = new QHBoxLayout;
+                shared->setContentsMargins(0, 0, 0, 0);
+                layout->addLayout(shared, line, 1);
+                first = false;
+            } else if (caption) {
+                shared->addSpacing(8);
+                shared->addWidget(caption);
+            }
+            // A short code (CAP, provincia) is as wide as its text, not the line.
+            const bool shortText = field->maxLength > 0 && field->maxLength <= 6;
+            if (shortText) w->setMaximumWidth(w->fontMetrics().horizontalAdvance(QString(field->maxLength + 2, QLatin1Char('W'))));
+            shared->addWidget(w, field->widget == FieldWidget::Check || shortText ? 0 : 1);
         }
-        layout->addWidget(w, row, 1);
     }
+}
+
+void BuildFields(const FieldTable& table, const QString& source, QWidget* parent, QGridLayout* layout) {
+    QStringList keys;
+    for (const FieldSpec& field : table) keys << field.key;
+    AddFieldRows(table, keys, source, parent, layout);
 }
 
 }  // namespace velmarp::forms

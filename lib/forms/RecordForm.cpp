@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/Prompt.h"
@@ -77,13 +78,16 @@ QPushButton* CommandButton(const QString& text, const QString& name, std::option
 }  // namespace
 
 RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QString userName, QWidget* parent)
-    : QWidget(parent), connection_(connection), setup_(std::move(setup)), userName_(std::move(userName)) {
+    : QWidget(parent), connection_(connection), setup_(std::move(setup)), userName_(std::move(userName)),
+      pages_(new FormPages(this)) {
     setObjectName(setup_.formName);
     setWindowTitle(setup_.title);
     auto* outer = new QVBoxLayout(this);
-    fieldLayout_ = new QGridLayout;
-    outer->addLayout(fieldLayout_);
-    BuildFields(setup_.fields, setup_.source, this, fieldLayout_);
+    // The fields scroll inside the window; the command buttons below them stay in view.
+    auto* body = new QWidget;
+    fieldLayout_ = new QGridLayout(body);
+    BuildFields(setup_.fields, setup_.source, body, fieldLayout_);
+    outer->addWidget(Scrolling(body, this), 1);
 
     auto* buttons = new QHBoxLayout;
     const char* moves[] = {"|<", "<", ">", ">|"};

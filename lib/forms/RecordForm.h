@@ -28,6 +28,7 @@
 #include "db/Recordset.h"
 #include "forms/DataForm.h"
 #include "forms/FieldTable.h"
+#include "forms/FormPages.h"
 
 class QGridLayout;
 
@@ -80,6 +81,8 @@ public:
     bool isLoading() const { return loading_; }
     int validationState() const { return validationState_; }
     int lastKeyDown() const { return lastKeyDown_; }
+    // The window's page list and title band, when it has pages.
+    FormPages& pages() { return *pages_; }
 
 signals:
     // The hint of the field that took the focus (its tooltip).
@@ -111,7 +114,7 @@ protected:
     // The list of a field: its field table's list (see FieldListOpener.h), after
     // which a Tab validates what was written; F6: the next page.
     virtual void browseField(QWidget* control, int row, int col);
-    virtual void showNextPage() {}
+    virtual void showNextPage() { pages_->showNext(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +135,7 @@ private:
     RecordFormSetup setup_;
     QString userName_;
     QGridLayout* fieldLayout_ = nullptr;
+    FormPages* pages_;
     db::Recordset keyList_;
     bool loading_ = false;
     bool guardingFocus_ = false;

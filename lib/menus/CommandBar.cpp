@@ -67,28 +67,38 @@ private:
     CommandTool* tool_;
 };
 
-// Shows a widget that belongs to the window; the widget goes back to no parent
-// (hidden) when the band is rebuilt, never deleted with the band.
+// Shows a widget that belongs to the window inside a holder of the action's
+// own. The holder dies with the action; the widget goes back, hidden, to the
+// parent it had, so rebuilding the menus never deletes it.
 class HostedWidgetAction : public QWidgetAction {
 public:
-    HostedWidgetAction(QWidget* hosted, QObject* parent) : QWidgetAction(parent), hosted_(hosted) {}
+    HostedWidgetAction(QWidget* hosted, QObject* parent)
+        : QWidgetAction(parent), hosted_(hosted), home_(hosted->parentWidget()) {}
+    ~HostedWidgetAction() override { giveBack(); }
 
 protected:
     QWidget* createWidget(QWidget* parent) override {
         if (!hosted_) return nullptr;
-        hosted_->setParent(parent);
+        auto* holder = new QWidget(parent);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(hosted_);
         hosted_->show();
-        return hosted_;
+        return holder;
     }
     void deleteWidget(QWidget* widget) override {
-        if (widget && widget == hosted_) {
-            widget->hide();
-            widget->setParent(nullptr);
-        }
+        if (hosted_ && hosted_->parentWidget() == widget) giveBack();
+        QWidgetAction::deleteWidget(widget);
     }
 
 private:
+    void giveBack() {
+        if (!hosted_) return;
+        hosted_->hide();
+        hosted_->setParent(home_);
+    }
     QPointer<QWidget> hosted_;
+    QPointer<QWidget> home_;
 };
 
 }  // namespace
@@ -132,6 +142,7 @@ CommandBand::CommandBand(CommandBar& bar, const QString& name, BandType type)
 
 CommandBand::~CommandBand() {
     detachActions();
+    if (menuBar_) setCorner(nullptr);
     if (toolBar_) delete toolBar_.data();
     if (ownsMenuBar_ && menuBar_) delete menuBar_.data();
 }
@@ -259,7 +270,13 @@ void CommandBand::refresh() {
     QWidget* container = widget();
     if (!container) return;
     detachActions();
+    QWidget* corner = nullptr;
     for (auto& t : tools_) {
+        // A menu bar shows a hosted widget (the search box) in its right-hand corner.
+        if (menuBar_ && t->controlType == ToolKind::HostedWidget) {
+            if (t->hostedWidget && t->visible) corner = t->hostedWidget;
+            continue;
+        }
         QAction* action = realise(*t, container);
         container->addAction(action);
         if (toolBar_ && t->style == ToolStyle::IconAndText) {
@@ -268,7 +285,23 @@ void CommandBand::refresh() {
         }
     }
     container->setFont(bar_->font());
+    if (menuBar_) setCorner(corner);
     if (type_ != BandType::Popup) container->setVisible(visible_ && bar_->isVisible());
+}
+
+void CommandBand::setCorner(QWidget* corner) {
+    QWidget* shown = menuBar_->cornerWidget(Qt::TopRightCorner);
+    if (shown && shown != corner) {
+        shown->hide();
+        menuBar_->setCornerWidget(nullptr, Qt::TopRightCorner);
+        shown->setParent(cornerHome_);
+    }
+    if (corner && corner != shown) {
+        cornerHome_ = corner->parentWidget();
+        menuBar_->setCornerWidget(corner, Qt::TopRightCorner);
+        corner->setFont(bar_->font());
+    }
+    if (corner) corner->show();
 }
 
 void CommandBand::popupMenu() {

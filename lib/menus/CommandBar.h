@@ -119,6 +119,8 @@ private:
     friend class CommandBar;
     QAction* realise(CommandTool& tool, QWidget* container);
     void detachActions();
+    // The menu bar's corner widget: the one given shown, any other hidden (never deleted).
+    void setCorner(QWidget* corner);
 
     CommandBar* bar_;
     QString name_;
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     QPointer<QMenuBar> menuBar_;
     QPointer<QToolBar> toolBar_;
+    QPointer<QWidget> cornerHome_;  // where the corner widget goes back to
     bool ownsMenuBar_ = false;
 };
 

@@ -19,15 +19,9 @@ namespace velmarp {
 
 namespace {
 
-// A data window of the main window's area, closed with its own buttons.
-void showChild(frmMain& window, QWidget* form) {
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    window.mdiArea()->addSubWindow(form)->show();
-}
-
-// A record window over the company or base data, shown until it is closed.
+// A modal window over the company or base data, on the stack until it is closed.
 template <typename Form>
-bool runRecordWindow(cApplication& app, QWidget* parent) {
+bool runModalWindow(cApplication& app, QWidget* parent) {
     Form form(app, parent);
     form.Init();
     form.exec();
@@ -39,18 +33,21 @@ bool runRecordWindow(cApplication& app, QWidget* parent) {
 void ShellHost::registerAdministrationCommands() {
     Dispatcher& d = dispatcher_;
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("nuovo_esercizio"), [this](const Command&) {
-        showChild(window_, new FrmNuovoEsercizio(session_->app()));
+        window_.openChild(new FrmNuovoEsercizio(session_->app()));
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("cambia_esercizio"), [this](const Command&) {
-        showChild(window_, new FrmCambioEsercizio(session_->app()));
+        window_.openChild(new FrmCambioEsercizio(session_->app()));
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("usrmgr"), [this](const Command&) {
-        return runRecordWindow<frmUsrMgr>(session_->app(), &window_);
+        return runModalWindow<frmUsrMgr>(session_->app(), &window_);
     });
     d.registerCommand(QStringLiteral("archivi"), QStringLiteral("azienda"), [this](const Command&) {
-        return runRecordWindow<frmAzienda>(session_->app(), &window_);
+        auto* form = new frmAzienda(session_->app());
+        window_.openChild(form);
+        form->Init();
+        return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("controlpanel"), [this](const Command&) {
         frmConfig panel(session_->app(), &window_);

@@ -111,7 +111,7 @@ void ShellHost::buildMenus() {
         MngError(e, QStringLiteral("Memo azienda"));
     }
     InitMemoButton(bar, notes, window_.images());
-    InitContactSearchTool(bar, window_.searchBox(), window_.images());
+    InitContactSearchTool(bar, window_.searchTool());
 }
 
 void ShellHost::companyOpened() {

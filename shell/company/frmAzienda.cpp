@@ -139,7 +139,7 @@ FieldTable companyFields(const QString& descColumn) {
         check("chk(2)", "In liquidazione", "InLiquidazione"),
         FieldSpec(QStringLiteral("cboRegimeFisc"), QStringLiteral("Regime Fiscale"), FieldWidget::Combo),
         FieldSpec(QStringLiteral("cboTipoCassa"), QStringLiteral("Tipo Cassa"), FieldWidget::Combo),
-        text("txt(32)", "Cognome e Nome ", 50, "Titolare"),
+        text("txt(32)", "Cognome e Nome", 50, "Titolare"),
         text("txt(39)", "", 30, "TitolareNome"),
         text("txt(40)", "Cod. fiscale", 16, "TitolareCF").formatted(upper),
         date("txt(25)", "Data di nascita", "DataNascita"),
@@ -163,8 +163,8 @@ FieldTable companyFields(const QString& descColumn) {
         text("txt(35)", "CIN", 1, "CIN").formatted(upper),
         text("txt(36)", "Numero C/C", 20, "ContoCorrente").formatted(upper),
         // page 2: print header
-        text("txt(46)", "", 0, "Intestazione2"),
-        text("txt(47)", "", 0, "Intestazione3"),
+        text("txt(46)", "Seconda riga", 0, "Intestazione2"),
+        text("txt(47)", "Terza riga", 0, "Intestazione3"),
         text("txt(31)", "Codice personalizzazione stampe", 10, "CodCustom"),
         // page 3: notes
         FieldSpec(QStringLiteral("txt(22)"), QStringLiteral("Note"), FieldWidget::MultiLineText).bound(QStringLiteral("Note")),
@@ -180,7 +180,7 @@ QPushButton* commandButton(const QString& caption, int index, QWidget* parent) {
 }  // namespace
 
 frmAzienda::frmAzienda(cApplication& app, QWidget* parent)
-    : FieldTableForm(companyFields(app.cnn->dialect().identifier(QStringLiteral("Desc"))), parent), app_(app) {
+    : forms::FieldTableForm(companyFields(app.cnn->dialect().identifier(QStringLiteral("Desc"))), parent), app_(app) {
     setObjectName(QStringLiteral("frmAzienda"));
     setAttribute(Qt::WA_DeleteOnClose);
     setLookUpOnWholeCheck(true);
@@ -195,8 +195,8 @@ void frmAzienda::buildWindow() {
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("Frame0"));
     auto* topLayout = new QGridLayout(top);
-    addFields({"pnl(0)", "txt(1)", "txt(2)", "txt(3)", "txt(4)", "txt(5)", "cbo(0)", "txt(6)", "pnl(1)", "txt(7)",
-               "txt(8)", "chk(0)", "txt(9)", "txt(10)", "txt(11)", "txt(12)", "txt(13)", "txt(14)", "txt(15)"},
+    addFields({"pnl(0)", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "cbo(0)|txt(6)|pnl(1)", "txt(7)|txt(8)|chk(0)",
+               "txt(9)|txt(10)|txt(11)|txt(12)", "txt(13)|txt(14)", "txt(15)"},
               kSource, top, topLayout);
     outer->addWidget(top);
 
@@ -212,10 +212,10 @@ void frmAzienda::buildWindow() {
         addFields(keys, kSource, p, layout);
         return layout;
     };
-    fill(1, {"txt(37)", "txt(38)", "txt(16)", "txt(17)", "txt(23)", "txt(18)", "txt(19)", "txt(42)", "txt(20)",
-             "txt(21)", "txt(24)", "txt(43)", "chk(1)", "chk(2)", "cboRegimeFisc", "cboTipoCassa", "txt(32)",
-             "txt(39)", "txt(40)", "txt(25)", "txt(26)", "txt(27)", "txt(29)", "txt(28)", "txt(30)", "txt(41)"});
-    fill(4, {"txt(33)", "pnl(2)", "pnl(3)", "pnl(4)", "txt(34)", "txt(35)", "txt(36)"});
+    fill(1, {"txt(37)|txt(38)", "txt(16)|txt(17)|txt(23)", "txt(18)|txt(19)|txt(42)", "txt(20)|txt(21)",
+             "txt(24)|txt(43)", "chk(1)|chk(2)", "cboRegimeFisc|cboTipoCassa", "txt(32)|txt(39)", "txt(40)|txt(25)",
+             "txt(26)|txt(27)", "txt(29)|txt(28)", "txt(30)|txt(41)"});
+    fill(4, {"txt(33)|pnl(2)", "pnl(3)|pnl(4)", "txt(34)", "txt(35)|txt(36)"});
     QGridLayout* header = fill(2, {"txt(46)", "txt(47)"});
     const int row = header->rowCount();
     header->addWidget(new QLabel(QStringLiteral("Risultato in stampa (*):"), page(2)), row, 0, 1, 2);

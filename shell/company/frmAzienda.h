@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "company/FieldTableForm.h"
+#include "forms/FieldTableForm.h"
 
 class QComboBox;
 
@@ -13,7 +13,7 @@ namespace velmarp {
 class cApplication;
 class HeaderPreviewBox;
 
-class frmAzienda : public FieldTableForm {
+class frmAzienda : public forms::FieldTableForm {
     Q_OBJECT
 public:
     explicit frmAzienda(cApplication& app, QWidget* parent = nullptr);

@@ -229,7 +229,7 @@ QStringList keysOf(const Coded* begin, const Coded* end, bool panels) {
 }  // namespace
 
 frmOptions::frmOptions(cApplication& app, QWidget* parent)
-    : FieldTableForm(parameterFields(app.cnn->dialect().identifier(QStringLiteral("Desc"))), parent), app_(app) {
+    : forms::FieldTableForm(parameterFields(app.cnn->dialect().identifier(QStringLiteral("Desc"))), parent), app_(app) {
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -371,7 +371,7 @@ void frmOptions::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
                   {Value(year), Value(text(txt(index - 1)).trimmed().toUpper()), Value(value)},
                   QStringLiteral("poprotocollo,podescrizione"), key + QLatin1Char(',') + pnl(index));
     } else {
-        FieldTableForm::Lookup(ctl, errorCode, row, col);
+        forms::FieldTableForm::Lookup(ctl, errorCode, row, col);
     }
 }
 

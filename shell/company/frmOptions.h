@@ -4,7 +4,7 @@
 // fiscal year and the progressive number of electronic-invoice files. The
 // caller chooses the pages through UsrTabList.
 
-#include "company/FieldTableForm.h"
+#include "forms/FieldTableForm.h"
 
 class QComboBox;
 
@@ -14,7 +14,7 @@ class cApplication;
 
 inline const QString kFeeBillingPageCaption = QStringLiteral("Parametri fatturazione");
 
-class frmOptions : public FieldTableForm {
+class frmOptions : public forms::FieldTableForm {
     Q_OBJECT
 public:
     explicit frmOptions(cApplication& app, QWidget* parent = nullptr);

@@ -133,19 +133,13 @@ void InitMemoButton(CommandBar& bar, const QString& companyNotes, const ImageLis
     toolbar->refresh();
 }
 
-void InitContactSearchTool(CommandBar& bar, QWidget* searchBox, const ImageList& images) {
+void InitContactSearchTool(CommandBar& bar, QWidget* searchTool) {
     CommandBand* menuBar = bar.findBand(kMenuBarBand);
-    if (!menuBar) return;
-    if (searchBox) searchBox->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    CommandTool& icon = menuBar->addTool(-9991, kContactIconTool);
-    icon.controlType = ToolKind::MenuEntry;
-    icon.style = ToolStyle::Icon;
-    icon.caption = QStringLiteral("Cerca contatto:");
-    setPicture(icon, images, QStringLiteral("rub"));
+    if (!menuBar || !searchTool) return;
     CommandTool& box = menuBar->addTool(-9992, kContactTool);
     box.controlType = ToolKind::HostedWidget;
     box.caption = QStringLiteral("Cerca contatto:");
-    box.hostedWidget = searchBox;
+    box.hostedWidget = searchTool;
     menuBar->refresh();
 }
 

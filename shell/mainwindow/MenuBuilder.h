@@ -29,7 +29,6 @@ inline const QString kWindowBand = QStringLiteral("mnuwindow");
 inline const QString kToolsBand = QStringLiteral("mnutools");
 inline const QString kDocumentsPlaceholder = QStringLiteral("documenti\\0");
 inline const QString kContactTool = QStringLiteral("app\\contact");
-inline const QString kContactIconTool = QStringLiteral("app\\contacticon");
 inline const QString kMemoTool = QStringLiteral("app\\memo");
 inline const QString kSearchHint = QStringLiteral(" cerca in rubrica...");
 
@@ -45,8 +44,8 @@ void LoadMnuDocs(CommandBar& bar, db::Connection& company, const ImageList& imag
 // Shows the memo button when the company's notes are not empty, removes it when they are.
 void InitMemoButton(CommandBar& bar, const QString& companyNotes, const ImageList& images);
 
-// Appends the contact-search icon and the tool hosting the search box to the menu bar.
-void InitContactSearchTool(CommandBar& bar, QWidget* searchBox, const ImageList& images);
+// Appends the tool hosting the contact search (its icon and box) to the menu bar.
+void InitContactSearchTool(CommandBar& bar, QWidget* searchTool);
 
 // The one menu of a maintenance session; no toolbar.
 void InitMaintenanceMenu(CommandBar& bar, const ImageList& images);

@@ -1,10 +1,13 @@
 #include "mainwindow/frmMain.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "core/Prompt.h"
 #include "mainwindow/MenuBuilder.h"
@@ -18,12 +21,23 @@ namespace velmarp {
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), mdi_(new QMdiArea(this)), bar_(this), images_(MainImageList()),
-      txtSearch_(new QLineEdit), task_(new TaskPanel(this)), search_(new SearchPane(images_, this)) {
+      searchTool_(new QWidget(this)), txtSearch_(new QLineEdit(searchTool_)), task_(new TaskPanel(this)),
+      search_(new SearchPane(images_, this)) {
     setWindowTitle(ProgramTitle());
     setCentralWidget(mdi_);
+    searchTool_->setObjectName(QStringLiteral("searchTool"));
+    searchTool_->hide();
+    auto* searchLayout = new QHBoxLayout(searchTool_);
+    searchLayout->setContentsMargins(4, 1, 4, 1);
+    auto* icon = new QLabel(searchTool_);
+    icon->setToolTip(QStringLiteral("Cerca contatto:"));
+    if (images_.contains(QStringLiteral("rub"))) icon->setPixmap(images_.icon(QStringLiteral("rub")).pixmap(16, 16));
+    searchLayout->addWidget(icon);
+    searchLayout->addWidget(txtSearch_);
     txtSearch_->setObjectName(QStringLiteral("txtSearch"));
     txtSearch_->setPlaceholderText(kSearchHint);
-    txtSearch_->setMaximumWidth(180);
+    txtSearch_->setToolTip(QStringLiteral("Cerca contatto:"));
+    txtSearch_->setFixedWidth(180);
     connect(txtSearch_, &QLineEdit::returnPressed, this, [this] {
         emit commandRequested(QStringLiteral("app\\search\\") + txtSearch_->text());
     });
@@ -87,6 +101,19 @@ std::vector<OpenWindow> frmMain::openWindows() const {
         windows.push_back({i + 1, child->windowTitle(), child == mdi_->activeSubWindow()});
     }
     return windows;
+}
+
+QMdiSubWindow* frmMain::openChild(QWidget* form) {
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = mdi_->addSubWindow(form);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &QObject::destroyed, frame, &QWidget::close);
+    const QSize room = mdi_->viewport()->size();
+    const QSize wanted = frame->sizeHint();
+    if (room.isValid() && !room.isEmpty())
+        frame->resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
+    frame->show();
+    return frame;
 }
 
 void frmMain::activateForm(int position) {

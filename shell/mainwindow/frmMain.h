@@ -5,14 +5,16 @@
 // Every action becomes a command key sent through commandRequested.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "mainwindow/MenuBuilder.h"
 #include "menus/CommandBar.h"
 #include "menus/ImageList.h"
 
-class QLineEdit;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace velmarp {
 
@@ -47,9 +49,16 @@ public:
     const ImageList& images() const { return images_; }
     TaskPanel* taskPanel() const { return task_; }
     SearchPane* searchPane() const { return search_; }
+    // The address-book search: its icon and box, shown in the menu bar's corner.
+    QWidget* searchTool() const { return searchTool_; }
     QLineEdit* searchBox() const { return txtSearch_; }
     // Panels 1 activity, 2 session, 3 printer.
     StatusPanel* statusPanel(int panel) const { return panels_[panel - 1]; }
+
+    // Shows a data window as a child of the window area, deleted when it
+    // closes; its frame closes with it (whether the user closes the frame or
+    // the window closes itself from its own buttons) and it fits the area.
+    QMdiSubWindow* openChild(QWidget* form);
 
     // Brings the loaded window at that position forward (0: this window),
     // restoring a child window to its normal size.
@@ -70,7 +79,8 @@ private:
     QMdiArea* mdi_;
     CommandBar bar_;
     ImageList images_;
-    QLineEdit* txtSearch_;
+    QPointer<QWidget> searchTool_;
+    QPointer<QLineEdit> txtSearch_;
     TaskPanel* task_;
     SearchPane* search_;
     StatusPanel* panels_[3];

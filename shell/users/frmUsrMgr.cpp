@@ -81,7 +81,7 @@ QTableWidgetItem* lockedItem(const QString& text) {
 
 }  // namespace
 
-frmUsrMgr::frmUsrMgr(cApplication& app, QWidget* parent) : FieldTableForm(userFields(), parent), app_(app) {
+frmUsrMgr::frmUsrMgr(cApplication& app, QWidget* parent) : forms::FieldTableForm(userFields(), parent), app_(app) {
     setObjectName(QStringLiteral("frmUsrMgr"));
     setModal(true);
     buildWindow();

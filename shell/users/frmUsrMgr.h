@@ -2,7 +2,7 @@
 // The users editor: one user account with the companies it may open, or one
 // profile with its level on every command key of the menu catalogue.
 
-#include "company/FieldTableForm.h"
+#include "forms/FieldTableForm.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +13,7 @@ namespace velmarp {
 
 class cApplication;
 
-class frmUsrMgr : public FieldTableForm {
+class frmUsrMgr : public forms::FieldTableForm {
     Q_OBJECT
 public:
     explicit frmUsrMgr(cApplication& app, QWidget* parent = nullptr);

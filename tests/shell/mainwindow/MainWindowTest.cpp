@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTableWidget>
 #include <QCoreApplication>
 #include <deque>
@@ -216,6 +218,33 @@ TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
     prompter_.answer(PromptAnswer::Ok);
     window_.statusPanel(2)->doubleClick();
     EXPECT_EQ(prompter_.asked().back().text, kNotYetAvailable);
+}
+
+// Log-off and change of company rebuild the menus; the address-book box shown
+// in the menu bar's corner survives every rebuild and keeps searching.
+TEST_F(MainWindowTest, LogOffAndChangeOfCompanyFiveTimesKeepTheSearchBoxAlive) {
+    window_.resize(1366, 700);
+    window_.show();
+    login({"Administrator"});
+    for (int i = 0; i < 5; ++i) {
+        for (const char* key : {"app\\logoff", "tools\\cambia_azienda"}) {
+            const QString company = i % 2 ? "DEMO" : "DEMO_P";
+            host_.logins = {{"Administrator", company}};
+            ASSERT_TRUE(host_.dispatcher().RunCommand(key));
+            QCoreApplication::processEvents();  // the restart runs after the click
+            ASSERT_TRUE(host_.logins.empty()) << key;
+            EXPECT_EQ(session_.session().IDAzienda, company);
+            QLineEdit* box = window_.searchBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(window_.menuBar()->cornerWidget(Qt::TopRightCorner), window_.searchTool());
+            EXPECT_TRUE(box->isVisible());
+        }
+    }
+    session_.app().cnn->execute("INSERT INTO TbClient (cmclcodcli, cmclRagSoc) VALUES ('C002', 'Studio Zanella')");
+    window_.searchBox()->setText("zanel");
+    emit window_.searchBox()->returnPressed();
+    ASSERT_EQ(window_.searchPane()->hits().size(), 1u);
+    EXPECT_FALSE(window_.searchPane()->isHidden());
 }
 
 TEST_F(MainWindowTest, MaintenanceSessionShowsOnlyTheMaintenanceMenu) {

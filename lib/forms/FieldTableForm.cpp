@@ -1,31 +1,22 @@
-#include "company/FieldTableForm.h"
+#include "forms/FieldTableForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QKeyEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QStackedWidget>
 
-#include "dialogs/GradientBand.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FieldLooks.h"
 #include "forms/FieldSpecLookup.h"
-#include "forms/FormBuilder.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
 
-namespace velmarp {
-
-using namespace forms;
+namespace velmarp::forms {
 
 namespace {
 
@@ -42,7 +33,8 @@ bool isInput(const QWidget* w) {
 
 }  // namespace
 
-FieldTableForm::FieldTableForm(FieldTable fields, QWidget* parent) : QDialog(parent), fields_(std::move(fields)) {}
+FieldTableForm::FieldTableForm(FieldTable fields, QWidget* parent)
+    : QDialog(parent), fields_(std::move(fields)), pages_(new FormPages(this)) {}
 
 QWidget* FieldTableForm::control(const QString& key) {
     QWidget* found = nullptr;
@@ -53,22 +45,6 @@ QWidget* FieldTableForm::control(const QString& key) {
 QString FieldTableForm::text(const QString& key) { return DisplayText(ControlValue(control(key))); }
 
 void FieldTableForm::setText(const QString& key, const QString& text) { SetControlText(control(key), text); }
-
-void FieldTableForm::addFields(const QStringList& keys, const QString& source, QWidget* page, QGridLayout* layout) {
-    for (const QString& key : keys) {
-        const FieldSpec* field = FindField(fields_, key);
-        if (!field) continue;
-        const int row = layout->rowCount();
-        QWidget* w = CreateFieldWidget(*field, source, page);
-        const bool captionInside = field->widget == FieldWidget::Check || field->widget == FieldWidget::Option;
-        if (!captionInside && !field->caption.isEmpty()) {
-            auto* caption = new QLabel(field->caption, page);
-            caption->setBuddy(w);
-            layout->addWidget(caption, row, 0);
-        }
-        layout->addWidget(w, row, 1);
-    }
-}
 
 void FieldTableForm::watchFields() {
     for (QWidget* w : FormControlsOf(this)) {
@@ -142,63 +118,12 @@ bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-QWidget* FieldTableForm::titleStrip(const QString& caption) {
-    auto* band = new GradientBand(this);
-    auto* layout = new QHBoxLayout(band);
-    titleLabel_ = new QLabel(QLatin1Char(' ') + caption, band);
-    QFont bold = titleLabel_->font();
-    bold.setBold(true);
-    titleLabel_->setFont(bold);
-    titleLabel_->setStyleSheet(QStringLiteral("color: white"));
-    layout->addWidget(titleLabel_);
-    return band;
-}
 
-QListWidget* FieldTableForm::sideList() {
-    if (!sideList_) {
-        sideList_ = new QListWidget(this);
-        sideList_->setObjectName(QStringLiteral("lvw"));
-        connect(sideList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-            showSideItem(sideList_->row(item));
-        });
-    }
-    return sideList_;
-}
 
-QStackedWidget* FieldTableForm::pageStack() {
-    if (!pageStack_) pageStack_ = new QStackedWidget(this);
-    return pageStack_;
-}
 
-QWidget* FieldTableForm::page(int number) {
-    if (!pages_.contains(number)) {
-        auto* w = new QWidget(pageStack());
-        w->setObjectName(QStringLiteral("Frame%1").arg(number));
-        pages_.insert(number, w);
-        pageStack()->addWidget(w);
-    }
-    return pages_.value(number);
-}
 
-void FieldTableForm::addSideItem(int number, const QString& text) {
-    auto* item = new QListWidgetItem(text, sideList());
-    item->setData(Qt::UserRole, QStringLiteral("@%1").arg(number));
-    item->setToolTip(text);
-}
 
-void FieldTableForm::showSideItem(int row) {
-    QListWidgetItem* item = sideList()->item(row);
-    if (!item) return;
-    sideList()->setCurrentRow(row);
-    shownPage_ = item->data(Qt::UserRole).toString().mid(1).toInt();
-    pageStack()->setCurrentWidget(page(shownPage_));
-    if (titleLabel_) titleLabel_->setText(QLatin1Char(' ') + item->text().trimmed());
-}
 
-void FieldTableForm::showNextPage() {
-    const int count = sideList()->count();
-    if (count > 0) showSideItem((sideList()->currentRow() + 1) % count);
-}
 
 bool FieldTableForm::fieldFocusOut(QWidget* field) {
     if (guardingFocus_ || loading_ || !IsLoaded) return true;
@@ -209,4 +134,4 @@ bool FieldTableForm::fieldFocusOut(QWidget* field) {
     return valid || !field->hasFocus();
 }
 
-}  // namespace velmarp
+}  // namespace velmarp::forms

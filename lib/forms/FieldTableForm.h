@@ -7,22 +7,22 @@
 // list and F6 the next page. The window loads and saves its own record.
 
 #include <QDialog>
-#include <QMap>
 
 class QGridLayout;
-class QLabel;
 class QListWidget;
 class QStackedWidget;
 
 #include "forms/DataForm.h"
 #include "forms/FieldTable.h"
+#include "forms/FormBuilder.h"
+#include "forms/FormPages.h"
 
-namespace velmarp {
+namespace velmarp::forms {
 
-class FieldTableForm : public QDialog, public forms::DataForm {
+class FieldTableForm : public QDialog, public DataForm {
     Q_OBJECT
 public:
-    FieldTableForm(forms::FieldTable fields, QWidget* parent = nullptr);
+    FieldTableForm(FieldTable fields, QWidget* parent = nullptr);
 
     bool Validate(int mode, QWidget* control, int row = -1, int col = -1) override;
     void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
@@ -34,34 +34,36 @@ public:
     QWidget* control(const QString& key);
     QString text(const QString& key);
     void setText(const QString& key, const QString& text);
-    const forms::FieldTable& fields() const { return fields_; }
+    const FieldTable& fields() const { return fields_; }
     bool isLoading() const { return loading_; }
     int lastKeyDown() const { return lastKeyDown_; }
 
     // The side list of the pages, the item shown (its row) and its page number.
-    QListWidget* sideList();
-    void showSideItem(int row);
-    int shownPage() const { return shownPage_; }
+    QListWidget* sideList() { return pages_->sideList(); }
+    void showSideItem(int row) { pages_->showItem(row); }
+    int shownPage() const { return pages_->shownPage(); }
+    FormPages& pages() { return *pages_; }
 
 protected:
     // The window's own check of a field after CheckField: set errorCode (99 or
     // a negative code with a message) to refuse the value.
-    virtual void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
+    virtual void checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
         Q_UNUSED(field) Q_UNUSED(control) Q_UNUSED(errorCode) Q_UNUSED(message)
     }
     virtual void browseField(QWidget* control) { Q_UNUSED(control) }
     // F6: the next item of the side list, wrapping to the first.
-    virtual void showNextPage();
+    virtual void showNextPage() { pages_->showNext(); }
 
-    // Pages chosen from a side list whose item keys are "@" and the page
-    // number; the item's text goes to the title strip.
-    QWidget* titleStrip(const QString& caption);
-    QStackedWidget* pageStack();
-    QWidget* page(int number);  // created on first use
-    void addSideItem(int number, const QString& text);
+    // Pages chosen from the side list (see FormPages); the item's text goes to the title strip.
+    QWidget* titleStrip(const QString& caption) { return pages_->titleBand(caption); }
+    QStackedWidget* pageStack() { return pages_->stack(); }
+    QWidget* page(int number) { return pages_->page(number); }
+    void addSideItem(int number, const QString& text) { pages_->addItem(number, text); }
 
-    // Creates the fields of the table whose keys are listed, in the layout.
-    void addFields(const QStringList& keys, const QString& source, QWidget* page, QGridLayout* layout);
+    // Creates the fields of the rows in the layout; keys joined by "|" share a line.
+    void addFields(const QStringList& rows, const QString& source, QWidget* page, QGridLayout* layout) {
+        AddFieldRows(fields_, rows, source, page, layout);
+    }
     // Starts watching the fields for focus and keys (after they were all created).
     void watchFields();
 
@@ -70,7 +72,7 @@ protected:
     void setLookUpOnWholeCheck(bool on) { lookUpOnWholeCheck_ = on; }
     // Set while the record is loaded: nothing is checked.
     void setLoading(bool on) { loading_ = on; }
-    // The validation state the look-ups fill in (forms::FillEditing ...).
+    // The validation state the look-ups fill in (FillEditing ...).
     void setValidationState(int state) { validationState_ = state; }
     int validationState() const { return validationState_; }
 
@@ -83,17 +85,13 @@ protected:
 private:
     bool fieldFocusOut(QWidget* field);
 
-    forms::FieldTable fields_;
-    QLabel* titleLabel_ = nullptr;
-    QListWidget* sideList_ = nullptr;
-    QStackedWidget* pageStack_ = nullptr;
-    QMap<int, QWidget*> pages_;
-    int shownPage_ = -1;
+    FieldTable fields_;
+    FormPages* pages_;
     bool loading_ = false;
     bool guardingFocus_ = false;
     bool lookUpOnWholeCheck_ = false;
-    int validationState_ = forms::FillEditing;
+    int validationState_ = FillEditing;
     int lastKeyDown_ = 0;
 };
 
-}  // namespace velmarp
+}  // namespace velmarp::forms

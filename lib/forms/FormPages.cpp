@@ -1,0 +1,86 @@
+#include "forms/FormPages.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+#include "dialogs/GradientBand.h"
+
+namespace velmarp::forms {
+
+FormPages::FormPages(QWidget* window) : QObject(window), window_(window) {}
+
+QWidget* FormPages::titleBand(const QString& caption) {
+    auto* band = new GradientBand(window_);
+    auto* layout = new QHBoxLayout(band);
+    title_ = new QLabel(QLatin1Char(' ') + caption, band);
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
+    title_->setStyleSheet(QStringLiteral("color: white"));
+    layout->addWidget(title_);
+    return band;
+}
+
+QListWidget* FormPages::sideList() {
+    if (!list_) {
+        list_ = new QListWidget(window_);
+        list_->setObjectName(QStringLiteral("lvw"));
+        connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { showItem(list_->row(item)); });
+    }
+    return list_;
+}
+
+QStackedWidget* FormPages::stack() {
+    if (!stack_) stack_ = new QStackedWidget(window_);
+    return stack_;
+}
+
+QWidget* FormPages::page(int number) {
+    if (!pages_.contains(number)) {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("Frame%1").arg(number));
+        QScrollArea* scroll = Scrolling(w, stack());
+        pages_.insert(number, w);
+        scrolls_.insert(number, scroll);
+        stack()->addWidget(scroll);
+    }
+    return pages_.value(number);
+}
+
+void FormPages::addItem(int number, const QString& text) {
+    auto* item = new QListWidgetItem(text, sideList());
+    item->setData(Qt::UserRole, QStringLiteral("@%1").arg(number));
+    item->setToolTip(text);
+}
+
+bool FormPages::isEmpty() const { return !list_ || list_->count() == 0; }
+
+void FormPages::showItem(int row) {
+    QListWidgetItem* item = sideList()->item(row);
+    if (!item) return;
+    sideList()->setCurrentRow(row);
+    shownPage_ = item->data(Qt::UserRole).toString().mid(1).toInt();
+    page(shownPage_);
+    stack()->setCurrentWidget(scrolls_.value(shownPage_));
+    if (title_) title_->setText(QLatin1Char(' ') + item->text().trimmed());
+}
+
+void FormPages::showNext() {
+    const int count = sideList()->count();
+    if (count > 0) showItem((sideList()->currentRow() + 1) % count);
+}
+
+QScrollArea* Scrolling(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+}  // namespace velmarp::forms
