@@ -51,6 +51,16 @@ std::vector<ItemValues> ListDestinations(db::Connection& company, const QString&
 
 int SaveDestination(db::Connection& company, const QString& type, const QString& party, int number,
                     const ItemValues& values, bool isDefault, const QString& userName) {
+    return SaveDestination(
+        company, type, party, number,
+        [&](db::Recordset& row) {
+            for (auto it = values.columns().cbegin(); it != values.columns().cend(); ++it) row.setValue(it.key(), it.value());
+        },
+        isDefault, userName);
+}
+
+int SaveDestination(db::Connection& company, const QString& type, const QString& party, int number,
+                    const ItemFill& fill, bool isDefault, const QString& userName) {
     const QString t = type.toUpper();
     int saved = 0;
     const bool ok = db::RunOperation(company, QStringLiteral("Salvataggio recapito"), [&] {
@@ -70,17 +80,10 @@ int SaveDestination(db::Connection& company, const QString& type, const QString&
                 row.edit();
             }
         }
+        if (fill) fill(row);
         row.setValue(QStringLiteral("TipoAnag"), Value(t));
         row.setValue(QStringLiteral("CodAnag"), Value(party));
         row.setValue(QStringLiteral("CodDest"), Value(n));
-        for (auto it = values.columns().cbegin(); it != values.columns().cend(); ++it) {
-            const QString& column = it.key();
-            if (column.compare(QLatin1String("TipoAnag"), Qt::CaseInsensitive) == 0 ||
-                column.compare(QLatin1String("CodAnag"), Qt::CaseInsensitive) == 0 ||
-                column.compare(QLatin1String("CodDest"), Qt::CaseInsensitive) == 0)
-                continue;
-            row.setValue(column, it.value());
-        }
         row.setValue(QStringLiteral("TipoDest"), isDefault ? Value(QStringLiteral("P")) : Value::null());
         db::StampRecord(row, userName);
         row.update();

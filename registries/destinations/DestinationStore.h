@@ -32,6 +32,9 @@ std::vector<ItemValues> ListDestinations(db::Connection& company, const QString&
 // (the error shown under "Salvataggio recapito", nothing written).
 int SaveDestination(db::Connection& company, const QString& type, const QString& party, int number,
                     const ItemValues& values, bool isDefault, const QString& userName);
+// The same with the columns written by `fill` into the row being saved.
+int SaveDestination(db::Connection& company, const QString& type, const QString& party, int number,
+                    const ItemFill& fill, bool isDefault, const QString& userName);
 
 // Whether a document names the destination.
 bool IsDestinationReferenced(db::Connection& company, const QString& type, const QString& party, int number);

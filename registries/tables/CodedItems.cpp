@@ -24,10 +24,14 @@ QString normalised(const QString& code) { return code.trimmed().toUpper(); }
 
 }  // namespace
 
+db::Recordset OpenCodedItem(db::Connection& c, const CodedCategory& category, const QString& code) {
+    return c.query(QStringLiteral("SELECT * FROM %1 WHERE %2")
+                       .arg(c.dialect().identifier(category.table), condition(c, category)),
+                   keyOf(category, normalised(code)));
+}
+
 std::optional<ItemValues> ReadCodedItem(db::Connection& c, const CodedCategory& category, const QString& code) {
-    const db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1 WHERE %2")
-                                         .arg(c.dialect().identifier(category.table), condition(c, category)),
-                                     keyOf(category, normalised(code)));
+    const db::Recordset rs = OpenCodedItem(c, category, code);
     if (rs.isEmpty()) return std::nullopt;
     ItemValues values;
     for (int i = 0; i < rs.fieldCount(); ++i) values.insert(rs.field(i).name, rs.value(i));
@@ -51,6 +55,17 @@ QStringList CodedItemCodes(db::Connection& c, const CodedCategory& category) {
 
 bool SaveCodedItem(db::Connection& c, const CodedCategory& category, const QString& code, const QString& description,
                    const ItemValues& values, const QString& userName) {
+    return SaveCodedItem(
+        c, category, code, description,
+        [&](db::Recordset& row) {
+            for (auto it = values.columns().cbegin(); it != values.columns().cend(); ++it)
+                if (it.key().compare(category.keyColumn, Qt::CaseInsensitive) != 0) row.setValue(it.key(), it.value());
+        },
+        userName);
+}
+
+bool SaveCodedItem(db::Connection& c, const CodedCategory& category, const QString& code, const QString& description,
+                   const ItemFill& fill, const QString& userName) {
     const QString key = normalised(code);
     return db::RunOperation(c, QStringLiteral("Salvataggio tabella"), [&] {
         db::Recordset row = c.openForEdit(category.table, condition(c, category), keyOf(category, key));
@@ -62,11 +77,8 @@ bool SaveCodedItem(db::Connection& c, const CodedCategory& category, const QStri
             row.moveFirst();
             row.edit();
         }
+        if (fill) fill(row);
         row.setValue(category.descColumn, Value(description));
-        for (auto it = values.columns().cbegin(); it != values.columns().cend(); ++it) {
-            if (it.key().compare(category.keyColumn, Qt::CaseInsensitive) == 0) continue;
-            row.setValue(it.key(), it.value());
-        }
         if (category.code.compare(QLatin1String("VA"), Qt::CaseInsensitive) == 0)
             row.setValue(QStringLiteral("Formato"),
                          Value(CurrencyFormat(int(row.value(QStringLiteral("Decimali")).tryInt().value_or(0)))));

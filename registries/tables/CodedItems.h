@@ -10,7 +10,10 @@
 #include <optional>
 #include <utility>
 
+#include <functional>
+
 #include "core/Value.h"
+#include "db/Recordset.h"
 #include "tables/CodedCategories.h"
 
 namespace velmarp::db {
@@ -39,6 +42,8 @@ private:
     QMap<QString, Value> columns_;
 };
 
+// The item's row, read only; empty when the category has no such code.
+db::Recordset OpenCodedItem(db::Connection& c, const CodedCategory& category, const QString& code);
 // The item's row, every column; nothing when the category has no such code.
 std::optional<ItemValues> ReadCodedItem(db::Connection& c, const CodedCategory& category, const QString& code);
 // The category's codes in code order.
@@ -50,6 +55,10 @@ QStringList CodedItemCodes(db::Connection& c, const CodedCategory& category);
 // tabella", rolled back) when it failed.
 bool SaveCodedItem(db::Connection& c, const CodedCategory& category, const QString& code, const QString& description,
                    const ItemValues& values, const QString& userName);
+// The same with the columns written by `fill` into the row being saved.
+using ItemFill = std::function<void(db::Recordset& row)>;
+bool SaveCodedItem(db::Connection& c, const CodedCategory& category, const QString& code, const QString& description,
+                   const ItemFill& fill, const QString& userName);
 // Deletes the item; no reference is checked (see MayDeleteCodedItem).
 bool DeleteCodedItem(db::Connection& c, const CodedCategory& category, const QString& code);
 

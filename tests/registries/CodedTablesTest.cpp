@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_P(CodedItemsData, TabelleItemsInCapitalsWithTheAuditStamp) {
-    ASSERT_TRUE(SaveCodedItem(c(), cat("XC"), " vip ", "Clienti importanti", {}, "Tester"));
+    ASSERT_TRUE(SaveCodedItem(c(), cat("XC"), " vip ", "Clienti importanti", ItemValues{}, "Tester"));
     const auto item = ReadCodedItem(c(), cat("XC"), "Vip");
     ASSERT_TRUE(item);
     EXPECT_EQ(item->value("Cod").toText(), "VIP");
@@ -122,7 +122,7 @@ TEST_P(CodedItemsData, DedicatedTablesAndTheCurrencyFormat) {
 TEST_P(CodedItemsData, FailedSaveWritesNothing) {
     test::ScriptedPrompter prompter;
     prompter.answer(PromptAnswer::Ok);
-    EXPECT_FALSE(SaveCodedItem(c(), cat("XC"), "LUNGO", QString(300, 'x'), {}, "Tester"));
+    EXPECT_FALSE(SaveCodedItem(c(), cat("XC"), "LUNGO", QString(300, 'x'), ItemValues{}, "Tester"));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].title, "Salvataggio tabella");
     EXPECT_FALSE(ReadCodedItem(c(), cat("XC"), "LUNGO"));

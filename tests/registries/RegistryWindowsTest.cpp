@@ -1,0 +1,211 @@
+// The registry windows offscreen, opened through their menu keys on the
+// dispatcher: the coded tables editor and the destinations window.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "RegistriesCommands.h"
+#include "dispatch/Dispatcher.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FieldListOpener.h"
+#include "registries/RegistriesTestSupport.h"
+#include "support/ScriptedPrompter.h"
+#include "tables/CodedItems.h"
+#include "windows/frmDest.h"
+#include "windows/frmTabelle.h"
+
+namespace velmarp::registries {
+namespace {
+
+class RegistryWindows : public ::testing::Test {
+protected:
+    RegistryWindows() : dispatcher_([this](const QString& key) { return db.host().KeyRights(key); }) {
+        registerCommands(
+            [this](const QString& group, const QString& view, CommandRun run) {
+                dispatcher_.registerCommand(group, view, [run](const Command& c) {
+                    QStringList arguments;
+                    for (int i = 2; i < c.key.partCount(); ++i) arguments << c.key.part(i);
+                    return run(arguments);
+                });
+            },
+            [this](QWidget* form) {
+                form->setAttribute(Qt::WA_DeleteOnClose);
+                area_.addSubWindow(form)->show();
+            });
+        area_.resize(1366, 768);
+        area_.show();
+        forms::SetFieldListOpener([this](QWidget*, const forms::FieldList& list, int, int) {
+            listsOpened_ << list.title;
+            return false;
+        });
+    }
+    ~RegistryWindows() override {
+        forms::SetFieldListOpener({});
+        area_.closeAllSubWindows();
+        QApplication::processEvents();
+    }
+
+    template <typename Form>
+    Form* open(const QString& key) {
+        EXPECT_TRUE(dispatcher_.RunCommand(key));
+        QApplication::processEvents();
+        for (QMdiSubWindow* w : area_.subWindowList())
+            if (auto* form = qobject_cast<Form*>(w->widget())) return form;
+        return nullptr;
+    }
+    static void type(QWidget* field, const QString& text) { forms::SetControlText(field, text); }
+    static void press(QWidget* field, int key) {
+        field->setFocus();
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(field, &e);
+    }
+    static QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
+
+    test::RegistriesDatabase db{db::Engine::SQLite};
+    test::ScriptedPrompter prompter_;
+    Dispatcher dispatcher_;
+    QMdiArea area_;
+    QStringList listsOpened_;
+};
+
+TEST_F(RegistryWindows, CodedTablesThroughTheirMenuKey) {
+    auto* w = open<frmTabelle>("tabelle\\generali");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->sideList()->count(), 14);
+    EXPECT_EQ(w->windowTitle(), "Tabelle generali");
+    // A new currency typed in lower case: capitals, " - Inserimento", its format from the decimals.
+    w->selectCategory(3);
+    EXPECT_EQ(w->category().code, "VA");
+    EXPECT_EQ(w->text("txtCat"), "VA");
+    type(w->control("txt(0)"), "usd");
+    ASSERT_TRUE(w->Validate(forms::ValidateField, w->control("txt(0)")));
+    EXPECT_EQ(w->text("txt(0)"), "USD");
+    EXPECT_EQ(w->windowTitle(), "Tabelle generali - Inserimento");
+    type(w->control("txt(1)"), "Dollaro");
+    type(w->control("txt(14)"), "3");
+    ASSERT_TRUE(w->Confirm());
+    EXPECT_EQ(ReadCodedItem(db.connection(), *FindCategory("VA"), "USD")->value("Formato").toText(), "#,##0.000");
+    // EUR is stored and may not be deleted; USD may.
+    type(w->control("txt(0)"), "eur");
+    w->Validate(forms::ValidateField, w->control("txt(0)"));
+    EXPECT_EQ(w->windowTitle(), "Tabelle generali - Variazione");
+    EXPECT_FALSE(button(w, "cmd(3)")->isEnabled());
+    type(w->control("txt(0)"), "USD");
+    w->Validate(forms::ValidateField, w->control("txt(0)"));
+    EXPECT_TRUE(button(w, "cmd(3)")->isEnabled());
+
+    // A VAT rate above 100 is refused with its message; 100 passes.
+    w->selectCategory(2);
+    type(w->control("txt(23)"), "101");
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Validate(forms::ValidateField, w->control("txt(23)")));
+    ASSERT_FALSE(prompter_.asked().empty());
+    EXPECT_EQ(prompter_.asked().back().text, "Valore percentuale non valido! (0-100)");
+    type(w->control("txt(23)"), "100");
+    EXPECT_TRUE(w->Validate(forms::ValidateField, w->control("txt(23)")));
+
+    // F6 on the last category selects the first; the list key opens the code's list.
+    w->selectCategory(13);
+    press(w->control("txt(0)"), Qt::Key_F6);
+    EXPECT_EQ(w->category().code, "CM");
+    press(w->control("txt(0)"), Qt::Key_F8);
+    EXPECT_EQ(listsOpened_, QStringList{"Causali"});
+}
+
+TEST_F(RegistryWindows, CodedTablesNatureAndBankRules) {
+    auto* w = open<frmTabelle>("tabelle\\generali");
+    ASSERT_TRUE(w);
+    db.connection().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota, NaturaFE) VALUES ('N3X', 'Vecchio', 0, 'N3')");
+    w->selectCategory(2);
+    type(w->control("txt(0)"), "N3X");
+    w->Validate(forms::ValidateField, w->control("txt(0)"));
+    auto* natures = qobject_cast<QComboBox*>(w->control("cbo(7)"));
+    EXPECT_EQ(natures->currentText(), "N3: ?");
+    // A generic stored nature asks first; No keeps the item as it was.
+    prompter_.answer(PromptAnswer::No);
+    EXPECT_FALSE(w->Confirm());
+    EXPECT_EQ(prompter_.asked().back().text, "Natura non valida per la fattura elettronica: salvare comunque?");
+    prompter_.answer(PromptAnswer::Yes);
+    ASSERT_TRUE(w->Confirm());
+    EXPECT_EQ(ReadCodedItem(db.connection(), *FindCategory("IV"), "N3X")->value("NaturaFE").toText(), "N3");
+
+    // Unchecking "Banca propria" empties and disables CIN, account and bills account.
+    w->selectCategory(5);
+    type(w->control("txt(0)"), "STUDIO01");
+    w->Validate(forms::ValidateField, w->control("txt(0)"));
+    EXPECT_EQ(w->text("txt(51)"), "000000987654");
+    qobject_cast<QAbstractButton*>(w->control("chk(28)"))->setChecked(false);
+    EXPECT_EQ(w->text("txt(51)"), "");
+    EXPECT_FALSE(w->control("txt(51)")->isEnabled());
+}
+
+TEST_F(RegistryWindows, CodedTablesRightsAtTheOperation) {
+    db.host().levels["tabelle\\generali"] = "VIEW";
+    auto* w = open<frmTabelle>("tabelle\\generali");
+    ASSERT_TRUE(w);
+    w->selectCategory(9);  // Categorie clienti
+    type(w->control("txt(0)"), "NUOVA");
+    w->Validate(forms::ValidateField, w->control("txt(0)"));
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Confirm());
+    EXPECT_EQ(prompter_.asked().back().title, "Salvataggio tabella");
+    EXPECT_FALSE(ReadCodedItem(db.connection(), *FindCategory("XC"), "NUOVA"));
+}
+
+TEST_F(RegistryWindows, DestinationsThroughTheirMenuKey) {
+    auto* w = open<frmDest>("archivi\\dest\\c\\000001");
+    ASSERT_TRUE(w);
+    auto* type = qobject_cast<QComboBox*>(w->control("cbo(0)"));
+    EXPECT_EQ(type->currentText(), "C: Cliente");
+    EXPECT_FALSE(type->isEnabled());
+    EXPECT_TRUE(w->text("pnl(0)").startsWith("Rossi Mario\n"));
+    ASSERT_EQ(w->list()->topLevelItemCount(), 1);
+
+    // Saving with an empty name shows the required value on it.
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Confirm());
+    this->type(w->control("txt(1)"), "Magazzino");
+    this->type(w->control("txt(6)"), "it");
+    ASSERT_TRUE(w->Confirm());
+    ASSERT_EQ(w->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(w->list()->topLevelItem(1)->text(0), "2");
+    EXPECT_EQ(w->list()->topLevelItem(1)->text(6), "IT");
+
+    // Pulisci keeps the party and its list; a destination a document names is not deleted.
+    w->Clean();
+    EXPECT_EQ(w->text("txt(0)"), "000001");
+    EXPECT_EQ(w->list()->topLevelItemCount(), 2);
+    db.connection().execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoControparte, Contropartita, CodDest, "
+                            "NrDest) VALUES (1, 77, 'C', '000001', '000001', 1)");
+    w->list()->setCurrentItem(w->list()->topLevelItem(0));
+    w->ShowSelected();
+    EXPECT_EQ(w->text("txt(1)"), "Rossi Mario - studio");
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(w->control("chk(1)"))->isChecked());
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Delete());
+    EXPECT_EQ(prompter_.asked().back().text, "Impossibile eliminare il recapito in quanto risulta referenziato nei documenti.");
+    EXPECT_EQ(w->list()->topLevelItemCount(), 2);
+    press(w->control("txt(6)"), Qt::Key_F8);
+    EXPECT_EQ(listsOpened_, QStringList{"Nazioni"});
+}
+
+TEST_F(RegistryWindows, DestinationsNeedAPartyType) {
+    auto* w = open<frmDest>("archivi\\dest");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(qobject_cast<QComboBox*>(w->control("cbo(0)"))->isEnabled());
+    type(w->control("txt(0)"), "000001");
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Validate(forms::ValidateField, w->control("txt(0)")));
+    EXPECT_TRUE(prompter_.asked().back().text.startsWith("Selezionare il tipo anagrafica"));
+    EXPECT_EQ(w->list()->topLevelItemCount(), 0);
+}
+
+}  // namespace
+}  // namespace velmarp::registries
