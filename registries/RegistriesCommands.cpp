@@ -4,6 +4,7 @@
 
 #include "ProgramHost.h"
 #include "core/Prompt.h"
+#include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
 
@@ -29,6 +30,18 @@ void registerCommands(const AddCommand& add, const ShowChild& showChild) {
             window = new frmTabelle(*c);
             showChild(window);
         }
+        window->Init();
+        return true;
+    });
+    add(QStringLiteral("archivi"), QStringLiteral("clienti"), [showChild](const QStringList& arguments) {
+        static QPointer<frmAnagCli> window;
+        if (!window) {
+            db::Connection* c = company();
+            if (!c) return true;
+            window = new frmAnagCli(*c);
+            showChild(window);
+        }
+        window->codanag = arguments.value(0).toUpper();
         window->Init();
         return true;
     });

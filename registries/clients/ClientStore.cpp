@@ -169,6 +169,7 @@ ClientSaveResult SaveClient(db::Connection& company, const ClientSave& save, con
                 }
                 row.edit();
             }
+            if (save.fill) save.fill(row);
             for (auto it = save.values.columns().cbegin(); it != save.values.columns().cend(); ++it) {
                 if (it.key().compare(QLatin1String("cmclcodcli"), Qt::CaseInsensitive) == 0) continue;
                 row.setValue(it.key(), it.value());

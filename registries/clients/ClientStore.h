@@ -69,7 +69,8 @@ std::vector<ShownBankRow> ReadShownBanks(db::Connection& company, const QString&
 
 struct ClientSave {
     QString code;
-    ItemValues values;  // the bound columns the window shows
+    ItemFill fill;      // writes the window's bound columns into the row (with the audit stamp's user)
+    ItemValues values;  // further columns
     Value state;        // Stato; an unknown stored value is given back as it was
     int visitDay = 0;
     std::vector<ClientBankRow> banks;     // grid order; rows without a bank are dropped

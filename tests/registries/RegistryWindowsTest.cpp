@@ -18,6 +18,10 @@
 #include "registries/RegistriesTestSupport.h"
 #include "support/ScriptedPrompter.h"
 #include "tables/CodedItems.h"
+#include "clients/ClientStore.h"
+#include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
+#include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
 
@@ -205,6 +209,104 @@ TEST_F(RegistryWindows, DestinationsNeedAPartyType) {
     EXPECT_FALSE(w->Validate(forms::ValidateField, w->control("txt(0)")));
     EXPECT_TRUE(prompter_.asked().back().text.startsWith("Selezionare il tipo anagrafica"));
     EXPECT_EQ(w->list()->topLevelItemCount(), 0);
+}
+
+TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Anagrafica Clienti - Variazione");
+    EXPECT_EQ(w->text("txt(1)"), "Bianchi S.r.l.");
+    EXPECT_EQ(qobject_cast<QComboBox*>(w->control("cboStato"))->currentText(), "0: Attivo");
+    ASSERT_EQ(w->banks()->dataRowCount(), 1);
+    EXPECT_EQ(GridValue(*w->banks(), 0, QStringLiteral("codbanca")).toText(), "BPM01");
+    EXPECT_EQ(w->vatLength(), 11);
+
+    // The e-invoice recipient code and the PEC are checked when given.
+    const struct {
+        const char* key;
+        const char* value;
+        bool valid;
+    } fields[] = {{"txt(23)", "ABC12", false}, {"txt(23)", "abc1234", true}, {"txt(23)", "", true},
+                  {"txt(41)", "non una pec", false}, {"txt(41)", "STUDIO@PEC.IT", true}};
+    for (const auto& f : fields) {
+        type(w->control(f.key), f.value);
+        if (!f.valid) prompter_.answer(PromptAnswer::Ok);
+        EXPECT_EQ(w->Validate(forms::ValidateField, w->control(f.key)), f.valid) << f.key << " " << f.value;
+    }
+    EXPECT_EQ(w->text("txt(23)"), "");
+    EXPECT_EQ(w->text("txt(41)"), "studio@pec.it");
+
+    // Saved with a new name: the client row changes, its bank stays the default.
+    type(w->control("txt(1)"), "Bianchi e Figli S.r.l.");
+    ASSERT_TRUE(w->DataOK());
+    ASSERT_TRUE(w->SaveData());
+    const auto stored = ReadClient(db.connection(), "000002");
+    EXPECT_EQ(stored->row.value("cmclragsoc").toText(), "Bianchi e Figli S.r.l.");
+    EXPECT_EQ(stored->row.value("PEC").toText(), "studio@pec.it");
+    EXPECT_EQ(stored->row.value("cmclcobanc").toText(), "BPM01");
+
+    // Another workstation changes the client: the save is refused, reloading is offered.
+    auto other = db.openAnother();
+    other->execute("UPDATE TbClient SET cmclcitta = 'Monza' WHERE cmclcodcli = '000002'");
+    type(w->control("txt(1)"), "Sovrascritto");
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_FALSE(w->SaveData());
+    EXPECT_TRUE(prompter_.asked().back().text.contains("Ricaricare il cliente?"));
+    EXPECT_EQ(w->text("txt(4)"), "Monza");
+    EXPECT_EQ(ReadClient(db.connection(), "000002")->row.value("cmclragsoc").toText(), "Bianchi e Figli S.r.l.");
+
+    // F8 on the nation opens its list; F6 moves through the pages.
+    press(w->control("txt(6)"), Qt::Key_F8);
+    EXPECT_EQ(listsOpened_, QStringList{"Nazioni"});
+    press(w->control("txt(6)"), Qt::Key_F6);
+    EXPECT_EQ(w->pages().shownPage(), 2);
+}
+
+TEST_F(RegistryWindows, ClientCardNewCodeRightsAndDelete) {
+    auto* w = open<frmAnagCli>("archivi\\clienti");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->text("txt(0)"), "000005");
+    EXPECT_EQ(w->text("pnl(15)"), "000004");
+    EXPECT_EQ(w->text("txt(6)"), "IT");
+    EXPECT_EQ(w->text("txt(20)"), "EUR");
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(w->control("chk(5)"))->isChecked());
+
+    // A recurring own-list row without a start date blocks the save.
+    ASSERT_TRUE(w->Validate(forms::ValidateField, w->control("txt(0)")));
+    EXPECT_EQ(w->windowTitle(), "Anagrafica Clienti - Inserimento");
+    type(w->control("txt(1)"), "Nuovo Cliente");
+    AddGridRow(*w->prices(), 0);
+    SetGridValue(*w->prices(), 0, QStringLiteral("codart"), Value("CONS"));
+    SetGridValue(*w->prices(), 0, QStringLiteral("ricorrenza"), Value(3));
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->DataOK());
+    EXPECT_TRUE(prompter_.asked().back().text.contains("Il servizio 'CONS' è stato impostato come ricorrente"));
+    SetGridValue(*w->prices(), 0, QStringLiteral("dt1"), Value(QDate(2026, 1, 1)));
+    ASSERT_TRUE(w->DataOK());
+
+    // VIEW may not save; EDIT may save but not delete.
+    db.host().levels["archivi\\clienti"] = "VIEW";
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->SaveData());
+    EXPECT_FALSE(ReadClient(db.connection(), "000005"));
+    db.host().levels["archivi\\clienti"] = "EDIT";
+    ASSERT_TRUE(w->SaveData());
+    ASSERT_EQ(ReadClient(db.connection(), "000005")->ownList.size(), 1u);
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Delete());
+    EXPECT_EQ(prompter_.asked().back().title, "Eliminazione codice anagrafico");
+    db.host().levels["archivi\\clienti"] = "";
+
+    // A client with services is not deleted; one without is, with its own list.
+    db.connection().execute("INSERT INTO Servizi (Tipo, Codice, TipoZaru) VALUES ('C', '000005', 0)");
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Delete());
+    EXPECT_TRUE(prompter_.asked().back().text.endsWith("in quanto risultano associati dei servizi."));
+    db.connection().execute("DELETE FROM Servizi WHERE Codice = '000005'");
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(w->Delete());
+    EXPECT_FALSE(ReadClient(db.connection(), "000005"));
+    EXPECT_EQ(db.count("SELECT * FROM Listini WHERE CodLis = 'C.000005'"), 0);
 }
 
 }  // namespace

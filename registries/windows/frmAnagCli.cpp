@@ -1,0 +1,519 @@
+#include "windows/frmAnagCli.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ProgramHost.h"
+#include "RecordRights.h"
+#include "clients/ClientRules.h"
+#include "clients/PartyStates.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "errors/ErrorReporter.h"
+#include "forms/CheckField.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FormBinders.h"
+#include "forms/FormControls.h"
+#include "forms/FormHooks.h"
+#include "forms/ValidationCodes.h"
+#include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
+#include "menus/PopupMenus.h"
+#include "tax/PartyTaxChecks.h"
+#include "text/Checks.h"
+#include "windows/CommandButtons.h"
+
+namespace velmarp::registries {
+
+using namespace forms;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Anagrafica Clienti");
+const QString kSource = QStringLiteral("anagcli");
+const QString kRightsKey = QStringLiteral("archivi\\clienti");
+const QString kSaveTitle = QStringLiteral("Salvataggio anagrafica");
+
+FieldSpec text(const char* key, const char* caption, int length, const char* column, const char* format = "") {
+    return FieldSpec(key, QString::fromUtf8(caption))
+        .checked(CheckText, length)
+        .bound(QString::fromLatin1(column))
+        .formatted(QString::fromLatin1(format));
+}
+
+// A coded field decoded from Tabelle into its panel, with its list.
+FieldSpec coded(const char* key, const char* caption, const char* column, const char* category, const char* panel,
+                const char* title) {
+    const QString cat = QString::fromLatin1(category);
+    return text(key, caption, 10, column, ">")
+        .lookedUp(QStringLiteral("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?").arg(cat),
+                  "Cod,Descrizione", QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
+        .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1'").arg(cat),
+                "Codice", {}, QString::fromUtf8(title), "Codice");
+}
+
+FieldSpec panel(const char* key) { return FieldSpec(key, QString(), FieldWidget::Panel); }
+FieldSpec check(const char* key, const char* caption, const char* column) {
+    return FieldSpec(key, QString::fromUtf8(caption), FieldWidget::Check).bound(QString::fromLatin1(column));
+}
+
+FieldTable clientFields() {
+    return {
+        text("txt(0)", "Codice", 16, "cmclcodcli", ">")
+            .mandatory()
+            .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice esistente premendo F8")
+            .listed("SELECT cmclcodcli AS Codice, cmclragsoc AS Ragione_sociale, cmclpiva AS PartitaIVA, cmclcitta AS "
+                    "Localita FROM TbClient",
+                    "Codice", {}, "Clienti", "Codice"),
+        panel("pnl(15)"),
+        text("txt(1)", "Ragione sociale", 60, "cmclragsoc").mandatory().hinted("Digitare la ragione sociale"),
+        text("txt(2)", "Indirizzo", 60, "cmclindirizzo").hinted("Specificare l'indirizzo (Via e numero civico)"),
+        text("txt(3)", "CAP", 5, "cmclcap")
+            .listed("SELECT CAP, Loc AS Localita, Prov FROM TabCAP", "CAP,Localita,Prov", "txt(3),txt(4),txt(5)",
+                    "CAP e Provincie", "CAP"),
+        text("txt(4)", "Loc.", 50, "cmclcitta"),
+        text("txt(5)", "Prov.", 2, "cmclcodprov", ">"),
+        text("txt(6)", "Nazione", 2, "cmclcodnaz", ">")
+            .lookedUp("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA' AND Cod = ?", "Cod,Descrizione",
+                      "txt(6),pnl(0)")
+            .listed("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA'", "Codice", {},
+                    "Nazioni", "Codice")
+            .hinted("premere F8 per selezionare una nazione"),
+        panel("pnl(0)"),
+        FieldSpec("txt(7)", "Partita I.V.A.").checked(CheckText, 20).bound("cmclpiva").formatted(">"),
+        text("txt(8)", "Codice fiscale", 16, "cmclcfiscale", ">"),
+        text("txt(9)", "Telefono", 20, "cmcltelef1"),
+        text("txt(10)", "Telefono 2", 20, "cmcltelef2"),
+        text("txt(11)", "Fax", 20, "cmclfax"),
+        text("txt(12)", "Cellulare", 20, "cellulare"),
+        text("txt(13)", "Internet", 50, "Internet", "<"),
+        text("txt(14)", "E-mail", 50, "cmclemail", "<"),
+        text("txt(15)", "Riferimento", 50, "Riferimento"),
+        text("txt(41)", "PEC", 50, "PEC", "<").hinted("Specificare la PEC del cliente"),
+        text("txt(23)", "Codice SDI / Codice ufficio PA", 7, "CodUfficioPA", ">")
+            .hinted("Inserire il codice destinatario del cliente oppure il codice ufficio della Pubblica amministrazione"),
+        check("chk(7)", "Non soggetto I.V.A.", "NonSoggettoIva"),
+        FieldSpec("cboStato", "Stato", FieldWidget::Combo),
+        // Page 1
+        coded("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
+        panel("pnl(18)"),
+        coded("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
+        panel("pnl(9)"),
+        text("txt(16)", "Codice I.V.A.", 10, "cmclcoivdf", ">")
+            .lookedUp("SELECT Codice_IVA, Descrizione FROM TabIVA WHERE Codice_IVA = ?", "Codice_IVA,Descrizione",
+                      "txt(16),pnl(1)")
+            .listed("SELECT Codice_IVA AS Codice, Descrizione, Aliquota, Indetraib FROM TabIVA", "Codice", {},
+                    "Codici I.V.A.", "Codice"),
+        panel("pnl(1)"),
+        coded("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
+        panel("pnl(2)"),
+        text("txt(18)", "Contropartita", 7, "cmclcontrp", ">")
+            .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
+                      "CmpCCodice,CmpCDescrizione", "txt(18),pnl(3)")
+            .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon", "Unione", {},
+                    "Piano dei Conti", "Descrizione"),
+        panel("pnl(3)"),
+        text("txt(20)", "Valuta", 10, "cmclcoval", ">")
+            .lookedUp("SELECT Codice_Valuta, Descrizione FROM TabValut WHERE Codice_Valuta = ?",
+                      "Codice_Valuta,Descrizione", "txt(20),pnl(5)")
+            .listed("SELECT Codice_Valuta AS Codice, Descrizione FROM TabValut", "Codice", {}, "Valute", "Codice"),
+        panel("pnl(5)"),
+        text("txt(21)", "Agente", 10, "cmclcoagent", ">")
+            .lookedUp("SELECT cmfocodfor, cmforagsoc FROM TbFornitori WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?",
+                      "cmfocodfor,cmforagsoc", "txt(21),pnl(6)")
+            .listed("SELECT cmfocodfor AS Codice, cmforagsoc AS Nominativo FROM TbFornitori WHERE cmfoFlagAgente = TRUE",
+                    "Codice", {}, "Agenti", "Codice"),
+        panel("pnl(6)"),
+        text("txt(19)", "Listino base", 20, "cmclcolist", ">")
+            .lookedUp("SELECT Listino, Descrizione FROM qry_brListini WHERE Listino = ?", "Listino,Descrizione",
+                      "txt(19),pnl(4)")
+            .listed("SELECT Listino, Descrizione FROM qry_brListini", "Listino", {}, "Listini", "Listino"),
+        panel("pnl(4)"),
+        text("txt(40)", "Contratto", 20, "contratto", ">")
+            .lookedUp("SELECT Codice, Descrizione FROM TabLis WHERE Codice = ?", "Codice,Descrizione", "txt(40),pnl(16)")
+            .listed("SELECT Codice, Descrizione FROM TabLis WHERE flgContratto = TRUE", "Codice", {}, "Contratti",
+                    "Codice"),
+        panel("pnl(16)"),
+        text("txt(46)", "Cod. fatturazione", 16, "codiceFatt", ">")
+            .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?", "cmclcodcli,cmclragsoc",
+                      "txt(46),pnl(20)"),
+        panel("pnl(20)"),
+        coded("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
+        panel("pnl(22)"),
+        coded("txt(47)", "Tipo fatturazione", "TipoFatt", "TFAT", "pnl(21)", "Tipi fatturazione"),
+        panel("pnl(21)"),
+        FieldSpec("txt(42)", "Sconti inc. % 1").checked(CheckNumeric).bound("scinc1").formatted("0.00"),
+        FieldSpec("txt(43)", "Sconti inc. % 2").checked(CheckNumeric).bound("scinc2").formatted("0.00"),
+        FieldSpec("txt(28)", "Sconti riga % 1").checked(CheckNumeric).bound("cmclscont1").formatted("0.00"),
+        FieldSpec("txt(29)", "Sconti riga % 2").checked(CheckNumeric).bound("cmclscont2").formatted("0.00"),
+        FieldSpec("txt(26)", "Fido").checked(CheckNumber).bound("cmclfido").formatted("#,##0.00"),
+        FieldSpec("txt(27)", "Lettera d'intento").bound("Intento"),
+        check("chk(5)", "Listino personalizzato", "cmcllistinoadhoc")
+            .hinted("Abilitare la casella per generare automaticamente un listino personalizzato"),
+        check("chk(6)", "Non soggetto a ritenuta", "NoRitenuta")
+            .hinted("abilitare la casella se il cliente non è soggetto a ritenuta"),
+        // Page 2
+        check("chk(4)", "Persona fisica", "cmclpersfis"),
+        FieldSpec("txt(33)", "Data di nascita").checked(CheckDate).bound("cmcldatanas").formatted("general date"),
+        text("txt(34)", "Luogo di nascita", 50, "cmcllunasc"),
+        text("txt(35)", "Prov. nascita", 2, "cmclcoprovnas", ">"),
+        text("txt(36)", "Sesso", 1, "cmclsesso", ">"),
+        text("txt(50)", "Nome", 60, "PFNome"),
+        text("txt(51)", "Cognome", 60, "PFCognome"),
+        coded("txt(37)", "Descrizione agg. 1", "DescAgg1", "DA", "pnl(12)", "Descrizioni aggiuntive"),
+        panel("pnl(12)"),
+        coded("txt(38)", "Descrizione agg. 2", "DescAgg2", "DA", "pnl(13)", "Descrizioni aggiuntive"),
+        panel("pnl(13)"),
+        coded("txt(39)", "Settore attività", "codSA", "SA", "pnl(14)", "Settori di attività"),
+        panel("pnl(14)"),
+        FieldSpec("txt(24)", "Codice collegato").checked(CheckText, 20).bound("Codice2"),
+        FieldSpec("cboGG(0)", "Giorno visita", FieldWidget::Combo),
+        check("chk(8)", "Raggruppa effetti", "RaggruppaRiBa"),
+        // Page 4
+        FieldSpec("txt(30)", "Note", FieldWidget::MultiLineText).bound("cmclnote").hinted("Specificare delle annotazioni libere"),
+        FieldSpec("txt(49)", "Annotazioni per documenti", FieldWidget::MultiLineText)
+            .bound("NoteDoc")
+            .hinted("Qui potete annotare delle segnalazioni che verranno visualizzate in fase di compilazione di un "
+                    "documento"),
+    };
+}
+
+forms::RecordFormSetup clientSetup() {
+    forms::RecordFormSetup s;
+    s.formName = QStringLiteral("frmAnagCli");
+    s.title = kTitle;
+    s.table = QStringLiteral("TbClient");
+    s.source = kSource;
+    s.keyColumn = QStringLiteral("cmclcodcli");
+    s.keyField = QStringLiteral("txt(0)");
+    s.codeMask = host::Host().Context().MaskCli;
+    s.hookPrefix = QStringLiteral("AnagCli");
+    s.fields = clientFields();
+    s.headerRows = {"txt(0)|pnl(15)|cboStato", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
+                    "txt(7)|txt(8)", "txt(9)|txt(10)|txt(11)|txt(12)", "txt(13)|txt(14)", "txt(15)|txt(41)",
+                    "txt(23)|chk(7)"};
+    s.pages = {
+        {1, QStringLiteral("  Dati anagrafici"),
+         {"txt(44)|pnl(18)", "txt(25)|pnl(9)", "txt(16)|pnl(1)", "txt(17)|pnl(2)", "txt(18)|pnl(3)", "txt(20)|pnl(5)",
+          "txt(21)|pnl(6)", "txt(19)|pnl(4)", "txt(40)|pnl(16)", "txt(46)|pnl(20)", "txt(48)|pnl(22)",
+          "txt(47)|pnl(21)", "txt(42)|txt(43)|txt(28)|txt(29)", "txt(26)|txt(27)", "chk(5)|chk(6)"}},
+        {2, QStringLiteral("  Altri dati"),
+         {"chk(4)", "txt(33)|txt(34)|txt(35)|txt(36)", "txt(50)|txt(51)", "txt(37)|pnl(12)", "txt(38)|pnl(13)",
+          "txt(39)|pnl(14)", "txt(24)", "cboGG(0)|chk(8)"}},
+        {3, QStringLiteral("  Banche"), {}},
+        {4, QStringLiteral("  Note"), {"txt(30)", "txt(49)"}},
+        {5, QStringLiteral("  Servizi/Listino"), {}},
+    };
+    return s;
+}
+
+QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
+
+}  // namespace
+
+frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
+    : RecordForm(company, clientSetup(), host::Host().Session().UserName, parent), company_(company) {
+    state_ = comboOf(control(QStringLiteral("cboStato")));
+    state_->addItems(PartyStateEntries());
+    visitDay_ = comboOf(control(QStringLiteral("cboGG(0)")));
+    visitDay_->addItem(QString());
+    for (int day = 1; day <= 7; ++day)
+        visitDay_->addItem(QLocale(QLocale::Italian).dayName(day == 1 ? 7 : day - 1));  // Sunday first
+    auto* birth = qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(4)")));
+    connect(birth, &QAbstractButton::toggled, this, [this](bool on) {
+        for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
+            control(QString::fromLatin1(key))->setEnabled(on);
+    });
+    buildGrids();
+    buildButtons();
+}
+
+QPushButton* frmAnagCli::button(const QString& name) { return findChild<QPushButton*>(name); }
+
+void frmAnagCli::buildGrids() {
+    auto grid = [this](int page, const char* name) {
+        QWidget* p = pages().page(page);
+        auto* g = new DataGrid(p);
+        SetControlName(g, QString::fromLatin1(name));
+        InitSGrid(*g);
+        auto* layout = qobject_cast<QGridLayout*>(p->layout());
+        layout->addWidget(g, 0, 0, 1, 2);
+        layout->setRowStretch(0, 1);
+        return g;
+    };
+    grdB_ = grid(3, "grdB");
+    AddGridColumn(*grdB_, "codbanca", "Codice", 1000);
+    AddGridColumn(*grdB_, "desbanca", "Banca", 3400, AlignLeft, {}, true);
+    AddGridColumn(*grdB_, "iban", "IBAN", 600);
+    AddGridColumn(*grdB_, "cin", "CIN", 400);
+    AddGridColumn(*grdB_, "abi", "ABI", 600, AlignLeft, {}, true);
+    AddGridColumn(*grdB_, "cab", "CAB", 600, AlignLeft, {}, true);
+    AddGridColumn(*grdB_, "cc", "N° C/C", 1400);
+    AddGridColumn(*grdB_, "swiftcode", "SWIFT CODE", 1000);
+    qobject_cast<QGridLayout*>(pages().page(3)->layout())->addWidget(new QLabel(
+        QStringLiteral("(*) Per eliminare una banca, posizionarsi sulla relativa riga e premere contemporaneamente "
+                       "MAIUSC. + CANC."),
+        pages().page(3)), 1, 0, 1, 2);
+    grdlis_ = grid(5, "grdlis");
+    AddGridColumn(*grdlis_, "codart", "Servizio", 900);
+    AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true);
+    AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300);
+    AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#");
+    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
+    AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
+    AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
+}
+
+void frmAnagCli::buildButtons() {
+    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
+    QPushButton* actions = NamedButton(QStringLiteral("&Azioni..."), QStringLiteral("cmd"), 9, this, false);
+    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
+    buttonRow()->insertWidget(0, actions);
+    buttonRow()->insertWidget(0, print);
+    buttonRow()->addWidget(quit);
+    connect(print, &QPushButton::clicked, this, [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
+    connect(actions, &QPushButton::clicked, this, [this] {
+        const QString key = ShowPopupMenu(QStringLiteral("dest;servizi;stampalettera;grdlis2xls;-;archivi\\cambiocodice\\cli"),
+                                          QStringLiteral("Recapiti diversi...;Gestione servizi...;Stampa lettera "
+                                                         "richiesta dati...;Esporta listino su Excel...;-;Cambio "
+                                                         "codice cliente"),
+                                          QStringLiteral(";servizi;;excel;;"));
+        RunAction(key);
+    });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmAnagCli::RunAction(const QString& key) {
+    const QString code = clientCode();
+    if (key.isEmpty() || code.isEmpty()) return;
+    if (key == QLatin1String("dest")) host::Host().RunCommand(QStringLiteral("archivi\\dest\\C\\") + code);
+    else if (key == QLatin1String("servizi")) host::Host().RunCommand(QStringLiteral("zaru\\servizi\\0\\") + code);
+    else if (key == QLatin1String("archivi\\cambiocodice\\cli")) host::Host().RunCommand(key + QLatin1Char('\\') + code);
+}
+
+QString frmAnagCli::text(const QString& key) { return DisplayText(ControlValue(control(key))); }
+
+QString frmAnagCli::clientCode() { return DisplayText(ControlValue(keyControl())).trimmed(); }
+
+void frmAnagCli::setDefaults() {
+    loaded_.reset();
+    vatLength_ = 0;
+    grdB_->setDataArray(ValueGrid(grdB_->columnCount(), 0));
+    grdlis_->setDataArray(ValueGrid(grdlis_->columnCount(), 0));
+    visitDay_->setCurrentIndex(0);
+    state_->setCurrentIndex(0);
+    while (state_->count() > 4) state_->removeItem(4);
+    qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(5)")))->setChecked(true);
+    for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
+        control(QString::fromLatin1(key))->setEnabled(false);
+    int code = FieldValid;
+    SetControlText(control(QStringLiteral("txt(6)")), QStringLiteral("IT"));
+    Lookup(control(QStringLiteral("txt(6)")), code);
+    vatLength_ = NationVatLength(company_, QStringLiteral("IT"));
+    SetControlText(control(QStringLiteral("txt(20)")), host::Host().Context().CodValuta);
+    code = FieldValid;
+    Lookup(control(QStringLiteral("txt(20)")), code);
+    try {
+        const CodeProposal p = ProposeClientCode(company_, setup().codeMask);
+        SetControlText(control(QStringLiteral("pnl(15)")), p.greatest);
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+    }
+    control(QStringLiteral("pnl(15)"))->setVisible(!setup().codeMask.isEmpty());
+    button(QStringLiteral("cmd(4)"))->setEnabled(false);
+}
+
+void frmAnagCli::ShowData() {
+    RecordForm::ShowData();
+    if (isNewRecord()) loaded_.reset();
+    button(QStringLiteral("cmd(4)"))->setEnabled(!isNewRecord());
+}
+
+void frmAnagCli::fillUnbound(const db::Recordset& record) {
+    const QString code = record.text(QStringLiteral("cmclcodcli"));
+    const QString entry = PartyStateEntry(record.value(QStringLiteral("Stato")));
+    if (state_->findText(entry) < 0) state_->addItem(entry);
+    state_->setCurrentIndex(state_->findText(entry));
+    const int day = int(record.value(QStringLiteral("cmclgiornovisita")).tryInt().value_or(0));
+    visitDay_->setCurrentIndex(day >= 0 && day <= 7 ? day : 0);
+    vatLength_ = NationVatLength(company_, record.text(QStringLiteral("cmclcodnaz")));
+    try {
+        loaded_ = ReadClient(company_, code);
+        const std::vector<ShownBankRow> banks = ReadShownBanks(company_, code);
+        ValueGrid b(grdB_->columnCount(), int(banks.size()));
+        for (int r = 0; r < int(banks.size()); ++r) {
+            const ShownBankRow& row = banks[size_t(r)];
+            const Value cells[] = {Value(row.row.bank), Value(row.description), Value(row.row.iban), Value(row.row.cin),
+                                   Value(row.abi),      Value(row.cab),         Value(row.row.account),
+                                   Value(row.row.swift)};
+            for (int c = 0; c < b.columns(); ++c) b.at(c, r) = cells[c];
+        }
+        grdB_->setDataArray(std::move(b));
+        const std::vector<ShownPriceRow> prices = ReadShownPriceList(company_, code);
+        ValueGrid p(grdlis_->columnCount(), int(prices.size()));
+        for (int r = 0; r < int(prices.size()); ++r) {
+            const ShownPriceRow& row = prices[size_t(r)];
+            const Value cells[] = {Value(row.row.service),
+                                   Value(row.description),
+                                   row.row.recurrence == 0 ? Value::null() : Value(row.row.recurrence),
+                                   row.row.price,
+                                   row.row.quantity,
+                                   row.row.start,
+                                   row.row.end};
+            for (int c = 0; c < p.columns(); ++c) p.at(c, r) = cells[c];
+        }
+        grdlis_->setDataArray(std::move(p));
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Visualizzazione dati"));
+    }
+}
+
+std::vector<ClientBankRow> frmAnagCli::bankRows() {
+    std::vector<ClientBankRow> rows;
+    GridCommitRow(*grdB_);
+    for (int r = 0; r < grdB_->dataRowCount(); ++r)
+        rows.push_back({GridValue(*grdB_, r, QStringLiteral("codbanca")).toText().trimmed().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("iban")).toText().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("cin")).toText().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("cc")).toText().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("swiftcode")).toText().toUpper()});
+    return rows;
+}
+
+std::vector<ClientPriceRow> frmAnagCli::priceRows() {
+    std::vector<ClientPriceRow> rows;
+    GridCommitRow(*grdlis_);
+    for (int r = 0; r < grdlis_->dataRowCount(); ++r) {
+        ClientPriceRow p;
+        p.service = GridValue(*grdlis_, r, QStringLiteral("codart")).toText().trimmed().toUpper();
+        p.price = GridValue(*grdlis_, r, QStringLiteral("prezzo"));
+        p.quantity = GridValue(*grdlis_, r, QStringLiteral("qta"));
+        p.recurrence = int(GridValue(*grdlis_, r, QStringLiteral("ricorrenza")).tryInt().value_or(0));
+        p.start = GridValue(*grdlis_, r, QStringLiteral("dt1"));
+        p.end = GridValue(*grdlis_, r, QStringLiteral("dt2"));
+        rows.push_back(p);
+    }
+    return rows;
+}
+
+void frmAnagCli::followUp(const QString& controlKey) {
+    if (controlKey.compare(QLatin1String("txt(6)"), Qt::CaseInsensitive) == 0)
+        vatLength_ = NationVatLength(company_, DisplayText(ControlValue(control(controlKey))));
+}
+
+void frmAnagCli::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
+    const QString value = DisplayText(ControlValue(control)).trimmed();
+    const bool italian =
+        DisplayText(ControlValue(this->control(QStringLiteral("txt(6)")))).trimmed().compare("IT", Qt::CaseInsensitive) == 0;
+    if (field.key == QLatin1String("txt(7)")) {
+        if (vatLength_ > 0 && value.size() > vatLength_) {
+            errorCode = FieldTooLongBase + vatLength_;
+        } else if (italian) {
+            const bool mayAccept = MayAcceptDuplicateParty(
+                host::Host().Session().UserProfile, [](const QString& key) { return host::Host().KeyRights(key); });
+            if (!VerificaPIVA(company_, mayAccept, value.toUpper(), clientCode(), QStringLiteral("C")))
+                errorCode = FieldVatNumberRefused;
+        } else if (vatLength_ > 0 && !value.isEmpty() && value.size() != vatLength_ &&
+                   !AskYesNo(QStringLiteral("Lunghezza partita IVA errata! Proseguire comunque?"),
+                             QStringLiteral("Controllo partita IVA estera"), PromptIcon::Warning)) {
+            errorCode = FieldVatNumberRefused;
+        }
+    } else if (field.key == QLatin1String("txt(8)") && italian) {
+        const bool mayAccept = MayAcceptDuplicateParty(host::Host().Session().UserProfile,
+                                                       [](const QString& key) { return host::Host().KeyRights(key); });
+        if (!VerificaCodFis(company_, mayAccept, value.toUpper(), clientCode(), QStringLiteral("C")))
+            errorCode = FieldFiscalCodeRefused;
+    } else if (field.key == QLatin1String("txt(23)") && !value.isEmpty() && !IsRecipientCode(value)) {
+        errorCode = FieldOwnMessage;
+        message = QStringLiteral("Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
+    } else if (field.key == QLatin1String("txt(41)") && !value.isEmpty() && !IsEmailAddress(value)) {
+        errorCode = FieldOwnMessage;
+        message = QStringLiteral("L'indirizzo PEC indicato non è un indirizzo di posta elettronica valido.");
+    }
+}
+
+bool frmAnagCli::checkRecord() {
+    if (const auto service = RecurringRowWithoutStart(priceRows())) {
+        ShowFieldError(FieldOwnMessage, RecurringRowMessage(*service), grdlis_, ValidateWhole);
+        return false;
+    }
+    return true;
+}
+
+bool frmAnagCli::SaveData() {
+    if (!CheckSaveRight(kRightsKey, kSaveTitle)) return false;
+    ClientSave save;
+    save.code = clientCode();
+    save.fill = [this](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); };
+    save.state = Value(PartyStateOf(state_->currentText()).value_or(0));
+    save.visitDay = qMax(0, visitDay_->currentIndex());
+    save.banks = bankRows();
+    save.ownList = priceRows();
+    if (!isNewRecord()) save.loaded = loaded_;
+    HookAnswer veto;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ClientSaveResult result = SaveClient(company_, save, host::Host().Session().UserName, [&](const QString& code) {
+        SendToLinkedForm(*this, LinkedCommand::Save, code);
+        veto = RaiseFormHook(QStringLiteral("AnagCliSave"), this);
+        return !(veto.answer == 0 && !veto.valid);
+    });
+    QApplication::restoreOverrideCursor();
+    host::Host().StatusText(QString());
+    switch (result) {
+    case ClientSaveResult::Saved: break;
+    case ClientSaveResult::TakenMeanwhile:
+        ShowFieldError(FieldOwnMessage,
+                       QStringLiteral("Il codice %1 è già stato registrato da un'altra postazione: i dati non sono "
+                                      "stati salvati. Verificare il codice e ripetere il salvataggio.")
+                           .arg(save.code),
+                       keyControl(), ValidateWhole);
+        return false;
+    case ClientSaveResult::ChangedMeanwhile:
+    case ClientSaveResult::GoneMeanwhile:
+        if (AskYesNo(QStringLiteral("Il cliente %1 è stato %2 da un'altra postazione dopo la lettura: i dati non sono "
+                                    "stati salvati. Ricaricare il cliente?")
+                         .arg(save.code, result == ClientSaveResult::GoneMeanwhile ? QStringLiteral("eliminato")
+                                                                                  : QStringLiteral("modificato")),
+                     kSaveTitle, PromptIcon::Warning))
+            ShowData();
+        return false;
+    default:
+        if (!veto.message.isEmpty()) ShowMessage(veto.message, kSaveTitle, PromptIcon::Warning);
+        return false;
+    }
+    recordSaved(save.code);
+    loaded_ = ReadClient(company_, save.code);
+    button(QStringLiteral("cmd(4)"))->setEnabled(true);
+    return true;
+}
+
+bool frmAnagCli::Delete() {
+    const QString code = ControlTag(keyControl());
+    if (code.isEmpty() || isNewRecord()) return false;
+    const QString title = QStringLiteral("Eliminazione codice anagrafico");
+    if (!CheckDeleteRight(kRightsKey, title)) return false;
+    if (!AskYesNo(QStringLiteral("Eliminare il codice anagrafico '") + code + QStringLiteral("' ?"), title)) return false;
+    try {
+        const QString refusal = ClientDeleteRefusal(company_, code);
+        if (!refusal.isEmpty()) {
+            ShowMessage(refusal, title, PromptIcon::Warning);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, title);
+        return false;
+    }
+    if (!DeleteClient(company_, code)) return false;
+    recordDeleted();
+    return true;
+}
+
+}  // namespace velmarp::registries
