@@ -12,11 +12,20 @@ namespace velmarp::registries {
 
 namespace {
 
-// The open company's database; nullptr (after telling the user) when none is open.
-db::Connection* company() {
-    db::Connection* c = host::Host().CompanyConnection();
-    if (!c) ShowMessage(QStringLiteral("Nessuna azienda aperta."), QStringLiteral("Esecuzione procedura"));
-    return c;
+// The one window of its kind over the open company: made and shown at the
+// first call, brought forward by the next ones; nullptr (after telling the
+// user) while no company is open.
+template <typename Form>
+Form* singleWindow(QPointer<Form>& window, const ShowChild& showChild) {
+    if (window) return window;
+    db::Connection* company = host::Host().CompanyConnection();
+    if (!company) {
+        ShowMessage(QStringLiteral("Nessuna azienda aperta."), QStringLiteral("Esecuzione procedura"));
+        return nullptr;
+    }
+    window = new Form(*company);
+    showChild(window);
+    return window;
 }
 
 }  // namespace
@@ -24,38 +33,24 @@ db::Connection* company() {
 void registerCommands(const AddCommand& add, const ShowChild& showChild) {
     add(QStringLiteral("tabelle"), QStringLiteral("generali"), [showChild](const QStringList&) {
         static QPointer<frmTabelle> window;
-        if (!window) {
-            db::Connection* c = company();
-            if (!c) return true;
-            window = new frmTabelle(*c);
-            showChild(window);
-        }
-        window->Init();
+        if (frmTabelle* w = singleWindow(window, showChild)) w->Init();
         return true;
     });
     add(QStringLiteral("archivi"), QStringLiteral("clienti"), [showChild](const QStringList& arguments) {
         static QPointer<frmAnagCli> window;
-        if (!window) {
-            db::Connection* c = company();
-            if (!c) return true;
-            window = new frmAnagCli(*c);
-            showChild(window);
+        if (frmAnagCli* w = singleWindow(window, showChild)) {
+            w->codanag = arguments.value(0).toUpper();
+            w->Init();
         }
-        window->codanag = arguments.value(0).toUpper();
-        window->Init();
         return true;
     });
     add(QStringLiteral("archivi"), QStringLiteral("dest"), [showChild](const QStringList& arguments) {
         static QPointer<frmDest> window;
-        if (!window) {
-            db::Connection* c = company();
-            if (!c) return true;
-            window = new frmDest(*c);
-            showChild(window);
+        if (frmDest* w = singleWindow(window, showChild)) {
+            w->TipoAnag = arguments.value(0).toUpper();
+            w->codanag = arguments.value(1).toUpper();
+            w->Init();
         }
-        window->TipoAnag = arguments.value(0).toUpper();
-        window->codanag = arguments.value(1).toUpper();
-        window->Init();
         return true;
     });
 }

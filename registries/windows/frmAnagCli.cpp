@@ -30,6 +30,7 @@
 #include "tax/PartyTaxChecks.h"
 #include "text/Checks.h"
 #include "windows/CommandButtons.h"
+#include "windows/FieldSpecs.h"
 
 namespace velmarp::registries {
 
@@ -42,141 +43,131 @@ const QString kSource = QStringLiteral("anagcli");
 const QString kRightsKey = QStringLiteral("archivi\\clienti");
 const QString kSaveTitle = QStringLiteral("Salvataggio anagrafica");
 
-FieldSpec text(const char* key, const char* caption, int length, const char* column, const char* format = "") {
-    return FieldSpec(key, QString::fromUtf8(caption))
-        .checked(CheckText, length)
-        .bound(QString::fromLatin1(column))
-        .formatted(QString::fromLatin1(format));
-}
 
 // A coded field decoded from Tabelle into its panel, with its list.
 FieldSpec coded(const char* key, const char* caption, const char* column, const char* category, const char* panel,
                 const char* title) {
     const QString cat = QString::fromLatin1(category);
-    return text(key, caption, 10, column, ">")
+    return TextField(key, caption, 10, column, ">")
         .lookedUp(QStringLiteral("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?").arg(cat),
                   "Cod,Descrizione", QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
         .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1'").arg(cat),
                 "Codice", {}, QString::fromUtf8(title), "Codice");
 }
 
-FieldSpec panel(const char* key) { return FieldSpec(key, QString(), FieldWidget::Panel); }
-FieldSpec check(const char* key, const char* caption, const char* column) {
-    return FieldSpec(key, QString::fromUtf8(caption), FieldWidget::Check).bound(QString::fromLatin1(column));
-}
 
 FieldTable clientFields() {
     return {
-        text("txt(0)", "Codice", 16, "cmclcodcli", ">")
+        TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
             .mandatory()
             .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice esistente premendo F8")
             .listed("SELECT cmclcodcli AS Codice, cmclragsoc AS Ragione_sociale, cmclpiva AS PartitaIVA, cmclcitta AS "
                     "Localita FROM TbClient",
                     "Codice", {}, "Clienti", "Codice"),
-        panel("pnl(15)"),
-        text("txt(1)", "Ragione sociale", 60, "cmclragsoc").mandatory().hinted("Digitare la ragione sociale"),
-        text("txt(2)", "Indirizzo", 60, "cmclindirizzo").hinted("Specificare l'indirizzo (Via e numero civico)"),
-        text("txt(3)", "CAP", 5, "cmclcap")
+        PanelField("pnl(15)"),
+        TextField("txt(1)", "Ragione sociale", 60, "cmclragsoc").mandatory().hinted("Digitare la ragione sociale"),
+        TextField("txt(2)", "Indirizzo", 60, "cmclindirizzo").hinted("Specificare l'indirizzo (Via e numero civico)"),
+        TextField("txt(3)", "CAP", 5, "cmclcap")
             .listed("SELECT CAP, Loc AS Localita, Prov FROM TabCAP", "CAP,Localita,Prov", "txt(3),txt(4),txt(5)",
                     "CAP e Provincie", "CAP"),
-        text("txt(4)", "Loc.", 50, "cmclcitta"),
-        text("txt(5)", "Prov.", 2, "cmclcodprov", ">"),
-        text("txt(6)", "Nazione", 2, "cmclcodnaz", ">")
+        TextField("txt(4)", "Loc.", 50, "cmclcitta"),
+        TextField("txt(5)", "Prov.", 2, "cmclcodprov", ">"),
+        TextField("txt(6)", "Nazione", 2, "cmclcodnaz", ">")
             .lookedUp("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA' AND Cod = ?", "Cod,Descrizione",
                       "txt(6),pnl(0)")
             .listed("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA'", "Codice", {},
                     "Nazioni", "Codice")
             .hinted("premere F8 per selezionare una nazione"),
-        panel("pnl(0)"),
+        PanelField("pnl(0)"),
         FieldSpec("txt(7)", "Partita I.V.A.").checked(CheckText, 20).bound("cmclpiva").formatted(">"),
-        text("txt(8)", "Codice fiscale", 16, "cmclcfiscale", ">"),
-        text("txt(9)", "Telefono", 20, "cmcltelef1"),
-        text("txt(10)", "Telefono 2", 20, "cmcltelef2"),
-        text("txt(11)", "Fax", 20, "cmclfax"),
-        text("txt(12)", "Cellulare", 20, "cellulare"),
-        text("txt(13)", "Internet", 50, "Internet", "<"),
-        text("txt(14)", "E-mail", 50, "cmclemail", "<"),
-        text("txt(15)", "Riferimento", 50, "Riferimento"),
-        text("txt(41)", "PEC", 50, "PEC", "<").hinted("Specificare la PEC del cliente"),
-        text("txt(23)", "Codice SDI / Codice ufficio PA", 7, "CodUfficioPA", ">")
+        TextField("txt(8)", "Codice fiscale", 16, "cmclcfiscale", ">"),
+        TextField("txt(9)", "Telefono", 20, "cmcltelef1"),
+        TextField("txt(10)", "Telefono 2", 20, "cmcltelef2"),
+        TextField("txt(11)", "Fax", 20, "cmclfax"),
+        TextField("txt(12)", "Cellulare", 20, "cellulare"),
+        TextField("txt(13)", "Internet", 50, "Internet", "<"),
+        TextField("txt(14)", "E-mail", 50, "cmclemail", "<"),
+        TextField("txt(15)", "Riferimento", 50, "Riferimento"),
+        TextField("txt(41)", "PEC", 50, "PEC", "<").hinted("Specificare la PEC del cliente"),
+        TextField("txt(23)", "Codice SDI / Codice ufficio PA", 7, "CodUfficioPA", ">")
             .hinted("Inserire il codice destinatario del cliente oppure il codice ufficio della Pubblica amministrazione"),
-        check("chk(7)", "Non soggetto I.V.A.", "NonSoggettoIva"),
+        CheckBoxField("chk(7)", "Non soggetto I.V.A.", "NonSoggettoIva"),
         FieldSpec("cboStato", "Stato", FieldWidget::Combo),
         // Page 1
         coded("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
-        panel("pnl(18)"),
+        PanelField("pnl(18)"),
         coded("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
-        panel("pnl(9)"),
-        text("txt(16)", "Codice I.V.A.", 10, "cmclcoivdf", ">")
+        PanelField("pnl(9)"),
+        TextField("txt(16)", "Codice I.V.A.", 10, "cmclcoivdf", ">")
             .lookedUp("SELECT Codice_IVA, Descrizione FROM TabIVA WHERE Codice_IVA = ?", "Codice_IVA,Descrizione",
                       "txt(16),pnl(1)")
             .listed("SELECT Codice_IVA AS Codice, Descrizione, Aliquota, Indetraib FROM TabIVA", "Codice", {},
                     "Codici I.V.A.", "Codice"),
-        panel("pnl(1)"),
+        PanelField("pnl(1)"),
         coded("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
-        panel("pnl(2)"),
-        text("txt(18)", "Contropartita", 7, "cmclcontrp", ">")
+        PanelField("pnl(2)"),
+        TextField("txt(18)", "Contropartita", 7, "cmclcontrp", ">")
             .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
                       "CmpCCodice,CmpCDescrizione", "txt(18),pnl(3)")
             .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon", "Unione", {},
                     "Piano dei Conti", "Descrizione"),
-        panel("pnl(3)"),
-        text("txt(20)", "Valuta", 10, "cmclcoval", ">")
+        PanelField("pnl(3)"),
+        TextField("txt(20)", "Valuta", 10, "cmclcoval", ">")
             .lookedUp("SELECT Codice_Valuta, Descrizione FROM TabValut WHERE Codice_Valuta = ?",
                       "Codice_Valuta,Descrizione", "txt(20),pnl(5)")
             .listed("SELECT Codice_Valuta AS Codice, Descrizione FROM TabValut", "Codice", {}, "Valute", "Codice"),
-        panel("pnl(5)"),
-        text("txt(21)", "Agente", 10, "cmclcoagent", ">")
+        PanelField("pnl(5)"),
+        TextField("txt(21)", "Agente", 10, "cmclcoagent", ">")
             .lookedUp("SELECT cmfocodfor, cmforagsoc FROM TbFornitori WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?",
                       "cmfocodfor,cmforagsoc", "txt(21),pnl(6)")
             .listed("SELECT cmfocodfor AS Codice, cmforagsoc AS Nominativo FROM TbFornitori WHERE cmfoFlagAgente = TRUE",
                     "Codice", {}, "Agenti", "Codice"),
-        panel("pnl(6)"),
-        text("txt(19)", "Listino base", 20, "cmclcolist", ">")
+        PanelField("pnl(6)"),
+        TextField("txt(19)", "Listino base", 20, "cmclcolist", ">")
             .lookedUp("SELECT Listino, Descrizione FROM qry_brListini WHERE Listino = ?", "Listino,Descrizione",
                       "txt(19),pnl(4)")
             .listed("SELECT Listino, Descrizione FROM qry_brListini", "Listino", {}, "Listini", "Listino"),
-        panel("pnl(4)"),
-        text("txt(40)", "Contratto", 20, "contratto", ">")
+        PanelField("pnl(4)"),
+        TextField("txt(40)", "Contratto", 20, "contratto", ">")
             .lookedUp("SELECT Codice, Descrizione FROM TabLis WHERE Codice = ?", "Codice,Descrizione", "txt(40),pnl(16)")
             .listed("SELECT Codice, Descrizione FROM TabLis WHERE flgContratto = TRUE", "Codice", {}, "Contratti",
                     "Codice"),
-        panel("pnl(16)"),
-        text("txt(46)", "Cod. fatturazione", 16, "codiceFatt", ">")
+        PanelField("pnl(16)"),
+        TextField("txt(46)", "Cod. fatturazione", 16, "codiceFatt", ">")
             .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?", "cmclcodcli,cmclragsoc",
                       "txt(46),pnl(20)"),
-        panel("pnl(20)"),
+        PanelField("pnl(20)"),
         coded("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
-        panel("pnl(22)"),
+        PanelField("pnl(22)"),
         coded("txt(47)", "Tipo fatturazione", "TipoFatt", "TFAT", "pnl(21)", "Tipi fatturazione"),
-        panel("pnl(21)"),
+        PanelField("pnl(21)"),
         FieldSpec("txt(42)", "Sconti inc. % 1").checked(CheckNumeric).bound("scinc1").formatted("0.00"),
         FieldSpec("txt(43)", "Sconti inc. % 2").checked(CheckNumeric).bound("scinc2").formatted("0.00"),
         FieldSpec("txt(28)", "Sconti riga % 1").checked(CheckNumeric).bound("cmclscont1").formatted("0.00"),
         FieldSpec("txt(29)", "Sconti riga % 2").checked(CheckNumeric).bound("cmclscont2").formatted("0.00"),
         FieldSpec("txt(26)", "Fido").checked(CheckNumber).bound("cmclfido").formatted("#,##0.00"),
         FieldSpec("txt(27)", "Lettera d'intento").bound("Intento"),
-        check("chk(5)", "Listino personalizzato", "cmcllistinoadhoc")
+        CheckBoxField("chk(5)", "Listino personalizzato", "cmcllistinoadhoc")
             .hinted("Abilitare la casella per generare automaticamente un listino personalizzato"),
-        check("chk(6)", "Non soggetto a ritenuta", "NoRitenuta")
+        CheckBoxField("chk(6)", "Non soggetto a ritenuta", "NoRitenuta")
             .hinted("abilitare la casella se il cliente non è soggetto a ritenuta"),
         // Page 2
-        check("chk(4)", "Persona fisica", "cmclpersfis"),
+        CheckBoxField("chk(4)", "Persona fisica", "cmclpersfis"),
         FieldSpec("txt(33)", "Data di nascita").checked(CheckDate).bound("cmcldatanas").formatted("general date"),
-        text("txt(34)", "Luogo di nascita", 50, "cmcllunasc"),
-        text("txt(35)", "Prov. nascita", 2, "cmclcoprovnas", ">"),
-        text("txt(36)", "Sesso", 1, "cmclsesso", ">"),
-        text("txt(50)", "Nome", 60, "PFNome"),
-        text("txt(51)", "Cognome", 60, "PFCognome"),
+        TextField("txt(34)", "Luogo di nascita", 50, "cmcllunasc"),
+        TextField("txt(35)", "Prov. nascita", 2, "cmclcoprovnas", ">"),
+        TextField("txt(36)", "Sesso", 1, "cmclsesso", ">"),
+        TextField("txt(50)", "Nome", 60, "PFNome"),
+        TextField("txt(51)", "Cognome", 60, "PFCognome"),
         coded("txt(37)", "Descrizione agg. 1", "DescAgg1", "DA", "pnl(12)", "Descrizioni aggiuntive"),
-        panel("pnl(12)"),
+        PanelField("pnl(12)"),
         coded("txt(38)", "Descrizione agg. 2", "DescAgg2", "DA", "pnl(13)", "Descrizioni aggiuntive"),
-        panel("pnl(13)"),
+        PanelField("pnl(13)"),
         coded("txt(39)", "Settore attività", "codSA", "SA", "pnl(14)", "Settori di attività"),
-        panel("pnl(14)"),
+        PanelField("pnl(14)"),
         FieldSpec("txt(24)", "Codice collegato").checked(CheckText, 20).bound("Codice2"),
         FieldSpec("cboGG(0)", "Giorno visita", FieldWidget::Combo),
-        check("chk(8)", "Raggruppa effetti", "RaggruppaRiBa"),
+        CheckBoxField("chk(8)", "Raggruppa effetti", "RaggruppaRiBa"),
         // Page 4
         FieldSpec("txt(30)", "Note", FieldWidget::MultiLineText).bound("cmclnote").hinted("Specificare delle annotazioni libere"),
         FieldSpec("txt(49)", "Annotazioni per documenti", FieldWidget::MultiLineText)

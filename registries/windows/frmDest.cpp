@@ -32,6 +32,7 @@
 #include "forms/ValidationCodes.h"
 #include "text/ValueFormat.h"
 #include "windows/CommandButtons.h"
+#include "windows/FieldSpecs.h"
 
 namespace velmarp::registries {
 
@@ -43,35 +44,29 @@ const QString kTitle = QStringLiteral("Recapiti diversi");
 const QString kSource = QStringLiteral("Destinazioni");
 const QString kRightsKey = QStringLiteral("archivi\\dest");
 
-FieldSpec text(const char* key, const char* caption, int length, const char* column, const char* format = "") {
-    return FieldSpec(key, QString::fromUtf8(caption))
-        .checked(CheckText, length)
-        .bound(QString::fromLatin1(column))
-        .formatted(QString::fromLatin1(format));
-}
 
 FieldTable destinationFields() {
     return {
         FieldSpec("cbo(0)", "Tipo anagrafica", FieldWidget::Combo),
         FieldSpec("txt(0)", "Codice anagrafico").checked(CheckText, 16).mandatory().formatted(">"),
         FieldSpec("pnl(0)", QString(), FieldWidget::MultiLineText),
-        text("txt(1)", "Ragione sociale", 50, "RagSoc").mandatory(),
-        text("txt(2)", "Indirizzo", 50, "Indirizzo"),
-        text("txt(3)", "CAP", 5, "CAP"),
-        text("txt(4)", "Località", 50, "Loc"),
-        text("txt(5)", "Prov.", 2, "Prov", ">"),
-        text("txt(6)", "Nazione", 10, "Nazione", ">")
+        TextField("txt(1)", "Ragione sociale", 50, "RagSoc").mandatory(),
+        TextField("txt(2)", "Indirizzo", 50, "Indirizzo"),
+        TextField("txt(3)", "CAP", 5, "CAP"),
+        TextField("txt(4)", "Località", 50, "Loc"),
+        TextField("txt(5)", "Prov.", 2, "Prov", ">"),
+        TextField("txt(6)", "Nazione", 10, "Nazione", ">")
             // "desc" is a reserved word: quoted, in the lower case both engines accept.
             .lookedUp("SELECT Cod, \"desc\" AS Descrizione FROM qry_TabNA WHERE Cod = ?", "Cod,Descrizione",
                       "txt(6),pnl(1)")
             .listed("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA'", "Codice", {},
                     "Nazioni", "Codice"),
         FieldSpec("pnl(1)", QString(), FieldWidget::Panel),
-        text("txt(7)", "Telefono 1", 20, "Tel1"),
-        text("txt(8)", "Telefono 2", 20, "Tel2"),
-        text("txt(9)", "Fax", 20, "Fax"),
-        text("txt(10)", "E-mail", 50, "Email", "<"),
-        text("txt(11)", "Riferimento", 20, "Riferimento"),
+        TextField("txt(7)", "Telefono 1", 20, "Tel1"),
+        TextField("txt(8)", "Telefono 2", 20, "Tel2"),
+        TextField("txt(9)", "Fax", 20, "Fax"),
+        TextField("txt(10)", "E-mail", 50, "Email", "<"),
+        TextField("txt(11)", "Riferimento", 20, "Riferimento"),
         FieldSpec("txt(12)", "Cod. collegato").bound("Codice2"),
         FieldSpec("chk(0)", "Fatturazione separata", FieldWidget::Check).bound("FatturazioneSeparata"),
         FieldSpec("chk(1)", "Recapito predefinito", FieldWidget::Check),

@@ -34,6 +34,7 @@
 #include "tables/PaymentTypes.h"
 #include "text/NaturaIVA.h"
 #include "windows/CommandButtons.h"
+#include "windows/FieldSpecs.h"
 
 namespace velmarp::registries {
 
@@ -44,46 +45,36 @@ namespace {
 const QString kTitle = QStringLiteral("Tabelle generali");
 const QString kRightsKey = QStringLiteral("tabelle\\generali");
 
-FieldSpec text(const char* key, const char* caption, int length, const char* column, const char* format = "") {
-    return FieldSpec(key, QString::fromUtf8(caption))
-        .checked(CheckText, length)
-        .bound(QString::fromLatin1(column))
-        .formatted(QString::fromLatin1(format));
-}
 FieldSpec number(const char* key, const char* caption, const char* column, const char* format = "") {
     return FieldSpec(key, QString::fromUtf8(caption))
         .checked(CheckNumber)
         .bound(QString::fromLatin1(column))
         .formatted(QString::fromLatin1(format));
 }
-FieldSpec check(const char* key, const char* caption, const char* column) {
-    return FieldSpec(key, QString::fromUtf8(caption), FieldWidget::Check).bound(QString::fromLatin1(column));
-}
 FieldSpec combo(const char* key, const char* caption) { return FieldSpec(key, QString::fromUtf8(caption), FieldWidget::Combo); }
-FieldSpec panel(const char* key) { return FieldSpec(key, QString(), FieldWidget::Panel); }
 
 FieldTable tableFields() {
     FieldTable t = {
         FieldSpec("txt(0)", "Codice").checked(CheckText, 10).mandatory().formatted(">"),
         FieldSpec("txt(1)", "Descrizione").checked(CheckText, 60),
-        panel("txtCat"),
+        PanelField("txtCat"),
         // CM
-        check("chk(6)", "Genera statistiche/provvigioni", "Statistiche"),
+        CheckBoxField("chk(6)", "Genera statistiche/provvigioni", "Statistiche"),
         combo("cbo(1)", "Visualizza"),
         combo("cbo(2)", "Genera statistiche"),
         combo("cbo(3)", "Controparte"),
         combo("cbo(4)", "Valore proposto"),
-        text("txt(59)", "Listino predef.", 10, "CodLis", ">")
+        TextField("txt(59)", "Listino predef.", 10, "CodLis", ">")
             .lookedUp("SELECT Codice, Descrizione FROM TabLis WHERE Codice = ?", "Codice,Descrizione", "txt(59),pnl(59)")
             .listed("SELECT Codice, Descrizione FROM TabLis", "Codice", {}, "Listini", "Codice"),
-        panel("pnl(59)"),
+        PanelField("pnl(59)"),
         combo("cbo(5)", "Tipo movimento"),
-        check("chk(2)", "Aggiorna data ultima vendita", "AggDataUltVen"),
-        check("chk(3)", "Aggiorna ultimo prezzo di vendita", "AggUltPrezzoVen"),
+        CheckBoxField("chk(2)", "Aggiorna data ultima vendita", "AggDataUltVen"),
+        CheckBoxField("chk(3)", "Aggiorna ultimo prezzo di vendita", "AggUltPrezzoVen"),
         // CP
         combo("cbo(0)", "Tipo pagamento"),
-        check("chk(0)", "Fine mese", "flg2"),
-        check("chk(1)", "I.V.A. sulla prima rata", "flg3"),
+        CheckBoxField("chk(0)", "Fine mese", "flg2"),
+        CheckBoxField("chk(1)", "I.V.A. sulla prima rata", "flg3"),
         FieldSpec("txt(31)", "Numero rate").checked(CheckNumber).mandatory().bound("Lng1").formatted("0"),
         combo("cbo(6)", "Inizio prima rata"),
         number("txt(30)", "N° giorni da data fattura", "Lng2", "#"),
@@ -92,78 +83,78 @@ FieldTable tableFields() {
         number("txt(42)", "Posticipa la scadenza di (giorni)", "dbl1", "#"),
         number("txt(25)", "Giorni di posticipo per le scadenze al 31 Agosto", "sng1", "#"),
         number("txt(24)", "Giorni di posticipo per le scadenze al 31 Dicembre", "sng2", "#"),
-        text("txt(62)", "Banca predefinita (per bonifici)", 10, "str10", ">")
+        TextField("txt(62)", "Banca predefinita (per bonifici)", 10, "str10", ">")
             .lookedUp("SELECT Codice_Banca, Descrizione_Banca FROM TabBanch WHERE Codice_Banca = ?",
                       "Codice_Banca,Descrizione_Banca", "txt(62),pnl(62)")
             .listed("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia, BancaPropria FROM TabBanch",
                     "Codice", {}, "Banche", "Codice"),
-        panel("pnl(62)"),
+        PanelField("pnl(62)"),
         // IV
         number("txt(23)", "Aliquota %", "Aliquota", "0.00"),
         number("txt(22)", "Indetraibilità %", "Indetraib", "0.00"),
         FieldSpec("txt(43)", "Normativa", FieldWidget::MultiLineText).bound("Normativa"),
         number("txt(21)", "Articolo (DPR 633/72)", "Articolo", "0"),
-        text("txt(33)", "Comma", 10, "Comma"),
-        check("chk(35)", "Fuori campo", "FuoriCampo"),
-        check("chk(33)", "Esente", "Esente"),
-        check("chk(34)", "Non imponibile", "NonImponibile"),
-        check("chk(36)", "Escludi operazione dagli elenchi clienti/fornitori", "EscludiElenchi"),
-        check("chk(29)", "Regime \"Reverse Charge\"", "Reverse"),
-        check("chk(30)", "Cessioni intra CEE", "CessioneIntra"),
+        TextField("txt(33)", "Comma", 10, "Comma"),
+        CheckBoxField("chk(35)", "Fuori campo", "FuoriCampo"),
+        CheckBoxField("chk(33)", "Esente", "Esente"),
+        CheckBoxField("chk(34)", "Non imponibile", "NonImponibile"),
+        CheckBoxField("chk(36)", "Escludi operazione dagli elenchi clienti/fornitori", "EscludiElenchi"),
+        CheckBoxField("chk(29)", "Regime \"Reverse Charge\"", "Reverse"),
+        CheckBoxField("chk(30)", "Cessioni intra CEE", "CessioneIntra"),
         combo("cbo(7)", "Natura fattura elettronica"),
         // VA
         FieldSpec("txt(14)", "Numero decimali della valuta").checked(CheckNumber).mandatory().bound("Decimali").formatted("0"),
-        text("txt(18)", "Simbolo della valuta", 5, "Simbolo"),
+        TextField("txt(18)", "Simbolo della valuta", 5, "Simbolo"),
         number("txt(15)", "Cambio diretto valuta/LIRE", "Cambio", "0.00####")
             .hinted("Specificare a quante lire corrisponde un'unità di valuta"),
         number("txt(16)", "Cambio indiretto valuta/EURO", "CambioEur", "0.00####")
             .hinted("Specificare quanta valuta occorre per ottenere 1 euro"),
         // RI
-        check("chk(23)", "Gestione ritenuta IRPEF", "flg1"),
+        CheckBoxField("chk(23)", "Gestione ritenuta IRPEF", "flg1"),
         number("txt(28)", "% Ritenuta", "sng1", "0.00"),
         number("txt(53)", "% non soggetta", "dbl3", "0.00"),
-        text("txt(29)", "Codice tributo", 4, "Str1", ">"),
-        check("chk(22)", "Gestione ritenuta INPS", "flg2"),
+        TextField("txt(29)", "Codice tributo", 4, "Str1", ">"),
+        CheckBoxField("chk(22)", "Gestione ritenuta INPS", "flg2"),
         number("txt(37)", "% Ritenuta INPS", "sng2", "0.00"),
-        text("txt(32)", "Codice tributo INPS", 4, "str2", ">"),
-        check("chk(21)", "Gestione ritenuta INAIL", "flg3"),
+        TextField("txt(32)", "Codice tributo INPS", 4, "str2", ">"),
+        CheckBoxField("chk(21)", "Gestione ritenuta INAIL", "flg3"),
         number("txt(38)", "% Ritenuta INAIL", "sng3", "0.00"),
         number("txt(19)", "Rapporto ritenute INPS/INAIL a carico del collaboratore", "Lng1"),
         number("txt(17)", "/", "Lng2"),
-        check("chk(31)", "Gestione Enasarco", "flg4"),
+        CheckBoxField("chk(31)", "Gestione Enasarco", "flg4"),
         number("txt(46)", "% Ritenuta a carico dell'agente", "dbl1", "0.00"),
         number("txt(47)", "% Ritenuta a carico del mandatario", "dbl2", "0.00"),
         number("txt(48)", "Minimale annuale", "cur1", "0.00####"),
         number("txt(49)", "Massimale annuale", "cur2", "0.00####"),
-        text("txt(54)", "Causale ministeriale collegata (770)", 1, "X1", ">"),
+        TextField("txt(54)", "Causale ministeriale collegata (770)", 1, "X1", ">"),
         // BA
-        text("txt(5)", "ABI", 5, "Codice_ABI", ">"),
-        text("txt(6)", "CAB", 5, "Codice_CAB", ">"),
-        text("txt(45)", "IBAN (ITxx)", 4, "IBAN", ">"),
-        text("txt(58)", "SWIFT", 11, "SWIFTCODE", ">"),
-        text("txt(7)", "Agenzia", 60, "agenzia"),
-        text("txt(2)", "Indirizzo", 100, "Indirizzo"),
-        text("txt(3)", "CAP", 5, "cap", ">"),
-        text("txt(8)", "Località", 50, "Loc"),
-        text("txt(9)", "(Pr)", 2, "Prv", ">"),
-        text("txt(4)", "Telefono", 15, "Telefono"),
-        text("txt(10)", "Fax", 15, "Fax"),
-        text("txt(11)", "Riferimento", 50, "Funzionario"),
+        TextField("txt(5)", "ABI", 5, "Codice_ABI", ">"),
+        TextField("txt(6)", "CAB", 5, "Codice_CAB", ">"),
+        TextField("txt(45)", "IBAN (ITxx)", 4, "IBAN", ">"),
+        TextField("txt(58)", "SWIFT", 11, "SWIFTCODE", ">"),
+        TextField("txt(7)", "Agenzia", 60, "agenzia"),
+        TextField("txt(2)", "Indirizzo", 100, "Indirizzo"),
+        TextField("txt(3)", "CAP", 5, "cap", ">"),
+        TextField("txt(8)", "Località", 50, "Loc"),
+        TextField("txt(9)", "(Pr)", 2, "Prv", ">"),
+        TextField("txt(4)", "Telefono", 15, "Telefono"),
+        TextField("txt(10)", "Fax", 15, "Fax"),
+        TextField("txt(11)", "Riferimento", 50, "Funzionario"),
         FieldSpec("txt(44)", "Note", FieldWidget::MultiLineText).bound("Note"),
-        check("chk(28)", "Banca propria", "BancaPropria"),
-        text("txt(50)", "Codice CIN", 1, "CIN", ">"),
-        text("txt(51)", "N° Conto corrente", 20, "CC"),
-        text("txt(52)", "Conto effetti", 7, "ContoEffetti", ">")
+        CheckBoxField("chk(28)", "Banca propria", "BancaPropria"),
+        TextField("txt(50)", "Codice CIN", 1, "CIN", ">"),
+        TextField("txt(51)", "N° Conto corrente", 20, "CC"),
+        TextField("txt(52)", "Conto effetti", 7, "ContoEffetti", ">")
             .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
                       "CmpCCodice,CmpCDescrizione", "txt(52),pnl(52)")
             .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon", "Unione", {},
                     "Piano dei Conti", "Descrizione")
             .hinted("* in mancanza di un conto specifico, verrà utilizzato il conto effetti generale"),
-        panel("pnl(52)"),
-        text("txt(55)", "Codice SIA", 10, "CodiceSIA"),
-        text("txt(56)", "Firma", 60, "FirmaAzienda"),
+        PanelField("pnl(52)"),
+        TextField("txt(55)", "Codice SIA", 10, "CodiceSIA"),
+        TextField("txt(56)", "Firma", 60, "FirmaAzienda"),
         // NA
-        check("chk(25)", "Nazione appartenente alla Comunità Europea", "flg1"),
+        CheckBoxField("chk(25)", "Nazione appartenente alla Comunità Europea", "flg1"),
         number("txt(57)", "Lunghezza partita IVA", "Lng1", "0"),
         // ZN
         number("txt(12)", "% Provvigione vendite", "% Provvigione 1", "0.00"),
@@ -176,7 +167,7 @@ FieldTable tableFields() {
         FieldSpec("lstTD", "Aggiungi la descrizione ai seguenti tipi di documento:", FieldWidget::List),
         FieldSpec("txtTD(0)", QString()),
         FieldSpec("txtTD(1)", QString()),
-        check("chk(24)", "Aggiungi automaticamente secondo il periodo", "flg1"),
+        CheckBoxField("chk(24)", "Aggiungi automaticamente secondo il periodo", "flg1"),
         FieldSpec("txt(40)", "Dalla data").checked(CheckDate).bound("dt1"),
         FieldSpec("txt(41)", "Alla data").checked(CheckDate).bound("dt2"),
         // TFAT
