@@ -100,6 +100,22 @@ std::optional<int64_t> parseUnits(std::string_view text, int places, char decima
     return result;
 }
 
+bool groupsInPlace(std::string_view text) {
+    std::string_view whole = text.substr(0, text.find(','));
+    const size_t firstPoint = whole.find('.');
+    if (firstPoint == std::string_view::npos) return true;
+    if (whole.size() == text.size() && whole.find('.', firstPoint + 1) == std::string_view::npos) return true;
+    while (!whole.empty() && (whole.front() == ' ' || whole.front() == '\t')) whole.remove_prefix(1);
+    if (!whole.empty() && (whole.front() == '-' || whole.front() == '+')) whole.remove_prefix(1);
+    for (bool first = true;; first = false) {
+        const size_t point = whole.find('.');
+        const size_t group = point == std::string_view::npos ? whole.size() : point;
+        if (first ? (group < 1 || group > 3) : group != 3) return false;
+        if (point == std::string_view::npos) return true;
+        whole.remove_prefix(point + 1);
+    }
+}
+
 std::string formatUnits(int64_t units, int places, int decimals, char decimalPoint,
                         char groupSeparator) {
     const bool negative = units < 0;

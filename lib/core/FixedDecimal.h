@@ -36,6 +36,10 @@ int64_t divideRounded(__int128 numerator, __int128 divisor, Rounding mode);
 // Refuses more decimals than places unless a rounding is given.
 std::optional<int64_t> parseUnits(std::string_view text, int places, char decimalPoint,
                                   char groupSeparator, std::optional<Rounding> excess);
+// True unless the whole part of an Italian number ("-1.234.567,8") holds a
+// thousands point out of place: groups are 1 to 3 digits and then exactly 3.
+// A lone point with no comma ("12.5") is a decimal point and passes.
+bool groupsInPlace(std::string_view text);
 // Writes units as text with the given separators and a fixed number of decimals
 // (or the shortest form when decimals < 0).
 std::string formatUnits(int64_t units, int places, int decimals, char decimalPoint,
@@ -70,10 +74,12 @@ public:
         return fromUnits(*u);
     }
     // Italian form as typed by a user: "1.234,56" or "1234,56" (a lone point
-    // with no comma is read as a decimal point too: "12.5").
+    // with no comma is read as a decimal point too: "12.5"). Thousands points
+    // stand only between groups of three digits: "1.2.3" is not a number.
     static std::optional<FixedDecimal> parseItalian(const QString& text,
                                                     std::optional<Rounding> excess = std::nullopt) {
         const std::string s = text.trimmed().toStdString();
+        if (!fixed_detail::groupsInPlace(s)) return std::nullopt;
         if (s.find(',') == std::string::npos) {
             // "1.234.567" is grouping; "12.5" is a decimal point.
             const auto first = s.find('.');

@@ -47,7 +47,8 @@ public:
     // The database for messages: file path or server/database (never the password).
     virtual QString description() const = 0;
 
-    // Runs one statement; returns the rows it changed.
+    // Runs one statement; returns the rows it changed. A text holding more
+    // than one statement is refused before anything runs.
     virtual int64_t execute(const QString& sql, const std::vector<Value>& params = {}) = 0;
     // The whole result as a static snapshot.
     Recordset query(const QString& sql, const std::vector<Value>& params = {});

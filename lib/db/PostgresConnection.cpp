@@ -283,15 +283,8 @@ pg_result* PostgresConnection::run(const QString& sql, const std::vector<Value>&
 }
 
 int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>& params) {
-    Result r;
-    if (params.empty()) {
-        // Without parameters the statement may be a script of several.
-        r.reset(PQexec(conn_, sql.toUtf8().constData()));
-        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw error(r.get(), sql);
-    } else {
-        r.reset(run(sql, params));
-    }
+    // The extended protocol (even without parameters) runs exactly one statement.
+    const Result r(run(sql, params));
     const char* n = PQcmdTuples(r.get());
     return (n && *n) ? std::strtoll(n, nullptr, 10) : 0;
 }

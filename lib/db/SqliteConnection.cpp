@@ -297,18 +297,11 @@ int64_t SqliteConnection::execute(const QString& sql, const std::vector<Value>& 
     const sqlite3_int64 before = sqlite3_total_changes64(db_);
     {
         Statement s(*this, sql);
+        if (!s.tail().isEmpty())
+            throw DbError(ErrEngine, QStringLiteral("Una istruzione per volta: il testo ne contiene più di una."), {},
+                          MaskSqlValues(sql));
         s.bind(params);
         while (s.step() == SQLITE_ROW) {
-        }
-        if (!s.tail().isEmpty()) {
-            if (!params.empty())
-                throw DbError(ErrEngine, QStringLiteral("Parametri ammessi solo con una istruzione per volta."), {},
-                              MaskSqlValues(sql));
-            char* message = nullptr;
-            if (sqlite3_exec(db_, s.tail().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-                sqlite3_free(message);
-                throw error(sql);
-            }
         }
     }
     return int64_t(sqlite3_total_changes64(db_) - before);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 
 #include "encoding/Windows1252.h"
@@ -11,6 +12,8 @@ namespace velmarp {
 namespace {
 
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+const QByteArray kUtf16LEMark("\xFF\xFE", 2);
+const QByteArray kUtf16BEMark("\xFE\xFF", 2);
 
 std::optional<QString> SectionNameOf(const QString& line) {
     const QString t = line.trimmed();
@@ -60,17 +63,34 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         readable_ = false;
         return;
     }
-    if (bytes.startsWith(kByteOrderMark)) {
+    QString text;
+    if (bytes.startsWith(kUtf16LEMark) || bytes.startsWith(kUtf16BEMark)) {
+        encoding_ = bytes.startsWith(kUtf16LEMark) ? Encoding::Utf16LE : Encoding::Utf16BE;
         byteOrderMark_ = true;
-        bytes.remove(0, kByteOrderMark.size());
+        QStringDecoder utf16(encoding_ == Encoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16(bytes.mid(kUtf16LEMark.size()));
+        if (utf16.hasError() || bytes.size() % 2 != 0) {
+            readable_ = false;
+            return;
+        }
+    } else {
+        if (bytes.startsWith(kByteOrderMark)) {
+            byteOrderMark_ = true;
+            bytes.remove(0, kByteOrderMark.size());
+        }
+        if (bytes.contains('\0')) {  // UTF-16 without its mark, or not text at all
+            readable_ = false;
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(bytes);
+        if (utf8.hasError()) {
+            encoding_ = Encoding::Windows1252;
+            text = DecodeAnsi(bytes);
+        }
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        encoding_ = Encoding::Windows1252;
-        text = DecodeAnsi(bytes);
-    }
-    if (bytes.contains("\r\n")) lineEnd_ = QStringLiteral("\r\n");
+    if (text.contains(QStringLiteral("\r\n"))) lineEnd_ = QStringLiteral("\r\n");
     if (text.isEmpty()) return;
     lines_ = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) lines_.removeLast();
@@ -176,7 +196,11 @@ bool IniFile::save() {
     QString text = lines_.join(lineEnd_);
     if (!lines_.isEmpty()) text += lineEnd_;
     QByteArray bytes;
-    if (encoding_ == Encoding::Windows1252 && IsAnsiText(text)) {
+    if (encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE) {
+        QStringEncoder utf16(encoding_ == Encoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                             QStringEncoder::Flag::Stateless);
+        bytes = (encoding_ == Encoding::Utf16LE ? kUtf16LEMark : kUtf16BEMark) + QByteArray(utf16(text));
+    } else if (encoding_ == Encoding::Windows1252 && IsAnsiText(text)) {
         bytes = EncodeAnsi(text);
     } else {
         if (byteOrderMark_) bytes = kByteOrderMark;

@@ -7,10 +7,13 @@
 // other line, comments and blank lines included, is kept as it was, and the
 // file is written only when something changed.
 //
-// The file is read as UTF-8 when it is valid UTF-8 (a byte-order mark is
-// kept) and otherwise as Windows-1252 (a file carried over from the old
-// installation), and is written back in the same form; a Windows-1252 file
-// that receives a character the code page cannot hold is written as UTF-8.
+// The file is read as UTF-16 when it starts with a UTF-16 byte-order mark,
+// else as UTF-8 when it is valid UTF-8 (a byte-order mark is kept) and
+// otherwise as Windows-1252 (a file carried over from the old installation),
+// and is written back in the same form; a Windows-1252 file that receives a
+// character the code page cannot hold is written as UTF-8. Text with NUL
+// bytes and no UTF-16 mark is not a profile we can read: it is treated as
+// unreadable, so it is never written back.
 
 #include <QString>
 #include <QStringList>
@@ -51,7 +54,7 @@ public:
     bool save();
 
 private:
-    enum class Encoding { Utf8, Windows1252 };
+    enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
 
     std::optional<qsizetype> findSection(const QString& section) const;
     qsizetype sectionEnd(qsizetype header) const;

@@ -1,8 +1,7 @@
 #include "forms/CheckField.h"
 
-#include <QLocale>
-
 #include "core/Clock.h"
+#include "core/FixedDecimal.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldShorthand.h"
 #include "forms/GridCells.h"
@@ -27,13 +26,11 @@ void WriteBack(QWidget* control, GridCells* grid, int row, int col, const QStrin
 }  // namespace
 
 bool ReadsAsNumber(const QString& text) {
+    // Read as a whole number (decimals rounded away), so that the check is the
+    // one of the number forms and not of the range of a stored type.
+    using Whole = FixedDecimal<0>;
     const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    if (Value(t).tryDecimal()) return true;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    if (!ok) QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
-    return ok;
+    return Whole::parse(t.toStdString(), Rounding::HalfUp) || Whole::parseItalian(t, Rounding::HalfUp);
 }
 
 bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& errorCode, int row, int col) {

@@ -8,9 +8,10 @@ namespace velmarp::forms {
 
 namespace {
 
+// ASCII digits only: other scripts' digits do not read as numbers.
 bool AllDigits(const QString& s) {
     for (QChar c : s)
-        if (!c.isDigit()) return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return !s.isEmpty();
 }
 

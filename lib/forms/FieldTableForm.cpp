@@ -61,8 +61,10 @@ bool FieldTableForm::Validate(int mode, QWidget* control, int row, int col) {
     if (!field) return true;
     int code = FieldValid;
     QString message;
-    if (field->check >= 0) CheckField(control, field->check, field->maxLength, field->required, code, row, col);
-    else if (field->required && DisplayText(ControlValue(control)).trimmed().isEmpty()) code = FieldRequired;
+    // An empty required field is reported when the record is confirmed, not as the user moves through it.
+    const bool required = field->required && mode != ValidateField;
+    if (field->check >= 0) CheckField(control, field->check, field->maxLength, required, code, row, col);
+    else if (required && DisplayText(ControlValue(control)).trimmed().isEmpty()) code = FieldRequired;
     if (code == FieldValid) checkFieldRules(*field, control, code, message);
     if (code == FieldValid && (mode == ValidateField || lookUpOnWholeCheck_)) Lookup(control, code, row, col);
     return ShowFieldError(code, message, control, mode);

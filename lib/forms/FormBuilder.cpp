@@ -67,7 +67,7 @@ void AddFieldRows(const FieldTable& table, const QStringList& rows, const QStrin
     auto captionFor = [](const FieldSpec& field, QWidget* w, QWidget* owner) -> QLabel* {
         const bool inside = field.widget == FieldWidget::Check || field.widget == FieldWidget::Option;
         if (inside || field.caption.isEmpty()) return nullptr;
-        auto* caption = new QLabel(field.caption, owner);
+        auto* caption = new QLabel(field.caption.trimmed(), owner);
         caption->setBuddy(w);
         return caption;
     };
@@ -89,6 +89,11 @@ void AddFieldRows(const FieldTable& table, const QStringList& rows, const QStrin
             } else if (caption) {
                 shared->addSpacing(8);
                 shared->addWidget(caption);
+            }
+            // A list as narrow as its line allows, however long its items.
+            if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                combo->setMinimumContentsLength(12);
             }
             // A short code (CAP, provincia) is as wide as its text, not the line.
             const bool shortText = field->maxLength > 0 && field->maxLength <= 6;

@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "dialogs/GradientBand.h"
 
@@ -55,6 +58,7 @@ void FormPages::addItem(int number, const QString& text) {
     auto* item = new QListWidgetItem(text, sideList());
     item->setData(Qt::UserRole, QStringLiteral("@%1").arg(number));
     item->setToolTip(text);
+    list_->setMinimumWidth(list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + 8);
 }
 
 bool FormPages::isEmpty() const { return !list_ || list_->count() == 0; }
@@ -65,6 +69,10 @@ void FormPages::showItem(int row) {
     sideList()->setCurrentRow(row);
     shownPage_ = item->data(Qt::UserRole).toString().mid(1).toInt();
     page(shownPage_);
+    // Pages scroll down, never sideways: the stack is as wide as the widest page.
+    int width = 0;
+    for (QWidget* p : std::as_const(pages_)) width = std::max(width, p->minimumSizeHint().width());
+    stack()->setMinimumWidth(width + stack()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     stack()->setCurrentWidget(scrolls_.value(shownPage_));
     if (title_) title_->setText(QLatin1Char(' ') + item->text().trimmed());
 }

@@ -89,11 +89,12 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
     body_ = new QWidget;
     fieldLayout_ = new QGridLayout(body_);
     if (setup_.pages.empty()) {
-        BuildFields(setup_.fields, setup_.source, body_, fieldLayout_);
+        if (setup_.rows.isEmpty()) BuildFields(setup_.fields, setup_.source, body_, fieldLayout_);
+        else AddFieldRows(setup_.fields, setup_.rows, setup_.source, body_, fieldLayout_);
         outer->addWidget(Scrolling(body_, this), 1);
     } else {
         outer->addWidget(pages_->titleBand(setup_.title));
-        AddFieldRows(setup_.fields, setup_.headerRows, setup_.source, body_, fieldLayout_);
+        AddFieldRows(setup_.fields, setup_.rows, setup_.source, body_, fieldLayout_);
         outer->addWidget(body_);
         auto* middle = new QHBoxLayout;
         middle->addWidget(pages_->sideList(), 0);

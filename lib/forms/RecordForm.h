@@ -60,9 +60,10 @@ struct RecordFormSetup {
     QString hookPrefix;  // names the extension hooks ("AnagCli": AnagCliInit ...); empty: none
     bool zoomOnF10 = false;
     FieldTable fields;
-    // With pages: the title band, the rows always shown above the pages, and
-    // the pages; without: every field of the table in one block.
-    QStringList headerRows;
+    // The lines of the window, each naming one field or several joined by "|"
+    // that share it (see AddFieldRows); empty: every field on a line of its own.
+    // With pages, these lines stay above them, under the title band.
+    QStringList rows;
     std::vector<RecordPage> pages;
 };
 

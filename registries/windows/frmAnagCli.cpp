@@ -188,7 +188,7 @@ forms::RecordFormSetup clientSetup() {
     s.codeMask = host::Host().Context().MaskCli;
     s.hookPrefix = QStringLiteral("AnagCli");
     s.fields = clientFields();
-    s.headerRows = {"txt(0)|pnl(15)|cboStato", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
+    s.rows = {"txt(0)|pnl(15)|cboStato", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
                     "txt(7)|txt(8)", "txt(9)|txt(10)|txt(11)|txt(12)", "txt(13)|txt(14)", "txt(15)|txt(41)",
                     "txt(23)|chk(7)"};
     s.pages = {

@@ -67,6 +67,10 @@ bool Evaluator::test(const ExprPtr& e, const EvalScope& scope) const {
 
 Value Evaluator::eval(const ExprPtr& ep, const EvalScope& scope) const {
     const Expr& e = *ep;
+    // Each formula is at most kMaxFormulaDepth deep, but references add up.
+    if (levels_ >= 4 * kMaxFormulaDepth) evalError(QStringLiteral("Formula troppo complessa da calcolare"));
+    ++levels_;
+    struct Leave { int& d; ~Leave() { --d; } } leave{levels_};
     switch (e.kind) {
     case ExprKind::Literal: return e.literal;
     case ExprKind::Field: {
@@ -79,9 +83,9 @@ Value Evaluator::eval(const ExprPtr& ep, const EvalScope& scope) const {
         const auto it = env_.formulas.constFind(e.name);
         if (it == env_.formulas.constEnd())
             evalError(QStringLiteral("Formula sconosciuta {@%1}").arg(e.name));
-        if (depth_ > 64) evalError(QStringLiteral("Riferimento circolare nella formula {@%1}").arg(e.name));
+        if (depth_ > kMaxNesting) evalError(QStringLiteral("Riferimento circolare nella formula {@%1}").arg(e.name));
         ++depth_;
-        struct Leave { int& d; ~Leave() { --d; } } leave{depth_};
+        const Leave leaveReference{depth_};
         return eval(it.value(), scope);
     }
     case ExprKind::Unary:
@@ -245,39 +249,44 @@ Value Evaluator::aggregate(const Expr& e, const EvalScope& scope) const {
     return best.isEmpty() ? Value::null() : best;
 }
 
-bool DependsOnPage(const ExprPtr& root, const QHash<QString, ExprPtr>& formulas) {
-    bool found = false;
+namespace {
+
+// Visits the nodes of the tree and of the formulas it refers to, each
+// formula once; references deeper than the evaluator follows are not
+// followed (computing them is refused anyway).
+void VisitWithFormulas(const ExprPtr& root, const QHash<QString, ExprPtr>& formulas,
+                       const std::function<void(const Expr&)>& visit) {
     QSet<QString> seenFormulas;
-    std::function<void(const ExprPtr&)> walk = [&](const ExprPtr& e) {
+    std::function<void(const ExprPtr&, int)> walk = [&](const ExprPtr& e, int depth) {
         VisitExpr(e, [&](const Expr& n) {
-            if (n.kind == ExprKind::Call && IsPageFunction(n.name)) found = true;
-            if (n.kind == ExprKind::FormulaRef && !seenFormulas.contains(n.name)) {
+            visit(n);
+            if (n.kind == ExprKind::FormulaRef && depth <= kMaxNesting && !seenFormulas.contains(n.name)) {
                 seenFormulas.insert(n.name);
                 const auto it = formulas.constFind(n.name);
-                if (it != formulas.constEnd()) walk(it.value());
+                if (it != formulas.constEnd()) walk(it.value(), depth + 1);
             }
         });
     };
-    walk(root);
+    walk(root, 0);
+}
+
+}  // namespace
+
+bool DependsOnPage(const ExprPtr& root, const QHash<QString, ExprPtr>& formulas) {
+    bool found = false;
+    VisitWithFormulas(root, formulas, [&](const Expr& n) {
+        if (n.kind == ExprKind::Call && IsPageFunction(n.name)) found = true;
+    });
     return found;
 }
 
 void CollectFields(const ExprPtr& root, const QHash<QString, ExprPtr>& formulas,
                    std::vector<FieldRef>& out) {
-    QSet<QString> seenFormulas;
-    std::function<void(const ExprPtr&)> walk = [&](const ExprPtr& e) {
-        VisitExpr(e, [&](const Expr& n) {
-            if (n.kind == ExprKind::Field) {
-                FieldRef f{n.table, n.name};
-                if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
-            } else if (n.kind == ExprKind::FormulaRef && !seenFormulas.contains(n.name)) {
-                seenFormulas.insert(n.name);
-                const auto it = formulas.constFind(n.name);
-                if (it != formulas.constEnd()) walk(it.value());
-            }
-        });
-    };
-    walk(root);
+    VisitWithFormulas(root, formulas, [&](const Expr& n) {
+        if (n.kind != ExprKind::Field) return;
+        FieldRef f{n.table, n.name};
+        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+    });
 }
 
 }  // namespace velmarp::reports

@@ -42,7 +42,8 @@ public:
 
 private:
     const EvalEnvironment& env_;
-    mutable int depth_ = 0;
+    mutable int depth_ = 0;   // formula references being followed
+    mutable int levels_ = 0;  // nodes being computed, references included
 
     Value call(const Expr& e, const EvalScope& scope) const;
     Value aggregate(const Expr& e, const EvalScope& scope) const;

@@ -11,6 +11,16 @@
 
 namespace velmarp::reports {
 
+// The deepest nesting the engine accepts: brackets, operators, conditions
+// and calls within one formula, formula references followed while
+// computing, and sub-reports within sub-reports. Deeper ones are refused
+// with the formula's or the template's error, never left to exhaust the stack.
+inline constexpr int kMaxNesting = 64;
+// The deepest tree one formula may make: a chain of operators ("a or b or
+// ...") is as deep as it is long, and every level costs stack when the
+// formula is computed or freed.
+inline constexpr int kMaxFormulaDepth = 1000;
+
 struct Expr;
 using ExprPtr = std::shared_ptr<const Expr>;
 
@@ -31,6 +41,7 @@ struct Expr {
     QString name;                  // Field: field; FormulaRef: formula; Call: function, lower case
     Operator op = Operator::Add;   // Unary, Binary
     std::vector<ExprPtr> args;     // operands, condition/then/else, call arguments
+    int depth = 1;                 // levels of the tree from this node down
 };
 
 // A reference to a column of the report's data: "table.field" as written.

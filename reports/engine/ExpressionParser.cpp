@@ -1,5 +1,7 @@
 #include "engine/ExpressionParser.h"
 
+#include <algorithm>
+
 #include "core/LocalDateTime.h"
 #include "engine/FunctionTable.h"
 #include "engine/ReportError.h"
@@ -32,6 +34,20 @@ private:
     QString what_;
     int i_ = 0;
     Token tok_;
+    int nesting_ = 0;
+
+    // Held while a construct parses what it contains (a bracket, an operand
+    // of a prefix operator, a condition, a call's arguments).
+    struct Nested {
+        explicit Nested(Parser& p) : p_(p) {
+            if (++p_.nesting_ > kMaxNesting)
+                p_.fail(QStringLiteral("formula annidata oltre %1 livelli").arg(kMaxNesting));
+        }
+        ~Nested() { --p_.nesting_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        Parser& p_;
+    };
 
     [[noreturn]] void fail(const QString& why, int pos = -1) const {
         const int at = pos < 0 ? tok_.pos : pos;
@@ -179,15 +195,20 @@ private:
     }
 
     // ---- grammar -------------------------------------------------------------
-    static ExprPtr make(Expr e) { return std::make_shared<const Expr>(std::move(e)); }
-    static ExprPtr binary(Operator op, ExprPtr a, ExprPtr b) {
+    ExprPtr make(Expr e) const {
+        for (const ExprPtr& a : e.args) e.depth = std::max(e.depth, a->depth + 1);
+        if (e.depth > kMaxFormulaDepth)
+            fail(QStringLiteral("formula troppo lunga: oltre %1 operazioni concatenate").arg(kMaxFormulaDepth));
+        return std::make_shared<const Expr>(std::move(e));
+    }
+    ExprPtr binary(Operator op, ExprPtr a, ExprPtr b) {
         Expr e;
         e.kind = ExprKind::Binary;
         e.op = op;
         e.args = {std::move(a), std::move(b)};
         return make(std::move(e));
     }
-    static ExprPtr unary(Operator op, ExprPtr a) {
+    ExprPtr unary(Operator op, ExprPtr a) {
         Expr e;
         e.kind = ExprKind::Unary;
         e.op = op;
@@ -196,6 +217,7 @@ private:
     }
 
     ExprPtr parseExpr() {
+        const Nested nested(*this);
         if (isKeyword("if")) {
             advance();
             ExprPtr cond = parseExpr();
@@ -238,6 +260,7 @@ private:
     ExprPtr parseNot() {
         if (isKeyword("not")) {
             advance();
+            const Nested nested(*this);
             return unary(Operator::Not, parseNot());
         }
         return parseComparison();
@@ -302,10 +325,12 @@ private:
     ExprPtr parseUnary() {
         if (isSymbol("-")) {
             advance();
+            const Nested nested(*this);
             return unary(Operator::Negate, parseUnary());
         }
         if (isSymbol("+")) {
             advance();
+            const Nested nested(*this);
             return parseUnary();
         }
         return parsePrimary();

@@ -102,9 +102,10 @@ FontSpec readFont(xmlNode* n, FontSpec f) {
     return f;
 }
 
-ReportTemplate readReport(xmlNode* root, const QString& folder);
+// `depth` counts the sub-reports that hold this one.
+ReportTemplate readReport(xmlNode* root, const QString& folder, int depth);
 
-ReportItem readItem(xmlNode* n, const QString& folder) {
+ReportItem readItem(xmlNode* n, const QString& folder, int depth) {
     ReportItem it;
     if (is(n, "line")) {
         it.kind = ItemKind::Line;
@@ -127,7 +128,8 @@ ReportItem readItem(xmlNode* n, const QString& folder) {
     } else if (is(n, "subreport")) {
         it.kind = ItemKind::SubReport;
         for (xmlNode* l : children(n, "link")) it.links.push_back({attr(l, "field"), attr(l, "equals")});
-        it.subreport = std::make_shared<ReportTemplate>(readReport(child(n, "report"), folder));
+        if (depth >= kMaxNesting) unreadable(QStringLiteral("sottoreport annidati oltre %1 livelli").arg(kMaxNesting));
+        it.subreport = std::make_shared<ReportTemplate>(readReport(child(n, "report"), folder, depth + 1));
     } else {
         it.kind = is(n, "field") ? ItemKind::Field : ItemKind::Text;
         it.text = content(n);
@@ -150,7 +152,7 @@ ReportItem readItem(xmlNode* n, const QString& folder) {
     return it;
 }
 
-Band readBand(xmlNode* n, const QString& folder) {
+Band readBand(xmlNode* n, const QString& folder, int depth) {
     Band b;
     if (!n) return b;
     b.present = true;
@@ -158,11 +160,11 @@ Band readBand(xmlNode* n, const QString& folder) {
     b.suppressIf = attr(n, "suppressIf");
     b.newPageBefore = boolAttr(n, "newPageBefore");
     b.newPageAfter = boolAttr(n, "newPageAfter");
-    for (xmlNode* c : children(n)) b.items.push_back(readItem(c, folder));
+    for (xmlNode* c : children(n)) b.items.push_back(readItem(c, folder, depth));
     return b;
 }
 
-ReportTemplate readReport(xmlNode* root, const QString& folder) {
+ReportTemplate readReport(xmlNode* root, const QString& folder, int depth) {
     ReportTemplate t;
     t.folder = folder;
     t.title = attr(root, "title");
@@ -221,16 +223,16 @@ ReportTemplate readReport(xmlNode* root, const QString& folder) {
             gr.keepTogether = boolAttr(g, "keepTogether");
             gr.repeatHeader = boolAttr(g, "repeatHeader");
             gr.newPageAfter = boolAttr(g, "newPageAfter");
-            gr.header = readBand(child(g, "header"), folder);
-            gr.footer = readBand(child(g, "footer"), folder);
+            gr.header = readBand(child(g, "header"), folder, depth);
+            gr.footer = readBand(child(g, "footer"), folder, depth);
             t.groups.push_back(std::move(gr));
         }
     }
-    t.reportHeader = readBand(child(root, "reportHeader"), folder);
-    t.pageHeader = readBand(child(root, "pageHeader"), folder);
-    t.detail = readBand(child(root, "detail"), folder);
-    t.pageFooter = readBand(child(root, "pageFooter"), folder);
-    t.reportFooter = readBand(child(root, "reportFooter"), folder);
+    t.reportHeader = readBand(child(root, "reportHeader"), folder, depth);
+    t.pageHeader = readBand(child(root, "pageHeader"), folder, depth);
+    t.detail = readBand(child(root, "detail"), folder, depth);
+    t.pageFooter = readBand(child(root, "pageFooter"), folder, depth);
+    t.reportFooter = readBand(child(root, "reportFooter"), folder, depth);
     return t;
 }
 
@@ -270,7 +272,7 @@ ReportTemplate ReadTemplateXml(const QByteArray& xml, const QString& folder) {
     QStringList parseErrors;
     DocPtr doc = parseXml(xml, parseErrors);
     if (!doc) unreadable(parseErrors.join(QStringLiteral("; ")));
-    return readReport(xmlDocGetRootElement(doc.get()), folder);
+    return readReport(xmlDocGetRootElement(doc.get()), folder, 0);
 }
 
 ReportTemplate ReadTemplateFile(const QString& path) {

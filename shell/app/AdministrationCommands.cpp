@@ -11,7 +11,6 @@
 #include "dispatch/Dispatcher.h"
 #include "mainwindow/frmMain.h"
 #include "session/Session.h"
-#include "users/frmUsrMgr.h"
 #include "years/FrmCambioEsercizio.h"
 #include "years/FrmNuovoEsercizio.h"
 
@@ -19,12 +18,12 @@ namespace velmarp {
 
 namespace {
 
-// A modal window over the company or base data, on the stack until it is closed.
-template <typename Form>
-bool runModalWindow(cApplication& app, QWidget* parent) {
-    Form form(app, parent);
-    form.Init();
-    form.exec();
+// The control panel, modal, opened on a section (empty: none chosen).
+bool runControlPanel(cApplication& app, QWidget* parent, const QString& section) {
+    frmConfig panel(app, parent);
+    panel.Section = section;
+    panel.Init();
+    panel.exec();
     return true;
 }
 
@@ -41,19 +40,15 @@ void ShellHost::registerAdministrationCommands() {
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("usrmgr"), [this](const Command&) {
-        return runModalWindow<frmUsrMgr>(session_->app(), &window_);
+        return runControlPanel(session_->app(), &window_, QStringLiteral("VELMAR\\USRMGR"));
     });
     d.registerCommand(QStringLiteral("archivi"), QStringLiteral("azienda"), [this](const Command&) {
         auto* form = new frmAzienda(session_->app());
-        window_.openChild(form);
-        form->Init();
+        window_.openChild(form, [form] { form->Init(); });
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("controlpanel"), [this](const Command&) {
-        frmConfig panel(session_->app(), &window_);
-        panel.Init();
-        panel.exec();
-        return true;
+        return runControlPanel(session_->app(), &window_, QString());
     });
     d.registerCommand(QStringLiteral("app"), QStringLiteral("setupprinter"), [this](const Command&) {
         SetupPrinter(session_->app());

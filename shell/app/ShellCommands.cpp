@@ -111,10 +111,6 @@ void ShellHost::registerShellCommands() {
         extensions_->RunExtensionHook(QVariant(c.key.view()));
         return true;
     });
-    d.registerCommand(QStringLiteral("magazzino"), QStringLiteral("listini"), [](const Command&) {
-        ShowMessage(QStringLiteral("procedura non disponibile nella versione beta"));
-        return true;
-    });
     d.registerCommand(QStringLiteral("sys"), QStringLiteral("loadmnudocs"), [this](const Command&) {
         if (session_->app().cnn) LoadMnuDocs(window_.commandBar(), *session_->app().cnn, window_.images());
         return true;

@@ -39,4 +39,15 @@ bool GetAziendaPaths(db::Connection& base, const QString& companyCode, CompanyPa
     return true;
 }
 
+QString NewCompanyReportsFolder(const QString& sourceReports, const QString& sourceCode, const QString& newCode) {
+    const QString code = newCode.trimmed();
+    QString folder = sourceReports.trimmed();
+    while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    if (code.isEmpty() || folder.isEmpty()) return QString();
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    if (!sourceCode.isEmpty() && folder.mid(slash + 1).compare(sourceCode, Qt::CaseInsensitive) == 0)
+        folder.truncate(slash);
+    return folder + QLatin1Char('/') + code + QLatin1Char('/');
+}
+
 }  // namespace velmarp

@@ -23,4 +23,9 @@ struct CompanyPaths {
 bool GetAziendaPaths(db::Connection& base, const QString& companyCode, CompanyPaths& out,
                      const QString& programFolder = QString());
 
+// The reports folder proposed for a new company: its own folder beside the
+// source company's ("Reports/DEMO/" gives "Reports/NUOVA/"), or inside the
+// source's when that one is not named after its company. Empty without a code.
+QString NewCompanyReportsFolder(const QString& sourceReports, const QString& sourceCode, const QString& newCode);
+
 }  // namespace velmarp

@@ -1,5 +1,7 @@
 #include "companies/CompanySettings.h"
 
+#include <QDir>
+
 #include "companies/CompanyCode.h"
 #include "companies/CompanyCreation.h"
 #include "companies/CompanyRegistry.h"
@@ -48,6 +50,8 @@ bool createCompany(const CompanyForm& f, CompanyFormContext& ctx) {
         return false;
     }
     RegisterCompany(ctx.base, {f.code, f.name, request.archive, request.reports}, ctx.session.UserName);
+    // The company's own reports folder, where its copies of the templates go.
+    QDir().mkpath(request.reports);
     return true;
 }
 

@@ -100,13 +100,13 @@ bool RunMaintenanceCommand(const QString& view, cApplication& app, const Mainten
     const QString v = view.toLower();
     const auto ask = [](const QString& question) { return AskYesNo(question, kTitle); };
     if (v == QStringLiteral("compact")) {
-        if (ask(QStringLiteral("Procedere con la compattazione dell' archivio dell'azienda?")))
+        if (ask(QStringLiteral("Procedere con la compattazione dell'archivio dell'azienda?")))
             maintain(app, false, QStringLiteral("L'archivio è stato compattato con successo!"));
     } else if (v == QStringLiteral("repair")) {
         if (ask(QStringLiteral("Procedere con il ripristino dell'archivio dell'azienda?")))
             maintain(app, true, QStringLiteral("L'archivio è stato ripristinato con successo!"));
     } else if (v == QStringLiteral("backup")) {
-        if (ask(QStringLiteral("Procedere con la copia di sicurezza dell' archivio dell'azienda?")))
+        if (ask(QStringLiteral("Procedere con la copia di sicurezza dell'archivio dell'azienda?")))
             BackupOpenCompany(app, env);
     } else if (v == QStringLiteral("deletetmp")) {
         if (!ask(QStringLiteral("Procedere con l'eliminazione di tutte le tabelle temporanee?"))) return true;

@@ -31,7 +31,7 @@ using FontChooser = std::function<std::optional<QFont>(const QFont& current)>;
 // outputs it is only handed back.
 void SetupFont(cApplication& app, const FontChooser& choose, QString* name = nullptr, double* size = nullptr);
 
-inline const QString kManualFile = QStringLiteral("ManualeZaru.pdf");
+inline const QString kManualFile = QStringLiteral("ManualeVELMARP.pdf");
 // Opens the manual of the program folder, or says where it was looked for.
 void ShowManual(const QString& programFolder);
 

@@ -116,6 +116,8 @@ frmNewAzi::frmNewAzi(cApplication& app, int mode, const QString& code, QWidget* 
     layout->addRow(buttons);
 
     if (mode == 0) {
+        connect(txtCode_, &QLineEdit::textChanged, this, &frmNewAzi::proposeReports);
+        connect(txtReports_, &QLineEdit::textEdited, this, [this] { reportsTyped_ = true; });
         for (const CompanyRecord& c : InstalledCompanies(*app_.cnnb)) cboSource_->addItem(c.code);
         int demo = cboSource_->findText(kDemoCompany);
         if (demo < 0) demo = cboSource_->findText(kDemoCompanyP);
@@ -163,7 +165,13 @@ void frmNewAzi::sourceChosen() {
     CompanyPaths paths;
     if (!GetAziendaPaths(*app_.cnnb, cboSource_->currentText(), paths, app_.programFolder())) return;
     txtArchive_->setText(IsServerLocation(paths.archive) ? QString() : FolderOf(paths.archive));
-    txtReports_->setText(paths.reports);
+    sourceReports_ = paths.reports;
+    proposeReports();
+}
+
+void frmNewAzi::proposeReports() {
+    if (reportsTyped_) return;
+    txtReports_->setText(NewCompanyReportsFolder(sourceReports_, cboSource_->currentText(), txtCode_->text().toUpper()));
 }
 
 void frmNewAzi::yearTyped() {
@@ -192,7 +200,9 @@ void frmNewAzi::browseArchive() {
 
 void frmNewAzi::browseReports() {
     const QString chosen = BrowseForFolder(this, QStringLiteral("\nSelezionare la cartella contenente i reports per l'azienda:"));
-    if (!chosen.isEmpty()) txtReports_->setText(AddBackslash(chosen));
+    if (chosen.isEmpty()) return;
+    reportsTyped_ = true;
+    txtReports_->setText(AddBackslash(chosen));
 }
 
 CompanyForm frmNewAzi::form() const {

@@ -31,6 +31,7 @@ private:
     QLineEdit* addField(QFormLayout* layout, const QString& label, const QString& help,
                         void (frmNewAzi::*browse)() = nullptr);
     void sourceChosen();
+    void proposeReports();
     void yearTyped();
     void fullCopyToggled(bool on);
     void browseArchive();
@@ -51,6 +52,8 @@ private:
     QCheckBox* chkCatalogue_ = nullptr;
     QLineEdit* txtArchive_;
     QLineEdit* txtReports_;
+    QString sourceReports_;       // the source company's reports folder
+    bool reportsTyped_ = false;  // the user chose the folder: no longer proposed
     QLabel* lblInfo_;
 };
 

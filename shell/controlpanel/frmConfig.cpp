@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 
 #include "app/cApplication.h"
+#include "controlpanel/MailSettingsPane.h"
+#include "secrets/SecretStore.h"
+#include "session/SettingsStore.h"
 #include "forms/FormControls.h"
 #include "menus/PopupMenus.h"
 #include "users/frmUsrMgr.h"
@@ -23,6 +26,7 @@ namespace {
 const QString kUsers = QStringLiteral("USERS");
 const QString kProfiles = QStringLiteral("PROFILES");
 const QString kSettings = QStringLiteral("SETTINGS");
+const QString kMail = QStringLiteral("MAIL");
 const QString kSettingsKey = QStringLiteral("Settings");
 const char* const kSettingItems[] = {"RisolviProblemaPagine", "ResolveEMailAddress"};
 
@@ -38,6 +42,7 @@ frmConfig::frmConfig(cApplication& app, QWidget* parent) : QDialog(parent), app_
     setObjectName(QStringLiteral("frmConfig"));
     setModal(true);
     showEditor = [](frmUsrMgr& editor) { editor.exec(); };
+    openSecrets = [] { return OpenSecretStore(); };
     buildWindow();
 }
 
@@ -78,6 +83,9 @@ void frmConfig::buildWindow() {
     settings->addWidget(save, 0, Qt::AlignLeft);
     settings->addStretch();
     panes->addWidget(settingsPane_, 1);
+    mailPane_ = new MailSettingsPane([this] { return OpenUserSettingsStore(app_.session().AppName); },
+                                     [this] { return openSecrets(); }, this);
+    panes->addWidget(mailPane_, 1);
     outer->addLayout(panes, 1);
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -103,6 +111,7 @@ void frmConfig::buildTree() {
         {"PROFILES", "Profili", "VELMAR\\USRMGR"},
         {"VELMAR\\LOCALSETTINGS", "Impostazioni locali", "VELMAR"},
         {"SETTINGS", "Parametri", "VELMAR\\LOCALSETTINGS"},
+        {"MAIL", "Posta elettronica", "VELMAR\\LOCALSETTINGS"},
     };
     QHash<QString, QTreeWidgetItem*> byKey;
     for (const Node& n : nodes) {
@@ -147,6 +156,7 @@ bool frmConfig::selectSection(const QString& key) {
 
 void frmConfig::hidePanes() {
     settingsPane_->hide();
+    mailPane_->hide();
     lvw_->hide();
 }
 
@@ -173,6 +183,11 @@ void frmConfig::SelezionaNodoPannello(QTreeWidgetItem* node) {
     if (currentSection_ == kUsers) ElencoUtenti();
     else if (currentSection_ == kProfiles) ElencoProfili();
     else if (currentSection_ == kSettings) ImpostazioniLocali();
+    else if (currentSection_ == kMail) {
+        hidePanes();
+        mailPane_->load();
+        mailPane_->show();
+    }
 }
 
 void frmConfig::prepareList(const QString& tag, const QStringList& captions, const QList<int>& twips) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QTreeWidget;
@@ -15,6 +16,8 @@ namespace velmarp {
 
 class cApplication;
 class frmUsrMgr;
+class MailSettingsPane;
+class SecretStore;
 
 class frmConfig : public QDialog {
     Q_OBJECT
@@ -43,11 +46,14 @@ public:
     QTreeWidget* list() const { return lvw_; }
     QCheckBox* setting(int index) const;
     QWidget* settingsPane() const { return settingsPane_; }
+    MailSettingsPane* mailPane() const { return mailPane_; }
 
     // How the users editor is shown (modal by default); tests answer it.
     std::function<void(frmUsrMgr&)> showEditor;
     // Turns the report object's template-update mode on for the session.
     std::function<void()> enableReportUpdateMode;
+    // Where the mail page keeps the account's password (the user's secret store by default).
+    std::function<std::unique_ptr<SecretStore>()> openSecrets;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +73,7 @@ private:
     QTreeWidget* tvw_ = nullptr;
     QTreeWidget* lvw_ = nullptr;
     QWidget* settingsPane_ = nullptr;
+    MailSettingsPane* mailPane_ = nullptr;
     QCheckBox* chk_[3] = {};
     QString currentSection_;
     QString listTag_;

@@ -187,8 +187,7 @@ void RebuildWindowMenu(CommandBand& band, const std::vector<OpenWindow>& windows
         only.controlType = ToolKind::MenuEntry;
         return;
     }
-    band.addTool(20001, QStringLiteral("MySep")).controlType = ToolKind::Separator;
-    int number = 1;
+    int number = 0;
     for (const OpenWindow& w : windows) {
         ++number;
         CommandTool& tool = band.addTool(20000 + number, QStringLiteral("window\\%1").arg(w.position));

@@ -3,8 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "menus/ImageList.h"
 
@@ -110,6 +113,9 @@ void TaskPanel::CreateTaskPanel(const ImageList& images) {
         layout_->addSpacing(8);
     }
     layout_->addStretch(1);
+    // As wide as its longest entry, so nothing is cut when it first appears.
+    openWidth_ = std::max(kOpenWidth, body_->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    if (!collapsed_) setMinimumWidth(openWidth_);
     show();
 }
 
@@ -129,7 +135,7 @@ void TaskPanel::toggleCollapsed() {
     toggle_->setText(collapsed_ ? QStringLiteral(">>") : QStringLiteral("<<"));
     title_->setVisible(!collapsed_);
     widget()->setVisible(!collapsed_);
-    setMinimumWidth(collapsed_ ? kClosedWidth : kOpenWidth);
+    setMinimumWidth(collapsed_ ? kClosedWidth : openWidth_);
     setMaximumWidth(collapsed_ ? kClosedWidth : QWIDGETSIZE_MAX);
 }
 

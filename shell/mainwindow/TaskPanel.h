@@ -62,6 +62,7 @@ private:
     QPointer<QLabel> hint_;
     QHash<int, QString> keys_;
     bool collapsed_ = false;
+    int openWidth_ = 200;
 };
 
 }  // namespace velmarp

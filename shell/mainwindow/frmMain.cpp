@@ -103,11 +103,12 @@ std::vector<OpenWindow> frmMain::openWindows() const {
     return windows;
 }
 
-QMdiSubWindow* frmMain::openChild(QWidget* form) {
+QMdiSubWindow* frmMain::openChild(QWidget* form, const std::function<void()>& prepare) {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* frame = mdi_->addSubWindow(form);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &QObject::destroyed, frame, &QWidget::close);
+    if (prepare) prepare();
     const QSize room = mdi_->viewport()->size();
     const QSize wanted = frame->sizeHint();
     if (room.isValid() && !room.isEmpty())

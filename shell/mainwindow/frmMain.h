@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 #include "mainwindow/MenuBuilder.h"
 #include "menus/CommandBar.h"
@@ -57,8 +58,9 @@ public:
 
     // Shows a data window as a child of the window area, deleted when it
     // closes; its frame closes with it (whether the user closes the frame or
-    // the window closes itself from its own buttons) and it fits the area.
-    QMdiSubWindow* openChild(QWidget* form);
+    // the window closes itself from its own buttons). `prepare` runs once the
+    // window is in the area and before it is sized to fit the area and shown.
+    QMdiSubWindow* openChild(QWidget* form, const std::function<void()>& prepare = {});
 
     // Brings the loaded window at that position forward (0: this window),
     // restoring a child window to its normal size.

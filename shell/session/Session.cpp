@@ -108,7 +108,8 @@ bool Session::LocateBaseArchive(int mode) {
             }
         }
         if (app.DbBase.isEmpty()) {
-            // A fresh installation: the base database and the demonstration companies.
+            // A fresh installation: the base database, listing the demonstration companies
+            // (each one's database is made at its first login).
             if (QFileInfo::exists(QDir(env_.folders.programFolder()).filePath(QStringLiteral("dbdibase.mdb"))))
                 ShowMessage(QStringLiteral("Nella cartella del programma si trova un archivio di base della versione "
                                            "precedente (dbdibase.mdb). Potrà essere importato con la procedura di "

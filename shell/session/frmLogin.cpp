@@ -64,7 +64,9 @@ bool frmLogin::maintenanceMode() const { return chkMaintenance_->isChecked(); }
 void frmLogin::fillCompanies() {
     cboDitte_->clear();
     const auto companies = form_.companiesFor(cboUtenti_->currentText());
-    for (const UserCompany& c : companies) cboDitte_->addItem(c.name, c.code);
+    // Each company shown by its code beside its name: two offices can share a name.
+    for (const UserCompany& c : companies)
+        cboDitte_->addItem(c.name.isEmpty() ? c.code : c.code + QStringLiteral(" - ") + c.name, c.code);
     cboDitte_->setCurrentIndex(form_.proposedCompany(companies));
 }
 

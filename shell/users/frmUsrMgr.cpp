@@ -19,7 +19,11 @@
 #include "forms/CheckField.h"
 #include "forms/ComboItems.h"
 #include "forms/ControlValue.h"
+#include "dialogs/SessionServices.h"
+#include "forms/ControlAddress.h"
 #include "forms/DataForm.h"
+#include "forms/FieldListOpener.h"
+#include "forms/KeyString.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "menus/PopupMenus.h"
@@ -51,6 +55,8 @@ FieldTable userFields() {
         FieldSpec(QStringLiteral("txt(3)"), QStringLiteral("Conferma password:")),
         text("txt(4)", "Profilo utente:", 20)
             .mandatory()
+            .listed(QStringLiteral("SELECT Profilo, Descrizione FROM Profiles ORDER BY Profilo"), QStringLiteral("Profilo"),
+                    QStringLiteral("txt(4)"), QStringLiteral("Elenco profili"), QStringLiteral("Profilo"))
             .lookedUp(QStringLiteral("SELECT Profilo FROM Profiles WHERE Profilo = ?"), QStringLiteral("Profilo"),
                       QStringLiteral("txt(4)")),
         text("txt(5)", "E-mail", 50),
@@ -109,13 +115,15 @@ void frmUsrMgr::buildWindow() {
 
     // Page 1: the account.
     auto* userLayout = new QGridLayout(page(1));
-    addFields({"txt(0)", "txt(1)", "txt(2)", "txt(3)", "txt(4)", "txt(5)", "cbo(0)", "txt(6)"}, QString(), page(1),
-              userLayout);
-    for (const char* key : {"txt(2)", "txt(3)"})
-        qobject_cast<QLineEdit*>(control(QString::fromLatin1(key)))->setEchoMode(QLineEdit::Password);
+    addFields({"txt(0)", "txt(1)", "txt(2)", "txt(3)", "txt(4)"}, QString(), page(1), userLayout);
+    // The profile's list button, on the profile's own line.
     auto* browse = new QPushButton(QStringLiteral("..."), page(1));
     browse->setObjectName(QStringLiteral("cmdBrowse"));
-    userLayout->addWidget(browse, 4, 2);
+    browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    userLayout->addWidget(browse, userLayout->rowCount() - 1, 2);
+    addFields({"txt(5)", "cbo(0)", "txt(6)"}, QString(), page(1), userLayout);
+    for (const char* key : {"txt(2)", "txt(3)"})
+        qobject_cast<QLineEdit*>(control(QString::fromLatin1(key)))->setEchoMode(QLineEdit::Password);
     connect(browse, &QPushButton::clicked, this, [this] { Browse(control(QStringLiteral("txt(4)"))); });
     state_ = qobject_cast<QComboBox*>(control(QStringLiteral("cbo(0)")));
 
@@ -391,7 +399,17 @@ bool frmUsrMgr::Confirm() {
 }
 
 void frmUsrMgr::browseField(QWidget* ctl) {
-    Q_UNUSED(ctl)
+    const FieldSpec* field = FindField(fields(), ControlKey(ctl));
+    if (!field || !field->list.isSet()) return;
+    // The list reads the session's company connection: the profiles live in the base database.
+    const SessionServices saved = CurrentSession();
+    SessionServices onBase = saved;
+    onBase.company = app_.cnnb.get();
+    SetSessionServices(onBase);
+    const bool chosen = OpenFieldList(ctl, field->list);
+    SetSessionServices(saved);
+    ctl->setFocus(Qt::OtherFocusReason);
+    if (chosen) SendKeyString(QStringLiteral("{TAB}"));
 }
 
 void frmUsrMgr::done(int result) {

@@ -130,6 +130,10 @@ void FrmNuovoEsercizio::confirm() {
     }
     app_.CaricaContesto();
     app_.ShowSessionInfo();
+    ShowMessage(QStringLiteral("Esercizio n. %1 aperto dal %2 al %3.")
+                    .arg(request.number)
+                    .arg(request.first.toString(kDateFormat), request.last.toString(kDateFormat)),
+                windowTitle(), PromptIcon::Information);
     close();
 }
 

@@ -1,6 +1,8 @@
 #include "years/YearWindowParts.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
@@ -16,6 +18,12 @@ void ShowFiscalYears(QTableWidget& grid, const std::vector<FiscalYearRow>& years
                                    y.first.toString(dateFormat), y.last.toString(dateFormat)};
         for (int c = 0; c < cells.size(); ++c) grid.setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    // Every column, the dates included, in view without scrolling sideways.
+    grid.resizeColumnsToContents();
+    grid.horizontalHeader()->setStretchLastSection(true);
+    int width = 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid.columnCount(); ++c) width += grid.columnWidth(c);
+    grid.setMinimumWidth(width);
 }
 
 QPushButton* AddConfirmExitButtons(QWidget& window, QBoxLayout& layout) {

@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <set>
+#include <chrono>
+#include <functional>
+#include <latch>
+#include <map>
 #include <thread>
 
 #include "Catalogues.h"
@@ -131,24 +135,36 @@ TEST_P(DocumentCounters, DateOrderOfASeries) {
     EXPECT_TRUE(prompter.asked()[1].text.startsWith("Attenzione: data del documento fuori sequenza!"));
 }
 
-// Takes numbers on its own connection, one transaction each.
-std::vector<long long> TakeNumbers(db::Connection& connection, int count) {
+// Takes numbers on its own connection, one short transaction each, pausing
+// between them so that another workstation can get in; `ready` is called
+// once the connection is open and returns when every taker is ready.
+std::vector<long long> TakeNumbers(db::Connection& connection, int count, const std::function<void()>& ready) {
     DocumentContext context{connection, "w", "PC"};
     std::vector<long long> numbers;
+    ready();
     for (int i = 0; i < count; ++i) {
         db::Transaction t = connection.transaction();
         numbers.push_back(RecuperoNuovoNumeroRegistrazione(context, CounterMode::Take, 1, CounterRegistration));
         t.commit();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return numbers;
 }
 
-void ExpectDistinctWithoutGaps(const std::vector<long long>& a, const std::vector<long long>& b, int each) {
-    std::set<long long> all(a.begin(), a.end());
-    all.insert(b.begin(), b.end());
-    EXPECT_EQ(all.size(), size_t(2 * each));
-    EXPECT_EQ(*all.begin(), 1);
-    EXPECT_EQ(*all.rbegin(), 2 * each);
+// Every number once, none missing, and the two takers really took turns: a
+// take that is not atomic would have been caught in the act.
+void ExpectInterleavedDistinctWithoutGaps(const std::vector<long long>& a, const std::vector<long long>& b, int each) {
+    std::map<long long, int> owner;
+    for (long long n : a) owner[n] = 0;
+    for (long long n : b) owner[n] = 1;
+    EXPECT_EQ(a.size() + b.size(), size_t(2 * each));
+    EXPECT_EQ(owner.size(), size_t(2 * each));
+    EXPECT_EQ(owner.begin()->first, 1);
+    EXPECT_EQ(owner.rbegin()->first, 2 * each);
+    int turns = 0;
+    for (auto it = owner.begin(), next = std::next(it); next != owner.end(); ++it, ++next)
+        turns += it->second != next->second;
+    EXPECT_GE(turns, each / 10) << "the takers hardly overlapped";
 }
 
 constexpr int kTakesEach = 1000;
@@ -157,12 +173,27 @@ TEST(DocumentCountersPostgres, TwoConnectionsTakeDistinctNumbersWithoutGaps) {
     test::DocumentsDatabase db(db::Engine::PostgreSQL);
     auto first = db.openAnother();
     auto second = db.openAnother();
+    std::latch start(2);
+    const auto ready = [&] { start.arrive_and_wait(); };
     std::vector<long long> a, b;
-    std::thread ta([&] { a = TakeNumbers(*first, kTakesEach); });
-    std::thread tb([&] { b = TakeNumbers(*second, kTakesEach); });
+    std::thread ta([&] { a = TakeNumbers(*first, kTakesEach, ready); });
+    std::thread tb([&] { b = TakeNumbers(*second, kTakesEach, ready); });
     ta.join();
     tb.join();
-    ExpectDistinctWithoutGaps(a, b, kTakesEach);
+    ExpectInterleavedDistinctWithoutGaps(a, b, kTakesEach);
+}
+
+// Every worker adds a byte to the shared barrier file, then waits for the others'.
+void MeetAtBarrier(const QString& path, int workers) {
+    QFile barrier(path);
+    ASSERT_TRUE(barrier.open(QIODevice::Append));
+    barrier.write("x");
+    barrier.close();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (QFileInfo(path).size() < workers) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other worker never came";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // The worker of the next test, run in a process of its own.
@@ -172,12 +203,14 @@ TEST(DocumentCountersWorker, TakeNumbersIntoFile) {
     db::ConnectionSettings settings;
     settings.engine = db::Engine::SQLite;
     settings.path = database;
-    settings.busyTimeoutMs = 120000;  // the other process may hold the write lock for many takes in a row
+    settings.busyTimeoutMs = 120000;
     auto connection = db::OpenConnection(settings);
     connection->setCatalogue(&schema::CompanyCatalogue());
     QFile out(qEnvironmentVariable("VELMARP_COUNTER_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    for (long long n : TakeNumbers(*connection, kTakesEach)) out.write(QByteArray::number(n) + '\n');
+    const QString barrier = qEnvironmentVariable("VELMARP_COUNTER_BARRIER");
+    for (long long n : TakeNumbers(*connection, kTakesEach, [&] { MeetAtBarrier(barrier, 2); }))
+        out.write(QByteArray::number(n) + '\n');
 }
 
 TEST(DocumentCountersSQLite, TwoProcessesTakeDistinctNumbersWithoutGaps) {
@@ -189,6 +222,7 @@ TEST(DocumentCountersSQLite, TwoProcessesTakeDistinctNumbersWithoutGaps) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VELMARP_COUNTER_DB", db.settings().path);
         env.insert("VELMARP_COUNTER_OUT", dir.filePath(QString::number(i)));
+        env.insert("VELMARP_COUNTER_BARRIER", dir.filePath("barriera"));
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(),
                  {"--gtest_filter=DocumentCountersWorker.TakeNumbersIntoFile"});
@@ -204,7 +238,7 @@ TEST(DocumentCountersSQLite, TwoProcessesTakeDistinctNumbersWithoutGaps) {
             if (!line.isEmpty()) taken[i].push_back(line.toLongLong());
         EXPECT_EQ(taken[i].size(), size_t(kTakesEach));
     }
-    ExpectDistinctWithoutGaps(taken[0], taken[1], kTakesEach);
+    ExpectInterleavedDistinctWithoutGaps(taken[0], taken[1], kTakesEach);
 }
 
 VELMARP_ON_BOTH_ENGINES(DocumentCounters);

@@ -26,6 +26,10 @@ TEST(FixedDecimal, ParsesAndFormatsBothForms) {
 TEST(FixedDecimal, RefusesNonNumbersAndExcessDecimals) {
     for (const char* bad : {"", "-", "abc", "1,2", "1.2.3", "12a", "0.00001"})
         EXPECT_FALSE(Money::parse(bad).has_value()) << bad;
+    // Thousands points only between groups of three, one decimal comma.
+    for (const char* bad : {"1.2.3", "1.23,4", "12.34.567", "1.234.", "1,234.5", "1,2,3", "nan", "1e5"})
+        EXPECT_FALSE(Money::parseItalian(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_EQ(Money::parseItalian(QStringLiteral("-12.345.678"))->toString(), "-12345678");
     EXPECT_EQ(Money::parse("0.00005", Rounding::HalfUp)->units(), 1);
     EXPECT_EQ(Money::parse("-0.00005", Rounding::HalfUp)->units(), -1);
     EXPECT_EQ(Money::parse("0.000050000000000000000001", Rounding::Down)->units(), 0);

@@ -93,6 +93,61 @@ TEST(ReportExpression, RejectsWhatIsNotOneExpression) {
     }
 }
 
+TEST(ReportExpression, NestingBeyondTheLimitIsAFormulaError) {
+    const auto wrapped = [](const QString& open, const QString& inner, const QString& close, int times) {
+        return open.repeated(times) + inner + close.repeated(times);
+    };
+    Env e;
+    // Within the limits: computed (the formula itself is one level).
+    EXPECT_EQ(e.show(wrapped("(", "1", ")", kMaxNesting - 1)), "1");
+    EXPECT_EQ(e.show(wrapped("Abs(", "-2", ")", kMaxNesting - 2)), "2");
+    EXPECT_EQ(e.show("1" + QString(" + 1").repeated(kMaxFormulaDepth - 1)), QString::number(kMaxFormulaDepth));
+    struct Case { QString text; const char* why; };
+    const Case deep[] = {
+        {wrapped("(", "1", ")", kMaxNesting), "annidata"},
+        {wrapped("(", "1", ")", 5000), "annidata"},
+        {wrapped("-", "1", "", 5000), "annidata"},
+        {wrapped("not ", "TRUE", "", 5000), "annidata"},
+        {wrapped("Abs(", "1", ")", 5000), "annidata"},
+        {wrapped("if TRUE then ", "1", "", 5000), "annidata"},
+        {wrapped("(", "", "", 100000), "annidata"},
+        {"1" + QString(" + 1").repeated(kMaxFormulaDepth), "troppo lunga"},
+        {"{T.Nome} = 'a'" + QString(" or {T.Nome} = 'a'").repeated(100000), "troppo lunga"},
+    };
+    for (const Case& c : deep) {
+        try {
+            ParseExpression(c.text, "formula @Prova");
+            ADD_FAILURE() << "parsed " << c.text.left(40).toStdString();
+        } catch (const ReportError& err) {
+            EXPECT_EQ(err.number(), kFormulaSyntax) << c.text.left(40).toStdString();
+            EXPECT_TRUE(err.description().contains(c.why)) << err.description().toStdString();
+        }
+    }
+    // Formula references add up: each formula is within its limits, the whole is not.
+    const QString chain = QString(" + 1").repeated(kMaxFormulaDepth / 2);
+    for (int i = 0; i < 16; ++i)
+        e.env.formulas.insert(QString("F%1").arg(i), ParseExpression(QString("{@F%1}").arg(i + 1) + chain, "f"));
+    e.env.formulas.insert("F16", ParseExpression("1", "f"));
+    try {
+        e.eval("{@F0}");
+        ADD_FAILURE() << "computed";
+    } catch (const ReportError& err) {
+        EXPECT_EQ(err.number(), kFormulaEvaluation);
+    }
+    // So does a long chain of references, when the report's fields and page
+    // dependence are gathered and when it is computed.
+    QHash<QString, ExprPtr> chained;
+    for (int i = 0; i < 100000; ++i)
+        chained.insert(QString("C%1").arg(i), ParseExpression(QString("{@C%1} & {T.Nome}").arg(i + 1), "c"));
+    const ExprPtr first = ParseExpression("{@C0}", "c");
+    std::vector<FieldRef> fields;
+    CollectFields(first, chained, fields);
+    EXPECT_EQ(fields.size(), 1u);
+    EXPECT_FALSE(DependsOnPage(first, chained));
+    e.env.formulas = chained;
+    EXPECT_THROW(e.eval("{@C0}"), ReportError);
+}
+
 TEST(ReportExpression, EvaluationErrorsAreReported) {
     Env e;
     e.env.formulas.insert("A", ParseExpression("{@B} + 1", "a"));

@@ -67,6 +67,29 @@ TEST(ReportTemplateFile, BadTemplatesAreRefusedWithTheReason) {
     }
 }
 
+TEST(ReportTemplateFile, SubReportsNestOnlyToTheEnginesLimit) {
+    const auto nested = [](int levels) {
+        QByteArray xml = "<report><data><table name=\"T\"/></data><detail height=\"4\">";
+        for (int i = 0; i < levels; ++i)
+            xml += "<subreport x=\"0\" y=\"0\" width=\"10\" height=\"1\"><report><data><table name=\"T\"/></data>"
+                   "<detail height=\"4\">";
+        for (int i = 0; i < levels; ++i) xml += "</detail></report></subreport>";
+        return xml + "</detail></report>";
+    };
+    const ReportTemplate deepest = ReadTemplateXml(nested(kMaxNesting), QString());
+    const ReportTemplate* t = &deepest;
+    int levels = 0;
+    for (; !t->detail.items.empty(); ++levels) t = t->detail.items[0].subreport.get();
+    EXPECT_EQ(levels, kMaxNesting);
+    try {
+        ReadTemplateXml(nested(kMaxNesting + 1), QString());
+        ADD_FAILURE() << "accepted " << kMaxNesting + 1 << " levels";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.number(), kTemplateUnreadable);
+        EXPECT_TRUE(e.description().contains("annidati")) << e.description().toStdString();
+    }
+}
+
 TEST(ReportTemplateFile, LookupTriesCodedVariantsThenThePlainName) {
     QTemporaryDir dir;
     Touch(dir.filePath("_XY" "TABGM#v.RPT"));   // other letter case on disk

@@ -2,6 +2,7 @@
 // deletion and backups, on both engines.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ TEST_P(CompanyCreationTest, NewCompanyFromDemoKeepsReferenceDataAndOpensForItsCr
     const auto record = FindCompany(inst_->base(), "NUOVA");
     ASSERT_TRUE(record);
     EXPECT_TRUE(SameLocation(record->archive, inst_->newCompanyLocation("NUOVA")));
+    EXPECT_TRUE(QFileInfo(inst_->reportsFolder() + "/NUOVA").isDir());  // its own reports folder
     for (const char* user : {"Administrator", "rossi"}) {
         bool listed = false;
         for (const UserCompany& c : UserCompanies(inst_->base(), user)) listed |= c.code == "NUOVA";

@@ -1,13 +1,18 @@
 // The company and fiscal-year windows fill themselves from the logic.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "CompaniesTestSupport.h"
 #include "support/ScriptedPrompter.h"
 #include "app/cApplication.h"
+#include "companies/CompanyPaths.h"
 #include "companies/frmNewAzi.h"
 #include "core/LocalDateTime.h"
 #include "session/DatabaseLocation.h"
@@ -51,9 +56,31 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYea
     EXPECT_FALSE(f.fullCopy);
     EXPECT_EQ(f.archive, inst_.folder() + "/");
 
+    // A new company gets its own reports folder, never the source company's.
+    EXPECT_TRUE(f.reports.isEmpty());
+    window.findChildren<QLineEdit*>().first()->setText("nuova");
+    EXPECT_EQ(window.form().reports, inst_.reportsFolder() + "/NUOVA/");
+
     frmNewAzi settings(*app_, 1, "DEMO_P");
     EXPECT_EQ(settings.form().code, "DEMO_P");
     EXPECT_TRUE(settings.findChildren<QLineEdit*>().first()->isReadOnly());  // not the open company
+}
+
+TEST(NewCompanyReportsFolder, BesideTheSourceCompanysFolder) {
+    const struct {
+        const char* source;
+        const char* sourceCode;
+        const char* code;
+        const char* folder;
+    } cases[] = {
+        {"/s/Reports/DEMO/", "DEMO", "NUOVA", "/s/Reports/NUOVA/"},
+        {"/s/Reports/demo", "DEMO", "NUOVA", "/s/Reports/NUOVA/"},
+        {"/s/Reports/", "DEMO", "NUOVA", "/s/Reports/NUOVA/"},
+        {"/s/Reports/DEMO/", "DEMO", "", ""},
+        {"", "DEMO", "NUOVA", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NewCompanyReportsFolder(c.source, c.sourceCode, c.code), c.folder) << c.source << " " << c.code;
 }
 
 TEST_F(CompanyWindowsTest, YearWindowsListTheYears) {
@@ -64,6 +91,24 @@ TEST_F(CompanyWindowsTest, YearWindowsListTheYears) {
     EXPECT_EQ(fields[2]->text(), "01/01/2028");
     FrmCambioEsercizio change(*app_);
     EXPECT_EQ(change.findChild<QTableWidget*>()->rowCount(), 2);
+}
+
+// A year opened is confirmed with a message and the window goes; its list of
+// years shows every date without scrolling sideways.
+TEST_F(CompanyWindowsTest, NewYearIsConfirmedAndTheWindowCloses) {
+    QPointer<FrmNuovoEsercizio> open = new FrmNuovoEsercizio(*app_);
+    open->show();
+    QApplication::processEvents();
+    EXPECT_EQ(open->findChild<QTableWidget*>()->horizontalScrollBar()->maximum(), 0);
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    for (QPushButton* b : open->findChildren<QPushButton*>())
+        if (b->text() == "&Conferma") b->click();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().back().text, "Esercizio n. 3 aperto dal 01/01/2028 al 31/12/2028.");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(app_->context().Esercizio, 3);
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestPaths.h"
 #include "companies/CompanyRegistry.h"
+#include "companies/DatabaseBuild.h"
 #include "companies/import/AccessArchive.h"
 #include "companies/import/ArchiveConversion.h"
 #include "companies/import/CompanyImport.h"
 #include "core/LocalDateTime.h"
+#include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
 #include "session/DatabaseLocation.h"
 
@@ -97,6 +99,47 @@ private:
 
 QString sample(const char* name) { return test::SharedDataDir() + "/access/" + name; }
 
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A damaged copy of a sample archive: cut to `cutTo` bytes, or with one page
+// (of `pageSize` bytes) overwritten with `fill`.
+struct Damage {
+    const char* file;
+    qint64 cutTo = 0;
+    int page = 0;
+    int pageSize = 0;
+    char fill = 0;
+};
+
+QString damagedCopy(const QTemporaryDir& dir, const Damage& d) {
+    const QString path = dir.filePath(QStringLiteral("rotto-%1-%2-%3.mdb").arg(d.file).arg(d.cutTo).arg(d.page));
+    QByteArray bytes = fileBytes(sample(d.file));
+    if (d.cutTo > 0) bytes.truncate(d.cutTo);
+    else bytes.replace(qsizetype(d.page) * d.pageSize, d.pageSize, QByteArray(d.pageSize, d.fill));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return QString();
+    return path;
+}
+
+// A catalogue of ours that knows two Northwind tables, so that they are converted.
+const db::SchemaCatalogue& northwindCatalogue() {
+    static const db::SchemaCatalogue catalogue = db::ParseCatalogue({{"northwind.schema", R"(
+table Orders
+  OrderID     LONG not null
+  CustomerID  TEXT(5)
+  Freight     CURRENCY
+  index PrimaryKey primary (OrderID)
+table Shippers
+  ShipperID   LONG not null
+  CompanyName TEXT(40)
+  index PrimaryKey primary (ShipperID)
+)"}});
+    return catalogue;
+}
+
 TEST(AccessArchiveTest, ReadsTypedValuesFromBothJetFormats) {
     VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
     for (const char* file : {"nwind.mdb", "Northwind.mdb"}) {
@@ -170,6 +213,74 @@ TEST(AccessArchiveTest, AFileItCannotReadGetsAClearMessage) {
     }
 }
 
+TEST(AccessArchiveTest, ADamagedArchiveShowsItsShortTablesAndTheLibrarysWords) {
+    VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
+    QTemporaryDir dir;
+    // Data pages of the table overwritten: the library ends the table there.
+    struct ShortCase { Damage damage; const char* table; int stored; };
+    const ShortCase shortCases[] = {
+        {{"nwind.mdb", 0, 452, 2048, '\xFF'}, "Orders", 830},
+        {{"Northwind.mdb", 0, 731, 4096, 0}, "Orders", 830},
+        {{"testV1997.mdb", 0, 31, 2048, 0}, "Table1", 2},
+    };
+    for (const ShortCase& c : shortCases) {
+        SCOPED_TRACE(c.damage.file);
+        auto archive = AccessArchive::open(damagedCopy(dir, c.damage));
+        int rows = 0;
+        archive->readRows(c.table, [&](const std::vector<Value>&) { return ++rows > 0; }, [](const FlaggedValue&) {});
+        EXPECT_EQ(archive->storedRowCount(c.table), c.stored);
+        EXPECT_LT(rows, c.stored);
+        EXPECT_FALSE(archive->readerMessages().isEmpty());
+    }
+    // A cut file: the list of tables itself is damaged and the archive is refused.
+    for (qint64 cutTo : {40000, 1000000}) {
+        const QString path = damagedCopy(dir, {"nwind.mdb", cutTo});
+        try {
+            AccessArchive::open(path);
+            ADD_FAILURE() << "opened a file cut to " << cutTo;
+        } catch (const ImportError& e) {
+            EXPECT_TRUE(e.description().contains(path));
+            EXPECT_TRUE(e.description().contains("La libreria di lettura ha segnalato:")) << e.description().toStdString();
+        }
+    }
+    // An intact archive reads whole and silent.
+    auto intact = AccessArchive::open(sample("nwind.mdb"));
+    int rows = 0;
+    intact->readRows("Orders", [&](const std::vector<Value>&) { return ++rows > 0; }, [](const FlaggedValue&) {});
+    EXPECT_EQ(intact->storedRowCount("Orders"), rows);
+    EXPECT_TRUE(intact->readerMessages().isEmpty());
+}
+
+class ArchiveConversionOnBothEngines : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(ArchiveConversionOnBothEngines, ATableReadShortLeavesNothingAndNamesTheCounts) {
+    VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
+    QTemporaryDir dir;
+    const QString damaged = damagedCopy(dir, {"nwind.mdb", 0, 452, 2048, '\xFF'});
+    const QByteArray before = fileBytes(damaged);
+    test::TestDatabase target(GetParam());
+    db::CreateDatabase(target.connection(), northwindCatalogue());
+    auto source = AccessArchive::open(damaged);
+    try {
+        ConvertArchive(*source, target.connection(), northwindCatalogue(), {});
+        ADD_FAILURE() << "converted a damaged archive";
+    } catch (const ImportError& e) {
+        EXPECT_TRUE(e.description().contains("Tabella Orders: lette 813 righe su 830")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("page 452")) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains("Shippers"));
+    }
+    EXPECT_EQ(CountRows(target.connection(), "Orders"), 0);
+    EXPECT_EQ(CountRows(target.connection(), "Shippers"), 0);
+    EXPECT_EQ(fileBytes(damaged), before);
+
+    auto intact = AccessArchive::open(sample("nwind.mdb"));
+    ConvertArchive(*intact, target.connection(), northwindCatalogue(), {});
+    EXPECT_EQ(CountRows(target.connection(), "Orders"), 830);
+    EXPECT_EQ(CountRows(target.connection(), "Shippers"), 3);
+}
+
+VELMARP_ON_BOTH_ENGINES(ArchiveConversionOnBothEngines);
+
 TEST(ArchiveConversionTest, KnownTablesAndColumnsComeOverWithPathsMapped) {
     test::TestDatabase target(Engine::SQLite);
     db::CreateDatabase(target.connection(), schema::CompanyCatalogue());
@@ -226,6 +337,27 @@ TEST_P(CompanyImportTest, ImportRegistersTheNewDatabaseAfterCheckingFirst) {
     EXPECT_TRUE(SameLocation(record->archive, inst.newCompanyLocation("NWIND")));
     EXPECT_EQ(CountRows(inst.base(), "TbUtenti2", "Codice_Ditta_UT2 = 'NWIND'"), 2);
     EXPECT_EQ(CountRows(*inst.openCompany("NWIND"), "Ditta"), 0);
+}
+
+TEST_P(CompanyImportTest, ADamagedArchiveCreatesNothingAndLeavesTheSourceAlone) {
+    VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
+    test::Installation inst(GetParam());
+    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/ROTTA", QString(),
+                      "rossi", {}};
+    QTemporaryDir dir;
+    const QString damaged = damagedCopy(dir, {"nwind.mdb", 1000000});
+    const QByteArray before = fileBytes(damaged);
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(ImportCompany({"ROTTA", "Rotta", damaged}, ctx).imported);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains("danneggiato")) << prompter.asked()[0].text.toStdString();
+    EXPECT_TRUE(prompter.asked()[0].text.contains("beyond EOF")) << prompter.asked()[0].text.toStdString();
+    EXPECT_FALSE(FindCompany(inst.base(), "ROTTA"));
+    const db::ConnectionSettings target = LocationSettings(inst.newCompanyLocation("ROTTA"), QString());
+    EXPECT_FALSE(DatabaseExists(target));
+    EXPECT_FALSE(DatabaseExists(TemporarySettings(target, "importing")));
+    EXPECT_EQ(fileBytes(damaged), before);
 }
 
 VELMARP_ON_BOTH_ENGINES(CompanyImportTest);

@@ -1,10 +1,12 @@
-// The login window on a real X display (the test command runs this group
-// under Xvfb): it opens with the focus on the password of the proposed user,
-// is drawn, and a confirmation with the Administrator's empty password is
-// accepted. Elsewhere the group is skipped.
+// The login window: each company listed by its code and name; and on a real
+// X display (the test command runs the "OnScreen" case under Xvfb, elsewhere
+// it is skipped) it opens with the focus on the password of the proposed
+// user, is drawn, and a confirmation with the Administrator's empty password
+// is accepted.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <memory>
 
 #include "files/IniAccess.h"
 #include "session/LoginForm.h"
@@ -38,23 +41,58 @@ bool waitUntil(const std::function<bool()>& condition) {
     return condition();
 }
 
-TEST(LoginOnScreen, FocusDrawingAndConfirmation) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
-    QDir().mkpath(dir.filePath("program"));
-    IniWrite("GENERALE", "IDPC", "PCTEST", dir.filePath("program/VELMARP.INI"));
-    test::ScriptedPrompter prompter;
-    prompter.answer(PromptAnswer::Ok);  // the workstation box of a first start
-    NoWindowsHost host;
-    Session session(StartupEnvironment{ProgramFolders(dir.filePath("program"), "_velmarp", dir.filePath("config"),
-                                                      dir.filePath("data"), true),
-                                       "_velmarp", {}},
-                    host);
-    ASSERT_TRUE(session.Main());
-    ASSERT_TRUE(session.app().cnnbOpen());
+// A first start's session on a temporary installation, its base archive open.
+class LoginWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
+        QDir().mkpath(dir.filePath("program"));
+        IniWrite("GENERALE", "IDPC", "PCTEST", dir.filePath("program/VELMARP.INI"));
+        prompter.answer(PromptAnswer::Ok);  // the workstation box of a first start
+        session = std::make_unique<Session>(
+            StartupEnvironment{ProgramFolders(dir.filePath("program"), "_velmarp", dir.filePath("config"),
+                                              dir.filePath("data"), true),
+                               "_velmarp", {}},
+            host);
+        ASSERT_TRUE(session->Main());
+        ASSERT_TRUE(session->app().cnnbOpen());
+    }
+    void TearDown() override {
+        if (session) session->app().cnnbClose();
+    }
 
-    LoginForm form(session.app(), QString());
+    QTemporaryDir dir;
+    test::ScriptedPrompter prompter;
+    NoWindowsHost host;
+    std::unique_ptr<Session> session;
+};
+
+// What the README says a first start creates: the INI file and the base
+// database listing both demonstration companies, whose databases come at
+// their first login.
+TEST_F(LoginWindow, FirstStartListsEachCompanyByItsCodeAndName) {
+    const QDir program(dir.filePath("program"));
+    EXPECT_TRUE(program.exists("VELMARP.INI"));
+    EXPECT_TRUE(program.exists("dbdibase.db"));
+    EXPECT_FALSE(program.exists("DEMO.db"));
+    EXPECT_FALSE(program.exists("DEMO_P.db"));
+
+    LoginForm form(session->app(), QString());
+    frmLogin login(form);
+    auto* companies = login.findChild<QComboBox*>("cboDitte");
+    ASSERT_NE(companies, nullptr);
+    QStringList codes;
+    for (int i = 0; i < companies->count(); ++i) {
+        codes << companies->itemData(i).toString();
+        EXPECT_TRUE(companies->itemText(i).startsWith(codes.back() + " - ")) << companies->itemText(i).toStdString();
+    }
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"DEMO", "DEMO_P"}));
+}
+
+TEST_F(LoginWindow, FocusDrawingAndConfirmationOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    LoginForm form(session->app(), QString());
     frmLogin login(form);
     login.show();
     login.activateWindow();
@@ -77,8 +115,7 @@ TEST(LoginOnScreen, FocusDrawingAndConfirmation) {
     ASSERT_NE(ok, nullptr);
     ok->click();
     EXPECT_EQ(login.result(), QDialog::Accepted);
-    EXPECT_EQ(session.session().UserName, "Administrator");
-    session.app().cnnbClose();
+    EXPECT_EQ(session->session().UserName, "Administrator");
 }
 
 }  // namespace

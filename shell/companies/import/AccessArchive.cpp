@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "companies/import/StandardErrorCapture.h"
 #include "core/FixedDecimal.h"
 
 namespace velmarp {
@@ -74,10 +75,15 @@ bool convert(int type, const QByteArray& text, Value& out, QString& reason) {
     }
 }
 
+QString WithLibraryReport(const QString& message, const QStringList& complaints) {
+    return message + ReaderMessagesText(complaints);
+}
+
 }  // namespace
 
 struct AccessArchive::Handle {
     MdbHandle* mdb = nullptr;
+    StandardErrorCapture errors;  // around every call into the library
     ~Handle() {
         if (mdb) mdb_close(mdb);
     }
@@ -90,10 +96,12 @@ struct AccessArchive::Handle {
         }
         throw ImportError(QStringLiteral("La tabella %1 non esiste nell'archivio.").arg(table));
     }
-    TablePtr open(const QString& table) const {
-        TablePtr t(mdb_read_table(entry(table)));
-        if (!t || !mdb_read_columns(t.get()))
-            throw ImportError(QStringLiteral("Impossibile leggere la tabella %1 dell'archivio.").arg(table));
+    TablePtr open(const QString& table) {
+        MdbCatalogEntry* e = entry(table);
+        TablePtr t(errors([&] { return mdb_read_table(e); }));
+        if (!t || !errors([&] { return mdb_read_columns(t.get()); }))
+            throw ImportError(WithLibraryReport(
+                QStringLiteral("Impossibile leggere la tabella %1 dell'archivio.").arg(table), errors.lines()));
         return t;
     }
 };
@@ -102,9 +110,18 @@ std::unique_ptr<AccessArchive> AccessArchive::open(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw ImportError(QStringLiteral("L'archivio %1 non esiste o non è accessibile.").arg(path));
     auto handle = std::make_unique<Handle>();
-    handle->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (!handle->mdb || !mdb_read_catalog(handle->mdb, MDB_TABLE))
-        throw ImportError(QStringLiteral("Il file %1 non è un archivio Access leggibile.").arg(path));
+    const bool read = handle->errors([&] {
+        handle->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        return handle->mdb && mdb_read_catalog(handle->mdb, MDB_TABLE);
+    });
+    if (!read)
+        throw ImportError(WithLibraryReport(QStringLiteral("Il file %1 non è un archivio Access leggibile.").arg(path),
+                                            handle->errors.lines()));
+    // A damaged page of the catalogue silently ends the list of tables.
+    if (!handle->errors.lines().isEmpty())
+        throw ImportError(WithLibraryReport(
+            QStringLiteral("L'archivio %1 è danneggiato: l'elenco delle sue tabelle non si legge per intero.").arg(path),
+            handle->errors.lines()));
     mdb_set_date_fmt(handle->mdb, kDateFormat);
     mdb_set_shortdate_fmt(handle->mdb, kDateFormat);
     mdb_set_boolean_fmt_numbers(handle->mdb);
@@ -148,10 +165,10 @@ void AccessArchive::readRows(const QString& table, const std::function<bool(cons
         names << QString::fromUtf8(col->name);
         mdb_bind_column(t.get(), i + 1, buffers[i].data(), &lengths[i]);
     }
-    mdb_rewind_table(t.get());
+    handle_->errors([&] { mdb_rewind_table(t.get()); });
     std::vector<Value> row(count);
     int number = 0;
-    while (mdb_fetch_row(t.get())) {
+    while (handle_->errors([&] { return mdb_fetch_row(t.get()); })) {
         ++number;
         for (int i = 0; i < count; ++i) {
             row[i] = Value::null();
@@ -170,5 +187,11 @@ void AccessArchive::readRows(const QString& table, const std::function<bool(cons
         if (!onRow(row)) break;
     }
 }
+
+std::optional<int> AccessArchive::storedRowCount(const QString& table) {
+    return int(handle_->open(table)->num_rows);
+}
+
+QStringList AccessArchive::readerMessages() const { return handle_->errors.lines(); }
 
 }  // namespace velmarp

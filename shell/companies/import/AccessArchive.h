@@ -3,21 +3,16 @@
 // Values come typed: yes/no, whole numbers, exact currency, dates read with
 // an explicit format, text; what the library cannot read faithfully
 // (embedded objects, attachments, truncated long text, unreadable dates or
-// decimals) is flagged instead of stored.
+// decimals) is flagged instead of stored. The library reports damaged pages
+// only on standard error and then behaves as if the table or catalogue ended
+// there: what it writes is collected, and a catalogue read with complaints
+// makes the archive unreadable.
 
 #include <memory>
 
 #include "companies/import/ArchiveSource.h"
-#include "core/AppError.h"
 
 namespace velmarp {
-
-// An archive that cannot be read; the description says so in Italian.
-class ImportError : public AppError {
-public:
-    explicit ImportError(const QString& description) : AppError(ErrorNumber, description) {}
-    static constexpr long ErrorNumber = 3343;  // unrecognised database format
-};
 
 class AccessArchive final : public ArchiveSource {
 public:
@@ -29,6 +24,8 @@ public:
     QStringList columnNames(const QString& table) override;
     void readRows(const QString& table, const std::function<bool(const std::vector<Value>&)>& onRow,
                   const std::function<void(const FlaggedValue&)>& flag) override;
+    std::optional<int> storedRowCount(const QString& table) override;
+    QStringList readerMessages() const override;
 
 private:
     struct Handle;

@@ -56,6 +56,7 @@ ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, c
                                 const PathMappings& mappings) {
     ConversionReport report;
     const QString versionTable = db::SchemaVersionTable().name;
+    QStringList shortTables;
     db::Transaction tx = target.transaction();
     for (const QString& tableName : source.tableNames()) {
         const db::TableDef* def = catalogue.table(tableName);
@@ -104,8 +105,15 @@ ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, c
                 return true;
             },
             [&](const FlaggedValue& f) { report.flagged.push_back(f); });
+        if (const auto stored = source.storedRowCount(tableName); stored && row < *stored)
+            shortTables << QStringLiteral("Tabella %1: lette %2 righe su %3").arg(tableName).arg(row).arg(*stored);
         ResumeAutoNumbers(target, catalogue, def->name);
     }
+    const QStringList complaints = source.readerMessages();
+    if (!shortTables.isEmpty() || !complaints.isEmpty())
+        throw ImportError(QStringLiteral("L'archivio è danneggiato e non si legge per intero: l'azienda non è stata "
+                                         "creata.\n") +
+                          shortTables.join(QLatin1Char('\n')) + ReaderMessagesText(complaints));
     tx.commit();
     return report;
 }

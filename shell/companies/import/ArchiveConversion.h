@@ -29,7 +29,13 @@ struct ConversionReport {
 
 // Writes into the target (created empty from the catalogue) in one
 // transaction; each row in a savepoint, so a row the database refuses is
-// listed and the others still come.
+// listed and the others still come. Every table is compared with the row
+// count the archive stores for it: when one came short or the reader
+// reported damage, nothing is committed and ImportError names the tables,
+// their counts and the reader's own words. Every table is compared with the row
+// count the archive stores for it: when one came short or the reader
+// reported damage, nothing is committed and ImportError names the tables,
+// their counts and the reader's own words.
 ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, const db::SchemaCatalogue& catalogue,
                                 const PathMappings& mappings);
 

@@ -267,6 +267,27 @@ TEST_P(DataAccessTest, EngineFailuresCarryTheSystemNumbers) {
         << "a fractional number is refused by an integer column";
 }
 
+TEST_P(DataAccessTest, AStatementCallRunsOneStatementAndRefusesTrailingOnes) {
+    insert("A", "uno");
+    struct Case { const char* sql; std::vector<Value> params; };
+    const Case cases[] = {
+        {"SELECT 1; DROP TABLE Prova", {}},
+        {"DELETE FROM Prova WHERE Codice = 'Z'; DELETE FROM Prova", {}},
+        {"UPDATE Prova SET Descr = 'due'; INSERT INTO Prova (Codice, Descr) VALUES ('B', 'x')", {}},
+        {"DELETE FROM Prova WHERE Codice = ?; DELETE FROM Prova", {Value("Z")}},
+    };
+    for (const Case& k : cases) {
+        try {
+            c().execute(k.sql, k.params);
+            ADD_FAILURE() << "ran " << k.sql;
+        } catch (const DbError&) {
+        }
+    }
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY Codice"), QStringList{"A"});
+    EXPECT_EQ(c().query("SELECT Descr FROM Prova").text("Descr"), "uno");
+    EXPECT_EQ(c().execute("UPDATE Prova SET Descr = 'tre';"), 1);  // one statement with its final ";"
+}
+
 TEST_P(DataAccessTest, EditableRecordsetAddsAndEditsChangedColumnsOnly) {
     Recordset rs = c().openForEdit("Prova");
     rs.addNew();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include "FileTestHelpers.h"
@@ -146,4 +147,30 @@ TEST_F(IniFileTest, SeveralChangesInOneObjectAreSavedTogether) {
     EXPECT_FALSE(ini.modified());
     EXPECT_EQ(IniRead(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), path), QStringLiteral("7"));
     EXPECT_EQ(IniRead(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), path), QString());
+}
+
+TEST_F(IniFileTest, AUtf16FileIsReadByItsMarkAndStaysUtf16) {
+    struct Form { QStringConverter::Encoding encoding; QByteArray mark; };
+    for (const Form& form : {Form{QStringConverter::Utf16LE, QByteArray("\xFF\xFE", 2)},
+                             Form{QStringConverter::Utf16BE, QByteArray("\xFE\xFF", 2)}}) {
+        SCOPED_TRACE(form.mark.toHex().toStdString());
+        QStringEncoder encode(form.encoding);
+        const QString text = QString::fromLatin1(kIni) + QStringLiteral("[Ditta]\r\nNome=Caff\u00E8 \u20AC\r\n");
+        WriteBytes(path, form.mark + QByteArray(encode(text)));
+        EXPECT_EQ(IniRead(QStringLiteral("generale"), QStringLiteral("lista"), path), QStringLiteral("119"));
+        EXPECT_EQ(IniRead(QStringLiteral("ditta"), QStringLiteral("nome"), path), QStringLiteral("Caff\u00E8 \u20AC"));
+        ASSERT_TRUE(IniWrite(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), QStringLiteral("/altro.db"), path));
+        QString expected = text;
+        expected.replace(QStringLiteral("/dati/dbdibase.db"), QStringLiteral("/altro.db"));
+        EXPECT_EQ(ReadBytes(path), form.mark + QByteArray(encode(expected)));
+    }
+}
+
+TEST_F(IniFileTest, TextWithNulBytesAndNoMarkIsNeverWrittenBack) {
+    QStringEncoder encode(QStringConverter::Utf16LE);
+    const QByteArray unmarked = encode(QString::fromLatin1(kIni));
+    WriteBytes(path, unmarked);
+    EXPECT_FALSE(IniFile(path).readable());
+    EXPECT_FALSE(IniWrite(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), QStringLiteral("1"), path));
+    EXPECT_EQ(ReadBytes(path), unmarked);
 }

@@ -93,6 +93,7 @@ RecordFormSetup ZoneSetup() {
     s.keyField = QStringLiteral("txt(0)");
     s.codeMask = QStringLiteral("0000");
     s.hookPrefix = QStringLiteral("Zone");
+    s.rows = {"txt(0)", "txt(1)", "txt(2)|pnl(0)", "txt(3)|txt(4)|txt(5)", "txt(6)|chk(0)", "txt(7)"};
     s.fields = {
         FieldSpec("txt(0)", "Codice").checked(CheckText, 4).mandatory().bound("Codice"),
         FieldSpec("txt(1)", "Descrizione").checked(CheckText, 30).mandatory().bound("Descrizione"),

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "FormTestSupport.h"
@@ -89,6 +90,23 @@ TEST_F(ZoneWindow, OpeningProposesTheNextCodeAndLoadingAKeyFillsTheFields) {
     EXPECT_TRUE(form->codanag.isEmpty());
     EXPECT_FALSE(form->isNewRecord());
     EXPECT_EQ(QApplication::focusWidget(), txt(1));
+}
+
+// Related fields share a line, in the order of the rows, each with its caption.
+TEST_F(ZoneWindow, RelatedFieldsShareALine) {
+    open();
+    auto line = [&](QWidget* w) { return w->mapTo(form.get(), w->rect().center()).y(); };
+    auto left = [&](QWidget* w) { return w->mapTo(form.get(), QPoint(0, 0)).x(); };
+    EXPECT_EQ(line(txt(3)), line(txt(4)));
+    EXPECT_EQ(line(txt(4)), line(txt(5)));
+    EXPECT_LT(left(txt(3)), left(txt(4)));
+    EXPECT_LT(left(txt(4)), left(txt(5)));
+    EXPECT_EQ(line(txt(2)), line(panel()));
+    EXPECT_LT(line(txt(1)), line(txt(2)));
+    EXPECT_LT(line(txt(5)), line(txt(6)));
+    QStringList captions;
+    for (QLabel* l : form->findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains("Data inizio"));
 }
 
 TEST_F(ZoneWindow, TypingAKeyLoadsItsRecordOrPreparesANewOne) {

@@ -1,11 +1,25 @@
 // The control panel: its tree, the users and profiles lists kept in order
 // through the users editor, and the local settings.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "../users/AdminFixture.h"
+#include "controlpanel/MailSettingsPane.h"
 #include "controlpanel/frmConfig.h"
+#include "mail/Mailer.h"
+#include "secrets/FileSecretStore.h"
+#include "session/SettingsStore.h"
+#include "support/LocalServer.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "users/frmUsrMgr.h"
@@ -93,6 +107,63 @@ TEST_F(ControlPanelTest, LocalSettings) {
     EXPECT_TRUE(again->setting(0)->isChecked());
     EXPECT_FALSE(again->setting(1)->isChecked());
     EXPECT_FALSE(again->setting(2)->isChecked());  // read from nowhere
+}
+
+// The mail page: the account typed there is what the program sends through,
+// its password kept in the secret store and never in the settings.
+TEST_F(ControlPanelTest, MailPageSetsTheAccountAMessageIsSentThrough) {
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("cert")));
+    ASSERT_TRUE(test::MakeTestCertificate(dir.filePath("cert")));
+    QTemporaryDir spool;
+    test::LocalServer smtp("smtp_server.py", {"--spool", spool.path(), "--tls", "starttls", "--cert",
+                                              dir.filePath("cert/cert.pem"), "--key", dir.filePath("cert/key.pem"),
+                                              "--user", "studio", "--password", "segreta"});
+    ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
+
+    auto panel = open("MAIL");
+    panel->openSecrets = [&] { return std::make_unique<FileSecretStore>(dir.filePath("secrets")); };
+    MailSettingsPane& page = *panel->mailPane();
+    ASSERT_TRUE(page.isVisible());
+    auto type = [&](const char* name, const QString& text) { page.field(name)->setText(text); };
+    type("txtMittente", "studio");
+    type("txtServer", "127.0.0.1");
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(page.save());
+    EXPECT_EQ(prompter_.asked().back().text, "Indicare un indirizzo del mittente valido.");
+
+    type("txtMittente", "studio@example.it");
+    type("txtNomeMittente", "Studio Bianchi");
+    type("txtPorta", QString::number(smtp.port()));
+    page.protection()->setCurrentIndex(0);  // STARTTLS
+    type("txtUtente", "studio");
+    type("txtPassword", "segreta");
+    type("txtCertificati", dir.filePath("cert/cert.pem"));
+    prompter_.answer(PromptAnswer::Ok);
+    page.findChild<QPushButton*>("cmdSalvaPosta")->click();
+    EXPECT_EQ(prompter_.pending(), 0);
+    EXPECT_TRUE(page.field("txtPassword")->text().isEmpty());
+
+    const auto store = OpenUserSettingsStore(fx_.app().session().AppName);
+    QFile file(store->fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("segreta"));
+
+    FileSecretStore secrets(dir.filePath("secrets"));
+    Mailer mailer(LoadMailSettings(*store), secrets);
+    EXPECT_EQ(mailer.SendMailOutlook(QString(), "cliente@example.com", "Prova", "Testo", QString(), false, false), 0);
+    QFile received(QDir(spool.path()).filePath("1.json"));
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    const QJsonObject m = QJsonDocument::fromJson(received.readAll()).object();
+    EXPECT_EQ(m.value("mail_from").toString(), "studio@example.it");
+    EXPECT_EQ(m.value("from").toString(), "Studio Bianchi <studio@example.it>");
+
+    // Opened again, the page shows the account; the password stays where it is.
+    auto again = open("MAIL");
+    EXPECT_EQ(again->mailPane()->field("txtServer")->text(), "127.0.0.1");
+    EXPECT_EQ(again->mailPane()->field("txtPorta")->text(), QString::number(smtp.port()));
+    EXPECT_TRUE(again->mailPane()->field("txtPassword")->text().isEmpty());
 }
 
 }  // namespace

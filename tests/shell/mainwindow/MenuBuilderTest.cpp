@@ -123,11 +123,12 @@ TEST(MenuBuilder, WindowMaintenanceAndMemoMenus) {
     const ImageList images = MainImageList();
     CommandBand& windows = bar.addBand(kWindowBand, BandType::Popup);
     RebuildWindowMenu(windows, {{1, "Clienti", false}, {3, "Servizi", true}, {4, "Fattura", false}}, "VELMARP");
-    EXPECT_EQ(ToolNames(windows), (QStringList{"MySep", "window\\1", "window\\3", "window\\4"}));
-    EXPECT_EQ(windows.toolAt(1).caption, "&2 Clienti");
-    EXPECT_EQ(windows.toolAt(3).caption, "&4 Fattura");
-    EXPECT_EQ(windows.toolAt(3).id, 20004);
-    EXPECT_TRUE(windows.toolAt(2).checked);
+    // The open windows from 1, with no separator before them.
+    EXPECT_EQ(ToolNames(windows), (QStringList{"window\\1", "window\\3", "window\\4"}));
+    EXPECT_EQ(windows.toolAt(0).caption, "&1 Clienti");
+    EXPECT_EQ(windows.toolAt(2).caption, "&3 Fattura");
+    EXPECT_EQ(windows.toolAt(2).id, 20003);
+    EXPECT_TRUE(windows.toolAt(1).checked);
     RebuildWindowMenu(windows, {}, "VELMARP");
     EXPECT_EQ(ToolNames(windows), (QStringList{"window\\0"}));
     EXPECT_EQ(windows.toolAt(0).caption, "&1 VELMARP");

@@ -1,13 +1,18 @@
 // The users editor on real base and company databases: profiles with their
 // levels, accounts with password, companies and audit stamp, the rules that
 // refuse a save, deletes, and the rights a new user then has.
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "AdminFixture.h"
 #include "session/PasswordHash.h"
 #include "session/UserAccounts.h"
+#include "dialogs/SessionServices.h"
+#include "forms/FieldListOpener.h"
 #include "forms/FormControls.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
@@ -217,6 +222,43 @@ TEST_F(UsersEditorTest, RefusedAccounts) {
     ASSERT_TRUE(admin->Confirm());
     EXPECT_EQ(fx_.base().query("SELECT Nominativo FROM Accounts WHERE Codice = 'Administrator'").text("Nominativo"),
               "Amministratore");
+}
+
+// The "..." button sits on the profile's line and opens the list of the
+// profiles of the base database; an empty required field is reported when the
+// account is confirmed, not while the user moves from field to field.
+TEST_F(UsersEditorTest, ProfileListButtonAndRequiredFieldsAtConfirmation) {
+    addProfile("Operatori");
+    auto d = open(0, "");
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QWidget* profile = d->control("txt(4)");
+    QPushButton* browse = d->findChild<QPushButton*>("cmdBrowse");
+    const int middle = browse->mapTo(d.get(), browse->rect().center()).y();
+    const int top = profile->mapTo(d.get(), QPoint(0, 0)).y();
+    EXPECT_TRUE(middle >= top && middle < top + profile->height());
+
+    forms::FieldList shown;
+    db::Connection* read = nullptr;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
+        shown = list;
+        read = CurrentSession().company;
+        qobject_cast<QLineEdit*>(control)->setText("Operatori");
+        return true;
+    });
+    browse->click();
+    forms::SetFieldListOpener({});
+    EXPECT_EQ(shown.title, "Elenco profili");
+    EXPECT_EQ(read, fx_.app().cnnb.get());
+    EXPECT_NE(CurrentSession().company, fx_.app().cnnb.get());
+    EXPECT_EQ(d->text("txt(4)"), "Operatori");
+
+    // Leaving the empty code shows nothing (an unexpected box fails the test).
+    d->control("txt(0)")->setFocus();
+    d->control("txt(1)")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), d->control("txt(1)"));
+    EXPECT_TRUE(prompter_.asked().empty());
 }
 
 TEST_F(UsersEditorTest, Deletes) {
