@@ -11,6 +11,7 @@
 
 #include "ProgramHost.h"
 #include "RecordRights.h"
+#include "clients/ClientGridLookups.h"
 #include "clients/ClientRules.h"
 #include "clients/PartyStates.h"
 #include "core/Prompt.h"
@@ -261,6 +262,41 @@ void frmAnagCli::buildGrids() {
     AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
     AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
+    for (DataGrid* g : {grdB_, grdlis_})
+        connect(g->model(), &QAbstractItemModel::dataChanged, this,
+                [this, g](const QModelIndex& at) { cellChanged(g, at.row(), at.column()); });
+}
+
+void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
+    if (fillingCells_ || isLoading() || position < 0 || position >= grid->columnCount()) return;
+    const QString key = grid->columnAt(position).key;
+    if (key != QLatin1String("codbanca") && key != QLatin1String("codart")) return;
+    const QString code = GridValue(*grid, row, key).toText().trimmed().toUpper();
+    fillingCells_ = true;
+    try {
+        bool found = code.isEmpty();
+        SetGridValue(*grid, row, key, Value(code));
+        if (key == QLatin1String("codbanca")) {
+            if (const auto bank = code.isEmpty() ? std::nullopt : BankForCode(company_, code)) {
+                found = true;
+                SetGridValue(*grid, row, QStringLiteral("desbanca"), Value(bank->description));
+                SetGridValue(*grid, row, QStringLiteral("abi"), Value(bank->abi));
+                SetGridValue(*grid, row, QStringLiteral("cab"), Value(bank->cab));
+                SetGridValue(*grid, row, QStringLiteral("iban"), Value(bank->iban));
+            }
+        } else if (const auto service = code.isEmpty() ? std::nullopt : ServiceForCode(company_, code)) {
+            found = true;
+            SetGridValue(*grid, row, QStringLiteral("descrizione"), Value(service->description));
+            SetGridValue(*grid, row, QStringLiteral("prezzo"), service->standardPrice);
+        }
+        if (!found) {
+            SetGridValue(*grid, row, key, Value(QString()));
+            ShowFieldError(FieldNotInArchive, QString(), grid, ValidateField);
+        }
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Validazione dati"));
+    }
+    fillingCells_ = false;
 }
 
 void frmAnagCli::buildButtons() {

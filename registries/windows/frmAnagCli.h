@@ -47,6 +47,8 @@ protected:
 
 private:
     void buildGrids();
+    // A code written in a bank or service cell fills the row from its table; an unknown one is refused.
+    void cellChanged(DataGrid* grid, int row, int position);
     void buildButtons();
     std::vector<ClientBankRow> bankRows();
     std::vector<ClientPriceRow> priceRows();
@@ -58,6 +60,7 @@ private:
     QComboBox* state_ = nullptr;
     QComboBox* visitDay_ = nullptr;
     int vatLength_ = 0;
+    bool fillingCells_ = false;
     std::optional<StoredClient> loaded_;
 };
 

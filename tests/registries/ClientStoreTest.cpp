@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordRights.h"
+#include "clients/ClientGridLookups.h"
 #include "clients/ClientRules.h"
 #include "clients/ClientStore.h"
 #include "clients/PartyStates.h"
@@ -71,6 +72,21 @@ TEST_P(ClientData, ProposedCode) {
     EXPECT_EQ(NationVatLength(c(), "IT"), 11);
     EXPECT_EQ(NationVatLength(c(), "fr"), 11);
     EXPECT_EQ(NationVatLength(c(), "XX"), 0);
+}
+
+TEST_P(ClientData, GridCodesDecode) {
+    const auto bank = BankForCode(c(), "STUDIO01");
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->description, "Banca dello Studio - Agenzia 1");
+    EXPECT_EQ(bank->cab, "05020");
+    EXPECT_FALSE(BankForCode(c(), "NESSUNA"));
+    c().execute("INSERT INTO Articoli (CodArt, Descrizione, PrezzoStd) VALUES ('CONS', 'Consulenza', ?)",
+                {Value(Decimal8::fromInt(80))});
+    const auto service = ServiceForCode(c(), "cons");
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->description, "Consulenza");
+    EXPECT_EQ(service->standardPrice.toDecimal(), Decimal8::fromInt(80));
+    EXPECT_FALSE(ServiceForCode(c(), "NESSUNO"));
 }
 
 TEST_P(ClientData, NewClientWithBanksAndOwnList) {

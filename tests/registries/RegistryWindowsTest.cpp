@@ -221,6 +221,18 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     EXPECT_EQ(GridValue(*w->banks(), 0, QStringLiteral("codbanca")).toText(), "BPM01");
     EXPECT_EQ(w->vatLength(), 11);
 
+    // A bank typed in a cell fills its name, ABI, CAB and IBAN; an unknown one is refused and emptied.
+    AddGridRow(*w->banks(), 1);
+    w->banks()->model()->setData(w->banks()->model()->index(1, 0), QStringLiteral("studio01"));
+    EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("codbanca")).toText(), "STUDIO01");
+    EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("desbanca")).toText(), "Banca dello Studio - Agenzia 1");
+    EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("abi")).toText(), "03069");
+    EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("iban")).toText(), "IT40");
+    prompter_.answer(PromptAnswer::Ok);
+    w->banks()->model()->setData(w->banks()->model()->index(1, 0), QStringLiteral("NESSUNA"));
+    EXPECT_EQ(prompter_.asked().back().text, "Il dato inserito non esiste in archivio.");
+    EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("codbanca")).toText(), "");
+
     // The e-invoice recipient code and the PEC are checked when given.
     const struct {
         const char* key;
