@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "db/RecordPrimitives.h"
+#include "db/Recordset.h"
 
 namespace velmarp::registries {
 
@@ -108,15 +109,27 @@ std::optional<StoredClient> ReadClient(db::Connection& company, const QString& c
     return client;
 }
 
+db::Recordset OpenShownPriceList(db::Connection& company, const QString& code) {
+    return company.query(QStringLiteral("SELECT l.CodArt AS codart, a.Descrizione AS descrizione, CASE WHEN "
+                                        "l.Ricorrenza = 0 THEN NULL ELSE l.Ricorrenza END AS ricorrenza, l.Prezzo AS "
+                                        "prezzo, l.Qta AS qta, l.dt1 AS dt1, l.dt2 AS dt2 FROM Listini l INNER JOIN "
+                                        "Articoli a ON a.CodArt = l.CodArt WHERE l.CodLis = ? ORDER BY l.IDRec"),
+                         {Value(ownList(code))});
+}
+
 std::vector<ShownPriceRow> ReadShownPriceList(db::Connection& company, const QString& code) {
     std::vector<ShownPriceRow> rows;
-    company.forEachRow(QStringLiteral("SELECT a.Descrizione, l.CodArt, l.Prezzo, l.Qta, l.Ricorrenza, l.dt1, l.dt2 "
-                                      "FROM Listini l INNER JOIN Articoli a ON a.CodArt = l.CodArt "
-                                      "WHERE l.CodLis = ? ORDER BY l.IDRec"),
-                       {Value(ownList(code))}, [&](const db::RowView& r) {
-                           rows.push_back({priceRow(r, 1), r.value(0).toText()});
-                           return true;
-                       });
+    db::Recordset rs = OpenShownPriceList(company, code);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        ClientPriceRow p;
+        p.service = rs.text(QStringLiteral("codart"));
+        p.price = rs.value(QStringLiteral("prezzo"));
+        p.quantity = rs.value(QStringLiteral("qta"));
+        p.recurrence = int(rs.value(QStringLiteral("ricorrenza")).tryInt().value_or(0));
+        p.start = rs.value(QStringLiteral("dt1"));
+        p.end = rs.value(QStringLiteral("dt2"));
+        rows.push_back({p, rs.text(QStringLiteral("descrizione"))});
+    }
     return rows;
 }
 

@@ -57,6 +57,9 @@ struct ShownPriceRow {
     QString description;
 };
 std::vector<ShownPriceRow> ReadShownPriceList(db::Connection& company, const QString& code);
+// The same rows as a recordset whose columns are named as the price grid's
+// keys (codart, descrizione, ricorrenza with 0 read as Null, prezzo, qta, dt1, dt2).
+db::Recordset OpenShownPriceList(db::Connection& company, const QString& code);
 // The bank rows the window shows, with the bank's description (" - " and
 // its branch), ABI and CAB.
 struct ShownBankRow {

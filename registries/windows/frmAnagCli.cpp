@@ -27,6 +27,11 @@
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "grid/GridListText.h"
+#include "grid/GridPopupActions.h"
+#include "grid/GridWorkbook.h"
+#include "forms/FieldListOpener.h"
+#include "browse/BrowseSql.h"
 #include "menus/PopupMenus.h"
 #include "tax/PartyTaxChecks.h"
 #include "text/Checks.h"
@@ -94,6 +99,7 @@ FieldTable clientFields() {
             .hinted("Inserire il codice destinatario del cliente oppure il codice ufficio della Pubblica amministrazione"),
         CheckBoxField("chk(7)", "Non soggetto I.V.A.", "NonSoggettoIva"),
         FieldSpec("cboStato", "Stato", FieldWidget::Combo),
+        PanelField("pnlCopia"),
         // Page 1
         coded("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
         PanelField("pnl(18)"),
@@ -189,7 +195,7 @@ forms::RecordFormSetup clientSetup() {
     s.codeMask = host::Host().Context().MaskCli;
     s.hookPrefix = QStringLiteral("AnagCli");
     s.fields = clientFields();
-    s.rows = {"txt(0)|pnl(15)|cboStato", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
+    s.rows = {"txt(0)|pnl(15)|cboStato|pnlCopia", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
                     "txt(7)|txt(8)", "txt(9)|txt(10)|txt(11)|txt(12)", "txt(13)|txt(14)", "txt(15)|txt(41)",
                     "txt(23)|chk(7)"};
     s.pages = {
@@ -213,6 +219,7 @@ QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 
 frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
     : RecordForm(company, clientSetup(), host::Host().Session().UserName, parent), company_(company) {
+    control(QStringLiteral("pnlCopia"))->setVisible(false);
     state_ = comboOf(control(QStringLiteral("cboStato")));
     state_->addItems(PartyStateEntries());
     visitDay_ = comboOf(control(QStringLiteral("cboGG(0)")));
@@ -262,9 +269,72 @@ void frmAnagCli::buildGrids() {
     AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
     AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
+    grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
     for (DataGrid* g : {grdB_, grdlis_})
         connect(g->model(), &QAbstractItemModel::dataChanged, this,
                 [this, g](const QModelIndex& at) { cellChanged(g, at.row(), at.column()); });
+}
+
+void frmAnagCli::PriceGridMenu() {
+    const QString key = ShowPopupMenu(
+        QStringLiteral("pop\\copy;-;rowins;rowdel;delete;-;copylis"),
+        QStringLiteral("Copia;-;Inserisci riga;Elimina riga;Elimina le righe filtrate...;-;Copia listino da altro "
+                       "cliente..."),
+        QStringLiteral("pop\\copy;;;;;;"), GridVisibleRowCount(*grdlis_) == 0 ? QStringLiteral("delete") : QString(),
+        true, false);
+    const int column = qMax(0, grdlis_->currentColumnIndex());
+    QString filters;
+    if (PopupAction(key, *grdlis_, grdlis_->columnAt(column).key, PopupSelectedText(), filters, this)) return;
+    const int row = qMax(0, grdlis_->currentRowIndex());
+    if (key == QLatin1String("rowins")) {
+        AddGridRow(*grdlis_, row);
+    } else if (key == QLatin1String("rowdel")) {
+        DeleteGridRow(*grdlis_, row);
+    } else if (key == QLatin1String("delete")) {
+        deleteShownPriceRows();
+    } else if (key == QLatin1String("copylis")) {
+        FieldList list;
+        QString fields, ctls, title, search;
+        list.source = GetBrowseSql(company_, QStringLiteral("CLIENTI"), QStringLiteral("pnlCopia"), fields, ctls, title,
+                                   search, host::Host().Session().CodCustom);
+        list.fields = fields;
+        list.targets = QStringLiteral("pnlCopia");
+        list.title = title;
+        list.browseField = search;
+        SetControlText(control(QStringLiteral("pnlCopia")), QString());
+        if (OpenFieldList(control(QStringLiteral("pnlCopia")), list))
+            CopyPriceListFrom(DisplayText(ControlValue(control(QStringLiteral("pnlCopia")))).trimmed());
+    }
+}
+
+void frmAnagCli::deleteShownPriceRows() {
+    const int shown = GridVisibleRowCount(*grdlis_);
+    if (shown == 0) return;
+    if (shown == grdlis_->dataRowCount()) {
+        if (AskYesNo(QStringLiteral("Eliminare tutte le voci di listino?"), kTitle))
+            grdlis_->setDataArray(ValueGrid(grdlis_->columnCount(), 0));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Eliminare le %1 voci di listino attualmente filtrate?").arg(shown), kTitle)) return;
+    while (grdlis_->displayRowCount() > 0) grdlis_->removeDisplayRow(0);
+}
+
+void frmAnagCli::CopyPriceListFrom(const QString& client) {
+    if (client.isEmpty()) return;
+    try {
+        db::Recordset rows = OpenShownPriceList(company_, client);
+        if (rows.isEmpty()) {
+            ShowMessage(QStringLiteral("Il cliente selezionato non ha voci di listino personalizzate."), kTitle);
+            return;
+        }
+        fillingCells_ = true;
+        GridListText(*grdlis_, rows, qMax(0, grdlis_->currentRowIndex()));
+        fillingCells_ = false;
+    } catch (const std::exception& e) {
+        fillingCells_ = false;
+        MngError(e, kTitle);
+    }
 }
 
 void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
@@ -324,6 +394,9 @@ void frmAnagCli::RunAction(const QString& key) {
     if (key == QLatin1String("dest")) host::Host().RunCommand(QStringLiteral("archivi\\dest\\C\\") + code);
     else if (key == QLatin1String("servizi")) host::Host().RunCommand(QStringLiteral("zaru\\servizi\\0\\") + code);
     else if (key == QLatin1String("archivi\\cambiocodice\\cli")) host::Host().RunCommand(key + QLatin1Char('\\') + code);
+    else if (key == QLatin1String("grdlis2xls"))
+        ExportGridToExcel(*grdlis_, QStringLiteral("Listino personalizzato ") + text(QStringLiteral("txt(1)")),
+                          host::Host().Session().DesAzienda, host::Host().Session().UserName);
 }
 
 QString frmAnagCli::text(const QString& key) { return DisplayText(ControlValue(control(key))); }

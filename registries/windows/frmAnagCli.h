@@ -37,6 +37,10 @@ public:
     int vatLength() const { return vatLength_; }
     // "&Azioni...": the action list as a popup; the chosen key is carried out.
     void RunAction(const QString& key);
+    // The price grid's context menu: sort, filters, copy, rows, copying another client's list.
+    void PriceGridMenu();
+    // Puts another client's own list in front of the current row, keeping the rows there.
+    void CopyPriceListFrom(const QString& client);
 
 protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
@@ -50,6 +54,7 @@ private:
     // A code written in a bank or service cell fills the row from its table; an unknown one is refused.
     void cellChanged(DataGrid* grid, int row, int position);
     void buildButtons();
+    void deleteShownPriceRows();
     std::vector<ClientBankRow> bankRows();
     std::vector<ClientPriceRow> priceRows();
     QString clientCode();

@@ -16,9 +16,11 @@
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
 #include "registries/RegistriesTestSupport.h"
+#include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "tables/CodedItems.h"
 #include "clients/ClientStore.h"
+#include "core/FixedDecimal.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "windows/frmAnagCli.h"
@@ -267,6 +269,13 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     EXPECT_EQ(w->text("txt(4)"), "Monza");
     EXPECT_EQ(ReadClient(db.connection(), "000002")->row.value("cmclragsoc").toText(), "Bianchi e Figli S.r.l.");
 
+    // Actions send their keys with the client's code.
+    w->RunAction("dest");
+    w->RunAction("servizi");
+    w->RunAction("archivi\\cambiocodice\\cli");
+    EXPECT_EQ(db.host().commands, (QStringList{"archivi\\dest\\C\\000002", "zaru\\servizi\\0\\000002",
+                                                "archivi\\cambiocodice\\cli\\000002"}));
+
     // F8 on the nation opens its list; F6 moves through the pages.
     press(w->control("txt(6)"), Qt::Key_F8);
     EXPECT_EQ(listsOpened_, QStringList{"Nazioni"});
@@ -319,6 +328,41 @@ TEST_F(RegistryWindows, ClientCardNewCodeRightsAndDelete) {
     EXPECT_TRUE(w->Delete());
     EXPECT_FALSE(ReadClient(db.connection(), "000005"));
     EXPECT_EQ(db.count("SELECT * FROM Listini WHERE CodLis = 'C.000005'"), 0);
+}
+
+// The price grid's context menu: inserting a row, copying another client's
+// list in front of the current row, deleting the rows shown.
+TEST_F(RegistryWindows, ClientPriceGridMenu) {
+    db.connection().execute("INSERT INTO Articoli (CodArt, Descrizione, PrezzoStd) VALUES ('CONS', 'Consulenza', ?)",
+                            {Value(Decimal8::fromInt(80))});
+    db.connection().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Ricorrenza) VALUES ('C.000001', 'CONS', ?, 0)",
+                            {Value(Decimal8::fromInt(70))});
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->prices()->dataRowCount(), 0);
+    forms::SetFieldListOpener([](QWidget* control, const forms::FieldList& list, int, int) {
+        EXPECT_EQ(list.title, "Clienti");
+        forms::SetControlText(control, "000001");
+        return true;
+    });
+    test::ScriptedPopups popups;
+    popups.choose("rowins").choose("copylis").choose("delete");
+    w->PriceGridMenu();
+    EXPECT_EQ(w->prices()->dataRowCount(), 1);
+    w->PriceGridMenu();
+    ASSERT_EQ(w->prices()->dataRowCount(), 2);
+    EXPECT_EQ(GridValue(*w->prices(), 0, QStringLiteral("codart")).toText(), "CONS");
+    EXPECT_EQ(GridValue(*w->prices(), 0, QStringLiteral("prezzo")).toDecimal(), Decimal8::fromInt(70));
+    EXPECT_TRUE(GridValue(*w->prices(), 0, QStringLiteral("ricorrenza")).isBlank());
+    prompter_.answer(PromptAnswer::Yes);
+    w->PriceGridMenu();
+    EXPECT_EQ(prompter_.asked().back().text, "Eliminare tutte le voci di listino?");
+    EXPECT_EQ(w->prices()->dataRowCount(), 0);
+    // A client without an own list: the grid stays as it was.
+    prompter_.answer(PromptAnswer::Ok);
+    w->CopyPriceListFrom("000003");
+    EXPECT_EQ(prompter_.asked().back().text, "Il cliente selezionato non ha voci di listino personalizzate.");
+    EXPECT_EQ(w->prices()->dataRowCount(), 0);
 }
 
 }  // namespace
