@@ -2,6 +2,7 @@
 
 #include "CompanyObjects.h"
 #include "ProgramHostImpl.h"
+#include "SubsystemCommands.h"
 #include "SubsystemWiring.h"
 #include "app/ApplicationConventions.h"
 #include "app/ShellHost.h"
