@@ -1,6 +1,9 @@
 // The registry windows offscreen, opened through their menu keys on the
 // dispatcher: the coded tables editor and the destinations window.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -363,6 +366,31 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     w->CopyPriceListFrom("000003");
     EXPECT_EQ(prompter_.asked().back().text, "Il cliente selezionato non ha voci di listino personalizzate.");
     EXPECT_EQ(w->prices()->dataRowCount(), 0);
+}
+
+// On a real X display (the test command runs the "OnScreen" cases under
+// Xvfb, elsewhere they are skipped): leaving a refused field with Tab shows
+// its message and gives it the focus back.
+TEST_F(RegistryWindows, RefusedFieldKeepsTheFocusOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    area_.activateWindow();
+    QWidget* code = w->control("txt(23)");
+    code->setFocus(Qt::TabFocusReason);
+    QElapsedTimer timer;
+    timer.start();
+    while (QApplication::focusWidget() != code && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    qobject_cast<QLineEdit*>(code)->setText("AB");
+    prompter_.answer(PromptAnswer::Ok);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(code, &tab);
+    timer.restart();
+    while (prompter_.pending() > 0 && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.asked().back().text, "Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
+    EXPECT_EQ(QApplication::focusWidget(), code);
 }
 
 }  // namespace
