@@ -52,6 +52,7 @@ void RegisterCompanySteps(Session& session, CompanyObjects& objects) {
         }
         objects.report = reports::CreateReportObject(*app.cnn, app.DBAzienda, objects.mailer.get(),
                                                      objects.userSettings.get());
+        objects.report->ReportsPath = app.session().ReportsPath;
     });
     session.companySteps().onClose([&objects](cApplication&) {
         objects.report.reset();

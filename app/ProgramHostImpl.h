@@ -22,6 +22,11 @@ public:
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
     reports::cReport* ReportObject() override;
+    QString GetClasseIva(const QString& code) override;
+    int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
+                      QString& message) override;
+    std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
+                                                    long long numero) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

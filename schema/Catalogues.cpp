@@ -4,6 +4,7 @@
 
 #include "db/schema/CatalogueText.h"
 #include "db/schema/SchemaVersion.h"
+#include "files/Workstation.h"
 
 namespace velmarp::schema {
 
@@ -35,7 +36,7 @@ void addTypeWorkTable(db::SchemaCatalogue& catalogue) {
         c.size = size;
         return c;
     };
-    work.columns.push_back(text("IDPC", 20));
+    work.columns.push_back(text("IDPC", WorkstationIdLength));
     work.columns.push_back(text("NewDocRegIVATipo", 1));
     work.columns.push_back(text("NewDocRegIVASerie", 1));
     db::ColumnDef flags;

@@ -120,10 +120,12 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
 }  // namespace
 
 Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero) {
+    // A sum has no column type of its own: it comes back in the column's stored units.
     db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT SUM(Avere) FROM _Scad_Scheda01 WHERE RifEsercizio = ? AND RifNumReg = ?"),
+        QStringLiteral("SELECT SUM(Avere) AS Incassato FROM _Scad_Scheda01 "
+                       "WHERE TipoInfo = 'INCASSO' AND RifEsercizio = ? AND RifNumReg = ?"),
         {Value(esercizio), Value(numero)});
-    return r.isEmpty() ? Money() : r.value(0).toMoney();
+    return r.isEmpty() ? Money() : r.money(QStringLiteral("Incassato"));
 }
 
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected) {

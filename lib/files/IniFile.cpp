@@ -191,8 +191,9 @@ void IniFile::removeSection(const QString& section) {
 }
 
 bool IniFile::save() {
-    if (!modified_) return true;
+    // A file that could not be read is never written, and nothing done to it is reported as done.
     if (!readable_) return false;
+    if (!modified_) return true;
     QString text = lines_.join(lineEnd_);
     if (!lines_.isEmpty()) text += lineEnd_;
     QByteArray bytes;

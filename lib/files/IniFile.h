@@ -50,7 +50,8 @@ public:
 
     bool modified() const { return modified_; }
     // Writes the file when something changed, replacing it in one step.
-    // True when there was nothing to write or the write succeeded.
+    // True when there was nothing to write or the write succeeded; false,
+    // writing nothing, for a file that was there but could not be read.
     bool save();
 
 private:

@@ -8,6 +8,10 @@
 
 namespace velmarp {
 
+// The length of a session's workstation identifier (IDPC) and of every
+// column that holds one.
+inline constexpr int WorkstationIdLength = 50;
+
 // The remote-session client name; empty here, where the program runs on the
 // user's own desktop session.
 QString TerminalClientName();

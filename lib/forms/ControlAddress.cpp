@@ -102,7 +102,9 @@ bool PutPlainValue(QWidget* control, const Value& value) {
 
 }  // namespace
 
-int SetControlValue(QWidget* window, const QString& key, const Value& value, int row, int col, bool callLookup) {
+int WriteControlValue(QWidget* window, const QString& key, const Value& value, int row, int col, bool callLookup,
+                      bool& written) {
+    written = false;
     QWidget* control = nullptr;
     if (const int error = FindControl(window, key, control)) return error;
     const Value v = value.isNull() ? Value(QString()) : value;
@@ -112,7 +114,7 @@ int SetControlValue(QWidget* window, const QString& key, const Value& value, int
         if (!grid) return 0;
         const int column = grid->findColumn(control, parsed.column);
         if (column < 0) return 0;
-        grid->setCellValue(control, row, column, v);
+        written = grid->setCellValue(control, row, column, v);
         if (callLookup) CallLookup(control, row, column);
         return 0;
     }
@@ -120,8 +122,14 @@ int SetControlValue(QWidget* window, const QString& key, const Value& value, int
         ShowMessage(QStringLiteral("Classe controllo non prevista"), QString(), PromptIcon::Information);
         return 0;
     }
+    written = true;
     if (callLookup) CallLookup(control, -1, -1);
     return 0;
+}
+
+int SetControlValue(QWidget* window, const QString& key, const Value& value, int row, int col, bool callLookup) {
+    bool written = false;
+    return WriteControlValue(window, key, value, row, col, callLookup, written);
 }
 
 QWidget* FindForm(const QString& name) {

@@ -43,6 +43,11 @@ int FindControl(QWidget* window, const QString& key, QWidget*& found);
 // error number of the failed search (nothing is written).
 int SetControlValue(QWidget* window, const QString& key, const Value& value, int row = -1, int col = -1,
                     bool callLookup = false);
+// SetControlValue that also tells whether the value landed: `written` is
+// false for a grid column the grid lacks, a grid cell that is not there, or
+// a kind of control that takes no value.
+int WriteControlValue(QWidget* window, const QString& key, const Value& value, int row, int col, bool callLookup,
+                      bool& written);
 
 // The open window whose object name (or "Alias" property) equals the name,
 // ignoring case; nullptr when none is open.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "dialogs/GradientBand.h"
+#include "forms/DataForm.h"
 
 namespace velmarp::forms {
 
@@ -75,6 +76,9 @@ void FormPages::showItem(int row) {
     stack()->setMinimumWidth(width + stack()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     stack()->setCurrentWidget(scrolls_.value(shownPage_));
     if (title_) title_->setText(QLatin1Char(' ') + item->text().trimmed());
+    // A linked window follows the pages the user shows.
+    DataForm* form = AsDataForm(window_);
+    if (form && form->IsLoaded) SendToLinkedForm(*form, LinkedCommand::Show, Value(shownPage_));
 }
 
 void FormPages::showNext() {

@@ -1,5 +1,6 @@
 #include "forms/GridCells.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <vector>
 
@@ -26,6 +27,18 @@ GridCells* FindGridCells(const QWidget* widget) {
     if (!widget) return nullptr;
     for (GridCells* c : Registry())
         if (c->handles(widget)) return c;
+    return nullptr;
+}
+
+GridCells* FindOwningGrid(QWidget* widget, QWidget*& grid) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (GridCells* cells = FindGridCells(w)) {
+            grid = w;
+            return cells;
+        }
+        if (w->isWindow()) break;
+    }
+    grid = nullptr;
     return nullptr;
 }
 

@@ -28,7 +28,12 @@ public:
 
     // The cell's value after the cell editor committed what it holds; Null reads as ''.
     virtual Value cellValue(QWidget* grid, int row, int col) = 0;
-    virtual void setCellValue(QWidget* grid, int row, int col, const Value& value) = 0;
+    // False when the cell is not there to take it (a row without data, a column out of range).
+    virtual bool setCellValue(QWidget* grid, int row, int col, const Value& value) = 0;
+
+    // The current cell of a grid that lets the user edit; false when it has
+    // none or the grid does not allow editing.
+    virtual bool currentCell(QWidget* grid, int& row, int& col) = 0;
 
     // After a refused cell: the cell editor is closed and opened again on it.
     virtual void reopenEditor(QWidget* grid) = 0;
@@ -39,5 +44,8 @@ void RegisterGridCells(GridCells* cells);
 void UnregisterGridCells(GridCells* cells);
 // The registered GridCells that handles the widget, or nullptr.
 GridCells* FindGridCells(const QWidget* widget);
+// The grid a widget belongs to (itself, or the grid whose cell editor it is)
+// and its GridCells; nullptr when it is in no registered grid.
+GridCells* FindOwningGrid(QWidget* widget, QWidget*& grid);
 
 }  // namespace velmarp::forms

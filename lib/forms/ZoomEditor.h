@@ -18,8 +18,10 @@ public:
 // Installs the zoom window (the caller keeps ownership); nullptr removes it.
 void SetZoomEditor(ZoomEditor* editor);
 
-// Opens the zoom editor on the focused text box of the program: a locked box
-// is left alone. True when an edited text was written back.
+// Opens the zoom editor on the focused text box of the program, or on the
+// current cell of the focused grid (the grid or its cell editor focused): a
+// locked box, a grid that does not allow editing and a locked column are left
+// alone. True when an edited text was written back.
 bool SetGridEditLock();
 
 }  // namespace velmarp::forms

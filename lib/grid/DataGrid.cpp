@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "grid/ArrayRows.h"
+#include "grid/GridCellKinds.h"
 #include "grid/QueryRows.h"
 #include "menus/CommandBar.h"
 #include "text/ValueFormat.h"
@@ -97,6 +98,18 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(*
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setRows(std::make_unique<ArrayRows>());
     addStyle(QStringLiteral("Normal"));
+    RegisterGridCellKinds();
+}
+
+void DataGrid::commitCellEditor() {
+    if (!isEditing()) return;
+    // The cell editor is the view's own child of the viewport.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
 }
 
 DataGrid::~DataGrid() = default;

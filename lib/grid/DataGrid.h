@@ -88,6 +88,8 @@ public:
     // Ranges (first, last) of selected display rows.
     std::vector<std::pair<int, int>> selectedRowRanges() const;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Takes what the open cell editor holds into the data and closes it.
+    void commitCellEditor();
     int enterKeyBehaviour = 1;
     int tabKeyBehaviour = 1;
 

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "grid/FlexCellValue.h"
+#include "grid/GridCellKinds.h"
 #include "grid/GridColumn.h"
 #include "menus/CommandBar.h"
 
@@ -27,6 +28,7 @@ constexpr int ShiftAlt = 4;
 }  // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
+    RegisterGridCellKinds();
     table_ = new QTableWidget(this);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionsClickable(false);

@@ -94,6 +94,8 @@ public:
     bool ValidateCell();
     // Writes the editor's text into the current cell.
     void Update();
+    // The same, the focus left where it is.
+    void commitEditor();
     // Empties every non-fixed cell and the editor and enters the first non-fixed cell.
     void Clear();
     // Redraws and enters the current cell again.
@@ -163,7 +165,6 @@ private:
     void enterCell();
     void placeEditor();
     void hideEditors();
-    void commitEditor();
     void nextEditableCell();
     bool handleEditorKey(QKeyEvent* key, bool fromList);
     bool handleGridKey(QKeyEvent* key);

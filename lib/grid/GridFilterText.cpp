@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/LookupConnection.h"
+#include "db/SchemaModel.h"
 #include "grid/DataGrid.h"
 #include "grid/QueryRows.h"
 
@@ -15,8 +16,10 @@ namespace {
 // Writes values and column references in one of the two languages.
 struct Writer {
     virtual ~Writer() = default;
-    virtual QString column(const QString& key) const = 0;
-    virtual QString number(const Decimal8& n) const = 0;
+    // The column of a filter: its grid column when the grid has one.
+    virtual QString column(const GridColumn* col, const QString& key) const = 0;
+    // A number `n` read from `v`, compared with a column whose data type code is `fieldType` (0: unknown).
+    virtual QString number(const Value& v, const Decimal8& n, int fieldType) const = 0;
     virtual QString boolean(bool b) const = 0;
     virtual QString date(const QDateTime& dt) const = 0;
     virtual QString text(const QString& t) const = 0;
@@ -34,10 +37,10 @@ QStringList ListItems(const GridFilter& f) {
     return items;
 }
 
-QString ValueText(const Writer& w, const Value& v, int valueType) {
+QString ValueText(const Writer& w, const Value& v, int valueType, int fieldType) {
     if (IsGridNumberType(valueType)) {
         const auto d = v.isBlank() ? std::nullopt : v.tryDecimal();
-        return d ? w.number(*d) : w.null();
+        return d ? w.number(v, *d, fieldType) : w.null();
     }
     if (valueType == GridType::Boolean) return v.isBlank() ? w.null() : w.boolean(v.toBool());
     if (valueType == GridType::Date) {
@@ -51,10 +54,29 @@ struct SqlWriter : Writer {
     explicit SqlWriter(const db::Dialect& d) : dialect(d) {}
     const db::Dialect& dialect;
 
-    QString column(const QString& key) const override { return QLatin1Char('[') + key.toLower() + QLatin1Char(']'); }
-    QString number(const Decimal8& n) const override {
-        if (n.units() % Decimal8::scale == 0) return dialect.integerLiteral(n.units() / Decimal8::scale);
-        return QString::fromStdString(n.toString());
+    QString column(const GridColumn* col, const QString& key) const override {
+        return dialect.identifier(col && !col->dbField.isEmpty() ? col->dbField : key);
+    }
+    // Compared as the column stores it: amounts in ten-thousandths, other
+    // non-whole numbers in units of 1e-8, whole numbers as they are. Without
+    // the column's type, the value's own kind tells.
+    QString number(const Value& v, const Decimal8& n, int fieldType) const override {
+        std::optional<db::StorageKind> storage = fieldType != 0 ? db::StorageOf(fieldType) : std::nullopt;
+        if (storage != db::StorageKind::Integer && storage != db::StorageKind::Money &&
+            storage != db::StorageKind::Decimal8)
+            storage = v.kind() == Value::Kind::Money ? db::StorageKind::Money
+                      : v.kind() == Value::Kind::Int ? db::StorageKind::Integer
+                                                     : db::StorageKind::Decimal8;
+        switch (*storage) {
+        case db::StorageKind::Money: {
+            const auto m = Value(n).tryMoney();
+            return m ? dialect.moneyLiteral(*m) : null();
+        }
+        case db::StorageKind::Integer:
+            if (n.units() % Decimal8::scale == 0) return dialect.integerLiteral(n.units() / Decimal8::scale);
+            return QString::fromStdString(n.toString());
+        default: return dialect.decimalLiteral(n);
+        }
     }
     QString boolean(bool b) const override { return dialect.boolLiteral(b); }
     QString date(const QDateTime& dt) const override {
@@ -73,11 +95,9 @@ struct SqlWriter : Writer {
         case FilterOp::Contains:
         case FilterOp::NotContains: {
             // The typed text matches itself: its own % and _ are escaped.
-            const QString plain = f.first.isBlank() ? QString() : f.first.toText();
-            const QString escaped = db::Dialect::escapeLikePattern(plain);
-            const QString pattern = dialect.textLiteral(QLatin1Char('%') + escaped + QLatin1Char('%'));
-            return col + QLatin1Char(' ') + opText + pattern +
-                   (escaped == plain ? QString() : QStringLiteral(" ESCAPE '\\'"));
+            const QString like =
+                dialect.like(col, f.first.isBlank() ? QString() : f.first.toText(), db::LikeMatch::Contains);
+            return op == FilterOp::Contains ? like : QStringLiteral("NOT ") + like;
         }
         case FilterOp::InList: {
             QStringList items;
@@ -93,10 +113,10 @@ struct FormulaWriter : Writer {
     explicit FormulaWriter(QString t) : table(std::move(t)) {}
     QString table;
 
-    QString column(const QString& key) const override {
+    QString column(const GridColumn*, const QString& key) const override {
         return QLatin1Char('{') + (table.isEmpty() ? key : table + QLatin1Char('.') + key) + QLatin1Char('}');
     }
-    QString number(const Decimal8& n) const override {
+    QString number(const Value&, const Decimal8& n, int) const override {
         const QString t = QString::fromStdString(n.toString());
         return n.isNegative() ? QLatin1Char('(') + t + QLatin1Char(')') : t;
     }
@@ -140,9 +160,10 @@ QString FiltersText(DataGrid& grid, const Writer& w, const QString& joiner) {
     for (const GridFilter& f : grid.filters()) {
         const GridColumn* col = grid.column(f.columnKey);
         const int valueType = col ? col->valueType : GridType::Text;
-        auto value = [&](const Value& v) { return ValueText(w, v, valueType); };
+        const int fieldType = col ? col->fieldType : 0;
+        auto value = [&](const Value& v) { return ValueText(w, v, valueType, fieldType); };
         if (!out.isEmpty()) out += joiner;
-        out += QLatin1Char('(') + w.condition(f, FilterOperatorOf(f), w.column(f.columnKey.toLower()), value) +
+        out += QLatin1Char('(') + w.condition(f, FilterOperatorOf(f), w.column(col, f.columnKey.toLower()), value) +
                QLatin1Char(')');
     }
     return out;

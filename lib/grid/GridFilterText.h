@@ -1,9 +1,10 @@
 #pragma once
-// A grid's active filters written out as one condition: in SQL ("[key]"
-// column references) for titles of exports and for callers that add it to a
-// query, or in the report engine's formula language ("{table.key}"). Values
-// enter only through literal builders: the dialect's for SQL, a formula
-// literal (quotes doubled) for formulas.
+// A grid's active filters written out as one condition: in SQL (the column's
+// data field through the dialect, numbers as the column stores them) for
+// titles of exports and for callers that add it to a query, or in the report
+// engine's formula language ("{table.key}"). Values enter only through
+// literal builders: the dialect's for SQL, a formula literal (quotes doubled)
+// for formulas.
 
 #include <QString>
 
@@ -19,7 +20,7 @@ struct GridFilter;
 // else (no "#", or no number after it) its own.
 int FilterOperatorOf(const GridFilter& filter);
 
-// "([key] = 5) AND ([data] BETWEEN ... AND ...)"; "" without filters. The
+// "(key = 5) AND (data BETWEEN ... AND ...)"; "" without filters. The
 // dialect is the grid's query connection's, else the lookup connection's.
 QString GridFilterSql(DataGrid& grid);
 QString GridFilterSql(DataGrid& grid, const db::Dialect& dialect);

@@ -109,12 +109,16 @@ bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName,
         QWidget* window = forms::OwningForm(ctl) ? forms::OwningForm(ctl) : ctl->window();
         const QStringList fields = fieldsName.split(QLatin1Char(','));
         const QStringList targets = ctlsName.split(QLatin1Char(','));
+        // A choice that did not land everywhere it should is no choice made.
+        bool allWritten = true;
         for (qsizetype i = 0; i < fields.size() && i < targets.size(); ++i) {
             const QString field = fields[i].trimmed(), target = targets[i].trimmed();
             if (field.isEmpty() || target.isEmpty()) continue;
-            forms::SetControlValue(window, target, list.GetData(Value(field)), row, col, false);
+            bool written = false;
+            forms::WriteControlValue(window, target, list.GetData(Value(field)), row, col, false, written);
+            allWritten = allWritten && written;
         }
-        return true;
+        return allWritten;
     } catch (const std::exception& e) {
         MngError(e, ListTitle);
         return false;

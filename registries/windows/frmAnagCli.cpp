@@ -542,7 +542,9 @@ void frmAnagCli::checkFieldRules(const FieldSpec& field, QWidget* control, int& 
 
 bool frmAnagCli::checkRecord() {
     if (const auto service = RecurringRowWithoutStart(priceRows())) {
-        ShowFieldError(FieldOwnMessage, RecurringRowMessage(*service), grdlis_, ValidateWhole);
+        // The page of the list comes into view; no cell editor opens on the message.
+        pages().showItem(4);
+        ShowFieldError(FieldOwnMessage, RecurringRowMessage(*service), nullptr, ValidateWhole);
         return false;
     }
     return true;

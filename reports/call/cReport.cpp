@@ -187,7 +187,7 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
     default:
         break;
     }
-    if (UpdateReportMode) SaveTemplateBack(reportFileName);
+    if (UpdateReportMode) SaveTemplateBack(reportFileName, ReportsPath);
     return result;
 }
 

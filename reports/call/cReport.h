@@ -49,6 +49,7 @@ public:
     short DefaultCopies = 1;
     QString DefaultPath;              // folder proposed for PDF files
     QString CodiceStampa;             // print code: key of the print's fonts
+    QString ReportsPath;              // the company's reports folder: where update mode saves a shipped template
     QString SpoolName;                // print name; after the dialog, the PDF path
     std::optional<QStringList> ReportFormulas;   // "Name=formula text"; none: the template's
     std::optional<QStringList> SortFields;       // "{table.field}"; none: the template's sort
@@ -89,7 +90,7 @@ public:
     ReportViewer* viewer() const { return viewer_; }
 
     // Resets the fields of the print under way (DataSourceName, DefaultPath,
-    // CodiceStampa, UpdateReportMode, AllowPrinter, AllowPreview and the
+    // CodiceStampa, ReportsPath, UpdateReportMode, AllowPrinter, AllowPreview and the
     // viewer stay).
     void Init();
 

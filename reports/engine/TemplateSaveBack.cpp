@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,6 +11,7 @@
 #include "engine/ReportError.h"
 #include "engine/TemplateReader.h"
 #include "files/UniqueId.h"
+#include "lookup/ReportFileLookup.h"
 
 namespace velmarp::reports {
 namespace {
@@ -37,7 +39,10 @@ QByteArray CurrentFormat(const QByteArray& xml, const QString& path) {
 
 }  // namespace
 
-void SaveTemplateBack(const QString& path) {
+namespace {
+
+// The checked template in the engine's current format.
+QByteArray SavedForm(const QString& path) {
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly))
         throw ReportError(kTemplateUnreadable, QStringLiteral("Impossibile leggere il modello di stampa %1").arg(path));
@@ -47,8 +52,11 @@ void SaveTemplateBack(const QString& path) {
     if (!problems.isEmpty())
         throw ReportError(kTemplateUnreadable,
                           QStringLiteral("Modello di stampa non valido: %1").arg(problems.join(QStringLiteral("; "))));
-    const QByteArray saved = CurrentFormat(original, path);
+    return CurrentFormat(original, path);
+}
 
+// Writes the bytes beside `path` under a unique name; the name written.
+QString WriteBeside(const QString& path, const QByteArray& saved) {
     const QString fresh = path + QLatin1Char('.') + UniqueId();
     QFile out(fresh);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(saved) != saved.size() || !out.flush()) {
@@ -56,6 +64,30 @@ void SaveTemplateBack(const QString& path) {
         cannotSave(path, out.errorString());
     }
     out.close();
+    return fresh;
+}
+
+// A shipped template is never written: it becomes the office's own copy in
+// the reports folder, which the lookup then finds first.
+void SaveShippedCopy(const QString& path, const QString& reportsFolder) {
+    const QString target = QDir(reportsFolder).filePath(QFileInfo(path).fileName());
+    if (reportsFolder.trimmed().isEmpty() || !QFileInfo(reportsFolder).isDir())
+        cannotSave(target, QStringLiteral("cartella dei report non disponibile"));
+    const QString fresh = WriteBeside(target, SavedForm(path));
+    if (!QFile::rename(fresh, target)) {
+        QFile::remove(fresh);
+        cannotSave(target, QStringLiteral("sostituzione non riuscita"));
+    }
+}
+
+}  // namespace
+
+void SaveTemplateBack(const QString& path, const QString& reportsFolder) {
+    if (IsShippedTemplate(path)) {
+        SaveShippedCopy(path, reportsFolder);
+        return;
+    }
+    const QString fresh = WriteBeside(path, SavedForm(path));
     const QString backup = path + QStringLiteral(".bkp") + Now().toString(QStringLiteral("yyMMdd hhmm"));
     if (!QFile::rename(path, backup)) {
         QFile::remove(fresh);

@@ -7,6 +7,12 @@
 
 namespace velmarp::reports {
 
+QString ShippedTemplatesFolder() { return QStringLiteral(":/templates"); }
+
+bool IsShippedTemplate(const QString& path) {
+    return path.startsWith(ShippedTemplatesFolder() + QLatin1Char('/'));
+}
+
 QString FindFileNoCase(const QString& folder, const QString& name) {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return QString();
     const QDir dir(folder);
@@ -39,7 +45,8 @@ QString LocateReportFile(const QString& folder, const QString& reportName, const
 
 QString FindReportFile(const QString& reportsFolder, const QString& customCode, const QString& reportName,
                        bool quiet) {
-    const QString found = LocateReportFile(reportsFolder, reportName, customCode);
+    QString found = LocateReportFile(reportsFolder, reportName, customCode);
+    if (found.isEmpty()) found = FindFileNoCase(ShippedTemplatesFolder(), reportName);
     if (found.isEmpty() && !quiet)
         ShowMessage(QStringLiteral("Report di stampa non trovato! [%1]").arg(reportName), QString(), PromptIcon::Warning);
     return found;

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "billing/BillingParty.h"
-#include "billing/DueDateGenerator.h"
 #include "billing/ServiceSelection.h"
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
@@ -18,6 +17,7 @@
 #include "errors/ErrorReporter.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/FeeDefaults.h"
+#include "ProgramHost.h"
 #include "prices/PriceLists.h"
 #include "records/DocumentRowWriter.h"
 #include "procedures/GenerationProcedures.h"
@@ -392,7 +392,10 @@ BillingCollaborators StandardBillingCollaborators() {
         documents::RecuperoDefaultParcella(ctx.documents, defaults);
         return defaults.feeWithholding;
     };
-    with.createDueDates = RegisteredDueDateGenerator();
+    // The collections engine, through the program host; without it the documents keep no due dates.
+    with.createDueDates = [](const ServicesContext& ctx, int esercizio, long long numero) {
+        return host::Host().DueDatesForSavedDocument(ctx.documents, esercizio, numero).value_or(QString());
+    };
     return with;
 }
 

@@ -9,6 +9,7 @@
 #include "db/schema/DatabaseCreation.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
+#include "seeds/FeeSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
 #include "seeds/RegistrySeeds.h"
@@ -112,6 +113,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoPartiesAndLists(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
+    schema::SeedDemoFeeCodes(company);
     schema::SeedDemoRegistries(company);
     tx.commit();
 }

@@ -79,8 +79,8 @@ void Session::LoadLoginDefaults() {
     session_.UserName = store->value(QStringLiteral("Login/Utente")).toString();
     session_.IDAzienda = store->value(QStringLiteral("Login/Azienda")).toString();
 
-    session_.IDPC = WorkstationName().trimmed();
-    const QString iniIdpc = iniValue(QStringLiteral("GENERALE"), QStringLiteral("IDPC"));
+    session_.IDPC = WorkstationNameWithin(WorkstationIdLength).trimmed();
+    const QString iniIdpc = iniValue(QStringLiteral("GENERALE"), QStringLiteral("IDPC")).left(WorkstationIdLength);
     if (!iniIdpc.isEmpty()) {
         session_.IDPC = iniIdpc;
         ShowMessage(QStringLiteral("DEBUG!  --> IDPC = ") + iniIdpc);
@@ -218,7 +218,8 @@ bool Session::OpenArchives() {
                             [&app](const QString& key, const QString& item, const QString& value) {
                                 app.SaveSetting(key, item, value);
                             },
-                            [&app](const QString& text) { app.AppMsg(text); }, {}});
+                            [&app](const QString& text) { app.AppMsg(text); },
+                            [&app](const QString& key) { app.Exec(key); }});
         InstallLookupWindows();
         host_.companyOpened();
 

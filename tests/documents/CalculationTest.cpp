@@ -213,6 +213,30 @@ TEST_P(DocumentCalculation, StoredRowAmounts) {
     EXPECT_EQ(rows.money("TotIVA"), Money());
 }
 
+// A rate left on a row whose withholding code was emptied (or never set)
+// withholds nothing, in the row and in the document's totals.
+TEST_P(DocumentCalculation, AStoredRowWithoutWithholdingCodeWithholdsNothing) {
+    db.addCurrency("EUR", "#,##0.00");
+    storeDocument({"NoCode", "EUR", "#,##0.00", "1", {{"1", "100", "0", "0", "0", "22", "22", "", "20"},
+                                                       {"1", "50", "0", "0", "0", "22", "22", "RA", "20"}},
+                   "", "", "", "", {}},
+                  1);
+    db::Connection& c = db.connection();
+    db::Recordset first = c.query(QStringLiteral("SELECT AliqRit, c_TotRit FROM MovimentiMagazzino WHERE NumRiga = 1"));
+    EXPECT_EQ(first.decimal("AliqRit"), Decimal8());
+    EXPECT_EQ(first.money("c_TotRit"), Money());
+
+    // Rows stored with a stale rate, with an empty or a missing code.
+    c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET AliqRit = ? WHERE NumRiga = 1"), {Value(D("20"))});
+    for (const Value& code : {Value(QString()), Value::null()}) {
+        c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET CodRit = ? WHERE NumRiga = 1"), {code});
+        Money total;
+        ASSERT_EQ(RecalcDocTotals(db.context(), 1, 1, total), 0);
+        EXPECT_EQ(header(1).money("c_TotImpRit"), M("50"));
+        EXPECT_EQ(header(1).money("c_TotRit"), M("10"));
+    }
+}
+
 TEST_P(DocumentCalculation, RunRowWriterStoresWhatTheRowRecalculationStores) {
     db.addCurrency("USD", "#,##0.00", "1.2", "0.8");
     const CalcCase k{"Usd", "USD", "#,##0.00", "1.5",

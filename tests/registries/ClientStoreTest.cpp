@@ -80,9 +80,9 @@ TEST_P(ClientData, GridCodesDecode) {
     EXPECT_EQ(bank->description, "Banca dello Studio - Agenzia 1");
     EXPECT_EQ(bank->cab, "05020");
     EXPECT_FALSE(BankForCode(c(), "NESSUNA"));
-    c().execute("INSERT INTO Articoli (CodArt, Descrizione, PrezzoStd) VALUES ('CONS', 'Consulenza', ?)",
+    c().execute("INSERT INTO Articoli (CodArt, Descrizione, PrezzoStd) VALUES ('PROVA', 'Consulenza', ?)",
                 {Value(Decimal8::fromInt(80))});
-    const auto service = ServiceForCode(c(), "cons");
+    const auto service = ServiceForCode(c(), "prova");
     ASSERT_TRUE(service);
     EXPECT_EQ(service->description, "Consulenza");
     EXPECT_EQ(service->standardPrice.toDecimal(), Decimal8::fromInt(80));

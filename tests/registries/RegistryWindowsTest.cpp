@@ -336,16 +336,16 @@ TEST_F(RegistryWindows, ClientCardNewCodeRightsAndDelete) {
 // The price grid's context menu: inserting a row, copying another client's
 // list in front of the current row, deleting the rows shown.
 TEST_F(RegistryWindows, ClientPriceGridMenu) {
-    db.connection().execute("INSERT INTO Articoli (CodArt, Descrizione, PrezzoStd) VALUES ('CONS', 'Consulenza', ?)",
+    db.connection().execute("INSERT INTO Articoli (CodArt, Descrizione, PrezzoStd) VALUES ('PROVA', 'Consulenza', ?)",
                             {Value(Decimal8::fromInt(80))});
-    db.connection().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Ricorrenza) VALUES ('C.000001', 'CONS', ?, 0)",
+    db.connection().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Ricorrenza) VALUES ('C.000003', 'PROVA', ?, 0)",
                             {Value(Decimal8::fromInt(70))});
     auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
     ASSERT_TRUE(w);
     ASSERT_EQ(w->prices()->dataRowCount(), 0);
     forms::SetFieldListOpener([](QWidget* control, const forms::FieldList& list, int, int) {
         EXPECT_EQ(list.title, "Clienti");
-        forms::SetControlText(control, "000001");
+        forms::SetControlText(control, "000003");
         return true;
     });
     test::ScriptedPopups popups;
@@ -354,7 +354,7 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     EXPECT_EQ(w->prices()->dataRowCount(), 1);
     w->PriceGridMenu();
     ASSERT_EQ(w->prices()->dataRowCount(), 2);
-    EXPECT_EQ(GridValue(*w->prices(), 0, QStringLiteral("codart")).toText(), "CONS");
+    EXPECT_EQ(GridValue(*w->prices(), 0, QStringLiteral("codart")).toText(), "PROVA");
     EXPECT_EQ(GridValue(*w->prices(), 0, QStringLiteral("prezzo")).toDecimal(), Decimal8::fromInt(70));
     EXPECT_TRUE(GridValue(*w->prices(), 0, QStringLiteral("ricorrenza")).isBlank());
     prompter_.answer(PromptAnswer::Yes);
@@ -363,7 +363,7 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     EXPECT_EQ(w->prices()->dataRowCount(), 0);
     // A client without an own list: the grid stays as it was.
     prompter_.answer(PromptAnswer::Ok);
-    w->CopyPriceListFrom("000003");
+    w->CopyPriceListFrom("000004");
     EXPECT_EQ(prompter_.asked().back().text, "Il cliente selezionato non ha voci di listino personalizzate.");
     EXPECT_EQ(w->prices()->dataRowCount(), 0);
 }

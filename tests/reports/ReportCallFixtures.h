@@ -21,13 +21,24 @@ inline QString ShippedTemplate(const QString& name) {
     return QDir(VELMARP_TESTS_DIR).filePath(QStringLiteral("../templates/") + name);
 }
 
+// A company database created today from the catalogue, with this session's
+// work tables, and its report object ready for a print without dialogs.
+inline std::unique_ptr<cReport> NewCompanyReportObject(velmarp::test::TestDatabase& company) {
+    db::Connection& c = company.connection();
+    c.setCatalogue(&schema::CompanyCatalogue());
+    db::CreateDatabase(c, schema::CompanyCatalogue());
+    db::CreateSessionWorkTables(c, schema::CompanyCatalogue());
+    auto report = CreateReportObject(c, company.settings().path, nullptr, nullptr);
+    report->Init();
+    report->PDF_ShowUI = false;
+    return report;
+}
+
 class ReportCallTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db::Connection& c = company.connection();
-        c.setCatalogue(&schema::CompanyCatalogue());
-        db::CreateDatabase(c, schema::CompanyCatalogue());
-        db::CreateSessionWorkTables(c, schema::CompanyCatalogue());
+        report = NewCompanyReportObject(company);
         // Client "C" first, so that the print's order is not the table's.
         int riga = 0;
         for (const char* client : {"C", "A", "B"}) {
@@ -46,9 +57,6 @@ protected:
                    Value(Money::fromInt(5))});
         for (const char* name : {"elenco.generico.rpt", "lettera.generica.rpt", "griglia.rpt"})
             QFile::copy(ShippedTemplate(name), reports.filePath(name));
-        report = CreateReportObject(c, company.settings().path, nullptr, nullptr);
-        report->Init();
-        report->PDF_ShowUI = false;
     }
 
     QString elenco() const { return reports.filePath(QStringLiteral("elenco.generico.rpt")); }

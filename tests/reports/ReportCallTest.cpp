@@ -4,7 +4,9 @@
 #include <QFile>
 
 #include "ReportCallFixtures.h"
+#include "core/Clock.h"
 #include "engine/FormulaLiteral.h"
+#include "files/UniqueId.h"
 #include "engine/ReportError.h"
 #include "engine/TemplateReader.h"
 #include "lookup/ReportFileLookup.h"
@@ -17,7 +19,6 @@ using namespace velmarp::reports;
 using namespace velmarp::reports::test;
 
 TEST_F(ReportCallTest, PdfDestinationWritesTheWorkstationsRowsUnderTheTitle) {
-    if (!HavePdfText()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
     report->Title = QStringLiteral("Elenco clienti");
     report->Destination = DestinationPdf;
     report->SpoolName = out.filePath(QStringLiteral("elenco.pdf"));
@@ -117,9 +118,7 @@ TEST_F(ReportCallTest, PrinterDestinationPrintsTheResolvedCopiesOnTheCurrentPrin
     EXPECT_EQ(jobs[0].copies, 3);
     EXPECT_EQ(jobs[1].copies, 2);
     EXPECT_EQ(jobs[0].printerName, CurrentPrinter().deviceName());
-    if (HavePdfText()) {
-        EXPECT_TRUE(PdfText(printed).contains(QStringLiteral("Voce 2 del cliente C")));
-    }
+    EXPECT_TRUE(PdfText(printed).contains(QStringLiteral("Voce 2 del cliente C")));
 }
 
 TEST_F(ReportCallTest, PreviewGoesToTheOneWindowOrToTheViewerSet) {
@@ -178,6 +177,37 @@ TEST_F(ReportCallTest, UpdateModeSavesTheStoredTemplateBackWithoutABackup) {
     EXPECT_EQ(back.title, QStringLiteral("Elenco"));
     EXPECT_EQ(back.selection, QStringLiteral("{zTEMP_StampaElenco.IDPC} = {@IDPC}"));
     EXPECT_EQ(back.formula(QStringLiteral("IDPC"))->text, QStringLiteral("\"\""));
+}
+
+// When the new file cannot be written, or the template cannot be moved to its
+// backup, the save stops with the error box and the template is as it was.
+TEST_F(ReportCallTest, AFailedSaveBackLeavesTheTemplateAsItWas) {
+    FixedClock clock(LocalDateTime(QDate(2026, 3, 15), QTime(10, 30)));
+    SetClock(&clock);
+    QFile file(elenco());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    // A folder where the save wants a file makes that step fail.
+    const QString blocked[] = {elenco() + QLatin1Char('.') + UniqueId(), elenco() + QStringLiteral(".bkp260315 1030")};
+    report->UpdateReportMode = true;
+    for (const QString& inTheWay : blocked) {
+        SCOPED_TRACE(inTheWay.toStdString());
+        ASSERT_TRUE(QDir().mkpath(inTheWay + QStringLiteral("/occupato")));
+        prompts.answer(PromptAnswer::Ok);
+        EXPECT_NE(report->StampaReport(elenco(), QStringLiteral("Prova"), QStringList{"IDPC=\"PC1\""}, DestinationPdf, 0,
+                                       out.filePath(QStringLiteral("prova.pdf"))),
+                  0);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), original);
+        file.close();
+        EXPECT_TRUE(QDir(inTheWay).removeRecursively());
+        EXPECT_EQ(QDir(reports.path()).entryList(QDir::Files).filter(QStringLiteral("elenco")),
+                  QStringList{QStringLiteral("elenco.generico.rpt")})
+            << "nothing left beside the template";
+    }
+    EXPECT_EQ(prompts.asked().size(), 2u);
+    SetClock(nullptr);
 }
 
 TEST_F(ReportCallTest, FindReportFileWarnsUnlessQuiet) {

@@ -3,11 +3,10 @@
 // clients for two workstations, and the template that prints it.
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <ostream>
 
+#include "support/PdfText.h"
 #include "support/TestPaths.h"
 #include "engine/MemoryRowSource.h"
 #include "engine/TemplateReader.h"
@@ -22,17 +21,7 @@ inline QString ReportFixture(const QString& name) {
     return QDir(::velmarp::test::FixturesDir()).filePath(QStringLiteral("reports/") + name);
 }
 
-// The text of a PDF file, pages separated by form feeds; empty without pdftotext.
-inline QString PdfText(const QString& pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) return QString();
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-inline bool HavePdfText() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+using ::velmarp::test::PdfText;
 
 // Movimenti(IDPC, Numero, Cliente, Importo, Sconto) and Clienti(Codice, Nome).
 // Workstation "PC1" has `rowsPerClient` rows for each of clients A, B and C,

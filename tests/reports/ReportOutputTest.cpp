@@ -30,7 +30,6 @@ DrawnReport Movements() {
 }  // namespace
 
 TEST(ReportOutput, PdfCarriesTheTextOfEveryPage) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
     QTemporaryDir dir;
     const QString pdf = dir.filePath("movimenti.pdf");
     WritePdf(Movements(), pdf);
@@ -55,10 +54,7 @@ TEST(ReportOutput, PrintJobReplaysThePagesAndRefusesUnknownPrinters) {
     QTemporaryDir dir;
     const QString out = dir.filePath("stampa.pdf");
     PrintReport(Movements(), PrintJob{QString(), 2, out});
-    if (!QStandardPaths::findExecutable("pdftotext").isEmpty())
-        EXPECT_TRUE(PdfText(out).contains("Totale generale: 60,00"));
-    else
-        EXPECT_TRUE(QFile::exists(out));
+    EXPECT_TRUE(PdfText(out).contains("Totale generale: 60,00"));
 
     try {
         PrintReport(Movements(), PrintJob{"Stampante che non esiste", 1, QString()});

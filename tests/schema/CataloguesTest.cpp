@@ -4,6 +4,7 @@
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/LiveSchema.h"
 #include "db/schema/SchemaVersion.h"
+#include "files/Workstation.h"
 #include "support/DbTestSupport.h"
 
 using namespace velmarp;
@@ -30,3 +31,16 @@ TEST_P(CataloguesTest, BothDatabasesAreCreatedAndFoundComplete) {
 }
 
 VELMARP_ON_BOTH_ENGINES(CataloguesTest);
+
+// A session's workstation identifier fits every table it keys: one length
+// for every IDPC column, the one the identifier is cut to.
+TEST(Catalogues, EveryWorkstationColumnHoldsTheWholeIdentifier) {
+    int columns = 0;
+    for (const SchemaCatalogue* catalogue : {&schema::BaseCatalogue(), &schema::CompanyCatalogue()})
+        for (const TableDef& t : catalogue->tables)
+            if (const ColumnDef* idpc = t.column(QStringLiteral("IDPC"))) {
+                ++columns;
+                EXPECT_EQ(idpc->size, WorkstationIdLength) << t.name.toStdString();
+            }
+    EXPECT_GT(columns, 0);
+}

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "billing/DueDateGenerator.h"
 #include "billing/ServicesBilling.h"
 #include "core/LocalDateTime.h"
 #include "core/RunningOperation.h"
@@ -20,6 +19,7 @@
 #include "services/BillingFixture.h"
 #include "stock/StockMovement.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestHost.h"
 
 namespace velmarp::services {
 namespace {
@@ -87,15 +87,15 @@ struct ExpectedRow {
     const char* totIva;
 };
 
-TEST_P(ServicesBilling, DocumentsGetTheirDueDatesFromTheRegisteredEngine) {
+TEST_P(ServicesBilling, DocumentsGetTheirDueDatesFromTheHostsEngine) {
     schema::SeedPaymentTerms(db.connection());
-    SetDueDateGenerator([](const ServicesContext& ctx, int esercizio, long long numero) {
-        return collections::DueDatesForSavedDocument(ctx.documents, esercizio, numero);
-    });
+    test::TestHost host;
+    host.dueDates = [](const documents::DocumentContext& ctx, int esercizio, long long numero) {
+        return collections::DueDatesForSavedDocument(ctx, esercizio, numero);
+    };
     const long long alfa = service("C1", {2026, 3, 10}, "ONO", "1", "100", "22");
     const long long beta = service("C2", {2026, 3, 10}, "ONO", "1", "100", "N4");
     const BillingOutcome out = BillServices(db.context(), test::BillingRun({alfa, beta}), test::QuietCollaborators());
-    SetDueDateGenerator({});
     ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
 
     // Alfa pays cash ("RD"): one instalment of what the document leaves to pay, inside the run.
@@ -319,6 +319,38 @@ TEST_P(ServicesBilling, NumbersFollowTheNumberingTypeAndDuplicatesStopTheRun) {
                                               "'Notula'\nL'intera procedura verrà annullata"));
     EXPECT_EQ(out.buffer.size(), 1u);
     EXPECT_EQ(Snapshot(db.connection()), before);
+}
+
+// A client listed among the parties but missing from the clients' archive
+// (after another client's document was made) and a counter that gives no
+// usable number stop the run: nothing of it is saved.
+TEST_P(ServicesBilling, AMissingClientOrAFailedCounterStopsTheWholeRun) {
+    struct Case {
+        const char* name;
+        const char* secondClient;
+        const char* counterBefore;  // SQL run before the run
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MissingClient", "C9", "", BillingClientMissing, "Cliente non trovato in anagrafica (Codice 'C9')"},
+        {"CounterGivesNoNumber", "C2", "UPDATE Contatori SET CTUltimoNumero = -1 WHERE CTQuale = 'MVMG'", BillingStopped,
+         "Errore durante il recupero del numero progressivo"},
+    };
+    db.connection().execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) "
+                                           "VALUES ('C', 'C9', 0, 'Solo in rubrica')"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long first = service("C1", {2026, 3, 10}, "ONO", "1", "100", "22");
+        const long long second = service(k.secondClient, {2026, 3, 11}, "ONO", "1", "100", "22");
+        if (*k.counterBefore) db.connection().execute(QString::fromLatin1(k.counterBefore));
+        const QString before = Snapshot(db.connection());
+        const BillingOutcome out = BillServices(db.context(), test::BillingRun({first, second}), test::QuietCollaborators());
+        EXPECT_EQ(out.result, k.result);
+        EXPECT_TRUE(out.stopMessage.startsWith(QString::fromUtf8(k.message))) << out.stopMessage.toStdString();
+        EXPECT_EQ(Snapshot(db.connection()), before);
+        EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata")), 0);
+    }
 }
 
 TEST_P(ServicesBilling, ManyServicesOfOneClientAreEachLinkedToTheirOwnRow) {

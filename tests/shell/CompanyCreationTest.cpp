@@ -86,7 +86,9 @@ TEST_P(CompanyCreationTest, NewCompanyFromDemoKeepsReferenceDataAndOpensForItsCr
 
     auto company = inst_->openCompany("NUOVA");
     EXPECT_EQ(CountRows(*company, "MovMagTestata"), 0);
-    EXPECT_EQ(CountRows(*company, "Articoli"), 1);  // the catalogue was carried over
+    // The catalogue was carried over.
+    EXPECT_EQ(CountRows(*company, "Articoli"), CountRows(*inst_->openCompany("DEMO"), "Articoli"));
+    EXPECT_GT(CountRows(*company, "Articoli"), 0);
     EXPECT_EQ(CountRows(*company, "Tabelle", "Cat IN ('NN', 'UPD')"), 0);
     EXPECT_EQ(CountRows(*company, "Tabelle", "Cat = 'TP'"), CountRows(*inst_->openCompany("DEMO"), "Tabelle", "Cat = 'TP'"));
     EXPECT_EQ(CountRows(*company, "Contatori"), 1);

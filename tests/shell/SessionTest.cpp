@@ -1,6 +1,11 @@
 // The start-up sequence on a temporary program folder: fresh installation,
 // login answers, status texts, log-off, change of company and of year, quit.
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <functional>
 #include <QFile>
 #include <QSettings>
 #include <QCoreApplication>
@@ -10,7 +15,11 @@
 
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
+#include "CompanyObjects.h"
 #include "app/StatusSink.h"
+#include "companies/FrmAziendaImp.h"
+#include "call/cReport.h"
+#include "cFTEL.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "db/PostgresConnection.h"
@@ -56,6 +65,13 @@ public:
         return false;
     }
     bool closeChildWindows() override { return !childRefuses; }
+    // The company wizard offered after a login: counted, answered by `firstCompany` (none: not made).
+    int firstCompanyOffers = 0;
+    std::function<bool()> firstCompany;
+    bool runFirstCompany() override {
+        ++firstCompanyOffers;
+        return firstCompany && firstCompany();
+    }
     void companyOpened() override { ++opened; }
     void setStatusPanel(int p, const QString& text) override { panel[p] = text; }
     void setCaption(const QString& c) override { caption = c; }
@@ -250,6 +266,96 @@ TEST_P(SessionTest, CompanyStepsRunAtEveryOpenAndClose) {
     prompter_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(s.AppQuit(true));
     EXPECT_EQ(trace, (QStringList{"open DEMO", "second", "close 1", "open DEMO_P", "second", "close 1"}));
+}
+
+// The steps the program registers, on the professional demonstration company:
+// the e-invoice object, the report object over the company and its reports
+// folder, and the recurring services billed since the last open; released at quit.
+TEST_P(SessionTest, TheProgramsCompanyStepsOnARealCompany) {
+    Session& s = start();
+    CompanyObjects objects;
+    RegisterCompanySteps(s, objects);
+    host_.logins = {{"Administrator", "", "DEMO_P"}};
+    const size_t before = prompter_.asked().size();
+    ASSERT_TRUE(s.OpenArchives());
+    EXPECT_EQ(prompter_.asked().size(), before) << "nothing to tell at a plain open";
+    ASSERT_TRUE(objects.ftel);
+    ASSERT_TRUE(objects.report);
+    EXPECT_EQ(objects.report->DataSourceName, s.app().DBAzienda);
+    EXPECT_EQ(objects.report->ReportsPath, s.session().ReportsPath);
+    EXPECT_FALSE(objects.report->ReportsPath.isEmpty());
+
+    // The monthly service of 31 January is billed: the next open makes its next occurrence.
+    const auto recurring = [&] {
+        return s.app().cnn->query("SELECT COUNT(*) FROM Servizi WHERE RicorrenzaNumero <> 0").value(0).toInt();
+    };
+    ASSERT_EQ(recurring(), 1);
+    s.app().cnn->execute("UPDATE Servizi SET Stato = 10 WHERE RicorrenzaNumero <> 0");
+    host_.logins = {{"Administrator", "", "DEMO_P"}};
+    ASSERT_TRUE(s.RestartSession());
+    EXPECT_EQ(prompter_.asked().size(), before);
+    EXPECT_EQ(recurring(), 2);
+    ASSERT_TRUE(objects.ftel);
+    ASSERT_TRUE(objects.report);
+
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(s.AppQuit(true));
+    EXPECT_FALSE(objects.ftel);
+    EXPECT_FALSE(objects.report);
+}
+
+// While only the demonstration companies are installed, every login offers
+// the company wizard; a company it makes leads to a new login, after which
+// the wizard is offered no more.
+TEST_P(SessionTest, TheFirstCompanyWizardIsOfferedUntilACompanyOfTheOfficeExists) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    EXPECT_EQ(host_.firstCompanyOffers, 1);
+
+    host_.firstCompany = [&] {
+        s.app().cnnb->execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB, ReportsPath) "
+                              "VALUES ('STUDIO', 'Studio Rossi', 'studio.db', '')");
+        return true;
+    };
+    host_.logins = {{"Administrator", "", "DEMO"}, {"Administrator", "", "DEMO_P"}};
+    ASSERT_TRUE(s.RestartSession());
+    EXPECT_EQ(host_.firstCompanyOffers, 2);
+    EXPECT_TRUE(host_.logins.empty()) << "the new login after the wizard";
+    EXPECT_EQ(s.session().IDAzienda, "DEMO_P");
+}
+
+// The wizard's window: creating a company is chosen at once; an import needs
+// a folder of the previous version, and says so when it is not one.
+TEST_P(SessionTest, TheCompanyWizardWindow) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    auto next = [](FrmAziendaImp& w) {
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == "&Avanti  >" || b->text() == "&Fine") return b->click();
+        ADD_FAILURE() << "no forward button";
+    };
+
+    FrmAziendaImp create(s.app(), dir_.path());
+    next(create);
+    EXPECT_EQ(create.result(), QDialog::Accepted);
+    EXPECT_FALSE(create.CancelSelected);
+    EXPECT_EQ(create.Mode, 0);
+
+    FrmAziendaImp import(s.app(), dir_.path());
+    import.findChildren<QRadioButton*>().at(1)->setChecked(true);
+    next(import);
+    auto* pages = import.findChild<QStackedWidget*>();
+    ASSERT_EQ(pages->currentIndex(), 1);
+    import.findChild<QLineEdit*>()->setText(dir_.filePath("vuota"));
+    prompter_.answer(PromptAnswer::Ok);
+    next(import);
+    EXPECT_EQ(pages->currentIndex(), 1) << "stays on the folder";
+    ASSERT_FALSE(prompter_.asked().empty());
+    EXPECT_TRUE(prompter_.asked().back().text.startsWith("Impossibile trovare il file di configurazione"));
+    EXPECT_TRUE(import.CancelSelected);
+    EXPECT_EQ(import.Mode, 1);
 }
 
 VELMARP_ON_BOTH_ENGINES(SessionTest);

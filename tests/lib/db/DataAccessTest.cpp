@@ -100,10 +100,14 @@ TEST_P(DataAccessTest, ValuesThatDoNotFitTheirTypeAreRefused) {
     const Case bad[] = {{Value("12; DROP TABLE Prova"), adInteger}, {Value("abc"), adCurrency},
                         {Value("1.5"), adUnsignedTinyInt}, {Value("x"), adNumeric},
                         {Value("31/02/2024"), adDate}, {Value("oggi"), adDBTimeStamp},
-                        {Value(5), 999}, {Value(noon), adDouble}};
+                        {Value(5), 999}, {Value(noon), adDouble},
+                        // Codes the literal builders once passed through unchanged.
+                        {Value("7 OR 1 = 1"), adUnsignedSmallInt}, {Value("abc"), adUnsignedSmallInt}};
     for (const Case& k : bad) {
         EXPECT_EQ(errorOf([&] { SqlValue(k.value, k.type, c()); }), ErrWrongValueType) << k.value.toText().toStdString();
+        EXPECT_EQ(errorOf([&] { SqlValueAnsi(k.value, k.type, c()); }), ErrWrongValueType) << k.value.toText().toStdString();
     }
+    EXPECT_EQ(SqlValue(Value("42"), adUnsignedSmallInt, c()), "42");
     EXPECT_EQ(SqlValue(Value(""), adDouble, c()), "NULL");
     EXPECT_EQ(SqlValue(Value(""), adVarWChar, c()), "''");
     EXPECT_EQ(SqlValue(Value::null(), adBoolean, c()), d().boolLiteral(false));

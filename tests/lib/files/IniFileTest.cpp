@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "FileTestHelpers.h"
 #include "files/IniAccess.h"
@@ -134,6 +138,29 @@ TEST_F(IniFileTest, RefusesWhatWouldBreakTheFileStructure) {
     EXPECT_EQ(ReadBytes(path), kIni);
     EXPECT_FALSE(IniWrite(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"),
                           dir.filePath(QStringLiteral("manca/X.INI"))));
+}
+
+// A file that is there but cannot be opened (here a socket, which no user,
+// root included, can read as a file) is never replaced by what was read of it.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWrittenBack) {
+    const QString unreadable = dir.filePath(QStringLiteral("SOCKET.INI"));
+    const QByteArray name = unreadable.toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_TRUE(QFileInfo::exists(unreadable));
+
+    IniFile ini(unreadable);
+    EXPECT_FALSE(ini.readable());
+    EXPECT_FALSE(IniWrite(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), QStringLiteral("1"), unreadable));
+    EXPECT_FALSE(IniWrite(QStringLiteral("GENERALE"), QString(), QString(), unreadable));
+    EXPECT_FALSE(QFileInfo(unreadable).isFile()) << "the file was replaced";
+    EXPECT_EQ(IniRead(QStringLiteral("GENERALE"), QStringLiteral("LISTA"), unreadable), QString());
+    ::close(fd);
 }
 
 TEST_F(IniFileTest, SeveralChangesInOneObjectAreSavedTogether) {

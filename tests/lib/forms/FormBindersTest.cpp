@@ -121,21 +121,11 @@ TEST_F(BoundWindow, ALookupThatFailsIsReportedAndAnswersCode100) {
     db::SetLookupConnection(nullptr);
 }
 
-class ZoomStub : public ZoomEditor {
-public:
-    std::optional<QString> edit(const QString& text) override {
-        shown << text;
-        return answer;
-    }
-    QStringList shown;
-    std::optional<QString> answer;
-};
-
 TEST(SetGridEditLock, EditsTheFocusedTextBoxInTheZoomWindowUnlessItIsLocked) {
     test::TwoFieldWindow w;
     w.first->setText("testo breve");
     EXPECT_FALSE(SetGridEditLock());  // no zoom window installed
-    ZoomStub zoom;
+    test::ZoomStub zoom;
     SetZoomEditor(&zoom);
     zoom.answer = "testo lungo, riscritto";
     EXPECT_TRUE(SetGridEditLock());

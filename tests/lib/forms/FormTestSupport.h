@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the data-window tests: a window shown and active on the
-// offscreen screen (so that focus moves as on a desktop), and a fixed today.
+// offscreen screen (so that focus moves as on a desktop), a fixed today and
+// a zoom window of the test's own.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
+#include "forms/ZoomEditor.h"
 
 namespace velmarp::test {
 
@@ -45,6 +47,18 @@ public:
 
 private:
     FixedClock clock_;
+};
+
+// A zoom window that shows nothing: it records the texts it was given and
+// answers `answer` (nothing: cancelled).
+class ZoomStub : public forms::ZoomEditor {
+public:
+    std::optional<QString> edit(const QString& text) override {
+        shown << text;
+        return answer;
+    }
+    QStringList shown;
+    std::optional<QString> answer;
 };
 
 }  // namespace velmarp::test

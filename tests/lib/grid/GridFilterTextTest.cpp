@@ -3,7 +3,9 @@
 #include "core/LocalDateTime.h"
 #include "db/Dialect.h"
 #include "db/Recordset.h"
+#include "db/SchemaModel.h"
 #include "grid/DataGrid.h"
+#include "grid/GridFilter.h"
 #include "grid/GridFilterText.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridListText.h"
@@ -50,32 +52,32 @@ TEST(GridFilterText, WritesEachOperatorInSqlAndFormula) {
     const std::vector<FilterCase> cases = {
         {"operator from the name, then between dates",
          {Filter("01#6", "codice", FilterOp::Less, Value(5)), Filter("f2", "data", FilterOp::Between, jan1, feb1)},
-         "([codice] = 5) AND ([data] BETWEEN '2024-01-01 00:00:00' AND '2024-02-01 00:00:00')",
+         "(codice = 5) AND (data BETWEEN '2024-01-01 00:00:00' AND '2024-02-01 00:00:00')",
          "({Doc.codice} = 5) and ({Doc.data} >= #2024-01-01# and {Doc.data} <= #2024-02-01#)"},
-        {"excluded list, commas at both ends dropped",
+        {"excluded list, commas at both ends dropped, a reserved word quoted",
          {InList("key", false, {"", "A", " B", ""})},
-         "([key] NOT IN ('A','B'))",
+         "(\"key\" NOT IN ('A','B'))",
          "(not ({Doc.key} = \"A\" or {Doc.key} = \"B\"))"},
         {"quotes in text values",
          {Filter("x", "key", FilterOp::NotEqual, Value("l'uomo \"giusto\""))},
-         "([key] <> 'l''uomo \"giusto\"')",
+         "(\"key\" <> 'l''uomo \"giusto\"')",
          "({Doc.key} <> \"l'uomo \"\"giusto\"\"\")"},
         {"contains keeps its own wildcards literal",
          {Filter("x", "key", FilterOp::Contains, Value("50%_off"))},
-         "([key] LIKE '%50\\%\\_off%' ESCAPE '\\')",
+         "(\"key\" LIKE '%50\\%\\_off%' ESCAPE '\\')",
          "(InStr(UpperCase(ToText({Doc.key})), UpperCase(\"50%_off\")) > 0)"},
         {"does not contain, plain text",
          {Filter("01#16392", "key", FilterOp::Contains, Value("ros"))},
-         "([key] NOT LIKE '%ros%')",
+         "(NOT \"key\" LIKE '%ros%' ESCAPE '\\')",
          "(InStr(UpperCase(ToText({Doc.key})), UpperCase(\"ros\")) = 0)"},
-        {"decimals, negatives and yes/no",
+        {"decimals in units of 1e-8 without a field type, negatives and yes/no",
          {Filter("a", "codice", FilterOp::GreaterEqual, Value(*Decimal8::parse("-12.5"))),
           Filter("b", "attivo", FilterOp::Equal, Value(true))},
-         "([codice] >= -12.5) AND ([attivo] = 1)",
+         "(codice >= -1250000000) AND (attivo = 1)",
          "({Doc.codice} >= (-12.5)) and ({Doc.attivo} = TRUE)"},
         {"a number that does not read is NULL, never the text",
          {Filter("a", "codice", FilterOp::Equal, Value("1; DROP TABLE x"))},
-         "([codice] = NULL)",
+         "(codice = NULL)",
          "({Doc.codice} = \"\")"},
     };
     for (const FilterCase& c : cases) {
@@ -90,8 +92,63 @@ TEST(GridFilterText, WritesEachOperatorInSqlAndFormula) {
     EXPECT_EQ(GridFilterSql(none), "");
     none.addFilter(Filter("a", "codice", FilterOp::Equal, Value(7)));
     EXPECT_EQ(GridFilterFormula(none, {}), "({codice} = 7)");
-    EXPECT_EQ(GridFilterSql(none, db::Dialect::of(db::Engine::PostgreSQL)), "([codice] = 7)");
+    EXPECT_EQ(GridFilterSql(none, db::Dialect::of(db::Engine::PostgreSQL)), "(codice = 7)");
 }
+
+class GridFilterSqlOnEngines : public ::testing::TestWithParam<db::Engine> {};
+
+// The conditions run as they are written against real rows: amounts are
+// compared in ten-thousandths, quantities in units of 1e-8, names through the
+// dialect, whatever the engine.
+TEST_P(GridFilterSqlOnEngines, SelectsTheRowsTheFiltersShow) {
+    test::TestDatabase db(GetParam());
+    db::Connection& c = db.connection();
+    c.execute("CREATE TABLE Righe (Nome TEXT, Importo BIGINT, Qta BIGINT, N INTEGER)");
+    struct Row { const char* nome; const char* importo; const char* qta; int n; };
+    for (const Row& r : {Row{"Rossi", "12.50", "1.5", 1}, Row{"Bianchi", "12.49", "2", 2}, Row{"Verdi 50%", "100", "3.25", 2},
+                         Row{"Rossetti", "-4", "0.125", 3}})
+        c.execute("INSERT INTO Righe (Nome, Importo, Qta, N) VALUES (?, ?, ?, ?)",
+                  {Value(r.nome), Value(*Money::parse(r.importo)), Value(*Decimal8::parse(r.qta)), Value(r.n)});
+    auto column = [](DataGrid& grid, const char* key, const char* field, int fieldType, int valueType) {
+        GridColumn& col = grid.addColumn(key);
+        col.dbField = field;
+        col.fieldType = fieldType;
+        col.valueType = valueType;
+    };
+    auto typed = [](const char* text) { return *FilterValueFromText(text, GridType::Double); };
+    struct Case {
+        const char* what;
+        std::vector<GridFilter> filters;
+        QStringList names;
+    };
+    const std::vector<Case> cases = {
+        {"an amount from 12,50", {Filter("a", "importo", FilterOp::GreaterEqual, typed("12,5"))}, {"Rossi", "Verdi 50%"}},
+        {"a negative amount", {Filter("a", "importo", FilterOp::Less, typed("0"))}, {"Rossetti"}},
+        {"quantities between", {Filter("q", "qta", FilterOp::Between, typed("1,5"), typed("3"))}, {"Bianchi", "Rossi"}},
+        {"a list of quantities", {InList("qta", true, {"0,125", "3,25"})}, {"Rossetti", "Verdi 50%"}},
+        {"whole numbers and text containing a wildcard",
+         {Filter("n", "n", FilterOp::Equal, typed("2")), Filter("t", "nome", FilterOp::Contains, Value("50%"))},
+         {"Verdi 50%"}},
+        {"text not containing", {Filter("t", "nome", FilterOp::NotContains, Value("ROSS"))}, {"Bianchi", "Verdi 50%"}},
+    };
+    for (const Case& k : cases) {
+        DataGrid grid;
+        column(grid, "nome", "Nome", db::adVarWChar, GridType::Text);
+        column(grid, "importo", "Importo", db::adCurrency, GridType::Double);
+        column(grid, "qta", "Qta", db::adDouble, GridType::Double);
+        column(grid, "n", "N", db::adInteger, GridType::Double);
+        for (const GridFilter& f : k.filters) grid.addFilter(f);
+        const QString where = GridFilterSql(grid, c.dialect());
+        QStringList names;
+        c.forEachRow("SELECT Nome FROM Righe WHERE " + where + " ORDER BY Nome", {}, [&](const db::RowView& r) {
+            names << r.value(0).toText();
+            return true;
+        });
+        EXPECT_EQ(names, k.names) << k.what << ": " << where.toStdString();
+    }
+}
+
+VELMARP_ON_BOTH_ENGINES(GridFilterSqlOnEngines);
 
 TEST(GridFilterText, SpreadsheetColumnNames) {
     const std::vector<std::pair<int, QString>> cases = {{0, ""},    {-3, ""},    {1, "A"},     {26, "Z"},  {27, "AA"},

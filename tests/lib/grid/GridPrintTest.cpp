@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "core/Clock.h"
@@ -10,6 +8,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPrint.h"
+#include "support/PdfText.h"
 
 namespace velmarp {
 namespace {
@@ -64,12 +63,7 @@ TEST(GridPrint, RepeatsTitleAndHeadingsOnEveryPageAndNumbersThePages) {
 
     PaintPages(pages, writer);
     SetClock(nullptr);
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) return;
-    QProcess p;
-    p.start(pdftotext, {pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = test::PdfText(pdf, {});
     EXPECT_TRUE(text.contains("Elenco clienti"));
     EXPECT_TRUE(text.contains(last));
 }

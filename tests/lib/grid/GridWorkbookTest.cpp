@@ -202,7 +202,7 @@ TEST(GridWorkbook, ExportGridPutsTheFiltersUnderTheTitle) {
     auto cells = ReadSheet(opened);
     EXPECT_EQ(cells["A1"].text, "Azienda: Studio Demo");
     EXPECT_EQ(cells["A5"].text, "Clienti");
-    EXPECT_EQ(cells["A6"].text, "([codice] = '00123')");
+    EXPECT_EQ(cells["A6"].text, "(codice = '00123')");
     EXPECT_EQ(cells["A8"].text, "Codice");
     EXPECT_EQ(status, (std::vector<QString>{"Attendere: esportazione in corso...", ""}));
     QFile::remove(opened);

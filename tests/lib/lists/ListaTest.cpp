@@ -16,6 +16,7 @@
 #include "forms/FieldListOpener.h"
 #include "forms/FormControls.h"
 #include "grid/DataGrid.h"
+#include "grid/FlexGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
 #include "grid/UserSettingsStore.h"
@@ -193,6 +194,43 @@ TEST_F(LookupList, ListaWritesTheChosenRowIntoTheTargetsAndGuardsItsCases) {
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].text, "DA CONVERTIRE");
     forms::SetFieldListOpener({});
+}
+
+TEST_F(LookupList, ListaWritesIntoGridCellsAndAnswersFalseWhenAChoiceCannotLand) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new DataGrid(&window);
+    auto* flex = new FlexGrid(&window);
+    layout->addWidget(grid);
+    layout->addWidget(flex);
+    forms::SetControlName(grid, "grd");
+    forms::SetControlName(flex, "flx");
+    AddGridColumn(*grid, "codice", "Codice", 900);
+    AddGridColumn(*grid, "nome", "Nome", 900);
+    grid->setDataArray(ValueGrid(2, 2));
+    flex->setRows(3);
+    flex->setCols(2);
+    flex->setColname(0, "codice");
+    flex->setColname(1, "nome");
+
+    ScopedModalRunner runner([&](QDialog& d) {
+        auto* list = dynamic_cast<frmList2*>(&d);
+        if (!list) return 0;
+        list->searchBox()->clear();
+        Type(list->grid(), "c3");
+        Press(list->grid(), Qt::Key_Return);
+        return 1;
+    });
+    EXPECT_TRUE(Lista(grid, "Clienti", "Codice,Nome", "grd:codice,grd:nome", 1, 0, "", "codice"));
+    EXPECT_EQ(GridValue(*grid, 1, "codice").toText(), "C3");
+    EXPECT_EQ(GridValue(*grid, 1, "nome").toText(), "Bianchi");
+    EXPECT_TRUE(Lista(flex, "Clienti", "Codice,Nome", "flx:codice,flx:nome", 2, 0, "", "codice"));
+    EXPECT_EQ(flex->TextMatrix(2, 1), "Bianchi");
+
+    // A target that is not there: the choice did not land, whatever else was written.
+    EXPECT_FALSE(Lista(grid, "Clienti", "Codice,Nome", "grd:codice,grd:manca", 0, 0, "", "codice"));
+    EXPECT_FALSE(Lista(flex, "Clienti", "Codice,Nome", "flx:codice,txtManca", 1, 0, "", "codice"));
+    EXPECT_FALSE(Lista(flex, "Clienti", "Nome", "txtManca", 1, 0, "", "codice"));
 }
 
 TEST_F(LookupList, TheRangeDialogServesTheGridsAdvancedFilter) {

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
 
 #include "errors/ErrorNumbers.h"
 #include "print/DirectPrinter.h"
 #include "print/PrinterHelpers.h"
+#include "support/PdfText.h"
 
 namespace velmarp {
 namespace {
@@ -21,10 +20,7 @@ struct PdfWord {
 
 // The words of a PDF's first page with their boxes, as poppler reads them.
 std::vector<PdfWord> PdfWords(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
-    pdftotext.waitForFinished();
-    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString html = test::PdfText(path, {"-bbox", "-f", "1", "-l", "1"});
     static const QRegularExpression word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
     std::vector<PdfWord> words;
@@ -92,7 +88,12 @@ TEST_F(PrinterOnPdf, FitLineBreaksAfterTheLastBreakCharacterOrCutsTheWord) {
         {"via Roma, 12/b-int.3", Width("via Roma, 12/b-in") + tiny, "via Roma, 12/b-"},
         {"alfa;beta:gamma_delta", Width("alfa;beta:gam") + tiny, "alfa;beta:"},
         {"a.b", Width("a.") + tiny, "a."},
+        // A character outside the basic plane is two UTF-16 units: never cut between them.
+        {QString::fromUtf8("ab\U0001D11Ecd"), Width("ab") + tiny, "ab"},
+        {QString::fromUtf8("ab\U0001D11Ecd"), Width(QString::fromUtf8("ab\U0001D11E")) + tiny,
+         QString::fromUtf8("ab\U0001D11E")},
     };
+    ASSERT_GT(Width(QString::fromUtf8("ab\U0001D11E")), Width("ab") + tiny) << "the pair takes room";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " / " + c.expected.toStdString());
         EXPECT_EQ(FitLine(c.text, c.width), c.expected);
@@ -124,7 +125,6 @@ TEST_F(PrinterOnPdf, PrintTextPlacesCutsAndAlignsOnThePage) {
     EXPECT_NEAR(CurrentPrinter().currentX(), left + Width("N") / 2, 0.01);
 
     PrinterEndDoc();
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext missing";
     const std::vector<PdfWord> words = PdfWords(pdfPath_);
     std::map<QString, PdfWord> byText;
     for (const PdfWord& w : words) byText.emplace(w.text, w);
@@ -158,6 +158,16 @@ TEST_F(PrinterOnPdf, ReadyOnAWritableSurfaceErrorOnOneThatCannotStart) {
     } catch (const PrinterError& e) {
         EXPECT_EQ(e.number(), ErrPrinter);
     }
+}
+
+TEST_F(PrinterOnPdf, TheReadinessCheckPrintsNoPageOfItsOwn) {
+    EXPECT_TRUE(PrinterReady());
+    EXPECT_TRUE(PrinterReady());
+    PrinterPrintText("Unica pagina", 1200, 1200, std::nullopt, AlignLeft, false);
+    EXPECT_TRUE(PrinterReady());
+    PrinterEndDoc();
+    EXPECT_EQ(test::PdfPageCount(pdfPath_), 1);
+    EXPECT_TRUE(test::PdfText(pdfPath_).contains("Unica pagina"));
 }
 
 TEST(PrinterSetFont, StyleWordsSetAndNormalClears) {
