@@ -24,6 +24,7 @@
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
 #include "forms/FormHooks.h"
+#include "forms/FormKeys.h"
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
@@ -62,8 +63,19 @@ FieldSpec coded(const char* key, const char* caption, const char* column, const 
 }
 
 
-FieldTable clientFields() {
+FieldTable clientFields(db::Connection& company) {
+    QString fields, targets, title, search;
+    const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("grdlis:codart"), fields,
+                                          targets, title, search, host::Host().Session().CodCustom);
     return {
+        // The lists of the grid cells: the chosen code goes into the cell, which then fills its row.
+        FieldSpec("grdB:codbanca", "Codice")
+            .listed("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia FROM TabBanch", "Codice",
+                    {}, "Banche", "Codice")
+            .hinted("Premere F8 per selezionare una banca esistente dalla tabella banche"),
+        FieldSpec("grdlis:codart", "Servizio")
+            .listed(services, fields, {}, title, search)
+            .hinted("Premere F8 per aggiungere un servizio al listino personalizzato"),
         TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
             .mandatory()
             .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice esistente premendo F8")
@@ -184,7 +196,7 @@ FieldTable clientFields() {
     };
 }
 
-forms::RecordFormSetup clientSetup() {
+forms::RecordFormSetup clientSetup(db::Connection& company) {
     forms::RecordFormSetup s;
     s.formName = QStringLiteral("frmAnagCli");
     s.title = kTitle;
@@ -194,7 +206,7 @@ forms::RecordFormSetup clientSetup() {
     s.keyField = QStringLiteral("txt(0)");
     s.codeMask = host::Host().Context().MaskCli;
     s.hookPrefix = QStringLiteral("AnagCli");
-    s.fields = clientFields();
+    s.fields = clientFields(company);
     s.rows = {"txt(0)|pnl(15)|cboStato|pnlCopia", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
                     "txt(7)|txt(8)", "txt(9)|txt(10)|txt(11)|txt(12)", "txt(13)|txt(14)", "txt(15)|txt(41)",
                     "txt(23)|chk(7)"};
@@ -218,7 +230,7 @@ QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 }  // namespace
 
 frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
-    : RecordForm(company, clientSetup(), host::Host().Session().UserName, parent), company_(company) {
+    : RecordForm(company, clientSetup(company), host::Host().Session().UserName, parent), company_(company) {
     control(QStringLiteral("pnlCopia"))->setVisible(false);
     state_ = comboOf(control(QStringLiteral("cboStato")));
     state_->addItems(PartyStateEntries());
@@ -269,6 +281,12 @@ void frmAnagCli::buildGrids() {
     AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
     AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
+    for (DataGrid* g : {grdB_, grdlis_})
+        connect(g, &DataGrid::gridKeyDown, this, [this, g](int& keyCode, int) {
+            if (keyCode != ListKey()) return;
+            keyCode = 0;
+            Browse(g, g->currentRowIndex(), g->currentColumnIndex());
+        });
     grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
     for (DataGrid* g : {grdB_, grdlis_})

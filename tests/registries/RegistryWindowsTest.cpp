@@ -18,6 +18,7 @@
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
@@ -343,8 +344,11 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
     ASSERT_TRUE(w);
     ASSERT_EQ(w->prices()->dataRowCount(), 0);
-    forms::SetFieldListOpener([](QWidget* control, const forms::FieldList& list, int, int) {
-        EXPECT_EQ(list.title, "Clienti");
+    forms::SetFieldListOpener([this](QWidget* control, const forms::FieldList& list, int, int) {
+        if (list.title != "Clienti") {
+            listsOpened_ << list.title;
+            return false;
+        }
         forms::SetControlText(control, "000003");
         return true;
     });
@@ -361,6 +365,15 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     w->PriceGridMenu();
     EXPECT_EQ(prompter_.asked().back().text, "Eliminare tutte le voci di listino?");
     EXPECT_EQ(w->prices()->dataRowCount(), 0);
+    // The list key on a service cell opens the services' list.
+    AddGridRow(*w->prices(), 0);
+    w->prices()->setCurrentCell(0, 0);
+    int key = forms::ListKey();
+    emit w->prices()->gridKeyDown(key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(listsOpened_.value(0), "Servizi");
+    w->prices()->setDataArray(ValueGrid(w->prices()->columnCount(), 0));
+
     // A client without an own list: the grid stays as it was.
     prompter_.answer(PromptAnswer::Ok);
     w->CopyPriceListFrom("000004");
