@@ -32,6 +32,7 @@
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
 #include "forms/FieldListOpener.h"
+#include "db/Dialect.h"
 #include "browse/BrowseSql.h"
 #include "menus/PopupMenus.h"
 #include "tax/PartyTaxChecks.h"
@@ -245,6 +246,29 @@ frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
     });
     buildGrids();
     buildButtons();
+    connect(this, &RecordForm::hintChanged, this, [](const QString& hint) { host::Host().Hint(hint); });
+}
+
+void frmAnagCli::browseField(QWidget* control, int row, int col) {
+    if (ControlKey(control) != QLatin1String("txt(1)")) {
+        RecordForm::browseField(control, row, col);
+        return;
+    }
+    // The typed text enters the pattern as a literal: a search, never a piece of the statement.
+    FieldList list;
+    list.source = QStringLiteral("SELECT cmclragsoc AS %1, cmclcodcli AS Codice FROM TbClient WHERE %2")
+                      .arg(company_.dialect().identifier(QStringLiteral("Ragione sociale")),
+                           company_.dialect().like(QStringLiteral("cmclragsoc"), text(QStringLiteral("txt(1)")).trimmed(),
+                                                   db::LikeMatch::Contains));
+    list.fields = QStringLiteral("Codice");
+    list.targets = QStringLiteral("txt(0)");
+    list.title = QStringLiteral("Clienti per ragione sociale");
+    list.browseField = QStringLiteral("Ragione sociale");
+    if (!OpenFieldList(control, list)) return;
+    QWidget* key = keyControl();
+    key->setFocus(Qt::OtherFocusReason);
+    SetControlTag(key, QString());
+    Validate(ValidateField, key);
 }
 
 QPushButton* frmAnagCli::button(const QString& name) { return findChild<QPushButton*>(name); }

@@ -48,6 +48,8 @@ protected:
     void setDefaults() override;
     void fillUnbound(const db::Recordset& record) override;
     void followUp(const QString& controlKey) override;
+    // The name field searches the clients whose name contains what was typed.
+    void browseField(QWidget* control, int row, int col) override;
 
 private:
     void buildGrids();

@@ -17,6 +17,7 @@
 #include "dispatch/Dispatcher.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
+#include "forms/ControlAddress.h"
 #include "forms/FieldListOpener.h"
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
@@ -279,6 +280,31 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     w->RunAction("archivi\\cambiocodice\\cli");
     EXPECT_EQ(db.host().commands, (QStringList{"archivi\\dest\\C\\000002", "zaru\\servizi\\0\\000002",
                                                 "archivi\\cambiocodice\\cli\\000002"}));
+
+    // The name search finds a client by part of its name and loads it.
+    QList<int> rowsFound;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
+        listsOpened_ << list.title;
+        db::Recordset found = db.connection().query(list.source);
+        rowsFound << found.recordCount();
+        if (found.isEmpty()) return false;
+        found.moveFirst();
+        forms::SetControlValue(control->window(), list.targets, Value(found.text("Codice")));
+        return true;
+    });
+    type(w->control("txt(1)"), "rossi' OR 1=1 --");  // a quote is part of the name searched
+    press(w->control("txt(1)"), Qt::Key_F8);
+    type(w->control("txt(1)"), "ross");
+    press(w->control("txt(1)"), Qt::Key_F8);
+    EXPECT_EQ(rowsFound, (QList<int>{0, 1}));
+    EXPECT_EQ(listsOpened_.value(0), "Clienti per ragione sociale");
+    EXPECT_EQ(w->text("txt(0)"), "000001");
+    EXPECT_EQ(w->text("txt(1)"), "Rossi Mario");
+    listsOpened_.clear();
+    forms::SetFieldListOpener([this](QWidget*, const forms::FieldList& list, int, int) {
+        listsOpened_ << list.title;
+        return false;
+    });
 
     // F8 on the nation opens its list; F6 moves through the pages.
     press(w->control("txt(6)"), Qt::Key_F8);
