@@ -246,6 +246,7 @@ frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
     });
     buildGrids();
     buildButtons();
+    buildActions();
     connect(this, &RecordForm::hintChanged, this, [](const QString& hint) { host::Host().Hint(hint); });
 }
 
@@ -419,20 +420,55 @@ void frmAnagCli::buildButtons() {
     buttonRow()->insertWidget(0, print);
     buttonRow()->addWidget(quit);
     connect(print, &QPushButton::clicked, this, [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
-    connect(actions, &QPushButton::clicked, this, [this] {
-        const QString key = ShowPopupMenu(QStringLiteral("dest;servizi;stampalettera;grdlis2xls;-;archivi\\cambiocodice\\cli"),
-                                          QStringLiteral("Recapiti diversi...;Gestione servizi...;Stampa lettera "
-                                                         "richiesta dati...;Esporta listino su Excel...;-;Cambio "
-                                                         "codice cliente"),
-                                          QStringLiteral(";servizi;;excel;;"));
-        RunAction(key);
-    });
+    connect(actions, &QPushButton::clicked, this, [this] { RunAction(ShowPopupMenu(actionKeys_, actionCaptions_, actionIcons_)); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmAnagCli::buildActions() {
+    QStringList keys{"dest", "servizi", "stampalettera", "grdlis2xls"};
+    QStringList captions{"Recapiti diversi...", "Gestione servizi...", "Stampa lettera richiesta dati...",
+                         "Esporta listino su Excel..."};
+    QStringList icons{"", "servizi", "", "excel"};
+    QVariant reply;
+    if (RaiseHook({QStringLiteral("AnagCliGetActions"), QVariant::fromValue<QObject*>(this)}, &reply) == 0) {
+        // Each of the component's actions: its key, ";" and its caption.
+        const QVariantList offered = reply.toList();
+        if (!offered.isEmpty()) {
+            keys << "-";
+            captions << "-";
+            icons << "";
+        }
+        for (const QVariant& action : offered) {
+            const QString text = action.toString();
+            keys << text.section(QLatin1Char(';'), 0, 0);
+            captions << text.section(QLatin1Char(';'), 1);
+            icons << "";
+        }
+    }
+    keys << "-" << "archivi\\cambiocodice\\cli";
+    captions << "-" << "Cambio codice cliente";
+    icons << "" << "";
+    actionKeys_ = keys.join(QLatin1Char(';'));
+    actionCaptions_ = captions.join(QLatin1Char(';'));
+    actionIcons_ = icons.join(QLatin1Char(';'));
 }
 
 void frmAnagCli::RunAction(const QString& key) {
     const QString code = clientCode();
     if (key.isEmpty() || code.isEmpty()) return;
+    const bool standard = QStringList{"dest", "servizi", "stampalettera", "grdlis2xls", "archivi\\cambiocodice\\cli"}
+                              .contains(key);
+    if (!standard) {
+        // An extension's action; "...$SAVEBEFORE" saves the client first and drops the action when that fails.
+        QString hook = key;
+        const int dollar = key.indexOf(QLatin1Char('$'));
+        if (dollar >= 0) {
+            if (key.mid(dollar).toUpper() == QLatin1String("$SAVEBEFORE") && (!DataOK() || !SaveData())) return;
+            hook = key.left(dollar);
+        }
+        RaiseHook({hook, QVariant::fromValue<QObject*>(this)});
+        return;
+    }
     if (key == QLatin1String("dest")) host::Host().RunCommand(QStringLiteral("archivi\\dest\\C\\") + code);
     else if (key == QLatin1String("servizi")) host::Host().RunCommand(QStringLiteral("zaru\\servizi\\0\\") + code);
     else if (key == QLatin1String("archivi\\cambiocodice\\cli")) host::Host().RunCommand(key + QLatin1Char('\\') + code);
@@ -607,7 +643,7 @@ bool frmAnagCli::SaveData() {
     const ClientSaveResult result = SaveClient(company_, save, host::Host().Session().UserName, [&](const QString& code) {
         SendToLinkedForm(*this, LinkedCommand::Save, code);
         veto = RaiseFormHook(QStringLiteral("AnagCliSave"), this);
-        return !(veto.answer == 0 && !veto.valid);
+        return veto.valid;
     });
     QApplication::restoreOverrideCursor();
     host::Host().StatusText(QString());

@@ -56,6 +56,8 @@ private:
     // A code written in a bank or service cell fills the row from its table; an unknown one is refused.
     void cellChanged(DataGrid* grid, int row, int position);
     void buildButtons();
+    // The action list: the card's own actions, those of the extension components, the code change.
+    void buildActions();
     void deleteShownPriceRows();
     std::vector<ClientBankRow> bankRows();
     std::vector<ClientPriceRow> priceRows();
@@ -68,6 +70,7 @@ private:
     QComboBox* visitDay_ = nullptr;
     int vatLength_ = 0;
     bool fillingCells_ = false;
+    QString actionKeys_, actionCaptions_, actionIcons_;
     std::optional<StoredClient> loaded_;
 };
 

@@ -19,6 +19,7 @@
 #include "forms/FieldError.h"
 #include "forms/ControlAddress.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FormHooks.h"
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
 #include "support/ScriptedPopups.h"
@@ -405,6 +406,62 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     w->CopyPriceListFrom("000004");
     EXPECT_EQ(prompter_.asked().back().text, "Il cliente selezionato non ha voci di listino personalizzate.");
     EXPECT_EQ(w->prices()->dataRowCount(), 0);
+}
+
+// An extension component that offers two actions and may veto the save.
+class TestExtension : public forms::FormHookHandler {
+public:
+    bool vetoSave = false;
+    QStringList events;
+    forms::HookAnswer raise(const QString& hook, QWidget*) override {
+        events << hook;
+        forms::HookAnswer a;
+        if (hook == "AnagCliSave" && vetoSave) {
+            a.answer = 1;
+            a.valid = false;
+        }
+        return a;
+    }
+    int broadcast(const QVariantList& event, QVariant* reply) override {
+        events << event.value(0).toString();
+        if (event.value(0).toString() != "AnagCliGetActions") return forms::NoExtensionAnswered;
+        if (reply) *reply = QVariantList{"estprova;Azione di prova", "estsalva$savebefore;Salva e agisci"};
+        return 0;
+    }
+};
+
+TEST_F(RegistryWindows, ClientCardExtensionActionsAndVeto) {
+    TestExtension extension;
+    forms::SetFormHookHandler(&extension);
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    test::ScriptedPopups popups;
+    popups.choose("estprova");
+    button(w, "cmd(9)")->click();
+    ASSERT_EQ(popups.shown().size(), 1u);
+    QStringList names;
+    for (const auto& e : popups.shown()[0]) names << e.name;
+    EXPECT_TRUE(names.contains("estsalva$savebefore"));
+    EXPECT_EQ(names.indexOf("estprova") + 1, names.indexOf("estsalva$savebefore"));
+    EXPECT_TRUE(extension.events.contains("estprova"));
+
+    // A field that fails its check keeps the save-first action from the component.
+    type(w->control("txt(23)"), "AB");
+    prompter_.answer(PromptAnswer::Ok);
+    w->RunAction("estsalva$savebefore");
+    EXPECT_FALSE(extension.events.contains("estsalva"));
+    type(w->control("txt(23)"), "");
+
+    // The component's veto leaves the client as it was.
+    extension.vetoSave = true;
+    type(w->control("txt(1)"), "Vietato");
+    EXPECT_FALSE(w->SaveData());
+    EXPECT_EQ(ReadClient(db.connection(), "000002")->row.value("cmclragsoc").toText(), "Bianchi S.r.l.");
+    extension.vetoSave = false;
+    w->RunAction("estsalva$savebefore");
+    EXPECT_TRUE(extension.events.contains("estsalva"));
+    EXPECT_EQ(ReadClient(db.connection(), "000002")->row.value("cmclragsoc").toText(), "Vietato");
+    forms::SetFormHookHandler(nullptr);
 }
 
 // On a real X display (the test command runs the "OnScreen" cases under
