@@ -2,7 +2,8 @@
 
 #include <QInputDialog>
 
-#include "SubsystemCommands.h"
+#include "DocumentCommands.h"
+#include "RegistryCommands.h"
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -95,7 +96,8 @@ void registerEngineMembers(Session& session) {
 ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session, shell, objects_) {
     RegisterCompanySteps(session, objects_);
     registerDocumentCommands(session, shell);
-    RegisterSubsystemCommands(shell.dispatcher(), shell.window());
+    RegisterDocumentCommands(shell.dispatcher(), shell.window());
+    RegisterRegistryCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);

@@ -1,4 +1,4 @@
-#include "SubsystemCommands.h"
+#include "RegistryCommands.h"
 
 #include "RegistriesCommands.h"
 #include "dispatch/Dispatcher.h"
@@ -6,7 +6,7 @@
 
 namespace velmarp {
 
-void RegisterSubsystemCommands(Dispatcher& dispatcher, frmMain& window) {
+void RegisterRegistryCommands(Dispatcher& dispatcher, frmMain& window) {
     registries::registerCommands(
         [&dispatcher](const QString& group, const QString& view, registries::CommandRun run) {
             dispatcher.registerCommand(group, view, [run](const Command& c) {
