@@ -4,6 +4,7 @@
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "call/cReport.h"
+#include "mainwindow/frmMain.h"
 #include "session/Session.h"
 
 namespace velmarp {
@@ -24,6 +25,8 @@ db::Connection* ProgramHostImpl::CompanyConnection() { return session_.app().cnn
 void ProgramHostImpl::StatusText(const QString& text) { session_.app().AppMsg(text); }
 
 void ProgramHostImpl::Hint(const QString& text) { session_.app().Hint(text); }
+
+void ProgramHostImpl::ShowDataWindow(QWidget* form) { shell_.window().openChild(form); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
 

@@ -21,6 +21,7 @@ public:
     db::Connection* CompanyConnection() override;
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
+    void ShowDataWindow(QWidget* form) override;
     reports::cReport* ReportObject() override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 

@@ -25,6 +25,7 @@ int main(int argc, char* argv[]) {
     velmarp::Session session(env, host);
     host.attach(session);
     velmarp::ConnectSubsystems();
+    velmarp::RegisterSubsystemCommands(host.dispatcher());
     velmarp::CompanyObjects companyObjects;
     velmarp::RegisterCompanySteps(session, companyObjects);
     velmarp::ProgramHostImpl programHost(session, host, companyObjects);

@@ -25,12 +25,16 @@ protected:
     }
 
     // One row of this workstation in each table the template reads: every
-    // text column says "Prova <column>".
+    // text column says "Prova <column>" (as much of it as the column holds).
     void fillTablesOf(const QString& path) {
         db::Connection& c = company.connection();
+        // The rows stand for themselves: a child may come before its parent.
+        c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         for (const DataTable& t : ReadTemplateFile(path).tables) {
             const db::TableDef* table = schema::CompanyCatalogue().table(t.name);
             ASSERT_NE(table, nullptr) << t.name.toStdString();
+            // Another template filled it already.
+            if (!c.query(QStringLiteral("SELECT 1 AS Uno FROM %1").arg(t.name)).isEmpty()) continue;
             QStringList columns, marks;
             std::vector<Value> values;
             for (const db::ColumnDef& col : table->columns) {
@@ -40,7 +44,7 @@ protected:
                 case db::StorageKind::Text:
                     v = col.name.compare(QStringLiteral("IDPC"), Qt::CaseInsensitive) == 0
                             ? Value("PC1")
-                            : Value(QStringLiteral("Prova %1").arg(col.name));
+                            : Value(QStringLiteral("Prova %1").arg(col.name).left(col.size > 0 ? col.size : -1));
                     break;
                 case db::StorageKind::Money: v = Value(Money::fromInt(12)); break;
                 case db::StorageKind::DateTime: v = Value(LocalDateTime(QDate(2026, 3, 15))); break;
