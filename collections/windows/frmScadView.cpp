@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 #include "call/cReport.h"
 #include "engine/FormulaLiteral.h"
 #include "lookup/ReportFileLookup.h"
+#include "reminders/PaymentReminders.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::collections {
@@ -243,10 +245,15 @@ void frmScadView::build() {
     connect(button(QStringLiteral("&Aggiorna")), &QPushButton::clicked, this, [this] { LoadSchedule(); });
     connect(button(QStringLiteral("&Pulisci")), &QPushButton::clicked, this, [this] { ClearFilters(); });
     connect(button(QStringLiteral("&Stampa")), &QPushButton::clicked, this, [this] {
-        if (pageKey_ == QLatin1String("solleciti")) return;
         QMenu menu(this);
-        menu.addAction(QStringLiteral("Scadenziario per Cliente (dettaglio x scadenza)"))->setData(QStringLiteral("PRT001"));
-        menu.addAction(QStringLiteral("Scadenziario per Cliente (totali)"))->setData(QStringLiteral("PRT002"));
+        if (pageKey_ == QLatin1String("solleciti")) {
+            for (const ReminderLetterKind& k : kReminderLetters)
+                menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
+        } else {
+            menu.addAction(QStringLiteral("Scadenziario per Cliente (dettaglio x scadenza)"))
+                ->setData(QStringLiteral("PRT001"));
+            menu.addAction(QStringLiteral("Scadenziario per Cliente (totali)"))->setData(QStringLiteral("PRT002"));
+        }
         if (QAction* chosen = menu.exec(QCursor::pos())) Print(chosen->data().toString());
     });
     connect(button(QStringLiteral("&Azioni")), &QPushButton::clicked, this, [this] {
@@ -265,6 +272,12 @@ void frmScadView::build() {
     sendMails_ = button(QStringLiteral(" Invia solleciti via mail..."));
     sendMails_->setToolTip(QStringLiteral("Premere qui per inviare tutte le lettere di sollecito via mail"));
     sendMails_->setVisible(false);
+    connect(sendMails_, &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        for (const ReminderLetterKind& k : kReminderLetters)
+            menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
+        if (QAction* chosen = menu.exec(QCursor::pos())) SendReminders(chosen->data().toString());
+    });
     buttons->addStretch(1);
     connect(button(QStringLiteral("&Esci")), &QPushButton::clicked, this, &QWidget::close);
     outer->addLayout(buttons);
@@ -518,25 +531,54 @@ bool frmScadView::SaveSelection(const QString& table) {
 long frmScadView::Print(const QString& key) {
     reports::cReport* report = host::Host().ReportObject();
     if (!report) return -1;
-    const QString file = key.compare(QLatin1String("PRT002"), Qt::CaseInsensitive) == 0
+    const QString letter = ReminderReportFile(key);
+    const QString file = !letter.isEmpty() ? letter
+                         : key.compare(QLatin1String("PRT002"), Qt::CaseInsensitive) == 0
                              ? QStringLiteral("scadenze.codice.tot.rpt")
                              : QStringLiteral("scadenze.codice.rpt");
     report->Init();
-    report->Title = QStringLiteral("Stampa scadenziario");
-    report->AllowEMAIL = false;
+    report->Title = letter.isEmpty() ? QStringLiteral("Stampa scadenziario") : QStringLiteral("Stampa solleciti");
+    report->AllowEMAIL = letter.isEmpty();
     const AppSession& session = host::Host().Session();
     const QString path = reports::FindReportFile(session.ReportsPath, session.CodCustom, file, false);
     if (path.isEmpty() || !report->GetReportOutput()) return -1;
     host::Host().StatusText(QStringLiteral("Stampa in corso..."));
     long result = -1;
     if (SaveSelection(kSelectionTable)) {
-        const QStringList formulas{QStringLiteral("IDPC=") + reports::FormulaLiteral(Value(context_.workstation)),
-                                   QStringLiteral("SubTitle=") + reports::FormulaLiteral(Value(filterText_))};
+        QStringList formulas{QStringLiteral("IDPC=") + reports::FormulaLiteral(Value(context_.workstation)),
+                             QStringLiteral("SubTitle=") + reports::FormulaLiteral(Value(filterText_))};
+        if (!letter.isEmpty()) {
+            const QString bank = BankInfoText(context_.connection, text(QStringLiteral("txt(5)")).trimmed());
+            formulas << QStringLiteral("CodBanca=") + (bank.isEmpty() ? QStringLiteral("\"\"") : bank);
+        }
         short destination = 0;
         result = report->StampaReport(path, report->Title, formulas, destination);
     }
     host::Host().StatusText(QString());
     return result;
+}
+
+bool frmScadView::SendReminders(const QString& kind) {
+    reports::cReport* report = host::Host().ReportObject();
+    if (!report) return false;
+    const AppSession& session = host::Host().Session();
+    ReminderRun run;
+    run.kind = kind;
+    run.bankCode = text(QStringLiteral("txt(5)")).trimmed();
+    run.ticked = VisibleSelection();
+    run.reportsPath = session.ReportsPath;
+    run.customCode = session.CodCustom;
+    run.tempFolder = session.TempDir.isEmpty() ? QDir::tempPath() : session.TempDir;
+    setEnabled(false);
+    host::Host().StatusText(QStringLiteral("Recupero dati in corso..."));
+    QPointer<frmScadView> self(this);
+    const bool done = SendReminderMails(context_, *report, run);
+    if (!self) return done;
+    setEnabled(true);
+    host::Host().StatusText(QString());
+    if (run.bankCode.isEmpty()) control(QStringLiteral("txt(5)"))->setFocus();
+    if (done) LoadSchedule();
+    return done;
 }
 
 int frmScadView::ExportGrid(const QString& path) {

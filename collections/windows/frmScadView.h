@@ -57,10 +57,14 @@ public:
     // rows of the schedule, the ticked visible rows of the reminders.
     std::vector<long long> VisibleSelection();
     bool SaveSelection(const QString& table);
-    // Prints "PRT001" (detail) or "PRT002" (totals) of the schedule page:
+    // Prints "PRT001" (detail) or "PRT002" (totals) of the schedule page, or
+    // the letters "SOLLECITO1" / "SOLLECITO2" of the reminders page:
     // the output dialog, then the visible rows into the selection table and
     // the report. The report call's answer; -1 when nothing was printed.
     long Print(const QString& key);
+    // " Invia solleciti via mail...": one letter of the kind per client of
+    // the ticked visible reminders; true when every client was gone through.
+    bool SendReminders(const QString& kind);
     // Writes the grid of the page shown to a spreadsheet.
     int ExportGrid(const QString& path);
     void ClearFilters();
