@@ -24,6 +24,11 @@ void ProgramHost::ShowDataWindow(QWidget* form) {
     form->show();
 }
 
+bool KeyDenied(const QString& key) {
+    const QStringList rights = Host().KeyRights(key);
+    return !rights.isEmpty() && rights.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
+}
+
 void SetProgramHost(ProgramHost* host) { installed = host; }
 
 ProgramHost& Host() { return installed ? *installed : defaultHost(); }

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "SubsystemWiring.h"
+#include "CollectionsCommands.h"
 #include "collections/ScheduleFixture.h"
 #include "db/Connection.h"
 #include "db/LookupConnection.h"
@@ -32,7 +32,7 @@ protected:
         db.host.Session().UserName = QStringLiteral("mario");
         db.host.Session().IDPC = QStringLiteral("PC1");
         db.host.run = [this](const QString& key) { return dispatcher.RunCommand(key); };
-        RegisterSubsystemCommands(dispatcher);
+        RegisterCollectionsCommands(dispatcher);
         ids.push_back(db.add({1, 1, QDate(2026, 3, 1), "100"}));
         ids.push_back(db.add({1, 2, QDate(2026, 6, 1), "100.50"}));
         ids.push_back(db.add({2, 1, QDate(2026, 4, 1), "80", "000002", "C", "30"}));
