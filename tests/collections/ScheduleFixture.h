@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ProgramHost.h"
+#include "call/cReport.h"
 #include "collections/CollectionsDatabase.h"
 #include "core/Clock.h"
 
@@ -21,10 +22,12 @@ public:
     }
     db::Connection* CompanyConnection() override { return company; }
     bool RunCommand(const QString& key) override { return run ? run(key) : false; }
+    reports::cReport* ReportObject() override { return report; }
 
     QString level;
     db::Connection* company = nullptr;
     std::function<bool(const QString&)> run;
+    reports::cReport* report = nullptr;
 };
 
 struct InstalmentRow {

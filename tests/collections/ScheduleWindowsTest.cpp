@@ -12,12 +12,16 @@
 
 #include "CollectionsCommands.h"
 #include "collections/ScheduleFixture.h"
+#include "call/cReport.h"
 #include "db/Connection.h"
+#include "dialogs/ModalRunner.h"
 #include "db/LookupConnection.h"
 #include "dispatch/Dispatcher.h"
 #include "grid/DataGrid.h"
 #include "schedule/ScheduleRows.h"
+#include "support/PdfText.h"
 #include "support/ScriptedPrompter.h"
+#include "windows/frmPrint.h"
 #include "windows/frmScadRata.h"
 #include "windows/frmScadView.h"
 
@@ -130,6 +134,49 @@ TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
     QTemporaryDir dir;
     EXPECT_GT(w.ExportGrid(dir.filePath(QStringLiteral("scadenze.xlsx"))), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scadenze.xlsx"))));
+}
+
+TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
+    QTemporaryDir reportsDir, out;
+    auto report = reports::CreateReportObject(db.connection(), QString(), nullptr, nullptr);
+    db.host.report = report.get();
+    db.host.Session().ReportsPath = reportsDir.path();
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    GridFilter onlyRossi;
+    onlyRossi.name = QStringLiteral("codanag");
+    onlyRossi.columnKey = QStringLiteral("codanag");
+    onlyRossi.first = Value(QStringLiteral("000001"));
+    w.scheduleGrid().addFilter(onlyRossi);
+    w.scheduleGrid().applyFilters();
+    struct Case {
+        const char* key;
+        std::vector<const char*> shown, hidden;
+    };
+    const std::vector<Case> cases = {
+        {"PRT001", {"Scadenziario clienti", "Fattura n. 1", "100,50", "200,50"}, {"Fattura n. 2", "Bianchi"}},
+        {"PRT002", {"Scadenziario clienti (totali)", "000001 - Rossi Mario", "200,50"}, {"Fattura n. 1", "Bianchi"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        const QString pdf = out.filePath(QString::fromLatin1(k.key) + QStringLiteral(".pdf"));
+        const ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& output = dynamic_cast<reports::frmPrint&>(dialog);
+            output.chooseTile(3);
+            output.pdfPathField().setText(pdf);
+            report->PDF_ShowUI = false;
+            output.confirm();
+            return dialog.result();
+        });
+        report->PDF_ShowUI = false;
+        EXPECT_EQ(w.Print(QString::fromLatin1(k.key)), 0);
+        const QString text = test::PdfText(pdf);
+        for (const char* s : k.shown) EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+        for (const char* s : k.hidden) EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << s;
+    }
+    documents::DocumentContext mine{db.connection(), QStringLiteral("mario"), QStringLiteral("PC1")};
+    EXPECT_EQ(SelectionOf(mine, kSelectionTable), (std::vector<long long>{ids[0], ids[1]}));
+    db.host.report = nullptr;
 }
 
 TEST_P(ScheduleWindows, PopupActionsGoThroughTheKeysAndReload) {
