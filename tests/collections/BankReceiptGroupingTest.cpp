@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "collections/ScheduleFixture.h"
 #include "db/Connection.h"
 #include "duedates/DueDateGeneration.h"
@@ -112,6 +115,36 @@ TEST_P(BankReceiptGrouping, ACounterWithoutNumbersGroupsNothing) {
     EXPECT_EQ(headers(), before);
     EXPECT_EQ(state(a), "open/0");
     EXPECT_EQ(state(b), "open/0");
+}
+
+TEST_P(BankReceiptGrouping, TwoWorkstationsAtOnceGroupEachReceiptOnce) {
+    const std::vector<long long> receipts = {receipt(101, "000001", due, "100"), receipt(102, "000001", due, "150"),
+                                             receipt(103, "000001", QDate(2026, 8, 31), "70"),
+                                             receipt(104, "000001", QDate(2026, 8, 31), "30")};
+    std::unique_ptr<db::Connection> first = db.database().openAnother(), second = db.database().openAnother();
+    int answers[2] = {-1, -1};
+    std::vector<std::thread> workstations;
+    db::Connection* connections[2] = {first.get(), second.get()};
+    for (int w = 0; w < 2; ++w)
+        workstations.emplace_back([&, w] {
+            connections[w]->setCatalogue(db.connection().catalogue());
+            const documents::DocumentContext context{*connections[w], QStringLiteral("utente%1").arg(w),
+                                                     QStringLiteral("PC%1").arg(w)};
+            answers[w] = AccorpaRiba(context, QDate(2026, 6, 15));
+        });
+    for (std::thread& t : workstations) t.join();
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_EQ(answers[1], 0);
+    db::Recordset groups = db.connection().query(
+        QStringLiteral("SELECT IDRec, Numero FROM Scadenze WHERE NumRegMag = 0 ORDER BY Numero"));
+    ASSERT_EQ(groups.recordCount(), 2);  // one per due date, numbers distinct by the key
+    std::set<long long> effects;
+    for (long long id : receipts) {
+        const std::string s = state(id);
+        EXPECT_EQ(s.substr(0, 8), "settled/");
+        effects.insert(std::stoll(s.substr(8)));
+    }
+    EXPECT_EQ(effects.size(), 2u);
 }
 
 VELMARP_ON_BOTH_ENGINES(BankReceiptGrouping);
