@@ -4,6 +4,7 @@
 
 #include "CollectionsCommands.h"
 #include "DocumentCommands.h"
+#include "RegistryCommands.h"
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -97,6 +98,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterCompanySteps(session, objects_);
     registerDocumentCommands(session, shell);
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
+    RegisterRegistryCommands(shell.dispatcher(), shell.window());
     RegisterCollectionsCommands(shell.dispatcher());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
