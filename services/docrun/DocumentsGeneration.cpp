@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "ProgramHost.h"
 #include "billing/DueDateGenerator.h"
@@ -19,7 +20,6 @@
 #include "dialogs/frmMessage.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
-#include "docrun/SourceSelection.h"
 #include "errors/ErrorReporter.h"
 #include "lookups/DocumentNotes.h"
 #include "procedures/GenerationProcedures.h"
@@ -71,27 +71,52 @@ Money TaxableOf(Decimal8 quantity, Decimal8 netPrice, Decimal8 scInc1, Decimal8 
     return documents::RowAmount(quantity, netPrice, {}, Decimal8(), {scInc1, scInc2}, decimals);
 }
 
+// The columns of a table a run writes, by name: looked up once per name
+// written in the code (the names are literals, so their address is the key).
+class ColumnIndex {
+public:
+    explicit ColumnIndex(const QStringList& columns) : columns_(columns) {
+        for (int i = 0; i < columns.size(); ++i) byName_.insert(columns[i].toLower(), i);
+    }
+    const QStringList& columns() const { return columns_; }
+    int of(const char* name) const {
+        const auto it = literal_.find(name);
+        if (it != literal_.end()) return it->second;
+        const int at = byName_.value(QString::fromLatin1(name).toLower(), -1);
+        if (at < 0) throw AppError(3265, QStringLiteral("Campo inesistente: %1").arg(QString::fromLatin1(name)));
+        literal_.emplace(name, at);
+        return at;
+    }
+    // The position of each column in a recordset's fields.
+    std::vector<int> positionsIn(const db::Recordset& r) const {
+        std::vector<int> at;
+        for (const QString& column : columns_) at.push_back(r.fieldIndex(column));
+        return at;
+    }
+
+private:
+    QStringList columns_;
+    QHash<QString, int> byName_;
+    mutable std::unordered_map<const char*, int> literal_;
+};
+
 // A row being built: the copied record's values by column.
 class RowValues {
 public:
-    explicit RowValues(const QStringList& columns) : values_(size_t(columns.size())) {
-        for (int i = 0; i < columns.size(); ++i) index_.insert(columns[i].toLower(), i);
+    explicit RowValues(const ColumnIndex& index) : index_(index), values_(size_t(index.columns().size())) {}
+    void copyFrom(const db::Recordset& r, const std::vector<int>& positions) {
+        for (size_t i = 0; i < positions.size(); ++i)
+            values_[i] = positions[i] >= 0 ? r.value(positions[i]) : Value::null();
     }
-    void copyFrom(const db::Recordset& r, const QStringList& columns) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const int at = r.fieldIndex(columns[i]);
-            values_[size_t(i)] = at >= 0 ? r.value(at) : Value::null();
-        }
-    }
-    void set(const char* name, const Value& v) { values_[size_t(index_.value(QString::fromLatin1(name).toLower()))] = v; }
-    const Value& get(const char* name) const { return values_[size_t(index_.value(QString::fromLatin1(name).toLower()))]; }
+    void set(const char* name, const Value& v) { values_[size_t(index_.of(name))] = v; }
+    const Value& get(const char* name) const { return values_[size_t(index_.of(name))]; }
     Decimal8 decimal(const char* name) const { return db::DecimalOf(get(name)); }
     Money money(const char* name) const { return db::MoneyOf(get(name)); }
     QString text(const char* name) const { return db::TextOf(get(name)); }
     const std::vector<Value>& values() const { return values_; }
 
 private:
-    QHash<QString, int> index_;
+    const ColumnIndex& index_;
     std::vector<Value> values_;
 };
 
@@ -106,9 +131,14 @@ public:
         : ctx_(context), docs_(context.documents), c_(context.connection()), in_(input), with_(with),
           outcome_(outcome), headerColumns_(copiedColumns(c_, QStringLiteral("MovMagTestata"))),
           rowColumns_(copiedColumns(c_, QStringLiteral("MovimentiMagazzino"))),
+          headerIndex_(headerColumns_), rowIndex_(rowColumns_),
           headers_(c_, QStringLiteral("MovMagTestata"), headerColumns_),
           rows_(c_, QStringLiteral("MovimentiMagazzino"), rowColumns_) {
         for (const SourceRowCorrection& k : in_.corrections) corrections_[{k.esercizio, k.numero}].push_back(k);
+        for (size_t j = 0; j < in_.lines.size(); ++j) {
+            auto [it, added] = lineRanges_.try_emplace({in_.lines[j].esercizio, in_.lines[j].numero}, int(j), int(j));
+            if (!added && it->second.second == int(j) - 1) it->second.second = int(j);
+        }
     }
 
     void progress(int mode, const QString& message, double percent) const {
@@ -149,7 +179,8 @@ private:
             QStringLiteral("SELECT * FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") + lock,
             {Value(s.esercizio), Value(s.numero)});
         int first = -1, last = -1;
-        RicercaRigheDocumento(in_.lines, s.esercizio, s.numero, first, last);
+        if (const auto range = lineRanges_.find({s.esercizio, s.numero}); range != lineRanges_.end())
+            std::tie(first, last) = range->second;
         const QString who = sourceLabel(s) + QStringLiteral(" - ") + partyLabel(s.tipoControparte, s.contropartita, s.ragioneSociale);
         if (header.isEmpty()) {
             outcome_.leftOut << who;
@@ -181,15 +212,24 @@ private:
     }
 
     db::Recordset readRows(const DocSource& s, const QString& lock) {
-        return c_.query(
+        db::Recordset rows = c_.query(
             QStringLiteral("SELECT * FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga") + lock,
             {Value(s.esercizio), Value(s.numero)});
+        rowAt_.clear();
+        const int numRiga = rows.fieldIndex(QStringLiteral("NumRiga"));
+        for (int i = 0; i < rows.recordCount(); ++i) {
+            rows.moveTo(i);
+            rowAt_[db::IntegerOf(rows.value(numRiga))] = i;
+        }
+        if (rowPositions_.empty() && !rows.isEmpty()) rowPositions_ = rowIndex_.positionsIn(rows);
+        return rows;
     }
 
-    static bool findRow(db::Recordset& rows, long long numRiga) {
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-            if (rows.integer(QStringLiteral("NumRiga")) == numRiga) return true;
-        return false;
+    bool findRow(db::Recordset& rows, long long numRiga) {
+        const auto it = rowAt_.find(numRiga);
+        if (it == rowAt_.end()) return false;
+        rows.moveTo(it->second);
+        return true;
     }
 
     // A taken row whose state or quantities another run changed since the
@@ -279,8 +319,8 @@ private:
         serie_ = s.newDocSerie;
         type_ = documents::RecuperoParametriTipoDocumento(docs_, tipo_);
 
-        RowValues h(headerColumns_);
-        h.copyFrom(source, headerColumns_);
+        RowValues h(headerIndex_);
+        h.copyFrom(source, headerIndex_.positionsIn(source));
         const QDateTime date = in_.generationDate;
         h.set("Esercizio", Value(esercizio));
         h.set("Numero", Value(numero_));
@@ -429,7 +469,7 @@ private:
         if (hasRowsToTake) {
             const QString text = ElaboraStringaParametrica(s.newDocDes, header);
             if (!text.isEmpty()) {
-                RowValues d(rowColumns_);
+                RowValues d(rowIndex_);
                 d.set("Esercizio", Value(ctx_.esercizio()));
                 d.set("Numero", Value(numero_));
                 d.set("NumRiga", Value(++rowNumber_));
@@ -473,8 +513,8 @@ private:
     Money copyRow(const DocSource& s, const DocLine& l, const db::Recordset& src, const QDateTime& stamp) {
         Money converted;
         for (const auto& [qty, code] : partsOf(l)) {
-            RowValues r(rowColumns_);
-            r.copyFrom(src, rowColumns_);
+            RowValues r(rowIndex_);
+            r.copyFrom(src, rowPositions_);
             r.set("Esercizio", Value(ctx_.esercizio()));
             r.set("Numero", Value(numero_));
             r.set("NumRiga", Value(++rowNumber_));
@@ -670,6 +710,10 @@ private:
     const DocumentsRunCollaborators& with_;
     DocumentsRunOutcome& outcome_;
     QStringList headerColumns_, rowColumns_;
+    ColumnIndex headerIndex_, rowIndex_;
+    std::map<std::pair<int, long long>, std::pair<int, int>> lineRanges_;  // first and last line of each source
+    std::map<long long, int> rowAt_;  // source rows by NumRiga: position in the recordset read
+    std::vector<int> rowPositions_;   // the written columns in a "SELECT *" of the rows
     db::TableInserter headers_, rows_;
     std::map<std::pair<int, long long>, std::vector<SourceRowCorrection>> corrections_;
     std::map<RowKey, std::vector<NonConformity>> nonConformities_;
