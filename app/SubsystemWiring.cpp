@@ -1,16 +1,109 @@
 #include "SubsystemWiring.h"
 
-#include "billing/DueDateGenerator.h"
-#include "duedates/SavedDocumentDueDates.h"
-#include "records/ServicesContext.h"
+#include <QInputDialog>
+
+#include "DocumentCommands.h"
+#include "accounting/CausaleContabile.h"
+#include "app/ShellHost.h"
+#include "app/cApplication.h"
+#include "calc/Currencies.h"
+#include "calc/StoredDocumentCalc.h"
+#include "duedates/DueDateGeneration.h"
+#include "mainwindow/frmMain.h"
+#include "prices/PriceLists.h"
+#include "records/DocumentStates.h"
+#include "session/Session.h"
+#include "stock/StockLedger.h"
 
 namespace velmarp {
 
-void ConnectSubsystems() {
-    // The billing run's documents get their due dates from the collections engine.
-    services::SetDueDateGenerator([](const services::ServicesContext& context, int esercizio, long long numero) {
-        return collections::DueDatesForSavedDocument(context.documents, esercizio, numero);
-    });
+namespace {
+
+// What the documents engines need of the session; only while a company is open.
+documents::DocumentContext DocumentsOf(Session& session) {
+    cApplication& app = session.app();
+    return documents::DocumentContext{*app.cnn, session.session().UserName, session.session().IDPC,
+                                      app.context().CodValuta.isEmpty() ? QStringLiteral("EUR") : app.context().CodValuta,
+                                      app.context().Esercizio};
+}
+
+// A member that needs the open company: nothing while none is open.
+cApplication::Member WithCompany(Session& session,
+                                 std::function<QVariant(const documents::DocumentContext&, const QVariantList&)> member) {
+    return [&session, member = std::move(member)](const QVariantList& arguments) -> QVariant {
+        if (!session.app().cnn) return {};
+        return member(DocumentsOf(session), arguments);
+    };
+}
+
+void registerDocumentCommands(Session& session, ShellHost& shell) {
+    // Lock or unlock a document with its rows: "vendite\bloccadettaglio\<year>\<number>".
+    for (const bool lock : {true, false}) {
+        shell.dispatcher().registerCommand(
+            QStringLiteral("vendite"), lock ? QStringLiteral("bloccadettaglio") : QStringLiteral("sbloccadettaglio"),
+            [&session, &shell, lock](const Command& c) {
+                if (!session.app().cnn) return false;
+                QWidget* owner = &shell.window();
+                return documents::BloccoSbloccoDocumento(
+                    DocumentsOf(session), lock, c.key.number(2), c.key.part(3).toLongLong(),
+                    [owner](const QString& prompt, const QString& title, const QString& proposed) -> std::optional<QString> {
+                        bool ok = false;
+                        const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, proposed, &ok);
+                        return ok ? std::optional<QString>(text) : std::nullopt;
+                    });
+            });
+    }
+}
+
+void registerEngineMembers(Session& session) {
+    cApplication& app = session.app();
+    app.registerMember(QStringLiteral("GetAutomatismo"),
+                       WithCompany(session, [](const documents::DocumentContext& ctx, const QVariantList& a) {
+                           return QVariant(collections::GetCausaleContabile(ctx, a.value(0).toString()).Tipo);
+                       }));
+    // Out arguments come back after the answer.
+    app.registerMember(QStringLiteral("GetListinoCliente"),
+                       WithCompany(session, [](const documents::DocumentContext& ctx, const QVariantList& a) {
+                           QString codLis;
+                           const int result = documents::GetListinoCliente(ctx, a.value(0).toString(), codLis);
+                           return QVariant(QVariantList{result, codLis});
+                       }));
+    app.registerMember(QStringLiteral("GetCurrencyByEser"),
+                       WithCompany(session, [](const documents::DocumentContext& ctx, const QVariantList& a) {
+                           QString codVal;
+                           const int result = documents::GetCurrencyByEser(ctx, a.value(0).toInt(), codVal);
+                           return QVariant(QVariantList{result, codVal});
+                       }));
+    app.registerMember(QStringLiteral("DocRecalc"),
+                       WithCompany(session, [](const documents::DocumentContext& ctx, const QVariantList& a) {
+                           return QVariant(documents::DocRecalc(ctx, a.value(0).toInt(), a.value(1).toLongLong()));
+                       }));
+    app.registerMember(QStringLiteral("DocAggiornaMagazzino"),
+                       WithCompany(session, [](const documents::DocumentContext& ctx, const QVariantList& a) {
+                           return QVariant(documents::DocAggiornaMagazzino(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
+                                                                           a.value(2, 1).toInt(), true));
+                       }));
+    app.registerMember(QStringLiteral("DocCreaScadenze"),
+                       WithCompany(session, [](const documents::DocumentContext& ctx, const QVariantList& a) {
+                           return QVariant(collections::DocCreaScadenze(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
+                                                                        a.value(2).toLongLong(), a.value(3, 1).toInt()));
+                       }));
+}
+
+}  // namespace
+
+ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session, shell, objects_) {
+    RegisterCompanySteps(session, objects_);
+    registerDocumentCommands(session, shell);
+    RegisterDocumentCommands(shell.dispatcher(), shell.window());
+    registerEngineMembers(session);
+    host::SetProgramHost(&host_);
+    forms::SetFormHookHandler(&hooks_);
+}
+
+ProgramWiring::~ProgramWiring() {
+    forms::SetFormHookHandler(nullptr);
+    host::SetProgramHost(nullptr);
 }
 
 }  // namespace velmarp

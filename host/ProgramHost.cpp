@@ -17,6 +17,11 @@ QStringList ProgramHost::KeyRights(const QString&) { return {QString(), QString(
 
 bool ProgramHost::RunCommand(const QString&) { return false; }
 
+bool KeyDenied(const QString& key) {
+    const QStringList rights = Host().KeyRights(key);
+    return !rights.isEmpty() && rights.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
+}
+
 void SetProgramHost(ProgramHost* host) { installed = host; }
 
 ProgramHost& Host() { return installed ? *installed : defaultHost(); }

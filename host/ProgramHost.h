@@ -11,9 +11,11 @@
 // row, no command carried out, no extension answered), so a test host
 // overrides only what its test needs.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "context/FiscalYearContext.h"
 #include "session/AppSession.h"
@@ -24,6 +26,10 @@ class Connection;
 
 namespace velmarp::reports {
 class cReport;
+}
+
+namespace velmarp::documents {
+struct DocumentContext;
 }
 
 namespace velmarp::host {
@@ -46,6 +52,10 @@ public:
     virtual ConfigContabile& Context() { return context_; }
     // The open company's database; nullptr while none is open.
     virtual db::Connection* CompanyConnection() { return nullptr; }
+    // The number of the first fiscal year of a calendar year, 0 when none.
+    virtual int EsercizioDaAnno(int calendarYear) { return 0; }
+    // The calendar year of a fiscal-year number, 0 when it does not exist.
+    virtual int GetAnnoEsercizio(int esercizio) { return 0; }
     // Status bar (empty: "Pronto") and task-panel hint.
     virtual void StatusText(const QString& text) {}
     virtual void Hint(const QString& text) {}
@@ -53,6 +63,40 @@ public:
     // --- The open company's objects ---
     // The report object; nullptr while no company is open.
     virtual reports::cReport* ReportObject() { return nullptr; }
+    // The user saved the mail accounts: the open company's mailer takes them.
+    virtual void MailSettingsChanged() {}
+
+    // The e-invoice object's work folder; empty while none is set.
+    virtual QString EinvoiceWorkFolder() { return {}; }
+
+    // --- The shell's accounting helpers, on the open company ---
+    // The class of a VAT code ("ES", "FC", "NI", "VCEE", "ACEE", "REVC", "IM");
+    // empty for an empty or unknown code, or while no company is open.
+    virtual QString GetClasseIva(const QString& code) { return {}; }
+    // The balance of a client ("C") or supplier ("F") from `balancesFrom` to
+    // `today` against its credit limit: 9 with the message when it exceeds
+    // it, else 0.
+    virtual int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom,
+                              const QDate& today, QString& message) {
+        return 0;
+    }
+
+    // --- Engines of higher or sibling subsystems ---
+    // Creates the due dates of a document another engine has just saved
+    // inside its own transaction, and answers what to tell the user after the
+    // commit (empty: nothing); throws to stop the caller's operation. Nothing
+    // (std::nullopt) when no due-date engine is there: the document keeps no
+    // due dates.
+    virtual std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
+                                                            long long numero) {
+        return std::nullopt;
+    }
+    // Whether a document's instalments were worked on (settled or changed,
+    // bank receipts issued, assigned or presented): the sum of their flags, 0
+    // when nothing needs attention or no due-date engine is there.
+    virtual int VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
+        return 0;
+    }
 
     // --- Extension hooks ---
     // Broadcasts the event (name and arguments) to the loaded components in
@@ -64,6 +108,12 @@ private:
     AppSession session_;
     ConfigContabile context_;
 };
+
+// What a command refused to the session profile shows.
+inline const QString kKeyDenied =
+    QStringLiteral("Accesso negato: il profilo dell'utente non è abilitato a questa funzione.");
+// True when the session profile's level on the key is NONE.
+bool KeyDenied(const QString& key);
 
 // Installs the program's host (the caller keeps ownership); nullptr puts back
 // the default one, which answers "nothing there" to everything.

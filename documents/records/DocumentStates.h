@@ -42,8 +42,10 @@ int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long l
 using ReasonAsker = std::function<std::optional<QString>(const QString& prompt, const QString& title,
                                                          const QString& proposed)>;
 
-// Asks for confirmation and a reason, then locks (state 10) or unlocks (0)
-// the document with its rows. True when the state was changed.
+// Refused when the profile's level on the administration of documents
+// ("zaru\docmgr") is NONE. Asks for confirmation and a reason, then locks
+// (state 10) or unlocks (0) the document with its rows. True when the state
+// was changed.
 bool BloccoSbloccoDocumento(const DocumentContext& context, bool blocca, int esercizio, long long numero,
                             const ReasonAsker& askReason);
 

@@ -26,6 +26,9 @@ struct AppSession {
     QString PrinterDeviceName;
     int PrinterCopies = 1;
     bool RightsFromCompany = false;
+    // The chart-of-accounts list of the session (leaf accounts and the two
+    // control accounts), built at every loading of the company context.
+    QString AccountBrowseSql;
 
     // Module values kept beside the record.
     int ListKey = 119;  // F8

@@ -5,6 +5,7 @@
 // transaction may not prompt.
 
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -13,7 +14,7 @@ namespace velmarp::forms {
 inline constexpr int NoExtensionAnswered = -9;
 
 struct HookAnswer {
-    int answer = NoExtensionAnswered;  // 0 when a component answered
+    int answer = NoExtensionAnswered;  // what the components answered (0: one took the hook)
     bool valid = true;                 // false: the check failed, or the save is vetoed
     QString message;                   // shown at the control when not valid
     QString controlKey;                // the field concerned
@@ -24,10 +25,14 @@ public:
     virtual ~FormHookHandler() = default;
     // Offers the hook to the components in load order until one answers.
     virtual HookAnswer raise(const QString& hook, QWidget* window) = 0;
+    // Any other event (element 0 its name, then its arguments) offered the
+    // same way: the answer, and the reply of the component that took it.
+    virtual int broadcast(const QVariantList& event, QVariant* reply) { return NoExtensionAnswered; }
 };
 
 // Installs the handler (the caller keeps ownership); nullptr removes it.
 void SetFormHookHandler(FormHookHandler* handler);
 HookAnswer RaiseFormHook(const QString& hook, QWidget* window);
+int RaiseHook(const QVariantList& event, QVariant* reply = nullptr);
 
 }  // namespace velmarp::forms

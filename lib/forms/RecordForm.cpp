@@ -308,7 +308,7 @@ bool RecordForm::DataOK() {
     bool ok = ValidateForm(this) && checkRecord();
     if (ok && !setup_.hookPrefix.isEmpty()) {
         const HookAnswer answer = RaiseFormHook(setup_.hookPrefix + QStringLiteral("Verify"), this);
-        if (answer.answer == 0 && !answer.valid) {
+        if (!answer.valid) {
             QWidget* at = answer.controlKey.isEmpty() ? nullptr : control(answer.controlKey);
             ShowFieldError(FieldOwnMessage, answer.message, at, ValidateWhole);
             ok = false;
@@ -345,7 +345,7 @@ bool RecordForm::SaveData() {
             SendToLinkedForm(*this, LinkedCommand::Save, key);
             if (!setup_.hookPrefix.isEmpty()) {
                 veto = RaiseFormHook(setup_.hookPrefix + QStringLiteral("Save"), this);
-                if (veto.answer == 0 && !veto.valid) throw SaveStopped{};
+                if (!veto.valid) throw SaveStopped{};
             }
         });
     } catch (const SaveStopped&) {

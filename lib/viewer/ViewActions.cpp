@@ -25,6 +25,17 @@ std::vector<ViewAction> BuildViewActions(const QString& actionLines) {
     return actions;
 }
 
+void AppendExtensionActions(std::vector<ViewAction>& actions, const QVariant& reply) {
+    const QVariantList lines = reply.toList();
+    if (lines.size() < 2) return;
+    actions.push_back({QStringLiteral("-"), QStringLiteral("-"), {}, {}, false});
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList parts = lines.at(i).toString().split(QLatin1Char(';'));
+        actions.push_back({parts.value(0).trimmed(), parts.value(1), parts.value(2).trimmed(), parts.value(3).trimmed(),
+                           parts.value(4).trimmed().toInt() != 0});
+    }
+}
+
 std::optional<QString> ExpandActionKey(const ViewAction& action, const std::function<Value(const QString&)>& rowValue) {
     QString key = action.key;
     if (action.parameters.trimmed().isEmpty()) return key;

@@ -26,6 +26,11 @@ struct ViewAction {
 // `actionLines` (separated by CR LF), each with the context flag.
 std::vector<ViewAction> BuildViewActions(const QString& actionLines);
 
+// After a separator, the actions an extension component answered to
+// "ViewGetActions": the reply's lines from index 1 on, each "key;caption;
+// image;parameters;flag", the flag (a number) not 0 for the context menu.
+void AppendExtensionActions(std::vector<ViewAction>& actions, const QVariant& reply);
+
 // The key with its parameters; nothing when a row value would change the key's segments.
 std::optional<QString> ExpandActionKey(const ViewAction& action, const std::function<Value(const QString& column)>& rowValue);
 

@@ -11,6 +11,7 @@
 #include "dialogs/GradientBand.h"
 #include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
+#include "forms/FormHooks.h"
 #include "grid/DataGrid.h"
 #include "grid/GridFilterText.h"
 #include "grid/GridHelpers.h"
@@ -85,6 +86,9 @@ void frmView::Init() {
     loadDefinition();
     show();
     actions_ = BuildViewActions(PopupActions);
+    QVariant extensionActions;
+    if (forms::RaiseHook({QStringLiteral("ViewGetActions"), QVariant::fromValue<QObject*>(this)}, &extensionActions) == 0)
+        AppendExtensionActions(actions_, extensionActions);
     IsLoaded = true;
     runView();
 }
@@ -203,6 +207,8 @@ void frmView::RunAction(const QString& key) {
         ShowStatusText(QString());
     } else if (lower == QLatin1String("grdautosize")) {
         grid_->resizeColumnsToContents();
+    } else if (lower.startsWith(QLatin1String("activex\\"))) {
+        forms::RaiseHook({key.mid(8), QVariant::fromValue<QObject*>(this)});
     } else if (!key.isEmpty() && CurrentSession().runCommand) {
         CurrentSession().runCommand(key);
     }

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "ProgramHost.h"
-#include "billing/DueDateGenerator.h"
 #include "calc/AmountMath.h"
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
@@ -737,7 +736,10 @@ RunResultBuffer emptyBuffer() { return RunResultBuffer(1, std::vector<Value>(Doc
 
 DocumentsRunCollaborators StandardDocumentsRunCollaborators() {
     DocumentsRunCollaborators with;
-    with.createDueDates = RegisteredDueDateGenerator();
+    // The collections engine, through the program host; without it the documents keep no due dates.
+    with.createDueDates = [](const ServicesContext& ctx, int esercizio, long long numero) {
+        return host::Host().DueDatesForSavedDocument(ctx.documents, esercizio, numero).value_or(QString());
+    };
     return with;
 }
 

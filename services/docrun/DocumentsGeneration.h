@@ -55,7 +55,7 @@ struct DocumentsRunCollaborators {
     std::function<QString(const ServicesContext&, int esercizio, long long numero)> createDueDates;
 };
 
-// The progress window and the registered due-date generator.
+// The progress window and the due dates of the collections engine.
 DocumentsRunCollaborators StandardDocumentsRunCollaborators();
 
 struct DocumentsRunOutcome {

@@ -1,12 +1,11 @@
 // The administrator's windows of the shell: fiscal years, users and profiles,
-// control panel, company data, printer, font and manual.
+// control panel, printer, font and manual.
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "app/ShellHost.h"
 #include "companies/SessionServices.h"
-#include "company/frmAzienda.h"
 #include "controlpanel/frmConfig.h"
 #include "dispatch/Dispatcher.h"
 #include "mainwindow/frmMain.h"
@@ -41,11 +40,6 @@ void ShellHost::registerAdministrationCommands() {
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("usrmgr"), [this](const Command&) {
         return runControlPanel(session_->app(), &window_, QStringLiteral("VELMAR\\USRMGR"));
-    });
-    d.registerCommand(QStringLiteral("archivi"), QStringLiteral("azienda"), [this](const Command&) {
-        auto* form = new frmAzienda(session_->app());
-        window_.openChild(form, [form] { form->Init(); });
-        return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("controlpanel"), [this](const Command&) {
         return runControlPanel(session_->app(), &window_, QString());

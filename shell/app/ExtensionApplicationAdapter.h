@@ -1,7 +1,8 @@
 #pragma once
 // What extension components see of the application object: commands go
 // through the dispatcher (so a component meets the same rights checks as a
-// menu), session values and status texts through cApplication.
+// menu), session values, status texts and the members by name through
+// cApplication.
 
 #include <functional>
 
@@ -24,6 +25,10 @@ public:
     }
     void AppMsg(const QString& text) override {
         if (cApplication* app = application_()) app->AppMsg(text);
+    }
+    QVariant Call(const QString& member, const QVariantList& arguments) override {
+        cApplication* app = application_();
+        return app ? app->Call(member, arguments) : QVariant();
     }
 
 private:

@@ -12,10 +12,7 @@ namespace velmarp {
 void ShellHost::registerMaintenanceCommands() {
     for (const char* view : {"compact", "repair", "backup", "deletetmp"})
         dispatcher_.registerCommand(QStringLiteral("manutenzione"), QString::fromLatin1(view), [this](const Command& c) {
-            MaintenanceEnvironment env;
-            env.closeChildWindows = [this] { return closeChildWindows(); };
-            env.serverBackupFolder = session_->environment().folders.dataFolder();
-            return RunMaintenanceCommand(c.key.view(), session_->app(), env);
+            return RunMaintenanceCommand(c.key.view(), session_->app(), maintenanceEnvironment());
         });
     dispatcher_.registerCommand(QStringLiteral("manutenzione"), QStringLiteral("senddb"), [this](const Command&) {
         if (!AskYesNo(QStringLiteral("Procedere con l'invio dell'archivio via FTP?"), QStringLiteral("Manutenzione archivio")))

@@ -46,6 +46,7 @@ void ShellHost::attach(Session& session) {
     registerShellCommands();
     registerMaintenanceCommands();
     registerAdministrationCommands();
+    registerWindowCommands();
 }
 
 QStringList ShellHost::rightsOf(const QString& key) {
@@ -63,7 +64,9 @@ bool ShellHost::runLogin(LoginForm& form, bool& maintenance) {
 }
 
 bool ShellHost::runArchivesDialog(int mode, QString& baseLocation) {
-    FrmPath dialog(mode, baseLocation, window_.isVisible() ? &window_ : nullptr);
+    FrmPath dialog(mode, baseLocation, session_ ? &session_->app() : nullptr,
+                   session_ ? session_->environment().folders.dataFolder() : QString(),
+                   window_.isVisible() ? &window_ : nullptr);
     if (dialog.exec() != QDialog::Accepted) return false;
     baseLocation = dialog.path();
     return true;
@@ -103,6 +106,13 @@ void ShellHost::buildMenus() {
     InitMenu(bar, rows, window_.images());
     if (!app.cnn) return;
     LoadMnuDocs(bar, *app.cnn, window_.images());
+    refreshMemoButton();
+    InitContactSearchTool(bar, window_.searchTool());
+}
+
+void ShellHost::refreshMemoButton() {
+    cApplication& app = session_->app();
+    if (!app.cnn) return;
     QString notes;
     try {
         db::Recordset ditta = app.cnn->query(QStringLiteral("SELECT Note FROM Ditta"));
@@ -110,14 +120,14 @@ void ShellHost::buildMenus() {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Memo azienda"));
     }
-    InitMemoButton(bar, notes, window_.images());
-    InitContactSearchTool(bar, window_.searchTool());
+    InitMemoButton(window_.commandBar(), notes, window_.images());
 }
 
 void ShellHost::companyOpened() {
     cApplication& app = session_->app();
     app.setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
     app.setContextReloaded([this] { extensions_->ReinitExtensions(&extensionApp_); });
+    registerWindowMembers();
     const AppSession& s = session_->session();
     buildMenus();
     try {

@@ -7,6 +7,7 @@
 // extension components of the open company.
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 #include "app/ExtensionApplicationAdapter.h"
@@ -17,8 +18,11 @@
 
 namespace velmarp {
 
+class frmAzienda;
 class frmMain;
+class frmOptions;
 class Session;
+struct MaintenanceEnvironment;
 
 class ShellHost : public QObject, public SessionHost, public StatusSink {
     Q_OBJECT
@@ -58,6 +62,18 @@ private:
     void registerShellCommands();
     void registerMaintenanceCommands();
     void registerAdministrationCommands();
+    void registerWindowCommands();
+    // The application object's members carried out by the main window's children.
+    void registerWindowMembers();
+    // The company window, on its notes (memo) or on a side-list item (>= 0).
+    void openCompanyWindow(bool memo, int sideItem);
+    // The company parameters on the pages listed (empty: all).
+    void openOptionsWindow(const QString& pages);
+    // A saved view by its name, or a statement with its title.
+    void openViewer(const QString& name, const QString& title, const QString& sql);
+    // The memo button after the company's notes changed.
+    void refreshMemoButton();
+    MaintenanceEnvironment maintenanceEnvironment();
     QStringList rightsOf(const QString& key);
 
     frmMain& window_;
@@ -65,6 +81,8 @@ private:
     Dispatcher dispatcher_;
     ExtensionApplicationAdapter extensionApp_;
     std::unique_ptr<Extensions> extensions_;
+    QPointer<frmAzienda> companyWindow_;
+    QPointer<frmOptions> optionsWindow_;
 };
 
 }  // namespace velmarp

@@ -5,10 +5,16 @@
 #include <QHash>
 #include <functional>
 
+#include "ProgramHost.h"
+#include "app/ApplicationMembers.h"
 #include "app/IWinReg.h"
+#include "call/cReport.h"
+#include "dispatch/Dispatcher.h"
 #include "app/StatusSink.h"
+#include "companies/SessionServices.h"
 #include "company/PartyTaxChecks.h"
 #include "core/LocalDateTime.h"
+#include "core/Prompt.h"
 #include "errors/ErrorReporter.h"
 #include "grid/UserSettingsStore.h"
 #include "session/DatabaseLocation.h"
@@ -25,7 +31,9 @@ constexpr double kW800 = 11940, kH800 = 7230, kW1024 = 15280, kH1024 = 9690;
 }  // namespace
 
 cApplication::cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword)
-    : session_(session), programFolder_(std::move(programFolder)), baseDbPassword_(std::move(baseDbPassword)) {}
+    : session_(session), programFolder_(std::move(programFolder)), baseDbPassword_(std::move(baseDbPassword)) {
+    RegisterOwnMembers(*this);
+}
 
 cApplication::~cApplication() = default;
 
@@ -231,6 +239,7 @@ QDate cApplication::GetDataInizioSaldi(const QDate& date) {
 void cApplication::CaricaContesto() {
     if (!cnn) return;
     CaricaConfigContabile(*cnn, session_, context_, programFolder_);
+    session_.AccountBrowseSql = InitAccountBrowseSql(cnn->dialect(), context_.ContoClienti, context_.ContoFornitori);
     if (contextReloaded_) contextReloaded_();
 }
 
@@ -250,6 +259,42 @@ int cApplication::CambiaEsercizio(int nuovoEsercizio) {
 
 void cApplication::AppLOGW(const AppLogEntry& entry) {
     if (cnn) AppLOG(*cnn, session_.UserName, session_.IDPC, entry);
+}
+
+}  // namespace velmarp
+
+namespace velmarp {
+
+QVariant cApplication::Call(const QString& member, const QVariantList& arguments) {
+    const auto it = members_.constFind(member.toLower());
+    if (it != members_.constEnd()) return (*it)(arguments);
+    if (ApplicationMemberNames().contains(member, Qt::CaseInsensitive))
+        ShowMessage(kNotYetAvailable, kCommandTitle, PromptIcon::Information);
+    return {};
+}
+
+void cApplication::registerMember(const QString& member, Member implementation) {
+    members_.insert(member.toLower(), std::move(implementation));
+}
+
+bool cApplication::hasMember(const QString& member) const { return members_.contains(member.toLower()); }
+
+void cApplication::ShowView(const QString& sql, const QString& title) { Call(QStringLiteral("ShowView"), {sql, title}); }
+
+int cApplication::GetAutomatismo(const QString& codice) { return Call(QStringLiteral("GetAutomatismo"), {codice}).toInt(); }
+
+bool cApplication::BackupDB() {
+    const QVariant answer = Call(QStringLiteral("BackupDB"));
+    return !answer.isValid() || answer.toBool();
+}
+
+int cApplication::StampaReport(const QString& reportFileName, const QString& title, const QStringList& formulas,
+                               int printDestination, int copies, const QString& deviceName) {
+    if (reports::cReport* report = host::Host().ReportObject()) {
+        short destination = short(printDestination);
+        report->StampaReport(reportFileName, title, formulas, destination, short(copies), deviceName);
+    }
+    return 0;
 }
 
 }  // namespace velmarp

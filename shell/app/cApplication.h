@@ -6,6 +6,7 @@
 // from its installation setting each time a connection opens.
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,32 @@ public:
 
     void AppLOGW(const AppLogEntry& entry);
 
+    // --- The members by name (see ApplicationMembers.h) ---
+    using Member = std::function<QVariant(const QVariantList& arguments)>;
+    // Carries out a member of the application object by name (letter case
+    // ignored) with its arguments. A member that no subsystem of this build
+    // carries out says that the function is not yet available and answers
+    // nothing; a name that is no member answers nothing.
+    QVariant Call(const QString& member, const QVariantList& arguments = {});
+    // The subsystem that carries out a member registers it here (from app/
+    // or the main window, at start-up); a later registration replaces it.
+    void registerMember(const QString& member, Member implementation);
+    bool hasMember(const QString& member) const;
+
+    // Members carried out through their registration (not yet available
+    // until one is made).
+    // A new viewer over the statement; "Visualizzazione" when the title is empty.
+    void ShowView(const QString& sql, const QString& title = QString());
+    // The kind code of the accounting causal.
+    int GetAutomatismo(const QString& codice);
+    // Offers a backup before a processing step: false only when the user cancels.
+    bool BackupDB();
+
+    // Prints through the open company's report object; the orientation is the
+    // template's own (not passed on). Answers 0.
+    int StampaReport(const QString& reportFileName, const QString& title, const QStringList& formulas,
+                     int printDestination, int copies, const QString& deviceName);
+
 private:
     db::Connection* rightsConnection();
     bool openWithRetry(std::unique_ptr<db::Connection>& target, const QString& location, const QString& title);
@@ -112,6 +139,7 @@ private:
     QObject* mainForm_ = nullptr;
     std::function<bool(const QString&)> commandRunner_;
     std::function<void()> contextReloaded_;
+    QHash<QString, Member> members_;  // by lower-case name
 };
 
 }  // namespace velmarp

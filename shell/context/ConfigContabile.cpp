@@ -40,6 +40,8 @@ QString withTrailingSlash(QString folder) {
     return folder;
 }
 
+constexpr int kNoYearCalendarYear = 1960;
+
 void resetContext(ConfigContabile& c, const QString& companyCode) {
     c = ConfigContabile{};
     c.CodiceDitta = companyCode;
@@ -93,6 +95,8 @@ void CaricaConfigContabile(db::Connection& company, AppSession& session, ConfigC
         c.ContoFornitori = ditta.text(QStringLiteral("DtContoFornitori"));
         const int number = int(ditta.value(QStringLiteral("DtNumeroEsercizio")).toInt());  // NULL reads as 0
 
+        // No year (0 or NULL): the calendar year 1960 of the no-year dates, which counts as set.
+        if (number < 1) c.AnnoEsercizio = kNoYearCalendarYear;
         if (number >= 1) {
             c.Esercizio = number;
             go = step([&] {

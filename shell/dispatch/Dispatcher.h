@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "ProgramHost.h"
 #include "dispatch/CommandKey.h"
 
 namespace velmarp {
@@ -27,8 +28,7 @@ using CommandHandler = std::function<bool(const Command&)>;
 
 inline const QString kNotYetAvailable =
     QStringLiteral("Funzione non ancora disponibile in questa versione del programma.");
-inline const QString kCommandRefused =
-    QStringLiteral("Accesso negato: il profilo dell'utente non è abilitato a questa funzione.");
+inline const QString kCommandRefused = host::kKeyDenied;
 inline const QString kCommandTitle = QStringLiteral("Esecuzione procedura");
 
 class Dispatcher {

@@ -52,6 +52,13 @@ bool IsCommandView(const QString& group, const QString& view) {
     return it->contains(kAnyView) ? !view.isEmpty() || group == QLatin1String("window") : it->contains(view);
 }
 
+QStringList KnownCommandKeys() {
+    QStringList keys;
+    for (auto group = Views().constBegin(); group != Views().constEnd(); ++group)
+        for (const QString& view : group.value()) keys << group.key() + QLatin1Char('\\') + view;
+    return keys;
+}
+
 QString RedirectedGroup(const QString& group, const QString& view) {
     if (group != QLatin1String("zaru")) return {};
     static const QSet<QString> sales{"docauto", "docprt", "statistiche", "tipidoc", "docmgr"};

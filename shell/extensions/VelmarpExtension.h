@@ -33,6 +33,11 @@ public:
     virtual QVariant AppParams(const QString& name) const = 0;
     // The activity text of the status bar ("Pronto" when empty).
     virtual void AppMsg(const QString& text) = 0;
+    // Any member of the application object by name, with its arguments and
+    // answer as plain values (out arguments come back in a list after the
+    // answer): "GetAutomatismo", "ShowView", "GetSetting" ... A member this
+    // version does not carry out yet says so to the user and answers nothing.
+    virtual QVariant Call(const QString& member, const QVariantList& arguments) = 0;
 };
 
 class Extension {
@@ -55,5 +60,5 @@ public:
 
 }  // namespace velmarp::ext
 
-#define VELMARP_EXTENSION_IID "it.velmarp.Extension/1.0"
+#define VELMARP_EXTENSION_IID "it.velmarp.Extension/2.0"
 Q_DECLARE_INTERFACE(velmarp::ext::Extension, VELMARP_EXTENSION_IID)

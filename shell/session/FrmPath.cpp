@@ -1,5 +1,6 @@
 #include "session/FrmPath.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -9,6 +10,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/cApplication.h"
+#include "companies/CompanyDeletion.h"
+#include "companies/FrmAziendaImp.h"
+#include "companies/frmNewAzi.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -17,7 +22,8 @@
 
 namespace velmarp {
 
-FrmPath::FrmPath(int mode, const QString& baseLocation, QWidget* parent) : QDialog(parent) {
+FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QString companiesFolder, QWidget* parent)
+    : QDialog(parent), mode_(mode), app_(app), companiesFolder_(std::move(companiesFolder)) {
     setWindowTitle(QStringLiteral("Configurazione aziende e archivi"));
     txtPath_ = new QLineEdit(baseLocation);
     auto* browseButton = new QPushButton(QStringLiteral("..."));
@@ -27,6 +33,9 @@ FrmPath::FrmPath(int mode, const QString& baseLocation, QWidget* parent) : QDial
     lsv_->setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Denominazione"), QStringLiteral("Percorso archivio"),
                            QStringLiteral("Percorso reports")});
     lsv_->setRootIsDecorated(false);
+    lsv_->setSelectionMode(QAbstractItemView::SingleSelection);
+    const char* captions[3] = {"A&ggiungi", "&Rimuovi", "&Proprietà"};
+    for (int i = 0; i < 3; ++i) cmdAz_[i] = new QPushButton(QString::fromUtf8(captions[i]));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("&Conferma"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("&Esci"), QDialogButtonBox::RejectRole);
@@ -34,19 +43,77 @@ FrmPath::FrmPath(int mode, const QString& baseLocation, QWidget* parent) : QDial
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(txtPath_);
     pathRow->addWidget(browseButton);
+    auto* companyButtons = new QHBoxLayout;
+    companyButtons->addStretch();
+    for (QPushButton* b : cmdAz_) companyButtons->addWidget(b);
+    companyButtons->addWidget(refresh);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Percorso archivio di base:")));
     layout->addLayout(pathRow);
     layout->addWidget(new QLabel(QStringLiteral("Aziende correntemente installate:")));
     layout->addWidget(lsv_);
-    layout->addWidget(refresh, 0, Qt::AlignRight);
+    layout->addLayout(companyButtons);
     layout->addWidget(buttons);
     resize(700, 420);
 
     connect(browseButton, &QPushButton::clicked, this, &FrmPath::browse);
     connect(refresh, &QPushButton::clicked, this, &FrmPath::loadCompanies);
+    connect(cmdAz_[0], &QPushButton::clicked, this, &FrmPath::addCompany);
+    connect(cmdAz_[1], &QPushButton::clicked, this, &FrmPath::removeCompany);
+    connect(cmdAz_[2], &QPushButton::clicked, this, &FrmPath::showProperties);
+    connect(lsv_, &QTreeWidget::itemSelectionChanged, this, &FrmPath::enableButtons);
+    connect(lsv_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (cmdAz_[2]->isEnabled()) showProperties();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &FrmPath::confirm);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    loadCompanies();
+}
+
+QPushButton* FrmPath::button(int index) const { return cmdAz_[index]; }
+
+// Only the session's open base database, from the menu.
+bool FrmPath::manages() const {
+    return mode_ != 0 && app_ && app_->cnnb && path() == app_->DbBase;
+}
+
+QString FrmPath::selectedCode() const {
+    const QList<QTreeWidgetItem*> selected = lsv_->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+void FrmPath::enableButtons() {
+    const QString code = selectedCode();
+    cmdAz_[0]->setEnabled(manages());
+    cmdAz_[2]->setEnabled(manages() && !code.isEmpty());
+    // The company of the session cannot be removed.
+    cmdAz_[1]->setEnabled(manages() && !code.isEmpty() &&
+                          code.compare(app_->session().IDAzienda, Qt::CaseInsensitive) != 0);
+}
+
+void FrmPath::addCompany() {
+    if (!manages()) return;
+    RunCompanyWizard(*app_, companiesFolder_, this);
+    loadCompanies();
+}
+
+void FrmPath::showProperties() {
+    const QString code = selectedCode();
+    if (!manages() || code.isEmpty()) return;
+    ShowCompanyWindow(*app_, 1, code, this);
+    loadCompanies();
+}
+
+void FrmPath::removeCompany() {
+    const QString code = selectedCode();
+    if (!manages() || code.isEmpty() || code.compare(app_->session().IDAzienda, Qt::CaseInsensitive) == 0) return;
+    QApplication::beep();
+    if (AskYesNo(QStringLiteral("Eliminare l'azienda '%1' ?").arg(code))) {
+        QApplication::beep();
+        if (AskYesNo(QStringLiteral("Si conferma l'eliminazione definitiva dell'azienda '%1' ?").arg(code)) &&
+            EliminaAzienda(*app_->cnnb, code, BaseDbPasswordSetting(), app_->DBAzienda) == 0)
+            ShowMessage(QStringLiteral("L'azienda '%1' è stata eliminata.").arg(code));
+    }
     loadCompanies();
 }
 
@@ -54,6 +121,7 @@ QString FrmPath::path() const { return txtPath_->text().trimmed(); }
 
 void FrmPath::loadCompanies() {
     lsv_->clear();
+    enableButtons();
     const QString location = path();
     if (IsAccessArchive(location)) return;
     try {
@@ -74,6 +142,7 @@ void FrmPath::loadCompanies() {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Recupero aziende installate"));
     }
+    enableButtons();
 }
 
 void FrmPath::browse() {

@@ -1,28 +1,51 @@
 #pragma once
 // "Configurazione aziende e archivi": the base database's location and the
-// companies it holds. Before a login it offers only the path and a read-only
-// list (managing companies needs a logged-in user with the right).
+// companies it holds. Mode 1 (from the menu) also manages them: adding one
+// (the import wizard, or a new company), its properties (where its code can
+// change) and its removal. Managing needs the session's own base database:
+// before a login (mode 0), or for another file typed in the path box, the
+// list is read-only.
 
 #include <QDialog>
 
 class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 
 namespace velmarp {
 
+class cApplication;
+
 class FrmPath : public QDialog {
     Q_OBJECT
 public:
-    FrmPath(int mode, const QString& baseLocation, QWidget* parent = nullptr);
+    // `app`: the session, whose base database the companies are managed in;
+    // `companiesFolder`: where new companies' databases go.
+    FrmPath(int mode, const QString& baseLocation, cApplication* app = nullptr, QString companiesFolder = QString(),
+            QWidget* parent = nullptr);
     QString path() const;
+
+    // "A&ggiungi", "&Proprietà", "&Rimuovi" on the selected company.
+    void addCompany();
+    void showProperties();
+    void removeCompany();
+    QTreeWidget* companyList() const { return lsv_; }
+    QPushButton* button(int index) const;  // 0 add, 1 remove, 2 properties
 
 private:
     void loadCompanies();
     void browse();
     void confirm();
+    bool manages() const;
+    QString selectedCode() const;
+    void enableButtons();
 
+    int mode_;
+    cApplication* app_;
+    QString companiesFolder_;
     QLineEdit* txtPath_;
     QTreeWidget* lsv_;
+    QPushButton* cmdAz_[3];
 };
 
 }  // namespace velmarp

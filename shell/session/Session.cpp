@@ -218,7 +218,8 @@ bool Session::OpenArchives() {
                             [&app](const QString& key, const QString& item, const QString& value) {
                                 app.SaveSetting(key, item, value);
                             },
-                            [&app](const QString& text) { app.AppMsg(text); }, {}});
+                            [&app](const QString& text) { app.AppMsg(text); },
+                            [&app](const QString& key) { app.Exec(key); }});
         InstallLookupWindows();
         host_.companyOpened();
 

@@ -7,6 +7,7 @@
 #include "documents/DocumentsDatabase.h"
 #include "records/DocumentStates.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestHost.h"
 
 namespace velmarp::documents {
 namespace {
@@ -92,6 +93,23 @@ TEST_P(DocumentStates, RefusedOrEmptyReasonChangesNothing) {
     EXPECT_EQ(prompter.asked().back().text, QStringLiteral("Nessuna modifica eseguita!"));
     prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(BloccoSbloccoDocumento(db.context(), true, 1, 5, Answer(std::nullopt)));
+    EXPECT_EQ(headerState(), 7);
+    EXPECT_TRUE(audit().isEmpty());
+}
+
+TEST_P(DocumentStates, LockIsRefusedToAProfileWithoutTheAdministrationOfDocuments) {
+    test::ScriptedPrompter prompter;
+    test::TestHost host;
+    QStringList asked;
+    host.rights = [&asked](const QString& key) {
+        asked << key;
+        return QStringList{QStringLiteral("NONE"), QString(), QString()};
+    };
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(BloccoSbloccoDocumento(db.context(), true, 1, 5, Answer(QStringLiteral("x"))));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("zaru\\docmgr")});
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
     EXPECT_EQ(headerState(), 7);
     EXPECT_TRUE(audit().isEmpty());
 }

@@ -1,7 +1,10 @@
 // A test extension component: answers the hook "Ping" with the reply "pong",
 // the hook "Inits" with how often it was initialised and the fiscal year it
-// saw last, and the command "activex\saluta" by running a command of the
-// program; on Done it writes a status text.
+// saw last, "ViewGetActions" with one action of its own for the viewer
+// (caption: the viewer's title), "Automatismo" with the kind of an accounting
+// causal asked of the application by name, and the command
+// "activex\saluta" by running a command of the program; on Done it writes a
+// status text.
 #include <QObject>
 
 #include "VelmarpExtension.h"
@@ -26,6 +29,16 @@ public:
         const QVariantList args = hook.toList();
         if (args.value(0).toString() == QLatin1String("Inits")) {
             reply_ = QStringLiteral("%1 %2").arg(inits_).arg(year_);
+            return velmarp::ext::HookHandled;
+        }
+        if (args.value(0).toString() == QLatin1String("ViewGetActions")) {
+            const QObject* viewer = args.value(1).value<QObject*>();
+            const QString title = viewer ? viewer->property("windowTitle").toString() : QString();
+            reply_ = QVariantList{QString(), QStringLiteral("activex\\prova;Da ") + title + QStringLiteral(";servizi;;1")};
+            return velmarp::ext::HookHandled;
+        }
+        if (args.value(0).toString() == QLatin1String("Automatismo")) {
+            reply_ = app_->Call(QStringLiteral("GetAutomatismo"), {args.value(1)});
             return velmarp::ext::HookHandled;
         }
         if (args.value(0).toString() != QLatin1String("Ping")) return velmarp::ext::HookNotInterested;

@@ -1,5 +1,5 @@
-// A test extension component: vetoes the hook "DocSave" (answer 1) and is
-// not interested in anything else.
+// A test extension component: vetoes every save hook ("DocSave",
+// "ListiniSave" ...: answer 1) and is not interested in anything else.
 #include <QObject>
 
 #include "VelmarpExtension.h"
@@ -11,7 +11,7 @@ class VetoExtension : public QObject, public velmarp::ext::Extension {
 public:
     velmarp::ext::ExtensionApplication* Init(velmarp::ext::ExtensionApplication*) override { return nullptr; }
     int Exec(const QVariant& hook) override {
-        return hook.toList().value(0).toString() == QLatin1String("DocSave") ? 1 : velmarp::ext::HookNotInterested;
+        return hook.toList().value(0).toString().endsWith(QLatin1String("Save")) ? 1 : velmarp::ext::HookNotInterested;
     }
     QVariant GetRetValue() override { return {}; }
     void Done() override {}

@@ -159,19 +159,20 @@ TEST_P(ArchivesTest, ContextWithMissingOrNullYearAndIncompleteSettings) {
     EXPECT_EQ(c.DataInizio, QDate(1960, 2, 1));
     EXPECT_EQ(session.TempDir, "/tmp/x/");
 
-    // A NULL year number counts as no year: no error, the no-year values.
-    company->execute("UPDATE Ditta SET DtNumeroEsercizio = NULL, DtContoClienti = '1', DtContoFornitori = '2'");
-    {
+    // A year number 0 or NULL is no year: no error, the no-year values with the calendar year 1960, which the
+    // completeness check does not miss.
+    for (const char* number : {"NULL", "0"}) {
+        company->execute(QString("UPDATE Ditta SET DtNumeroEsercizio = %1, DtContoClienti = '1', DtContoFornitori = '2'")
+                             .arg(number));
         test::ScriptedPrompter prompter;
-        prompter.answer(PromptAnswer::Ok);
         CaricaConfigContabile(*company, session, c, "/opt/velmarp");
-        ASSERT_EQ(prompter.asked().size(), 1u);
-        EXPECT_TRUE(prompter.asked()[0].text.endsWith("[Anno di Esercizio]."));
+        EXPECT_TRUE(prompter.asked().empty()) << number;
+        EXPECT_EQ(c.Esercizio, 0);
+        EXPECT_EQ(c.AnnoEsercizio, 1960);
+        EXPECT_EQ(c.DataFine, QDate(1960, 12, 31));
+        EXPECT_EQ(c.FormatoValuta, "#,0.00");
+        EXPECT_EQ(c.DecimaliValuta, 0);
     }
-    EXPECT_EQ(c.Esercizio, 0);
-    EXPECT_EQ(c.DataFine, QDate(1960, 12, 31));
-    EXPECT_EQ(c.FormatoValuta, "#,0.00");
-    EXPECT_EQ(c.DecimaliValuta, 0);
 
     // No company row at all.
     session.IDAzienda = "ALTRA";

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "dialogs/SessionServices.h"
+#include "forms/FormHooks.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "support/DbTestSupport.h"
@@ -141,6 +142,47 @@ TEST_F(Viewer, AStoredViewRunsOnceOnInitAndAgainOnRefresh) {
     EXPECT_EQ(commands, (std::vector<QString>{"zaru\\servizi\\42"}));
     view->grid()->setCurrentCell(rowOf("4\\2"), 0);
     EXPECT_TRUE(view->MenuEntries(true).empty()) << "a value with a backslash offers no command";
+    view->close();
+}
+
+// Components answering "ViewGetActions" and receiving the actions of their own.
+class ViewComponents : public forms::FormHookHandler {
+public:
+    forms::HookAnswer raise(const QString&, QWidget*) override { return {}; }
+    int broadcast(const QVariantList& event, QVariant* reply) override {
+        events.push_back(event);
+        if (event.value(0).toString() != "ViewGetActions") return forms::NoExtensionAnswered;
+        *reply = QVariantList{"ignorata", "activex\\scheda;Scheda;servizi;x:codice;1", "activex\\riepilogo;Riepilogo"};
+        return 0;
+    }
+    std::vector<QVariantList> events;
+};
+
+TEST_F(Viewer, ComponentsAddTheirActionsAndReceiveThemWithTheWindow) {
+    ViewComponents components;
+    forms::SetFormHookHandler(&components);
+    auto* view = new frmView(c());
+    view->ViewName = "CLI";
+    view->Init();
+    ASSERT_EQ(components.events.size(), 1u);
+    EXPECT_EQ(components.events[0].value(1).value<QObject*>(), view);
+
+    view->grid()->setCurrentCell(0, 0);
+    const auto context = view->MenuEntries(true);
+    ASSERT_EQ(context.size(), 2u);
+    EXPECT_EQ(context[1].key, "activex\\scheda\\" + GridValue(*view->grid(), 0, "codice").toText());
+    EXPECT_EQ(context[1].caption, "Scheda");
+    const auto menu = view->MenuEntries(false);
+    ASSERT_EQ(menu.size(), 5u);  // export, separator, column sizing, separator, the component's
+    EXPECT_EQ(menu[3].key, "-");
+    EXPECT_EQ(menu[4].key, "activex\\riepilogo");
+
+    view->RunAction(menu[4].key);
+    ASSERT_EQ(components.events.size(), 2u);
+    EXPECT_EQ(components.events[1].value(0).toString(), "riepilogo");
+    EXPECT_EQ(components.events[1].value(1).value<QObject*>(), view);
+    EXPECT_TRUE(commands.empty());
+    forms::SetFormHookHandler(nullptr);
     view->close();
 }
 

@@ -157,6 +157,34 @@ TEST_F(CompanyDataTest, NotesOpenHighlighted) {
     w->close();
 }
 
+// A window linked to another by a component, recording the commands it receives.
+class LinkedRecorder : public QWidget, public forms::DataForm {
+public:
+    void Init() override {}
+    void Clear() override {}
+    void ShowData() override {}
+    bool SaveData() override { return true; }
+    bool DataOK() override { return true; }
+    bool Delete() override { return false; }
+    bool Validate(int, QWidget*, int, int) override { return true; }
+    void Lookup(QWidget*, int&, int, int) override {}
+    void Exec(const QString& name, const Value& argument, int) override { received << name + " " + argument.toText(); }
+    void Browse(QWidget*, int, int) override {}
+    QStringList received;
+};
+
+TEST_F(CompanyDataTest, ALinkedWindowHearsOfEachPageShown) {
+    auto* w = open();
+    LinkedRecorder linked;
+    w->LinkedForm = &linked;
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->control("txt(1)"), &f6);
+    const QString byKey = "SHOW " + QString::number(w->shownPage());
+    w->showSideItem(3);
+    EXPECT_EQ(linked.received, (QStringList{byKey, "SHOW " + QString::number(w->shownPage())}));
+    w->close();
+}
+
 TEST(HeaderPreview, Lines) {
     HeaderData d;
     d.name = "Studio Rossi";

@@ -2,10 +2,8 @@
 // keys, the task panel, the address-book search, the maintenance menu, and
 // extension components loaded from the plugin folder, answering, vetoing and
 // told when the program quits.
-#include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,7 +19,6 @@
 #include <QTreeWidget>
 #include <QTableWidget>
 #include <QCoreApplication>
-#include <deque>
 #include <gtest/gtest.h>
 
 #include "app/ShellHost.h"
@@ -36,35 +33,14 @@
 #include "session/LoginForm.h"
 #include "session/Session.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ScriptedShellHost.h"
 
 using namespace velmarp;
 
 namespace {
 
-struct Login {
-    QString user;
-    QString company = QStringLiteral("DEMO");
-    bool maintenance = false;
-};
-
-// The program's host with the login answered from a script.
-class ScriptedShellHost : public ShellHost {
-public:
-    using ShellHost::ShellHost;
-    std::deque<Login> logins;
-    bool runLogin(LoginForm& form, bool& maintenance) override {
-        if (logins.empty()) {
-            ADD_FAILURE() << "login not scripted";
-            return false;
-        }
-        const Login l = logins.front();
-        logins.pop_front();
-        maintenance = l.maintenance;
-        return form.confirm(l.user, QString(), l.company, l.maintenance) == LoginForm::Outcome::Accepted;
-    }
-    // Only the demonstration companies exist: the office keeps working on them.
-    bool runFirstCompany() override { return false; }
-};
+using test::Login;
+using test::ScriptedShellHost;
 
 // Every command key the menus and toolbar of the window offer.
 QStringList OfferedKeys(CommandBar& bar) {
@@ -126,17 +102,14 @@ struct MenuWindow {
 const MenuWindow kMenuWindows[] = {
     {"tools\\nuovo_esercizio", "&Esci"}, {"tools\\cambia_esercizio", "&Esci"}, {"archivi\\azienda", "&Esci"},
     {"tools\\usrmgr", ""},              {"tools\\controlpanel", ""},       {"help\\about", "&Chiudi"},
-    {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},
+    {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},           {"contab\\parametri", "&Esci"},
+    {"tools\\memo", "&Esci"},
 };
 
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetClock(&clock_);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath("config"));
-        QDir().mkpath(dir_.filePath("program/plugins"));
-        QDir().mkpath(dir_.filePath("data"));
-        IniWrite("GENERALE", "IDPC", "PCTEST", dir_.filePath("program/VELMARP.INI"));
         host_.attach(session_);
         prompter_.answer(PromptAnswer::Ok);  // the "DEBUG!  --> IDPC" box
         ASSERT_TRUE(session_.Main());
@@ -155,28 +128,17 @@ protected:
         host_.logins = {l};
         ASSERT_TRUE(session_.OpenArchives());
     }
-    void addUser(const QString& user, const QString& profile) {
-        db::Connection& base = *session_.app().cnnb;
-        base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES (?, ?)", {Value(profile), Value(profile)});
-        base.execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) VALUES (?, ?, ?, '', 0)",
-                     {Value(user), Value(user), Value(profile)});
-        base.execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) "
-                     "VALUES (?, 'DEMO', 'Demo')", {Value(user)});
-    }
+    void addUser(const QString& user, const QString& profile) { test::AddUser(*session_.app().cnnb, user, profile); }
     void grant(const QString& profile, const QString& key, const QString& level) {
-        session_.app().cnnb->execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, ?)",
-                                     {Value(profile), Value(key), Value(level)});
+        test::Grant(*session_.app().cnnb, profile, key, level);
     }
 
     FixedClock clock_{LocalDateTime(QDate(2026, 5, 4), QTime(8, 0))};
-    QTemporaryDir dir_;
+    test::SessionFolders dir_;
     test::ScriptedPrompter prompter_;
     frmMain window_;
     ScriptedShellHost host_{window_};
-    Session session_{StartupEnvironment{ProgramFolders(dir_.filePath("program"), "velmarp", dir_.filePath("config"),
-                                                       dir_.filePath("data"), true),
-                                        "velmarp", {}},
-                     host_};
+    Session session_{dir_.environment(), host_};
     QStringList ran_;
 };
 
@@ -213,11 +175,13 @@ TEST_F(MainWindowTest, MenusDifferBetweenProfilesAndTheAdministratorSeesEveryEnt
 
     // A key denied to the profile is refused from the task panel and from anywhere else.
     prompter_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    const size_t before = prompter_.asked().size();
     window_.taskPanel()->clickItem(1);
     EXPECT_FALSE(host_.dispatcher().RunCommand("archivi\\clienti\\C001"));
     EXPECT_TRUE(ran_.isEmpty());
-    EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
-    EXPECT_EQ(prompter_.pending(), 0);
+    ASSERT_EQ(prompter_.asked().size(), before + 2);
+    EXPECT_EQ(prompter_.asked()[before].text, kCommandRefused);
+    EXPECT_EQ(prompter_.asked()[before + 1].text, kCommandRefused);
 }
 
 TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
@@ -232,7 +196,9 @@ TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
 
     // A key of a window no subsystem has registered yet.
     prompter_.answer(PromptAnswer::Ok);
+    const size_t before = prompter_.asked().size();
     panel.clickItem(2);
+    ASSERT_EQ(prompter_.asked().size(), before + 1);
     EXPECT_EQ(prompter_.asked().back().text, kNotYetAvailable);
 
     // A menu click runs once the click has returned.
@@ -275,10 +241,12 @@ TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
     pane.openRow(-1);
     EXPECT_TRUE(ran_.isEmpty());
 
-    // The status bar's session panel changes the year.
-    prompter_.answer(PromptAnswer::Ok);
+    // The status bar's session panel opens the change of year, with nothing to say.
+    const size_t asked = prompter_.asked().size();
     window_.statusPanel(2)->doubleClick();
-    EXPECT_EQ(prompter_.asked().back().text, kNotYetAvailable);
+    EXPECT_EQ(prompter_.asked().size(), asked);
+    ASSERT_EQ(window_.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(window_.mdiArea()->subWindowList().front()->widget()->windowTitle(), "Cambio anno di esercizio");
 }
 
 // Log-off and change of company rebuild the menus; the address-book box shown
@@ -363,6 +331,10 @@ TEST_F(MainWindowTest, EveryMenuWindowFitsTheScreenAndClosesByItsButtons) {
             EXPECT_TRUE(off.isEmpty()) << off.join(", ").toStdString();
         }
     }
+    // Windows left open go with the main window.
+    ASSERT_TRUE(host_.dispatcher().RunCommand("tools\\nuovo_esercizio"));
+    ASSERT_TRUE(host_.dispatcher().RunCommand("archivi\\azienda"));
+    EXPECT_EQ(window_.mdiArea()->subWindowList().size(), 2);
 }
 
 // On a 1366x768 screen the toolbar shows every entry, the task panel's

@@ -1,0 +1,98 @@
+// Extension components loaded through the real plugin loader into a whole
+// program: a data window's save hook reaches them and one of them vetoes the
+// save; the viewer asks them for actions; a component reaches a member of
+// the application object by name.
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "ProgramSession.h"
+#include "forms/CheckField.h"
+#include "forms/FieldTable.h"
+#include "forms/RecordForm.h"
+#include "viewer/frmView.h"
+
+namespace velmarp::test {
+namespace {
+
+// A price-list window: the smallest record window over a company table.
+forms::RecordFormSetup PriceListSetup() {
+    forms::RecordFormSetup s;
+    s.formName = "frmListini";
+    s.title = "Listini";
+    s.table = "TabLis";
+    s.source = "listini";
+    s.keyColumn = "Codice";
+    s.keyField = "txt(0)";
+    s.hookPrefix = "Listini";
+    s.fields = {forms::FieldSpec("txt(0)", "Codice").checked(forms::CheckText, 20).mandatory().bound("Codice"),
+                forms::FieldSpec("txt(1)", "Descrizione").checked(forms::CheckText, 60).bound("Descrizione")};
+    return s;
+}
+
+class Extensions : public ProgramSession {
+protected:
+    // The two test components, in the company's list, before the log-on.
+    void installComponents() {
+        ASSERT_TRUE(QFile::copy(VELMARP_TEST_VETO_PLUGIN, pluginFolder() + "/veto.so"));
+        ASSERT_TRUE(QFile::copy(VELMARP_TEST_ANSWER_PLUGIN, pluginFolder() + "/risposta.so"));
+        const QString list = programFile("estensioni.ini");
+        IniWrite("Estensioni", "DEMO", "estensioni.ini", iniFile());
+        IniWrite("ActiveX", "001", "Prova.Veto", list);
+        IniWrite("Prova.Veto", "Path", "veto.so", list);
+        IniWrite("ActiveX", "002", "Prova.Risposta", list);
+        IniWrite("Prova.Risposta", "Path", "risposta.so", list);
+    }
+    QString storedPriceList(const QString& code) {
+        db::Recordset r = app().cnn->query("SELECT Descrizione FROM TabLis WHERE Codice = ?", {Value(code)});
+        return r.isEmpty() ? QStringLiteral("<assente>") : r.text("Descrizione");
+    }
+};
+
+TEST_P(Extensions, AComponentVetoesARecordSaveThroughTheWindowsHook) {
+    installComponents();
+    login();
+    ASSERT_EQ(host_.extensions().table().size(), 2u);
+    forms::RecordForm form(*app().cnn, PriceListSetup(), "Administrator");
+    form.Init();
+    qobject_cast<QLineEdit*>(form.control("txt(0)"))->setText("PROVA");
+    qobject_cast<QLineEdit*>(form.control("txt(1)"))->setText("Listino di prova");
+    const qsizetype before = prompter_.shown.size();
+    EXPECT_TRUE(form.DataOK());
+    EXPECT_FALSE(form.SaveData());
+    EXPECT_EQ(storedPriceList("PROVA"), "<assente>");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form.control("txt(1)"))->text(), "Listino di prova");
+    EXPECT_EQ(prompter_.since(before), QStringList());
+
+    // Without components the same save goes through.
+    host_.extensions().ReleaseExtensions();
+    EXPECT_TRUE(form.SaveData());
+    EXPECT_EQ(storedPriceList("PROVA"), "Listino di prova");
+}
+
+TEST_P(Extensions, TheViewerOffersAComponentsActionsAndAComponentCallsTheApplicationByName) {
+    installComponents();
+    login();
+    app().ShowView("SELECT Codice FROM TabLis ORDER BY Codice", "");
+    ASSERT_EQ(window_.mdiArea()->subWindowList().size(), 1);
+    auto* view = dynamic_cast<frmView*>(window_.mdiArea()->subWindowList().front()->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ViewTitle, "Visualizzazione");
+    const std::vector<ViewAction> context = view->MenuEntries(true);
+    ASSERT_EQ(context.size(), 1u);
+    EXPECT_EQ(context[0].key, "activex\\prova");
+    EXPECT_EQ(context[0].caption, "Da Visualizzatore");
+    EXPECT_EQ(context[0].imageKey, "servizi");
+
+    app().cnn->execute("INSERT INTO TabCauCont (CodCauCont, DesCauCont, ckemnotaaccreditocliente) VALUES (?, ?, ?)",
+                       {Value("NCC"), Value("Nota di credito a cliente"), Value(true)});
+    QVariant reply;
+    EXPECT_EQ(host_.extensions().RunExtensionHook(QVariantList{"Automatismo", "NCC"}, &reply), 0);
+    EXPECT_EQ(reply.toInt(), 1);
+}
+
+VELMARP_ON_BOTH_ENGINES(Extensions);
+
+}  // namespace
+}  // namespace velmarp::test

@@ -1,0 +1,66 @@
+// The installed-companies dialog of a logged-on session: from the menu it
+// adds, shows and removes companies of the session's base database, never
+// the open one; before a login its list is read-only.
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "ProgramSession.h"
+#include "session/FrmPath.h"
+
+namespace velmarp::test {
+namespace {
+
+class InstalledCompanies : public ProgramSession {
+protected:
+    QStringList listed(FrmPath& dialog) {
+        QStringList codes;
+        for (int i = 0; i < dialog.companyList()->topLevelItemCount(); ++i)
+            codes << dialog.companyList()->topLevelItem(i)->text(0);
+        return codes;
+    }
+    void select(FrmPath& dialog, const QString& code) {
+        for (int i = 0; i < dialog.companyList()->topLevelItemCount(); ++i)
+            dialog.companyList()->topLevelItem(i)->setSelected(dialog.companyList()->topLevelItem(i)->text(0) == code);
+    }
+    // Add, remove, properties.
+    QList<bool> enabled(FrmPath& dialog) {
+        return {dialog.button(0)->isEnabled(), dialog.button(1)->isEnabled(), dialog.button(2)->isEnabled()};
+    }
+};
+
+TEST_P(InstalledCompanies, TheMenusDialogManagesEveryCompanyButTheOpenOne) {
+    login();
+    FrmPath dialog(1, app().DbBase, &app(), dir_.filePath("data"));
+    ASSERT_EQ(listed(dialog), (QStringList{"DEMO", "DEMO_P"}));
+    select(dialog, "DEMO");
+    EXPECT_EQ(enabled(dialog), (QList<bool>{true, false, true}));
+    select(dialog, "DEMO_P");
+    EXPECT_EQ(enabled(dialog), (QList<bool>{true, true, true}));
+
+    // No to either question removes nothing.
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::No};
+    dialog.removeCompany();
+    EXPECT_EQ(listed(dialog), (QStringList{"DEMO", "DEMO_P"}));
+    select(dialog, "DEMO_P");
+    const qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    dialog.removeCompany();
+    EXPECT_EQ(prompter_.since(before).first(), "Eliminare l'azienda 'DEMO_P' ?");
+    EXPECT_EQ(prompter_.since(before).last(), "L'azienda 'DEMO_P' è stata eliminata.");
+    EXPECT_EQ(listed(dialog), QStringList{"DEMO"});
+}
+
+TEST_P(InstalledCompanies, BeforeALoginTheListIsReadOnly) {
+    login();
+    FrmPath start(0, app().DbBase, &app(), dir_.filePath("data"));
+    select(start, "DEMO_P");
+    EXPECT_EQ(enabled(start), (QList<bool>{false, false, false}));
+    start.removeCompany();
+    FrmPath menu(1, app().DbBase, &app(), dir_.filePath("data"));
+    EXPECT_EQ(listed(menu), (QStringList{"DEMO", "DEMO_P"}));
+}
+
+VELMARP_ON_BOTH_ENGINES(InstalledCompanies);
+
+}  // namespace
+}  // namespace velmarp::test

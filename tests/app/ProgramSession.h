@@ -1,0 +1,112 @@
+#pragma once
+// A whole program on a temporary folder, its databases SQLite files or on
+// the test server: the real session, main window, dispatcher and wiring of
+// the subsystems (the program host, the company's objects, the extension
+// hooks), logged on to the demonstration company.
+// Boxes are recorded and answered from a queue, then as a user pressing Esc
+// would; modal dialogs close as soon as they show.
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <deque>
+#include <memory>
+
+#include "SubsystemWiring.h"
+#include "core/Clock.h"
+#include "core/LocalDateTime.h"
+#include "core/Prompt.h"
+#include "db/PostgresConnection.h"
+#include "mainwindow/frmMain.h"
+#include "support/DbTestSupport.h"
+#include "support/ScriptedShellHost.h"
+
+namespace velmarp::test {
+
+class EscapingPrompter : public Prompter {
+public:
+    EscapingPrompter() : previous_(&CurrentPrompter()) { SetPrompter(this); }
+    ~EscapingPrompter() override { SetPrompter(previous_ == this ? nullptr : previous_); }
+    EscapingPrompter(const EscapingPrompter&) = delete;
+    EscapingPrompter& operator=(const EscapingPrompter&) = delete;
+
+    PromptAnswer ask(const PromptRequest& request) override {
+        shown << request.text;
+        if (answers.empty()) return request.escapeAnswer;
+        const PromptAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    // The texts shown since the first `count` ones.
+    QStringList since(qsizetype count) const { return shown.mid(count); }
+
+    QStringList shown;
+    std::deque<PromptAnswer> answers;  // given first, in order
+
+private:
+    Prompter* previous_;
+};
+
+// Closes each modal dialog as soon as it runs, as Esc would.
+class ModalCloser {
+public:
+    ModalCloser() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+class ProgramSession : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        if (GetParam() == db::Engine::PostgreSQL) {
+            const db::ConnectionSettings server = PostgresTestServer();
+            baseDb_ = QStringLiteral("prg%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter_);
+            IniWrite("Percorsi", "Archivio_BASE",
+                     QStringLiteral("postgresql://%1@/%2?host=%3&port=%4").arg(server.user, baseDb_, server.host).arg(server.port),
+                     iniFile());
+        }
+        session_ = std::make_unique<Session>(dir_.environment(), host_);
+        host_.attach(*session_);
+        ASSERT_TRUE(session_->Main());
+        wiring_ = std::make_unique<ProgramWiring>(*session_, host_);
+        session_->app().setStatusSink(&host_);
+    }
+    void TearDown() override {
+        wiring_.reset();
+        session_.reset();
+        if (GetParam() == db::Engine::PostgreSQL)
+            for (const QString& name : {baseDb_, baseDb_ + "_demo", baseDb_ + "_demo_p"})
+                db::DropPostgresDatabase(PostgresTestServer(), name);
+        SetClock(nullptr);
+    }
+
+    void login(const QString& user = QStringLiteral("Administrator")) {
+        host_.logins = {{user}};
+        ASSERT_TRUE(session_->OpenArchives());
+    }
+    cApplication& app() { return session_->app(); }
+    Dispatcher& dispatcher() { return host_.dispatcher(); }
+    QString pluginFolder() const { return dir_.filePath("program/plugins"); }
+    QString iniFile() const { return dir_.filePath("program/VELMARP.INI"); }
+    QString programFile(const QString& name) const { return dir_.filePath("program/" + name); }
+
+    FixedClock clock_{LocalDateTime(QDate(2026, 5, 4), QTime(8, 0))};
+    SessionFolders dir_;
+    EscapingPrompter prompter_;
+    frmMain window_;
+    ScriptedShellHost host_{window_};
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<ProgramWiring> wiring_;
+    QString baseDb_;  // the base database on the server
+    static inline int counter_ = 0;
+};
+
+}  // namespace velmarp::test

@@ -1,0 +1,77 @@
+#pragma once
+// The folders of a whole session, the program's shell host with the logins
+// answered from a script, and the users and rights of the base database, for
+// the tests of a whole session (test programs that link the shell).
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "app/ShellHost.h"
+#include "db/Connection.h"
+#include "files/IniAccess.h"
+#include "session/LoginForm.h"
+#include "session/Session.h"
+
+namespace velmarp::test {
+
+// The folders of a whole session inside a temporary folder: the program
+// folder (with its plugin folder and the INI naming the workstation
+// "PCTEST"), the configuration folder (also of the per-user settings) and
+// the data folder.
+class SessionFolders : public QTemporaryDir {
+public:
+    SessionFolders() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, filePath("config"));
+        QDir().mkpath(filePath("program/plugins"));
+        QDir().mkpath(filePath("data"));
+        IniWrite("GENERALE", "IDPC", "PCTEST", filePath("program/VELMARP.INI"));
+    }
+    StartupEnvironment environment() const {
+        return {ProgramFolders(filePath("program"), "velmarp", filePath("config"), filePath("data"), true), "velmarp",
+                {}};
+    }
+};
+
+struct Login {
+    QString user;
+    QString company = QStringLiteral("DEMO");
+    bool maintenance = false;
+};
+
+class ScriptedShellHost : public ShellHost {
+public:
+    using ShellHost::ShellHost;
+    std::deque<Login> logins;
+    bool runLogin(LoginForm& form, bool& maintenance) override {
+        if (logins.empty()) {
+            ADD_FAILURE() << "login not scripted";
+            return false;
+        }
+        const Login l = logins.front();
+        logins.pop_front();
+        maintenance = l.maintenance;
+        return form.confirm(l.user, QString(), l.company, l.maintenance) == LoginForm::Outcome::Accepted;
+    }
+    // Only the demonstration companies exist: the office keeps working on them.
+    bool runFirstCompany() override { return false; }
+};
+
+// A user of the demonstration company with a profile of its own, in the base database.
+inline void AddUser(db::Connection& base, const QString& user, const QString& profile) {
+    base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES (?, ?)", {Value(profile), Value(profile)});
+    base.execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) VALUES (?, ?, ?, '', 0)",
+                 {Value(user), Value(user), Value(profile)});
+    base.execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) "
+                 "VALUES (?, 'DEMO', 'Demo')",
+                 {Value(user)});
+}
+
+inline void Grant(db::Connection& base, const QString& profile, const QString& key, const QString& level) {
+    base.execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, ?)",
+                 {Value(profile), Value(key), Value(level)});
+}
+
+}  // namespace velmarp::test

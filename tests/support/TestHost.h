@@ -1,0 +1,36 @@
+#pragma once
+// A program host for tests: installed while it lives, it answers what the
+// test sets and "nothing there" to everything else, as the default host does.
+
+#include <functional>
+
+#include "ProgramHost.h"
+
+namespace velmarp::test {
+
+class TestHost : public host::ProgramHost {
+public:
+    TestHost() { host::SetProgramHost(this); }
+    ~TestHost() override { host::SetProgramHost(nullptr); }
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    std::function<std::optional<QString>(const documents::DocumentContext&, int esercizio, long long numero)> dueDates;
+    std::function<int(const QVariantList& event, QVariant* reply)> hooks;
+    std::function<bool(const QString& key)> commands;
+    std::function<QStringList(const QString& key)> rights;
+
+    std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
+                                                    long long numero) override {
+        return dueDates ? dueDates(context, esercizio, numero) : std::nullopt;
+    }
+    int RaiseHook(const QVariantList& event, QVariant* reply) override {
+        return hooks ? hooks(event, reply) : host::NoExtensionAnswered;
+    }
+    bool RunCommand(const QString& key) override { return commands && commands(key); }
+    QStringList KeyRights(const QString& key) override {
+        return rights ? rights(key) : host::ProgramHost::KeyRights(key);
+    }
+};
+
+}  // namespace velmarp::test
