@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "dialogs/ModalRunner.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FormKeys.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::services {
@@ -137,8 +138,8 @@ frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QD
     connect(grd_, &FlexGrid::RowColChange, this, [this](int, int, int, int, bool&) {
         if (panelRow_ > 0) ToggleNonConformityPanel(false);
     });
-    connect(grdNC_, &FlexGrid::KeyDown, this, [this](int& code, int) {
-        if (code != Qt::Key_F8 || grdNC_->colname(grdNC_->Col()) != QLatin1String("codnc")) return;
+    connect(grdNC_, &FlexGrid::KeyDown, this, [this](int& code, int shift) {
+        if (shift * 1000 + code != forms::ListKey() || grdNC_->colname(grdNC_->Col()) != QLatin1String("codnc")) return;
         forms::FieldList list{QStringLiteral("SELECT Cod AS Codice, %1 AS Descrizione FROM Tabelle WHERE Cat = 'NC' "
                                              "ORDER BY Cod")
                                   .arg(context_.connection().dialect().identifier(QStringLiteral("Desc"))),

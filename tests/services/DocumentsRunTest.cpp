@@ -343,6 +343,38 @@ TEST_P(DocumentsRunTest, WritesTheReviewCorrectionsAndReportsMissingDueDates) {
     EXPECT_TRUE(out.notices.value(0).endsWith(QStringLiteral("scadenze non create: pagamento inesistente")));
 }
 
+TEST_P(DocumentsRunTest, ConvertedAmountsFollowTheNotesRate) {
+    review();
+    SourceRowSpec row = Row("ONO", "10", "10");
+    row.qte = "4";
+    const long long id = company.add(Doc("C1", 1, {row}));
+    c().execute(QStringLiteral("UPDATE MovMagTestata SET Cambio = ? WHERE ID = ?"), {Value(D("2")), Value(id)});
+    const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun({id}));
+    ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+    const db::Recordset r = rows(out.buffer[1][13].toInt());
+    EXPECT_EQ(r.money("TotImp"), M("60"));
+    EXPECT_EQ(r.money("c_TotImp"), M("120"));
+    EXPECT_EQ(r.money("c_TotIva"), M("26.4"));
+    EXPECT_EQ(r.decimal("c_Prz"), D("20"));
+}
+
+TEST_P(DocumentsRunTest, NumbersRepeatOnlyAcrossNumberingTypes) {
+    c().execute(QStringLiteral("UPDATE TipiDoc SET FlgNewDoc = ?, NewDocTipo = 'NC', NewDocCau = 'VEN' WHERE Codice = 'NOTA'"),
+                {Value(true)});
+    c().execute(QStringLiteral("INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('NC', 2026, '', 7)"));
+    SourceDocSpec note = Doc("C1", 2, {Row("ONO", "1", "40")});
+    note.tipoDoc = "NOTA";
+    ParametriGenerazione run =
+        test::DocumentsRun({company.add(Doc("C1", 1, {Row("ONO", "1", "100")})), company.add(note)});
+    run.sourceTypes = QStringList{QStringLiteral("PROF"), QStringLiteral("NOTA")};
+    const DocumentsRunOutcome out = test::RunDocuments(db, run);
+    ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+    ASSERT_EQ(out.buffer.size(), 3u);
+    EXPECT_EQ(out.buffer[1][9].toInt(), 7);
+    EXPECT_EQ(out.buffer[2][9].toInt(), 7);
+    EXPECT_NE(out.buffer[1][7].toText(), out.buffer[2][7].toText());
+}
+
 // A host whose extension vetoes "DocMngSave" for one document.
 class VetoingHost : public host::ProgramHost {
 public:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "core/LocalDateTime.h"
@@ -13,6 +15,7 @@
 #include "docrun/NonConformityTable.h"
 #include "docrun/RowProcessing.h"
 #include "docrun/frmDocmngRow.h"
+#include "forms/FieldListOpener.h"
 #include "services/DocumentsRunFixture.h"
 #include "support/ScriptedPrompter.h"
 
@@ -237,6 +240,33 @@ TEST_P(RowDialog, NonConformitiesStayWithinTheQuantityToTake) {
     ASSERT_EQ(f.NonConformities().size(), 1u);
     EXPECT_EQ(f.NonConformities()[0].codNC, QStringLiteral("NC01"));
     EXPECT_EQ(f.NonConformities()[0].qta, D("2"));
+}
+
+TEST_P(RowDialog, F8ListsTheNonConformityCodes) {
+    forms::FieldList asked;
+    int opened = 0;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int row, int col) {
+        ++opened;
+        asked = list;
+        auto* g = static_cast<FlexGrid*>(control);
+        g->setTextMatrix(row, col, QStringLiteral("NC01"));
+        return true;
+    });
+    frmDocmngRow f(db.context());
+    open(f, selected(), true);
+    f.grid()->MoveTo(2, f.grid()->ColByName(QStringLiteral("qta")));
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(&f, &f11);
+    ASSERT_TRUE(f.nonConformityPanel()->isVisibleTo(&f));
+    FlexGrid* nc = f.nonConformityGrid();
+    nc->MoveTo(1, 0);
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(nc->editor(), &f8);
+    forms::SetFieldListOpener({});
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(asked.title, QStringLiteral("Codici Non conformità"));
+    EXPECT_TRUE(asked.source.contains(QStringLiteral("Cat = 'NC'")));
+    EXPECT_EQ(nc->TextMatrix(1, 0), QStringLiteral("NC01"));
 }
 
 TEST_P(RowDialog, LeavingWritesNothingAndConfirmingReachesTheRun) {
