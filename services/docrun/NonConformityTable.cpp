@@ -1,10 +1,9 @@
 #include "docrun/NonConformityTable.h"
 
 #include "db/Connection.h"
-#include "db/SqliteConnection.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
-#include "db/schema/DdlWriter.h"
+#include "db/SchemaModel.h"
 #include "db/schema/SchemaTools.h"
 
 namespace velmarp::services {
@@ -25,11 +24,7 @@ void createTable(db::Connection& c, const QString& table) {
     def.workTable = true;
     def.columns = {column("Pos", db::adInteger), column("Esercizio", db::adSmallInt), column("Numero", db::adInteger),
                    column("NumRiga", db::adInteger), column("CodNC", db::adVarWChar, 10), column("Qta", db::adSingle)};
-    const db::DdlWriter ddl(c);
-    const QString qualifier = c.engine() == db::Engine::SQLite
-                                  ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
-                                  : QString();
-    c.execute(ddl.createTable(def, {}, QString(), qualifier));
+    db::RecreateWorkTable(c, def);
 }
 
 }  // namespace
@@ -41,8 +36,10 @@ QString NonConformityTableName(const ServicesContext& context) {
 void PrepareNonConformityTable(const ServicesContext& context, bool offered) {
     db::Connection& c = context.connection();
     const QString table = NonConformityTableName(context);
-    c.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::WorkTableCreateName(c.dialect(), table)));
-    if (offered) createTable(c, table);
+    if (offered)
+        createTable(c, table);
+    else
+        c.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::WorkTableCreateName(c.dialect(), table)));
 }
 
 void WriteNonConformities(const ServicesContext& context, const std::vector<NonConformity>& entries) {

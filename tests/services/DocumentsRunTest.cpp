@@ -12,6 +12,7 @@
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
+#include "core/RunningOperation.h"
 #include "db/Connection.h"
 #include "db/WorkTables.h"
 #include "services/DocumentsRunFixture.h"
@@ -70,8 +71,14 @@ TEST_P(DocumentsRunTest, WorkedByHand) {
     const long long p2 = company.add(Doc("C1", 2, {Row("SPE", "1", "50", "E15", "Spese")}));
     const long long p3 = company.add(Doc("C2", 3, {Row("ONO", "1", "300")}));
 
-    const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun({p3, p1, p2}));
-    ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString() << (out.error ? out.error->description.toStdString() : "");
+    DocumentsRunCollaborators watched = test::QuietDocumentsRun();
+    QStringList running;  // the operation holding the connection at each progress step
+    watched.progress = [&](int, const QString&, double) { running << RunningOperation::current().value_or(QString()); };
+    const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun({p3, p1, p2}), {}, watched);
+    ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_EQ(running.filter(QStringLiteral("Generazione automatica documenti")).size(), running.size());
+    EXPECT_FALSE(RunningOperation::current().has_value());
     EXPECT_TRUE(out.leftOut.isEmpty());
 
     // Two invoices: registration numbers 20 and 21, invoice numbers 7 and 8.
