@@ -1,5 +1,7 @@
 #include "docrun/SourceSelection.h"
 
+#include <map>
+
 #include "billing/GenerationDateCheck.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
@@ -58,6 +60,58 @@ QStringList typesOfProcedure(db::Connection& c, const QString& procedure) {
     const db::Recordset r = c.query(QStringLiteral("SELECT memo1 FROM Tabelle WHERE Cat = ? AND Cod = ?"),
                                     {Value(ProcedureCategory), Value(procedure)});
     return r.isEmpty() ? QStringList() : ParseTypeList(r.text(QStringLiteral("memo1")));
+}
+
+// A source row as the run proposes to take it.
+DocLine lineOf(const DocSource& s, const db::RowView& r) {
+    DocLine l;
+    l.esercizio = s.esercizio;
+    l.numero = s.numero;
+    l.numRiga = db::IntegerOf(r.value(0));
+    l.articolo = db::TextOf(r.value(2));
+    l.um = db::TextOf(r.value(3));
+    l.quantita = db::DecimalOf(r.value(4));
+    const Decimal8 qte = db::DecimalOf(r.value(6));
+    const Decimal8 qtp = db::DecimalOf(r.value(7));
+    l.deposito = db::TextOf(r.value(8));
+    l.descrizione = db::TextOf(r.value(9));
+    l.costounitario = db::DecimalOf(r.value(10));
+    l.sc1 = db::DecimalOf(r.value(11));
+    l.sc2 = db::DecimalOf(r.value(12));
+    l.codIva = db::TextOf(r.value(13));
+    l.aliquota = db::DecimalOf(r.value(14));
+    l.totImp = db::MoneyOf(r.value(15));
+    l.sc3 = db::DecimalOf(r.value(16));
+    l.scExtra = db::DecimalOf(r.value(17));
+    l.scVal = db::DecimalOf(r.value(18));
+    l.przNetto = db::DecimalOf(r.value(19));
+    l.scInc1 = db::DecimalOf(r.value(20));
+    l.scInc2 = db::DecimalOf(r.value(21));
+    l.um2 = db::TextOf(r.value(22));
+    l.qta2 = db::DecimalOf(r.value(23));
+    l.loaded = LoadedRowState{int(db::IntegerOf(r.value(1))), qte, l.quantita};
+    l.review = !l.articolo.isEmpty() && s.richiediEvasione;
+    if (!l.review) {
+        l.toTake = l.quantita;
+        return l;
+    }
+    l.dataCons = db::DateTimeOf(r.value(5));
+    l.qte = qte;
+    const Decimal8 rest = l.quantita - qte;
+    if (qtp.isZero()) {
+        l.toTake = rest.isNegative() ? Decimal8() : rest;
+        l.state = TakeFinal;
+        l.taken = l.toTake;
+    } else if (qtp >= rest) {
+        l.toTake = qtp;
+        l.state = TakeFinal;
+        l.taken = rest;
+    } else {
+        l.toTake = qtp;
+        l.state = TakePartial;
+        l.taken = qtp;
+    }
+    return l;
 }
 
 }  // namespace
@@ -205,64 +259,41 @@ bool RecuperoDocumentiDaSelezione(const ServicesContext& context, ParametriGener
 
 DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray& sources) {
     db::Connection& c = context.connection();
+    // The rows of many documents to a statement (one round trip each on a
+    // server), then laid out in the order of the source documents.
+    constexpr size_t kPerStatement = 500;
+    std::map<std::pair<int, long long>, DocLineArray> byDocument;
+    std::map<int, std::vector<const DocSource*>> byYear;
+    for (const DocSource& s : sources) byYear[s.esercizio].push_back(&s);
+    for (const auto& [esercizio, docs] : byYear) {
+        for (size_t from = 0; from < docs.size(); from += kPerStatement) {
+            const size_t to = std::min(docs.size(), from + kPerStatement);
+            std::vector<Value> params{Value(esercizio)};
+            std::map<long long, const DocSource*> review;
+            for (size_t i = from; i < to; ++i) {
+                params.emplace_back(docs[i]->numero);
+                review[docs[i]->numero] = docs[i];
+            }
+            c.forEachRow(
+                QStringLiteral("SELECT NumRiga, COALESCE(Stato, 0), Articolo, UM, Quantita, DataCons, Qte, Qtp, "
+                               "Deposito, Descrizione, Costounitario, sc1, sc2, CodIVA, Aliquota, TotImp, sc3, scExtra, "
+                               "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero FROM MovimentiMagazzino "
+                               "WHERE Esercizio = ? AND Numero IN (%1) AND COALESCE(Stato, 0) < 8 "
+                               "ORDER BY Numero, NumRiga")
+                    .arg(marks(to - from)),
+                params, [&](const db::RowView& r) {
+                    const DocSource& s = *review.at(db::IntegerOf(r.value(24)));
+                    byDocument[{s.esercizio, s.numero}].push_back(lineOf(s, r));
+                    return true;
+                });
+        }
+    }
     DocLineArray lines;
     for (const DocSource& s : sources) {
-        c.forEachRow(
-            QStringLiteral("SELECT NumRiga, COALESCE(Stato, 0), Articolo, UM, Quantita, DataCons, Qte, Qtp, Deposito, "
-                           "Descrizione, Costounitario, sc1, sc2, CodIVA, Aliquota, TotImp, sc3, scExtra, scVal, "
-                           "PrzNetto, scInc1, scInc2, UM2, Qta2 FROM MovimentiMagazzino "
-                           "WHERE Esercizio = ? AND Numero = ? AND COALESCE(Stato, 0) < 8 ORDER BY NumRiga"),
-            {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& r) {
-                DocLine l;
-                l.esercizio = s.esercizio;
-                l.numero = s.numero;
-                l.numRiga = db::IntegerOf(r.value(0));
-                l.articolo = db::TextOf(r.value(2));
-                l.um = db::TextOf(r.value(3));
-                l.quantita = db::DecimalOf(r.value(4));
-                const Decimal8 qte = db::DecimalOf(r.value(6));
-                const Decimal8 qtp = db::DecimalOf(r.value(7));
-                l.deposito = db::TextOf(r.value(8));
-                l.descrizione = db::TextOf(r.value(9));
-                l.costounitario = db::DecimalOf(r.value(10));
-                l.sc1 = db::DecimalOf(r.value(11));
-                l.sc2 = db::DecimalOf(r.value(12));
-                l.codIva = db::TextOf(r.value(13));
-                l.aliquota = db::DecimalOf(r.value(14));
-                l.totImp = db::MoneyOf(r.value(15));
-                l.sc3 = db::DecimalOf(r.value(16));
-                l.scExtra = db::DecimalOf(r.value(17));
-                l.scVal = db::DecimalOf(r.value(18));
-                l.przNetto = db::DecimalOf(r.value(19));
-                l.scInc1 = db::DecimalOf(r.value(20));
-                l.scInc2 = db::DecimalOf(r.value(21));
-                l.um2 = db::TextOf(r.value(22));
-                l.qta2 = db::DecimalOf(r.value(23));
-                l.loaded = LoadedRowState{int(db::IntegerOf(r.value(1))), qte, l.quantita};
-                l.review = !l.articolo.isEmpty() && s.richiediEvasione;
-                if (l.review) {
-                    l.dataCons = db::DateTimeOf(r.value(5));
-                    l.qte = qte;
-                    const Decimal8 rest = l.quantita - qte;
-                    if (qtp.isZero()) {
-                        l.toTake = rest.isNegative() ? Decimal8() : rest;
-                        l.state = TakeFinal;
-                        l.taken = l.toTake;
-                    } else if (qtp >= rest) {
-                        l.toTake = qtp;
-                        l.state = TakeFinal;
-                        l.taken = rest;
-                    } else {
-                        l.toTake = qtp;
-                        l.state = TakePartial;
-                        l.taken = qtp;
-                    }
-                } else {
-                    l.toTake = l.quantita;
-                }
-                lines.push_back(std::move(l));
-                return true;
-            });
+        auto it = byDocument.find({s.esercizio, s.numero});
+        if (it == byDocument.end()) continue;
+        for (DocLine& l : it->second) lines.push_back(std::move(l));
+        byDocument.erase(it);
     }
     return lines;
 }
