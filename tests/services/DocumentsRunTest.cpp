@@ -431,6 +431,18 @@ TEST_P(DocumentsRunTest, AStopLeavesTheDatabaseAsItWas) {
         c().execute(QStringLiteral("DELETE FROM MovMagTestata WHERE Numero = 49"));
     }
     {
+        SCOPED_TRACE("a closed stock");
+        c().execute(QStringLiteral("UPDATE TbEsercizi SET dtChiusuraMag = ? WHERE escznum = 1"),
+                    {Value(LocalDateTime(QDate(2026, 5, 31)))});
+        const QString closed = test::RunSnapshot(c());
+        const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun(ids, false), corrected);
+        EXPECT_EQ(out.result, DocumentsRunStopped);
+        EXPECT_EQ(out.stopMessage, QStringLiteral("Impossibile aggiornare! Esercizio chiuso!"));
+        EXPECT_EQ(out.buffer.size(), 1u);
+        EXPECT_EQ(test::RunSnapshot(c()), closed);
+        c().execute(QStringLiteral("UPDATE TbEsercizi SET dtChiusuraMag = NULL WHERE escznum = 1"));
+    }
+    {
         SCOPED_TRACE("a document number already in use");
         c().execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc) "
                                    "VALUES (1, 900, 'FATT', '', 9)"));
