@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 
+#include "CollectionsCommands.h"
 #include "DocumentCommands.h"
 #include "RegistryCommands.h"
 #include "WithholdingCommands.h"
@@ -99,6 +100,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     registerDocumentCommands(session, shell);
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
+    RegisterCollectionsCommands(shell.dispatcher());
     RegisterWithholdingCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);

@@ -423,7 +423,7 @@ TEST_P(PrintedCertificates, PrintThatDoesNotComeOutTakesNoNumber) {
 TEST_P(PrintedCertificates, CounterHeldElsewhereTakesNothing) {
     const QString pdf = out.filePath(QStringLiteral("attesa.pdf"));
     {
-        auto other = db.openAnother();
+        auto other = db.database().openAnother();
         db::Transaction held = other->transaction();
         other->query(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTEsercizio = 1 AND CTQuale = 'CE'") +
                      other->dialect().forUpdate());
@@ -483,7 +483,7 @@ TEST(WithholdingPostgres, TwoWorkstationsTakeDistinctCertificateNumbers) {
     ASSERT_TRUE(CreaTabelleAppoggio(c, CertificateKind::Payees));
     std::latch start(2);
     const auto print = [&](const QString& workstation, std::vector<long long>& numbers) {
-        auto connection = db.openAnother();
+        auto connection = db.database().openAnother();
         connection->setCatalogue(c.catalogue());
         documents::DocumentContext context{*connection, QStringLiteral("u"), workstation, QStringLiteral("EUR"), 1};
         CertificateSettings settings{context};
