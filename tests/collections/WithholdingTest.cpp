@@ -465,26 +465,20 @@ TEST_P(PrintedCertificates, SelfCertificationsPdf) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
-VELMARP_ON_BOTH_ENGINES(Withholding);
-VELMARP_ON_BOTH_ENGINES(PayeeCertificates);
-VELMARP_ON_BOTH_ENGINES(ClientCertificates);
-VELMARP_ON_BOTH_ENGINES(PrintedCertificates);
-
 // Two workstations printing definitively at once take distinct numbers, each
 // its own consecutive run, and the counter ends past both.
-TEST(WithholdingPostgres, TwoWorkstationsTakeDistinctCertificateNumbers) {
-    test::CollectionsDatabase db(db::Engine::PostgreSQL);
+TEST_P(Withholding, TwoWorkstationsTakeDistinctCertificateNumbers) {
     db::Connection& c = db.connection();
     for (int payee = 1; payee <= 3; ++payee)
         c.execute(QStringLiteral("INSERT INTO Ritenute (Esercizio, NumReg, CodAnag, CodCau, DataPag, ImpSoggetto) "
                                  "VALUES (1, ?, ?, 'A', ?, ?)"),
                   {Value(payee), Value(QStringLiteral("00000%1").arg(payee)), Value(QDate(2026, 3, payee)),
                    Value(M("100"))});
-    ASSERT_TRUE(CreaTabelleAppoggio(c, CertificateKind::Payees));
     std::latch start(2);
     const auto print = [&](const QString& workstation, std::vector<long long>& numbers) {
         auto connection = db.database().openAnother();
         connection->setCatalogue(c.catalogue());
+        EXPECT_TRUE(CreaTabelleAppoggio(*connection, CertificateKind::Payees));  // each session's own on SQLite
         documents::DocumentContext context{*connection, QStringLiteral("u"), workstation, QStringLiteral("EUR"), 1};
         CertificateSettings settings{context};
         start.arrive_and_wait();
@@ -512,6 +506,11 @@ TEST(WithholdingPostgres, TwoWorkstationsTakeDistinctCertificateNumbers) {
                   .integer(QStringLiteral("CTUltimoNumero")),
               31);
 }
+
+VELMARP_ON_BOTH_ENGINES(Withholding);
+VELMARP_ON_BOTH_ENGINES(PayeeCertificates);
+VELMARP_ON_BOTH_ENGINES(ClientCertificates);
+VELMARP_ON_BOTH_ENGINES(PrintedCertificates);
 
 }  // namespace
 }  // namespace velmarp::collections
