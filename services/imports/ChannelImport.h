@@ -1,0 +1,66 @@
+#pragma once
+// The candidate services of the tax-agency channel files of a folder, and
+// their import as services of the clients found.
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+#include "core/FixedDecimal.h"
+#include "imports/ChannelFiles.h"
+#include "records/ServicesContext.h"
+
+namespace velmarp::services {
+
+// Status bits of a candidate row.
+inline constexpr int ChannelFileNotRecognised = 1;
+inline constexpr int ChannelClientNotFound = 2;
+inline constexpr int ChannelServiceNotAssociated = 4;
+inline constexpr int ChannelServiceRegistered = 8;
+
+inline const QString kFileNotRecognised = QStringLiteral("Formato file non riconosciuto");
+inline const QString kClientNotFoundText = QStringLiteral("*** cliente non trovato ***");
+inline const QString kServiceNotAssociatedText = QStringLiteral("*** servizio non associato ***");
+
+struct ChannelRow {
+    bool selected = false;
+    int status = 0;
+    QString file;
+    QString tipoFile;
+    QString codArt;
+    QString descrizione;
+    Decimal8 prz;
+    QString cf;
+    QString codCli;
+    QString ragSoc;
+    Decimal8 qta;
+    QDate data;
+    bool allowMulti = false;
+};
+
+struct ChannelScanRequest {
+    QString folder;
+    ChannelKind kind = ChannelKind::Spesometro;
+    QDate competence;
+    bool excludeUnrecognised = true;
+};
+
+// Reads the folder's files of the kind, in name order, and answers one row per
+// record, fiscal code or file, with its client, service, price and status. A
+// damaged file gives only a status-1 row whose kind names the line.
+std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const ChannelScanRequest& request);
+
+// ServizioGiaRegistrato: the client already has that service dated that day.
+bool ServizioGiaRegistrato(db::Connection& c, const QString& codArt, const QString& codCli, const QDate& date);
+
+// Records the ticked rows whose service is in the catalogue, in one
+// transaction under the import's lock; a row whose service the client
+// already has on that day (stored before the import began) is
+// skipped and counted. Errors roll everything back and reach the caller.
+struct ChannelImportResult {
+    int inserted = 0;
+    int skipped = 0;
+};
+ChannelImportResult ImportChannelRows(const ServicesContext& context, const std::vector<ChannelRow>& rows);
+
+}  // namespace velmarp::services
