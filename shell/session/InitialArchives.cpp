@@ -10,6 +10,7 @@
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/FeeSeeds.h"
+#include "seeds/ImportSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
 #include "seeds/PaymentSeeds.h"
@@ -113,6 +114,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoFeeCodes(company);
+    schema::SeedDemoImportSettings(company, code);
     tx.commit();
 }
 

@@ -10,6 +10,7 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
+#include "imports/PeriodicServices.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
 #include "support/DbTestSupport.h"
@@ -125,6 +126,26 @@ TEST_P(DemoCompanyTest, TheFirstFeeNoteOfTheProfessionalDemo) {
     EXPECT_EQ(rows, (QStringList{"0 CONS 22 R20 20 160", "0 CONT 22 R20 20 150", "1 SPESE E15  0 25",
                                  "2 CPA 22  0 12.4"}))
         << rows.join(" | ").toStdString();
+}
+
+TEST_P(DemoCompanyTest, TheProfessionalDemoBillsChannelFilesAndAMonthlyService) {
+    auto c = inst_->openCompany("DEMO_P");
+    c->setCatalogue(&schema::CompanyCatalogue());
+    QStringList channel;
+    c->forEachRow("SELECT Tabelle.Cod, Tabelle.str1 FROM Tabelle INNER JOIN Articoli ON Articoli.CodArt = Tabelle.str1 "
+                  "WHERE Tabelle.Cat = 'ENTR' ORDER BY Tabelle.Cod",
+                  {}, [&](const db::RowView& r) {
+                      channel << r.value(0).toText() + "=" + r.value(1).toText();
+                      return true;
+                  });
+    EXPECT_EQ(channel, (QStringList{"CUR15=DICH", "DF=CONT", "LI=CONT", "SPESOMETRO=CONS"}));
+    services::ServicesContext context{documents::DocumentContext{*c, QStringLiteral("Administrator"),
+                                                                 QStringLiteral("PC1"), QStringLiteral("EUR"), 1},
+                                      QStringLiteral("PC1")};
+    const auto proposals = services::ProposePeriodicServices(context, {services::kAllClients, 3, 2026, true});
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals[0].codAnag, "000001");
+    EXPECT_EQ(proposals[0].desArt, QStringLiteral("Tenuta contabilità marzo 2026"));
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCompanyTest);
