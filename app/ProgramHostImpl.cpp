@@ -5,8 +5,14 @@
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
 #include "call/cReport.h"
+#include "cFTEL.h"
+#include "context/ConfigContabile.h"
+#include "duedates/InstalmentStates.h"
 #include "duedates/SavedDocumentDueDates.h"
+#include "mail/Mailer.h"
+#include "mail/MailSettings.h"
 #include "session/Session.h"
+#include "session/SettingsStore.h"
 
 namespace velmarp {
 
@@ -23,11 +29,24 @@ ConfigContabile& ProgramHostImpl::Context() { return session_.app().context(); }
 
 db::Connection* ProgramHostImpl::CompanyConnection() { return session_.app().cnn.get(); }
 
+int ProgramHostImpl::EsercizioDaAnno(int calendarYear) {
+    db::Connection* company = CompanyConnection();
+    return company ? velmarp::EsercizioDaAnno(*company, calendarYear) : 0;
+}
+
+int ProgramHostImpl::GetAnnoEsercizio(int esercizio) {
+    return CompanyConnection() ? session_.app().GetAnnoEsercizio(esercizio) : 0;
+}
+
 void ProgramHostImpl::StatusText(const QString& text) { session_.app().AppMsg(text); }
 
 void ProgramHostImpl::Hint(const QString& text) { session_.app().Hint(text); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
+
+void ProgramHostImpl::MailSettingsChanged() {
+    if (objects_.mailer) objects_.mailer->setSettings(LoadMailSettings(*OpenUserSettingsStore(Session().AppName)));
+}
 
 QString ProgramHostImpl::GetClasseIva(const QString& code) {
     db::Connection* company = CompanyConnection();
@@ -43,6 +62,13 @@ int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, con
 std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
                                                                  int esercizio, long long numero) {
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
+}
+
+QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
+
+int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
+    QString text;
+    return collections::VerificaScadenzeDoc(context, esercizio, 0, numero, text);
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {

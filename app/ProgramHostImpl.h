@@ -19,14 +19,19 @@ public:
     AppSession& Session() override;
     ConfigContabile& Context() override;
     db::Connection* CompanyConnection() override;
+    int EsercizioDaAnno(int calendarYear) override;
+    int GetAnnoEsercizio(int esercizio) override;
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
     reports::cReport* ReportObject() override;
+    void MailSettingsChanged() override;
+    QString EinvoiceWorkFolder() override;
     QString GetClasseIva(const QString& code) override;
     int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
                       QString& message) override;
     std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
                                                     long long numero) override;
+    int VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

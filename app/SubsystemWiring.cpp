@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 
+#include "DocumentCommands.h"
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -94,6 +95,7 @@ void registerEngineMembers(Session& session) {
 ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session, shell, objects_) {
     RegisterCompanySteps(session, objects_);
     registerDocumentCommands(session, shell);
+    RegisterDocumentCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);

@@ -52,6 +52,10 @@ public:
     virtual ConfigContabile& Context() { return context_; }
     // The open company's database; nullptr while none is open.
     virtual db::Connection* CompanyConnection() { return nullptr; }
+    // The number of the first fiscal year of a calendar year, 0 when none.
+    virtual int EsercizioDaAnno(int calendarYear) { return 0; }
+    // The calendar year of a fiscal-year number, 0 when it does not exist.
+    virtual int GetAnnoEsercizio(int esercizio) { return 0; }
     // Status bar (empty: "Pronto") and task-panel hint.
     virtual void StatusText(const QString& text) {}
     virtual void Hint(const QString& text) {}
@@ -59,6 +63,11 @@ public:
     // --- The open company's objects ---
     // The report object; nullptr while no company is open.
     virtual reports::cReport* ReportObject() { return nullptr; }
+    // The user saved the mail accounts: the open company's mailer takes them.
+    virtual void MailSettingsChanged() {}
+
+    // The e-invoice object's work folder; empty while none is set.
+    virtual QString EinvoiceWorkFolder() { return {}; }
 
     // --- The shell's accounting helpers, on the open company ---
     // The class of a VAT code ("ES", "FC", "NI", "VCEE", "ACEE", "REVC", "IM");
@@ -81,6 +90,12 @@ public:
     virtual std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
                                                             long long numero) {
         return std::nullopt;
+    }
+    // Whether a document's instalments were worked on (settled or changed,
+    // bank receipts issued, assigned or presented): the sum of their flags, 0
+    // when nothing needs attention or no due-date engine is there.
+    virtual int VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
+        return 0;
     }
 
     // --- Extension hooks ---

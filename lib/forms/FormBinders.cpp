@@ -47,9 +47,13 @@ bool Fill(QWidget* control, const Value& value) {
         list->setCurrentItem(items.isEmpty() ? nullptr : items.first());
         return true;
     }
-    case ControlKind::ComboBox:
-        ComboSelectText(qobject_cast<QComboBox*>(control), DisplayText(value), false);
+    case ControlKind::ComboBox: {
+        auto* combo = qobject_cast<QComboBox*>(control);
+        ComboSelectText(combo, DisplayText(value), false);
+        // A combo box that takes typed text shows a value that is not among its items.
+        if (combo->currentIndex() < 0 && combo->isEditable()) combo->setEditText(DisplayText(value));
         return true;
+    }
     case ControlKind::CheckBox: {
         const int64_t n = std::llabs(value.toInt());
         qobject_cast<QCheckBox*>(control)->setCheckState(n == 0 ? Qt::Unchecked

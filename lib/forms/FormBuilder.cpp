@@ -36,8 +36,8 @@ QWidget* NewWidget(const FieldSpec& field, QWidget* parent) {
         combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     }
-    case FieldWidget::Check: return new QCheckBox(field.caption, parent);
-    case FieldWidget::Option: return new QRadioButton(field.caption, parent);
+    case FieldWidget::Check: return new QCheckBox(field.caption.trimmed(), parent);
+    case FieldWidget::Option: return new QRadioButton(field.caption.trimmed(), parent);
     case FieldWidget::List: return new QListWidget(parent);
     case FieldWidget::Date: {
         auto* date = new QDateEdit(parent);
@@ -84,7 +84,10 @@ void AddFieldRows(const FieldTable& table, const QStringList& rows, const QStrin
                 if (caption) layout->addWidget(caption, line, 0);
                 shared = new QHBoxLayout;
                 shared->setContentsMargins(0, 0, 0, 0);
-                layout->addLayout(shared, line, 1);
+                // A line opened by a check box (its caption inside) starts at the left edge.
+                const bool captionInside = field->widget == FieldWidget::Check || field->widget == FieldWidget::Option;
+                if (captionInside) layout->addLayout(shared, line, 0, 1, 2);
+                else layout->addLayout(shared, line, 1);
                 first = false;
             } else if (caption) {
                 shared->addSpacing(8);

@@ -82,12 +82,27 @@ void FormPages::showItem(int row) {
 }
 
 void FormPages::showNext() {
-    const int count = sideList()->count();
-    if (count > 0) showItem((sideList()->currentRow() + 1) % count);
+    if (isEmpty()) return;  // a window without pages makes no list
+    showItem((list_->currentRow() + 1) % list_->count());
 }
 
+namespace {
+
+// Asks for the room its content wants, and takes less by scrolling.
+class ContentScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return widget()->sizeHint() + QSize(bar + 2 * frameWidth(), 2 * frameWidth());
+    }
+};
+
+}  // namespace
+
 QScrollArea* Scrolling(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new ContentScroll(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

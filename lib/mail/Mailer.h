@@ -21,6 +21,9 @@ public:
     // The secret store gives the accounts' passwords; it must outlive the mailer.
     Mailer(MailSettings settings, SecretStore& secrets);
 
+    // The accounts as the user has just set them.
+    void setSettings(MailSettings settings) { settings_ = std::move(settings); }
+
     // Replaces the compose window (the default is MailComposeDialog).
     void setComposeHandler(ComposeHandler handler) { compose_ = std::move(handler); }
 

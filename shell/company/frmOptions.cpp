@@ -217,12 +217,10 @@ std::optional<Decimal8> percentage(const QString& typed) {
     return Decimal8::parse(t.toStdString());
 }
 
+// The lines of coded fields, each with its description beside it when `panels`.
 QStringList keysOf(const Coded* begin, const Coded* end, bool panels) {
     QStringList keys;
-    for (const Coded* c = begin; c != end; ++c) {
-        keys << txt(c->index);
-        if (panels) keys << pnl(c->index);
-    }
+    for (const Coded* c = begin; c != end; ++c) keys << (panels ? txt(c->index) + QLatin1Char('|') + pnl(c->index) : txt(c->index));
     return keys;
 }
 
@@ -254,14 +252,14 @@ void frmOptions::buildWindow() {
     fill(1, keysOf(std::begin(kAccounts), std::end(kAccounts), true));
     QStringList vat = keysOf(std::begin(kVatCodes), std::end(kVatCodes), true);
     vat << "chk(0)" << "cbo(0)" << kInterestKey << "txt(34)" << "txt(35)" << "chk(1)" << "chk(2)" << "chk(3)"
-        << keysOf(std::begin(kVatCausals), std::end(kVatCausals), true) << "txt(38)" << "txt(39)" << "pnl(39)"
-        << "txt(41)" << "txt(42)" << "pnl(42)";
+        << keysOf(std::begin(kVatCausals), std::end(kVatCausals), true) << "txt(38)" << "txt(39)|pnl(39)"
+        << "txt(41)" << "txt(42)|pnl(42)";
     fill(2, vat);
-    fill(3, {"txt(50)", "pnl(50)", "txt(51)", "pnl(51)", "txt(52)", "pnl(52)", "txt(53)", "pnl(53)", "cbo(1)",
-             "txt(54)", "pnl(54)", "txt(55)", kCounterKey, "txt(57)"});
+    fill(3, {"txt(50)|pnl(50)", "txt(51)|pnl(51)", "txt(52)|pnl(52)", "txt(53)|pnl(53)", "cbo(1)", "txt(54)|pnl(54)",
+             "txt(55)", kCounterKey + QStringLiteral("|txt(57)")});
     fill(4, {"txt(60)", "cbo(2)"});
-    QStringList other{kCurrencyKey, "pnl(61)"};
-    other << keysOf(std::begin(kOtherCausals), std::end(kOtherCausals), true) << "txt(67)" << "pnl(67)" << "txt(68)";
+    QStringList other{kCurrencyKey + QStringLiteral("|pnl(61)")};
+    other << keysOf(std::begin(kOtherCausals), std::end(kOtherCausals), true) << "txt(67)|pnl(67)" << "txt(68)";
     for (const Coded& f : kOtherFlags) other << chk(f.index);
     fill(5, other);
 

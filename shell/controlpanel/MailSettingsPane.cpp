@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "ProgramHost.h"
 #include "core/Prompt.h"
 #include "mail/MailAddress.h"
 #include "mail/MailSettings.h"
@@ -130,8 +131,8 @@ bool MailSettingsPane::save() {
     store->sync();
     password_->clear();
     password_->setPlaceholderText(account.user.isEmpty() ? QString() : QStringLiteral("(invariata)"));
-    ShowMessage(QStringLiteral("Impostazioni di posta salvate: valgono dalla prossima apertura dell'azienda."), kTitle,
-                PromptIcon::Information);
+    host::Host().MailSettingsChanged();
+    ShowMessage(QStringLiteral("Impostazioni di posta salvate."), kTitle, PromptIcon::Information);
     return true;
 }
 

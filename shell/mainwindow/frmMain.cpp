@@ -103,11 +103,28 @@ std::vector<OpenWindow> frmMain::openWindows() const {
     return windows;
 }
 
+namespace {
+
+// The frame of a data window: it closes when its window is gone. Deleted
+// first itself (the main window closing), it stops listening before its
+// window is deleted with it.
+class ChildFrame : public QMdiSubWindow {
+public:
+    explicit ChildFrame(QWidget* form) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWidget(form);
+        QObject::connect(form, &QObject::destroyed, this, &QWidget::close);
+    }
+    ~ChildFrame() override {
+        if (QWidget* form = widget()) QObject::disconnect(form, nullptr, this, nullptr);
+    }
+};
+
+}  // namespace
+
 QMdiSubWindow* frmMain::openChild(QWidget* form, const std::function<void()>& prepare) {
     form->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* frame = mdi_->addSubWindow(form);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    connect(form, &QObject::destroyed, frame, &QWidget::close);
+    QMdiSubWindow* frame = mdi_->addSubWindow(new ChildFrame(form));
     if (prepare) prepare();
     const QSize room = mdi_->viewport()->size();
     const QSize wanted = frame->sizeHint();

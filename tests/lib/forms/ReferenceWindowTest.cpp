@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "FormTestSupport.h"
 #include "RefZoneForm.h"
@@ -107,6 +108,11 @@ TEST_F(ZoneWindow, RelatedFieldsShareALine) {
     QStringList captions;
     for (QLabel* l : form->findChildren<QLabel*>()) captions << l->text();
     EXPECT_TRUE(captions.contains("Data inizio"));
+    // A window without pages: F6 does nothing and makes no page list.
+    txt(1)->setFocus();
+    SendKeyString("{F6}");
+    EXPECT_EQ(form->findChild<QListWidget*>(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), txt(1));
 }
 
 TEST_F(ZoneWindow, TypingAKeyLoadsItsRecordOrPreparesANewOne) {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 #include "support/ScriptedPopups.h"
@@ -218,6 +219,36 @@ TEST(CommandBarBands, BandsByNameToolsByKeyAndSubmenus) {
     EXPECT_TRUE(bar.removeBand(QStringLiteral("mnuFILE")));
     EXPECT_FALSE(bar.removeBand(QStringLiteral("mnufile")));
     EXPECT_EQ(window.menuBar()->actions()[0]->menu(), nullptr);
+}
+
+// A widget of the window shown by a tool (the address-book search) lives as
+// long as the window: a menu bar shows it in its corner, a popup or toolbar
+// inside the entry, and rebuilding or removing the bands gives it back.
+TEST(CommandBarBands, HostedWidgetOutlivesEveryRebuild) {
+    QMainWindow window;
+    QPointer<QWidget> box = new QWidget(&window);
+    CommandBar bar(&window);
+    for (int round = 0; round < 3; ++round) {
+        CommandBand& menuBar = bar.addBand("mnumain", BandType::MenuBar);
+        CommandTool& corner = menuBar.addTool(1, "app\\contact");
+        corner.controlType = ToolKind::HostedWidget;
+        corner.hostedWidget = box;
+        menuBar.refresh();
+        menuBar.refresh();
+        ASSERT_FALSE(box.isNull());
+        EXPECT_EQ(window.menuBar()->cornerWidget(Qt::TopRightCorner), box.data());
+
+        CommandBand& popup = bar.addBand("mnusearch", BandType::Popup);
+        CommandTool& inside = popup.addTool(2, "app\\contact");
+        inside.controlType = ToolKind::HostedWidget;
+        inside.hostedWidget = box;
+        popup.refresh();
+        EXPECT_EQ(box->parentWidget()->parentWidget(), popup.menu());
+        bar.removeAllBands();
+        ASSERT_FALSE(box.isNull());
+        EXPECT_EQ(box->parentWidget(), &window);
+        EXPECT_EQ(window.menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../users/AdminFixture.h"
+#include "ProgramHost.h"
 #include "controlpanel/MailSettingsPane.h"
 #include "controlpanel/frmConfig.h"
 #include "mail/Mailer.h"
@@ -122,6 +123,14 @@ TEST_F(ControlPanelTest, MailPageSetsTheAccountAMessageIsSentThrough) {
                                               "--user", "studio", "--password", "segreta"});
     ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
 
+    // The program host hands the saved accounts to the open company's mailer.
+    struct Host : host::ProgramHost {
+        int told = 0;
+        void MailSettingsChanged() override { ++told; }
+    } host;
+    host::SetProgramHost(&host);
+    const std::unique_ptr<void, void (*)(void*)> reset(&host, [](void*) { host::SetProgramHost(nullptr); });
+
     auto panel = open("MAIL");
     panel->openSecrets = [&] { return std::make_unique<FileSecretStore>(dir.filePath("secrets")); };
     MailSettingsPane& page = *panel->mailPane();
@@ -132,6 +141,7 @@ TEST_F(ControlPanelTest, MailPageSetsTheAccountAMessageIsSentThrough) {
     prompter_.answer(PromptAnswer::Ok);
     EXPECT_FALSE(page.save());
     EXPECT_EQ(prompter_.asked().back().text, "Indicare un indirizzo del mittente valido.");
+    EXPECT_EQ(host.told, 0);
 
     type("txtMittente", "studio@example.it");
     type("txtNomeMittente", "Studio Bianchi");
@@ -143,6 +153,7 @@ TEST_F(ControlPanelTest, MailPageSetsTheAccountAMessageIsSentThrough) {
     prompter_.answer(PromptAnswer::Ok);
     page.findChild<QPushButton*>("cmdSalvaPosta")->click();
     EXPECT_EQ(prompter_.pending(), 0);
+    EXPECT_EQ(host.told, 1);
     EXPECT_TRUE(page.field("txtPassword")->text().isEmpty());
 
     const auto store = OpenUserSettingsStore(fx_.app().session().AppName);

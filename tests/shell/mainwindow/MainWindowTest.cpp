@@ -102,7 +102,8 @@ struct MenuWindow {
 const MenuWindow kMenuWindows[] = {
     {"tools\\nuovo_esercizio", "&Esci"}, {"tools\\cambia_esercizio", "&Esci"}, {"archivi\\azienda", "&Esci"},
     {"tools\\usrmgr", ""},              {"tools\\controlpanel", ""},       {"help\\about", "&Chiudi"},
-    {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},
+    {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},           {"contab\\parametri", "&Esci"},
+    {"tools\\memo", "&Esci"},
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -330,6 +331,10 @@ TEST_F(MainWindowTest, EveryMenuWindowFitsTheScreenAndClosesByItsButtons) {
             EXPECT_TRUE(off.isEmpty()) << off.join(", ").toStdString();
         }
     }
+    // Windows left open go with the main window.
+    ASSERT_TRUE(host_.dispatcher().RunCommand("tools\\nuovo_esercizio"));
+    ASSERT_TRUE(host_.dispatcher().RunCommand("archivi\\azienda"));
+    EXPECT_EQ(window_.mdiArea()->subWindowList().size(), 2);
 }
 
 // On a 1366x768 screen the toolbar shows every entry, the task panel's

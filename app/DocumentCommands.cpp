@@ -1,0 +1,49 @@
+#include "DocumentCommands.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "dispatch/Dispatcher.h"
+#include "editor/frmDoc.h"
+#include "mainwindow/frmMain.h"
+
+namespace velmarp {
+
+namespace {
+
+// The editor already open for a type; one window per type through the key.
+QMdiSubWindow* openEditor(QMdiArea& area, const QString& type) {
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        auto* doc = qobject_cast<documents::frmDoc*>(sub->widget());
+        if (doc && doc->TipoDoc.compare(type, Qt::CaseInsensitive) == 0) return sub;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterDocumentCommands(Dispatcher& dispatcher, frmMain& window) {
+    dispatcher.registerCommand(QStringLiteral("documenti"), QStringLiteral("*"), [&window](const Command& c) {
+        QMdiArea& area = *window.mdiArea();
+        const QString type = c.key.view().toUpper();
+        if (QMdiSubWindow* open = openEditor(area, type)) {
+            open->showNormal();
+            area.setActiveSubWindow(open);
+            return true;
+        }
+        auto* doc = new documents::frmDoc;
+        doc->setRights(c.rights);
+        doc->TipoDoc = type;
+        if (c.key.hasPart(2)) doc->setAnnoDoc(c.key.part(2).toInt());
+        if (c.key.hasPart(3)) doc->SerieDoc = c.key.part(3).toUpper();
+        if (c.key.hasPart(4)) doc->NumDoc = c.key.part(4).toLongLong();
+        // At the top left of the window area, filling it.
+        QMdiSubWindow* frame = window.openChild(doc);
+        frame->move(0, 0);
+        frame->resize(area.viewport()->size());
+        doc->Init();
+        return true;
+    });
+}
+
+}  // namespace velmarp

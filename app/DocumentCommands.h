@@ -1,0 +1,11 @@
+#pragma once
+// The document editor's command key "documenti\<type>[\year\series\number]".
+
+namespace velmarp {
+
+class Dispatcher;
+class frmMain;
+
+void RegisterDocumentCommands(Dispatcher& dispatcher, frmMain& window);
+
+}  // namespace velmarp

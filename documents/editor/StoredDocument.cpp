@@ -1,0 +1,122 @@
+#include "editor/StoredDocument.h"
+
+#include "db/Connection.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::documents {
+
+db::Recordset ReadDocumentHeader(db::Connection& connection, const QString& tipoDoc, int esercizio,
+                                 const QString& serieDoc, long long numDoc) {
+    return connection.query(QStringLiteral("SELECT * FROM MovMagTestata WHERE TipoDoc = ? AND Esercizio = ? "
+                                           "AND SerieDoc = ? AND NumDoc = ? ORDER BY Numero"),
+                            {Value(tipoDoc), Value(esercizio), Value(serieDoc), Value(numDoc)});
+}
+
+QString FormatStoredCell(const DocGridColumn& column, const Value& value, const QString& currencyFormat) {
+    switch (column.cellFormat) {
+    case CellFormat::ZeroIfNull:
+        return value.isNull() || value.isEmpty() ? QStringLiteral("0") : FormatAsText(value, QString());
+    case CellFormat::Currency:
+        if (value.isBlank() || value.toMoney().isZero()) return QString();
+        return FormatAsText(value, currencyFormat);
+    case CellFormat::Pattern:
+        return FormatAsText(value, column.format);
+    case CellFormat::AsStored:
+        break;
+    }
+    if (value.isBlank()) return QString();
+    if (column.type == CellType::Boolean) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return FormatAsText(value, QString());
+}
+
+namespace {
+
+EditorRow engineRow(const db::RowView& r) {
+    auto dec = [&](const char* name) { return r.value(QString::fromLatin1(name)).toDecimal(); };
+    auto money = [&](const char* name) { return r.value(QString::fromLatin1(name)).toMoney(); };
+    auto text = [&](const char* name) { return r.value(QString::fromLatin1(name)).toText(); };
+    EditorRow row;
+    row.articolo = text("Articolo");
+    row.umImb = text("UMImb");
+    row.qtaImb = dec("QtaImb");
+    row.qta = dec("Quantita");
+    row.prezzo = dec("Costounitario");
+    row.sc1 = dec("sc1");
+    row.sc2 = dec("sc2");
+    row.sc3 = dec("sc3");
+    row.scextra = dec("scExtra");
+    row.scval = dec("scVal");
+    row.scInc1 = dec("scInc1");
+    row.scInc2 = dec("scInc2");
+    row.codIva = text("CodIVA");
+    row.aliqIva = dec("Aliquota");
+    row.codRit = text("CodRit");
+    row.aliqRit = dec("AliqRit");
+    row.tipoZaru = int(r.value(QStringLiteral("TipoZaru")).toInt());
+    row.przNetto = dec("PrzNetto");
+    row.imponibile = money("TotImp");
+    row.imposta = money("TotIVA");
+    row.totale = money("TotRiga");
+    return row;
+}
+
+}  // namespace
+
+std::vector<StoredRow> ReadDocumentRows(db::Connection& connection, const std::vector<DocGridColumn>& columns,
+                                        int esercizio, long long numero, const QString& currencyFormat) {
+    // The service a row billed points at the row by (RifEsercizio, RifNumero, RifNumRiga).
+    const QString sql = QStringLiteral(
+        "SELECT m.*, (SELECT MIN(s.ID) FROM Servizi s WHERE s.RifEsercizio = m.Esercizio "
+        "AND s.RifNumero = m.Numero AND s.RifNumRiga = m.NumRiga) AS LinkedService "
+        "FROM MovimentiMagazzino m WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.NumRiga");
+    std::vector<StoredRow> rows;
+    std::vector<int> fieldOf;  // the row field of each grid column, -1 when none
+    const int idColumn = DocColumnIndex(columns, QStringLiteral("IDServizio"));
+    connection.forEachRow(sql, {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
+        if (fieldOf.empty()) {
+            for (const DocGridColumn& c : columns) fieldOf.push_back(c.rowColumn.isEmpty() ? -1 : r.fieldIndex(c.rowColumn));
+        }
+        StoredRow row;
+        row.cells.resize(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (fieldOf[i] >= 0) row.cells[i] = FormatStoredCell(columns[i], r.value(fieldOf[i]), currencyFormat);
+        row.state = int(r.value(QStringLiteral("Stato")).toInt());
+        row.amounts = engineRow(r);
+        row.unconditionalDiscount = !row.amounts.scInc1.isZero() || !row.amounts.scInc2.isZero();
+        row.idServizio = r.value(QStringLiteral("LinkedService")).toInt();
+        if (idColumn >= 0 && row.idServizio != 0) row.cells[idColumn] = QString::number(row.idServizio);
+        rows.push_back(std::move(row));
+        return true;
+    });
+    return rows;
+}
+
+std::optional<XmlExportMark> LatestXmlExport(db::Connection& connection, int esercizio, long long numero) {
+    const QString sql = connection.dialect().limit(
+        QStringLiteral("SELECT log, Data FROM LOG WHERE Tipo = 'DOC' AND Operazione = 'DOCFTEL' AND RifN1 = ? "
+                       "AND RifN2 = ? ORDER BY ID DESC"),
+        1);
+    db::Recordset r = connection.query(sql, {Value(esercizio), Value(numero)});
+    if (r.isEmpty()) return std::nullopt;
+    QString path = r.text(QStringLiteral("log"));
+    path = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+    return XmlExportMark{path, r.dateTime(QStringLiteral("Data"))};
+}
+
+QString XmlExportCaption(const XmlExportMark& mark) {
+    return QStringLiteral("XML generato: ") + mark.fileName + QStringLiteral("  (") +
+           mark.when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QLatin1Char(')');
+}
+
+QList<QStringList> ReadAttachments(db::Connection& connection, long long headerId) {
+    QList<QStringList> files;
+    connection.forEachRow(QStringLiteral("SELECT str50a, str255a FROM MovMagExt WHERE IDRec = ? AND Tipo = 'FILE' "
+                                         "ORDER BY Codice"),
+                          {Value(headerId)}, [&](const db::RowView& r) {
+        files.append(QStringList{r.value(0).toText(), r.value(1).toText()});
+        return true;
+    });
+    return files;
+}
+
+}  // namespace velmarp::documents

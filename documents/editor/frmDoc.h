@@ -1,0 +1,167 @@
+#pragma once
+// The document editor: one MDI child per document type, in which a document
+// of that type is written or an existing one opened. Its controls come from
+// the editor's field table; its rows live in the row engine and its totals
+// are the engine's. Opened by the command key "documenti\<type>[\year\series
+// \number]", by the document administration list and by the run result list.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "calc/Currencies.h"
+#include "editor/DocGridColumns.h"
+#include "editor/EditorRules.h"
+#include "editor/StoredDocument.h"
+#include "engine/EditorEngine.h"
+#include "records/DocumentContext.h"
+#include "forms/DataForm.h"
+#include "types/DocumentType.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabBar;
+
+namespace velmarp {
+class FileView;
+class FlexGrid;
+class GradientBand;
+}  // namespace velmarp
+
+namespace velmarp::documents {
+
+class frmDoc : public QWidget, public forms::DataForm {
+    Q_OBJECT
+public:
+    explicit frmDoc(QWidget* parent = nullptr);
+    ~frmDoc() override;
+
+    // --- what to open (set before showing) ---
+    QString TipoDoc;   // upper case
+    QString SerieDoc;  // upper case
+    long long NumDoc = 0;
+    // A calendar year; below 1900 a fiscal-year number, turned into its calendar year; 0 the current year.
+    void setAnnoDoc(int year);
+    int AnnoDoc() const { return annoDoc_; }
+    // The rights value of the opening key; only its first element, the level, is kept.
+    void setRights(const QStringList& rights);
+
+    // --- the data-form protocol ---
+    void Init() override;
+    void Clear() override { Clear(0); }
+    // 0: new numbers and the focus on the number; 1: neither; 2: new numbers only.
+    void Clear(int mode);
+    void ShowData() override;
+    bool SaveData() override { return false; }
+    bool DataOK() override { return false; }
+    bool Delete() override { return false; }
+    bool Validate(int mode, QWidget* control, int row = -1, int col = -1) override;
+    void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
+    void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
+    void Browse(QWidget* control, int row = -1, int col = -1) override;
+    // F9 on the article cell: the search of an extension component.
+    void BrowseCustom(QWidget* control, int row, int col);
+
+    void ApplyRights();
+    void LockImporti(bool freeze);
+    void NewDocNumbers();
+    // Move buttons: 0 first, 1 previous, 2 next, 3 last.
+    void MoveDocument(int direction);
+    void SetDataOraTrasporto();
+
+    // --- the window's state ---
+    const QString& rightsLevel() const { return rightsLevel_; }
+    bool isNewDocument() const { return newDocument_; }
+    bool amountsFrozen() const { return amountsFrozen_; }
+    bool isModified() const { return modified_; }
+    int fiscalYear() const;
+    const EditorEngine& engine() const { return *engine_; }
+    int serviceLink(int gridRow) const;
+
+    // --- the parts, for the tests that drive them ---
+    QWidget* control(const QString& key);
+    QString text(const QString& key);
+    FlexGrid* grid() const { return grid_; }
+    QTabBar* tabs() const { return tabs_; }
+    QPushButton* button(int index) const;
+    QLabel* totalValue(int index) const { return totals_[size_t(index)]; }
+    QLabel* xmlLabel() const { return lblXml_; }
+    QCheckBox* notesExpander() const { return chkExpand_; }
+    FileView* attachments() const { return attachments_; }
+    int currentPage() const { return currentPage_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildHeader();
+    QWidget* buildPages();
+    QWidget* buildTotals();
+    QWidget* buildButtons();
+    void initDocGrid();
+    void loadDocument();
+    void fillRows(const std::vector<StoredRow>& rows);
+    void showXmlMark(int esercizio, long long numero);
+    void showTotals();
+    void setCaption(const QString& suffix);
+    void moveGrid(int row, int col);
+    void decode(const QString& key);
+    void selectTab(int index);
+    void expandNotes(bool on);
+    void restoreGridLayout();
+    void saveGridLayout();
+    bool handleKey(int keyValue, QWidget* focus);
+    // A click on the counterpart's label: its registry, for clients and other parties.
+    void openPartyRegistry();
+    DocumentContext context() const;
+
+    TipoDocInfo type_;
+    int annoDoc_ = 0;
+    QString rightsLevel_;
+    bool rightsGiven_ = false;
+    bool newDocument_ = true;
+    bool editable_ = false;
+    bool deletable_ = false;
+    bool amountsFrozen_ = false;
+    bool modified_ = false;
+    bool suspended_ = false;
+    int fillMode_ = forms::FillEditing;
+    bool shiftEnter_ = false;
+    bool translatingEnter_ = false;  // the Tab an Enter becomes keeps the Shift+Enter flag
+    bool guardingFocus_ = false;
+    bool customArticleLookup_ = false;
+    int lastKey_ = 0;
+    int currentPage_ = 0;  // none shown yet
+    QString partyLoaded_;
+    DocNavigation navigation_;
+    CurrencyFormat currency_;
+    std::unique_ptr<EditorEngine> engine_;
+    std::vector<DocGridColumn> columns_;
+    std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
+
+    QWidget* accounting_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QList<QWidget*> pages_;  // by page number, index 0 unused
+    FlexGrid* grid_ = nullptr;
+    GradientBand* totalsBar_ = nullptr;
+    std::array<QLabel*, 7> totals_{};
+    std::array<QLabel*, 7> totalCaptions_{};
+    QLabel* rowInfo_ = nullptr;
+    QWidget* picXml_ = nullptr;
+    QLabel* lblXml_ = nullptr;
+    FileView* attachments_ = nullptr;
+    QCheckBox* chkExpand_ = nullptr;
+    QPushButton* cmdBrowse_ = nullptr;
+    QList<QPushButton*> buttons_;
+    std::array<QPushButton*, 4> moveButtons_{};
+};
+
+}  // namespace velmarp::documents

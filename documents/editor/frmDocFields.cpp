@@ -1,0 +1,319 @@
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "ProgramHost.h"
+#include "core/Clock.h"
+#include "db/Connection.h"
+#include "dialogs/FormHelpers.h"
+#include "editor/DocFields.h"
+#include "editor/EditorPickLists.h"
+#include "errors/ErrorReporter.h"
+#include "forms/CheckField.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FieldListOpener.h"
+#include "forms/FieldLooks.h"
+#include "forms/FieldSpecLookup.h"
+#include "forms/FormControls.h"
+#include "forms/FormKeys.h"
+#include "forms/KeyString.h"
+#include "forms/ZoomEditor.h"
+#include "grid/FlexGrid.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::documents {
+
+using namespace doc_detail;
+using host::Host;
+
+namespace {
+
+QString partyCaption(const QString& type) {
+    const QString t = type.toUpper();
+    if (t == QLatin1String("C")) return QStringLiteral("Cliente");
+    if (t == QLatin1String("F")) return QStringLiteral("(Fornitore)");
+    if (t == QLatin1String("X")) return QStringLiteral("Codice");
+    if (t == QLatin1String("M")) return QStringLiteral("(Magazzino)");
+    return {};
+}
+
+}  // namespace
+
+// --- field rules ---
+
+bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
+    if (suspended_ || !ctl) return false;
+    if (ctl == grid_) return true;
+    const forms::FieldSpec* field = forms::FindField(DocFieldTable(), forms::ControlKey(ctl));
+    if (!field) return true;
+    int code = forms::FieldValid;
+    if (field->check >= 0)
+        forms::CheckField(ctl, field->check, field->maxLength, field->required, code, row, col);
+    else if (field->required && forms::DisplayText(forms::ControlValue(ctl)).isEmpty())
+        code = forms::FieldRequired;
+    if (code == forms::FieldValid) Lookup(ctl, code, row, col);
+    return forms::ShowFieldError(code, QString(), ctl, mode);
+}
+
+void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
+    if (!ctl) return;
+    const QString key = forms::ControlKey(ctl);
+    const forms::FieldSpec* field = forms::FindField(DocFieldTable(), key);
+    if (!field) return;
+    forms::LookUpFieldSpec(*field, fillMode_, ctl, errorCode, row, col);
+    if (key == QLatin1String("pnl(6)")) {
+        if (auto* lbl = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)"))))
+            lbl->setText(partyCaption(text(QStringLiteral("pnl(6)"))));
+    }
+    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid) {
+        QString name;
+        const QString code = text(QStringLiteral("txt(8)"));
+        if (!code.isEmpty()) {
+            db::Connection& c = context().connection;
+            db::Recordset r = c.query(
+                QStringLiteral("SELECT %1, Indirizzo, Cap, %2 FROM qry_Anagrafiche WHERE TipoControparte = ? "
+                               "AND Codice = ? AND Dest = 0")
+                    .arg(c.dialect().identifier(QStringLiteral("ragione sociale")),
+                         c.dialect().identifier(QStringLiteral("località"))),
+                {Value(text(QStringLiteral("pnl(6)"))), Value(code)});
+            if (!r.isEmpty())
+                name = r.text(QStringLiteral("ragione sociale")) + QStringLiteral(" - ") + r.text(QStringLiteral("Indirizzo")) +
+                       QLatin1Char(' ') + r.text(QStringLiteral("Cap")) + QLatin1Char(' ') + r.text(QStringLiteral("località"));
+        }
+        forms::SetControlText(control(QStringLiteral("pnl(2)")), name);
+    }
+    if (errorCode == forms::FieldValid && fillMode_ == forms::FillEditing) Exec(key, Value(row), col);
+}
+
+void frmDoc::Exec(const QString& name, const Value&, int) {
+    const QString key = name.toLower();
+    try {
+        if (key == QLatin1String("txtanno")) {
+            annoDoc_ = int(Value(text(QStringLiteral("txtAnno"))).toInt());
+            NewDocNumbers();
+        } else if (key == QLatin1String("txt(4)")) {
+            ShowData();
+        } else if (key == QLatin1String("txt(6)")) {
+            // The causal names the kind of counterpart of a new document.
+            if (text(QStringLiteral("pnl(6)")).isEmpty()) {
+                forms::SetControlText(control(QStringLiteral("pnl(6)")), text(QStringLiteral("pnlTipoAnag")).toUpper());
+                decode(QStringLiteral("pnl(6)"));
+            }
+        } else if (key == QLatin1String("txt(10)")) {
+            // The exchange rate of the currency; a currency without a rate gives 0, which the rate's check refuses.
+            Decimal8 rate;
+            QWidget* field = control(QStringLiteral("txt(28)"));
+            forms::SetControlText(field, QString());
+            if (GetCambio(context(), text(QStringLiteral("txt(10)")), rate) == 0)
+                forms::SetControlText(field, FormatAsText(Value(rate), QStringLiteral("general number")));
+        } else if (key == QLatin1String("txt(5)")) {
+            if (control(QStringLiteral("txt(4)"))->isEnabled()) NewDocNumbers();
+            const QString series = text(QStringLiteral("txt(5)"));
+            if (series != navigation_.seriesKey())
+                navigation_.load(context().connection, fiscalYear(), TipoDoc, series);
+        }
+    } catch (const std::exception& e) {
+        MngError(e, ShowTitle);
+    }
+}
+
+// --- lists ---
+
+void frmDoc::Browse(QWidget* ctl, int row, int col) {
+    if (!ctl) return;
+    QString key = forms::ControlKey(ctl, ctl == grid_ ? col : -1);
+    if (ctl == grid_) key = QStringLiteral("vfx:") + grid_->colname(col).toLower();
+    forms::FieldList list;
+    try {
+        PickListState s;
+        s.tipoDoc = TipoDoc;
+        s.esercizio = fiscalYear();
+        s.cauAmmesse = type_.CauAmmesse;
+        s.tipoAnag = text(QStringLiteral("pnlTipoAnag"));
+        s.tipoControparte = text(QStringLiteral("pnl(6)"));
+        s.controparte = text(QStringLiteral("txt(8)"));
+        s.recapito = text(QStringLiteral("txt(9)"));
+        s.tipoPag = text(QStringLiteral("pnlTipoPag"));
+        s.codCustom = Host().Session().CodCustom;
+        list = EditorPickList(context().connection, key, s);
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Lista"));
+        return;
+    }
+    if (!list.isSet()) return;
+    if (ctl == grid_ && grid_->ColLocked(col)) return;
+    if (ctl != grid_ && forms::IsLocked(ctl)) return;
+    if (list.targets.isEmpty() && ctl == grid_) list.targets = grid_->colname(col);
+    const bool chosen = forms::OpenFieldList(ctl, list, row, col);
+    if (ctl->isEnabled()) ctl->setFocus(Qt::OtherFocusReason);
+    if (!chosen) return;
+    if (key == QLatin1String("txtdoccli")) {
+        QWidget* number = control(QStringLiteral("txt(4)"));
+        number->setFocus(Qt::OtherFocusReason);
+        forms::SendKeyString(QStringLiteral("{TAB}"));
+        return;
+    }
+    modified_ = true;
+    if (ctl == grid_) grid_->MoveTo(row, col);
+    else forms::SendKeyString(QStringLiteral("{TAB}"));
+}
+
+void frmDoc::BrowseCustom(QWidget* ctl, int row, int col) {
+    if (ctl != grid_ || grid_->colname(col).compare(QLatin1String("articolo"), Qt::CaseInsensitive) != 0) return;
+    if (grid_->inEditMode()) grid_->Update();
+    QVariant reply;
+    const int answer = Host().RaiseHook({QStringLiteral("BROWSE"), grid_->TextMatrix(row, col)}, &reply);
+    grid_->setFocus(Qt::OtherFocusReason);
+    if (answer != 0) return;
+    const QVariantList values = reply.toList();
+    grid_->setTextMatrix(row, col, values.isEmpty() ? reply.toString() : values.first().toString());
+    grid_->MoveTo(row, col);
+    modified_ = true;
+}
+
+void frmDoc::openPartyRegistry() {
+    const QString code = text(QStringLiteral("txt(8)"));
+    auto* label = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)")));
+    if (code.isEmpty() || !label || label->text().isEmpty()) return;
+    // There is no supplier registry: a supplier's label opens nothing.
+    const QString type = text(QStringLiteral("pnl(6)")).toUpper();
+    QString key;
+    if (type == QLatin1String("C")) key = QStringLiteral("archivi\\clienti\\");
+    else if (type == QLatin1String("X")) key = QStringLiteral("archivi\\anag_x\\");
+    else return;
+    control(QStringLiteral("txt(8)"))->setFocus(Qt::OtherFocusReason);
+    Host().RunCommand(key + code);
+}
+
+// --- navigation ---
+
+void frmDoc::MoveDocument(int direction) {
+    const long long number = navigation_.move(direction);
+    if (number < 0) return;
+    QWidget* field = control(QStringLiteral("txt(4)"));
+    forms::SetControlText(field, QString::number(number));
+    Validate(forms::ValidateField, field);
+}
+
+void frmDoc::SetDataOraTrasporto() {
+    const QDateTime now = Now();
+    forms::SetControlText(control(QStringLiteral("txt(21)")), now.date().toString(QStringLiteral("dd/MM/yyyy")));
+    forms::SetControlText(control(QStringLiteral("txt(22)")), now.time().toString(QStringLiteral("hh:mm")));
+    modified_ = true;
+}
+
+// --- keys and focus ---
+
+bool frmDoc::handleKey(int keyValue, QWidget* focus) {
+    switch (keyValue) {
+    case 117:  // F6
+        NextTab(*tabs_);
+        selectTab(tabs_->currentIndex());
+        return true;
+    case 118:  // F7
+        if (isTextBox(focus) && !forms::IsLocked(focus) && focus->isEnabled() && focus != grid_->editor())
+            Browse(control(QStringLiteral("txtDocCli")));
+        return true;
+    case 121:  // F10
+        if ((focus == grid_->editor() && !grid_->ColLocked(grid_->Col())) || (isTextBox(focus) && !forms::IsLocked(focus)))
+            forms::SetGridEditLock();
+        return true;
+    case 2107:  // Ctrl + keypad +
+        grid_->setRowsHeight(grid_->RowsHeight() + 50);
+        return true;
+    case 2109:  // Ctrl + keypad -
+        if (grid_->RowsHeight() >= 50) grid_->setRowsHeight(grid_->RowsHeight() - 50);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool frmDoc::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    const bool inGrid = widget == grid_ || widget == grid_->innerGrid() || widget == grid_->editor();
+    QWidget* field = inGrid ? grid_ : (!forms::IsControl(widget) && widget->parentWidget() ? widget->parentWidget() : widget);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (inGrid) Host().Hint(GridHint);
+        else {
+            if (isTextBox(field)) forms::SelectOnFocus(field);
+            Host().Hint(field->toolTip());
+        }
+        return false;
+    case QEvent::FocusOut: {
+        if (inGrid || qobject_cast<QPushButton*>(field)) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (guardingFocus_ || !IsLoaded || suspended_) return false;
+        QWidget* next = QApplication::focusWidget();
+        if (next && next->property(CausesValidation).isValid() && !next->property(CausesValidation).toBool())
+            return false;
+        guardingFocus_ = true;
+        const bool valid = Validate(forms::ValidateField, field);
+        if (!valid) field->setFocus(Qt::OtherFocusReason);
+        guardingFocus_ = false;
+        return !valid && field->hasFocus();
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int value = forms::KeyDownValue(key);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && value == 1013) {
+            shiftEnter_ = true;
+            value = forms::KeyEnter;
+        } else if (!translatingEnter_) {
+            shiftEnter_ = false;
+        }
+        if (handleKey(value, inGrid ? grid_->editor() : field)) return true;
+        if (inGrid || qobject_cast<QPushButton*>(field)) return false;
+        lastKey_ = value;
+        if (value == forms::ListKey()) {
+            Browse(field);
+            return true;
+        }
+        auto* multiLine = qobject_cast<QPlainTextEdit*>(field);
+        const bool notesExpanded = chkExpand_->isChecked() && field == control(QStringLiteral("txt(11)"));
+        if (enter && multiLine && ((key->modifiers() & Qt::ControlModifier) || notesExpanded)) {
+            // Ctrl+Enter, or Enter in the expanded notes, starts a new line.
+            modified_ = true;
+            multiLine->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (enter) {
+            modified_ = true;
+            int character = forms::KeyEnter;
+            translatingEnter_ = true;
+            forms::KeyPressAsTab(character, lastKey_);
+            translatingEnter_ = false;
+            return true;
+        }
+        if (!key->text().isEmpty()) modified_ = true;
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        if (field == control(QStringLiteral("pnl(4)"))) openPartyRegistry();
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (!inGrid && isTextBox(field)) Browse(field);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void frmDoc::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(forms::KeyDownValue(event), QApplication::focusWidget())) QWidget::keyPressEvent(event);
+}
+
+}  // namespace velmarp::documents

@@ -1,0 +1,189 @@
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "ProgramHost.h"
+#include "db/Connection.h"
+#include "editor/DocFields.h"
+#include "errors/ErrorReporter.h"
+#include "fileview/FileView.h"
+#include "forms/ControlValue.h"
+#include "forms/FormBinders.h"
+#include "forms/FormControls.h"
+#include "grid/FlexGrid.h"
+#include "records/DocumentStates.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::documents {
+
+using namespace doc_detail;
+using host::Host;
+
+// --- loading a document ---
+
+void frmDoc::ShowData() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (;;) {
+        try {
+            loadDocument();
+            break;
+        } catch (const std::exception& e) {
+            fillMode_ = forms::FillEditing;
+            suspended_ = false;
+            QApplication::restoreOverrideCursor();
+            const int answer = MngError(e, ShowTitle);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (answer == ErrAnswerRetry) continue;
+            // Nothing half loaded may be saved over the stored document.
+            Clear(0);
+            button(Conferma)->setEnabled(false);
+            break;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    Host().StatusText(QString());
+    suspended_ = false;
+}
+
+void frmDoc::loadDocument() {
+    const KeepFocusOutOf keep(grid_);
+    const DocumentContext ctx = context();
+    const int esercizio = fiscalYear();
+    const QString series = text(QStringLiteral("txt(5)"));
+    const long long number = Value(text(QStringLiteral("txt(4)"))).toInt();
+    db::Recordset header = ReadDocumentHeader(ctx.connection, TipoDoc, esercizio, series, number);
+    suspended_ = true;
+    if (header.isEmpty()) {
+        Clear(2);
+        newDocument_ = true;
+        setCaption(QStringLiteral(" - Inserimento"));
+        editable_ = true;
+    } else {
+        Clear(1);
+        suspended_ = true;
+        newDocument_ = false;
+        Host().StatusText(QStringLiteral("Apertura documento in corso..."));
+        const long long numero = header.integer(QStringLiteral("Numero"));
+        const int state = int(header.integer(QStringLiteral("Stato")));
+        forms::SetControlText(control(QStringLiteral("pnlID")), QString::number(header.integer(QStringLiteral("ID"))));
+        editable_ = deletable_ = IsDocumentEditable(state);
+        forms::SetControlText(control(QStringLiteral("txt(1)")), QString::number(numero));
+        setCaption(editable_ ? QStringLiteral(" - Variazione")
+                             : QStringLiteral(" - Visualizzazione (documento NON MODIFICABILE)"));
+        forms::SetControlText(control(QStringLiteral("txt(6)")), header.text(QStringLiteral("Causale")));
+        decode(QStringLiteral("txt(6)"));
+        fillMode_ = forms::FillLoading;
+        forms::SetControlText(control(QStringLiteral("pnl(6)")), header.text(QStringLiteral("TipoControparte")).toUpper());
+        forms::ShowFormData(this, header, DocHeaderSource);
+        partyLoaded_ = text(QStringLiteral("txt(8)"));
+        forms::SetControlText(control(QStringLiteral("txt(16)")), header.text(QStringLiteral("CodBanca")));
+        decode(QStringLiteral("txt(16)"));
+        const QDateTime transport = header.dateTime(QStringLiteral("DataTrasporto"));
+        if (transport.isValid()) {
+            forms::SetControlText(control(QStringLiteral("txt(21)")), transport.date().toString(QStringLiteral("dd/MM/yyyy")));
+            forms::SetControlText(control(QStringLiteral("txt(22)")), transport.time().toString(QStringLiteral("hh:mm")));
+        }
+        control(QStringLiteral("chkIVAInc"))->setEnabled(false);
+        fillMode_ = forms::FillEditing;
+
+        currency_ = GetCurrencyFormat(ctx, text(QStringLiteral("txt(10)")));
+        engine_->settings().currency = text(QStringLiteral("txt(10)"));
+        engine_->settings().decimals = currency_.decimals;
+        fillRows(ReadDocumentRows(ctx.connection, columns_, esercizio, numero, currency_.format));
+        grid_->MoveTo(1, grid_->ColByName(QStringLiteral("articolo")));
+        rowInfo_->setText(QStringLiteral("Riga 1"));
+        showTotals();
+        QApplication::processEvents();
+
+        Host().StatusText(QStringLiteral("Caricamento allegati in corso..."));
+        attachments_->Clear();
+        attachments_->setBuffer(ReadAttachments(ctx.connection, header.integer(QStringLiteral("ID"))));
+        attachments_->setEnabledState(true);
+        showXmlMark(esercizio, numero);
+
+        button(Conferma)->setEnabled(editable_);
+        button(Elimina)->setEnabled(deletable_);
+        button(GeneraXml)->setEnabled(editable_ && forms::ControlTag(button(GeneraXml)) == QLatin1String("ENABLED"));
+        if (shiftEnter_) {
+            button(Elimina)->setEnabled(true);
+            control(QStringLiteral("txt(4)"))->setEnabled(false);
+            shiftEnter_ = false;
+        }
+        if (editable_ && type_.FlgScadenze && Host().VerificaScadenzeDoc(ctx, esercizio, numero) >= 1) {
+            setCaption(QStringLiteral(" - Visualizzazione (IMPORTI NON MODIFICABILI - SCADENZE MODIFICATE)"));
+            LockImporti(true);
+        }
+        forms::SetControlText(control(QStringLiteral("txtStato")),
+                              QString::number(state) + QStringLiteral(": ") + DescrizioneStatoDocumento(state));
+    }
+    if (header.isEmpty())
+        forms::SetControlText(control(QStringLiteral("txtStato")),
+                              QStringLiteral("0: ") + DescrizioneStatoDocumento(DocStateNew));
+    navigation_.position(Value(text(QStringLiteral("txt(4)"))).toInt());
+    button(Stampa)->setEnabled(true);
+    ApplyRights();
+}
+
+void frmDoc::fillRows(const std::vector<StoredRow>& rows) {
+    grid_->setRedrawEnabled(false);
+    bool unconditional = false;
+    std::vector<EditorRow>& engineRows = engine_->rows();
+    engineRows.clear();
+    int r = 0;
+    for (const StoredRow& row : rows) {
+        ++r;
+        while (r >= grid_->Rows()) grid_->setRows(grid_->Rows() + GridRowsStep);
+        for (int c = 0; c < int(row.cells.size()); ++c)
+            if (!row.cells[size_t(c)].isEmpty()) grid_->setTextMatrix(r, c, row.cells[size_t(c)]);
+        if (row.unconditionalDiscount) unconditional = true;
+        if (row.state == RowStateCancelled) {
+            // The inner table has no heading row.
+            QTableWidget* inner = grid_->innerGrid();
+            const int innerRow = r - grid_->FixedRows();
+            for (int c = 0; c < grid_->Cols(); ++c) {
+                QTableWidgetItem* item = inner->item(innerRow, c);
+                if (!item) {
+                    item = new QTableWidgetItem;
+                    inner->setItem(innerRow, c, item);
+                }
+                item->setForeground(QColor(255, 0, 0));
+                item->setBackground(QColor(255, 255, 0));
+            }
+        }
+        engineRows.push_back(row.amounts);
+        if (serviceLinks_.size() <= size_t(r)) serviceLinks_.resize(size_t(grid_->Rows()), 0);
+        serviceLinks_[size_t(r)] = row.idServizio;
+    }
+    grid_->setRedrawEnabled(true);
+    grid_->Refresh();
+    if (unconditional)
+        for (const char* key : {"scInc1", "scInc2"}) grid_->setColVisible(grid_->ColByName(QString::fromLatin1(key)), true);
+}
+
+void frmDoc::showTotals() {
+    const DocumentTotals& t = engine_->Recalc();
+    auto amount = [&](Money m) { return m.isZero() ? QString() : FormatAsText(Value(m), currency_.format); };
+    totals_[1]->setText(amount(t.taxable));
+    totals_[2]->setText(amount(t.tax));
+    totals_[3]->setText(amount(t.total));
+    totals_[4]->setText(amount(t.withholdingAmount));
+}
+
+void frmDoc::showXmlMark(int esercizio, long long numero) {
+    if (forms::ControlTag(button(GeneraXml)) != QLatin1String("ENABLED")) return;
+    const std::optional<XmlExportMark> mark = LatestXmlExport(context().connection, esercizio, numero);
+    if (!mark) return;
+    lblXml_->setText(XmlExportCaption(*mark));
+    const bool folder = !Host().EinvoiceWorkFolder().isEmpty();
+    QFont f = lblXml_->font();
+    f.setUnderline(folder);
+    lblXml_->setFont(f);
+    lblXml_->setCursor(folder ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    picXml_->show();
+}
+
+}  // namespace velmarp::documents
