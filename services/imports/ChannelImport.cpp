@@ -6,6 +6,7 @@
 #include <set>
 
 #include "db/Connection.h"
+#include "imports/ChannelWorkTable.h"
 #include "imports/ImportedServices.h"
 #include "prices/ServicePrice.h"
 
@@ -136,14 +137,16 @@ std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const 
         }
         row.prz = documents::GetPrezzoServizio(context.documents, row.codArt, row.codCli, row.data);
     }
+    StoreChannelRows(context, rows);
     return rows;
 }
 
-ChannelImportResult ImportChannelRows(const ServicesContext& context, const std::vector<ChannelRow>& rows) {
+ChannelImportResult ImportChannelRows(const ServicesContext& context) {
     db::Connection& c = context.connection();
     ChannelImportResult result;
     db::Transaction t = c.transaction();
     TakeImportLock(c, ImportLock::ChannelFiles);
+    const std::vector<ChannelRow> rows = ReadChannelRows(context);
     // Checked against the services stored before the import began, so two
     // files of one client (two NSP files) still give two services.
     std::vector<std::pair<const ChannelRow*, CatalogueService>> accepted;

@@ -36,6 +36,7 @@ struct ChannelRow {
     Decimal8 qta;
     QDate data;
     bool allowMulti = false;
+    long long idRec = 0;  // key of its row in the workstation's table
 };
 
 struct ChannelScanRequest {
@@ -45,22 +46,23 @@ struct ChannelScanRequest {
     bool excludeUnrecognised = true;
 };
 
-// Reads the folder's files of the kind, in name order, and answers one row per
-// record, fiscal code or file, with its client, service, price and status. A
+// Reads the folder's files of the kind, in name order, into one row per
+// record, fiscal code or file, with its client, service, price and status,
+// kept in the workstation's table (see ChannelWorkTable.h) and answered. A
 // damaged file gives only a status-1 row whose kind names the line.
 std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const ChannelScanRequest& request);
 
 // ServizioGiaRegistrato: the client already has that service dated that day.
 bool ServizioGiaRegistrato(db::Connection& c, const QString& codArt, const QString& codCli, const QDate& date);
 
-// Records the ticked rows whose service is in the catalogue, in one
-// transaction under the import's lock; a row whose service the client
-// already has on that day (stored before the import began) is
+// Records the ticked rows of the workstation's table whose service is in the
+// catalogue, in one transaction under the import's lock; a row whose service
+// the client already has on that day (stored before the import began) is
 // skipped and counted. Errors roll everything back and reach the caller.
 struct ChannelImportResult {
     int inserted = 0;
     int skipped = 0;
 };
-ChannelImportResult ImportChannelRows(const ServicesContext& context, const std::vector<ChannelRow>& rows);
+ChannelImportResult ImportChannelRows(const ServicesContext& context);
 
 }  // namespace velmarp::services

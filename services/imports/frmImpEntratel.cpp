@@ -27,6 +27,7 @@
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
+#include "imports/ChannelWorkTable.h"
 #include "imports/ImportWindowParts.h"
 #include "imports/ImportedServices.h"
 #include "menus/PopupMenus.h"
@@ -296,7 +297,7 @@ void frmImpEntratel::loadGrid() {
         data.at(cRagSoc, r) = Value(row.ragSoc);
         data.at(cQta, r) = Value(row.qta);
         data.at(cData, r) = Value(row.data);
-        data.at(cIdRec, r) = Value(r + 1);
+        data.at(cIdRec, r) = Value(row.idRec);
     }
     grid->setDataArray(data);
     for (int r = 0; r < int(rows_.size()); ++r)
@@ -322,7 +323,8 @@ bool frmImpEntratel::SaveData() {
     ChannelImportResult result;
     bool ran = true;
     try {
-        result = ImportChannelRows(*context, rows_);
+        SaveChannelChoices(*context, rows_);
+        result = ImportChannelRows(*context);
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Salvataggio "));
         ran = false;

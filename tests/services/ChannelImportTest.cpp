@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "imports/ChannelImport.h"
+#include "imports/ChannelWorkTable.h"
 #include "services/ImportsData.h"
 #include "support/TestPaths.h"
 
@@ -88,7 +89,7 @@ TEST_P(ChannelImport, DamagedFilesGiveOneRowNamingTheLineAndNoService) {
         EXPECT_FALSE(row.selected);
     }
     EXPECT_EQ(refused, 5);
-    const ChannelImportResult result = ImportChannelRows(database_.context(), rows);
+    const ChannelImportResult result = ImportChannelRows(database_.context());
     EXPECT_EQ(result.inserted, 1);  // ROSSI of the good file only
     EXPECT_EQ(services(), 1);
 }
@@ -111,7 +112,9 @@ TEST_P(ChannelImport, ImportedRowsAreServicesAndASecondScanFlagsThem) {
     folderWith({"good/spesometro.NSP"});
     std::vector<ChannelRow> rows = scan(ChannelKind::Spesometro);
     rows[1].prz = test::D("123.5");  // as edited in the grid
-    EXPECT_EQ(ImportChannelRows(database_.context(), rows).inserted, 1);
+    SaveChannelChoices(database_.context(), rows);
+    EXPECT_EQ(ReadChannelRows(database_.context())[1].prz, test::D("123.5"));
+    EXPECT_EQ(ImportChannelRows(database_.context()).inserted, 1);
     const db::Recordset s = database_.connection().query(
         QStringLiteral("SELECT Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, Note, Sospeso "
                        "FROM Servizi"));
@@ -128,7 +131,8 @@ TEST_P(ChannelImport, ImportedRowsAreServicesAndASecondScanFlagsThem) {
     EXPECT_FALSE(rows[1].selected);
     // The same rows imported again (a grid kept open) add nothing.
     rows[1].selected = true;
-    const ChannelImportResult again = ImportChannelRows(database_.context(), rows);
+    SaveChannelChoices(database_.context(), rows);
+    const ChannelImportResult again = ImportChannelRows(database_.context());
     EXPECT_EQ(again.inserted, 0);
     EXPECT_EQ(again.skipped, 1);
     EXPECT_EQ(services(), 1);
@@ -140,22 +144,23 @@ TEST_P(ChannelImport, ImportedRowsAreServicesAndASecondScanFlagsThem) {
 
 TEST_P(ChannelImport, AFailureMidImportLeavesNothing) {
     folderWith({"good/spesometro.NSP", "good/bom.NSP"});
-    std::vector<ChannelRow> rows = scan(ChannelKind::Spesometro);
+    scan(ChannelKind::Spesometro);
     test::RefuseServicesOf(database_.connection(), QStringLiteral("000001"));  // the second of the rows
-    EXPECT_ANY_THROW(ImportChannelRows(database_.context(), rows));
+    EXPECT_ANY_THROW(ImportChannelRows(database_.context()));
     EXPECT_EQ(services(), 0);
 }
 
 TEST_P(ChannelImport, TwoConnectionsImportingAtOnceRecordEachOnce) {
     folderWith({"good/spesometro.NSP", "good/bom.NSP"});
-    const std::vector<ChannelRow> rows = scan(ChannelKind::Spesometro);
+    scan(ChannelKind::Spesometro);
     auto other = database_.openAnother();
     ServicesContext otherContext{documents::DocumentContext{*other, QStringLiteral("anna"), QStringLiteral("PC2"),
                                                             QStringLiteral("EUR"), 1},
                                  QStringLiteral("PC2")};
+    ScanChannelFolder(otherContext, {folder_.path(), ChannelKind::Spesometro, kCompetence, true});
     int inserted = 0;
-    std::thread second([&] { inserted += ImportChannelRows(otherContext, rows).inserted; });
-    const int first = ImportChannelRows(database_.context(), rows).inserted;
+    std::thread second([&] { inserted += ImportChannelRows(otherContext).inserted; });
+    const int first = ImportChannelRows(database_.context()).inserted;
     second.join();
     EXPECT_EQ(first + inserted, 2);
     EXPECT_EQ(services(), 2);
