@@ -111,6 +111,7 @@ std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const 
             rows.push_back(candidate(name, ChannelKindOf(readAs).rowKind, service, code, request.competence));
         }
     }
+    const ClientIndex clients(c, true);
     for (ChannelRow& row : rows) {
         if (row.status & ChannelFileNotRecognised) {
             row.status |= ChannelClientNotFound | ChannelServiceNotAssociated;
@@ -118,7 +119,9 @@ std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const 
             row.descrizione = kServiceNotAssociatedText;
             continue;
         }
-        if (const auto client = FindActiveClient(c, row.cf)) {
+        std::optional<FoundClient> client = clients.byFiscalCode(row.cf);
+        if (!client) client = clients.byVatNumber(row.cf);
+        if (client) {
             row.codCli = client->code;
             row.ragSoc = client->name;
         } else {

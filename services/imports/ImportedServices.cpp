@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "db/Connection.h"
+#include "db/TypedValue.h"
 #include "records/ServiceStates.h"
 
 namespace velmarp::services {
@@ -35,17 +36,31 @@ void TakeImportLock(db::Connection& c, ImportLock lock) {
         c.query(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {Value(int(lock))});
 }
 
-std::optional<FoundClient> FindActiveClient(db::Connection& c, const QString& code) {
-    if (code.isEmpty()) return std::nullopt;
-    for (const char* column : {"cmclcfiscale", "cmclpiva"}) {
-        const db::Recordset r =
-            c.query(QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE %1 = ? AND Stato = 0 "
-                                   "ORDER BY cmclcodcli")
-                        .arg(QLatin1String(column)),
-                    {Value(code)});
-        if (!r.isEmpty()) return FoundClient{r.text(QStringLiteral("cmclcodcli")), r.text(QStringLiteral("cmclragsoc"))};
-    }
-    return std::nullopt;
+ClientIndex::ClientIndex(db::Connection& c, bool activeOnly) {
+    c.forEachRow(QStringLiteral("SELECT cmclcodcli, cmclragsoc, cmclcoivdf, cmclcfiscale, cmclpiva FROM TbClient%1 "
+                                "ORDER BY cmclcodcli")
+                     .arg(activeOnly ? QStringLiteral(" WHERE Stato = 0") : QString()),
+                 {}, [&](const db::RowView& r) {
+                     const size_t at = clients_.size();
+                     clients_.push_back({db::TextOf(r.value(0)), db::TextOf(r.value(1)), db::TextOf(r.value(2)).trimmed()});
+                     const QString fiscalCode = db::TextOf(r.value(3)).trimmed();
+                     const QString vatNumber = db::TextOf(r.value(4)).trimmed();
+                     if (!fiscalCode.isEmpty()) fiscalCodes_.emplace(fiscalCode, at);
+                     if (!vatNumber.isEmpty()) vatNumbers_.emplace(vatNumber, at);
+                     return true;
+                 });
+}
+
+std::optional<FoundClient> ClientIndex::byFiscalCode(const QString& code) const {
+    const auto found = fiscalCodes_.find(code.trimmed());
+    if (found == fiscalCodes_.end()) return std::nullopt;
+    return clients_[found->second];
+}
+
+std::optional<FoundClient> ClientIndex::byVatNumber(const QString& code) const {
+    const auto found = vatNumbers_.find(code.trimmed());
+    if (found == vatNumbers_.end()) return std::nullopt;
+    return clients_[found->second];
 }
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "core/FixedDecimal.h"
 #include "db/TableInserter.h"
@@ -34,13 +36,25 @@ QString TableText(db::Connection& c, const QString& cat, const QString& cod);
 enum class ImportLock { PeriodicServices = 73501, ChannelFiles = 73502, Payroll = 73503 };
 void TakeImportLock(db::Connection& c, ImportLock lock);
 
-// The active client (state 0) whose fiscal code, else VAT number, is the
-// code; several give the lowest client code. Empty when none.
 struct FoundClient {
     QString code;
     QString name;
+    QString vatCode;  // the client's default VAT code
 };
-std::optional<FoundClient> FindActiveClient(db::Connection& c, const QString& code);
+
+// The clients read once for a whole import, found by fiscal code or VAT
+// number (blanks trimmed); where several share a code, the lowest client code.
+class ClientIndex {
+public:
+    ClientIndex(db::Connection& c, bool activeOnly);
+    std::optional<FoundClient> byFiscalCode(const QString& code) const;
+    std::optional<FoundClient> byVatNumber(const QString& code) const;
+
+private:
+    std::vector<FoundClient> clients_;
+    std::map<QString, size_t> fiscalCodes_;
+    std::map<QString, size_t> vatNumbers_;
+};
 
 struct NewService {
     QString codice;

@@ -34,26 +34,6 @@ QString serviceVatCode(db::Connection& c, const QString& clientCode, const QStri
     return clientCode;
 }
 
-struct Client {
-    QString code;
-    QString name;
-    QString vatCode;
-};
-
-std::optional<Client> findClient(db::Connection& c, const QString& value) {
-    if (value.trimmed().isEmpty()) return std::nullopt;
-    for (const char* column : {"cmclpiva", "cmclcfiscale"}) {
-        const db::Recordset r = c.query(QStringLiteral("SELECT cmclcodcli, cmclragsoc, cmclcoivdf FROM TbClient "
-                                                       "WHERE %1 = ? ORDER BY cmclcodcli")
-                                            .arg(QLatin1String(column)),
-                                        {Value(value.trimmed())});
-        if (!r.isEmpty())
-            return Client{r.text(QStringLiteral("cmclcodcli")), r.text(QStringLiteral("cmclragsoc")),
-                          r.text(QStringLiteral("cmclcoivdf")).trimmed()};
-    }
-    return std::nullopt;
-}
-
 bool alreadyImported(db::Connection& c, const QString& client, const QString& codArt, const QDate& date) {
     const db::Recordset r = c.query(QStringLiteral("SELECT COUNT(*) AS N FROM Servizi WHERE Tipo = 'C' AND Codice = ? "
                                                    "AND CodArt = ? AND Data = ? AND Note = ?"),
@@ -127,7 +107,8 @@ PayrollPassResult PayrollImport::walk(bool importing, QStringList& log, std::vec
         log << QStringLiteral("*** ") + e.text;
         ++result.errors;
     }
-    std::optional<Client> client;
+    const ClientIndex clients(c, false);
+    std::optional<FoundClient> client;
     QString previous;
     bool first = true;
     std::map<QString, std::optional<CatalogueService>> services;
@@ -143,7 +124,8 @@ PayrollPassResult PayrollImport::walk(bool importing, QStringList& log, std::vec
         if (first || key != previous) {
             first = false;
             previous = key;
-            client = findClient(c, key);
+            client = clients.byVatNumber(key);
+            if (!client) client = clients.byFiscalCode(key);
             if (!importing) log << QString();
             if (client) {
                 host::Host().StatusText(
