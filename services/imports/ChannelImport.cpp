@@ -153,18 +153,24 @@ ChannelImportResult ImportChannelRows(const ServicesContext& context) {
     // Checked against the services stored before the import began, so two
     // files of one client (two NSP files) still give two services.
     std::vector<std::pair<const ChannelRow*, CatalogueService>> accepted;
+    std::map<QString, std::optional<CatalogueService>> catalogue;
     for (const ChannelRow& row : rows) {
         if (!row.selected || row.codCli.isEmpty()) continue;
-        std::optional<CatalogueService> service = ReadCatalogueService(c, row.codArt);
+        auto cached = catalogue.find(row.codArt);
+        if (cached == catalogue.end()) cached = catalogue.emplace(row.codArt, ReadCatalogueService(c, row.codArt)).first;
+        const std::optional<CatalogueService>& service = cached->second;
         if (!service) continue;
         if (!row.allowMulti && ServizioGiaRegistrato(c, service->codArt, row.codCli, row.data)) {
             ++result.skipped;
             continue;
         }
-        accepted.emplace_back(&row, std::move(*service));
+        accepted.emplace_back(&row, *service);
     }
+    std::map<QString, std::optional<Decimal8>> rates;
     ServiceWriter writer(context);
     for (const auto& [row, service] : accepted) {
+        auto rate = rates.find(service.codIvaVen);
+        if (rate == rates.end()) rate = rates.emplace(service.codIvaVen, VatRate(c, service.codIvaVen)).first;
         NewService s;
         s.codice = row->codCli;
         s.data = row->data;
@@ -174,7 +180,7 @@ ChannelImportResult ImportChannelRows(const ServicesContext& context) {
         s.qta = row->qta;
         s.prz = row->prz;
         s.codIva = service.codIvaVen;
-        s.aliquota = VatRate(c, service.codIvaVen);
+        s.aliquota = rate->second;
         s.tipoZaru = service.tipoZaru;
         s.note = QStringLiteral("-> da file: ") + row->file;
         writer.insert(s);
