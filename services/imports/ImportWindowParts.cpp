@@ -61,6 +61,16 @@ bool LookUpServiceField(QLineEdit* field, QLabel* description, const QString& ti
     return true;
 }
 
+std::optional<Decimal8> GridNumber(const Value& cell) {
+    std::optional<Decimal8> number = cell.toDecimal();
+    if (cell.kind() == Value::Kind::Text)
+        number = cell.toText().trimmed().isEmpty() ? Decimal8() : Decimal8::parseItalian(cell.toText());
+    else if (cell.kind() == Value::Kind::Int)
+        number = Decimal8::fromInt(cell.toInt());
+    if (!number || *number < Decimal8()) return std::nullopt;
+    return number;
+}
+
 void ShowLogViewer(QWidget* parent, const QString& path, const QString& title) {
     QDialog viewer(parent);
     viewer.setObjectName(QStringLiteral("LogViewer"));

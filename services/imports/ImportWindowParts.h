@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/FixedDecimal.h"
+#include "core/Value.h"
 #include "records/ServicesContext.h"
 
 class QHBoxLayout;
@@ -30,6 +32,10 @@ QPushButton* AddCommandButton(QHBoxLayout* row, QWidget* parent, const QString& 
 void AddImportColumn(DataGrid& grid, const QString& key, const QString& caption, int width, int dbIndex,
                      int alignment = 1, const QString& format = {}, bool editable = false, bool hidden = false,
                      int valueType = 0);
+
+// The number of a grid cell: as typed (Italian form, empty is 0) or as held;
+// nothing when the text is no number of zero or more.
+std::optional<Decimal8> GridNumber(const Value& cell);
 
 // Shows a text file inside the program until the user closes it.
 void ShowLogViewer(QWidget* parent, const QString& path, const QString& title);

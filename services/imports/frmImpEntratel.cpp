@@ -114,6 +114,14 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     GridStyle& ko = grid->addStyle(QStringLiteral("ko"));
     ko.foreColor = QColor(Qt::red);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex&) {
+        const int row = grid->rowDataIndex(topLeft.row());
+        if (row < 0 || row >= int(rows_.size()) || grid->columnAt(topLeft.column()).dbIndex != cPrz) return;
+        const std::optional<Decimal8> price = GridNumber(grid->arrayValue(row, cPrz));
+        if (price) rows_[size_t(row)].prz = *price;
+        else ShowMessage(QStringLiteral("Prezzo non valido!"), kCaption, PromptIcon::Warning);
+        grid->setArrayValue(row, cPrz, Value(rows_[size_t(row)].prz));
+    });
     importPage->addWidget(grid, 1);
 
     auto* options = new QGridLayout(pages_->page(2));
@@ -306,10 +314,7 @@ void frmImpEntratel::loadGrid() {
 
 void frmImpEntratel::readGrid() {
     grid->commitCellEditor();
-    for (int r = 0; r < int(rows_.size()); ++r) {
-        rows_[size_t(r)].selected = grid->arrayValue(r, cSelected).toBool();
-        rows_[size_t(r)].prz = db::DecimalOf(grid->arrayValue(r, cPrz));
-    }
+    for (int r = 0; r < int(rows_.size()); ++r) rows_[size_t(r)].selected = grid->arrayValue(r, cSelected).toBool();
 }
 
 bool frmImpEntratel::SaveData() {

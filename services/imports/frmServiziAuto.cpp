@@ -94,6 +94,8 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     grid->applyColumnLayout();
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, &frmServiziAuto::showPopup);
+    connect(grid->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&) { cellEdited(topLeft.row(), topLeft.column()); });
     outer->addWidget(grid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -206,14 +208,27 @@ void frmServiziAuto::loadGrid() {
     grid->setDataArray(data);
 }
 
+void frmServiziAuto::cellEdited(int row, int column) {
+    const int dataRow = grid->rowDataIndex(row);
+    if (dataRow < 0 || dataRow >= int(proposals_.size()) || column < 0 || column >= grid->columnCount()) return;
+    const int field = grid->columnAt(column).dbIndex;
+    if (field != cQta && field != cPrezzo) return;
+    PeriodicProposal& p = proposals_[size_t(dataRow)];
+    const std::optional<Decimal8> number = GridNumber(grid->arrayValue(dataRow, field));
+    if (!number) ShowMessage(QStringLiteral("Valore non valido!"), kCaption, PromptIcon::Warning);
+    else if (field == cQta) p.qta = *number;
+    else p.prezzo = number->to<4>(Rounding::HalfUp);
+    p.importo = multiply<4>(p.prezzo, p.qta, Rounding::HalfUp);
+    grid->setArrayValue(dataRow, cQta, Value(p.qta));
+    grid->setArrayValue(dataRow, cPrezzo, Value(p.prezzo));
+    grid->setArrayValue(dataRow, cImporto, Value(p.importo));
+    grid->refreshAll();
+}
+
 void frmServiziAuto::readGrid() {
     grid->commitCellEditor();
-    for (int row = 0; row < int(proposals_.size()); ++row) {
-        PeriodicProposal& p = proposals_[size_t(row)];
-        p.selected = grid->arrayValue(row, cSelected).toBool();
-        p.qta = db::DecimalOf(grid->arrayValue(row, cQta));
-        p.prezzo = db::DecimalOf(grid->arrayValue(row, cPrezzo)).to<4>(Rounding::HalfUp);
-    }
+    for (int row = 0; row < int(proposals_.size()); ++row)
+        proposals_[size_t(row)].selected = grid->arrayValue(row, cSelected).toBool();
 }
 
 bool frmServiziAuto::DataOK() {

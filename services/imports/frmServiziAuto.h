@@ -53,6 +53,8 @@ private:
     // The grid's ticks, quantities and prices back into the proposals.
     void readGrid();
     void tickRows(bool ticked, const QString& client);
+    // An edited quantity or price: checked, and the row's amount follows it.
+    void cellEdited(int row, int column);
     void showPopup(const QPoint& at);
     void showActions();
 

@@ -71,6 +71,10 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
         QCoreApplication::sendEvent(form, &press);
     }
+    // Types a value into a cell, as the grid's editor hands it over.
+    void edit(DataGrid* grid, int row, int column, const QString& text) {
+        ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole));
+    }
     QString lastShown() const { return prompter_.shown.isEmpty() ? QString() : prompter_.shown.last(); }
 };
 
@@ -90,6 +94,13 @@ TEST_P(ServicesImportWindows, PeriodicServicesAreProposedCheckedAndRegistered) {
     click(form, "Visualizza i servizi da generare");
     ASSERT_EQ(form->grid->dataRowCount(), 1);
     EXPECT_EQ(form->grid->arrayValue(0, 5).toText(), "Consulenza maggio 2026");
+    // The amount follows an edited quantity or price; a price that is no number is refused.
+    edit(form->grid, 0, 8, "2");
+    edit(form->grid, 0, 9, "70,5");
+    EXPECT_EQ(form->grid->arrayValue(0, 10), Value(*Money::parse("141")));
+    edit(form->grid, 0, 9, "settanta");
+    EXPECT_EQ(lastShown(), "Valore non valido!");
+    EXPECT_EQ(form->grid->arrayValue(0, 9), Value(*Money::parse("70.5")));
 
     EXPECT_TRUE(form->popupAction("unselall"));
     click(form, "&Conferma");
@@ -99,6 +110,7 @@ TEST_P(ServicesImportWindows, PeriodicServicesAreProposedCheckedAndRegistered) {
     click(form, "&Conferma");
     EXPECT_EQ(lastShown(), "E' stato registrato automaticamente 1 servizio.");
     EXPECT_EQ(services("IMP1"), 1);
+    EXPECT_EQ(company().query("SELECT Prz FROM Servizi WHERE Codice = 'IMP1'").decimal("Prz"), *Decimal8::parse("70.5"));
     EXPECT_EQ(form->grid->dataRowCount(), 0);  // cleared
 
     // The same month again proposes nothing; the key brings the same window forward.
@@ -136,7 +148,7 @@ TEST_P(ServicesImportWindows, ChannelFilesAreScannedCheckedAndImported) {
     click(form, "&Conferma");
     EXPECT_EQ(lastShown(), "Attenzione: Non è possibile importare la riga 2\nCliente non riconosciuto!");
     form->grid->setArrayValue(1, 0, Value(false));
-    form->grid->setArrayValue(2, 6, Value(Decimal8()));  // ROSSI without a price
+    edit(form->grid, 2, 6, "0");  // ROSSI without a price
     prompter_.answers = {PromptAnswer::No};
     click(form, "&Conferma");
     EXPECT_TRUE(lastShown().startsWith("Attenzione: ci sono n. 1 servizi con prezzo unitario non definito!"));
@@ -203,6 +215,28 @@ TEST_P(ServicesImportWindows, PayrollIsCheckedImportedAndItsLogShown) {
     EXPECT_EQ(company().query("SELECT Data FROM Servizi WHERE Codice = 'IMP2'").dateTime("Data").date(), QDate(2025, 12, 31));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("CLIENTE IMP1-ROSSI SRL\r\n"));
+}
+
+// On a 1366x768 screen each window fits the window area with its buttons in view.
+TEST_P(ServicesImportWindows, EachWindowFitsTheScreen) {
+    window_.show();
+    window_.setGeometry(QRect(0, 0, 1366, 768));
+    QCoreApplication::processEvents();
+    const QSize area = window_.mdiArea()->viewport()->size();
+    const QList<QWidget*> forms = {open<services::frmServiziAuto>("zaru\\serviziauto"),
+                                   open<services::frmImpEntratel>("zaru\\importentratel"),
+                                   open<services::frmServiziOpt>("zaru\\utilita")};
+    for (QWidget* form : forms) {
+        ASSERT_TRUE(form);
+        const QSize needed = form->minimumSizeHint();
+        EXPECT_LE(needed.width(), area.width()) << form->objectName().toStdString();
+        EXPECT_LE(needed.height(), area.height()) << form->objectName().toStdString();
+        QPushButton* exit = form->findChild<QPushButton*>("&Esci");
+        ASSERT_TRUE(exit);
+        const QPoint corner = exit->mapTo(window_.mdiArea()->viewport(), QPoint(exit->width(), exit->height()));
+        EXPECT_LE(corner.y(), area.height()) << form->objectName().toStdString();
+        EXPECT_LE(corner.x(), area.width()) << form->objectName().toStdString();
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(ServicesImportWindows);
