@@ -6,6 +6,7 @@
 #include <set>
 
 #include "db/Connection.h"
+#include "db/TypedValue.h"
 #include "imports/ChannelWorkTable.h"
 #include "imports/ImportedServices.h"
 #include "prices/ServicePrice.h"
@@ -60,11 +61,17 @@ QStringList filesOfKind(const QString& folder, const ChannelKindInfo& kind) {
 
 }  // namespace
 
-bool ServizioGiaRegistrato(db::Connection& c, const QString& codArt, const QString& codCli, const QDate& date) {
-    const db::Recordset r = c.query(
-        QStringLiteral("SELECT COUNT(*) AS N FROM Servizi WHERE Tipo = 'C' AND Codice = ? AND CodArt = ? AND Data = ?"),
-        {Value(codCli), Value(codArt), Value(date)});
-    return r.integer(QStringLiteral("N")) > 0;
+bool ServizioGiaRegistrato::operator()(const QString& codArt, const QString& codCli, const QDate& date) {
+    auto day = days_.find(date);
+    if (day == days_.end()) {
+        day = days_.emplace(date, std::set<std::pair<QString, QString>>()).first;
+        c_.forEachRow(QStringLiteral("SELECT Codice, CodArt FROM Servizi WHERE Tipo = 'C' AND Data = ?"), {Value(date)},
+                      [&](const db::RowView& r) {
+                          day->second.emplace(db::TextOf(r.value(0)), db::TextOf(r.value(1)));
+                          return true;
+                      });
+    }
+    return day->second.count({codCli, codArt}) > 0;
 }
 
 std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const ChannelScanRequest& request) {
@@ -112,6 +119,7 @@ std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const 
         }
     }
     const ClientIndex clients(c, true);
+    ServizioGiaRegistrato registered(c);
     for (ChannelRow& row : rows) {
         if (row.status & ChannelFileNotRecognised) {
             row.status |= ChannelClientNotFound | ChannelServiceNotAssociated;
@@ -134,7 +142,7 @@ std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const 
             continue;
         }
         row.selected = row.status == 0;
-        if (!row.allowMulti && ServizioGiaRegistrato(c, row.codArt, row.codCli, row.data)) {
+        if (!row.allowMulti && registered(row.codArt, row.codCli, row.data)) {
             row.status |= ChannelServiceRegistered;
             row.selected = false;
         }
@@ -154,13 +162,14 @@ ChannelImportResult ImportChannelRows(const ServicesContext& context) {
     // files of one client (two NSP files) still give two services.
     std::vector<std::pair<const ChannelRow*, CatalogueService>> accepted;
     std::map<QString, std::optional<CatalogueService>> catalogue;
+    ServizioGiaRegistrato registered(c);
     for (const ChannelRow& row : rows) {
         if (!row.selected || row.codCli.isEmpty()) continue;
         auto cached = catalogue.find(row.codArt);
         if (cached == catalogue.end()) cached = catalogue.emplace(row.codArt, ReadCatalogueService(c, row.codArt)).first;
         const std::optional<CatalogueService>& service = cached->second;
         if (!service) continue;
-        if (!row.allowMulti && ServizioGiaRegistrato(c, service->codArt, row.codCli, row.data)) {
+        if (!row.allowMulti && registered(service->codArt, row.codCli, row.data)) {
             ++result.skipped;
             continue;
         }

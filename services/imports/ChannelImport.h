@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "core/FixedDecimal.h"
@@ -52,8 +54,18 @@ struct ChannelScanRequest {
 // damaged file gives only a status-1 row whose kind names the line.
 std::vector<ChannelRow> ScanChannelFolder(const ServicesContext& context, const ChannelScanRequest& request);
 
-// ServizioGiaRegistrato: the client already has that service dated that day.
-bool ServizioGiaRegistrato(db::Connection& c, const QString& codArt, const QString& codCli, const QDate& date);
+// ServizioGiaRegistrato: whether the client already has that service dated
+// that day. The services of each day asked about are read once, when first
+// asked: a checker answers for the database as it stood then.
+class ServizioGiaRegistrato {
+public:
+    explicit ServizioGiaRegistrato(db::Connection& c) : c_(c) {}
+    bool operator()(const QString& codArt, const QString& codCli, const QDate& date);
+
+private:
+    db::Connection& c_;
+    std::map<QDate, std::set<std::pair<QString, QString>>> days_;  // day → (client, service)
+};
 
 // Records the ticked rows of the workstation's table whose service is in the
 // catalogue, in one transaction under the import's lock; a row whose service
