@@ -1,9 +1,5 @@
 #include "seeds/ImportSeeds.h"
 
-#include <QDate>
-
-#include "core/Clock.h"
-#include "core/FixedDecimal.h"
 #include "core/Value.h"
 #include "db/Connection.h"
 
@@ -39,10 +35,6 @@ void SeedDemoImportSettings(db::Connection& company, const QString& companyCode)
         company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, str1) VALUES ('ENTR', ?, ?, ?)").arg(desc),
                         {Value(s.kind), Value(s.description), Value(s.service)});
     }
-    if (!exists(company, QStringLiteral("SELECT IDRec FROM Listini WHERE CodLis = 'C.000001' AND Ricorrenza > 0"), {}))
-        company.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) "
-                                       "VALUES ('C.000001', 'CONT', ?, ?, 1, ?)"),
-                        {Value(Decimal8::fromInt(150)), Value(Decimal8::fromInt(1)), Value(QDate(Today().year(), 1, 1))});
 }
 
 }  // namespace velmarp::schema

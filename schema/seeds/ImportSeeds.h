@@ -10,8 +10,7 @@ class Connection;
 namespace velmarp::schema {
 
 // For "DEMO_P": the service billed for each kind of tax-agency channel file
-// (`Tabelle` 'ENTR') and a monthly service in client 000001's own price list,
-// each added only when missing. Other companies get nothing.
+// (`Tabelle` 'ENTR'), each added only when missing. Other companies get nothing.
 void SeedDemoImportSettings(db::Connection& company, const QString& companyCode);
 
 }  // namespace velmarp::schema

@@ -10,7 +10,6 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
-#include "imports/PeriodicServices.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
 #include "support/DbTestSupport.h"
@@ -128,7 +127,7 @@ TEST_P(DemoCompanyTest, TheFirstFeeNoteOfTheProfessionalDemo) {
         << rows.join(" | ").toStdString();
 }
 
-TEST_P(DemoCompanyTest, TheProfessionalDemoBillsChannelFilesAndAMonthlyService) {
+TEST_P(DemoCompanyTest, TheProfessionalDemoBillsEachKindOfChannelFile) {
     auto c = inst_->openCompany("DEMO_P");
     c->setCatalogue(&schema::CompanyCatalogue());
     QStringList channel;
@@ -139,13 +138,6 @@ TEST_P(DemoCompanyTest, TheProfessionalDemoBillsChannelFilesAndAMonthlyService) 
                       return true;
                   });
     EXPECT_EQ(channel, (QStringList{"CUR15=DICH", "DF=CONT", "LI=CONT", "SPESOMETRO=CONS"}));
-    services::ServicesContext context{documents::DocumentContext{*c, QStringLiteral("Administrator"),
-                                                                 QStringLiteral("PC1"), QStringLiteral("EUR"), 1},
-                                      QStringLiteral("PC1")};
-    const auto proposals = services::ProposePeriodicServices(context, {services::kAllClients, 3, 2026, true});
-    ASSERT_EQ(proposals.size(), 1u);
-    EXPECT_EQ(proposals[0].codAnag, "000001");
-    EXPECT_EQ(proposals[0].desArt, QStringLiteral("Tenuta contabilità marzo 2026"));
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCompanyTest);
