@@ -2,7 +2,9 @@
 
 #include <QInputDialog>
 
+#include "CollectionsCommands.h"
 #include "DocumentCommands.h"
+#include "RegistryCommands.h"
 #include "ServicesImportCommands.h"
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
@@ -97,6 +99,8 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterCompanySteps(session, objects_);
     registerDocumentCommands(session, shell);
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
+    RegisterRegistryCommands(shell.dispatcher(), shell.window());
+    RegisterCollectionsCommands(shell.dispatcher());
     RegisterServicesImportCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
