@@ -40,6 +40,7 @@ protected:
                   "'BNCLRA85M41F205X')");
         c.execute("DELETE FROM Tabelle WHERE Cat = 'ENTR'");
         c.execute("INSERT INTO Tabelle (Cat, Cod, str1) VALUES ('ENTR', 'SPESOMETRO', 'CONS')");
+        c.execute("DELETE FROM Listini WHERE Ricorrenza > 0");  // the demo's own recurring rows
         c.execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) VALUES ('C.IMP1', 'CONS', ?, ?, 1, ?)",
                   {Value(Decimal8::fromInt(60)), Value(Decimal8::fromInt(1)), Value(QDate(2026, 1, 1))});
     }
