@@ -10,6 +10,7 @@
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/FeeSeeds.h"
+#include "seeds/ImportSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
 #include "seeds/RegistrySeeds.h"
@@ -120,6 +121,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoFeeCodes(company);
     schema::SeedDemoRegistries(company);
     schema::SeedDemoWithholdingEntries(company);
+    schema::SeedDemoImportSettings(company, code);
     tx.commit();
 }
 
