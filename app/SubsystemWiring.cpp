@@ -5,11 +5,8 @@
 #include "CollectionsCommands.h"
 #include "DocumentCommands.h"
 #include "RegistryCommands.h"
-<<<<<<< HEAD
 #include "WithholdingCommands.h"
-=======
 #include "ServicesImportCommands.h"
->>>>>>> imports
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -105,11 +102,8 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
     RegisterCollectionsCommands(shell.dispatcher());
-<<<<<<< HEAD
     RegisterWithholdingCommands(shell.dispatcher(), shell.window());
-=======
     RegisterServicesImportCommands(shell.dispatcher(), shell.window());
->>>>>>> imports
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);
