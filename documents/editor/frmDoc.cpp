@@ -16,6 +16,7 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "engine/ArticleLookups.h"
 #include "dialogs/FormHelpers.h"
 #include "errors/ErrorReporter.h"
 #include "fileview/FileView.h"
@@ -209,7 +210,8 @@ void frmDoc::Clear(int mode) {
         settings.decimals = currency_.decimals;
         settings.hasWithholding = type_.GestioneRit;
         settings.flgImballi = type_.FlgImballi;
-        engine_ = std::make_unique<EditorEngine>(settings);
+        engine_ = std::make_unique<EditorEngine>(settings, ArticlePackageUnits(ctx), ArticleContributionPercent(ctx));
+        engine_->setWithholdingShare(WithholdingNotSubjectShare(ctx));
         const QString shown = text(QStringLiteral("txt(5)"));
         if (shown != navigation_.seriesKey()) navigation_.load(ctx.connection, fiscalYear(), TipoDoc, shown);
     } catch (const std::exception& e) {

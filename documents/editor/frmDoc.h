@@ -15,6 +15,7 @@
 
 #include "calc/Currencies.h"
 #include "editor/DocGridColumns.h"
+#include "editor/DocumentSave.h"
 #include "editor/EditorRules.h"
 #include "editor/StoredDocument.h"
 #include "engine/EditorEngine.h"
@@ -57,9 +58,9 @@ public:
     // 0: new numbers and the focus on the number; 1: neither; 2: new numbers only.
     void Clear(int mode);
     void ShowData() override;
-    bool SaveData() override { return false; }
-    bool DataOK() override { return false; }
-    bool Delete() override { return false; }
+    bool SaveData() override;
+    bool DataOK() override;
+    bool Delete() override;
     bool Validate(int mode, QWidget* control, int row = -1, int col = -1) override;
     void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
     void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
@@ -122,6 +123,9 @@ private:
     // A click on the counterpart's label: its registry, for clients and other parties.
     void openPartyRegistry();
     DocumentContext context() const;
+    // The grid's rows as texts, up to the last non-empty one, with their services.
+    std::vector<std::vector<QString>> gridTexts(std::vector<long long>& services) const;
+    DocumentDraft draft();
 
     TipoDocInfo type_;
     int annoDoc_ = 0;

@@ -16,6 +16,10 @@ public:
     TestHost& operator=(const TestHost&) = delete;
 
     std::function<std::optional<QString>(const documents::DocumentContext&, int esercizio, long long numero)> dueDates;
+    std::function<std::optional<int>(const documents::DocumentContext&, int esercizio, long long numRegMag, int sign,
+                                     QStringList* warnings)>
+        creaScadenze;
+    std::function<QString(const documents::DocumentContext&, int esercizio, long long numero)> dueDateWarning;
     std::function<int(const QVariantList& event, QVariant* reply)> hooks;
     std::function<bool(const QString& key)> commands;
     std::function<QStringList(const QString& key)> rights;
@@ -23,6 +27,13 @@ public:
     std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
                                                     long long numero) override {
         return dueDates ? dueDates(context, esercizio, numero) : std::nullopt;
+    }
+    std::optional<int> CreaScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag,
+                                    int sign, QStringList* warnings) override {
+        return creaScadenze ? creaScadenze(context, esercizio, numRegMag, sign, warnings) : std::nullopt;
+    }
+    QString AvvisoScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) override {
+        return dueDateWarning ? dueDateWarning(context, esercizio, numero) : QString();
     }
     int RaiseHook(const QVariantList& event, QVariant* reply) override {
         return hooks ? hooks(event, reply) : host::NoExtensionAnswered;
