@@ -128,8 +128,13 @@ bool frmDoc::DataOK() {
                 if (a == PromptAnswer::Cancel) return false;
                 if (a == PromptAnswer::Yes) {
                     engine_->CalcCPA(false, i);
-                    grid_->setTextMatrix(gridRow[i], priceCol,
-                                         FormatAsText(Value(engine_->rows()[i].prezzo), currency_.format));
+                    for (const char* key : {"Qta", "prezzo"}) {
+                        const int col = DocColumnIndex(columns_, QString::fromLatin1(key));
+                        const EditorRow& done = engine_->rows()[i];
+                        grid_->setTextMatrix(gridRow[i], col,
+                                             FormatAsText(Value(col == priceCol ? done.prezzo : done.qta),
+                                                          columns_[size_t(col)].format));
+                    }
                 }
             }
             break;
