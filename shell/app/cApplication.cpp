@@ -15,6 +15,7 @@
 #include "company/PartyTaxChecks.h"
 #include "core/LocalDateTime.h"
 #include "core/Prompt.h"
+#include "db/DatabaseUse.h"
 #include "errors/ErrorReporter.h"
 #include "grid/UserSettingsStore.h"
 #include "session/DatabaseLocation.h"
@@ -51,7 +52,19 @@ bool cApplication::openWithRetry(std::unique_ptr<db::Connection>& target, const 
 }
 
 bool cApplication::cnnbOpen() { return openWithRetry(cnnb, DbBase, QStringLiteral("Apertura archivio di base")); }
-bool cApplication::cnnOpen() { return openWithRetry(cnn, DBAzienda, QStringLiteral("Apertura archivio azienda")); }
+bool cApplication::cnnOpen() {
+    const bool wasOpen = bool(cnn);
+    if (!openWithRetry(cnn, DBAzienda, QStringLiteral("Apertura archivio azienda"))) return false;
+    if (wasOpen) return true;
+    try {
+        db::HoldCompanyShared(*cnn);  // keeps the updater out while the company is open
+    } catch (const std::exception& e) {
+        cnn.reset();
+        MngError(e, QStringLiteral("Apertura archivio azienda"));
+        return false;
+    }
+    return true;
+}
 
 bool cApplication::cnnbClose() {
     cnnb.reset();

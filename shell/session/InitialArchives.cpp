@@ -16,6 +16,7 @@
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
+#include "seeds/ShippedCodedRows.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -108,6 +109,8 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::AddShippedDocumentTypes(company);
     schema::AddShippedVatCodes(company);
     schema::SeedPaymentTerms(company);
+    schema::AddShippedInvoicingTypes(company);
+    schema::AddShippedSavedViews(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
     schema::SeedDemoServices(company, code);
