@@ -276,9 +276,11 @@ private:
     void billServices() {
         std::set<long long> kept;
         for (const auto& [id, numRiga] : billed_) {
+            // Locked until the commit: a save on another workstation waits, then finds it billed.
             const db::Recordset s =
                 c_.query(QStringLiteral("SELECT Stato, Sospeso, Tipo, Codice, RifEsercizio, RifNumero FROM Servizi "
-                                        "WHERE ID = ?"),
+                                        "WHERE ID = ?%1")
+                             .arg(c_.dialect().forUpdate()),
                          {Value(id)});
             const bool ours = !s.isEmpty() && !d_.newDocument && s.integer(QStringLiteral("Stato")) == ServiceBilled &&
                               s.integer(QStringLiteral("RifEsercizio")) == d_.esercizio &&

@@ -4,10 +4,19 @@
 // save's refusals and a failure at each step leaving every table and counter
 // as before; services billed, re-pointed and returned; the delete.
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
+#include <set>
+#include <thread>
 
+#include "Catalogues.h"
 #include "calc/StoredDocumentCalc.h"
 #include "core/Clock.h"
 #include "counters/DocumentCounters.h"
@@ -30,6 +39,28 @@ namespace {
 
 Money money(const char* text) { return *Money::parse(text); }
 
+// The demonstration fee codes and clients in fiscal year 1 (2026).
+void SeedFeeCompany(test::DocumentsDatabase& db) {
+    db::Connection& c = db.connection();
+    db.addFiscalYear(1, 2026);
+    db.context().currentFiscalYear = 1;
+    db.context().userName = QStringLiteral("mario");
+    c.execute(QStringLiteral("INSERT INTO Ditta (DtCodice_Ditta) VALUES ('DEMO')"));
+    schema::AddShippedVatCodes(c);
+    schema::AddShippedDocumentTypes(c);
+    schema::SeedDemoFeeCodes(c);
+    schema::SeedDemoClients(c);
+}
+
+// An open service of client 000002; its ID.
+long long OpenService(db::Connection& c, const char* client = "000002", bool suspended = false) {
+    c.execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso, TipoZaru) "
+                             "VALUES ('C', ?, ?, 'CONS', 'Consulenza', ?, ?, 0, ?, 0)"),
+              {Value(client), Value(QDateTime(QDate(2026, 3, 1), QTime(0, 0))), Value(Decimal8::fromInt(1)),
+               Value(Decimal8::fromInt(80)), Value(suspended)});
+    return c.query(QStringLiteral("SELECT MAX(ID) AS id FROM Servizi")).integer(QStringLiteral("id"));
+}
+
 // A row typed into the grid: the cells the user fills, by column key.
 using Typed = std::vector<std::pair<const char*, QString>>;
 
@@ -37,15 +68,7 @@ class DocumentSave : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override {
         SetClock(&clock_);
-        db::Connection& c = db_.connection();
-        db_.addFiscalYear(1, 2026);
-        db_.context().currentFiscalYear = 1;
-        db_.context().userName = QStringLiteral("mario");
-        c.execute(QStringLiteral("INSERT INTO Ditta (DtCodice_Ditta) VALUES ('DEMO')"));
-        schema::AddShippedVatCodes(c);
-        schema::AddShippedDocumentTypes(c);
-        schema::SeedDemoFeeCodes(c);
-        schema::SeedDemoClients(c);
+        SeedFeeCompany(db_);
         host_.creaScadenze = [this](const DocumentContext&, int esercizio, long long numero, int sign, QStringList*) {
             dueDateCalls_.push_back({esercizio, numero, sign});
             db_.connection().execute(QStringLiteral("DELETE FROM Scadenze WHERE Esercizio = ? AND NumRegMag = ?"),
@@ -145,14 +168,7 @@ protected:
         }
     }
 
-    long long service(const char* client, bool suspended = false) {
-        db::Connection& c = db_.connection();
-        c.execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso, TipoZaru) "
-                                 "VALUES ('C', ?, ?, 'CONS', 'Consulenza', ?, ?, 0, ?, 0)"),
-                  {Value(client), Value(QDateTime(QDate(2026, 3, 1), QTime(0, 0))), Value(Decimal8::fromInt(1)),
-                   Value(Decimal8::fromInt(80)), Value(suspended)});
-        return c.query(QStringLiteral("SELECT MAX(ID) AS id FROM Servizi")).integer(QStringLiteral("id"));
-    }
+    long long service(const char* client, bool suspended = false) { return OpenService(db_.connection(), client, suspended); }
     db::Recordset serviceRow(long long id) {
         return db_.connection().query(
             QStringLiteral("SELECT Stato, RifEsercizio, RifNumero, RifNumRiga FROM Servizi WHERE ID = ?"), {Value(id)});
@@ -510,6 +526,134 @@ TEST_P(DocumentSave, DeletingGivesNumbersBackAndRefusesLinkedDocumentsAndWorkedD
 }
 
 VELMARP_ON_BOTH_ENGINES(DocumentSave);
+
+// Two workstations saving new notes of one type and series at once.
+constexpr int kSavesEach = 200;
+
+// Saves `count` one-row notes on the connection, the first billing `service`;
+// "numero numDoc" for each saved, "refused" for each refused.
+QStringList SaveNotes(db::Connection& c, int count, long long service, const std::function<void()>& ready) {
+    DocumentContext ctx{c, QStringLiteral("worker"), QString(), QStringLiteral("EUR"), 1};
+    DocumentDraft d;
+    d.type = RecuperoParametriTipoDocumento(ctx, QStringLiteral("NOTA"));
+    d.columns = DocGridColumns(d.type, false);
+    d.esercizio = 1;
+    d.dataDoc = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    d.causale = d.type.CodCauMag;
+    d.codVal = QStringLiteral("EUR");
+    d.tipoControparte = QStringLiteral("C");
+    d.contropartita = QStringLiteral("000002");
+    std::vector<QString> cells(d.columns.size());
+    auto set = [&](const char* key, const char* text) {
+        cells[size_t(DocColumnIndex(d.columns, QString::fromLatin1(key)))] = QString::fromLatin1(text);
+    };
+    set("articolo", "CONS");
+    set("Qta", "1");
+    set("prezzo", "80");
+    set("codiva", "22");
+    set("%iva", "22");
+    EditorEngine engine{EditorSettings{}};
+    QStringList done;
+    ready();
+    for (int i = 0; i < count; ++i) {
+        d.rows = ReadDraftRows(d.columns, {cells}, {i == 0 ? service : 0}, engine);
+        d.totals = engine.Recalc();
+        const SaveOutcome out = SaveDocument(ctx, d);
+        done << (out.saved ? QStringLiteral("%1 %2").arg(out.numero).arg(out.numDoc) : QStringLiteral("refused"));
+    }
+    return done;
+}
+
+// Every number from 1 to the count of saves, once; one save refused, the service billed once.
+void ExpectDistinctNumbersWithoutGaps(db::Connection& c, const QStringList& a, const QStringList& b, long long service) {
+    std::set<long long> numeri, numDocs;
+    int refused = 0;
+    for (const QString& line : a + b) {
+        if (line == QLatin1String("refused")) {
+            ++refused;
+            continue;
+        }
+        numeri.insert(line.section(QLatin1Char(' '), 0, 0).toLongLong());
+        numDocs.insert(line.section(QLatin1Char(' '), 1, 1).toLongLong());
+    }
+    EXPECT_EQ(refused, 1);
+    const size_t saved = size_t(2 * kSavesEach - refused);
+    EXPECT_EQ(numeri.size(), saved);
+    EXPECT_EQ(numDocs.size(), saved);
+    EXPECT_EQ(*numeri.begin(), 1);
+    EXPECT_EQ(*numeri.rbegin(), (long long)saved);
+    EXPECT_EQ(*numDocs.rbegin(), (long long)saved);
+    const db::Recordset s = c.query(QStringLiteral("SELECT Stato, RifNumero FROM Servizi WHERE ID = ?"), {Value(service)});
+    EXPECT_EQ(s.integer(QStringLiteral("Stato")), 10);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ?"),
+                      {s.value(QStringLiteral("RifNumero"))})
+                  .integer(QStringLiteral("n")),
+              1);
+}
+
+TEST(DocumentSavePostgres, TwoConnectionsSaveDistinctNumbersWithoutGaps) {
+    test::DocumentsDatabase db(db::Engine::PostgreSQL);
+    SeedFeeCompany(db);
+    const long long service = OpenService(db.connection());
+    auto first = db.openAnother();
+    auto second = db.openAnother();
+    std::latch start(2);
+    const auto ready = [&] { start.arrive_and_wait(); };
+    QStringList a, b;
+    std::thread ta([&] { a = SaveNotes(*first, kSavesEach, service, ready); });
+    std::thread tb([&] { b = SaveNotes(*second, kSavesEach, service, ready); });
+    ta.join();
+    tb.join();
+    ExpectDistinctNumbersWithoutGaps(db.connection(), a, b, service);
+}
+
+// The worker of the next test, run in a process of its own.
+TEST(DocumentSaveWorker, SaveNotesIntoFile) {
+    const QString database = qEnvironmentVariable("VELMARP_SAVE_DB");
+    if (database.isEmpty()) GTEST_SKIP() << "run by TwoProcessesSaveDistinctNumbersWithoutGaps";
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.path = database;
+    settings.busyTimeoutMs = 120000;
+    auto connection = db::OpenConnection(settings);
+    connection->setCatalogue(&schema::CompanyCatalogue());
+    QFile out(qEnvironmentVariable("VELMARP_SAVE_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const QString barrier = qEnvironmentVariable("VELMARP_SAVE_BARRIER");
+    const long long service = qEnvironmentVariable("VELMARP_SAVE_SERVICE").toLongLong();
+    for (const QString& line : SaveNotes(*connection, kSavesEach, service, [&] { test::MeetAtBarrier(barrier, 2); }))
+        out.write(line.toUtf8() + '\n');
+}
+
+TEST(DocumentSaveSQLite, TwoProcessesSaveDistinctNumbersWithoutGaps) {
+    test::DocumentsDatabase db(db::Engine::SQLite);
+    SeedFeeCompany(db);
+    const long long service = OpenService(db.connection());
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMARP_SAVE_DB", db.settings().path);
+        env.insert("VELMARP_SAVE_OUT", dir.filePath(QString::number(i)));
+        env.insert("VELMARP_SAVE_BARRIER", dir.filePath("barriera"));
+        env.insert("VELMARP_SAVE_SERVICE", QString::number(service));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DocumentSaveWorker.SaveNotesIntoFile"});
+        workers.push_back(std::move(p));
+    }
+    QStringList saved[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(workers[size_t(i)]->waitForFinished(240000));
+        ASSERT_EQ(workers[size_t(i)]->exitCode(), 0) << workers[size_t(i)]->readAllStandardOutput().toStdString();
+        QFile in(dir.filePath(QString::number(i)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : in.readAll().split('\n'))
+            if (!line.isEmpty()) saved[i] << QString::fromUtf8(line);
+        EXPECT_EQ(saved[i].size(), kSavesEach);
+    }
+    ExpectDistinctNumbersWithoutGaps(db.connection(), saved[0], saved[1], service);
+}
 
 }  // namespace
 }  // namespace velmarp::documents
