@@ -174,6 +174,7 @@ void frmDoc::Clear(int mode) {
     restoreGridLayout();
     grid_->MoveTo(1, 0);
     serviceLinks_.assign(size_t(grid_->Rows()), 0);
+    articlesShown_.clear();
 
     attachments_->Clear();
     attachments_->setEnabledState(true);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,11 @@ private:
     // The grid's rows as texts, up to the last non-empty one, with their services.
     std::vector<std::vector<QString>> gridTexts(std::vector<long long>& services) const;
     DocumentDraft draft();
+    // The rule of a row cell; the row and the totals follow an accepted amount or code.
+    bool validateCell(int mode, int row, int col);
+    void recomputeFromGrid();
+    // The defaults an accepted article brings to its row.
+    void applyArticle(int row, const QString& article);
 
     TipoDocInfo type_;
     int annoDoc_ = 0;
@@ -150,6 +156,7 @@ private:
     std::unique_ptr<EditorEngine> engine_;
     std::vector<DocGridColumn> columns_;
     std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
+    std::map<int, QString> articlesShown_;  // the article each grid row last showed
 
     QWidget* accounting_ = nullptr;
     QTabBar* tabs_ = nullptr;

@@ -20,6 +20,7 @@ public:
                                      QStringList* warnings)>
         creaScadenze;
     std::function<QString(const documents::DocumentContext&, int esercizio, long long numero)> dueDateWarning;
+    std::function<QString(const QString& code)> vatClass;
     std::function<int(const QVariantList& event, QVariant* reply)> hooks;
     std::function<bool(const QString& key)> commands;
     std::function<QStringList(const QString& key)> rights;
@@ -35,6 +36,7 @@ public:
     QString AvvisoScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) override {
         return dueDateWarning ? dueDateWarning(context, esercizio, numero) : QString();
     }
+    QString GetClasseIva(const QString& code) override { return vatClass ? vatClass(code) : QString(); }
     int RaiseHook(const QVariantList& event, QVariant* reply) override {
         return hooks ? hooks(event, reply) : host::NoExtensionAnswered;
     }

@@ -23,7 +23,9 @@
 #include "db/Connection.h"
 #include "documents/DocumentsDatabase.h"
 #include "editor/DocumentDelete.h"
+#include "editor/ArticleRowDefaults.h"
 #include "editor/DocumentSave.h"
+#include "editor/EditorCellRules.h"
 #include "editor/EditorRules.h"
 #include "editor/StoredDocument.h"
 #include "engine/ArticleLookups.h"
@@ -523,6 +525,107 @@ TEST_P(DocumentSave, DeletingGivesNumbersBackAndRefusesLinkedDocumentsAndWorkedD
     EXPECT_FALSE(denied.deleted);
     ASSERT_EQ(denied.messages.size(), 1u);
     EXPECT_EQ(denied.messages[0].text, host::kKeyDenied);
+}
+
+// The rules of the row cells and of the causal, as a table.
+TEST_P(DocumentSave, RowCellsAreCheckedDecodedAndFillTheirRates) {
+    db::Connection& c = db_.connection();
+    c.execute(QStringLiteral("UPDATE Articoli SET CodBar = '8001234567890' WHERE CodArt = 'CONS'"));
+    c.execute(QStringLiteral("UPDATE Articoli SET Stato = -2 WHERE CodArt = 'DICH'"));
+    c.execute(QStringLiteral("UPDATE Articoli SET Stato = -1 WHERE CodArt = 'CONT'"));
+    const std::vector<DocGridColumn> columns = DocGridColumns(type("NOTA"), false);
+    struct Case {
+        const char* key;
+        const char* text;
+        int code;
+        const char* accepted;  // the cell's text when accepted
+        const char* fillKey;
+        const char* fillText;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"codiva", "22", 0, "22", "%iva", "22,00", ""},
+        {"codiva", "e15", 0, "E15", "%iva", "", ""},
+        {"codiva", "99X", 50, "", "", "", ""},
+        {"codrit", "r20m", 0, "R20M", "aliqrit", "20,00", ""},
+        {"codrit", "", 0, "", "aliqrit", "", ""},  // no withholding without a code
+        {"Qta", "due", 10, "", "", "", ""},
+        {"prezzo", "1.234,50", 0, "1.234,50", "", "", ""},
+        {"datarif", "31/02/2026", 15, "", "", "", ""},
+        {"contropartita", "0510000", 99, "", "", "", "E' obbligatorio indicare un sottoconto!"},
+        {"contropartita", "0510001", 50, "", "", "", ""},
+        {"articolo", "cpa", 0, "CPA", "", "", ""},
+        {"articolo", "8001234567890", 0, "CONS", "", "", ""},
+        {"articolo", "DICH", 30, "", "", "", "Il codice non è utilizzabile in quanto risulta BLOCCATO!"},
+        {"articolo", "CONT", 30, "", "", "", "Il codice non è utilizzabile in quanto risulta OBSOLETO"},
+        {"articolo", "NUOVO", 50, "", "", "", ""},
+        {"articolo", "CODICE-TROPPO-LUNGO-XX", 255 + 20, "", "", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.key) + " " + k.text);
+        const CellOutcome out = CheckDocCell(db_.context(), columns, QString::fromLatin1(k.key), QString::fromUtf8(k.text));
+        EXPECT_EQ(out.code, k.code);
+        EXPECT_EQ(out.message, QString::fromUtf8(k.message));
+        if (k.code != 0) continue;
+        EXPECT_EQ(out.text, QString::fromUtf8(k.accepted));
+        if (*k.fillKey) {
+            ASSERT_EQ(out.fills.size(), 1u);
+            EXPECT_EQ(out.fills[0].first, QString::fromLatin1(k.fillKey));
+            EXPECT_EQ(out.fills[0].second, QString::fromUtf8(k.fillText));
+        }
+    }
+    EXPECT_TRUE(CheckDocCell(db_.context(), columns, QStringLiteral("articolo"), QStringLiteral("NUOVO")).offerNewArticle);
+    const CellOutcome refused = CheckAllowedCausal(QStringLiteral("pro"), QStringLiteral("|VEN|"), QStringLiteral("Notula"));
+    EXPECT_EQ(refused.code, 100);
+    EXPECT_EQ(refused.message, QStringLiteral("Causale non ammessa per il documento 'Notula'"));
+    EXPECT_EQ(CheckAllowedCausal(QStringLiteral("ven"), QStringLiteral("|VEN|"), QStringLiteral("Notula")).code, 0);
+}
+
+// What an article brings to its row, as a table.
+TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
+    host_.vatClass = [](const QString& code) { return code == QLatin1String("E15") ? QStringLiteral("ES") : QString(); };
+    using Cells = std::map<QString, QString>;
+    struct Case {
+        const char* name;
+        const char* article;
+        bool changed;
+        Cells cells;
+        const char* partyVat;
+        bool noWithholding;
+        Cells expected;   // cells written, with their texts
+        QStringList untouched;
+    };
+    const Case cases[] = {
+        {"new fee", "CONS", true, {}, "", false,
+         {{"descrizione", "Consulenza"}, {"UM", "NR"}, {"codiva", "22"}, {"%iva", "22,00"}, {"prezzo", "80,00"},
+          {"codrit", "R20"}, {"aliqrit", "20,00"}, {"TipoZaru", "0"}}, {}},
+        {"same fee retyped", "CONS", false, {{"descrizione", "Mia"}, {"UM", "NR"}, {"codiva", "22"}, {"prezzo", "95"},
+                                             {"codrit", "R20"}}, "", false,
+         {{"TipoZaru", "0"}}, {"descrizione", "prezzo", "codiva", "codrit"}},
+        {"party's own VAT code", "CONS", true, {}, "E15", false, {{"codiva", "E15"}, {"%iva", ""}}, {}},
+        {"exempt article keeps its code", "SPESE", true, {}, "22", false, {{"codiva", "E15"}, {"TipoZaru", "1"}}, {}},
+        {"party without withholding", "CONS", true, {}, "", true, {{"codrit", ""}, {"aliqrit", ""}}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ArticleRowRequest r;
+        r.article = QString::fromLatin1(k.article);
+        r.changed = k.changed;
+        r.cells = k.cells;
+        r.partyType = QStringLiteral("C");
+        r.partyCode = QStringLiteral("000002");
+        r.partyVatCode = QString::fromLatin1(k.partyVat);
+        r.partyNoWithholding = k.noWithholding;
+        r.date = QDate(2026, 3, 10);
+        Cells written;
+        for (const auto& [key, text] : ArticleRowDefaults(db_.context(), r)) written[key] = text;
+        for (const auto& [key, text] : k.expected) {
+            ASSERT_TRUE(written.count(key)) << key.toStdString();
+            EXPECT_EQ(written[key], text) << key.toStdString();
+        }
+        for (const QString& key : k.untouched) EXPECT_FALSE(written.count(key)) << key.toStdString();
+    }
+    EXPECT_TRUE(ArticleRowDefaults(db_.context(), ArticleRowRequest{QStringLiteral("NESSUNO")}).empty());
 }
 
 VELMARP_ON_BOTH_ENGINES(DocumentSave);
