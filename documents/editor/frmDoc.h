@@ -132,6 +132,11 @@ private:
     void recomputeFromGrid();
     // The defaults an accepted article brings to its row.
     void applyArticle(int row, const QString& article);
+    // The follow-ups of the client and of the payment terms.
+    void applyClient();
+    void applyPayment();
+    // The question on a party that is not active and the credit limit; false when the user declined.
+    bool partyUsable(QString& message);
 
     TipoDocInfo type_;
     int annoDoc_ = 0;

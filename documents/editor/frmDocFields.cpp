@@ -62,6 +62,8 @@ bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
     else if (field->required && forms::DisplayText(forms::ControlValue(ctl)).isEmpty())
         code = forms::FieldRequired;
     QString message;
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(8)") && !partyUsable(message))
+        code = forms::FieldOwnMessage;
     if (code == forms::FieldValid && field->key == QLatin1String("txt(6)")) {
         const CellOutcome causal = CheckAllowedCausal(text(field->key), type_.CauAmmesse, type_.Descrizione);
         code = causal.code;
@@ -115,6 +117,10 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
                 forms::SetControlText(control(QStringLiteral("pnl(6)")), text(QStringLiteral("pnlTipoAnag")).toUpper());
                 decode(QStringLiteral("pnl(6)"));
             }
+        } else if (key == QLatin1String("txt(8)")) {
+            applyClient();
+        } else if (key == QLatin1String("txt(15)")) {
+            applyPayment();
         } else if (key == QLatin1String("txt(10)")) {
             // The exchange rate of the currency; a currency without a rate gives 0, which the rate's check refuses.
             Decimal8 rate;

@@ -26,11 +26,13 @@
 #include "editor/ArticleRowDefaults.h"
 #include "editor/DocumentSave.h"
 #include "editor/EditorCellRules.h"
+#include "editor/PartyDefaults.h"
 #include "editor/EditorRules.h"
 #include "editor/StoredDocument.h"
 #include "engine/ArticleLookups.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/FeeSeeds.h"
+#include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
 #include "support/ScriptedPrompter.h"
@@ -52,6 +54,7 @@ void SeedFeeCompany(test::DocumentsDatabase& db) {
     schema::AddShippedDocumentTypes(c);
     schema::SeedDemoFeeCodes(c);
     schema::SeedDemoClients(c);
+    schema::SeedPaymentTerms(c);
 }
 
 // An open service of client 000002; its ID.
@@ -626,6 +629,49 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         for (const QString& key : k.untouched) EXPECT_FALSE(written.count(key)) << key.toStdString();
     }
     EXPECT_TRUE(ArticleRowDefaults(db_.context(), ArticleRowRequest{QStringLiteral("NESSUNO")}).empty());
+}
+
+// The client's defaults, the party state question and the bank by payment type.
+TEST_P(DocumentSave, AClientBringsItsDefaultsAndTheBankFollowsThePaymentType) {
+    db::Connection& c = db_.connection();
+    const std::optional<ClientDefaults> d = ReadClientDefaults(db_.context(), QStringLiteral("000002"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->payment, QStringLiteral("BB"));
+    EXPECT_FALSE(ReadClientDefaults(db_.context(), QStringLiteral("999999")));
+    EXPECT_EQ(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000003")),
+              QStringLiteral("Attenzione: il codice anagrafico risulta bloccato! Proseguire ugualmente?"));
+    EXPECT_TRUE(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000002")).isEmpty());
+
+    c.execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('NOSTRA', 'Nostra', ?)"),
+              {Value(true)});
+    c.execute(QStringLiteral("UPDATE Tabelle SET str10 = 'NOSTRA' WHERE Cat = 'CP' AND Cod = 'BB'"));
+    struct Case {
+        const char* name;
+        const char* party;
+        const char* type;
+        const char* current;
+        bool enabled, clear;
+        const char* label;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"transfer drops the client's bank for ours", "C", "BO", "BPM01", true, true, "Banca ns.", "NOSTRA"},
+        {"transfer keeps our own bank", "C", "BO", "NOSTRA", true, false, "Banca ns.", ""},
+        {"receipts propose the client's preferred bank", "C", "RB", "", true, false, "Banca app.", "BPM01"},
+        {"cash empties the bank", "C", "RD", "BPM01", false, true, "Banca", ""},
+        {"supplier transfer", "F", "BO", "", true, false, "Banca app.", ""},
+        {"supplier cash", "F", "RD", "X", false, true, "Banca", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const BankField f = BankForPayment(db_.context(), QString::fromLatin1(k.party), QStringLiteral("000002"),
+                                           QStringLiteral("BB"), QString::fromLatin1(k.type), QString::fromLatin1(k.current));
+        EXPECT_EQ(f.enabled, k.enabled);
+        EXPECT_EQ(f.clear, k.clear);
+        EXPECT_EQ(f.label, QString::fromUtf8(k.label));
+        EXPECT_EQ(f.proposed, QString::fromLatin1(k.proposed));
+    }
+    EXPECT_EQ(PaymentType(db_.context(), QStringLiteral("BB")), QStringLiteral("BO"));
 }
 
 VELMARP_ON_BOTH_ENGINES(DocumentSave);
