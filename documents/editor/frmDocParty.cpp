@@ -19,6 +19,20 @@ namespace velmarp::documents {
 
 using host::Host;
 
+namespace {
+
+// Yes / No with No the default: true for Yes.
+bool askGoOn(const QString& text) {
+    PromptRequest ask;
+    ask.text = text;
+    ask.icon = PromptIcon::Question;
+    ask.buttons = PromptButtons::YesNo;
+    ask.escapeAnswer = PromptAnswer::No;
+    return CurrentPrompter().ask(ask) == PromptAnswer::Yes;
+}
+
+}  // namespace
+
 bool frmDoc::partyUsable(QString& message) {
     const QString type = text(QStringLiteral("pnl(6)")).toUpper();
     const QString code = text(QStringLiteral("txt(8)"));
@@ -26,12 +40,7 @@ bool frmDoc::partyUsable(QString& message) {
     const DocumentContext ctx = context();
     const QString question = PartyStateQuestion(ctx, type, code);
     if (!question.isEmpty()) {
-        PromptRequest ask;
-        ask.text = question;
-        ask.icon = PromptIcon::Question;
-        ask.buttons = PromptButtons::YesNo;
-        ask.escapeAnswer = PromptAnswer::No;
-        if (CurrentPrompter().ask(ask) != PromptAnswer::Yes) {
+        if (!askGoOn(question)) {
             message = QStringLiteral("Codice anagrafico non utilizzabile");
             return false;
         }
@@ -42,12 +51,7 @@ bool frmDoc::partyUsable(QString& message) {
     const QDate today = Today();
     if (Host().ControlloFido(type, code, QDate(today.year(), 1, 1), today, limit) == 0) return true;
     const QString text = QStringLiteral("Attenzione: \n%1\nProseguire ugualmente?").arg(limit);
-    PromptRequest ask;
-    ask.text = text;
-    ask.icon = PromptIcon::Question;
-    ask.buttons = PromptButtons::YesNo;
-    ask.escapeAnswer = PromptAnswer::No;
-    if (CurrentPrompter().ask(ask) == PromptAnswer::Yes) return true;
+    if (askGoOn(text)) return true;
     message = text;
     return false;
 }
