@@ -12,7 +12,7 @@
 #include "dispatch/Dispatcher.h"
 #include "app/StatusSink.h"
 #include "companies/SessionServices.h"
-#include "company/PartyTaxChecks.h"
+#include "tax/PartyTaxChecks.h"
 #include "core/LocalDateTime.h"
 #include "core/Prompt.h"
 #include "db/DatabaseUse.h"
@@ -219,11 +219,11 @@ bool cApplication::GetFeatureStatus(const QString& feature) {
 }
 
 bool cApplication::CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag) {
-    return VerificaPIVA(*cnn, MayAcceptDuplicateParty(*this), value, codanag, tipoAnag);
+    return VerificaPIVA(*cnn, MayAcceptDuplicateParty(session().UserProfile, [this](const QString& key) { return GetKeyRights(key); }), value, codanag, tipoAnag);
 }
 
 bool cApplication::CheckCodFis(const QString& value, const QString& tipoAnag, const QString& codanag) {
-    return VerificaCodFis(*cnn, MayAcceptDuplicateParty(*this), value, codanag, tipoAnag);
+    return VerificaCodFis(*cnn, MayAcceptDuplicateParty(session().UserProfile, [this](const QString& key) { return GetKeyRights(key); }), value, codanag, tipoAnag);
 }
 
 int cApplication::GetAnnoEsercizio(int esercizio) {

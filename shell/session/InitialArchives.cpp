@@ -12,6 +12,7 @@
 #include "seeds/FeeSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
+#include "seeds/RegistrySeeds.h"
 #include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
@@ -116,6 +117,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoFeeCodes(company);
+    schema::SeedDemoRegistries(company);
     tx.commit();
 }
 

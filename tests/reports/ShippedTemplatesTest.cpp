@@ -25,12 +25,14 @@ protected:
     }
 
     // One row of this workstation in each table the template reads: every
-    // text column says "Prova <column>".
+    // text column says "Prova <column>", as much of it as the column holds.
     void fillTablesOf(const QString& path) {
         db::Connection& c = company.connection();
         for (const DataTable& t : ReadTemplateFile(path).tables) {
             const db::TableDef* table = schema::CompanyCatalogue().table(t.name);
             ASSERT_NE(table, nullptr) << t.name.toStdString();
+            // Several templates read one table (the coded tables): it is filled once.
+            if (!c.query(QStringLiteral("SELECT * FROM ") + c.dialect().identifier(t.name)).isEmpty()) continue;
             QStringList columns, marks;
             std::vector<Value> values;
             for (const db::ColumnDef& col : table->columns) {
@@ -40,7 +42,7 @@ protected:
                 case db::StorageKind::Text:
                     v = col.name.compare(QStringLiteral("IDPC"), Qt::CaseInsensitive) == 0
                             ? Value("PC1")
-                            : Value(QStringLiteral("Prova %1").arg(col.name));
+                            : Value(QStringLiteral("Prova %1").arg(col.name).left(col.size > 0 ? col.size : 255));
                     break;
                 case db::StorageKind::Money: v = Value(Money::fromInt(12)); break;
                 case db::StorageKind::DateTime: v = Value(LocalDateTime(QDate(2026, 3, 15))); break;
@@ -75,6 +77,10 @@ TEST_F(ShippedTemplatesTest, EveryShippedTemplatePrintsOnANewCompany) {
         const QString path = FindReportFile(reports.path(), QStringLiteral("XY"), name.toUpper(), false);
         ASSERT_TRUE(IsShippedTemplate(path)) << path.toStdString();
         fillTablesOf(path);
+        // A coded table's print ("tab" + category) selects its category: the filled row takes it.
+        if (name.startsWith(QStringLiteral("tab"), Qt::CaseInsensitive))
+            company.connection().execute(QStringLiteral("UPDATE Tabelle SET Cat = ?"),
+                                         {Value(name.mid(3).section(QLatin1Char('.'), 0, 0).toUpper())});
         const QString pdf = out.filePath(name + QStringLiteral(".pdf"));
         EXPECT_EQ(report->StampaReport(path, QStringLiteral("Modello %1").arg(name),
                                        QStringList{FormulaAssignment(QStringLiteral("IDPC"), Value("PC1"))},

@@ -1,10 +1,9 @@
-#include "company/PartyTaxChecks.h"
+#include "tax/PartyTaxChecks.h"
 
-#include "app/cApplication.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
-#include "session/InitialArchives.h"
+#include "session/AppSession.h"
 #include "text/TaxCodeChecks.h"
 
 namespace velmarp {
@@ -73,10 +72,11 @@ bool verify(db::Connection& company, const Kind& kind, bool mayAcceptDuplicate, 
 
 }  // namespace
 
-bool MayAcceptDuplicateParty(cApplication& app) {
-    if (app.session().UserProfile.compare(kAdministratorsProfile, Qt::CaseInsensitive) == 0) return true;
+bool MayAcceptDuplicateParty(const QString& profile, const KeyRightsReader& rights) {
+    if (profile.compare(kAdministratorsProfile, Qt::CaseInsensitive) == 0) return true;
+    if (!rights) return false;
     try {
-        return app.GetKeyRights(kDuplicatePartyRight).value(0).compare(QStringLiteral("FULL"), Qt::CaseInsensitive) == 0;
+        return rights(kDuplicatePartyRight).value(0).compare(QStringLiteral("FULL"), Qt::CaseInsensitive) == 0;
     } catch (const std::exception&) {
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace velmarp {
 
@@ -28,5 +29,12 @@ bool IsNaturaFattura(const QString& natura);
 // documents dated from NatureGenericheRifiutateDal() on.
 bool IsNaturaGenerica(const QString& natura);
 QDate NatureGenericheRifiutateDal();
+// What the VAT codes editor offers and keeps as a code's detailed nature: the
+// empty text or a listed nature other than the generic ones.
+bool IsNaturaDettagliata(const QString& natura);
+QStringList NatureDettagliate();
+// A zero-rate code whose nature (stored, else from its flags) is empty or
+// generic cannot be written on an e-invoice as it stands.
+bool NaturaDaConfermare(bool aliquotaZero, const VatCodeNature& code);
 
 }  // namespace velmarp

@@ -7,6 +7,8 @@
 // search. Failures are shown under "Controllo dati fiscali" and refuse.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace velmarp::db {
 class Connection;
@@ -14,14 +16,15 @@ class Connection;
 
 namespace velmarp {
 
-class cApplication;
-
 inline const QString kDuplicatePartyRight = QStringLiteral("app\\duplicaticlifor");
 
-// Whether the session's user may accept a duplicate: the profile
-// "Administrators", or the level FULL on app\duplicaticlifor. A failing
-// look-up grants nothing.
-bool MayAcceptDuplicateParty(cApplication& app);
+// Level, locked and hidden of a command key for the session's profile.
+using KeyRightsReader = std::function<QStringList(const QString& key)>;
+
+// Whether the session's user (of this profile) may accept a duplicate: the
+// profile "Administrators", or the level FULL on app\duplicaticlifor. A
+// failing look-up grants nothing.
+bool MayAcceptDuplicateParty(const QString& profile, const KeyRightsReader& rights);
 
 // True when the number may be stored. An existing client being edited may
 // keep a VAT number that another party shares, after the question.

@@ -2,9 +2,11 @@
 // clients and suppliers, and who may accept a duplicate.
 #include <gtest/gtest.h>
 
-#include "../users/AdminFixture.h"
-#include "company/PartyTaxChecks.h"
+#include <stdexcept>
+
+#include "registries/RegistriesTestSupport.h"
 #include "support/ScriptedPrompter.h"
+#include "tax/PartyTaxChecks.h"
 
 using namespace velmarp;
 
@@ -13,17 +15,20 @@ namespace {
 class PartyTaxChecksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fx_.company().execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclpiva, cmclcfiscale) VALUES "
+        fx_.connection().execute("DELETE FROM BancheCliFor");
+        fx_.connection().execute("DELETE FROM TbClient");
+        fx_.connection().execute("DELETE FROM TbFornitori");
+        fx_.connection().execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclpiva, cmclcfiscale) VALUES "
                               "('C001', 'Alfa', '12345678903', 'RSSMRA85T10A562S'), ('C002', 'Beta', '', '')");
-        fx_.company().execute("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfopiva, cmfocfiscale) VALUES "
+        fx_.connection().execute("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfopiva, cmfocfiscale) VALUES "
                               "('F001', 'Gamma', '22222222220', '')");
     }
-    test::AdminFixture fx_;
+    test::RegistriesDatabase fx_{db::Engine::SQLite};
     test::ScriptedPrompter prompter_;
 };
 
 TEST_F(PartyTaxChecksTest, Duplicates) {
-    db::Connection& c = fx_.company();
+    db::Connection& c = fx_.connection();
     const QString dupVat = "Partita I.V.A. già esistente per il codice anagrafico 'C001'";
     const QString dupFis = "Codice fiscale già esistente per il codice anagrafico 'C001'";
     const struct {
@@ -69,21 +74,26 @@ TEST_F(PartyTaxChecksTest, Duplicates) {
 // A supplier's duplicate, then a failure while testing whether the party is
 // an existing client: the error is shown and the number refused, never let through.
 TEST_F(PartyTaxChecksTest, DatabaseErrorGrantsNothing) {
-    fx_.company().execute("DROP TABLE TbClient");
+    fx_.connection().execute("DROP TABLE TbClient");
     prompter_.answer(PromptAnswer::Ok);  // the error box
-    EXPECT_FALSE(VerificaPIVA(fx_.company(), false, "22222222220", "F009", "F"));
+    EXPECT_FALSE(VerificaPIVA(fx_.connection(), false, "22222222220", "F009", "F"));
     ASSERT_EQ(prompter_.asked().size(), 1u);
     EXPECT_EQ(prompter_.asked().back().title, "Controllo dati fiscali");
     EXPECT_FALSE(prompter_.asked().back().text.contains("Proseguire comunque"));
 }
 
-TEST_F(PartyTaxChecksTest, WhoMayAcceptADuplicate) {
-    EXPECT_TRUE(MayAcceptDuplicateParty(fx_.app()));  // Administrators
-    fx_.session().UserProfile = "Operatori";
-    EXPECT_FALSE(MayAcceptDuplicateParty(fx_.app()));
-    fx_.base().execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES ('Operatori', ?, 'full')",
-                       {Value(kDuplicatePartyRight)});
-    EXPECT_TRUE(MayAcceptDuplicateParty(fx_.app()));
+// The profile "Administrators" always may; others only with FULL on the
+// key; a rights look-up that fails grants nothing.
+TEST(PartyTaxRights, WhoMayAcceptADuplicate) {
+    auto level = [](const char* l) { return [l](const QString&) { return QStringList{l, "", ""}; }; };
+    EXPECT_TRUE(MayAcceptDuplicateParty("administrators", {}));
+    EXPECT_FALSE(MayAcceptDuplicateParty("Operatori", {}));
+    EXPECT_FALSE(MayAcceptDuplicateParty("Operatori", level("")));
+    EXPECT_FALSE(MayAcceptDuplicateParty("Operatori", level("EDIT")));
+    EXPECT_TRUE(MayAcceptDuplicateParty("Operatori", level("full")));
+    EXPECT_FALSE(MayAcceptDuplicateParty("Operatori", [](const QString&) -> QStringList {
+        throw std::runtime_error("rights table missing");
+    }));
 }
 
 }  // namespace
