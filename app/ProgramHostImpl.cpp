@@ -13,6 +13,7 @@
 #include "duedates/SavedDocumentDueDates.h"
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
+#include "mainwindow/frmMain.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -43,6 +44,8 @@ int ProgramHostImpl::GetAnnoEsercizio(int esercizio) {
 void ProgramHostImpl::StatusText(const QString& text) { session_.app().AppMsg(text); }
 
 void ProgramHostImpl::Hint(const QString& text) { session_.app().Hint(text); }
+
+void ProgramHostImpl::ShowDataWindow(QWidget* form) { shell_.window().openChild(form); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
 
