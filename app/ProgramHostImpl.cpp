@@ -7,6 +7,8 @@
 #include "call/cReport.h"
 #include "cFTEL.h"
 #include "context/ConfigContabile.h"
+#include "duedates/DueDateDeletion.h"
+#include "duedates/DueDateGeneration.h"
 #include "duedates/InstalmentStates.h"
 #include "duedates/SavedDocumentDueDates.h"
 #include "mail/Mailer.h"
@@ -72,6 +74,26 @@ QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
     QString text;
     return collections::VerificaScadenzeDoc(context, esercizio, 0, numero, text);
+}
+
+QString ProgramHostImpl::AvvisoScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
+    QString text;
+    collections::VerificaScadenzeDoc(context, esercizio, 0, numero, text);
+    return text;
+}
+
+std::optional<int> ProgramHostImpl::CreaScadenze(const documents::DocumentContext& context, int esercizio,
+                                                 long long numRegMag, int sign, QStringList* warnings) {
+    return collections::CreaScadenze(context, esercizio, 0, numRegMag, sign, warnings);
+}
+
+bool ProgramHostImpl::ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio,
+                                                    long long numRegMag) {
+    return collections::ConfermaRigenerazioneScadenze(context, esercizio, numRegMag);
+}
+
+bool ProgramHostImpl::DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
+    return collections::DeleteScadenze(context, esercizio, numRegMag);
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {

@@ -33,6 +33,12 @@ public:
     std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
                                                     long long numero) override;
     int VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) override;
+    QString AvvisoScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) override;
+    std::optional<int> CreaScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag,
+                                    int sign, QStringList* warnings) override;
+    bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio,
+                                       long long numRegMag) override;
+    bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

@@ -103,6 +103,33 @@ public:
         return 0;
     }
 
+    // The warning listing what was done on a document's instalments (as
+    // VerificaScadenzeDoc counts it); empty when nothing needs attention.
+    virtual QString AvvisoScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
+        return {};
+    }
+    // Creates, or creates again, the due dates of document (esercizio,
+    // numRegMag) inside the caller's transaction, every amount times `sign`
+    // (-1 for credit notes); 0 when done, else the generation's code. What to
+    // tell the user after the commit lands in `warnings`. Nothing
+    // (std::nullopt) when no due-date engine is there.
+    virtual std::optional<int> CreaScadenze(const documents::DocumentContext& context, int esercizio,
+                                            long long numRegMag, int sign, QStringList* warnings) {
+        return std::nullopt;
+    }
+    // Asks, before a save's transaction, whether the due dates of a document
+    // whose instalments were worked on may be generated again; true when there
+    // is nothing to ask.
+    virtual bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio,
+                                               long long numRegMag) {
+        return true;
+    }
+    // Deletes the due dates of a document, asking and telling as it goes;
+    // true when they were deleted.
+    virtual bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
+        return false;
+    }
+
     // --- Extension hooks ---
     // Broadcasts the event (name and arguments) to the loaded components in
     // load order until one answers 0; NoExtensionAnswered when none did. A

@@ -14,7 +14,7 @@ SummaryEntry& join(std::vector<SummaryEntry>& entries, const QString& code, Deci
             return e;
         }
     }
-    entries.push_back({code, rate, Money(), Money(), Money()});
+    entries.push_back({code, rate, Money(), Money(), Money(), Decimal8()});
     return entries.back();
 }
 
@@ -33,7 +33,11 @@ DocumentTotals SumDocument(const std::vector<TotalsRow>& rows, const TotalsRules
         } else {
             outsideSummary += row.taxable;
         }
-        if (!row.withholdingCode.isEmpty()) join(t.withholding, row.withholdingCode, row.withholdingRate).taxable += row.taxable;
+        if (!row.withholdingCode.isEmpty()) {
+            SummaryEntry& w = join(t.withholding, row.withholdingCode, row.withholdingRate);
+            w.taxable += row.taxable;
+            w.notSubject = row.withholdingNotSubject;
+        }
         t.quantity += row.quantity;
     }
     t.taxable = outsideSummary;
@@ -51,8 +55,9 @@ DocumentTotals SumDocument(const std::vector<TotalsRow>& rows, const TotalsRules
     }
     for (SummaryEntry& e : t.withholding) {
         if (e.rate.isZero()) continue;
-        t.withholdingTaxable += e.taxable;
-        e.amount = PercentOf(e.taxable, e.rate, rules.decimals, AmountRounding::HalfUp);
+        const Money subject = e.taxable - PercentOf(e.taxable, e.notSubject, rules.decimals, AmountRounding::HalfUp);
+        t.withholdingTaxable += subject;
+        e.amount = PercentOf(subject, e.rate, rules.decimals, AmountRounding::HalfUp);
         t.withholdingAmount += e.amount;
     }
     t.total = t.taxable + t.tax;

@@ -18,6 +18,7 @@ struct TotalsRow {
     Money gross;    // the row's total, used by VAT-inclusive documents
     QString withholdingCode;
     Decimal8 withholdingRate;
+    Decimal8 withholdingNotSubject;  // percent of the taxable the code leaves out of the withholding
     Decimal8 quantity;
 };
 
@@ -38,12 +39,15 @@ struct SummaryEntry {
     Money taxable;
     Money gross;
     Money amount;  // the VAT of the code, or the withholding
+    Decimal8 notSubject;  // withholding entries: the code's share left out, in percent
 };
 
 struct DocumentTotals {
     std::vector<SummaryEntry> vat;
     std::vector<SummaryEntry> withholding;
     Money taxable, tax, total;  // total = taxable + tax; the withholding is not subtracted
+    // The part of the withholding entries' taxable subject to withholding,
+    // and the withholding on it.
     Money withholdingTaxable, withholdingAmount;
     Decimal8 quantity;          // rounded to 2 places
     bool anyRow = false;        // at least one row counted

@@ -37,8 +37,9 @@ std::optional<StoredHeader> readHeader(db::Connection& c, int esercizio, long lo
 // The rows by NumRiga with their amounts rounded to the currency's decimals.
 std::vector<TotalsRow> readRows(db::Connection& c, int esercizio, long long numero, int decimals) {
     std::vector<TotalsRow> rows;
-    c.forEachRow(QStringLiteral("SELECT TotImp, TotRiga, CodIVA, Aliquota, CodRit, AliqRit, Quantita "
-                                "FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga"),
+    c.forEachRow(QStringLiteral("SELECT m.TotImp, m.TotRiga, m.CodIVA, m.Aliquota, m.CodRit, m.AliqRit, m.Quantita, "
+                                "w.dbl3 FROM MovimentiMagazzino m LEFT JOIN Tabelle w ON w.Cat = 'RI' AND "
+                                "w.Cod = m.CodRit WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
                      TotalsRow row;
                      row.taxable = RoundAmount(r.value(0).toMoney(), decimals, AmountRounding::HalfUp);
@@ -48,6 +49,8 @@ std::vector<TotalsRow> readRows(db::Connection& c, int esercizio, long long nume
                      row.withholdingCode = r.value(4).toText();
                      row.withholdingRate = row.withholdingCode.isEmpty() ? Decimal8() : r.value(5).toDecimal();
                      row.quantity = r.value(6).toDecimal();
+                     if (!row.withholdingCode.isEmpty() && !r.value(7).isNull())
+                         row.withholdingNotSubject = r.value(7).toDecimal();
                      rows.push_back(row);
                      return true;
                  });

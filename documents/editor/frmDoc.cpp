@@ -16,6 +16,7 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "engine/ArticleLookups.h"
 #include "dialogs/FormHelpers.h"
 #include "errors/ErrorReporter.h"
 #include "fileview/FileView.h"
@@ -173,6 +174,7 @@ void frmDoc::Clear(int mode) {
     restoreGridLayout();
     grid_->MoveTo(1, 0);
     serviceLinks_.assign(size_t(grid_->Rows()), 0);
+    articlesShown_.clear();
 
     attachments_->Clear();
     attachments_->setEnabledState(true);
@@ -209,7 +211,8 @@ void frmDoc::Clear(int mode) {
         settings.decimals = currency_.decimals;
         settings.hasWithholding = type_.GestioneRit;
         settings.flgImballi = type_.FlgImballi;
-        engine_ = std::make_unique<EditorEngine>(settings);
+        engine_ = std::make_unique<EditorEngine>(settings, ArticlePackageUnits(ctx), ArticleContributionPercent(ctx));
+        engine_->setWithholdingShare(WithholdingNotSubjectShare(ctx));
         const QString shown = text(QStringLiteral("txt(5)"));
         if (shown != navigation_.seriesKey()) navigation_.load(ctx.connection, fiscalYear(), TipoDoc, shown);
     } catch (const std::exception& e) {

@@ -10,11 +10,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "calc/Currencies.h"
 #include "editor/DocGridColumns.h"
+#include "editor/DocumentSave.h"
 #include "editor/EditorRules.h"
 #include "editor/StoredDocument.h"
 #include "engine/EditorEngine.h"
@@ -57,9 +59,9 @@ public:
     // 0: new numbers and the focus on the number; 1: neither; 2: new numbers only.
     void Clear(int mode);
     void ShowData() override;
-    bool SaveData() override { return false; }
-    bool DataOK() override { return false; }
-    bool Delete() override { return false; }
+    bool SaveData() override;
+    bool DataOK() override;
+    bool Delete() override;
     bool Validate(int mode, QWidget* control, int row = -1, int col = -1) override;
     void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
     void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
@@ -122,6 +124,19 @@ private:
     // A click on the counterpart's label: its registry, for clients and other parties.
     void openPartyRegistry();
     DocumentContext context() const;
+    // The grid's rows as texts, up to the last non-empty one, with their services.
+    std::vector<std::vector<QString>> gridTexts(std::vector<long long>& services) const;
+    DocumentDraft draft();
+    // The rule of a row cell; the row and the totals follow an accepted amount or code.
+    bool validateCell(int mode, int row, int col);
+    void recomputeFromGrid();
+    // The defaults an accepted article brings to its row.
+    void applyArticle(int row, const QString& article);
+    // The follow-ups of the client and of the payment terms.
+    void applyClient();
+    void applyPayment();
+    // The question on a party that is not active and the credit limit; false when the user declined.
+    bool partyUsable(QString& message);
 
     TipoDocInfo type_;
     int annoDoc_ = 0;
@@ -146,6 +161,7 @@ private:
     std::unique_ptr<EditorEngine> engine_;
     std::vector<DocGridColumn> columns_;
     std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
+    std::map<int, QString> articlesShown_;  // the article each grid row last showed
 
     QWidget* accounting_ = nullptr;
     QTabBar* tabs_ = nullptr;

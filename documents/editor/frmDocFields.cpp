@@ -14,6 +14,7 @@
 #include "db/Connection.h"
 #include "dialogs/FormHelpers.h"
 #include "editor/DocFields.h"
+#include "editor/EditorCellRules.h"
 #include "editor/EditorPickLists.h"
 #include "errors/ErrorReporter.h"
 #include "forms/CheckField.h"
@@ -52,7 +53,7 @@ QString partyCaption(const QString& type) {
 
 bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
     if (suspended_ || !ctl) return false;
-    if (ctl == grid_) return true;
+    if (ctl == grid_) return validateCell(mode, row, col);
     const forms::FieldSpec* field = forms::FindField(DocFieldTable(), forms::ControlKey(ctl));
     if (!field) return true;
     int code = forms::FieldValid;
@@ -60,8 +61,16 @@ bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
         forms::CheckField(ctl, field->check, field->maxLength, field->required, code, row, col);
     else if (field->required && forms::DisplayText(forms::ControlValue(ctl)).isEmpty())
         code = forms::FieldRequired;
+    QString message;
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(8)") && !partyUsable(message))
+        code = forms::FieldOwnMessage;
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(6)")) {
+        const CellOutcome causal = CheckAllowedCausal(text(field->key), type_.CauAmmesse, type_.Descrizione);
+        code = causal.code;
+        message = causal.message;
+    }
     if (code == forms::FieldValid) Lookup(ctl, code, row, col);
-    return forms::ShowFieldError(code, QString(), ctl, mode);
+    return forms::ShowFieldError(code, message, ctl, mode);
 }
 
 void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
@@ -108,6 +117,10 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
                 forms::SetControlText(control(QStringLiteral("pnl(6)")), text(QStringLiteral("pnlTipoAnag")).toUpper());
                 decode(QStringLiteral("pnl(6)"));
             }
+        } else if (key == QLatin1String("txt(8)")) {
+            applyClient();
+        } else if (key == QLatin1String("txt(15)")) {
+            applyPayment();
         } else if (key == QLatin1String("txt(10)")) {
             // The exchange rate of the currency; a currency without a rate gives 0, which the rate's check refuses.
             Decimal8 rate;

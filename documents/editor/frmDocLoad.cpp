@@ -157,6 +157,8 @@ void frmDoc::fillRows(const std::vector<StoredRow>& rows) {
         engineRows.push_back(row.amounts);
         if (serviceLinks_.size() <= size_t(r)) serviceLinks_.resize(size_t(grid_->Rows()), 0);
         serviceLinks_[size_t(r)] = row.idServizio;
+        const int articleCol = DocColumnIndex(columns_, QStringLiteral("articolo"));
+        if (articleCol >= 0) articlesShown_[r] = row.cells[size_t(articleCol)];
     }
     grid_->setRedrawEnabled(true);
     grid_->Refresh();

@@ -23,4 +23,12 @@ ContributionLookup ArticleContributionPercent(const DocumentContext& context) {
     };
 }
 
+WithholdingShareLookup WithholdingNotSubjectShare(const DocumentContext& context) {
+    db::Connection* c = &context.connection;
+    return [c](const QString& code) {
+        db::Recordset r = c->query(QStringLiteral("SELECT dbl3 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(code)});
+        return r.isEmpty() ? Decimal8() : r.value(0).toDecimal();
+    };
+}
+
 }  // namespace velmarp::documents

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's readings of the article catalogue on the company database.
+// The engine's readings of the article catalogue and of the withholding
+// codes on the company database.
 
 #include "engine/EditorEngine.h"
 #include "records/DocumentContext.h"
@@ -10,5 +11,7 @@ namespace velmarp::documents {
 // qtaimbven of the one whose CodImbVen is.
 PackageUnitsLookup ArticlePackageUnits(const DocumentContext& context);
 ContributionLookup ArticleContributionPercent(const DocumentContext& context);
+// The "% non soggetta" of a withholding code ('RI' row of Tabelle, dbl3).
+WithholdingShareLookup WithholdingNotSubjectShare(const DocumentContext& context);
 
 }  // namespace velmarp::documents

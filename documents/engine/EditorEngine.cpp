@@ -44,6 +44,7 @@ const DocumentTotals& EditorEngine::Recalc() {
         if (settings_.hasWithholding) {
             t.withholdingCode = row.codRit;
             t.withholdingRate = row.codRit.isEmpty() ? Decimal8() : row.aliqRit;
+            if (!row.codRit.isEmpty() && withholdingShare_) t.withholdingNotSubject = withholdingShare_(row.codRit);
         }
         t.quantity = row.qta;
         sums.push_back(t);

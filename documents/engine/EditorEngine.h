@@ -54,12 +54,16 @@ using PackageUnitsLookup = std::function<Decimal8(const QString& article, const 
 // The contribution percentage (PctRicalcolo) of an article; 0 when it does not exist.
 using ContributionLookup = std::function<Decimal8(const QString& article)>;
 
+// The share (percent) of the taxable a withholding code leaves out; 0 when none.
+using WithholdingShareLookup = std::function<Decimal8(const QString& code)>;
+
 class EditorEngine {
 public:
     explicit EditorEngine(EditorSettings settings, PackageUnitsLookup packages = {},
                           ContributionLookup contribution = {});
 
     EditorSettings& settings() { return settings_; }
+    void setWithholdingShare(WithholdingShareLookup lookup) { withholdingShare_ = std::move(lookup); }
     std::vector<EditorRow>& rows() { return rows_; }
     const std::vector<EditorRow>& rows() const { return rows_; }
 
@@ -83,6 +87,7 @@ private:
     EditorSettings settings_;
     PackageUnitsLookup packages_;
     ContributionLookup contribution_;
+    WithholdingShareLookup withholdingShare_;
     std::vector<EditorRow> rows_;
     DocumentTotals totals_;
 };

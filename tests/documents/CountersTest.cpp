@@ -185,19 +185,6 @@ TEST(DocumentCountersPostgres, TwoConnectionsTakeDistinctNumbersWithoutGaps) {
     ExpectInterleavedDistinctWithoutGaps(a, b, kTakesEach);
 }
 
-// Every worker adds a byte to the shared barrier file, then waits for the others'.
-void MeetAtBarrier(const QString& path, int workers) {
-    QFile barrier(path);
-    ASSERT_TRUE(barrier.open(QIODevice::Append));
-    barrier.write("x");
-    barrier.close();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (QFileInfo(path).size() < workers) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other worker never came";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // The worker of the next test, run in a process of its own.
 TEST(DocumentCountersWorker, TakeNumbersIntoFile) {
     const QString database = qEnvironmentVariable("VELMARP_COUNTER_DB");
@@ -211,7 +198,7 @@ TEST(DocumentCountersWorker, TakeNumbersIntoFile) {
     QFile out(qEnvironmentVariable("VELMARP_COUNTER_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     const QString barrier = qEnvironmentVariable("VELMARP_COUNTER_BARRIER");
-    for (long long n : TakeNumbers(*connection, kTakesEach, [&] { MeetAtBarrier(barrier, 2); }))
+    for (long long n : TakeNumbers(*connection, kTakesEach, [&] { test::MeetAtBarrier(barrier, 2); }))
         out.write(QByteArray::number(n) + '\n');
 }
 

@@ -1,5 +1,11 @@
 #include "documents/DocumentsDatabase.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <thread>
+#include <gtest/gtest.h>
+
 #include "Catalogues.h"
 #include "db/schema/DatabaseCreation.h"
 
@@ -30,6 +36,18 @@ void DocumentsDatabase::addCurrency(const QString& code, const QString& format, 
                                         "Simbolo) VALUES (?, ?, ?, ?, ?, ?)"),
                          {Value(code), Value(code), Value(*Decimal8::parse(cambio.toStdString())),
                           Value(*Decimal8::parse(cambioEur.toStdString())), Value(format), Value(code)});
+}
+
+void MeetAtBarrier(const QString& path, int workers) {
+    QFile barrier(path);
+    ASSERT_TRUE(barrier.open(QIODevice::Append));
+    barrier.write("x");
+    barrier.close();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (QFileInfo(path).size() < workers) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other worker never came";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace velmarp::test

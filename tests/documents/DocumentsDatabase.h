@@ -27,4 +27,8 @@ private:
     documents::DocumentContext context_;
 };
 
+// Every worker process adds a byte to the shared barrier file, then waits
+// (a minute at most) for the others'.
+void MeetAtBarrier(const QString& path, int workers);
+
 }  // namespace velmarp::test

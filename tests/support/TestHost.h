@@ -16,6 +16,11 @@ public:
     TestHost& operator=(const TestHost&) = delete;
 
     std::function<std::optional<QString>(const documents::DocumentContext&, int esercizio, long long numero)> dueDates;
+    std::function<std::optional<int>(const documents::DocumentContext&, int esercizio, long long numRegMag, int sign,
+                                     QStringList* warnings)>
+        creaScadenze;
+    std::function<QString(const documents::DocumentContext&, int esercizio, long long numero)> dueDateWarning;
+    std::function<QString(const QString& code)> vatClass;
     std::function<int(const QVariantList& event, QVariant* reply)> hooks;
     std::function<bool(const QString& key)> commands;
     std::function<QStringList(const QString& key)> rights;
@@ -24,6 +29,14 @@ public:
                                                     long long numero) override {
         return dueDates ? dueDates(context, esercizio, numero) : std::nullopt;
     }
+    std::optional<int> CreaScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag,
+                                    int sign, QStringList* warnings) override {
+        return creaScadenze ? creaScadenze(context, esercizio, numRegMag, sign, warnings) : std::nullopt;
+    }
+    QString AvvisoScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) override {
+        return dueDateWarning ? dueDateWarning(context, esercizio, numero) : QString();
+    }
+    QString GetClasseIva(const QString& code) override { return vatClass ? vatClass(code) : QString(); }
     int RaiseHook(const QVariantList& event, QVariant* reply) override {
         return hooks ? hooks(event, reply) : host::NoExtensionAnswered;
     }

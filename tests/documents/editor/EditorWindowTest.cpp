@@ -377,6 +377,8 @@ TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {
 }
 
 TEST_P(EditorWindow, GridListsWriteTheChoiceAndF9WithoutExtensionChangesNothing) {
+    // The article typed is in the catalogue: leaving its cell accepts it.
+    db_.connection().execute(QStringLiteral("INSERT INTO Articoli (CodArt, Descrizione) VALUES ('ABC', 'Servizio ABC')"));
     frmDoc& w = open();
     FlexGrid* g = w.grid();
     const int article = g->ColByName(QStringLiteral("articolo"));
@@ -393,6 +395,7 @@ TEST_P(EditorWindow, GridListsWriteTheChoiceAndF9WithoutExtensionChangesNothing)
         return true;
     });
     const int vat = g->ColByName(QStringLiteral("codiva"));
+    g->MoveTo(1, vat);  // the article's cell is left (and its defaults written) before the list opens
     w.Browse(g, 1, vat);
     forms::SetFieldListOpener(nullptr);
     EXPECT_EQ(opened.title, QStringLiteral("Codici I.V.A."));

@@ -1,0 +1,74 @@
+#include "editor/ArticleRowDefaults.h"
+
+#include "ProgramHost.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "prices/ArticlePrice.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::documents {
+
+std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContext& context, const ArticleRowRequest& r) {
+    std::vector<std::pair<QString, QString>> fills;
+    db::Connection& c = context.connection;
+    const db::Recordset a = c.query(
+        QStringLiteral("SELECT Descrizione, CodUM, CodUMVen, CodUMAcq, ContoRic, CodIVAVen, CodIva, CodRit, TipoZaru "
+                       "FROM Articoli WHERE CodArt = ?"),
+        {Value(r.article)});
+    if (a.isEmpty()) return fills;
+    auto cell = [&](const char* key) {
+        const auto it = r.cells.find(QString::fromLatin1(key));
+        return it == r.cells.end() ? QString() : it->second.trimmed();
+    };
+    auto fill = [&](const char* key, const QString& text) {
+        if (r.changed || cell(key).isEmpty()) fills.emplace_back(QString::fromLatin1(key), text);
+    };
+    const QString kind = r.tipoMov.toUpper();
+    if (r.changed)
+        fills.emplace_back(QStringLiteral("descrizione"), a.text(QStringLiteral("Descrizione")).trimmed());
+    if (kind == QLatin1String("V") || kind == QLatin1String("A")) {
+        const bool sale = kind == QLatin1String("V");
+        fill("UM", a.text(sale ? QStringLiteral("CodUMVen") : QStringLiteral("CodUMAcq")));
+        // The catalogue keeps a revenue account only; purchases keep the row's.
+        if (sale) fill("contropartita", a.text(QStringLiteral("ContoRic")));
+        const QString own = a.text(sale ? QStringLiteral("CodIVAVen") : QStringLiteral("CodIva"));
+        QString vat = own;
+        if (!r.partyVatCode.isEmpty()) {
+            const QString vatClass = sale ? host::Host().GetClasseIva(own).toUpper() : QString();
+            if (vatClass != QLatin1String("ES") && vatClass != QLatin1String("FC") && vatClass != QLatin1String("NI"))
+                vat = r.partyVatCode;
+        }
+        if (r.changed || cell("codiva").isEmpty()) {
+            fills.emplace_back(QStringLiteral("codiva"), vat);
+            const db::Recordset rate =
+                c.query(QStringLiteral("SELECT Aliquota FROM TabIVA WHERE Codice_IVA = ?"), {Value(vat)});
+            const Decimal8 aliquota = rate.isEmpty() ? Decimal8() : rate.decimal(QStringLiteral("Aliquota"));
+            fills.emplace_back(QStringLiteral("%iva"), aliquota.isZero() ? QString() : aliquota.toItalian(2, false));
+        }
+    } else {
+        fill("UM", a.text(QStringLiteral("CodUM")));
+    }
+    const QString price = cell("prezzo");
+    if (r.changed || price.isEmpty() || Decimal8::parseItalian(price, Rounding::HalfUp).value_or(Decimal8()).isZero()) {
+        const QString supplier = r.partyType.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? r.partyCode : QString();
+        const QString client = r.partyType.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0 ? r.partyCode : QString();
+        const ArticlePrice p = RecuperoPrezzoArticolo(context, r.article, r.deposito, r.codLis, r.valoreProp, r.contratto,
+                                                      supplier, client, r.date);
+        if (r.changed)
+            fills.emplace_back(QStringLiteral("prezzo"),
+                               FormatAsText(Value(p.price), QStringLiteral("#,0.00####;-#,0.00####;#")));
+        if (!p.discount1.isZero()) fills.emplace_back(QStringLiteral("sc1"), p.discount1.toItalian(2, false));
+        if (!p.discount2.isZero()) fills.emplace_back(QStringLiteral("sc2"), p.discount2.toItalian(2, false));
+    }
+    if (r.hasWithholding && (r.changed || cell("codrit").isEmpty())) {
+        const QString code = r.partyNoWithholding ? QString() : a.text(QStringLiteral("CodRit"));
+        fills.emplace_back(QStringLiteral("codrit"), code);
+        const db::Recordset rate = c.query(QStringLiteral("SELECT sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(code)});
+        const Decimal8 aliq = code.isEmpty() || rate.isEmpty() ? Decimal8() : rate.decimal(QStringLiteral("sng1"));
+        fills.emplace_back(QStringLiteral("aliqrit"), aliq.isZero() ? QString() : aliq.toItalian(2, false));
+    }
+    fills.emplace_back(QStringLiteral("TipoZaru"), QString::number(a.integer(QStringLiteral("TipoZaru"))));
+    return fills;
+}
+
+}  // namespace velmarp::documents

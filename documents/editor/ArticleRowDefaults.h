@@ -1,0 +1,37 @@
+#pragma once
+// What an article typed into a row of the editor brings: description, unit,
+// revenue or cost account, VAT code (the party's own, unless the article's
+// is exempt, out of scope or not taxable), withholding code (none for a
+// party without withholding), kind of line and price. A default fills its
+// cell when the article changed or the cell is empty; the price only when
+// the article changed or the row has none.
+
+#include <QDate>
+#include <QString>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "records/DocumentContext.h"
+
+namespace velmarp::documents {
+
+struct ArticleRowRequest {
+    QString article;
+    bool changed = true;                 // differs from the article the row showed
+    std::map<QString, QString> cells;    // the row's cells now, by column key
+    QString tipoMov = QStringLiteral("V");  // of the causal: V sale, A purchase, X other
+    int valoreProp = 1;                  // the causal's price kind
+    QString partyType, partyCode;        // the counterpart
+    QString partyVatCode;                // the counterpart's default VAT code; empty: none
+    bool partyNoWithholding = false;
+    bool hasWithholding = true;          // the grid has the withholding code column
+    QString deposito, codLis, contratto;
+    QDate date;                          // the row's reference date, else the document's
+};
+
+// The cells to write, in order (column key, text); empty when the article does not exist.
+std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContext& context,
+                                                            const ArticleRowRequest& request);
+
+}  // namespace velmarp::documents

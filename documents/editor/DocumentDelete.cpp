@@ -1,0 +1,140 @@
+#include "editor/DocumentDelete.h"
+
+#include "ProgramHost.h"
+#include "counters/DocumentCounters.h"
+#include "db/Connection.h"
+#include "db/OperationRunner.h"
+#include "db/Recordset.h"
+#include "errors/ErrorReporter.h"
+#include "records/AuditLog.h"
+#include "stock/StockLedger.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+QString dateText(const QDateTime& d) { return d.date().toString(QStringLiteral("dd/MM/yyyy")); }
+
+// Ends the deletion: rolled back, then the messages (none for a veto) are shown.
+struct DeleteRefused {
+    std::vector<SaveMessage> messages;
+};
+
+// The document this one generated, while it exists: "<type> N° <series><number> del <date>".
+QString linkedDocument(db::Connection& c, const db::Recordset& header) {
+    if (header.integer(QStringLiteral("Link_Numero")) == 0) return {};
+    const db::Recordset linked = c.query(
+        QStringLiteral("SELECT TipoDoc, SerieDoc, NumDoc, DataDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+        {header.value(QStringLiteral("Link_Esercizio")), header.value(QStringLiteral("Link_Numero"))});
+    if (linked.isEmpty()) return {};
+    return QStringLiteral("%1 N° %2%3 del %4")
+        .arg(linked.text(QStringLiteral("TipoDoc")), linked.text(QStringLiteral("SerieDoc")))
+        .arg(linked.integer(QStringLiteral("NumDoc")))
+        .arg(dateText(linked.dateTime(QStringLiteral("DataDoc"))));
+}
+
+}  // namespace
+
+int ServicesBilledBy(db::Connection& connection, int esercizio, long long numero) {
+    return int(connection
+                   .query(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE RifEsercizio = ? AND RifNumero = ?"),
+                          {Value(esercizio), Value(numero)})
+                   .integer(QStringLiteral("n")));
+}
+
+QString DeleteQuestion(const DeleteRequest& r) {
+    return QStringLiteral("Eliminare il documento N° %1%2 del %3 ?").arg(r.serieDoc).arg(r.numDoc).arg(dateText(r.dataDoc));
+}
+
+DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& r) {
+    DeleteOutcome out;
+    auto tell = [&](const QString& text, PromptIcon icon) { out.messages.push_back({text, DeleteTitle, icon}); };
+    const QString level = host::Host().KeyRights(QStringLiteral("documenti\\") + r.type.Codice).value(0).toUpper();
+    for (const char* denied : {"NONE", "VIEW", "PRINT", "EDIT"})
+        if (level == QLatin1String(denied)) {
+            tell(host::kKeyDenied, PromptIcon::Warning);
+            return out;
+        }
+    db::Connection& c = context.connection;
+    const QString blocking = host::Host().AvvisoScadenzeDoc(context, r.esercizio, r.numero);
+    if (!blocking.isEmpty()) {
+        tell(blocking + QStringLiteral("Per poter eliminare il documento è necessario eliminare/ripristinare le "
+                                       "relative scadenze.\n"),
+             PromptIcon::Information);
+        return out;
+    }
+    QString audit;
+    QString counterpart;
+    long long numDocShown = r.numDoc;
+    bool done = false;
+    try {
+        done = db::RunOperation(c, DeleteTitle, [&] {
+            const db::Recordset header = c.query(
+                QStringLiteral("SELECT ID, TipoControparte, Contropartita, Totale, Link_Esercizio, Link_Numero "
+                               "FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                {Value(r.esercizio), Value(r.numero)});
+            if (header.isEmpty())
+                throw DeleteRefused{{{QStringLiteral("Il documento non esiste più."), DeleteTitle, PromptIcon::Warning}}};
+            const QString linked = linkedDocument(c, header);
+            if (!linked.isEmpty())
+                throw DeleteRefused{{{QStringLiteral("Eliminare prima il documento collegato ") + linked, DeleteTitle,
+                                      PromptIcon::Warning}}};
+            const int answer = host::Host().RaiseHook({QStringLiteral("DocDelete"), r.esercizio, r.numero});
+            if (answer != 0 && answer != host::NoExtensionAnswered) throw DeleteRefused{};
+            const int stock = DocAggiornaMagazzino(context, r.esercizio, r.numero, -1, false);
+            if (stock == StockClosed)
+                throw DeleteRefused{{{QStringLiteral("Impossibile aggiornare! Esercizio chiuso!"), DeleteTitle,
+                                      PromptIcon::Warning}}};
+            if (stock != 0)
+                throw DeleteRefused{{{QStringLiteral("Errore %1 durante l'aggiornamento dei movimenti.").arg(stock),
+                                      DeleteTitle, PromptIcon::Warning}}};
+            const std::vector<Value> key{Value(r.esercizio), Value(r.numero)};
+            c.execute(QStringLiteral("DELETE FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"), key);
+            c.execute(QStringLiteral("DELETE FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"), key);
+            c.execute(QStringLiteral("DELETE FROM MovMagExt WHERE IDRec = ?"), {header.value(QStringLiteral("ID"))});
+            c.execute(QStringLiteral("DELETE FROM ScadRighe WHERE Esercizio = ? AND Numero IN (SELECT Numero FROM "
+                                     "Scadenze WHERE Esercizio = ? AND NumRegMag = ?)"),
+                      {Value(r.esercizio), Value(r.esercizio), Value(r.numero)});
+            c.execute(QStringLiteral("DELETE FROM Scadenze WHERE Esercizio = ? AND NumRegMag = ?"), key);
+            RecuperoNuovoNumeroRegistrazione(context, CounterMode::GiveBack, r.esercizio, CounterRegistration, r.numero);
+            const QString numbering = r.type.TipoDocNum.isEmpty() ? r.type.Codice : r.type.TipoDocNum;
+            numDocShown =
+                RecuperoNuovoNumeroDocumento(context, CounterMode::GiveBack, r.esercizio, numbering, r.serieDoc, r.numDoc);
+            counterpart = header.text(QStringLiteral("Contropartita"));
+            audit = QStringLiteral("Eliminazione documento %1 N° %2%3 del %4 - cod.%5:%6 Totale:%7")
+                        .arg(r.type.Codice, r.serieDoc)
+                        .arg(r.numDoc)
+                        .arg(dateText(r.dataDoc), header.text(QStringLiteral("TipoControparte")), counterpart,
+                             FormatAsText(header.value(QStringLiteral("Totale")), QStringLiteral("#,0.00")));
+            if (r.restoreServices) {
+                c.execute(QStringLiteral("UPDATE Servizi SET Stato = 0, RifEsercizio = NULL, RifNumero = NULL, "
+                                         "RifNumRiga = NULL WHERE RifEsercizio = ? AND RifNumero = ?"),
+                          key);
+                audit += QStringLiteral(" - Servizi ripristinati");
+            }
+        });
+    } catch (const DeleteRefused& refused) {
+        out.messages = refused.messages;
+        return out;
+    }
+    if (!done) return out;
+    AuditEntry entry;
+    entry.tipo = QStringLiteral("DOC");
+    entry.operazione = QStringLiteral("Eliminazione documento");
+    entry.log = audit;
+    entry.rifN1 = r.esercizio;
+    entry.rifN2 = r.numero;
+    entry.rifX2 = counterpart;
+    try {
+        WriteAuditLog(context, entry);
+    } catch (const std::exception& e) {
+        // The document is gone: the missing audit row is only reported.
+        MngError(e, DeleteTitle);
+    }
+    out.deleted = true;
+    out.numDocShown = numDocShown;
+    return out;
+}
+
+}  // namespace velmarp::documents

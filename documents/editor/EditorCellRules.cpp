@@ -1,0 +1,142 @@
+#include "editor/EditorCellRules.h"
+
+#include "core/Clock.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "forms/FieldShorthand.h"
+#include "forms/ValidationCodes.h"
+#include "lookups/ArticleCodes.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+bool readsAsNumber(const QString& t) {
+    return Decimal8::parseItalian(t, Rounding::HalfUp) || Decimal8::parse(t.toStdString(), Rounding::HalfUp);
+}
+
+// Text columns and their longest value.
+int maxLength(const QString& key) {
+    static const std::vector<std::pair<const char*, int>> lengths{
+        {"articolo", 20}, {"um", 5},     {"um2", 5},           {"codiva", 10}, {"codrit", 10},
+        {"codnc", 10},    {"umimb", 10}, {"contropartita", 7}, {"codartfor", 30}};
+    for (const auto& [k, n] : lengths)
+        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return n;
+    return 0;
+}
+
+bool isDateCell(const QString& key) {
+    return key.compare(QLatin1String("datarif"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("datacons"), Qt::CaseInsensitive) == 0;
+}
+
+// Cells whose acceptance recomputes the row and the totals.
+bool recalculates(const QString& key) {
+    for (const char* k : {"qta", "qtaimb", "prezzo", "scval", "sc1", "sc2", "sc3", "scextra", "%iva", "aliqrit",
+                          "codrit", "codiva", "totale"})
+        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString rateText(const Decimal8& rate) { return rate.isZero() ? QString() : rate.toItalian(2, false); }
+
+void lookUpArticle(const DocumentContext& context, CellOutcome& out) {
+    const int state = RecuperoStatoArticolo(context, out.text);
+    if (state == -2 || state == -1) {
+        out.code = 30;
+        out.message = state == -2 ? QStringLiteral("Il codice non è utilizzabile in quanto risulta BLOCCATO!")
+                                  : QStringLiteral("Il codice non è utilizzabile in quanto risulta OBSOLETO");
+        return;
+    }
+    db::Connection& c = context.connection;
+    auto exists = [&](const QString& code) {
+        return !c.query(QStringLiteral("SELECT CodArt FROM Articoli WHERE CodArt = ?"), {Value(code)}).isEmpty();
+    };
+    if (exists(out.text)) return;
+    QString found;
+    if (RicercaArticoloBarcode(context, out.text, found, {}) == 0 && exists(found)) {
+        out.text = found.toUpper();
+        return;
+    }
+    out.code = forms::FieldNotInArchive;
+    out.offerNewArticle = true;
+}
+
+}  // namespace
+
+CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGridColumn>& columns,
+                         const QString& key, const QString& text) {
+    CellOutcome out;
+    const QString k = key.toLower();
+    out.text = text.trimmed();
+    out.recalc = recalculates(k);
+    const int index = DocColumnIndex(columns, key);
+    const CellType type = index >= 0 ? columns[size_t(index)].type : CellType::Text;
+    if (out.text.isEmpty()) {
+        // No withholding without a code.
+        if (k == QLatin1String("codrit")) out.fills.emplace_back(QStringLiteral("aliqrit"), QString());
+        if (k == QLatin1String("codiva")) out.fills.emplace_back(QStringLiteral("%iva"), QString());
+        return out;
+    }
+    if (isDateCell(k)) {
+        const std::optional<QDate> d = forms::ReadDateEntry(out.text, Today());
+        if (!d) out.code = forms::FieldBadDate;
+        else out.text = forms::DateEntryText(*d);
+        return out;
+    }
+    if (type != CellType::Text && type != CellType::Boolean) {
+        if (!readsAsNumber(out.text)) out.code = forms::FieldNotNumeric;
+        return out;
+    }
+    if (const int n = maxLength(k); n > 0 && out.text.size() > n) {
+        out.code = forms::FieldTooLongBase + n;
+        return out;
+    }
+    if (k == QLatin1String("descrizione") || k == QLatin1String("codartfor")) return out;
+    out.text = out.text.toUpper();
+    db::Connection& c = context.connection;
+    if (k == QLatin1String("articolo")) {
+        lookUpArticle(context, out);
+    } else if (k == QLatin1String("codiva")) {
+        const db::Recordset r =
+            c.query(QStringLiteral("SELECT Codice_IVA, Aliquota FROM TabIVA WHERE Codice_IVA = ?"), {Value(out.text)});
+        if (r.isEmpty()) out.code = forms::FieldNotInArchive;
+        else out.fills.emplace_back(QStringLiteral("%iva"), rateText(r.decimal(QStringLiteral("Aliquota"))));
+    } else if (k == QLatin1String("codrit")) {
+        const db::Recordset r =
+            c.query(QStringLiteral("SELECT Cod, sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(out.text)});
+        if (r.isEmpty()) out.code = forms::FieldNotInArchive;
+        else out.fills.emplace_back(QStringLiteral("aliqrit"), rateText(r.decimal(QStringLiteral("sng1"))));
+    } else if (k == QLatin1String("contropartita")) {
+        if (out.text.size() == 7 && out.text.endsWith(QLatin1String("000"))) {
+            out.code = forms::FieldOwnMessage;
+            out.message = QStringLiteral("E' obbligatorio indicare un sottoconto!");
+        } else if (c.query(QStringLiteral("SELECT CmpCCodice FROM TbPiacon WHERE CmpCCodice = ?"), {Value(out.text)})
+                       .isEmpty()) {
+            out.code = forms::FieldNotInArchive;
+        }
+    } else {
+        const char* category = k == QLatin1String("um") || k == QLatin1String("um2") ? "UM"
+                               : k == QLatin1String("umimb")                        ? "IM"
+                               : k == QLatin1String("codnc")                        ? "NC"
+                                                                                    : nullptr;
+        if (category && c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = ? AND Cod = ?"),
+                                {Value(QString::fromLatin1(category)), Value(out.text)})
+                            .isEmpty())
+            out.code = forms::FieldNotInArchive;
+    }
+    return out;
+}
+
+CellOutcome CheckAllowedCausal(const QString& causal, const QString& allowed, const QString& typeDescription) {
+    CellOutcome out;
+    out.text = causal.trimmed().toUpper();
+    if (out.text.isEmpty() || allowed.trimmed().isEmpty()) return out;
+    if (!allowed.toUpper().contains(QLatin1Char('|') + out.text + QLatin1Char('|'))) {
+        out.code = 100;
+        out.message = QStringLiteral("Causale non ammessa per il documento '%1'").arg(typeDescription);
+    }
+    return out;
+}
+
+}  // namespace velmarp::documents

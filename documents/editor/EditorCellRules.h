@@ -1,0 +1,34 @@
+#pragma once
+// The checks and lookups of the editor's row cells, apart from the window:
+// a cell's text is checked by its column (numbers, dates, lengths), decoded
+// against the archive where the column names a code (VAT code and rate,
+// withholding code and rate, revenue account, unit, article), and answered
+// with the validation code, the message and the cells to fill.
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "editor/DocGridColumns.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::documents {
+
+struct CellOutcome {
+    int code = 0;        // 0 accepted; else the framework's validation code
+    QString message;     // the refusal's own text, when it has one
+    QString text;        // the cell's text as accepted (upper-cased, replaced by a barcode's article)
+    std::vector<std::pair<QString, QString>> fills;  // other cells of the row: column key, text
+    bool offerNewArticle = false;  // an unknown article: ask whether to create it
+    bool recalc = false;           // the row and the totals follow the accepted cell
+};
+
+// The check of cell `key` (a grid column key) holding `text`.
+CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGridColumn>& columns,
+                         const QString& key, const QString& text);
+
+// The check of the causal field: code 100 and "Causale non ammessa per il
+// documento '<type>'" when the causal is not listed in `allowed` ("|VEN|PRO|").
+CellOutcome CheckAllowedCausal(const QString& causal, const QString& allowed, const QString& typeDescription);
+
+}  // namespace velmarp::documents

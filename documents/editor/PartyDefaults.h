@@ -1,0 +1,44 @@
+#pragma once
+// What a client brings to the editor's header (currency, payment terms,
+// price list, agent, zone, contract, row and amount discounts, default VAT
+// code and rate, no-withholding flag), whether a party may be used, and the
+// bank field as the payment type of the terms wants it.
+
+#include <QString>
+#include <optional>
+
+#include "core/FixedDecimal.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::documents {
+
+struct ClientDefaults {
+    QString currency, payment, priceList, agent, zone, contract, vatCode;
+    Decimal8 vatRate, discount1, discount2, amountDiscount1, amountDiscount2;
+    bool noWithholding = false;
+};
+
+// The client's defaults; nullopt when there is no such client.
+std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code);
+
+// The question to ask before a party that is not active is used, empty when
+// it is active: "Attenzione: il codice anagrafico risulta <state>! Proseguire ugualmente?"
+QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code);
+
+// The payment type of payment terms (str1 of their 'CP' row); empty when none.
+QString PaymentType(const DocumentContext& context, const QString& paymentCode);
+
+struct BankField {
+    bool enabled = false;
+    QString label = QStringLiteral("Banca");
+    bool clear = false;  // the bank shown is emptied (with its description)
+    QString proposed;    // put into an empty bank field; empty: nothing
+    bool decode = false; // the proposed bank is decoded
+};
+
+// The bank field after payment terms of type `paymentType` ("BO", "RB", "RI"
+// ...) are accepted for the counterpart; `currentBank` is what it shows.
+BankField BankForPayment(const DocumentContext& context, const QString& partyType, const QString& partyCode,
+                         const QString& paymentCode, const QString& paymentType, const QString& currentBank);
+
+}  // namespace velmarp::documents

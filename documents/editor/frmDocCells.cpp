@@ -1,0 +1,96 @@
+// The rules of the editor's row cells: the display-free checks of
+// EditorCellRules, then the cells they fill and the totals that follow.
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+
+#include "ProgramHost.h"
+#include "core/Prompt.h"
+#include <QCheckBox>
+
+#include "core/Clock.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "editor/ArticleRowDefaults.h"
+#include "editor/EditorCellRules.h"
+#include "forms/FieldShorthand.h"
+#include "errors/ErrorReporter.h"
+#include "forms/FieldError.h"
+#include "forms/ValidationCodes.h"
+#include "grid/FlexGrid.h"
+
+namespace velmarp::documents {
+
+using host::Host;
+
+bool frmDoc::validateCell(int mode, int row, int col) {
+    if (row < grid_->FixedRows() || col < 0 || size_t(col) >= columns_.size()) return true;
+    const QString key = columns_[size_t(col)].key;
+    CellOutcome out;
+    try {
+        out = CheckDocCell(context(), columns_, key, grid_->TextMatrix(row, col));
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Validazione dati"));
+        return false;
+    }
+    if (out.offerNewArticle && fillMode_ == forms::FillEditing) {
+        if (AskYesNo(QStringLiteral("Codice servizio inesistente: vuoi crearlo?"), QString(), PromptIcon::Question)) {
+            Host().RunCommand(QStringLiteral("zaru\\anagservizi\\") + out.text);
+            return false;
+        }
+    }
+    if (out.code != forms::FieldValid) return forms::ShowFieldError(out.code, out.message, grid_, mode);
+    if (grid_->TextMatrix(row, col) != out.text) grid_->setTextMatrix(row, col, out.text);
+    for (const auto& [fillKey, fillText] : out.fills) {
+        const int target = DocColumnIndex(columns_, fillKey);
+        if (target >= 0) grid_->setTextMatrix(row, target, fillText);
+    }
+    if (key.compare(QLatin1String("articolo"), Qt::CaseInsensitive) == 0 && fillMode_ == forms::FillEditing) {
+        try {
+            applyArticle(row, out.text);
+        } catch (const std::exception& e) {
+            MngError(e, QStringLiteral("Validazione dati"));
+        }
+        recomputeFromGrid();
+    } else if (out.recalc) {
+        recomputeFromGrid();
+    }
+    return forms::ShowFieldError(forms::FieldValid, QString(), grid_, mode);
+}
+
+void frmDoc::applyArticle(int row, const QString& article) {
+    ArticleRowRequest r;
+    r.article = article;
+    const auto shown = articlesShown_.find(row);
+    r.changed = shown == articlesShown_.end() || shown->second.compare(article, Qt::CaseInsensitive) != 0;
+    for (size_t c = 0; c < columns_.size(); ++c) r.cells[columns_[c].key] = grid_->TextMatrix(row, int(c));
+    const DocumentContext ctx = context();
+    const db::Recordset causal = ctx.connection.query(
+        QStringLiteral("SELECT TipoMov, ValoreProp FROM TabCauMagaz WHERE Codice = ?"), {Value(text(QStringLiteral("txt(6)")))});
+    if (!causal.isEmpty()) {
+        r.tipoMov = causal.text(QStringLiteral("TipoMov"));
+        r.valoreProp = int(causal.integer(QStringLiteral("ValoreProp")));
+    }
+    r.partyType = text(QStringLiteral("pnl(6)"));
+    r.partyCode = text(QStringLiteral("txt(8)"));
+    r.partyVatCode = text(QStringLiteral("pnl(30)"));
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit")))) r.partyNoWithholding = box->isChecked();
+    r.hasWithholding = DocColumnIndex(columns_, QStringLiteral("codrit")) >= 0;
+    r.deposito = text(QStringLiteral("txt(7)"));
+    r.codLis = text(QStringLiteral("txt(14)"));
+    r.contratto = text(QStringLiteral("txt(34)"));
+    const QString rowDate = r.cells[QStringLiteral("datarif")].trimmed();
+    r.date = forms::ReadDateEntry(rowDate.isEmpty() ? text(QStringLiteral("txt(3)")) : rowDate, Today()).value_or(Today());
+    for (const auto& [fillKey, fillText] : ArticleRowDefaults(ctx, r)) {
+        const int target = DocColumnIndex(columns_, fillKey);
+        if (target >= 0) grid_->setTextMatrix(row, target, fillText);
+    }
+    articlesShown_[row] = article;
+}
+
+void frmDoc::recomputeFromGrid() {
+    std::vector<long long> services;
+    ReadDraftRows(columns_, gridTexts(services), services, *engine_);
+    showTotals();
+}
+
+}  // namespace velmarp::documents

@@ -1,0 +1,225 @@
+// The editor's save and delete: the window checks and asks, the display-free
+// save and delete of DocumentSave / DocumentDelete do the work, then the
+// window shows what they answered.
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include "ProgramHost.h"
+#include "core/Clock.h"
+#include "core/Prompt.h"
+#include "editor/DocFields.h"
+#include "editor/DocumentDelete.h"
+#include "errors/ErrorReporter.h"
+#include "fileview/FileView.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FieldShorthand.h"
+#include "forms/FormBinders.h"
+#include "forms/FormControls.h"
+#include "forms/ValidationCodes.h"
+#include "grid/FlexGrid.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::documents {
+
+using namespace doc_detail;
+using host::Host;
+
+namespace {
+
+void showMessages(const std::vector<SaveMessage>& messages) {
+    for (const SaveMessage& m : messages) ShowMessage(m.text, m.title, m.icon);
+}
+
+Decimal8 number(const QString& text) {
+    if (auto d = Decimal8::parseItalian(text.trimmed(), Rounding::HalfUp)) return *d;
+    return Decimal8();
+}
+
+}  // namespace
+
+std::vector<std::vector<QString>> frmDoc::gridTexts(std::vector<long long>& services) const {
+    std::vector<std::vector<QString>> rows;
+    services.clear();
+    size_t last = 0;
+    for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r) {
+        std::vector<QString> cells(columns_.size());
+        bool any = false;
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            cells[c] = grid_->TextMatrix(r, int(c));
+            any = any || !cells[c].trimmed().isEmpty();
+        }
+        rows.push_back(std::move(cells));
+        services.push_back(serviceLink(r));
+        if (any) last = rows.size();
+    }
+    rows.resize(last);
+    services.resize(last);
+    return rows;
+}
+
+DocumentDraft frmDoc::draft() {
+    DocumentDraft d;
+    d.type = type_;
+    d.columns = columns_;
+    d.esercizio = fiscalYear();
+    d.numero = Value(text(QStringLiteral("txt(1)"))).toInt();
+    d.numDoc = Value(text(QStringLiteral("txt(4)"))).toInt();
+    d.serieDoc = text(QStringLiteral("txt(5)"));
+    if (const auto date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today())) d.dataDoc = QDateTime(*date, QTime(0, 0));
+    d.causale = text(QStringLiteral("txt(6)"));
+    d.deposito = text(QStringLiteral("txt(7)"));
+    d.codVal = text(QStringLiteral("txt(10)"));
+    d.cambio = number(text(QStringLiteral("txt(28)")));
+    d.tipoControparte = text(QStringLiteral("pnl(6)"));
+    d.contropartita = text(QStringLiteral("txt(8)"));
+    d.newDocument = newDocument_;
+    d.amountsFrozen = amountsFrozen_;
+    for (const Attachment& a : attachments_->Buffer()) d.attachments.push_back({a.title, a.fileName});
+    std::vector<long long> services;
+    const std::vector<std::vector<QString>> texts = gridTexts(services);
+    d.rows = ReadDraftRows(columns_, texts, services, *engine_);
+    d.totals = engine_->Recalc();
+    const QString user = Host().Session().UserName;
+    d.writeBoundColumns = [this, user](db::Recordset& header) {
+        return forms::SaveFormData(this, header, DocHeaderSource, true, user);
+    };
+    return d;
+}
+
+bool frmDoc::DataOK() {
+    if (grid_->inEditMode()) grid_->Update();
+    chkExpand_->setChecked(false);
+    fillMode_ = forms::FillChecking;
+    struct Restore {
+        int& mode;
+        ~Restore() { mode = forms::FillEditing; }
+    } restore{fillMode_};
+    if (!forms::ValidateForm(this)) return false;
+
+    std::vector<long long> services;
+    const std::vector<std::vector<QString>> texts = gridTexts(services);
+    std::vector<int> gridRow;  // the grid row of each non-empty row
+    for (size_t i = 0; i < texts.size(); ++i) {
+        bool any = false;
+        for (const QString& t : texts[i]) any = any || !t.trimmed().isEmpty();
+        if (any) gridRow.push_back(int(i) + grid_->FixedRows());
+    }
+    std::vector<DraftRow> rows = ReadDraftRows(columns_, texts, services, *engine_);
+    const auto [badRow, badCol] = FirstBadCell(columns_, rows);
+    if (badRow > 0) {
+        grid_->MoveTo(gridRow[size_t(badRow - 1)], badCol);
+        return forms::ShowFieldError(forms::FieldNotNumeric, QString(), grid_, forms::ValidateWhole);
+    }
+    const int priceCol = grid_->ColByName(QStringLiteral("prezzo"));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const EditorRow& row = engine_->rows()[i];
+        if (row.tipoZaru == RowKindContribution) {
+            const Money computed = RoundAmount(engine_->CalcCPA(true, i), currency_.decimals, AmountRounding::HalfUp);
+            if (computed.to<8>(Rounding::HalfUp) != row.prezzo) {
+                const PromptAnswer a = ShowMessage(
+                    QStringLiteral("Attenzione: l'importo ricalcolato per il contributo previdenziale è di %1 %2\n"
+                                   "Si desidera aggiornare tale importo prima del salvataggio?")
+                        .arg(text(QStringLiteral("txt(10)")), FormatAsText(Value(computed), currency_.format)),
+                    QString(), PromptIcon::Question, PromptButtons::YesNoCancel);
+                if (a == PromptAnswer::Cancel) return false;
+                if (a == PromptAnswer::Yes) {
+                    engine_->CalcCPA(false, i);
+                    for (const char* key : {"Qta", "prezzo"}) {
+                        const int col = DocColumnIndex(columns_, QString::fromLatin1(key));
+                        const EditorRow& done = engine_->rows()[i];
+                        grid_->setTextMatrix(gridRow[i], col,
+                                             FormatAsText(Value(col == priceCol ? done.prezzo : done.qta),
+                                                          columns_[size_t(col)].format));
+                    }
+                }
+            }
+            break;
+        }
+        if (!row.imponibile.isZero() && row.codIva.isEmpty() &&
+            ShowMessage(QStringLiteral("Attenzione: nella riga %1 è stato specificato un imponibile senza aliquota IVA. "
+                                       "Procedere comunque?")
+                            .arg(gridRow[i]),
+                        QString(), PromptIcon::Warning, PromptButtons::YesNo) != PromptAnswer::Yes)
+            return false;
+    }
+    QVariant reply;
+    const int answer = Host().RaiseHook({QStringLiteral("DocVerify"), QVariant::fromValue<QObject*>(this)}, &reply);
+    if (answer == host::NoExtensionAnswered) return true;
+    if (answer != 0) return false;
+    const QVariantList values = reply.toList();
+    if (values.value(0).toBool()) return true;
+    forms::ShowFieldError(forms::FieldOwnMessage, values.value(1).toString(), grid_, forms::ValidateWhole);
+    return false;
+}
+
+bool frmDoc::SaveData() {
+    if (amountsFrozen_)
+        ShowMessage(QStringLiteral("Attenzione, tutti gli importi del documento risultano bloccati: verranno salvate "
+                                   "solo le modifiche che non comportano variazioni dei totali documento."),
+                    SaveTitle, PromptIcon::Information);
+    SaveOutcome out;
+    try {
+        const DocumentContext ctx = context();
+        DocumentDraft d = draft();
+        if (!d.newDocument && !d.amountsFrozen && d.type.FlgScadenze)
+            d.regenerateDueDates = Host().ConfermaRigenerazioneScadenze(ctx, d.esercizio, d.numero);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Host().StatusText(QStringLiteral("Salvataggio documento in corso..."));
+        out = SaveDocument(ctx, d);
+        QApplication::restoreOverrideCursor();
+        Host().StatusText(QString());
+    } catch (const std::exception& e) {
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        MngError(e, SaveTitle);
+        return false;
+    }
+    if (out.numero > 0) forms::SetControlText(control(QStringLiteral("txt(1)")), QString::number(out.numero));
+    if (out.numDoc > 0) forms::SetControlText(control(QStringLiteral("txt(4)")), QString::number(out.numDoc));
+    showMessages(out.messages);
+    if (!out.saved) return false;
+    forms::SetControlText(control(QStringLiteral("pnlID")), QString::number(out.headerId));
+    newDocument_ = false;
+    modified_ = false;
+    return true;
+}
+
+bool frmDoc::Delete() {
+    try {
+        const DocumentContext ctx = context();
+        DeleteRequest r;
+        r.type = type_;
+        r.esercizio = fiscalYear();
+        r.numero = Value(text(QStringLiteral("txt(1)"))).toInt();
+        r.serieDoc = text(QStringLiteral("txt(5)"));
+        r.numDoc = Value(text(QStringLiteral("txt(4)"))).toInt();
+        if (const auto date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today()))
+            r.dataDoc = QDateTime(*date, QTime(0, 0));
+        if (!AskYesNo(DeleteQuestion(r), DeleteTitle)) return false;
+        if (ServicesBilledBy(ctx.connection, r.esercizio, r.numero) > 0) {
+            const PromptAnswer a =
+                ShowMessage(QStringLiteral("Attenzione: con il documento corrente sono stati fatturati uno o più servizi. "
+                                           "Si desidera che l'eliminazione del documento ripristini lo stato originario "
+                                           "dei servizi?"),
+                            DeleteTitle, PromptIcon::Question, PromptButtons::YesNoCancel);
+            if (a == PromptAnswer::Cancel) return false;
+            r.restoreServices = a == PromptAnswer::Yes;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const DeleteOutcome out = DeleteDocument(ctx, r);
+        QApplication::restoreOverrideCursor();
+        Host().StatusText(QString());
+        showMessages(out.messages);
+        if (out.deleted) forms::SetControlText(control(QStringLiteral("txt(4)")), QString::number(out.numDocShown));
+        return out.deleted;
+    } catch (const std::exception& e) {
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        MngError(e, DeleteTitle);
+        return false;
+    }
+}
+
+}  // namespace velmarp::documents

@@ -1,0 +1,120 @@
+// A fee note written by hand in the editor opened by "documenti\NOTA" on the
+// demonstration company, saved with Conferma and opened again: what the
+// window showed is what is stored, the stored-document calculation agrees,
+// and the due dates are those of the total net of withholding.
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "calc/StoredDocumentCalc.h"
+#include "editor/frmDoc.h"
+#include "forms/ControlValue.h"
+#include "forms/FormControls.h"
+#include "grid/FlexGrid.h"
+
+namespace velmarp::test {
+namespace {
+
+Money money(const char* text) { return *Money::parse(text); }
+
+class FeeNoteSave : public ProgramSession {
+protected:
+    documents::frmDoc* editor() {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* doc = qobject_cast<documents::frmDoc*>(sub->widget())) return doc;
+        return nullptr;
+    }
+    void type(documents::frmDoc* doc, int row, const std::vector<std::pair<const char*, const char*>>& cells) {
+        FlexGrid* g = doc->grid();
+        for (const auto& [key, text] : cells) g->setTextMatrix(row, g->ColByName(QString::fromLatin1(key)), QString::fromUtf8(text));
+    }
+};
+
+TEST_P(FeeNoteSave, AFeeNoteTypedByHandIsStoredAsShownAndReopensEqual) {
+    login();
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+    QCoreApplication::processEvents();
+    documents::frmDoc* doc = editor();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->isNewDocument());
+    const long long numDoc = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
+    forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+    forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+
+    // Two fees with withholding, an expense outside VAT, the contribution last.
+    type(doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "2"}, {"prezzo", "80,00"},
+                  {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"}, {"TipoZaru", "0"}});
+    type(doc, 2, {{"articolo", "CONT"}, {"descrizione", "Tenuta contabilità"}, {"UM", "NR"}, {"Qta", "1"},
+                  {"prezzo", "150,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
+                  {"TipoZaru", "0"}});
+    type(doc, 3, {{"articolo", "SPESE"}, {"descrizione", "Spese anticipate"}, {"UM", "NR"}, {"Qta", "1"},
+                  {"prezzo", "30,00"}, {"codiva", "E15"}, {"TipoZaru", "1"}});
+    type(doc, 4, {{"articolo", "CPA"}, {"descrizione", "Contributo previdenziale C.P.A. 4%"}, {"codiva", "22"},
+                  {"%iva", "22"}, {"TipoZaru", "2"}});
+
+    // Conferma: the contribution is recomputed when asked (Yes), then saved.
+    const qsizetype shownBefore = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    doc->button(0)->click();
+    QCoreApplication::processEvents();
+    const QStringList shown = prompter_.since(shownBefore);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().startsWith(
+        QStringLiteral("Attenzione: l'importo ricalcolato per il contributo previdenziale è di EUR 12,40")))
+        << shown.join(QStringLiteral(" | ")).toStdString();
+
+    // By hand: fees 160 + 150 = 310; C.P.A. 4 % = 12,40; VAT 22 % on 322,40 = 70,93;
+    // expense 30 outside VAT; total 423,33; withholding 20 % of 310 = 62,00.
+    db::Connection& c = *app().cnn;
+    const int year = app().context().Esercizio;
+    const db::Recordset h = c.query(QStringLiteral("SELECT Numero, Imponibile, Imposta, Totale, c_TotImpRit, c_TotRit, "
+                                                   "Contropartita FROM MovMagTestata WHERE Esercizio = ? AND "
+                                                   "TipoDoc = 'NOTA' AND NumDoc = ?"),
+                                    {Value(year), Value(numDoc)});
+    ASSERT_FALSE(h.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+    const long long numero = h.integer(QStringLiteral("Numero"));
+    EXPECT_EQ(h.money(QStringLiteral("Imponibile")), money("352.40"));
+    EXPECT_EQ(h.money(QStringLiteral("Imposta")), money("70.93"));
+    EXPECT_EQ(h.money(QStringLiteral("Totale")), money("423.33"));
+    EXPECT_EQ(h.money(QStringLiteral("c_TotRit")), money("62"));
+    EXPECT_EQ(h.text(QStringLiteral("Contropartita")), QStringLiteral("000002"));
+    EXPECT_TRUE(doc->isNewDocument()) << "Conferma empties the window for the next document";
+
+    // The due dates hold the total net of withholding.
+    const db::Recordset due = c.query(
+        QStringLiteral("SELECT SUM(r.Importo) AS importo FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio = "
+                       "r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND s.NumRegMag = ?"),
+        {Value(year), Value(numero)});
+    EXPECT_EQ(due.money(QStringLiteral("importo")), money("361.33")) << shown.join(QStringLiteral(" | ")).toStdString();
+
+    // Reopened: the same rows and the same totals bar.
+    forms::SetControlText(doc->control(QStringLiteral("txt(4)")), QString::number(numDoc));
+    doc->ShowData();
+    EXPECT_FALSE(doc->isNewDocument());
+    FlexGrid* g = doc->grid();
+    EXPECT_EQ(g->TextMatrix(4, g->ColByName(QStringLiteral("prezzo"))), QStringLiteral("12,40"));
+    EXPECT_EQ(g->TextMatrix(2, g->ColByName(QStringLiteral("articolo"))), QStringLiteral("CONT"));
+    EXPECT_EQ(doc->totalValue(1)->text(), QStringLiteral("352,40"));
+    EXPECT_EQ(doc->totalValue(3)->text(), QStringLiteral("423,33"));
+    EXPECT_EQ(doc->totalValue(4)->text(), QStringLiteral("62,00"));
+
+    // The stored-document calculation agrees to the cent.
+    Money total;
+    const documents::DocumentContext ctx{c, QStringLiteral("Administrator"), QString(), QStringLiteral("EUR"), year};
+    ASSERT_EQ(documents::RecalcDocTotals(ctx, year, numero, total), 0);
+    EXPECT_EQ(total, money("423.33"));
+    EXPECT_EQ(c.query(QStringLiteral("SELECT c_TotRit FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                      {Value(year), Value(numero)})
+                  .money(QStringLiteral("c_TotRit")),
+              money("62"));
+}
+
+VELMARP_ON_BOTH_ENGINES(FeeNoteSave);
+
+}  // namespace
+}  // namespace velmarp::test
