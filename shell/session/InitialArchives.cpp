@@ -18,6 +18,7 @@
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
 #include "seeds/ShippedCodedRows.h"
+#include "seeds/WithholdingSeeds.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -118,6 +119,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoFeeCodes(company);
     schema::SeedDemoRegistries(company);
+    schema::SeedDemoWithholdingEntries(company);
     tx.commit();
 }
 
