@@ -31,9 +31,12 @@ ProgramFolders::ProgramFolders(QString programFolder, QString executableName, QS
       programFolderWritable_(programFolderWritable) {}
 
 ProgramFolders ProgramFolders::current() {
-    const QString folder = QCoreApplication::applicationDirPath();
+    return of(QCoreApplication::applicationDirPath(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+ProgramFolders ProgramFolders::of(const QString& folder, const QString& executableName) {
     return ProgramFolders(
-        folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+        folder, executableName,
         AddBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + kUserFolderName,
         AddBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + kUserFolderName,
         IsFolderWritable(folder));

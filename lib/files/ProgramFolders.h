@@ -14,6 +14,8 @@ public:
                    QString userDataFolder, bool programFolderWritable);
     // The running program's folders.
     static ProgramFolders current();
+    // The folders of the program installed in the folder, for this user.
+    static ProgramFolders of(const QString& folder, const QString& executableName);
 
     const QString& programFolder() const { return programFolder_; }
     bool programFolderWritable() const { return programFolderWritable_; }

@@ -16,7 +16,6 @@
 #include "files/IniAccess.h"
 #include "files/Workstation.h"
 #include "lists/Lista.h"
-#include "secrets/SecretStore.h"
 #include "session/CompanySteps.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
@@ -29,8 +28,6 @@ namespace velmarp {
 
 namespace {
 
-const QString kPasswordKey = QStringLiteral("VELMARP/BaseDbPassword");
-
 QString executableBaseName(const QString& executableName) {
     QString name = QFileInfo(executableName).completeBaseName().toUpper();
     if (name.startsWith(QLatin1Char('_'))) name.remove(0, 1);
@@ -38,11 +35,6 @@ QString executableBaseName(const QString& executableName) {
 }
 
 }  // namespace
-
-QString BaseDbPasswordSetting() {
-    auto store = OpenSecretStore();
-    return store ? store->readSecret(kPasswordKey).value_or(QString()) : QString();
-}
 
 Session::Session(StartupEnvironment env, SessionHost& host) : env_(std::move(env)), host_(host) {}
 

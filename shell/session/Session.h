@@ -9,6 +9,7 @@
 
 #include "app/cApplication.h"
 #include "files/ProgramFolders.h"
+#include "secrets/BaseDbPassword.h"
 #include "session/AppSession.h"
 #include "session/CompanySteps.h"
 
@@ -67,9 +68,5 @@ private:
     std::unique_ptr<cApplication> app_;
     std::unique_ptr<QLockFile> instanceLock_;
 };
-
-// The base-database password: an installation setting in the user's secret
-// store ("VELMARP/BaseDbPassword"); empty when none is set.
-QString BaseDbPasswordSetting();
 
 }  // namespace velmarp

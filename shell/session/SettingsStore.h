@@ -1,14 +1,3 @@
 #pragma once
-// The platform's per-user settings store of the session (application name
-// VELMARP): login defaults, printer, installation path and version, extension
-// registrations. Sections "Login", "Settings" and "AddIns".
-
-#include <QSettings>
-#include <QString>
-#include <memory>
-
-namespace velmarp {
-
-std::unique_ptr<QSettings> OpenUserSettingsStore(const QString& appName = QStringLiteral("VELMARP"));
-
-}  // namespace velmarp
+// The settings store lives in the general library, shared with the updater.
+#include "files/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "session/SettingsStore.h"
+#include "files/SettingsStore.h"
 
 namespace velmarp {
 

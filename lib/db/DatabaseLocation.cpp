@@ -1,4 +1,4 @@
-#include "session/DatabaseLocation.h"
+#include "db/DatabaseLocation.h"
 
 #include <QDir>
 #include <QFile>
