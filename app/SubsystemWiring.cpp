@@ -4,6 +4,7 @@
 
 #include "DocumentCommands.h"
 #include "RegistryCommands.h"
+#include "ServicesCommands.h"
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -98,6 +99,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     registerDocumentCommands(session, shell);
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
+    RegisterServicesCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);
