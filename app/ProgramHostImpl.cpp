@@ -11,6 +11,7 @@
 #include "duedates/SavedDocumentDueDates.h"
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
+#include "mainwindow/frmMain.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -41,6 +42,8 @@ int ProgramHostImpl::GetAnnoEsercizio(int esercizio) {
 void ProgramHostImpl::StatusText(const QString& text) { session_.app().AppMsg(text); }
 
 void ProgramHostImpl::Hint(const QString& text) { session_.app().Hint(text); }
+
+void ProgramHostImpl::ShowDataWindow(QWidget* form) { shell_.window().openChild(form); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
 

@@ -23,6 +23,7 @@ public:
     int GetAnnoEsercizio(int esercizio) override;
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
+    void ShowDataWindow(QWidget* form) override;
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;
     QString EinvoiceWorkFolder() override;

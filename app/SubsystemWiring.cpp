@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 
+#include "CollectionsCommands.h"
 #include "DocumentCommands.h"
 #include "RegistryCommands.h"
 #include "ServicesCommands.h"
@@ -100,6 +101,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
     RegisterServicesCommands(shell.dispatcher(), shell.window());
+    RegisterCollectionsCommands(shell.dispatcher());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);
