@@ -3,6 +3,7 @@
 // procedure, the range filters, the ticks, the checks and the run.
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -173,6 +174,28 @@ TEST_P(BillingRunWindow, OnlyEditOrAboveRuns) {
             EXPECT_EQ(app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n"), 0);
         }
     }
+}
+
+// Only open, unsuspended services of a party in the party list are offered.
+TEST_P(BillingRunWindow, SuspendedBilledAndOrphanServicesAreNotOffered) {
+    open();
+    std::vector<long long> ids;
+    app().cnn->forEachRow("SELECT ID FROM Servizi WHERE COALESCE(Stato, 0) < 10 AND Sospeso = ? ORDER BY ID",
+                          {Value(false)}, [&](const db::RowView& r) {
+                              ids.push_back(r.value(0).toInt());
+                              return true;
+                          });
+    ASSERT_GE(ids.size(), 4u);
+    app().cnn->execute("UPDATE Servizi SET Sospeso = ? WHERE ID = ?", {Value(true), Value(ids[0])});
+    app().cnn->execute("UPDATE Servizi SET Stato = 10 WHERE ID = ?", {Value(ids[1])});
+    app().cnn->execute("UPDATE Servizi SET Codice = 'NESSUNO' WHERE ID = ?", {Value(ids[2])});
+    form_->selectProcedure(servicesProcedure());
+    std::vector<long long> offered;
+    DataGrid& grid = *form_->grid();
+    const int id = grid.columnPosition(QStringLiteral("id"));
+    for (int r = 0; r < grid.displayRowCount(); ++r) offered.push_back(grid.arrayValue(grid.rowDataIndex(r), grid.columnAt(id).dbIndex).toInt());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, std::vector<long long>(ids.begin() + 3, ids.end()));
 }
 
 VELMARP_ON_BOTH_ENGINES(BillingRunWindow);
