@@ -6,6 +6,8 @@
 #include "DocumentCommands.h"
 #include "RegistryCommands.h"
 #include "ServicesCommands.h"
+#include "WithholdingCommands.h"
+#include "ServicesImportCommands.h"
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -102,6 +104,8 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
     RegisterServicesCommands(shell.dispatcher(), shell.window());
     RegisterCollectionsCommands(shell.dispatcher());
+    RegisterWithholdingCommands(shell.dispatcher(), shell.window());
+    RegisterServicesImportCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);

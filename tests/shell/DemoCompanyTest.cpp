@@ -152,6 +152,19 @@ TEST_P(DemoCompanyTest, TheFirstFeeNoteOfTheProfessionalDemo) {
     EXPECT_EQ(CountRows(*c, "MovMagTestata", "TipoDoc = 'PROF' AND Stato = 10"), 1);
 }
 
+TEST_P(DemoCompanyTest, TheProfessionalDemoBillsEachKindOfChannelFile) {
+    auto c = inst_->openCompany("DEMO_P");
+    c->setCatalogue(&schema::CompanyCatalogue());
+    QStringList channel;
+    c->forEachRow("SELECT Tabelle.Cod, Tabelle.str1 FROM Tabelle INNER JOIN Articoli ON Articoli.CodArt = Tabelle.str1 "
+                  "WHERE Tabelle.Cat = 'ENTR' ORDER BY Tabelle.Cod",
+                  {}, [&](const db::RowView& r) {
+                      channel << r.value(0).toText() + "=" + r.value(1).toText();
+                      return true;
+                  });
+    EXPECT_EQ(channel, (QStringList{"CUR15=DICH", "DF=CONT", "LI=CONT", "SPESOMETRO=CONS"}));
+}
+
 VELMARP_ON_BOTH_ENGINES(DemoCompanyTest);
 
 }  // namespace
