@@ -5,6 +5,7 @@
 #include "CollectionsCommands.h"
 #include "DocumentCommands.h"
 #include "RegistryCommands.h"
+#include "ServicesCommands.h"
 #include "WithholdingCommands.h"
 #include "ServicesImportCommands.h"
 #include "accounting/CausaleContabile.h"
@@ -101,6 +102,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     registerDocumentCommands(session, shell);
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
+    RegisterServicesCommands(shell.dispatcher(), shell.window());
     RegisterCollectionsCommands(shell.dispatcher());
     RegisterWithholdingCommands(shell.dispatcher(), shell.window());
     RegisterServicesImportCommands(shell.dispatcher(), shell.window());

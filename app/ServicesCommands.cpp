@@ -1,0 +1,32 @@
+#include "ServicesCommands.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "billrun/frmDocmng.h"
+#include "dispatch/Dispatcher.h"
+#include "mainwindow/frmMain.h"
+
+namespace velmarp {
+
+void RegisterServicesCommands(Dispatcher& dispatcher, frmMain& window) {
+    dispatcher.registerCommand(QStringLiteral("vendite"), QStringLiteral("docauto"), [&window](const Command& c) {
+        QMdiArea& area = *window.mdiArea();
+        // One window only: a second key brings it forward.
+        for (QMdiSubWindow* sub : area.subWindowList())
+            if (qobject_cast<services::frmDocmng*>(sub->widget())) {
+                sub->showNormal();
+                area.setActiveSubWindow(sub);
+                return true;
+            }
+        auto* form = new services::frmDocmng;
+        form->setRights(c.rights);
+        QMdiSubWindow* frame = window.openChild(form);
+        frame->move(0, 0);
+        frame->resize(area.viewport()->size());
+        form->Init();
+        return true;
+    });
+}
+
+}  // namespace velmarp

@@ -1,0 +1,395 @@
+#include "billrun/frmDocmng.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ProgramHost.h"
+#include "billing/GenerationDateCheck.h"
+#include "billing/ServicesBilling.h"
+#include "billrun/BillingRunCandidates.h"
+#include "core/Clock.h"
+#include "core/Prompt.h"
+#include "core/RunningOperation.h"
+#include "db/DbError.h"
+#include "dialogs/SessionServices.h"
+#include "files/Workstation.h"
+#include "forms/CheckField.h"
+#include "forms/FieldError.h"
+#include "forms/FieldShorthand.h"
+#include "grid/GridHelpers.h"
+
+namespace velmarp::services {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Generazione automatica documenti");
+const QString kSettings = QStringLiteral("Settings");
+const QString kKeepDate = QStringLiteral("MantieniDataGenerazione");
+const QString kDate = QStringLiteral("DataGenerazione");
+const QString kSelectAll = QStringLiteral("&Seleziona tutti");
+const QString kDeselectAll = QStringLiteral("&Deseleziona tutti");
+
+// The range pairs: from-field, to-field and the grid column they filter.
+struct RangePair {
+    int from, to;
+    const char* column;
+};
+constexpr RangePair kPairs[] = {{0, 1, "datadoc"}, {2, 3, "numdoc"}, {4, 5, "codanag"}};
+
+// Services columns: key, caption, width (twips), alignment, value type, format.
+struct ColumnSpec {
+    const char* key;
+    const char* caption;
+    int width;
+    int alignment;
+    int valueType;
+    const char* format;
+};
+constexpr ColumnSpec kServiceColumns[] = {
+    {"selected", "", 450, AlignCentre, GridType::Boolean, ""},
+    {"codanag", "Cliente", 1050, AlignLeft, GridType::Text, ""},
+    {"ragsoc", "Ragione sociale", 2100, AlignLeft, GridType::Text, ""},
+    {"datadoc", "Data", 1000, AlignLeft, GridType::Date, "dd/mm/yyyy"},
+    {"codart", "Servizio", 1000, AlignLeft, GridType::Text, ""},
+    {"des", "Descrizione", 2200, AlignLeft, GridType::Text, ""},
+    {"qta", "Q.tà", 500, AlignRight, GridType::Double, ""},
+    {"totimp", "Imponibile", 1200, AlignRight, GridType::Double, "#,0.00"},
+    {"riferimento", "Riferimento", 2000, AlignLeft, GridType::Text, ""},
+    {"pratica", "Pratica", 1000, AlignLeft, GridType::Text, ""},
+    {"codagente", "Agente", 900, AlignLeft, GridType::Text, ""},
+    {"codtipo", "Tipologia", 900, AlignLeft, GridType::Text, ""},
+    {"tipofatt", "Tipo fatt.", 2000, AlignLeft, GridType::Text, ""},
+    {"id", "ID", 800, AlignRight, GridType::Double, ""},
+};
+constexpr int kSelected = 0;
+constexpr int kId = 13;
+
+// As every window reads a level: no row restricts nothing.
+bool LevelAllowsRun(const QString& level) {
+    return !(level == QLatin1String("NONE") || level == QLatin1String("VIEW") || level == QLatin1String("PRINT"));
+}
+
+}  // namespace
+
+frmDocmng::frmDocmng(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kCaption);
+    build();
+}
+
+void frmDocmng::build() {
+    auto* top = new QVBoxLayout(this);
+    auto* procRow = new QHBoxLayout;
+    procRow->addWidget(new QLabel(QStringLiteral("Selezionare una procedura:")));
+    cbo_ = new QComboBox;
+    cbo_->setMinimumWidth(300);
+    procRow->addWidget(cbo_, 1);
+    top->addLayout(procRow);
+
+    auto* fra = new QGroupBox(QStringLiteral("Filtri e opzioni"));
+    auto* g = new QGridLayout(fra);
+    const char* captions[] = {"Da data", "a data", "Dal numero", "al numero", "Da codice", "a codice"};
+    for (int i = 0; i < 6; ++i) {
+        txt_[i] = new QLineEdit;
+        txt_[i]->setObjectName(QStringLiteral("txt(%1)").arg(i));
+        g->addWidget(new QLabel(QString::fromUtf8(captions[i])), i / 2, (i % 2) * 2);
+        g->addWidget(txt_[i], i / 2, (i % 2) * 2 + 1);
+    }
+    txt_[6] = new QLineEdit;
+    txt_[6]->setObjectName(QStringLiteral("txt(6)"));
+    g->addWidget(new QLabel(QStringLiteral("Genera i nuovi documenti in data")), 0, 4);
+    g->addWidget(txt_[6], 0, 5);
+    chkKeep_ = new QCheckBox(QStringLiteral("Mantieni questa data"));
+    g->addWidget(chkKeep_, 1, 4, 1, 2);
+    chkGroup_ = new QCheckBox(QStringLiteral("Raggruppa i documenti per lo stesso cliente"));
+    g->addWidget(chkGroup_, 2, 4, 1, 2);
+    top->addWidget(fra);
+
+    grd_ = new DataGrid;
+    top->addWidget(grd_, 1);
+    lblmsg_ = new QLabel;
+    top->addWidget(lblmsg_);
+
+    auto* buttons = new QHBoxLayout;
+    const std::pair<int, const char*> specs[] = {{0, "&Conferma"}, {1, "&Pulisci"}, {5, "&Seleziona tutti"}};
+    for (const auto& [index, caption] : specs) {
+        cmd_[index] = new QPushButton(QString::fromUtf8(caption));
+        buttons->addWidget(cmd_[index]);
+    }
+    buttons->addStretch(1);
+    cmd_[99] = new QPushButton(QStringLiteral("&Esci"));
+    buttons->addWidget(cmd_[99]);
+    top->addLayout(buttons);
+
+    connect(cbo_, qOverload<int>(&QComboBox::activated), this, [this] { LoadCandidates(); });
+    for (const RangePair& p : kPairs)
+        for (int index : {p.from, p.to})
+            connect(txt_[index], &QLineEdit::editingFinished, this, [this, index] { validateField(index, forms::ValidateField); });
+    connect(txt_[6], &QLineEdit::editingFinished, this, [this] { validateField(6, forms::ValidateField); });
+    connect(grd_->model(), &QAbstractItemModel::dataChanged, this, [this] { ShowSelectionCount(); });
+    connect(cmd_[0], &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cmd_[1], &QPushButton::clicked, this, [this] { ResetWindow(); });
+    connect(cmd_[5], &QPushButton::clicked, this, [this] { selectAll(); });
+    connect(cmd_[99], &QPushButton::clicked, this, [this] { close(); });
+}
+
+void frmDocmng::setRights(const QStringList& rights) { rightsLevel_ = rights.value(0).toUpper(); }
+
+ServicesContext frmDocmng::context() const {
+    db::Connection* c = host::Host().CompanyConnection();
+    if (!c) throw db::DbError(3704, QStringLiteral("Nessuna azienda aperta"));
+    const ConfigContabile& ctx = host::Host().Context();
+    return ServicesContext{documents::DocumentContext{*c, host::Host().Session().UserName, host::Host().Session().IDPC,
+                                                      ctx.CodValuta.isEmpty() ? QStringLiteral("EUR") : ctx.CodValuta,
+                                                      ctx.Esercizio},
+                           WorkstationName()};
+}
+
+void frmDocmng::Init() {
+    cmd_[0]->setEnabled(LevelAllowsRun(rightsLevel_));
+    loadProcedures();
+    ResetWindow();
+}
+
+void frmDocmng::loadProcedures() {
+    cbo_->clear();
+    db::Connection* c = host::Host().CompanyConnection();
+    if (!c) return;
+    for (const GenerationProcedureItem& p : ReadGenerationProcedures(*c)) cbo_->addItem(p.name, p.code);
+    cbo_->setCurrentIndex(-1);
+}
+
+int frmDocmng::procedureCode() const { return cbo_->currentIndex() < 0 ? 0 : cbo_->currentData().toInt(); }
+
+void frmDocmng::selectProcedure(int code) {
+    cbo_->setCurrentIndex(cbo_->findData(code));
+    LoadCandidates();
+}
+
+void frmDocmng::defineServiceColumns() {
+    int dbIndex = 0;
+    for (const ColumnSpec& s : kServiceColumns) {
+        GridColumn& c = grd_->addColumn(QString::fromLatin1(s.key));
+        c.caption = QString::fromUtf8(s.caption);
+        c.width = s.width;
+        c.alignment = s.alignment;
+        c.valueType = s.valueType;
+        c.format = QString::fromLatin1(s.format);
+        c.dbIndex = dbIndex++;
+        c.readOnly = dbIndex > 1;
+        if (dbIndex == 1) c.editKind = EditCheckBox;
+        c.hidden = c.key == QLatin1String("id");
+    }
+    grd_->applyColumnLayout();
+}
+
+void frmDocmng::LoadCandidates() {
+    sourceTypes_.clear();
+    grd_->clearFilters();
+    grd_->setDataArray(ValueGrid());
+    grd_->clearColumns();
+    lblmsg_->clear();
+    const int code = procedureCode();
+    db::Connection* c = host::Host().CompanyConnection();
+    if (code == 0 || !c) return;
+    const std::optional<ProcedureKind> kind = ReadProcedureKind(*c, code);
+    if (kind) billsServices_ = kind->billsServices;
+    if (!billsServices_) {
+        // Documents procedures list their source documents elsewhere.
+        if (kind) sourceTypes_ = kind->sourceTypes;
+        for (int i : {2, 3}) txt_[i]->setEnabled(true);
+        return;
+    }
+    host::Host().StatusText(QStringLiteral("Ricerca servizi in corso..."));
+    defineServiceColumns();
+    const std::vector<ServiceCandidate> rows = ReadServiceCandidates(*c);
+    ValueGrid data(grd_->columnCount(), int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const ServiceCandidate& s = rows[size_t(r)];
+        const Value values[] = {Value(false), Value(s.codAnag), Value(s.ragSoc), Value(s.data), Value(s.codArt),
+                                Value(s.des), Value(s.qta), Value(s.totImp), Value(s.riferimento), Value(QString()),
+                                Value(s.codAgente), Value(s.codTipo), Value(s.tipoFatt), Value(s.id)};
+        for (int col = 0; col < int(std::size(values)); ++col) data.at(col, r) = values[col];
+    }
+    grd_->setDataArray(std::move(data));
+    GridStyle& noPrice = grd_->addStyle(QStringLiteral("noprz"));
+    noPrice.foreColor = QColor(255, 0, 0);
+    for (int r = 0; r < int(rows.size()); ++r)
+        if (rows[size_t(r)].totImp == Decimal8()) grd_->setRowStyle(r, QStringLiteral("noprz"));
+    for (int i : {2, 3}) {
+        txt_[i]->clear();
+        txt_[i]->setEnabled(false);
+    }
+    SetEvenOddStyle(*grd_);
+    host::Host().StatusText(QString());
+    ShowSelectionCount();
+}
+
+void frmDocmng::ShowSelectionCount() {
+    if (grd_->columnCount() == 0) return;
+    int visible = 0, ticked = 0;
+    for (int r = 0; r < grd_->displayRowCount(); ++r) {
+        if (!grd_->isRowHidden(r)) ++visible;
+        if (grd_->arrayValue(grd_->rowDataIndex(r), kSelected).toBool()) ++ticked;
+    }
+    lblmsg_->setText(billsServices_
+                         ? QStringLiteral("Numero servizi: %1  -  Servizi selezionati: %2").arg(visible).arg(ticked)
+                         : QStringLiteral("Numero documenti: %1  -  Documenti selezionati: %2").arg(visible).arg(ticked));
+}
+
+void frmDocmng::applyRange(int pair) {
+    const RangePair& p = kPairs[pair];
+    const QString column = QString::fromLatin1(p.column);
+    grd_->removeFilter(column + QStringLiteral(">="));
+    grd_->removeFilter(column + QStringLiteral("<="));
+    const GridColumn* col = grd_->column(column);
+    if (!col) return;
+    const std::pair<int, int> bounds[] = {{p.from, FilterOp::GreaterEqual}, {p.to, FilterOp::LessEqual}};
+    for (const auto& [index, op] : bounds) {
+        const QString text = txt_[index]->text().trimmed();
+        if (text.isEmpty()) continue;
+        const std::optional<Value> v = FilterValueFromText(text, col->valueType);
+        if (!v) continue;
+        GridFilter f;
+        f.name = column + (op == FilterOp::GreaterEqual ? QStringLiteral(">=") : QStringLiteral("<="));
+        f.columnKey = column;
+        f.op = op;
+        f.first = *v;
+        grd_->addFilter(f);
+    }
+    grd_->applyFilters();
+    SetEvenOddStyle(*grd_);
+    ShowSelectionCount();
+}
+
+bool frmDocmng::validateField(int index, int mode) {
+    QLineEdit* field = txt_[index];
+    int code = 0;
+    bool ok = true;
+    switch (index) {
+    case 0: case 1: ok = forms::CheckField(field, forms::CheckDate, 10, false, code); break;
+    case 2: case 3: ok = forms::CheckField(field, forms::CheckNumeric, 0, false, code); break;
+    case 4: case 5:
+        field->setText(field->text().toUpper());
+        ok = forms::CheckField(field, forms::CheckText, 16, false, code);
+        break;
+    case 6: ok = forms::CheckField(field, forms::CheckDate, 10, true, code); break;
+    default: break;
+    }
+    if (ok && checking_ == 0 && index < 6) applyRange(index / 2);
+    return forms::ShowFieldError(ok ? 0 : code, QString(), field, mode);
+}
+
+void frmDocmng::selectAll() {
+    if (grd_->columnCount() == 0) return;
+    const bool tick = cmd_[5]->text() == kSelectAll;
+    SetColumnAllRows(*grd_, tick, kSelected);
+    cmd_[5]->setText(tick ? kDeselectAll : kSelectAll);
+    ShowSelectionCount();
+}
+
+void frmDocmng::saveDateSetting() {
+    SaveSessionSetting(kSettings, kKeepDate, chkKeep_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveSessionSetting(kSettings, kDate, chkKeep_->isChecked() ? txt_[6]->text() : QString());
+}
+
+void frmDocmng::ResetWindow() {
+    for (auto& [index, field] : txt_) field->clear();
+    chkKeep_->setChecked(false);
+    cbo_->setCurrentIndex(-1);
+    LoadCandidates();
+    if (SessionSetting(kSettings, kKeepDate).toInt() != 0) {
+        txt_[6]->setText(SessionSetting(kSettings, kDate));
+        chkKeep_->setChecked(true);
+    }
+    if (!forms::ReadDateEntry(txt_[6]->text(), Today()))
+        txt_[6]->setText(Today().toString(QStringLiteral("dd/MM/yyyy")));
+    billsServices_ = false;
+    chkGroup_->setChecked(true);
+    cmd_[5]->setText(kSelectAll);
+    cbo_->setFocus();
+}
+
+std::vector<long long> frmDocmng::tickedIds() const {
+    std::vector<long long> ids;
+    if (grd_->columnCount() == 0) return ids;
+    for (int r = 0; r < grd_->displayRowCount(); ++r) {
+        const int dataRow = grd_->rowDataIndex(r);
+        if (grd_->arrayValue(dataRow, kSelected).toBool()) ids.push_back(grd_->arrayValue(dataRow, kId).toInt());
+    }
+    return ids;
+}
+
+bool frmDocmng::CheckBeforeRun() {
+    if (procedureCode() == 0) {
+        ShowMessage(QStringLiteral("E' necessario specificare una procedura esistente"), QString(), PromptIcon::Warning);
+        return false;
+    }
+    checking_ = 2;
+    for (int i = 0; i <= 6; ++i)
+        if (!validateField(i, forms::ValidateWhole)) {
+            checking_ = 0;
+            return false;
+        }
+    const std::optional<QDate> date = forms::ReadDateEntry(txt_[6]->text(), Today());
+    const QString refusal = GenerationDateRefusal(context().connection(), host::Host().Context().Esercizio,
+                                                  QDateTime(date.value_or(QDate()), QTime(0, 0)));
+    if (!refusal.isEmpty()) {
+        checking_ = 0;
+        ShowMessage(refusal, QString(), PromptIcon::Information);
+        return false;
+    }
+    const bool anyTicked = !tickedIds().empty();
+    if (!anyTicked)
+        ShowMessage(QStringLiteral("E' necessario selezionare almeno un %1 da elaborare!")
+                        .arg(billsServices_ ? QStringLiteral("servizio") : QStringLiteral("documento")),
+                    QString(), PromptIcon::Information);
+    saveDateSetting();
+    checking_ = 0;
+    return anyTicked;
+}
+
+bool frmDocmng::RunGeneration() {
+    if (!billsServices_) return false;  // documents runs start from their own path
+    const ServicesContext ctx = context();
+    ParametriGenerazione run;
+    run.procedure = QString::number(procedureCode());
+    run.servicesRun = -1;
+    run.groupByParty = chkGroup_->isChecked() ? -1 : 0;
+    run.generationDate = QDateTime(forms::ReadDateEntry(txt_[6]->text(), Today()).value_or(QDate()), QTime(0, 0));
+    run.ids = tickedIds();
+    RunResultBuffer buffer = EmptyRunResultBuffer();
+    int result = BillingStopped;
+    setEnabled(false);
+    {
+        const RunningOperation running(kCaption);
+        result = GenerazioneDocumentiDaServizi(ctx, run, buffer);
+    }
+    setEnabled(true);
+    host::Host().StatusText(QString());
+    if (result == BillingNoServices)
+        ShowMessage(QStringLiteral("La selezione non comprende alcun servizio!"), QString(), PromptIcon::Information);
+    if (result != BillingDone) return false;
+    ShowMessage(QStringLiteral("Generazione completata: n. %1 nuovi documenti.").arg(buffer.size() - 1), kCaption,
+                PromptIcon::Information);
+    return true;
+}
+
+void frmDocmng::confirm() {
+    if (!LevelAllowsRun(rightsLevel_) || !isEnabled() || RunningOperation::current()) return;
+    if (!CheckBeforeRun()) return;
+    if (!RunGeneration()) return;
+    const int code = procedureCode();
+    selectProcedure(code);
+    cmd_[5]->setText(kSelectAll);
+}
+
+void frmDocmng::closeEvent(QCloseEvent* event) {
+    saveDateSetting();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace velmarp::services

@@ -1,0 +1,81 @@
+#pragma once
+// "Generazione automatica documenti": the user picks a generation procedure,
+// narrows its candidates with the range filters (they only hide rows), ticks
+// them, sets the date of the new documents and presses "&Conferma", which
+// checks the fields and ticks and runs the billing run. The date is kept per
+// user when "Mantieni questa data" is ticked.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+#include <map>
+
+#include "grid/DataGrid.h"
+#include "records/ServicesContext.h"
+
+namespace velmarp::services {
+
+class frmDocmng : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmDocmng(QWidget* parent = nullptr);
+
+    // The level of "vendite\docauto" for the session; "&Conferma" needs edit or above.
+    void setRights(const QStringList& rights);
+    // The opening set-up: procedures loaded, window reset.
+    void Init();
+
+    // The procedure chosen, 0 when none.
+    int procedureCode() const;
+    bool billsServices() const { return billsServices_; }
+    // Chooses a procedure by its code, loading its candidates.
+    void selectProcedure(int code);
+
+    void ResetWindow();
+    void LoadCandidates();
+    // Applies both filters of the pair (0 dates, 1 numbers, 2 client codes).
+    void applyRange(int pair);
+    void selectAll();
+    bool CheckBeforeRun();
+    bool RunGeneration();
+
+    QComboBox* procedures() const { return cbo_; }
+    QLineEdit* field(int index) const { return txt_.at(index); }
+    QCheckBox* check(int index) const { return index == 0 ? chkGroup_ : chkKeep_; }
+    DataGrid* grid() const { return grd_; }
+    QLabel* countLine() const { return lblmsg_; }
+    QPushButton* button(int index) const { return cmd_.at(index); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void loadProcedures();
+    void defineServiceColumns();
+    void ShowSelectionCount();
+    bool validateField(int index, int mode);
+    void saveDateSetting();
+    void confirm();
+    std::vector<long long> tickedIds() const;
+    ServicesContext context() const;
+
+    QString rightsLevel_;
+    bool billsServices_ = false;
+    QStringList sourceTypes_;
+    int checking_ = 0;
+    QComboBox* cbo_;
+    std::map<int, QLineEdit*> txt_;
+    QCheckBox* chkGroup_;
+    QCheckBox* chkKeep_;
+    DataGrid* grd_;
+    QLabel* lblmsg_;
+    std::map<int, QPushButton*> cmd_;
+};
+
+}  // namespace velmarp::services
