@@ -25,7 +25,7 @@ protected:
     }
 
     // One row of this workstation in each table the template reads: every
-    // text column says "Prova <column>".
+    // text column says "Prova <column>", as much of it as the column holds.
     void fillTablesOf(const QString& path) {
         db::Connection& c = company.connection();
         for (const DataTable& t : ReadTemplateFile(path).tables) {
@@ -40,7 +40,7 @@ protected:
                 case db::StorageKind::Text:
                     v = col.name.compare(QStringLiteral("IDPC"), Qt::CaseInsensitive) == 0
                             ? Value("PC1")
-                            : Value(QStringLiteral("Prova %1").arg(col.name));
+                            : Value(QStringLiteral("Prova %1").arg(col.name).left(col.size > 0 ? col.size : -1));
                     break;
                 case db::StorageKind::Money: v = Value(Money::fromInt(12)); break;
                 case db::StorageKind::DateTime: v = Value(LocalDateTime(QDate(2026, 3, 15))); break;
@@ -52,6 +52,7 @@ protected:
                 marks << QStringLiteral("?");
                 values.push_back(v);
             }
+            c.execute(QStringLiteral("DELETE FROM %1").arg(c.dialect().identifier(t.name)));  // layouts share tables
             c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(c.dialect().identifier(t.name), columns.join(QStringLiteral(", ")),
                                marks.join(QStringLiteral(", "))),

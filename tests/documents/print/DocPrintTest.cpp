@@ -1,0 +1,281 @@
+// Printing a stored document through the shipped layouts, on both engines:
+// what the PDF says for each shipped type, the workstation's work tables, a
+// customised heads view, the hooks and the send log of an e-mail.
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Catalogues.h"
+#include "ProgramHost.h"
+#include "call/cReport.h"
+#include "core/Clock.h"
+#include "core/LocalDateTime.h"
+#include "db/Connection.h"
+#include "db/schema/DatabaseCreation.h"
+#include "db/schema/SchemaTools.h"
+#include "documents/DocumentsDatabase.h"
+#include "lookup/ReportFileLookup.h"
+#include "print/DocPrint.h"
+#include "print/DocPrintTables.h"
+#include "seeds/FeeSeeds.h"
+#include "seeds/ShippedDocumentTypes.h"
+#include "seeds/ShippedVatCodes.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPrompter.h"
+#include "types/DocumentType.h"
+
+namespace velmarp::documents {
+namespace {
+
+class PrintHost : public host::ProgramHost {
+public:
+    db::Connection* connection = nullptr;
+    reports::cReport* report = nullptr;
+    QList<QVariantList> events;
+    db::Connection* CompanyConnection() override { return connection; }
+    reports::cReport* ReportObject() override { return report; }
+    int RaiseHook(const QVariantList& event, QVariant*) override {
+        events << event;
+        return host::NoExtensionAnswered;
+    }
+};
+
+Money money(const char* text) { return *Money::parse(text); }
+Decimal8 dec(const char* text) { return *Decimal8::parse(text); }
+
+class DocPrintTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        db::Connection& c = db_.connection();
+        db::CreateSessionWorkTables(c, schema::CompanyCatalogue());
+        schema::AddShippedVatCodes(c);
+        schema::AddShippedDocumentTypes(c);
+        schema::SeedDemoFeeCodes(c);
+        db_.addFiscalYear(2, 2026);
+        exec("INSERT INTO Ditta (DtCodice_Ditta, DtDenominazione, DtIndirizzo, DtCap, DtCitta, Prov, "
+             "\"dtpartita iva\") VALUES ('01', 'Studio Bianchi Commercialisti', 'Corso Italia 8', '20122', 'Milano', "
+             "'MI', '01234567890')");
+        exec("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclindirizzo, cmclcap, cmclcitta, cmclcodprov, cmclpiva) "
+             "VALUES ('C001', 'Rossi Costruzioni Srl', 'Via Roma 1', '00100', 'Roma', 'RM', '09876543210')");
+        report_ = reports::CreateReportObject(c, db_.settings().path, nullptr, nullptr);
+        report_->Init();
+        report_->PDF_ShowUI = false;
+        host_.connection = &c;
+        host_.report = report_.get();
+        host_.Session().IDPC = QStringLiteral("PC1");
+        host_.Session().UserName = QStringLiteral("mario");
+        host_.Session().PrinterDeviceName = QStringLiteral("Stampante ufficio");
+        host::SetProgramHost(&host_);
+    }
+    void TearDown() override {
+        host::SetProgramHost(nullptr);
+        SetClock(nullptr);
+    }
+    void exec(const char* sql, const std::vector<Value>& params = {}) {
+        db_.connection().execute(QString::fromUtf8(sql), params);
+    }
+    long long count(const QString& sql, const std::vector<Value>& params = {}) {
+        return db_.connection().query(sql, params).value(0).toInt();
+    }
+
+    // A fee document of fiscal year 2: a fee with 20 % withholding, the
+    // C.P.A. contribution, an expense outside VAT, its VAT summary and, when
+    // asked, two instalments.
+    void document(long long numero, const char* type, long long numDoc, const char* serie, bool instalments = true) {
+        exec("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Causale, "
+             "TipoControparte, Contropartita, CodVal, Cambio, DesPag, Imponibile, Imposta, Totale, c_Imponibile, "
+             "c_Imposta, c_Totale, c_TotImpRit, c_TotRit) VALUES (2, ?, ?, ?, ?, ?, 'VEN', 'C', 'C001', 'EUR', ?, "
+             "'Rimessa diretta', ?, ?, ?, ?, ?, ?, ?, ?)",
+             {Value(numero), Value(type), Value(serie), Value(numDoc), Value(QDate(2026, 4, 30)),
+              Value(Decimal8::fromInt(1)), Value(money("1070")), Value(money("228.80")), Value(money("1298.80")),
+              Value(money("1070")), Value(money("228.80")), Value(money("1298.80")), Value(money("1000")),
+              Value(money("200"))});
+        struct Row {
+            int n;
+            const char* article;
+            const char* text;
+            const char* qta;
+            const char* price;
+            const char* vat;
+            const char* rate;
+            const char* taxable;
+            const char* tax;
+            int kind;
+            int state;
+        };
+        const Row rows[] = {
+            {1, "CONS", "Consulenza societaria", "2", "500", "22", "22", "1000", "220", 0, 0},
+            {2, "CPA", "Contributo previdenziale C.P.A. 4%", "0", "0", "22", "22", "40", "8.80", 2, 0},
+            {3, "SPESE", "Spese di bollo", "1", "30", "E15", "0", "30", "0", 1, 0},
+            {4, "CONS", "Riga annullata", "1", "999", "22", "22", "999", "219.78", 0, 99},
+        };
+        for (const Row& r : rows)
+            exec("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Articolo, Descrizione, Quantita, "
+                 "Costounitario, CodIVA, Aliquota, TotImp, TotIVA, TotRiga, TipoZaru, CodRit, AliqRit, Stato) "
+                 "VALUES (2, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {Value(numero), Value(r.n), Value(type), Value(r.article), Value(QString::fromUtf8(r.text)),
+                  Value(dec(r.qta)), Value(dec(r.price)), Value(r.vat), Value(dec(r.rate)), Value(money(r.taxable)),
+                  Value(money(r.tax)), Value(money(r.taxable) + money(r.tax)), Value(r.kind),
+                  r.kind == 0 ? Value(schema::kDemoWithholdingFull) : Value(), Value(dec(r.kind == 0 ? "20" : "0")),
+                  Value(r.state)});
+        const long long id = count(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = 2 AND Numero = ?"),
+                                   {Value(numero)});
+        exec("INSERT INTO MovMagExt (IDRec, Tipo, Codice, Sng1, dbl1, Dbl2) VALUES (?, 'IVA', '22', ?, ?, ?)",
+             {Value(id), Value(dec("22")), Value(money("1040")), Value(money("228.80"))});
+        exec("INSERT INTO MovMagExt (IDRec, Tipo, Codice, Sng1, dbl1, Dbl2) VALUES (?, 'IVA', 'E15', ?, ?, ?)",
+             {Value(id), Value(dec("0")), Value(money("30")), Value(money("0"))});
+        if (!instalments) return;
+        exec("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag) VALUES (2, ?, ?, 'C', 'C001')",
+             {Value(500 + numero), Value(numero)});
+        const char* dates[] = {"2026-05-31", "2026-06-30"};
+        for (int n = 1; n <= 2; ++n)
+            exec("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, DataScad, Importo) VALUES (2, ?, ?, 'RD', ?, ?)",
+                 {Value(500 + numero), Value(n), Value(QDate::fromString(QString::fromLatin1(dates[n - 1]), Qt::ISODate)),
+                  Value(money("549.40"))});
+    }
+    // The layout the type names, found as the editor finds it.
+    QString layoutOf(const char* type) {
+        const TipoDocInfo info = RecuperoParametriTipoDocumento(db_.context(), QString::fromLatin1(type));
+        EXPECT_EQ(info.Reports.size(), 1u) << type;
+        if (info.Reports.empty()) return {};
+        return reports::FindReportFile(reportsFolder_.path(), QString(), info.Reports.front().file, false);
+    }
+    QString printToPdf(long long numero, const char* type, const QString& name) {
+        QString spool = out_.filePath(name);
+        EXPECT_EQ(DocPrint(2, numero, layoutOf(type), reports::DestinationPdf, 1, spool), 0);
+        EXPECT_EQ(spool, out_.filePath(name));
+        return test::PdfText(spool);
+    }
+    long long workRows(const char* table, const char* idpc) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDPC = ?").arg(QString::fromLatin1(table)),
+                     {Value(idpc)});
+    }
+
+    FixedClock clock_{LocalDateTime(QDate(2026, 5, 4), QTime(9, 30, 15))};
+    test::DocumentsDatabase db_{GetParam()};
+    PrintHost host_;
+    test::ScriptedPrompter prompter_;
+    std::unique_ptr<reports::cReport> report_;
+    QTemporaryDir reportsFolder_, out_;
+};
+
+TEST_P(DocPrintTest, EachShippedTypePrintsItsLayoutToPdf) {
+    struct Case {
+        const char* type;
+        long long numero;
+        long long numDoc;
+        const char* serie;
+        const char* heading;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"NOTA", 1, 12, "", "Notula", "N. 12 del 30/04/2026"},
+        {"PROF", 2, 5, "", "Notula pro-forma", "N. 5 del 30/04/2026"},
+        {"FATT", 3, 12, "A", "Fattura", "N. 12/A del 30/04/2026"},
+        {"NC", 4, 3, "", "Nota di credito", "N. 3 del 30/04/2026"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        document(k.numero, k.type, k.numDoc, k.serie);
+        const QString text = printToPdf(k.numero, k.type, QStringLiteral("%1.pdf").arg(k.type)).simplified();
+        for (const char* expected :
+             {"Studio Bianchi Commercialisti", "Corso Italia 8 - 20122 Milano (MI)", "P. IVA 01234567890",
+              "Rossi Costruzioni Srl", "00100 Roma (RM)", k.heading, k.number, "Consulenza societaria",
+              "Contributo previdenziale C.P.A. 4%", "Spese di bollo", "1.000,00", "500,00", "Riepilogo IVA",
+              "22 22,00 1.040,00 228,80", "E15 0,00 30,00 0,00", "Totale imponibile 1.070,00", "Totale IVA 228,80",
+              "Totale documento 1.298,80", "Ritenuta d'acconto su 1.000,00 -200,00", "Netto a pagare 1.098,80",
+              "Rata 1 31/05/2026 549,40", "Rata 2 30/06/2026 549,40", "Pagamento: Rimessa diretta"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Riga annullata")));
+    }
+    EXPECT_TRUE(prompter_.asked().empty());
+}
+
+TEST_P(DocPrintTest, WorkTablesHoldTheLastDocumentOfEachWorkstation) {
+    document(1, "FATT", 1, "");
+    document(2, "FATT", 2, "", false);
+    QString spool;
+    ASSERT_EQ(DocPrint(2, 1, layoutOf("FATT"), reports::DestinationPdf, 1, spool = out_.filePath("a.pdf")), 0);
+    host_.Session().IDPC = QStringLiteral("PC2");
+    ASSERT_EQ(DocPrint(2, 1, layoutOf("FATT"), reports::DestinationPdf, 1, spool = out_.filePath("b.pdf")), 0);
+    EXPECT_EQ(workRows("zTEMP_DocPrtScad", "PC2"), 2);
+    // A document without instalments leaves none of the previous one; the
+    // other workstation's rows stay.
+    ASSERT_EQ(DocPrint(2, 2, layoutOf("FATT"), reports::DestinationPdf, 1, spool = out_.filePath("c.pdf")), 0);
+    EXPECT_EQ(workRows("zTEMP_DocPrtHead", "PC2"), 1);
+    EXPECT_EQ(workRows("zTEMP_DocPrtRows", "PC2"), 4);
+    EXPECT_EQ(workRows("zTEMP_DocPrtScad", "PC2"), 0);
+    EXPECT_EQ(workRows("zTEMP_DocPrtScad", "PC1"), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT Numero FROM zTEMP_DocPrtHead WHERE IDPC = 'PC1'")), 1);
+    EXPECT_FALSE(test::PdfText(out_.filePath("c.pdf")).contains(QStringLiteral("Rata 1")));
+}
+
+TEST_P(DocPrintTest, ACustomisedHeadsViewFillsTheColumnsItShares) {
+    document(1, "FATT", 7, "");
+    db::CreateQuery(db_.connection(), QStringLiteral("XY_1brDocHeads"),
+                    QStringLiteral("SELECT Esercizio, Numero, NumDoc, 'Intestazione su misura' AS RagSoc, 'extra' AS "
+                                   "Altro FROM MovMagTestata"));
+    struct Case {
+        const char* code;
+        const char* party;
+    };
+    // Only a code of letters, digits and "_" names a view.
+    const Case cases[] = {{"XY_1", "Intestazione su misura"},
+                          {"XY_1\" OR 1=1 --", "Rossi Costruzioni Srl"},
+                          {"", "Rossi Costruzioni Srl"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        host_.Session().CodCustom = QString::fromUtf8(k.code);
+        QString spool = out_.filePath("h.pdf");
+        ASSERT_EQ(DocPrint(2, 1, layoutOf("FATT"), reports::DestinationPdf, 1, spool), 0);
+        db::Recordset head = db_.connection().query(QStringLiteral("SELECT RagSoc, NumDoc FROM zTEMP_DocPrtHead"));
+        ASSERT_EQ(head.recordCount(), 1);
+        EXPECT_EQ(head.text(QStringLiteral("RagSoc")), QString::fromUtf8(k.party));
+        EXPECT_EQ(head.value(QStringLiteral("NumDoc")).toInt(), 7);
+        EXPECT_EQ(workRows("zTEMP_DocPrtRows", "PC1"), 4) << "rows come from the standard view";
+    }
+}
+
+TEST_P(DocPrintTest, HooksSpoolNameAndTheSendLogOfAnEmail) {
+    document(1, "NOTA", 12, "");
+    QString spool = QStringLiteral("ignorato.pdf");
+    EXPECT_EQ(DocPrint(2, 1, layoutOf("NOTA"), reports::DestinationGrid, 2, spool), 0);
+    EXPECT_EQ(spool, QStringLiteral("Stampante ufficio"));
+    ASSERT_EQ(host_.events.size(), 2);
+    EXPECT_EQ(host_.events[0], (QVariantList{QStringLiteral("DOCPRINT"), 2, 1LL}));
+    EXPECT_EQ(host_.events[1], (QVariantList{QStringLiteral("DOCAFTERPRINT"), 2, 1LL, short(5), short(2)}));
+
+    // A mail that cannot leave (no mailer): no send-log row, the after-print hook still comes.
+    host_.events.clear();
+    report_->Mail_Recipient = QStringLiteral("cliente@example.com");
+    report_->Mail_ShowUI = false;
+    prompter_.answer(PromptAnswer::Ok);
+    spool = out_.filePath("mail.pdf");
+    EXPECT_NE(DocPrint(2, 1, layoutOf("NOTA"), reports::DestinationEmail, 1, spool), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Doc_MailLOG")), 0);
+    ASSERT_EQ(host_.events.size(), 2);
+    EXPECT_EQ(host_.events[1][0], QStringLiteral("DOCAFTERPRINT"));
+
+    // Two sends of the same document keep one row, the latest; the recipient is cut to 255.
+    DocMailLog(db_.connection(), QStringLiteral("mario"), 2, 1, QStringLiteral("a@studio.it"),
+               QStringLiteral("primo@example.com"), QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+    DocMailLog(db_.connection(), QStringLiteral("mario"), 2, 1, QStringLiteral("b@studio.it"),
+               QString(300, QLatin1Char('x')), QDateTime(QDate(2026, 5, 2), QTime(9, 1, 2, 500)));
+    DocMailLog(db_.connection(), QStringLiteral("mario"), 2, 99, QStringLiteral("c@studio.it"),
+               QStringLiteral("nessuno"), QDateTime(QDate(2026, 5, 2), QTime(9, 0)));
+    db::Recordset log = db_.connection().query(
+        QStringLiteral("SELECT Tipo, Codice, InviatoDa, InviatoA, InviatoIl FROM Doc_MailLOG ORDER BY ID"));
+    ASSERT_EQ(log.recordCount(), 1);
+    EXPECT_EQ(log.text(QStringLiteral("Codice")), QStringLiteral("1"));
+    EXPECT_EQ(log.text(QStringLiteral("InviatoDa")), QStringLiteral("b@studio.it"));
+    EXPECT_EQ(log.text(QStringLiteral("InviatoA")).size(), 255);
+    EXPECT_EQ(log.value(QStringLiteral("InviatoIl")).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+              QStringLiteral("2026-05-02 09:01:02.000"));
+}
+
+VELMARP_ON_BOTH_ENGINES(DocPrintTest);
+
+}  // namespace
+}  // namespace velmarp::documents
