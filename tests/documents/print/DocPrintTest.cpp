@@ -1,8 +1,11 @@
 // Printing a stored document through the shipped layouts, on both engines:
 // what the PDF says for each shipped type, the workstation's work tables, a
-// customised heads view, the hooks and the send log of an e-mail.
+// customised heads view, the hooks and the send log of an e-mail; the send
+// state recorded by hand and its dialog.
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include "lookup/ReportFileLookup.h"
 #include "print/DocPrint.h"
 #include "print/DocPrintTables.h"
+#include "send/DocSendState.h"
+#include "send/frmLogInvio.h"
 #include "seeds/FeeSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
@@ -273,6 +278,101 @@ TEST_P(DocPrintTest, HooksSpoolNameAndTheSendLogOfAnEmail) {
     EXPECT_EQ(log.text(QStringLiteral("InviatoA")).size(), 255);
     EXPECT_EQ(log.value(QStringLiteral("InviatoIl")).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
               QStringLiteral("2026-05-02 09:01:02.000"));
+}
+
+// The send recorded by hand, as the dialog answers it.
+TEST_P(DocPrintTest, SendStateRecordedByHand) {
+    document(1, "FATT", 12, "A", false);
+    struct Case {
+        const char* what;
+        bool confirm;
+        const char* date;        // what the user leaves in "Inviato il:"
+        PromptAnswer cancelSent;  // the answer to the cancellation question, when asked
+        const char* dtInvio;     // the header's send date after it ("" Null)
+        const char* lastAudit;   // the operation of the last LOG row ("" none)
+        long long mailRows;
+    };
+    const Case cases[] = {
+        {"cancelled dialog", false, "03/05/2026 10:00", PromptAnswer::Ok, "", "", 0},
+        {"first send", true, "03/05/2026 10:00", PromptAnswer::Ok, "2026-05-03 10:00", "Invio documento", 1},
+        {"earlier send keeps the date", true, "01/05/2026 08:15", PromptAnswer::Ok, "2026-05-03 10:00",
+         "Invio documento", 1},
+        {"later send moves it", true, "04/05/2026", PromptAnswer::Ok, "2026-05-04 00:00", "Invio documento", 1},
+        {"cancellation refused", true, "", PromptAnswer::No, "2026-05-04 00:00", "Invio documento", 1},
+        {"cancellation", true, "  ", PromptAnswer::Yes, "", "Annulla Invio", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SendRecord shown;
+        if (k.confirm && QString::fromLatin1(k.date).trimmed().isEmpty()) prompter_.answer(k.cancelSent);
+        EXPECT_EQ(DocInviato(2, 1, false,
+                             [&](SendRecord& r) {
+                                 shown = r;
+                                 r.InviatoA = QStringLiteral("cliente@example.com");
+                                 r.InviatoIl = QString::fromLatin1(k.date);
+                                 r.CancelSelected = !k.confirm;
+                             }),
+                  0);
+        EXPECT_EQ(shown.Title, QStringLiteral("Invio documento FATT A12 del 30/04/2026"));
+        EXPECT_EQ(shown.InviatoDa, QStringLiteral("mario"));
+        EXPECT_EQ(shown.InviatoIl, QStringLiteral("04/05/2026 09:30"));
+        EXPECT_EQ(shown.Tramite, QStringLiteral("mail/fax"));
+        const Value dt = db_.connection().query(QStringLiteral("SELECT DtInvio FROM MovMagTestata WHERE Numero = 1")).value(0);
+        EXPECT_EQ(dt.isNull() ? QString() : dt.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                  QString::fromLatin1(k.dtInvio));
+        db::Recordset audit = db_.connection().query(
+            QStringLiteral("SELECT Operazione, log, RifN1, RifN2, RifX1 FROM LOG ORDER BY ID DESC"));
+        EXPECT_EQ(audit.isEmpty() ? QString() : audit.text(QStringLiteral("Operazione")), QString::fromLatin1(k.lastAudit));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Doc_MailLOG WHERE Tipo = 'MAIL'")), k.mailRows);
+    }
+    db::Recordset audit = db_.connection().query(
+        QStringLiteral("SELECT Operazione, log, RifN1, RifN2, RifX1 FROM LOG ORDER BY ID"));
+    ASSERT_EQ(audit.recordCount(), 4);
+    EXPECT_EQ(audit.text(QStringLiteral("log")),
+              QStringLiteral("Documento inviato il 03/05/2026 10:00\nDa: mario\nA: cliente@example.com\nTramite mail/fax"));
+    EXPECT_EQ(audit.value(QStringLiteral("RifN1")).toInt(), 2);
+    EXPECT_EQ(audit.value(QStringLiteral("RifN2")).toInt(), 1);
+    EXPECT_EQ(audit.text(QStringLiteral("RifX1")), QStringLiteral("0"));
+    audit.moveLast();
+    EXPECT_EQ(audit.text(QStringLiteral("log")),
+              QStringLiteral("Annullamento stato 'inviato' documento FATT A12 del 30/04/2026"));
+    // The send log keeps the latest send recorded, the earlier one replaced.
+    EXPECT_EQ(db_.connection().query(QStringLiteral("SELECT InviatoIl FROM Doc_MailLOG")).value(0).toDateTime()
+                  .toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+              QStringLiteral("2026-05-04 00:00"));
+    ASSERT_EQ(prompter_.asked().size(), 2u);
+    EXPECT_EQ(prompter_.asked()[0].text, QStringLiteral("Annullare lo stato di 'Inviato' sul documento?\nNota: le "
+                                                        "informazioni relative agli invii effettuati non verranno "
+                                                        "cancellate."));
+    // With send data given, nothing is asked.
+    EXPECT_EQ(DocInviato(2, 1, true, [](SendRecord&) { ADD_FAILURE() << "dialog shown"; }), 0);
+}
+
+TEST(LogInvioDialog, RefusesATextThatIsNotADate) {
+    test::ScriptedPrompter prompter;
+    frmLogInvio dialog;
+    dialog.setRecord({QStringLiteral("Invio documento NOTA 3 del 01/02/2026"), QStringLiteral("mario"), QString(),
+                      QStringLiteral("ieri"), QStringLiteral("mail/fax")});
+    dialog.show();
+    prompter.answer(PromptAnswer::Ok);
+    dialog.okButton()->click();
+    EXPECT_TRUE(dialog.CancelSelected);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, QStringLiteral("Validazione dati"));
+    qobject_cast<QLineEdit*>(dialog.control(QStringLiteral("txt(2)")))->setText(QStringLiteral("2/3/2026 9:05"));
+    dialog.okButton()->click();
+    EXPECT_FALSE(dialog.CancelSelected);
+    EXPECT_FALSE(dialog.isVisible());
+    const SendRecord r = dialog.record();
+    EXPECT_EQ(r.InviatoDa, QStringLiteral("mario"));
+    EXPECT_EQ(ParseSendDate(r.InviatoIl), QDateTime(QDate(2026, 3, 2), QTime(9, 5)));
+    // Annulla after editing leaves the answer cancelled.
+    frmLogInvio other;
+    other.show();
+    other.cancelButton()->click();
+    EXPECT_TRUE(other.CancelSelected);
+    EXPECT_TRUE(other.record().CancelSelected);
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintTest);
