@@ -20,6 +20,7 @@
 #include "engine/EditorEngine.h"
 #include "records/DocumentContext.h"
 #include "forms/DataForm.h"
+#include "actions/DocActions.h"
 #include "types/DocumentType.h"
 
 class QCheckBox;
@@ -73,6 +74,18 @@ public:
     // Move buttons: 0 first, 1 previous, 2 next, 3 last.
     void MoveDocument(int direction);
     void SetDataOraTrasporto();
+
+    // --- actions: the action menu, printing (frmDocActions.cpp) ---
+    // Rebuilds the action list; the Azioni button shows when it has entries.
+    void GetAzioni();
+    const std::vector<DocAction>& actions() const { return actions_; }
+    // Runs an action; an empty key first shows the action menu.
+    void ExecAzione(const QString& key);
+    // The print button: the type's reports in a menu, the document saved when editable, then PrintData.
+    void StampaDoc();
+    // Prints the stored document with the type's report of that number.
+    long PrintData(int reportIndex);
+    bool propertiesView() const { return propertiesView_; }
 
     // --- the window's state ---
     const QString& rightsLevel() const { return rightsLevel_; }
@@ -146,6 +159,8 @@ private:
     std::unique_ptr<EditorEngine> engine_;
     std::vector<DocGridColumn> columns_;
     std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
+    std::vector<DocAction> actions_;
+    bool propertiesView_ = false;
 
     QWidget* accounting_ = nullptr;
     QTabBar* tabs_ = nullptr;

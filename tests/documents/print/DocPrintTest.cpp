@@ -3,7 +3,10 @@
 // customised heads view, the hooks and the send log of an e-mail; the send
 // state recorded by hand and its dialog.
 
+#include <QCheckBox>
 #include <QDir>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,6 +18,13 @@
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
+#include "db/LookupConnection.h"
+#include "dialogs/ModalRunner.h"
+#include "editor/frmDoc.h"
+#include "support/ScriptedPopups.h"
+#include "windows/frmPrint.h"
+#include "actions/DocActions.h"
+#include "actions/DocMailTexts.h"
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/SchemaTools.h"
 #include "documents/DocumentsDatabase.h"
@@ -38,10 +48,30 @@ public:
     db::Connection* connection = nullptr;
     reports::cReport* report = nullptr;
     QList<QVariantList> events;
+    QStringList extensionActions;                 // what "DocGetActions" answers (none: no answer)
+    QMap<QString, QString> levels;                // rights level by key; FULL when absent
+    QMap<QString, QString> settings;              // "key|item" -> value
+    QStringList ran;
     db::Connection* CompanyConnection() override { return connection; }
     reports::cReport* ReportObject() override { return report; }
-    int RaiseHook(const QVariantList& event, QVariant*) override {
+    QStringList KeyRights(const QString& key) override { return {levels.value(key, QStringLiteral("FULL")), {}, {}}; }
+    bool RunCommand(const QString& key) override {
+        ran << key;
+        return true;
+    }
+    int EsercizioDaAnno(int year) override { return year == 2026 ? 2 : 0; }
+    int GetAnnoEsercizio(int number) override { return number == 2 ? 2026 : 0; }
+    QString GetSetting(const QString& key, const QString& item) override { return settings.value(key + "|" + item); }
+    void SaveSetting(const QString& key, const QString& item, const QString& value) override {
+        settings[key + "|" + item] = value;
+    }
+    QString UserMailAddress() override { return QStringLiteral("mario@studiobianchi.it"); }
+    int RaiseHook(const QVariantList& event, QVariant* reply) override {
         events << event;
+        if (event.value(0).toString() == QLatin1String("DocGetActions") && !extensionActions.isEmpty()) {
+            if (reply) *reply = extensionActions;
+            return 0;
+        }
         return host::NoExtensionAnswered;
     }
 };
@@ -75,6 +105,8 @@ protected:
         host::SetProgramHost(&host_);
     }
     void TearDown() override {
+        delete editor_;
+        db::SetLookupConnection(nullptr);
         host::SetProgramHost(nullptr);
         SetClock(nullptr);
     }
@@ -158,6 +190,24 @@ protected:
                      {Value(idpc)});
     }
 
+    // The editor on a stored document of fiscal year 2 (or a new one).
+    frmDoc& openEditor(const char* type, long long numDoc = 0, const char* serie = "") {
+        db::SetLookupConnection(&db_.connection());
+        host_.Context().AnnoEsercizio = 2026;
+        host_.Context().Esercizio = 2;
+        host_.Context().CodValuta = QStringLiteral("EUR");
+        editor_ = new frmDoc;
+        editor_->setAttribute(Qt::WA_DeleteOnClose, false);
+        editor_->TipoDoc = QString::fromLatin1(type);
+        editor_->SerieDoc = QString::fromLatin1(serie);
+        editor_->NumDoc = numDoc;
+        editor_->setAnnoDoc(2026);
+        editor_->resize(1366, 700);
+        editor_->Init();
+        return *editor_;
+    }
+
+    frmDoc* editor_ = nullptr;
     FixedClock clock_{LocalDateTime(QDate(2026, 5, 4), QTime(9, 30, 15))};
     test::DocumentsDatabase db_{GetParam()};
     PrintHost host_;
@@ -373,6 +423,121 @@ TEST(LogInvioDialog, RefusesATextThatIsNotADate) {
     other.cancelButton()->click();
     EXPECT_TRUE(other.CancelSelected);
     EXPECT_TRUE(other.record().CancelSelected);
+}
+
+TEST_P(DocPrintTest, ActionMenuEntriesByRightsTypeAndExtensions) {
+    struct Case {
+        const char* what;
+        const char* servicesLevel;
+        const char* docmgrLevel;
+        bool dueDates;
+        QStringList extensions;
+        QStringList keys;
+    };
+    const QStringList base{"doc\\expdetail", "doc\\impdetail", "-", "archivi\\dest"};
+    const QStringList docmgr{"-", "vendite\\doccambianumero", "vendite\\docbloccadettaglio",
+                             "vendite\\docsbloccadettaglio"};
+    const Case cases[] = {
+        {"no rights, no due dates", "NONE", "NONE", false, {}, base},
+        {"services", "READ", "NONE", false, {}, QStringList{"doc\\impservizi"} + base},
+        {"document manager and due dates", "NONE", "FULL", true, {},
+         base + docmgr + QStringList{"-", "vendite\\docdeletescad"}},
+        {"an extension's entries", "NONE", "NONE", false, {"EXT1$SAVEBEFORE;Invia al gestionale;ico", "EXT2"},
+         base + QStringList{"-", "EXT1$SAVEBEFORE", "EXT2"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        host_.levels[QStringLiteral("zaru\\servizi")] = QString::fromLatin1(k.servicesLevel);
+        host_.levels[QStringLiteral("zaru\\docmgr")] = QString::fromLatin1(k.docmgrLevel);
+        QStringList keys;
+        for (const DocAction& a : GetAzioni(k.dueDates, k.extensions)) keys << a.key;
+        EXPECT_EQ(keys, k.keys);
+    }
+    const std::vector<DocAction> ext = GetAzioni(false, {"EXT1$SAVEBEFORE;Invia al gestionale;ico"});
+    EXPECT_EQ(ext.back().caption, QStringLiteral("Invia al gestionale"));
+    EXPECT_EQ(ext.back().icon, QStringLiteral("ico"));
+    EXPECT_EQ(ActionLists({{"a", "A", ""}, {"-", "-", ""}}).keys, QStringLiteral("a;-;"));
+}
+
+TEST_P(DocPrintTest, ExtensionActionsAndAFailingSaveBefore) {
+    host_.extensionActions = {QStringLiteral("EXT1$SAVEBEFORE;Invia;"), QStringLiteral("PROPERTIES;Proprietà;")};
+    document(1, "FATT", 12, "", false);
+    frmDoc& w = openEditor("FATT", 12);  // a stored document open for editing; its save refuses
+    ASSERT_FALSE(w.actions().empty());
+    EXPECT_TRUE(w.button(80)->isVisibleTo(&w));
+    const auto broadcast = [&](const char* name) {
+        int n = 0;
+        for (const QVariantList& e : host_.events) n += e.value(0).toString() == QLatin1String(name);
+        return n;
+    };
+    test::ScriptedPopups popups;
+    popups.choose(QStringLiteral("EXT1$SAVEBEFORE"));
+    w.ExecAzione(QString());
+    EXPECT_EQ(broadcast("EXT1") + broadcast("EXT1$SAVEBEFORE"), 0) << "nothing broadcast after a failed save";
+    w.ExecAzione(QStringLiteral("EXT2$altro"));
+    EXPECT_EQ(broadcast("EXT2"), 1);
+    EXPECT_FALSE(w.propertiesView());
+    w.ExecAzione(QStringLiteral("vendite\\docbloccadettaglio"));
+    EXPECT_TRUE(host_.ran.last().startsWith(QStringLiteral("vendite\\bloccadettaglio\\2\\")));
+}
+
+TEST_P(DocPrintTest, MailTextsOfADocument) {
+    exec("UPDATE TipiDocExt SET Str255 = '{tipodocumento} n. {NUMERODOC} - {NumeroDoc} del {DataDoc}' "
+         "WHERE Codice = 'NOTA' AND Tipo = 'DOC'");
+    const DocMailFields withSeries{QStringLiteral("Notula"), DocNumberText(12, QStringLiteral("A")),
+                                   QStringLiteral("30/04/2026"), QStringLiteral("Studio Bianchi")};
+    EXPECT_EQ(DocNumberText(12, QString()), QStringLiteral("12"));
+    EXPECT_EQ(FillDocMailTemplate(ReadDocMailTemplates(db_.connection(), QStringLiteral("NOTA")).subject, withSeries),
+              QStringLiteral("Notula n. 12/A - 12/A del 30/04/2026"));
+    const DocMailTemplates standard = ReadDocMailTemplates(db_.connection(), QStringLiteral("FATT"));
+    EXPECT_EQ(FillDocMailTemplate(standard.subject, withSeries), QStringLiteral("Notula N. 12/A del 30/04/2026"));
+    EXPECT_EQ(FillDocMailTemplate(standard.body, withSeries),
+              QStringLiteral("In allegato copia del documento in oggetto.\r\nDistinti saluti.\r\n\r\nStudio Bianchi"));
+    EXPECT_EQ(DocRecipient(db_.connection(), QStringLiteral("C"), QStringLiteral("C001")),
+              QStringLiteral("[immettere l'indirizzo del destinatario]"));
+    exec("UPDATE TbClient SET cmclemail = 'amministrazione@rossi.it'");
+    EXPECT_EQ(DocRecipient(db_.connection(), QStringLiteral("C"), QStringLiteral("C001")),
+              QStringLiteral("amministrazione@rossi.it"));
+    // Names from data make no folders; each year keeps its own file.
+    EXPECT_EQ(DocOutputName(QStringLiteral("Nota di credito/storno"), 2026, QStringLiteral("A"), 7),
+              QStringLiteral("Nota di credito_storno 2026-A0007"));
+    EXPECT_NE(DocOutputName(QStringLiteral("Fattura"), 2025, QString(), 7),
+              DocOutputName(QStringLiteral("Fattura"), 2026, QString(), 7));
+}
+
+TEST_P(DocPrintTest, ThePrintButtonPrintsToPdfThroughTheOutputDialog) {
+    document(3, "FATT", 12, "A");
+    exec("UPDATE TbClient SET cmclemail = 'amministrazione@rossi.it'");
+    exec("UPDATE MovMagTestata SET Stato = 5");  // read-only: printed without a save
+    frmDoc& w = openEditor("FATT", 12, "A");
+    ASSERT_EQ(w.text(QStringLiteral("txt(1)")), QStringLiteral("3"));
+    host_.Session().PrinterDeviceName = QStringLiteral("Stampante ufficio");
+    host_.Session().PrinterCopies = 1;
+    const QString pdf = out_.filePath(QStringLiteral("fattura.pdf"));
+    QString proposedName;
+    ScopedModalRunner runner([&](QDialog& dialog) {
+        auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+        print.chooseTile(3);
+        proposedName = print.pdfPathField().text();
+        print.pdfPathField().setText(pdf);
+        print.openPdfBox().setChecked(false);
+        print.confirm();
+        return dialog.result();
+    });
+    test::ScriptedPopups popups;
+    popups.choose(QStringLiteral("001"));
+    w.StampaDoc();
+    EXPECT_TRUE(proposedName.endsWith(QStringLiteral("Fattura 2026-A0012.pdf"))) << proposedName.toStdString();
+    EXPECT_EQ(report_->Mail_Subject, QStringLiteral("Fattura N. 12/A del 30/04/2026"));
+    EXPECT_EQ(report_->Mail_Recipient, QStringLiteral("amministrazione@rossi.it"));
+    EXPECT_EQ(report_->Mail_Sender, QStringLiteral("mario@studiobianchi.it"));
+    const QString text = test::PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("N. 12/A del 30/04/2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Netto a pagare 1.098,80")));
+    EXPECT_EQ(host_.settings.value(QStringLiteral("documenti\\FATT\\Defaults|DefaultPath")), out_.path());
+    EXPECT_FALSE(host_.settings.contains(QStringLiteral("documenti\\NOTA\\Defaults|DefaultPath")));
+    EXPECT_EQ(host_.Session().PrinterDeviceName, QStringLiteral("Stampante ufficio"));
+    EXPECT_EQ(host_.Session().PrinterCopies, 1);
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintTest);
