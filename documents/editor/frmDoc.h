@@ -86,6 +86,9 @@ public:
     // Prints the stored document with the type's report of that number.
     long PrintData(int reportIndex);
     bool propertiesView() const { return propertiesView_; }
+    // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
+    void ExportDettaglio();
+    void ImportDettaglio();
 
     // --- the window's state ---
     const QString& rightsLevel() const { return rightsLevel_; }
@@ -135,6 +138,7 @@ private:
     // A click on the counterpart's label: its registry, for clients and other parties.
     void openPartyRegistry();
     DocumentContext context() const;
+    void recalcGridRow(int gridRow);
 
     TipoDocInfo type_;
     int annoDoc_ = 0;

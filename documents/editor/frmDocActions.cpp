@@ -49,8 +49,11 @@ void frmDoc::ExecAzione(const QString& requested) {
         runThenClear(QStringLiteral("vendite\\bloccadettaglio") + document);
     } else if (key == QLatin1String("vendite\\docsbloccadettaglio")) {
         runThenClear(QStringLiteral("vendite\\sbloccadettaglio") + document);
-    } else if (key == QLatin1String("doc\\impservizi") || key == QLatin1String("doc\\expdetail") ||
-               key == QLatin1String("doc\\impdetail") || key == QLatin1String("doc\\mailto") ||
+    } else if (key == QLatin1String("doc\\expdetail")) {
+        ExportDettaglio();
+    } else if (key == QLatin1String("doc\\impdetail")) {
+        ImportDettaglio();
+    } else if (key == QLatin1String("doc\\impservizi") || key == QLatin1String("doc\\mailto") ||
                key == QLatin1String("vendite\\docdeletescad") || key == QLatin1String("doc\\doc2XML")) {
         ShowMessage(kNotYet, windowTitle(), PromptIcon::Information);
     } else {

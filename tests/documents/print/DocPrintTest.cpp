@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -25,6 +26,10 @@
 #include "windows/frmPrint.h"
 #include "actions/DocActions.h"
 #include "actions/DocMailTexts.h"
+#include "actions/DetailFile.h"
+#include "encoding/Windows1252.h"
+#include "grid/FlexGrid.h"
+#include "support/ScriptedDialogs.h"
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/SchemaTools.h"
 #include "documents/DocumentsDatabase.h"
@@ -538,6 +543,78 @@ TEST_P(DocPrintTest, ThePrintButtonPrintsToPdfThroughTheOutputDialog) {
     EXPECT_FALSE(host_.settings.contains(QStringLiteral("documenti\\NOTA\\Defaults|DefaultPath")));
     EXPECT_EQ(host_.Session().PrinterDeviceName, QStringLiteral("Stampante ufficio"));
     EXPECT_EQ(host_.Session().PrinterCopies, 1);
+}
+
+TEST(DetailFile, LinesByPositionIntoEditableColumnsOnly) {
+    const std::vector<DetailColumn> columns{{"articolo", false, true},
+                                            {"descrizione", false, true},
+                                            {"Qta", true, true},
+                                            {"imponibile", true, false},
+                                            {"IDServizio", true, false}};
+    // A line break and the euro sign survive; empty rows are left out.
+    const std::vector<QStringList> rows{{"CONS", "Consulenza\r\nsu due righe €", "2,00", "1.000,00", "7"},
+                                        {"", "", "0,00", "", "0"},
+                                        {"SPESE", "Bollo", "1,00", "2,00", ""}};
+    const QByteArray bytes = ExportDetail(rows, columns);
+    EXPECT_EQ(bytes, EncodeAnsi(QStringLiteral("CONS\x01" "Consulenza\x02su due righe €\x01" "2,00\x01" "1.000,00\x01" "7\x01\r\n"
+                                               "SPESE\x01" "Bollo\x01" "1,00\x01" "2,00\x01\x01\r\n")));
+    EXPECT_TRUE(bytes.contains(char(0x80)));
+    EXPECT_TRUE(ExportDetail({{"", "", "", "", ""}}, columns).isEmpty());
+    const DetailImport back = ParseDetail(bytes, columns);
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    ASSERT_EQ(back.lines.size(), 2u);
+    EXPECT_EQ(*back.lines[0][1], QStringLiteral("Consulenza\r\nsu due righe €"));
+    EXPECT_EQ(*back.lines[0][2], QStringLiteral("2,00"));
+    EXPECT_FALSE(back.lines[0][3]) << "a computed column keeps its value";
+    EXPECT_FALSE(back.lines[0][4]) << "a service link is never imported";
+    // Another type's file, shorter by position: missing columns keep their values.
+    const DetailImport shorter = ParseDetail(EncodeAnsi(QStringLiteral("ART\x01" "Testo\x01\r\n")), columns);
+    ASSERT_TRUE(shorter.ok());
+    EXPECT_EQ(*shorter.lines[0][0], QStringLiteral("ART"));
+    EXPECT_EQ(*shorter.lines[0][1], QStringLiteral("Testo"));
+    EXPECT_EQ(*shorter.lines[0][2], QString()) << "the trailing separator's empty field";
+    EXPECT_FALSE(shorter.lines[0][3]);
+    // Text in a number refuses the whole file, naming line and column.
+    const DetailImport bad = ParseDetail(EncodeAnsi(QStringLiteral("A\x01" "x\x01" "1\x01\r\nB\x01" "y\x01" "due\x01\r\n")), columns);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.lines.empty());
+    EXPECT_EQ(bad.error, QStringLiteral("Riga 2, colonna Qta: \"due\" non è un numero."));
+    // Protected and computed columns of the editor's grid are never imported.
+    const QStringList neverImported{"IDServizio", "RifEsercizio", "RifNumero", "RifNumRiga", "Stato",
+                                    "TipoZaru",   "imponibile",   "totale"};
+    for (const DetailColumn& c : DetailColumns(DocGridColumns(TipoDocInfo{}, false))) {
+        if (neverImported.contains(c.key)) EXPECT_FALSE(c.importable) << c.key.toStdString();
+    }
+}
+
+TEST_P(DocPrintTest, DetailFileFromTheEditor) {
+    document(1, "FATT", 12, "", false);
+    frmDoc& w = openEditor("FATT", 12);
+    FlexGrid& g = *w.grid();
+    const int desc = g.ColByName(QStringLiteral("descrizione")), qta = g.ColByName(QStringLiteral("Qta"));
+    ASSERT_EQ(g.TextMatrix(1, desc), QStringLiteral("Consulenza societaria"));
+    test::ScriptedFileDialogs files;
+    const QString path = out_.filePath(QStringLiteral("dettaglio.csv"));
+    files.answer(path);
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\expdetail"));
+    QFile exported(path);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll().count("\r\n"), 4);
+    exported.close();
+
+    QFile file(out_.filePath(QStringLiteral("errata.csv")));
+    // A text in a number: refused, the grid as it was.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QStringList bad;
+    for (int c = 0; c < g.Cols(); ++c) bad << (c == qta ? QStringLiteral("tre") : QStringLiteral("X"));
+    file.write(EncodeAnsi(bad.join(QChar(1)) + QStringLiteral("\r\n")));
+    file.close();
+    files.answer(file.fileName());
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\impdetail"));
+    EXPECT_EQ(g.TextMatrix(1, desc), QStringLiteral("Consulenza societaria"));
+    EXPECT_TRUE(prompter_.asked().back().text.contains(QStringLiteral("colonna Qta")));
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintTest);
