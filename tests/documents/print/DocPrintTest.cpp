@@ -3,6 +3,7 @@
 // customised heads view, the hooks and the send log of an e-mail; the send
 // state recorded by hand and its dialog.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -583,7 +584,9 @@ TEST(DetailFile, LinesByPositionIntoEditableColumnsOnly) {
     const QStringList neverImported{"IDServizio", "RifEsercizio", "RifNumero", "RifNumRiga", "Stato",
                                     "TipoZaru",   "imponibile",   "totale"};
     for (const DetailColumn& c : DetailColumns(DocGridColumns(TipoDocInfo{}, false))) {
-        if (neverImported.contains(c.key)) EXPECT_FALSE(c.importable) << c.key.toStdString();
+        if (neverImported.contains(c.key)) {
+            EXPECT_FALSE(c.importable) << c.key.toStdString();
+        }
     }
 }
 
@@ -603,6 +606,39 @@ TEST_P(DocPrintTest, DetailFileFromTheEditor) {
     EXPECT_EQ(exported.readAll().count("\r\n"), 4);
     exported.close();
 
+    // Two lines at the current row 2 overwrite rows 2 and 3; rows 1 and 4 stay; amounts are recomputed.
+    g.innerGrid()->setFocus();  // the user works in the grid
+    QApplication::processEvents();
+    g.setRow(2);
+    ASSERT_EQ(g.Row(), 2);
+    const int price = g.ColByName(QStringLiteral("prezzo"));
+    QFile two(out_.filePath(QStringLiteral("due.csv")));
+    ASSERT_TRUE(two.open(QIODevice::WriteOnly));
+    QStringList lines;
+    for (const char* text : {"Prima\x02riga", "Seconda"}) {
+        QStringList cells;
+        for (int c = 0; c < g.Cols(); ++c)
+            cells << (c == desc    ? QString::fromLatin1(text)
+                      : c == qta   ? QStringLiteral("3")
+                      : c == price ? QStringLiteral("30,00")
+                                   : QString());
+        lines << cells.join(QChar(1)) + QChar(1);
+    }
+    two.write(EncodeAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    two.close();
+    files.answer(two.fileName());
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\impdetail"));
+    const int article = g.ColByName(QStringLiteral("articolo")), taxable = g.ColByName(QStringLiteral("imponibile"));
+    EXPECT_EQ(g.TextMatrix(1, desc), QStringLiteral("Consulenza societaria"));
+    EXPECT_EQ(g.TextMatrix(2, desc), QStringLiteral("Prima\r\nriga"));
+    EXPECT_EQ(g.TextMatrix(3, desc), QStringLiteral("Seconda"));
+    EXPECT_EQ(g.TextMatrix(4, desc), QStringLiteral("Riga annullata"));
+    EXPECT_EQ(g.TextMatrix(2, article), QString()) << "an empty field empties the cell";
+    EXPECT_EQ(g.TextMatrix(3, qta), QStringLiteral("3")) << "put as it is";
+    EXPECT_EQ(g.TextMatrix(3, taxable), QStringLiteral("90,00")) << "3 x 30,00 recomputed, not imported";
+    EXPECT_EQ(prompter_.asked().back().text, QStringLiteral("Importazione dettaglio eseguita correttamente"));
+
     QFile file(out_.filePath(QStringLiteral("errata.csv")));
     // A text in a number: refused, the grid as it was.
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -613,7 +649,8 @@ TEST_P(DocPrintTest, DetailFileFromTheEditor) {
     files.answer(file.fileName());
     prompter_.answer(PromptAnswer::Ok);
     w.ExecAzione(QStringLiteral("doc\\impdetail"));
-    EXPECT_EQ(g.TextMatrix(1, desc), QStringLiteral("Consulenza societaria"));
+    EXPECT_EQ(g.TextMatrix(2, desc), QStringLiteral("Prima\r\nriga"));
+    EXPECT_EQ(g.TextMatrix(1, article), QStringLiteral("CONS"));
     EXPECT_TRUE(prompter_.asked().back().text.contains(QStringLiteral("colonna Qta")));
 }
 
