@@ -3,6 +3,8 @@
 #include "SubsystemWiring.h"
 #include "app/ApplicationConventions.h"
 #include "app/ShellHost.h"
+#include "db/LockWait.h"
+#include "dialogs/LockWaitWindow.h"
 #include "files/ProgramFolders.h"
 #include "mainwindow/frmMain.h"
 #include "session/Session.h"
@@ -14,6 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VELMARP_VERSION));
     const velmarp::ProgramFolders folders = velmarp::ProgramFolders::current();
     velmarp::InitApplicationConventions(app, QStringLiteral("VELMARP"), folders.logFolder());
+    velmarp::db::SetLockWaitDisplay(velmarp::ShowLockWaitWindow);
 
     velmarp::frmMain window;
     velmarp::ShellHost host(window);

@@ -3,10 +3,40 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
 
+#include "db/Connection.h"
 #include "db/PostgresConnection.h"
 
 namespace velmarp::bench {
+
+int RunOnBothEngines(int argc, char** argv, const QString& name,
+                     const std::function<void(db::Connection& connection, const QString& engine)>& measure) {
+    try {
+        QTemporaryDir dir;
+        db::ConnectionSettings lite;
+        lite.engine = db::Engine::SQLite;
+        lite.path = dir.filePath(name + QStringLiteral(".db"));
+        lite.createIfMissing = true;
+        measure(*db::OpenConnection(lite), QStringLiteral("sqlite"));
+
+        if (argc < 2) {
+            std::printf("# PostgreSQL skipped: give the folder of a server started by scripts/pg-test-server.sh\n");
+            return 0;
+        }
+        const PostgresBenchDatabase database(QString::fromLocal8Bit(argv[1]), name);
+        if (!database.settings()) {
+            std::fprintf(stderr, "no PostgreSQL server settings in %s\n", argv[1]);
+            return 1;
+        }
+        measure(*db::OpenConnection(*database.settings()), QStringLiteral("postgres"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
 
 double MillisOf(const std::function<void()>& work) {
     QElapsedTimer timer;

@@ -8,7 +8,17 @@
 
 #include "db/ConnectionSettings.h"
 
+namespace velmarp::db {
+class Connection;
+}
+
 namespace velmarp::bench {
+
+// Runs the measure on a fresh SQLite file ("sqlite") and, when the first
+// argument names the folder of a server started by scripts/pg-test-server.sh,
+// on a fresh database `name` there ("postgres"). The answer is main()'s.
+int RunOnBothEngines(int argc, char** argv, const QString& name,
+                     const std::function<void(db::Connection& connection, const QString& engine)>& measure);
 
 // The milliseconds the work took.
 double MillisOf(const std::function<void()>& work);

@@ -1,5 +1,7 @@
 // Inserting and reading 100,000 rows through the data layer against the plain
-// C APIs (sqlite3, libpq) doing the same work, in the same run.
+// C APIs (sqlite3, libpq) doing the same work, in the same run: a streaming
+// read against a plain one that keeps nothing, a whole-result snapshot
+// against a plain read that keeps its rows.
 // Usage: db_bench [<folder of the PostgreSQL server's "connection" file>]
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -65,6 +67,20 @@ struct Checksum {
     long long ids = 0, amounts = 0, chars = 0;
 };
 
+// A row as a hand-written caller keeps it.
+struct PlainRow {
+    long long id;
+    QString code;
+    long long amount;
+    QDateTime day;
+};
+
+void add(Checksum& sum, const PlainRow& r) {
+    sum.ids += r.id;
+    sum.chars += r.code.size() + r.day.isValid();
+    sum.amounts += r.amount;
+}
+
 void runSqlite() {
     QTemporaryDir dir;
     ConnectionSettings s;
@@ -125,14 +141,30 @@ void runSqlite() {
         });
     });
     report("sqlite", "read", plainRead, layerRead);
-    Checksum c;
+    Checksum c, d;
+    const double plainSnapshot = bench::MillisOf([&] {
+        std::vector<PlainRow> kept;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT id, code, amount, day FROM plain ORDER BY id", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            kept.push_back({sqlite3_column_int64(st, 0),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                            sqlite3_column_int64(st, 2),
+                            scanDay(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))});
+        sqlite3_finalize(st);
+        for (const PlainRow& r : kept) add(c, r);
+    });
     const double layerSnapshot = bench::MillisOf([&] {
         Recordset rs = layer->query("SELECT id, code, amount, day FROM bench ORDER BY id");
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) c.amounts += rs.money("amount").units();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            d.ids += rs.integer("id");
+            d.chars += rs.text("code").size() + rs.dateTime("day").isValid();
+            d.amounts += rs.money("amount").units();
+        }
     });
-    std::printf("sqlite_snapshot_layer: %.1f ms\n", layerSnapshot);
-    std::printf("sqlite_snapshot_ratio: %.2f x\n", layerSnapshot / plainRead);
-    if (a.ids != b.ids || a.amounts != b.amounts || a.chars != b.chars || c.amounts != a.amounts)
+    report("sqlite", "snapshot", plainSnapshot, layerSnapshot);
+    if (a.ids != b.ids || a.amounts != b.amounts || a.chars != b.chars || c.ids != a.ids || c.amounts != a.amounts ||
+        c.chars != a.chars || d.ids != a.ids || d.amounts != a.amounts || d.chars != a.chars)
         std::printf("sqlite_checksum_mismatch: 1 flag\n");
 }
 
@@ -150,15 +182,17 @@ void runPostgres(const QString& serverFolder) {
     PGconn* pg = static_cast<PostgresConnection&>(*layer).handle();
     auto exec = [&](const char* sql) { PQclear(PQexec(pg, sql)); };
 
+    // Prepared once, as the layer prepares a statement it meets again.
     const double plainInsert = bench::MillisOf([&] {
         exec("BEGIN");
+        PQclear(PQprepare(pg, "plain_insert", "INSERT INTO plain (id, code, amount, day) VALUES ($1, $2, $3, $4)", 4,
+                          nullptr));
         for (int i = 0; i < Rows; ++i) {
             const QByteArray id = QByteArray::number(i), code = QString::number(i).toUtf8(),
                              amount = QByteArray::number(qlonglong(i) * 125),
                              day = dayText(i);
             const char* values[] = {id.constData(), code.constData(), amount.constData(), day.constData()};
-            PQclear(PQexecParams(pg, "INSERT INTO plain (id, code, amount, day) VALUES ($1, $2, $3, $4)", 4, nullptr,
-                                 values, nullptr, nullptr, 0));
+            PQclear(PQexecPrepared(pg, "plain_insert", 4, values, nullptr, nullptr, 0));
         }
         exec("COMMIT");
     });
@@ -173,25 +207,24 @@ void runPostgres(const QString& serverFolder) {
 
     Checksum a, b;
     const double plainRead = bench::MillisOf([&] {
+        std::vector<PlainRow> kept;
         PGresult* r = PQexec(pg, "SELECT id, code, amount, day FROM plain ORDER BY id");
-        for (int i = 0; i < PQntuples(r); ++i) {
-            a.ids += std::atoll(PQgetvalue(r, i, 0));
-            a.chars += QString::fromUtf8(PQgetvalue(r, i, 1)).size();
-            a.amounts += std::atoll(PQgetvalue(r, i, 2));
-            a.chars += scanDay(PQgetvalue(r, i, 3)).isValid();
-        }
+        kept.reserve(size_t(PQntuples(r)));
+        for (int i = 0; i < PQntuples(r); ++i)
+            kept.push_back({std::atoll(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1)),
+                            std::atoll(PQgetvalue(r, i, 2)), scanDay(PQgetvalue(r, i, 3))});
         PQclear(r);
+        for (const PlainRow& row : kept) add(a, row);
     });
     const double layerRead = bench::MillisOf([&] {
         Recordset rs = layer->query("SELECT id, code, amount, day FROM bench ORDER BY id");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             b.ids += rs.integer("id");
-            b.chars += rs.text("code").size();
+            b.chars += rs.text("code").size() + rs.dateTime("day").isValid();
             b.amounts += rs.money("amount").units();
-            b.chars += rs.dateTime("day").isValid();
         }
     });
-    report("postgres", "read", plainRead, layerRead);
+    report("postgres", "snapshot", plainRead, layerRead);
     if (a.ids != b.ids || a.amounts != b.amounts || a.chars != b.chars) std::printf("postgres_checksum_mismatch: 1 flag\n");
 }
 

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -97,28 +96,5 @@ void Measure(db::Connection& c, const QString& engine) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    try {
-        QTemporaryDir dir;
-        db::ConnectionSettings lite;
-        lite.engine = db::Engine::SQLite;
-        lite.path = dir.filePath(QStringLiteral("bench.db"));
-        lite.createIfMissing = true;
-        Measure(*db::OpenConnection(lite), QStringLiteral("sqlite"));
-
-        if (argc < 2) {
-            std::printf("# PostgreSQL skipped: give the folder of a server started by scripts/pg-test-server.sh\n");
-            return 0;
-        }
-        const bench::PostgresBenchDatabase database(QString::fromLocal8Bit(argv[1]), QStringLiteral("grid_bench"));
-        if (!database.settings()) {
-            std::fprintf(stderr, "no PostgreSQL server settings in %s\n", argv[1]);
-            return 1;
-        }
-        auto c = db::OpenConnection(*database.settings());
-        Measure(*c, QStringLiteral("postgres"));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::RunOnBothEngines(argc, argv, QStringLiteral("grid_bench"), Measure);
 }

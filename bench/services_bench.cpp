@@ -1,14 +1,19 @@
-// A billing run of 10,000 services for 1,000 clients into fee documents
+// A billing run of services for clients with ten services each (10,000
+// services for 1,000 clients unless sizes are given) into fee documents
 // (rows, C.P.A. row, totals, VAT summary, notes, stock ledger, due dates on
-// one- and two-instalment terms, services marked billed), against
-// plain inserts of every row it wrote, in the same run. SQLite always;
-// PostgreSQL too when the private server's folder is given.
+// one- and two-instalment terms, services marked billed), against plain
+// inserts of every row it wrote, in the same run; the time per service of
+// each size against the smallest, and the round trips the run took. SQLite
+// always; PostgreSQL too when the private server's folder is given.
+// Usage: services_bench [server folder] [services ...]
 // Prints "name: value unit" lines.
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "BenchSupport.h"
 #include "Catalogues.h"
@@ -17,7 +22,8 @@
 #include "db/Connection.h"
 #include "db/TableInserter.h"
 #include "db/schema/DatabaseCreation.h"
-#include "SubsystemWiring.h"
+#include "ProgramHost.h"
+#include "duedates/SavedDocumentDueDates.h"
 #include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 
@@ -25,12 +31,11 @@ using namespace velmarp;
 
 namespace {
 
-constexpr int kClients = 1000;
 constexpr int kServicesEach = 10;
 
 QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
 
-std::vector<long long> fill(db::Connection& c) {
+std::vector<long long> fill(db::Connection& c, int clients) {
     db::Transaction t = c.transaction();
     c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (1, 2026, ?, ?, 'EUR')",
               {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
@@ -44,21 +49,26 @@ std::vector<long long> fill(db::Connection& c) {
               {Value(Decimal8::fromInt(4)), Value(true)});
     c.execute("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str10a, str10b, str10c) "
               "VALUES ('@SERV@', 'DX', '1', 'NOTA', 'VEN', '')");
-    for (int n = 1; n <= kClients; ++n)
-        c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa) VALUES (?, ?, '22', ?)",
-                  {Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n)),
-                   Value(n % 2 == 0 ? QStringLiteral("RD") : QStringLiteral("BO3060"))});
+    db::TableInserter clientRows(c, "TbClient", {"cmclcodcli", "cmclragsoc", "cmclcoivdf", "cmclcocopa"});
+    for (int n = 1; n <= clients; ++n)
+        clientRows.add({Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n)), Value(QStringLiteral("22")),
+                        Value(n % 2 == 0 ? QStringLiteral("RD") : QStringLiteral("BO3060"))});
+    clientRows.flush();
+    db::TableInserter services(
+        c, "Servizi", {"Tipo", "Codice", "Data", "Des", "UM", "Qta", "Prz", "CodIVA", "Aliquota", "TipoZaru", "Stato"});
+    for (int n = 1; n <= clients; ++n)
+        for (int s = 0; s < kServicesEach; ++s)
+            services.add({Value(QStringLiteral("C")), Value(clientCode(n)), Value(QDate(2026, 1 + s, 1 + n % 28)),
+                          Value(QStringLiteral("Consulenza")), Value(QStringLiteral("NR")),
+                          Value(Decimal8::fromInt(1 + s % 3)), Value(Decimal8::fromInt(50 + 10 * s)),
+                          Value(QStringLiteral("22")), Value(Decimal8::fromInt(22)), Value(s % 4 == 3 ? 1 : 0),
+                          Value(0)});
+    services.flush();
     std::vector<long long> ids;
-    for (int n = 1; n <= kClients; ++n)
-        for (int s = 0; s < kServicesEach; ++s) {
-            const db::Recordset r = c.query(
-                "INSERT INTO Servizi (Tipo, Codice, Data, Des, UM, Qta, Prz, CodIVA, Aliquota, TipoZaru, Stato) "
-                "VALUES ('C', ?, ?, 'Consulenza', 'NR', ?, ?, '22', ?, ?, 0)" +
-                    c.dialect().returning({"ID"}),
-                {Value(clientCode(n)), Value(QDate(2026, 1 + s, 1 + n % 28)), Value(Decimal8::fromInt(1 + s % 3)),
-                 Value(Decimal8::fromInt(50 + 10 * s)), Value(Decimal8::fromInt(22)), Value(s % 4 == 3 ? 1 : 0)});
-            ids.push_back(r.integer("ID"));
-        }
+    c.forEachRow("SELECT ID FROM Servizi ORDER BY ID", {}, [&](const db::RowView& r) {
+        ids.push_back(r.value(0).toInt());
+        return true;
+    });
     t.commit();
     return ids;
 }
@@ -114,8 +124,26 @@ double plainInserts(db::Connection& c) {
     });
 }
 
-void measure(const char* engine, db::Connection& c) {
-    const std::vector<long long> ids = fill(c);
+// The due-date engine the program's host hands to the billing run, installed while it lives.
+class BenchHost : public host::ProgramHost {
+public:
+    BenchHost() { host::SetProgramHost(this); }
+    ~BenchHost() override { host::SetProgramHost(nullptr); }
+    std::optional<QString> DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio,
+                                                    long long numero) override {
+        return collections::DueDatesForSavedDocument(context, esercizio, numero);
+    }
+};
+
+struct Figures {
+    double billingMs = 0, plainMs = 0;
+    long long roundTrips = 0;
+    bool failed = false;
+};
+
+Figures measure(db::Connection& c, int services) {
+    const int clients = services / kServicesEach;
+    const std::vector<long long> ids = fill(c, clients);
     services::ServicesContext context{documents::DocumentContext{c, "bench", "PC1", "EUR", 1}, "PC1"};
     services::ParametriGenerazione run;
     run.procedure = "1";
@@ -125,14 +153,14 @@ void measure(const char* engine, db::Connection& c) {
     services::BillingCollaborators quiet = services::StandardBillingCollaborators();
     quiet.progress = [](int, const QString&, double) {};
     services::BillingOutcome outcome;
-    const double billing = bench::MillisOf([&] { outcome = services::BillServices(context, run, quiet); });
-    const double plain = plainInserts(c);
-    if (outcome.result != services::BillingDone || int(outcome.buffer.size()) != kClients + 1 ||
-        !outcome.notices.isEmpty())
-        std::printf("services_billing_failed_%s: %d result\n", engine, outcome.result);
-    std::printf("services_billing_%s: %.3f s\n", engine, billing / 1000.0);
-    std::printf("services_plain_inserts_%s: %.3f s\n", engine, plain / 1000.0);
-    std::printf("services_billing_vs_inserts_%s: %.2f x\n", engine, billing / plain);
+    Figures f;
+    const long long before = c.roundTrips();
+    f.billingMs = bench::MillisOf([&] { outcome = services::BillServices(context, run, quiet); });
+    f.roundTrips = c.roundTrips() - before;
+    f.plainMs = plainInserts(c);
+    f.failed = outcome.result != services::BillingDone || int(outcome.buffer.size()) != clients + 1 ||
+               !outcome.notices.isEmpty();
+    return f;
 }
 
 std::unique_ptr<db::Connection> create(const db::ConnectionSettings& settings) {
@@ -142,30 +170,64 @@ std::unique_ptr<db::Connection> create(const db::ConnectionSettings& settings) {
     return c;
 }
 
-void runPostgres(const QString& serverFolder) {
-    const bench::PostgresBenchDatabase database(serverFolder, "velmarp_services_bench");
-    if (!database.settings()) {
-        std::printf("services_postgres_skipped: 1 flag\n");
-        return;
+// Each size on a database of its own; `open` makes it (empty when it cannot).
+void measureSizes(const char* engine, const std::vector<int>& sizes,
+                  const std::function<std::unique_ptr<db::Connection>(int size)>& open) {
+    double firstPerService = 0;
+    for (int size : sizes) {
+        auto c = open(size);
+        if (!c) {
+            std::printf("services_%s_skipped: 1 flag\n", engine);
+            return;
+        }
+        const Figures f = measure(*c, size);
+        const double perService = f.billingMs / size;
+        if (firstPerService == 0) firstPerService = perService;
+        if (f.failed) std::printf("services_billing_failed_%s_%d: 1 flag\n", engine, size);
+        std::printf("services_billing_%s_%d: %.3f s\n", engine, size, f.billingMs / 1000.0);
+        std::printf("services_plain_inserts_%s_%d: %.3f s\n", engine, size, f.plainMs / 1000.0);
+        std::printf("services_billing_vs_inserts_%s_%d: %.2f x\n", engine, size, f.billingMs / f.plainMs);
+        std::printf("services_per_service_%s_%d: %.1f us\n", engine, size, perService * 1000.0);
+        std::printf("services_per_service_vs_first_size_%s_%d: %.2f x\n", engine, size, perService / firstPerService);
+        std::printf("services_round_trips_%s_%d: %lld round trips\n", engine, size, f.roundTrips);
+        std::printf("services_round_trips_per_document_%s_%d: %.1f round trips\n", engine, size,
+                    double(f.roundTrips) / (size / kServicesEach));
+        std::fflush(stdout);
     }
-    auto c = create(*database.settings());
-    measure("postgres", *c);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    ConnectSubsystems();
-    QTemporaryDir dir;
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = dir.filePath("services.db");
-    settings.createIfMissing = true;
-    {
-        auto c = create(settings);
-        measure("sqlite", *c);
+    const BenchHost programHost;
+    QString serverFolder;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        bool number = false;
+        const int n = QString::fromLocal8Bit(argv[i]).toInt(&number);
+        if (number && n >= kServicesEach)
+            sizes.push_back(n);
+        else
+            serverFolder = QString::fromLocal8Bit(argv[i]);
     }
-    if (argc > 1) runPostgres(QString::fromLocal8Bit(argv[1]));
+    if (sizes.empty()) sizes = {1000, 10000};
+    QTemporaryDir dir;
+    measureSizes("sqlite", sizes, [&](int size) {
+        db::ConnectionSettings settings;
+        settings.engine = db::Engine::SQLite;
+        settings.path = dir.filePath(QStringLiteral("services_%1.db").arg(size));
+        settings.createIfMissing = true;
+        return create(settings);
+    });
+    if (serverFolder.isEmpty()) return 0;
+    std::unique_ptr<bench::PostgresBenchDatabase> database;
+    measureSizes("postgres", sizes, [&](int size) -> std::unique_ptr<db::Connection> {
+        database.reset();
+        const QString name = QStringLiteral("velmarp_services_bench_%1").arg(size);
+        database = std::make_unique<bench::PostgresBenchDatabase>(serverFolder, name);
+        if (!database->settings()) return nullptr;
+        return create(*database->settings());
+    });
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "FtelFolders.h"
-#include "NaturaIVA.h"
+#include "text/NaturaIVA.h"
 
 namespace velmarp::db {
 class Connection;

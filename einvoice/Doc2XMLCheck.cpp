@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "NaturaIVA.h"
+#include "text/NaturaIVA.h"
 #include "text/Checks.h"
 
 namespace velmarp {

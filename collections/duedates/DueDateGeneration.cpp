@@ -31,10 +31,10 @@ std::vector<long long> RegistrationsBy(db::Connection& c, int esercizio, const Q
 
 void RemoveRegistrations(db::Connection& c, int esercizio, const std::vector<long long>& numbers) {
     for (long long numero : numbers) {
-        c.execute(QStringLiteral("DELETE FROM ScadRighe WHERE Esercizio = ? AND Numero = ?"),
-                  {Value(esercizio), Value(numero)});
-        c.execute(QStringLiteral("DELETE FROM Scadenze WHERE Esercizio = ? AND Numero = ?"),
-                  {Value(esercizio), Value(numero)});
+        c.executeDeferred(QStringLiteral("DELETE FROM ScadRighe WHERE Esercizio = ? AND Numero = ?"),
+                          {Value(esercizio), Value(numero)});
+        c.executeDeferred(QStringLiteral("DELETE FROM Scadenze WHERE Esercizio = ? AND Numero = ?"),
+                          {Value(esercizio), Value(numero)});
     }
 }
 
@@ -56,16 +56,16 @@ void WriteHeader(db::Connection& c, int esercizio, long long numero, QStringList
         QStringList sets;
         for (const QString& column : columns) sets << d.identifier(column) + QStringLiteral(" = ?");
         values.insert(values.end(), {Value(esercizio), Value(numero)});
-        c.execute(QStringLiteral("UPDATE Scadenze SET %1 WHERE Esercizio = ? AND Numero = ?").arg(sets.join(", ")),
-                  values);
+        c.executeDeferred(
+            QStringLiteral("UPDATE Scadenze SET %1 WHERE Esercizio = ? AND Numero = ?").arg(sets.join(", ")), values);
         return;
     }
     columns << QStringLiteral("Esercizio") << QStringLiteral("Numero");
     values.insert(values.end(), {Value(esercizio), Value(numero)});
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    c.execute(QStringLiteral("INSERT INTO Scadenze (%1) VALUES (%2)").arg(d.identifiers(columns), marks.join(", ")),
-              values);
+    c.executeDeferred(
+        QStringLiteral("INSERT INTO Scadenze (%1) VALUES (%2)").arg(d.identifiers(columns), marks.join(", ")), values);
 }
 
 struct Registration {
@@ -101,7 +101,7 @@ void StoreRegistration(const documents::DocumentContext& context, const Registra
         const Decimal8 cambio = rata.Cambio.isZero() ? s.Cambio : rata.Cambio;
         const Money importo = Signed(rata.Importo, r.sign), pagato = Signed(rata.Pagato, r.sign);
         const bool bankTransfer = rata.Tipo == PaymentTypeBankTransfer && clientTransfer;
-        c.execute(
+        c.executeDeferred(
             QStringLiteral("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, DataScad, DataPag, CodVal, Cambio, "
                            "Importo, Pagato, c_Importo, c_Pagato, Sollecito, flg1, Flg2, flg3, Note, BancaAppoggio, "
                            "%1, %2, Mode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2)")

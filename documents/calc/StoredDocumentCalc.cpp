@@ -64,16 +64,17 @@ void writeVatSummary(const DocumentContext& context, long long id, const std::ve
                      Decimal8 cambio) {
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
-    c.execute(QStringLiteral("DELETE FROM MovMagExt WHERE IDRec = ? AND Tipo = 'IVA'"), {Value(id)});
+    c.executeDeferred(QStringLiteral("DELETE FROM MovMagExt WHERE IDRec = ? AND Tipo = 'IVA'"), {Value(id)});
     for (const SummaryEntry& e : vat) {
         if (e.code.isEmpty()) continue;
-        c.execute(QStringLiteral("INSERT INTO MovMagExt (IDRec, Tipo, Codice, Sng1, dbl1, Dbl2, c_Dbl1, c_Dbl2, %1, %2, %3) "
-                                 "VALUES (?, 'IVA', ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                      .arg(d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time")),
-                           d.identifier(QStringLiteral("Mode"))),
-                  {Value(id), Value(e.code), Value(e.rate), Value(e.taxable), Value(e.amount),
-                   Value(Converted(e.taxable, cambio)), Value(Converted(e.amount, cambio)),
-                   Value(context.userName.left(20)), Value(Now()), Value(1)});
+        c.executeDeferred(
+            QStringLiteral("INSERT INTO MovMagExt (IDRec, Tipo, Codice, Sng1, dbl1, Dbl2, c_Dbl1, c_Dbl2, %1, %2, %3) "
+                           "VALUES (?, 'IVA', ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time")),
+                     d.identifier(QStringLiteral("Mode"))),
+            {Value(id), Value(e.code), Value(e.rate), Value(e.taxable), Value(e.amount),
+             Value(Converted(e.taxable, cambio)), Value(Converted(e.amount, cambio)), Value(context.userName.left(20)),
+             Value(Now()), Value(1)});
     }
 }
 
@@ -137,14 +138,15 @@ int RecalcDocTotals(const DocumentContext& context, int esercizio, long long num
         if (t.anyRow && header->dataReg.isValid() && header->dataReg.date() < EuroRateCutover()) {
             if (const auto rate = ReadExchangeRate(context, header->codVal)) cambio = *rate;
         }
-        c.execute(QStringLiteral("UPDATE MovMagTestata SET Cambio = ?, Imponibile = ?, Imposta = ?, Totale = ?, "
-                                 "c_Imponibile = ?, c_Imposta = ?, c_Totale = ?, c_TotImpRit = ?, c_TotRit = ?, %1 "
-                                 "WHERE Esercizio = ? AND Numero = ?")
-                      .arg(auditColumns(c.dialect())),
-                  {Value(cambio), Value(t.taxable), Value(t.tax), Value(t.total), Value(Converted(t.taxable, cambio)),
-                   Value(Converted(t.tax, cambio)), Value(Converted(t.total, cambio)),
-                   Value(Converted(t.withholdingTaxable, cambio)), Value(Converted(t.withholdingAmount, cambio)),
-                   Value(context.userName.left(20)), Value(Now()), Value(1), Value(esercizio), Value(numero)});
+        c.executeDeferred(
+            QStringLiteral("UPDATE MovMagTestata SET Cambio = ?, Imponibile = ?, Imposta = ?, Totale = ?, "
+                           "c_Imponibile = ?, c_Imposta = ?, c_Totale = ?, c_TotImpRit = ?, c_TotRit = ?, %1 "
+                           "WHERE Esercizio = ? AND Numero = ?")
+                .arg(auditColumns(c.dialect())),
+            {Value(cambio), Value(t.taxable), Value(t.tax), Value(t.total), Value(Converted(t.taxable, cambio)),
+             Value(Converted(t.tax, cambio)), Value(Converted(t.total, cambio)),
+             Value(Converted(t.withholdingTaxable, cambio)), Value(Converted(t.withholdingAmount, cambio)),
+             Value(context.userName.left(20)), Value(Now()), Value(1), Value(esercizio), Value(numero)});
         writeVatSummary(context, header->id, t.vat, cambio);
         total = t.total;
     });

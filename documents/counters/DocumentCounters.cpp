@@ -12,10 +12,6 @@
 
 namespace velmarp::documents {
 
-namespace {
-
-const QString kAskAgain = QStringLiteral("Attendere qualche istante e ripetere la procedura.");
-
 // One counter row: its table, key and what a new row starts with.
 struct CounterRow {
     QString table;
@@ -28,6 +24,18 @@ struct CounterRow {
     QString title;
     QString unavailableText;
 };
+
+// What a run's counters do with the rows they hold.
+class CounterRows {
+public:
+    static long long step(RunCounters& counters, const DocumentContext& context, CounterRow& row, CounterMode mode,
+                          long long currentNumber, const QString& runKey,
+                          const std::function<void(CounterRow&)>& prepare);
+};
+
+namespace {
+
+const QString kAskAgain = QStringLiteral("Attendere qualche istante e ripetere la procedura.");
 
 class CounterUnavailable : public AppError {
 public:
@@ -86,8 +94,8 @@ bool addRow(const DocumentContext& context, const CounterRow& row) {
     }
 }
 
-long long counterStep(const DocumentContext& context, const CounterRow& row, CounterMode mode,
-                      long long currentNumber) {
+// The row's stored value, read under its lock; a missing row is added first.
+long long lockedValue(const DocumentContext& context, const CounterRow& row) {
     db::Connection& c = context.connection;
     std::optional<long long> stored = readLocked(c, row);
     if (!stored) {
@@ -96,27 +104,42 @@ long long counterStep(const DocumentContext& context, const CounterRow& row, Cou
         if (!stored && !added) throw CounterUnavailable(row.unavailableText);
         if (!stored) throw db::DbError(db::ErrNoCurrentRecord, row.unavailableText);
     }
-    long long n = *stored;
-    if (row.zeroHandsOutOne && n == 0) {
-        n = 1;
-        store(c, row, n);
-    }
-    switch (mode) {
-    case CounterMode::Peek: return n;
-    case CounterMode::Take: store(c, row, n + 1); return n;
-    case CounterMode::GiveBack:
-        if (n - 1 == currentNumber) {
-            store(c, row, currentNumber);
-            return currentNumber;
-        }
-        return n;
-    }
-    return n;
+    return *stored;
 }
 
-// `prepare` completes the row's key inside the operation (a look-up that may fail).
+// The mode applied to the stored value `n`: what the call answers and what
+// the row holds afterwards.
+struct Step {
+    long long answer;
+    long long stored;
+};
+
+Step applyMode(const CounterRow& row, long long n, CounterMode mode, long long currentNumber) {
+    if (row.zeroHandsOutOne && n == 0) n = 1;
+    switch (mode) {
+    case CounterMode::Peek: return {n, n};
+    case CounterMode::Take: return {n, n + 1};
+    case CounterMode::GiveBack:
+        if (n - 1 == currentNumber) return {currentNumber, currentNumber};
+        return {n, n};
+    }
+    return {n, n};
+}
+
+long long counterStep(const DocumentContext& context, const CounterRow& row, CounterMode mode,
+                      long long currentNumber) {
+    const long long n = lockedValue(context, row);
+    const Step step = applyMode(row, n, mode, currentNumber);
+    if (step.stored != n) store(context.connection, row, step.stored);
+    return step.answer;
+}
+
+// `prepare` completes the row's key inside the operation (a look-up that may
+// fail); `runKey` names the row among a run's counters.
 long long runCounter(const DocumentContext& context, CounterRow row, CounterMode mode, long long currentNumber,
-                     const std::function<void(CounterRow&)>& prepare = {}) {
+                     const QString& runKey, const std::function<void(CounterRow&)>& prepare = {}) {
+    if (context.runCounters && context.connection.inTransaction())
+        return CounterRows::step(*context.runCounters, context, row, mode, currentNumber, runKey, prepare);
     long long result = NoNumber;
     bool unavailable = false;
     const bool nested = context.connection.inTransaction();
@@ -161,7 +184,7 @@ long long RecuperoNuovoNumeroRegistrazione(const DocumentContext& context, Count
                    false,
                    QStringLiteral("Recupero nuovo numero registrazione"),
                    QStringLiteral("Attenzione: impossibile recuperare un numero di registrazione valido!\n") + kAskAgain};
-    return runCounter(context, row, mode, currentNumber);
+    return runCounter(context, row, mode, currentNumber, QStringLiteral("%1|%2").arg(esercizio).arg(kind));
 }
 
 long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMode mode, int esercizio,
@@ -176,7 +199,8 @@ long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMo
                    true,
                    title,
                    QStringLiteral("Attenzione: impossibile recuperare un numero documento valido!\n") + kAskAgain};
-    return runCounter(context, row, mode, currentNumber, [&](CounterRow& r) {
+    const QString runKey = QStringLiteral("%1|%2|%3").arg(esercizio).arg(tipoDocNum, serie);
+    return runCounter(context, row, mode, currentNumber, runKey, [&](CounterRow& r) {
         r.keyValues[1] = Value(CalendarYearOfFiscalYear(context.connection, esercizio));
     });
 }
@@ -248,6 +272,33 @@ bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, c
     } catch (const AppError& e) {
         MngError(e, QStringLiteral("Controllo sequenza documenti"));
         return true;
+    }
+}
+
+long long CounterRows::step(RunCounters& counters, const DocumentContext& context, CounterRow& row, CounterMode mode,
+                            long long currentNumber, const QString& runKey,
+                            const std::function<void(CounterRow&)>& prepare) {
+    const QString key = row.table.toUpper() + QLatin1Char('|') + runKey.toUpper();
+    auto it = counters.held_.find(key);
+    if (it == counters.held_.end()) {
+        if (prepare) prepare(row);
+        const long long value = lockedValue(context, row);
+        it = counters.held_.emplace(key, RunCounters::Held{std::make_shared<const CounterRow>(row), value, false}).first;
+    }
+    RunCounters::Held& held = it->second;
+    const Step s = applyMode(row, held.value, mode, currentNumber);
+    if (s.stored != held.value) {
+        held.value = s.stored;
+        held.changed = true;
+    }
+    return s.answer;
+}
+
+void RunCounters::write() {
+    for (auto& [key, held] : held_) {
+        if (!held.changed) continue;
+        store(connection_, *held.row, held.value);
+        held.changed = false;
     }
 }
 

@@ -10,12 +10,16 @@
 // (retry runs the call again) and answered with -1.
 
 #include <QString>
+#include <map>
+#include <memory>
 
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
 
 enum class CounterMode { Peek = 0, Take = 1, GiveBack = 2 };
+
+struct CounterRow;
 
 inline constexpr long long NoNumber = -1;
 
@@ -53,6 +57,32 @@ bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, con
 // user chose to go on after the warning.
 bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, const QString& tipoDoc,
                                 const QString& serieDoc, long long numDoc, const QDate& dataDoc);
+
+// The counter rows of one long run (a billing run), for a context whose
+// runCounters points here: each row is read under its lock the first time
+// the run takes from it, its numbers are then handed out in memory, and
+// write() stores each changed row's final value once, right before the run
+// commits. The rows stay locked until the run's transaction ends, so no other
+// workstation takes a number meanwhile, and a run that rolls back leaves
+// every counter as it was. Outside a transaction the counters are used as
+// without a run.
+class RunCounters {
+public:
+    explicit RunCounters(db::Connection& connection) : connection_(connection) {}
+
+    // Inside the run's transaction: the final values, written once.
+    void write();
+
+private:
+    friend class CounterRows;
+    struct Held {
+        std::shared_ptr<const CounterRow> row;
+        long long value = 0;
+        bool changed = false;
+    };
+    db::Connection& connection_;
+    std::map<QString, Held> held_;  // by table and key
+};
 
 // The calendar year of a fiscal year; DbError when the year does not exist.
 int CalendarYearOfFiscalYear(db::Connection& connection, int esercizio);

@@ -12,12 +12,17 @@ class Connection;
 
 namespace velmarp::documents {
 
+class RunCounters;
+
 struct DocumentContext {
     db::Connection& connection;
     QString userName;
     QString workstation;                          // IDPC
     QString defaultCurrency = QStringLiteral("EUR");
     int currentFiscalYear = 0;                    // TbEsercizi.escznum
+    // A long run's counter rows, numbers handed out in memory (see
+    // counters/DocumentCounters.h); none: each number from its row.
+    RunCounters* runCounters = nullptr;
 };
 
 }  // namespace velmarp::documents

@@ -37,7 +37,7 @@ RowAmounts DocumentRowWriter::add(const NewDocumentRow& row, Decimal8 cambio, in
                Value(row.aliquota), Value(row.codRit), Value(a.aliqRit), Value(a.totImp), Value(a.totIva),
                Value(a.totRiga), Value(a.cPrz), Value(a.cTotImp), Value(a.cTotIva), Value(a.cTotRiga),
                Value(a.cTotRit), Value(user_), Value(stamp), Value(2)};
-    inserter_.insert(values_);
+    inserter_.add(values_);
     return a;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Adds rows to stored documents in a run of many (billing runs), through one
-// prepared statement: each row's amounts are calculated as the editor
-// calculates them, and the row is stamped as added.
+// Adds rows to stored documents in a run of many (billing runs): each row's
+// amounts are calculated as the editor calculates them, and the row is
+// stamped as added. The rows are kept until flush() writes them, many to a
+// statement, so a caller flushes before it reads them back.
 
 #include <QDateTime>
 #include <QString>
@@ -32,8 +33,10 @@ class DocumentRowWriter {
 public:
     explicit DocumentRowWriter(const DocumentContext& context);
 
-    // Writes the row with state 0, stamped by the context's user at `stamp`.
+    // Keeps the row with state 0, stamped by the context's user at `stamp`.
     RowAmounts add(const NewDocumentRow& row, Decimal8 cambio, int decimals, const QDateTime& stamp);
+    // Writes the rows kept.
+    void flush() { inserter_.flush(); }
 
 private:
     QString user_;

@@ -6,6 +6,9 @@
 
 namespace velmarp {
 
+// The profile of the system's administrators, who hold every right.
+inline const QString kAdministratorsProfile = QStringLiteral("Administrators");
+
 struct AppSession {
     QString AppName = QStringLiteral("VELMARP");  // application name of the per-user settings store
     QString ExeName;     // executable name without extension, upper-cased, one leading "_" removed

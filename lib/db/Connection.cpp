@@ -76,6 +76,8 @@ Transaction Connection::transaction() {
 void Connection::endTransaction(int level, bool commit) {
     if (level != depth_)
         throw DbError(ErrEngine, QStringLiteral("Transazioni annidate concluse fuori ordine."));
+    // Every deferred write came after the innermost level was opened.
+    if (!commit) dropDeferred();
     if (level == 1) {
         try {
             execute(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));

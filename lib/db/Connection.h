@@ -50,6 +50,12 @@ public:
     // Runs one statement; returns the rows it changed. A text holding more
     // than one statement is refused before anything runs.
     virtual int64_t execute(const QString& sql, const std::vector<Value>& params = {}) = 0;
+    // Runs one write whose outcome the caller does not wait for. Inside a
+    // transaction on a server it travels with the next statement that needs
+    // an answer (one round trip for the lot), and its failure is thrown there,
+    // at the latest when the transaction commits; a rollback drops it unsent.
+    // Elsewhere it runs at once.
+    virtual void executeDeferred(const QString& sql, const std::vector<Value>& params) { execute(sql, params); }
     // The whole result as a static snapshot.
     Recordset query(const QString& sql, const std::vector<Value>& params = {});
     // Reads row by row without holding the result (single-row mode on
@@ -79,8 +85,15 @@ public:
     // Completes the field's type from the catalogue when it names its origin.
     void applyCatalogue(FieldInfo& field) const;
 
+    // Requests the engine answered so far: on a server a round trip each
+    // (statements sent together count once).
+    long long roundTrips() const { return roundTrips_; }
+
 protected:
     Connection() = default;
+    void countRoundTrip() { ++roundTrips_; }
+    // Drops the deferred writes not yet sent: what they belong to is rolled back.
+    virtual void dropDeferred() {}
     // Runs the statement and fills in its fields and rows. Fields given on
     // entry (the same columns) decode the rows instead of the statement's own.
     virtual void fetch(const QString& sql, const std::vector<Value>& params,
@@ -98,6 +111,7 @@ private:
 
     const SchemaCatalogue* catalogue_ = nullptr;
     int depth_ = 0;
+    long long roundTrips_ = 0;
 };
 
 // Opens the database the settings name. Throws DbError: 3024 (file missing),

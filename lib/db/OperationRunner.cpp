@@ -1,5 +1,7 @@
 #include "db/OperationRunner.h"
 
+#include <optional>
+
 #include "core/AppError.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -28,16 +30,19 @@ bool RunOperation(Connection& connection, const QString& title, const std::funct
     for (;;) {
         int answer = ErrAnswerLeave;
         {
-            Transaction t = connection.transaction();
+            // Opening the transaction is part of the operation: a write lock
+            // not granted in time is reported like any other failure.
+            std::optional<Transaction> t;
             try {
+                t.emplace(connection.transaction());
                 body();
-                t.commit();
+                t->commit();
                 return true;
             } catch (const AppError& e) {
-                rollBackQuietly(t);
+                if (t) rollBackQuietly(*t);
                 answer = MngError(e, title);
             } catch (const std::exception& e) {
-                rollBackQuietly(t);
+                if (t) rollBackQuietly(*t);
                 answer = MngError(e, title);
             }
         }

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <optional>
 
 #include "db/StoredForms.h"
 
@@ -108,6 +109,12 @@ QString resultMessage(const PGresult* r, PGconn* conn) {
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
+bool changesSchema(const QString& sql) {
+    const QString head = sql.trimmed().left(8).toUpper();
+    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER")) ||
+           head.startsWith(QLatin1String("DROP"));
+}
+
 }  // namespace
 
 QByteArray NumberPlaceholders(const QString& sql) {
@@ -182,6 +189,12 @@ public:
 private:
     std::vector<QByteArray> data_;
     std::vector<const char*> values_;
+};
+
+// A write sent with the next statement that needs an answer.
+struct PostgresConnection::Deferred {
+    QString sql;
+    Params params;
 };
 
 class PostgresConnection::Row final : public RowView {
@@ -263,16 +276,51 @@ DbError PostgresConnection::error(const pg_result* result, const QString& sql) c
     return PostgresError(state ? QString::fromLatin1(state) : QString(), resultMessage(result, conn_), sql);
 }
 
-const QByteArray& PostgresConnection::translated(const QString& sql) {
-    auto it = translations_.find(sql);
-    if (it != translations_.end()) return *it;
-    if (translations_.size() >= 500) translations_.clear();
-    return *translations_.insert(sql, NumberPlaceholders(sql));
+PostgresConnection::Statement& PostgresConnection::statement(const QString& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return *it;
+    if (statements_.size() >= 1000) forgetPrepared();
+    return *statements_.insert(sql, Statement{NumberPlaceholders(sql), {}, false});
+}
+
+// Drops the remembered statements and, when the session can still run one,
+// their prepared forms on the server.
+void PostgresConnection::forgetPrepared() {
+    if (preparedCount_ > 0) {
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return;  // kept until the rollback
+        Result r(PQexec(conn_, "DEALLOCATE ALL"));
+        preparedCount_ = 0;
+    }
+    statements_.clear();
+}
+
+// Prepares a statement the second time it is met, so every later run skips
+// parsing and planning.
+void PostgresConnection::prepareIfSeen(Statement& s) {
+    if (s.prepared.isEmpty() && s.seen && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+        const QByteArray name = "velmarp_" + QByteArray::number(++preparedCount_);
+        countRoundTrip();
+        Result prepared(PQprepare(conn_, name.constData(), s.text.constData(), 0, nullptr));
+        if (prepared && PQresultStatus(prepared.get()) == PGRES_COMMAND_OK) s.prepared = name;
+    }
+    s.seen = true;
+}
+
+bool PostgresConnection::send(const Statement& s, const Params& p) {
+    return s.prepared.isEmpty()
+               ? PQsendQueryParams(conn_, s.text.constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0)
+               : PQsendQueryPrepared(conn_, s.prepared.constData(), p.count(), p.values(), nullptr, nullptr, 0);
 }
 
 pg_result* PostgresConnection::run(const QString& sql, const std::vector<Value>& params) {
     const Params p(params, sql);
-    PGresult* r = PQexecParams(conn_, translated(sql).constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0);
+    Statement& s = statement(sql);
+    prepareIfSeen(s);
+    if (!deferred_.empty()) return runAfterDeferred(sql, p);
+    countRoundTrip();
+    PGresult* r = s.prepared.isEmpty()
+                      ? PQexecParams(conn_, s.text.constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0)
+                      : PQexecPrepared(conn_, s.prepared.constData(), p.count(), p.values(), nullptr, nullptr, 0);
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const DbError e = error(r, sql);
@@ -282,9 +330,76 @@ pg_result* PostgresConnection::run(const QString& sql, const std::vector<Value>&
     return r;
 }
 
+void PostgresConnection::executeDeferred(const QString& sql, const std::vector<Value>& params) {
+    if (!inTransaction()) {
+        execute(sql, params);
+        return;
+    }
+    deferred_.push_back({sql, Params(params, sql)});
+}
+
+void PostgresConnection::dropDeferred() { deferred_.clear(); }
+
+// Sends the deferred writes and then the statement `sql` (when given) in one
+// pipeline, and reads every outcome: the statement's result, or the first
+// failure among them.
+pg_result* PostgresConnection::runAfterDeferred(const QString& sql, const Params& p) {
+    std::vector<Deferred> writes;
+    writes.swap(deferred_);  // sent now or, when the lot fails, never
+    for (Deferred& w : writes) prepareIfSeen(statement(w.sql));
+    countRoundTrip();
+    if (!PQenterPipelineMode(conn_)) throw error(nullptr, writes.front().sql);
+    std::optional<DbError> failure;
+    size_t sent = 0;
+    for (const Deferred& w : writes) {
+        if (!send(statement(w.sql), w.params)) break;
+        ++sent;
+    }
+    const bool all = sent == writes.size() && (sql.isNull() || send(statement(sql), p));
+    if (!all) failure = error(nullptr, sent < writes.size() ? writes[sent].sql : sql);
+    PQpipelineSync(conn_);
+    const size_t items = sent + (all && !sql.isNull() ? 1 : 0);
+    PGresult* answer = nullptr;
+    for (size_t i = 0; i < items; ++i) {
+        const QString& itemSql = i < writes.size() ? writes[i].sql : sql;
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            if (!failure) failure = error(nullptr, itemSql);
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_FATAL_ERROR && !failure) failure = error(r, itemSql);
+        if (i == writes.size() && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
+            answer = r;
+        else
+            PQclear(r);
+        while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);  // the end of this item's results
+    }
+    // Up to the sync, so the connection leaves the pipeline ready for the next statement.
+    while (PGresult* r = PQgetResult(conn_)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync || PQstatus(conn_) == CONNECTION_BAD) break;
+    }
+    PQexitPipelineMode(conn_);
+    if (failure) {
+        PQclear(answer);
+        throw *failure;
+    }
+    return answer;
+}
+
+void PostgresConnection::sendDeferred() {
+    if (deferred_.empty()) return;
+    runAfterDeferred(QString(), Params({}, QString()));
+}
+
 int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>& params) {
-    // The extended protocol (even without parameters) runs exactly one statement.
+    // The extended protocol (even without parameters) runs exactly one
+    // statement; it travels with the deferred writes.
     const Result r(run(sql, params));
+    // A changed table may change what a prepared statement returns.
+    if (params.empty() && changesSchema(sql)) forgetPrepared();
     const char* n = PQcmdTuples(r.get());
     return (n && *n) ? std::strtoll(n, nullptr, 10) : 0;
 }
@@ -355,7 +470,9 @@ void PostgresConnection::fetch(const QString& sql, const std::vector<Value>& par
 
 void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>& params,
                                     const std::function<bool(const RowView&)>& onRow) {
+    sendDeferred();
     const Params p(params, sql);
+    countRoundTrip();
     if (!PQsendQueryParams(conn_, translated(sql).constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0))
         throw error(nullptr, sql);
     PQsetSingleRowMode(conn_);

@@ -1,7 +1,10 @@
 #pragma once
 // A connection to a PostgreSQL database: UTF-8, ISO dates, standard
 // conforming strings (checked), a lock timeout, parameters sent apart from
-// the SQL ("?" becomes $n).
+// the SQL ("?" becomes $n). A statement run a second time is prepared on the
+// server and reused from then on, so a run of many alike statements is parsed
+// and planned once; deferred writes are sent in one pipeline with the next
+// statement that needs an answer.
 
 #include <QHash>
 #include <memory>
@@ -22,6 +25,7 @@ public:
     Engine engine() const override { return Engine::PostgreSQL; }
     QString description() const override { return description_; }
     int64_t execute(const QString& sql, const std::vector<Value>& params = {}) override;
+    void executeDeferred(const QString& sql, const std::vector<Value>& params) override;
     void forEachRow(const QString& sql, const std::vector<Value>& params,
                     const std::function<bool(const RowView&)>& onRow) override;
     QStringList tableNames() override;
@@ -36,6 +40,7 @@ protected:
     QStringList livePrimaryKey(const QString& table) override;
     void beginTransaction() override;
     bool engineInTransaction() const override;
+    void dropDeferred() override;
 
 private:
     class Params;
@@ -44,8 +49,21 @@ private:
         QString table;
         QHash<int, QString> columns;  // attnum -> name
     };
+    // A statement text as the server takes it, and its prepared name once it
+    // is prepared.
+    struct Statement {
+        QByteArray text;
+        QByteArray prepared;
+        bool seen = false;
+    };
     PostgresConnection(pg_conn* conn, QString description);
-    const QByteArray& translated(const QString& sql);
+    Statement& statement(const QString& sql);
+    const QByteArray& translated(const QString& sql) { return statement(sql).text; }
+    void forgetPrepared();
+    void prepareIfSeen(Statement& s);
+    bool send(const Statement& s, const Params& p);
+    pg_result* runAfterDeferred(const QString& sql, const Params& p);
+    void sendDeferred();
     pg_result* run(const QString& sql, const std::vector<Value>& params);
     std::vector<FieldInfo> describe(const pg_result* result, bool mayReload);
     void loadRelations();
@@ -53,7 +71,10 @@ private:
 
     pg_conn* conn_;
     QString description_;
-    QHash<QString, QByteArray> translations_;
+    QHash<QString, Statement> statements_;
+    struct Deferred;
+    std::vector<Deferred> deferred_;
+    int preparedCount_ = 0;
     QHash<unsigned, TableColumns> relations_;  // table oid -> names
 };
 

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/Prompt.h"
+#include "db/LockWait.h"
 #include "db/NetworkFileSystem.h"
 #include "db/StoredForms.h"
 
@@ -83,6 +86,7 @@ bool isBlank(const char* tail) {
 class SqliteConnection::Statement {
 public:
     Statement(SqliteConnection& c, const QString& sql) : c_(c), sql_(sql) {
+        c.countRoundTrip();
         auto it = c.statements_.find(sql);
         if (it != c.statements_.end() && !it->busy) {
             stmt_ = it->stmt;
@@ -239,7 +243,7 @@ std::unique_ptr<Connection> SqliteConnection::open(const ConnectionSettings& set
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, settings.busyTimeoutMs);
     const bool exclusive = IsOnNetworkFileSystem(info.absolutePath());
-    std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, path, exclusive));
+    std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, path, exclusive, settings.busyTimeoutMs));
     try {
         if (exclusive) c->pragma(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         c->pragma(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -262,8 +266,8 @@ std::unique_ptr<Connection> SqliteConnection::open(const ConnectionSettings& set
     return c;
 }
 
-SqliteConnection::SqliteConnection(sqlite3* db, QString path, bool exclusive)
-    : db_(db), path_(std::move(path)), exclusive_(exclusive) {}
+SqliteConnection::SqliteConnection(sqlite3* db, QString path, bool exclusive, int busyTimeoutMs)
+    : db_(db), path_(std::move(path)), exclusive_(exclusive), busyTimeoutMs_(busyTimeoutMs) {}
 
 SqliteConnection::~SqliteConnection() {
     for (const Cached& s : std::as_const(statements_)) sqlite3_finalize(s.stmt);
@@ -354,7 +358,33 @@ void SqliteConnection::forEachRow(const QString& sql, const std::vector<Value>& 
         if (!onRow(row)) break;
 }
 
-void SqliteConnection::beginTransaction() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+// Takes the write lock, waiting for another workstation's in short steps
+// that are shown, up to the busy timeout; then the lock conflict is thrown.
+void SqliteConnection::beginTransaction() {
+    constexpr int kStepMs = 100;
+    QElapsedTimer waited;
+    waited.start();
+    bool shown = false;
+    auto endWait = [&] {
+        sqlite3_busy_timeout(db_, busyTimeoutMs_);
+        if (shown) ShowLockWait(int(waited.elapsed()), busyTimeoutMs_, true);
+    };
+    sqlite3_busy_timeout(db_, std::min(kStepMs, busyTimeoutMs_));
+    for (;;) {
+        try {
+            execute(QStringLiteral("BEGIN IMMEDIATE"));
+            break;
+        } catch (const DbError& e) {
+            if (!e.isLockConflict() || waited.elapsed() >= busyTimeoutMs_) {
+                endWait();
+                throw;
+            }
+        }
+        shown = true;
+        ShowLockWait(int(waited.elapsed()), busyTimeoutMs_, false);
+    }
+    endWait();
+}
 
 bool SqliteConnection::engineInTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 

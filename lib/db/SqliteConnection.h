@@ -45,7 +45,7 @@ protected:
 private:
     class Statement;
     class Row;
-    SqliteConnection(sqlite3* db, QString path, bool exclusive);
+    SqliteConnection(sqlite3* db, QString path, bool exclusive, int busyTimeoutMs);
     void pragma(const QString& sql);
     void dropIdleStatements();
     std::vector<FieldInfo> describe(sqlite3_stmt* stmt) const;
@@ -54,6 +54,7 @@ private:
     sqlite3* db_;
     QString path_;
     bool exclusive_;
+    int busyTimeoutMs_;
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;

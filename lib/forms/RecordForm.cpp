@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,13 +86,32 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
     setWindowTitle(setup_.title);
     auto* outer = new QVBoxLayout(this);
     // The fields scroll inside the window; the command buttons below them stay in view.
-    auto* body = new QWidget;
-    fieldLayout_ = new QGridLayout(body);
-    if (setup_.rows.isEmpty()) BuildFields(setup_.fields, setup_.source, body, fieldLayout_);
-    else AddFieldRows(setup_.fields, setup_.rows, setup_.source, body, fieldLayout_);
-    outer->addWidget(Scrolling(body, this), 1);
+    body_ = new QWidget;
+    fieldLayout_ = new QGridLayout(body_);
+    if (setup_.pages.empty()) {
+        if (setup_.rows.isEmpty()) BuildFields(setup_.fields, setup_.source, body_, fieldLayout_);
+        else AddFieldRows(setup_.fields, setup_.rows, setup_.source, body_, fieldLayout_);
+        outer->addWidget(Scrolling(body_, this), 1);
+    } else {
+        outer->addWidget(pages_->titleBand(setup_.title));
+        AddFieldRows(setup_.fields, setup_.rows, setup_.source, body_, fieldLayout_);
+        outer->addWidget(body_);
+        auto* middle = new QHBoxLayout;
+        middle->addWidget(pages_->sideList(), 0);
+        pages_->sideList()->setMaximumWidth(170);
+        middle->addWidget(pages_->stack(), 1);
+        outer->addLayout(middle, 1);
+        for (const RecordPage& p : setup_.pages) {
+            QWidget* page = pages_->page(p.number);
+            auto* layout = new QGridLayout(page);
+            AddFieldRows(setup_.fields, p.rows, setup_.source, page, layout);
+            layout->setRowStretch(layout->rowCount(), 1);
+            pages_->addItem(p.number, p.caption);
+        }
+    }
 
     auto* buttons = new QHBoxLayout;
+    buttonRow_ = buttons;
     const char* moves[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
         QPushButton* b = CommandButton(QString::fromLatin1(moves[i]), QStringLiteral("cmdMove"), i, this, false);
@@ -151,6 +172,7 @@ void RecordForm::Init() {
 }
 
 void RecordForm::setUp() {
+    if (!pages_->isEmpty()) pages_->showItem(0);
     show();
     refreshKeyList();
     IsLoaded = true;
@@ -223,7 +245,9 @@ void RecordForm::browseField(QWidget* control, int row, int col) {
 
 void RecordForm::Clear() {
     loading_ = true;
-    ClearForm(this);
+    // The fields only: the page list is a list box too.
+    ClearForm(body_);
+    if (!setup_.pages.empty()) ClearForm(pages_->stack());
     setWindowTitle(setup_.title);
     newRecord_ = true;
     setDefaults();
@@ -363,12 +387,16 @@ bool RecordForm::SaveData() {
         if (!veto.message.isEmpty()) ShowMessage(veto.message, title, PromptIcon::Warning);
         return false;
     }
+    recordSaved(key);
+    return true;
+}
+
+void RecordForm::recordSaved(const QString& key) {
     newRecord_ = false;
     SetControlTag(keyControl(), key);
     setWindowTitle(setup_.title + QStringLiteral(" - Variazione"));
     refreshKeyList();
     if (keyList_.isOpen()) db::FindRecord(keyList_, setup_.keyColumn, Value(key));
-    return true;
 }
 
 bool RecordForm::Confirm() {
@@ -391,9 +419,13 @@ bool RecordForm::Delete() {
                             {Value(key)});
     });
     if (!deleted) return false;
+    recordDeleted();
+    return true;
+}
+
+void RecordForm::recordDeleted() {
     refreshKeyList();
     Clear();
-    return true;
 }
 
 void RecordForm::refreshKeyList() {

@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 #include <QWidget>
 
 #include "core/Value.h"
@@ -32,12 +33,21 @@
 #include "forms/FormPages.h"
 
 class QGridLayout;
+class QHBoxLayout;
 
 namespace velmarp::db {
 class Connection;
 }
 
 namespace velmarp::forms {
+
+// A page of a record window: chosen from the side list, its fields in rows
+// (keys joined by "|" share a line).
+struct RecordPage {
+    int number;
+    QString caption;
+    QStringList rows;
+};
 
 struct RecordFormSetup {
     QString formName;    // the window's name, "frm..."
@@ -52,7 +62,9 @@ struct RecordFormSetup {
     FieldTable fields;
     // The lines of the window, each naming one field or several joined by "|"
     // that share it (see AddFieldRows); empty: every field on a line of its own.
+    // With pages, these lines stay above them, under the title band.
     QStringList rows;
+    std::vector<RecordPage> pages;
 };
 
 class RecordForm : public QWidget, public DataForm {
@@ -95,6 +107,12 @@ signals:
 protected:
     db::Connection& connection() { return connection_; }
     QGridLayout* fieldLayout() { return fieldLayout_; }
+    // After a window's own save or delete committed: the record becomes the
+    // stored one (" - Variazione"), or the window is emptied; the key list is read again.
+    void recordSaved(const QString& key);
+    void recordDeleted();
+    // The row of command buttons, for the window's own.
+    QHBoxLayout* buttonRow() { return buttonRow_; }
 
     // The window's own checks of one field after CheckField: set errorCode
     // (99 or a negative code with a message of its own) to refuse the value.
@@ -139,6 +157,8 @@ private:
     RecordFormSetup setup_;
     QString userName_;
     QGridLayout* fieldLayout_ = nullptr;
+    QWidget* body_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
     FormPages* pages_;
     db::Recordset keyList_;
     bool loading_ = false;

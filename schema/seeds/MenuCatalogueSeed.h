@@ -12,7 +12,11 @@ class Connection;
 
 namespace velmarp::schema {
 
-// Fills `Features` and grants the profile full rights on every key.
+// Brings `Features` to the shipped rows, each written by its ID with every
+// column, and deletes the rows of retired keys; rows of other IDs (module
+// flags, extensions' entries) stay. The profile gets full rights on each
+// shipped key it has no row for; rights it has, and other profiles', stay.
+// Fills a new base database, and is run again by every upgrade.
 void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile);
 
 }  // namespace velmarp::schema

@@ -2,6 +2,7 @@
 
 #include "core/Value.h"
 #include "db/Connection.h"
+#include "seeds/CodedRowLookup.h"
 
 namespace velmarp::schema {
 
@@ -43,17 +44,25 @@ const PaymentTerms kTerms[] = {
 
 }  // namespace
 
-void SeedPaymentTerms(db::Connection& company) {
+void AddShippedPaymentTypes(db::Connection& company, const QStringList& codes) {
     const QString desc = company.dialect().identifier(QStringLiteral("Desc"));
     for (const PaymentType& t : kTypes)
-        company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('TP', ?, ?)").arg(desc),
-                        {Value(t.code), Value(t.description)});
+        if ((codes.isEmpty() || codes.contains(QLatin1String(t.code))) &&
+            !CodedRowExists(company, QStringLiteral("TP"), QString::fromLatin1(t.code)))
+            company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('TP', ?, ?)").arg(desc),
+                            {Value(t.code), Value(t.description)});
+}
+
+void SeedPaymentTerms(db::Connection& company) {
+    const QString desc = company.dialect().identifier(QStringLiteral("Desc"));
+    AddShippedPaymentTypes(company);
     for (const PaymentTerms& t : kTerms)
-        company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, str1, Lng1, Lng2, Lng3, flg2, flg3, flg1) "
-                                       "VALUES ('CP', ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            .arg(desc),
-                        {Value(t.code), Value(t.description), Value(t.type), Value(t.instalments),
-                         Value(t.firstAfterDays), Value(t.daysApart), Value(t.monthEnd), Value(false), Value(false)});
+        if (!CodedRowExists(company, QStringLiteral("CP"), QString::fromLatin1(t.code)))
+            company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, str1, Lng1, Lng2, Lng3, flg2, flg3, flg1) "
+                                           "VALUES ('CP', ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(desc),
+                            {Value(t.code), Value(t.description), Value(t.type), Value(t.instalments),
+                             Value(t.firstAfterDays), Value(t.daysApart), Value(t.monthEnd), Value(false), Value(false)});
 }
 
 }  // namespace velmarp::schema

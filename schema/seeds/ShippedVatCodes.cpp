@@ -27,14 +27,16 @@ constexpr ShippedVatCode kCodes[] = {
     {"E15", "Escluso art. 15 DPR 633/72", 0, 15, true, false, false, "N1"},
     {"FC2", "Fuori campo IVA art. 2 DPR 633/72", 0, 2, true, false, false, "N2.2"},
     {"FORF", "Regime forfettario L. 190/2014", 0, 0, true, false, false, "N2.2"},
+    {"FC", "Fuori campo applicazione IVA", 0, 0, true, false, false, "N2.2"},
 };
 
 }  // namespace
 
-void AddShippedVatCodes(db::Connection& c) {
+void AddShippedVatCodes(db::Connection& c, const QStringList& codes) {
     db::Transaction t = c.transaction();
     for (const ShippedVatCode& v : kCodes) {
         const QString code = QString::fromLatin1(v.code);
+        if (!codes.isEmpty() && !codes.contains(code)) continue;
         if (!c.query(QStringLiteral("SELECT Codice_IVA FROM TabIVA WHERE Codice_IVA = ?"), {Value(code)}).isEmpty())
             continue;
         c.execute(QStringLiteral("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota, Indetraib, Articolo, FuoriCampo, "

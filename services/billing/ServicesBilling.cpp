@@ -77,9 +77,9 @@ class Run {
 public:
     Run(const ServicesContext& context, const ParametriGenerazione& run, const ServicesProcedureSettings& settings,
         const documents::TipoDocInfo& type, const BillingCollaborators& collaborators, BillingOutcome& outcome)
-        : ctx_(context), docs_(context.documents), c_(context.connection()), run_(run), settings_(settings),
-          type_(type), with_(collaborators), outcome_(outcome),
-          headers_(c_, QStringLiteral("MovMagTestata"), headerColumns()), rows_(docs_) {
+        : counters_(context.connection()), ctx_(withRunCounters(context, counters_)), docs_(ctx_.documents),
+          c_(context.connection()), run_(run), settings_(settings), type_(type), with_(collaborators),
+          outcome_(outcome), headers_(c_, QStringLiteral("MovMagTestata"), headerColumns()), rows_(docs_) {
         numbering_ = type_.TipoDocNum.isEmpty() ? settings_.targetType : type_.TipoDocNum;
         if (with_.defaultFeeWithholding) defaultWithholding_ = with_.defaultFeeWithholding(ctx_);
         if (type_.GestioneCPA) contribution_ = readContributionArticle(c_);
@@ -101,6 +101,7 @@ public:
             addServiceRow(s);
         }
         if (numero_ != 0) finishDocument();
+        counters_.write();
     }
 
     int documentsMade() const { return made_; }
@@ -115,6 +116,12 @@ public:
     }
 
 private:
+    static ServicesContext withRunCounters(const ServicesContext& context, documents::RunCounters& counters) {
+        ServicesContext own = context;
+        own.documents.runCounters = &counters;
+        return own;
+    }
+
     struct Currency {
         Decimal8 cambio;
         int decimals;
@@ -195,14 +202,15 @@ private:
         const QString notes =
             with_.partyNotes ? with_.partyNotes(ctx_, s.tipo, s.codice, settings_.targetType) : QString();
         // In the order of headerColumns().
-        headers_.insert({Value(ctx_.esercizio()), Value(numero_), Value(run_.generationDate),
-                         Value(settings_.targetType), Value(settings_.series), Value(numDoc),
-                         Value(run_.generationDate), Value(causal), Value(0), Value(type_.CodCauCont),
-                         Value(type_.Protocollo), Value(type_.Serie), Value(type_.CodDep), Value(s.tipo),
-                         Value(s.codice), Value(s.codice), Value(DefaultDestination(c_, s.tipo, s.codice)),
-                         Value(notes), Value(party_.codPag), Value(party_.codBanca), Value(party_.codAgente),
-                         Value(party_.codZona), Value(party_.codLis), Value(codVal), Value(cambio_),
+        headers_.add({Value(ctx_.esercizio()), Value(numero_), Value(run_.generationDate),
+                      Value(settings_.targetType), Value(settings_.series), Value(numDoc),
+                      Value(run_.generationDate), Value(causal), Value(0), Value(type_.CodCauCont),
+                      Value(type_.Protocollo), Value(type_.Serie), Value(type_.CodDep), Value(s.tipo),
+                      Value(s.codice), Value(s.codice), Value(DefaultDestination(c_, s.tipo, s.codice)),
+                      Value(notes), Value(party_.codPag), Value(party_.codBanca), Value(party_.codAgente),
+                      Value(party_.codZona), Value(party_.codLis), Value(codVal), Value(cambio_),
                          Value(docs_.userName.left(20)), Value(stamp_), Value(2)});
+        headers_.flush();
         ++made_;
         addResultRow(numDoc);
     }
@@ -292,10 +300,10 @@ private:
                 ids += i == first ? QStringLiteral("?") : QStringLiteral(", ?");
                 params.emplace_back(billedRows_[i].first);
             }
-            c_.execute(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, "
-                                      "RifNumRiga = CASE ID%1 END WHERE ID IN (%2)")
-                           .arg(rows, ids),
-                       params);
+            c_.executeDeferred(QStringLiteral("UPDATE Servizi SET Stato = ?, RifEsercizio = ?, RifNumero = ?, "
+                                              "RifNumRiga = CASE ID%1 END WHERE ID IN (%2)")
+                                   .arg(rows, ids),
+                               params);
         }
         billedRows_.clear();
     }
@@ -319,8 +327,9 @@ private:
     }
 
     void finishDocument() {
-        markServicesBilled();
         if (contribution_) addContributionRow();
+        rows_.flush();
+        markServicesBilled();
         Money total;
         documents::RecalcDocTotals(docs_, ctx_.esercizio(), numero_, total);
         if (with_.updateStock) {
@@ -344,7 +353,9 @@ private:
                                 .arg(tipo_, codice_, text);
     }
 
-    const ServicesContext& ctx_;
+    // Every number of the run is taken from these rows (locked once, written once).
+    documents::RunCounters counters_;
+    const ServicesContext ctx_;
     const documents::DocumentContext& docs_;
     db::Connection& c_;
     const ParametriGenerazione& run_;

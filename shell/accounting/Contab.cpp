@@ -123,17 +123,6 @@ QString GetClasseIva(db::Connection& c, const QString& code) {
     return QStringLiteral("IM");
 }
 
-QStringList CaricaTipiPagamento(db::Connection& c) {
-    QStringList items;
-    c.forEachRow(QStringLiteral("SELECT Cod, ") + c.dialect().identifier(QStringLiteral("Desc")) +
-                     QStringLiteral(" FROM Tabelle WHERE Cat = 'TP' ORDER BY Cod"),
-                 {}, [&](const db::RowView& row) {
-                     items << row.value(0).toText() + QStringLiteral(": ") + db::TextOf(row.value(1));
-                     return true;
-                 });
-    return items;
-}
-
 long GetProtocolloIva(db::Connection& c, const QString& kind, int year, const QString& series, bool peek) {
     const QString title = QStringLiteral("Recupero numero progressivo di protocollo");
     for (;;) {

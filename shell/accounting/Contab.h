@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FixedDecimal.h"
+#include "tables/PaymentTypes.h"
 
 namespace velmarp::db {
 class Connection;
@@ -36,9 +37,6 @@ int ControlloFido(db::Connection& company, const QString& type, const QString& c
 // "ES", "FC", "NI", "VCEE", "ACEE", "REVC" by the first flag set, "IM" when
 // none; empty for an empty or unknown code.
 QString GetClasseIva(db::Connection& company, const QString& code);
-
-// "Cod: Desc" of each payment type ('TP' coded-table rows) in code order.
-QStringList CaricaTipiPagamento(db::Connection& company);
 
 // The next protocol number of a VAT register (taken unless peeking), under
 // the register's lock; -1 when there is no such register or on an error.

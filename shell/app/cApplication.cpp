@@ -12,9 +12,10 @@
 #include "dispatch/Dispatcher.h"
 #include "app/StatusSink.h"
 #include "companies/SessionServices.h"
-#include "company/PartyTaxChecks.h"
+#include "tax/PartyTaxChecks.h"
 #include "core/LocalDateTime.h"
 #include "core/Prompt.h"
+#include "db/DatabaseUse.h"
 #include "errors/ErrorReporter.h"
 #include "grid/UserSettingsStore.h"
 #include "session/DatabaseLocation.h"
@@ -51,7 +52,19 @@ bool cApplication::openWithRetry(std::unique_ptr<db::Connection>& target, const 
 }
 
 bool cApplication::cnnbOpen() { return openWithRetry(cnnb, DbBase, QStringLiteral("Apertura archivio di base")); }
-bool cApplication::cnnOpen() { return openWithRetry(cnn, DBAzienda, QStringLiteral("Apertura archivio azienda")); }
+bool cApplication::cnnOpen() {
+    const bool wasOpen = bool(cnn);
+    if (!openWithRetry(cnn, DBAzienda, QStringLiteral("Apertura archivio azienda"))) return false;
+    if (wasOpen) return true;
+    try {
+        db::HoldCompanyShared(*cnn);  // keeps the updater out while the company is open
+    } catch (const std::exception& e) {
+        cnn.reset();
+        MngError(e, QStringLiteral("Apertura archivio azienda"));
+        return false;
+    }
+    return true;
+}
 
 bool cApplication::cnnbClose() {
     cnnb.reset();
@@ -206,11 +219,11 @@ bool cApplication::GetFeatureStatus(const QString& feature) {
 }
 
 bool cApplication::CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag) {
-    return VerificaPIVA(*cnn, MayAcceptDuplicateParty(*this), value, codanag, tipoAnag);
+    return VerificaPIVA(*cnn, MayAcceptDuplicateParty(session().UserProfile, [this](const QString& key) { return GetKeyRights(key); }), value, codanag, tipoAnag);
 }
 
 bool cApplication::CheckCodFis(const QString& value, const QString& tipoAnag, const QString& codanag) {
-    return VerificaCodFis(*cnn, MayAcceptDuplicateParty(*this), value, codanag, tipoAnag);
+    return VerificaCodFis(*cnn, MayAcceptDuplicateParty(session().UserProfile, [this](const QString& key) { return GetKeyRights(key); }), value, codanag, tipoAnag);
 }
 
 int cApplication::GetAnnoEsercizio(int esercizio) {

@@ -85,7 +85,7 @@ public:
     QStringList GetKeyRights(const QString& key, const QString& profile = QString());
     bool GetFeatureStatus(const QString& feature);
 
-    // The VAT-number and fiscal-code checks of a party (see company/PartyTaxChecks.h).
+    // The VAT-number and fiscal-code checks of a party (see tax/PartyTaxChecks.h).
     bool CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag);
     bool CheckCodFis(const QString& value, const QString& tipoAnag, const QString& codanag);
 

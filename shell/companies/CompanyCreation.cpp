@@ -7,7 +7,7 @@
 #include "companies/CompanyDataCopy.h"
 #include "companies/DatabaseBuild.h"
 #include "companies/CompanyRegistry.h"
-#include "companies/DatabaseUse.h"
+#include "db/DatabaseUse.h"
 #include "core/LocalDateTime.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -149,7 +149,7 @@ bool targetAllowed(const NuovaAziendaInfo& r, const CreationEnvironment& env, co
     adopt = false;
     if (!DatabaseExists(target)) return true;
     const QString owner = CompanyAtLocation(env.base, r.archive);
-    if (!owner.isEmpty() || SameLocation(r.archive, env.openCompanyLocation) || DatabaseInUse(target)) {
+    if (!owner.isEmpty() || SameLocation(r.archive, env.openCompanyLocation) || db::DatabaseInUse(target)) {
         ShowMessage(owner.isEmpty()
                         ? QStringLiteral("L'archivio %1 è in uso e non può essere sostituito.").arg(r.archive)
                         : QStringLiteral("L'archivio %1 appartiene all'azienda %2 e non può essere sostituito.")

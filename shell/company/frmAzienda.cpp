@@ -14,7 +14,7 @@
 #include "app/cApplication.h"
 #include "company/CompanyLists.h"
 #include "company/HeaderPreview.h"
-#include "company/PartyTaxChecks.h"
+#include "tax/PartyTaxChecks.h"
 #include "core/Prompt.h"
 #include "db/OperationRunner.h"
 #include "errors/ErrorReporter.h"

@@ -12,10 +12,12 @@
 #include "seeds/FeeSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
+#include "seeds/RegistrySeeds.h"
 #include "seeds/PaymentSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
+#include "seeds/ShippedCodedRows.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -108,11 +110,14 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::AddShippedDocumentTypes(company);
     schema::AddShippedVatCodes(company);
     schema::SeedPaymentTerms(company);
+    schema::AddShippedInvoicingTypes(company);
+    schema::AddShippedSavedViews(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoFeeCodes(company);
+    schema::SeedDemoRegistries(company);
     tx.commit();
 }
 

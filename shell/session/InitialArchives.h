@@ -12,12 +12,13 @@ namespace velmarp::db {
 class Connection;
 }
 
+#include "session/AppSession.h"
+
 namespace velmarp {
 
 inline const QString kDemoCompany = QStringLiteral("DEMO");
 inline const QString kDemoCompanyP = QStringLiteral("DEMO_P");
 inline const QString kAdministratorAccount = QStringLiteral("Administrator");
-inline const QString kAdministratorsProfile = QStringLiteral("Administrators");
 
 bool IsDemoCompany(const QString& code);
 

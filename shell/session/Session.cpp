@@ -10,6 +10,7 @@
 #include "companies/SessionServices.h"
 #include "core/Prompt.h"
 #include "db/LookupConnection.h"
+#include "db/schema/SchemaVersion.h"
 #include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
 #include "files/IniAccess.h"
@@ -178,7 +179,20 @@ bool Session::openCompany() {
         MngError(e, QStringLiteral("Apertura archivio azienda"));
         return false;
     }
-    return app.cnnOpen();
+    if (!app.cnnOpen()) return false;
+    // An archive of another schema version is never worked on: the updater
+    // brings it to this program's, and a newer one needs a newer program.
+    const int version = db::ReadSchemaVersion(*app.cnn);
+    const int expected = schema::CompanyCatalogue().version;
+    if (version == expected) return true;
+    app.cnnClose();
+    ShowMessage(version < expected
+                    ? QStringLiteral("L'archivio dell'azienda %1 deve essere aggiornato: eseguire il programma di "
+                                     "aggiornamento.").arg(session_.IDAzienda)
+                    : QStringLiteral("L'archivio dell'azienda %1 è stato aggiornato da una versione più recente del "
+                                     "programma: installare la nuova versione.").arg(session_.IDAzienda),
+                QStringLiteral("Apertura archivio azienda"), PromptIcon::Warning);
+    return false;
 }
 
 bool Session::OpenArchives() {

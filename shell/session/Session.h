@@ -20,7 +20,7 @@ struct StartupEnvironment {
     ProgramFolders folders;
     QString executableName;   // file name of the executable
     QStringList arguments;    // command line after the program
-    QString version = QStringLiteral("1.0.0");
+    QString version = QStringLiteral("2.6.0");
 };
 
 // The default base database's file name.

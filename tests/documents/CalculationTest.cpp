@@ -264,6 +264,7 @@ TEST_P(DocumentCalculation, RunRowWriterStoresWhatTheRowRecalculationStores) {
         row.aliqRit = D(r.aliqRit);
         writer.add(row, D(k.cambio), 2, LocalDateTime(QDate(2026, 3, 2)));
     }
+    writer.flush();
     const QString columns = QStringLiteral("Quantita, Costounitario, sc1, sc2, CodIVA, Aliquota, CodRit, AliqRit, "
                                            "TotImp, TotIVA, TotRiga, c_Prz, c_TotImp, c_TotIva, c_TotRiga, c_TotRit");
     const auto rowsOf = [&](int numero) {

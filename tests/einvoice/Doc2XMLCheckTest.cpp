@@ -3,7 +3,7 @@
 
 #include "Doc2XMLCheck.h"
 #include "FatturaTestData.h"
-#include "NaturaIVA.h"
+#include "text/NaturaIVA.h"
 
 namespace velmarp::test {
 namespace {

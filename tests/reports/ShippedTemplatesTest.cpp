@@ -31,6 +31,8 @@ protected:
         for (const DataTable& t : ReadTemplateFile(path).tables) {
             const db::TableDef* table = schema::CompanyCatalogue().table(t.name);
             ASSERT_NE(table, nullptr) << t.name.toStdString();
+            // Several templates read one table (the coded tables): it is filled once.
+            if (!c.query(QStringLiteral("SELECT * FROM ") + c.dialect().identifier(t.name)).isEmpty()) continue;
             QStringList columns, marks;
             std::vector<Value> values;
             for (const db::ColumnDef& col : table->columns) {
@@ -40,7 +42,7 @@ protected:
                 case db::StorageKind::Text:
                     v = col.name.compare(QStringLiteral("IDPC"), Qt::CaseInsensitive) == 0
                             ? Value("PC1")
-                            : Value(QStringLiteral("Prova %1").arg(col.name).left(col.size > 0 ? col.size : -1));
+                            : Value(QStringLiteral("Prova %1").arg(col.name).left(col.size > 0 ? col.size : 255));
                     break;
                 case db::StorageKind::Money: v = Value(Money::fromInt(12)); break;
                 case db::StorageKind::DateTime: v = Value(LocalDateTime(QDate(2026, 3, 15))); break;
@@ -52,7 +54,6 @@ protected:
                 marks << QStringLiteral("?");
                 values.push_back(v);
             }
-            c.execute(QStringLiteral("DELETE FROM %1").arg(c.dialect().identifier(t.name)));  // layouts share tables
             c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(c.dialect().identifier(t.name), columns.join(QStringLiteral(", ")),
                                marks.join(QStringLiteral(", "))),
@@ -76,6 +77,10 @@ TEST_F(ShippedTemplatesTest, EveryShippedTemplatePrintsOnANewCompany) {
         const QString path = FindReportFile(reports.path(), QStringLiteral("XY"), name.toUpper(), false);
         ASSERT_TRUE(IsShippedTemplate(path)) << path.toStdString();
         fillTablesOf(path);
+        // A coded table's print ("tab" + category) selects its category: the filled row takes it.
+        if (name.startsWith(QStringLiteral("tab"), Qt::CaseInsensitive))
+            company.connection().execute(QStringLiteral("UPDATE Tabelle SET Cat = ?"),
+                                         {Value(name.mid(3).section(QLatin1Char('.'), 0, 0).toUpper())});
         const QString pdf = out.filePath(name + QStringLiteral(".pdf"));
         EXPECT_EQ(report->StampaReport(path, QStringLiteral("Modello %1").arg(name),
                                        QStringList{FormulaAssignment(QStringLiteral("IDPC"), Value("PC1"))},

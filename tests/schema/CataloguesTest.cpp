@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "Catalogues.h"
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/LiveSchema.h"
+#include "db/schema/Names.h"
 #include "db/schema/SchemaVersion.h"
 #include "files/Workstation.h"
 #include "support/DbTestSupport.h"
@@ -27,6 +30,49 @@ TEST_P(CataloguesTest, BothDatabasesAreCreatedAndFoundComplete) {
         EXPECT_EQ(ReadSchemaVersion(c), kind.catalogue.version);
         const UpgradeResult r = kind.upgrade(c, {});
         EXPECT_FALSE(r.changed()) << r.added.describe().join("\n").toStdString();
+    }
+}
+
+TEST_P(CataloguesTest, ReferencedRowsAreLookedUpThroughTheirKeyOnly) {
+    // Each row written checks its header by the header's key; another index
+    // led by the key's first column (the year) would let the server's planner
+    // take it for a new year without statistics and scan the whole year.
+    test::TestDatabase database(GetParam());
+    Connection& c = database.connection();
+    const SchemaCatalogue& catalogue = schema::CompanyCatalogue();
+    CreateDatabase(c, catalogue);
+    c.setCatalogue(&catalogue);
+    ASSERT_FALSE(catalogue.relations.empty());
+    if (GetParam() == Engine::PostgreSQL) c.execute("SET plan_cache_mode = force_generic_plan");
+    for (const RelationDef& r : catalogue.relations) {
+        for (const IndexDef& i : catalogue.table(r.relatedTable)->indexes)
+            if (!i.primary && SameName(i.columns.front(), r.relatedColumns.front()))
+                EXPECT_TRUE(SameNames(i.columns.mid(0, r.relatedColumns.size()), r.relatedColumns))
+                    << i.name.toStdString();
+        QStringList keys, marks;
+        for (int k = 0; k < r.relatedColumns.size(); ++k) {
+            keys << r.relatedColumns[k] + QStringLiteral(" = $%1").arg(k + 1);
+            marks << QStringLiteral("1");
+        }
+        const QString lookup = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(r.relatedTable, keys.join(" AND "));
+        QString plan;
+        if (GetParam() == Engine::PostgreSQL) {
+            c.execute(QStringLiteral("PREPARE header_lookup AS ") + lookup + QStringLiteral(" FOR KEY SHARE"));
+            c.forEachRow(QStringLiteral("EXPLAIN EXECUTE header_lookup(%1)").arg(marks.join(", ")), {},
+                         [&](const RowView& row) {
+                             plan += row.value(0).toText() + '\n';
+                             return true;
+                         });
+            c.execute("DEALLOCATE header_lookup");
+        } else {
+            c.forEachRow(QStringLiteral("EXPLAIN QUERY PLAN ") + QString(lookup).replace(QRegularExpression("\\$\\d"), "1"),
+                         {}, [&](const RowView& row) {
+                             plan += row.value(3).toText() + '\n';
+                             return true;
+                         });
+        }
+        EXPECT_TRUE(plan.contains(QStringLiteral("pkey")) || plan.contains(QStringLiteral("PrimaryKey")))
+            << r.name.toStdString() << "\n" << plan.toStdString();
     }
 }
 

@@ -1,6 +1,6 @@
 // The services billing run: a run worked out by hand on both engines, the
-// refusals, the numbering, a failure half-way and two processes billing the
-// same services at once.
+// refusals, the numbering, a long run against runs of one client each, a
+// failure half-way and two processes billing at once.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "billing/ServicesBilling.h"
+#include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "core/RunningOperation.h"
 #include "db/Connection.h"
@@ -47,6 +48,33 @@ QString Snapshot(db::Connection& c) {
         }
     }
     return text;
+}
+
+// Every row of every company table but the work tables and the version
+// stamp, in the order of all its columns, as text: one line a row, led by its table.
+QStringList WholeDatabase(db::Connection& c) {
+    QStringList lines;
+    for (const db::TableDef& table : c.catalogue()->tables) {
+        if (table.workTable || table.name == QLatin1String("SchemaVersion")) continue;
+        QStringList positions;
+        for (size_t i = 1; i <= table.columns.size(); ++i) positions << QString::number(i);
+        db::Recordset r = c.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                      .arg(c.dialect().identifier(table.name), positions.join(QStringLiteral(", "))));
+        for (; !r.eof(); r.moveNext()) {
+            QString line = table.name;
+            for (int i = 0; i < r.fieldCount(); ++i) line += QLatin1Char('|') + r.value(i).toText();
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+// The first line where two databases differ, empty when they hold the same rows.
+std::string FirstDifference(const QStringList& a, const QStringList& b) {
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return (a.value(i) + QStringLiteral("\n") + b.value(i)).toStdString();
+    return {};
 }
 
 class ServicesBilling : public ::testing::TestWithParam<db::Engine> {
@@ -369,6 +397,62 @@ TEST_P(ServicesBilling, ManyServicesOfOneClientAreEachLinkedToTheirOwnRow) {
               1205);
 }
 
+TEST_P(ServicesBilling, OneLongRunWritesWhatRunsOfOneClientEachWrite) {
+    // Documents with rows, C.P.A., VAT summaries, stock, due dates on one- and
+    // two-instalment terms and service links: billed in one run on one
+    // database, one client at a time on another; the databases must be equal
+    // row by row (numbers, amounts, identifiers and stamps alike).
+    FixedClock clock(LocalDateTime(QDate(2026, 6, 30), QTime(9, 30)));
+    SetClock(&clock);
+    test::TestHost host;
+    host.dueDates = [](const documents::DocumentContext& ctx, int esercizio, long long numero) {
+        return collections::DueDatesForSavedDocument(ctx, esercizio, numero);
+    };
+    test::ServicesDatabase reference{GetParam()};
+    test::AddBillingCompany(reference);
+    std::vector<std::vector<long long>> byClient;
+    for (test::ServicesDatabase* d : {&db, &reference}) {
+        schema::SeedPaymentTerms(d->connection());
+        d->connection().execute(QStringLiteral("UPDATE TbClient SET cmclcocopa = 'BO3060' WHERE cmclcodcli = 'C2'"));
+        for (int n = 3; n <= 6; ++n)
+            d->connection().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa) "
+                                                   "VALUES (?, ?, '22', ?)"),
+                                    {Value(QStringLiteral("C%1").arg(n)), Value(QStringLiteral("Cliente %1").arg(n)),
+                                     Value(n % 2 == 0 ? QStringLiteral("RD") : QStringLiteral("BO3060"))});
+        byClient.clear();
+        for (int n = 1; n <= 6; ++n) {
+            std::vector<long long> ids;
+            for (int s = 0; s < 3 + n % 3; ++s) {
+                test::ServiceRow r;
+                r.codice = QStringLiteral("C%1").arg(n);
+                r.data = QDate(2026, 1 + s, 1 + n);
+                r.codArt = s % 3 == 2 ? QStringLiteral("SPE") : QStringLiteral("ONO");
+                r.tipoZaru = s % 3 == 2 ? 1 : 0;
+                r.des = QStringLiteral("Servizio %1.%2").arg(n).arg(s);
+                r.qta = QString::number(1 + s % 2);
+                r.prz = QStringLiteral("%1.25").arg(40 + 15 * s);
+                r.codIva = s == 1 ? QString() : QStringLiteral("22");
+                ids.push_back(d->addService(r));
+            }
+            byClient.push_back(ids);
+        }
+    }
+    std::vector<long long> all;
+    for (const std::vector<long long>& ids : byClient) all.insert(all.end(), ids.begin(), ids.end());
+
+    const BillingOutcome whole = BillServices(db.context(), test::BillingRun(all), test::QuietCollaborators());
+    ASSERT_EQ(whole.result, BillingDone) << whole.stopMessage.toStdString();
+    EXPECT_EQ(whole.buffer.size(), byClient.size() + 1);
+    for (const std::vector<long long>& ids : byClient) {
+        const BillingOutcome one = BillServices(reference.context(), test::BillingRun(ids), test::QuietCollaborators());
+        ASSERT_EQ(one.result, BillingDone) << one.stopMessage.toStdString();
+    }
+    SetClock(nullptr);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe")), 9);  // three clients pay in two instalments
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM MovMagTestata")), 6);
+    EXPECT_EQ(FirstDifference(WholeDatabase(db.connection()), WholeDatabase(reference.connection())), "");
+}
+
 TEST_P(ServicesBilling, FailureHalfWayLeavesTheDatabaseAsBefore) {
     std::vector<long long> ids;
     for (const char* client : {"C1", "C2"})
@@ -411,16 +495,48 @@ TEST_P(ServicesBilling, FailureHalfWayLeavesTheDatabaseAsBefore) {
     EXPECT_EQ(Snapshot(db.connection()), before);
 }
 
-TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
+TEST_P(ServicesBilling, RowRefusedByTheDatabaseInsideABatchRollsTheWholeRunBack) {
+    // The second document's rows are written together when it is finished;
+    // the database refuses its last one, so nothing of the run may remain.
+    db::Connection& c = db.connection();
+    if (GetParam() == db::Engine::SQLite)
+        c.execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON MovimentiMagazzino "
+                                 "WHEN NEW.Descrizione = 'Rifiutata' BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"));
+    else {
+        c.execute(QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "IF NEW.descrizione = 'Rifiutata' THEN RAISE EXCEPTION 'riga rifiutata'; END IF; "
+                                 "RETURN NEW; END $$"));
+        c.execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON MovimentiMagazzino "
+                                 "FOR EACH ROW EXECUTE FUNCTION refuse_row()"));
+    }
     std::vector<long long> ids;
     for (const char* client : {"C1", "C2"})
-        for (int day = 1; day <= 20; ++day) ids.push_back(service(client, {2026, 3, day}, "ONO", "1", "10", "22"));
+        for (int day = 1; day <= 3; ++day) ids.push_back(service(client, {2026, 3, day}, "ONO", "1", "100", "22"));
+    test::ServiceRow refused;
+    refused.codice = QStringLiteral("C2");
+    refused.data = QDate(2026, 3, 9);
+    refused.des = QStringLiteral("Rifiutata");
+    ids.push_back(db.addService(refused));
+    const QString before = Snapshot(c);
+    const BillingOutcome out = BillServices(db.context(), test::BillingRun(ids), test::QuietCollaborators());
+    EXPECT_NE(out.result, BillingDone);
+    ASSERT_TRUE(out.error);
+    EXPECT_TRUE(out.error->description.contains(QStringLiteral("riga rifiutata"))) << out.error->description.toStdString();
+    EXPECT_EQ(out.buffer.size(), 1u);
+    EXPECT_EQ(Snapshot(c), before);
+}
+
+// Two processes, started together, bill `first` and `second`; their exit
+// codes, sorted: 0 billed, 9 found nothing open, others failed.
+std::vector<int> BillInTwoProcesses(test::ServicesDatabase& db, const std::vector<long long>& first,
+                                    const std::vector<long long>& second) {
     int gate[2];
-    ASSERT_EQ(pipe(gate), 0);
+    if (pipe(gate) != 0) return {};
     std::vector<pid_t> children;
-    for (const char* workstation : {"WS_A", "WS_B"}) {
+    const std::pair<const char*, const std::vector<long long>*> runs[] = {{"WS_A", &first}, {"WS_B", &second}};
+    for (const auto& [workstation, ids] : runs) {
         const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
+        if (pid < 0) return {};
         if (pid == 0) {
             close(gate[1]);
             char go;
@@ -434,7 +550,7 @@ TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
                 ServicesContext context{
                     documents::DocumentContext{*c, QStringLiteral("mario"), workstation, QStringLiteral("EUR"), 1},
                     workstation};
-                const BillingOutcome out = BillServices(context, test::BillingRun(ids), test::QuietCollaborators());
+                const BillingOutcome out = BillServices(context, test::BillingRun(*ids), test::QuietCollaborators());
                 code = out.result == BillingDone ? 0 : out.result == BillingNoServices ? 9 : 92;
             } catch (...) {
                 code = 93;
@@ -444,7 +560,7 @@ TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
         children.push_back(pid);
     }
     close(gate[0]);
-    ASSERT_EQ(write(gate[1], "gg", 2), 2);
+    if (write(gate[1], "gg", 2) != 2) ADD_FAILURE() << "processes not started";
     close(gate[1]);
     std::vector<int> codes;
     for (pid_t pid : children) {
@@ -453,7 +569,15 @@ TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
         codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<int>{0, 9}));  // one run billed everything, the other found nothing open
+    return codes;
+}
+
+TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
+    std::vector<long long> ids;
+    for (const char* client : {"C1", "C2"})
+        for (int day = 1; day <= 20; ++day) ids.push_back(service(client, {2026, 3, day}, "ONO", "1", "10", "22"));
+    // One run billed everything, the other found nothing open.
+    EXPECT_EQ(BillInTwoProcesses(db, ids, ids), (std::vector<int>{0, 9}));
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 10")), 40);
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata")), 2);
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM MovMagTestata")), 2);
@@ -463,6 +587,23 @@ TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {
                                       "m.Esercizio = s.RifEsercizio AND m.Numero = s.RifNumero AND "
                                       "m.NumRiga = s.RifNumRiga WHERE m.DataRif = s.Data")),
               40);
+}
+
+TEST_P(ServicesBilling, TwoProcessesBillingOtherServicesNeverShareANumber) {
+    // Each run holds the counters it takes from until it commits: the other
+    // waits, then goes on from the numbers the first one wrote.
+    std::vector<long long> alfa, beta;
+    for (int day = 1; day <= 15; ++day) {
+        alfa.push_back(service("C1", {2026, 3, day}, "ONO", "1", "10", "22"));
+        beta.push_back(service("C2", {2026, 3, day}, "ONO", "1", "10", "22"));
+    }
+    EXPECT_EQ(BillInTwoProcesses(db, alfa, beta), (std::vector<int>{0, 0}));
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 10")), 30);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE Numero IN (20, 21) AND NumDoc IN (5, 6)")),
+              2);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM MovMagTestata")), 2);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'NOTA'")), 7);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'MVMG'")), 22);
 }
 
 VELMARP_ON_BOTH_ENGINES(ServicesBilling);

@@ -8,7 +8,7 @@ namespace {
 
 TEST(AboutView, DescriptionLines) {
     AboutFacts facts;
-    facts.appTitle = "VELMARP 1.0.0";
+    facts.appTitle = "VELMARP 2.6.0";
     facts.major = 1;
     facts.minor = 2;
     facts.revision = 7;
@@ -19,7 +19,7 @@ TEST(AboutView, DescriptionLines) {
     facts.company = "DEMO";
     facts.archive = "/dati/demo.db";
     facts.archiveBytes = 1263616;  // 1,234 Kb
-    EXPECT_EQ(AboutCaption(facts), "Informazioni su VELMARP 1.0.0");
+    EXPECT_EQ(AboutCaption(facts), "Informazioni su VELMARP 2.6.0");
     EXPECT_EQ(AboutDescription(facts),
               "Versione  1.02.007 (rilasciata il 05 marzo 2026)\n\n"
               "Nome utente:  Administrator\nStazione di lavoro:  PC01\nCartella di lavoro:  /opt/velmarp\n"

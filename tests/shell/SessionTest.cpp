@@ -15,6 +15,7 @@
 
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
+#include "Catalogues.h"
 #include "CompanyObjects.h"
 #include "app/StatusSink.h"
 #include "companies/FrmAziendaImp.h"
@@ -23,6 +24,8 @@
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "db/PostgresConnection.h"
+#include "db/schema/SchemaVersion.h"
+#include "session/DatabaseLocation.h"
 #include "files/IniAccess.h"
 #include "session/LoginForm.h"
 #include "session/Session.h"
@@ -44,6 +47,7 @@ public:
     std::deque<LoginAnswer> logins;
     std::vector<LoginForm::Outcome> outcomes;
     bool childRefuses = false;
+    int archivesDialogs = 0;  // expected; each answered with Cancel
     int opened = 0;
     QString panel[4];
     QString caption;
@@ -61,7 +65,7 @@ public:
         return false;
     }
     bool runArchivesDialog(int, QString&) override {
-        ADD_FAILURE() << "archives dialog not expected";
+        if (archivesDialogs-- <= 0) ADD_FAILURE() << "archives dialog not expected";
         return false;
     }
     bool closeChildWindows() override { return !childRefuses; }
@@ -150,7 +154,7 @@ TEST_P(SessionTest, FreshInstallLogsInAndOpensDemo) {
     EXPECT_FALSE(app.AppParams("NOSUCHKEY").isValid());
     EXPECT_EQ(host_.panel[2], "DEMO[2026]\\administrator da PCTEST");
     EXPECT_EQ(host_.panel[1], "Pronto");
-    EXPECT_EQ(host_.caption, "VELMARP 1.0.0  -  Azienda dimostrativa");
+    EXPECT_EQ(host_.caption, "VELMARP 2.6.0  -  Azienda dimostrativa");
     EXPECT_EQ(host_.opened, 1);
     EXPECT_EQ(app.GetKeyRights("app\\quit"), (QStringList{"FULL", "", ""}));
     EXPECT_EQ(app.GetKeyRights("nessuna\\chiave"), (QStringList{"", "", ""}));
@@ -266,6 +270,29 @@ TEST_P(SessionTest, CompanyStepsRunAtEveryOpenAndClose) {
     prompter_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(s.AppQuit(true));
     EXPECT_EQ(trace, (QStringList{"open DEMO", "second", "close 1", "open DEMO_P", "second", "close 1"}));
+}
+
+TEST_P(SessionTest, ArchiveOfAnotherSchemaVersionIsNotOpened) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    const db::ConnectionSettings demo = s.app().cnn ? LocationSettings(s.app().DBAzienda) : db::ConnectionSettings();
+    host_.logins = {{"", "", "", true}};
+    EXPECT_FALSE(s.RestartSession());
+
+    const int current = schema::CompanyCatalogue().version;
+    for (int version : {current - 1, current + 1}) {
+        db::WriteSchemaVersion(*db::OpenConnection(demo), version);
+        host_.logins = {{"Administrator", "", "DEMO"}};
+        host_.archivesDialogs = 1;
+        prompter_.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(s.OpenArchives());
+        EXPECT_EQ(s.app().cnn, nullptr);
+        EXPECT_TRUE(prompter_.asked().back().text.startsWith("L'archivio dell'azienda DEMO ")) << version;
+    }
+    db::WriteSchemaVersion(*db::OpenConnection(demo), current);
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    EXPECT_TRUE(s.OpenArchives());
 }
 
 // The steps the program registers, on the professional demonstration company:

@@ -42,36 +42,44 @@ db::ConnectionSettings PostgresTestServer() {
     return s;
 }
 
+db::ConnectionSettings CreatePostgresTestDatabase() {
+    static std::atomic<int> counter{0};
+    const db::ConnectionSettings server = PostgresTestServer();
+    const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    db::ConnectionSettings admin = server;
+    admin.database = QStringLiteral("postgres");
+    db::DropPostgresDatabase(admin, name);
+    db::CreatePostgresDatabase(admin, name, server.database);
+    db::ConnectionSettings settings = server;
+    settings.database = name;
+    return settings;
+}
+
+void DropPostgresTestDatabase(const db::ConnectionSettings& settings) {
+    if (settings.engine != db::Engine::PostgreSQL) return;
+    try {
+        db::ConnectionSettings admin = settings;
+        admin.database = QStringLiteral("postgres");
+        db::DropPostgresDatabase(admin, settings.database);
+    } catch (const std::exception&) {
+        // The server goes away with its folder at the end of the run.
+    }
+}
+
 TestDatabase::TestDatabase(db::Engine engine) {
     if (engine == db::Engine::SQLite) {
         settings_.engine = engine;
         settings_.path = dir_.filePath(QStringLiteral("test.db"));
         settings_.createIfMissing = true;
     } else {
-        static std::atomic<int> counter{0};
-        const db::ConnectionSettings server = PostgresTestServer();
-        const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        db::ConnectionSettings admin = server;
-        admin.database = QStringLiteral("postgres");
-        db::DropPostgresDatabase(admin, name);
-        db::CreatePostgresDatabase(admin, name, server.database);
-        settings_ = server;
-        settings_.database = name;
+        settings_ = CreatePostgresTestDatabase();
     }
     connection_ = db::OpenConnection(settings_);
 }
 
 TestDatabase::~TestDatabase() {
     connection_.reset();
-    if (settings_.engine == db::Engine::PostgreSQL) {
-        try {
-            db::ConnectionSettings admin = settings_;
-            admin.database = QStringLiteral("postgres");
-            db::DropPostgresDatabase(admin, settings_.database);
-        } catch (const std::exception&) {
-            // The server goes away with its folder at the end of the run.
-        }
-    }
+    DropPostgresTestDatabase(settings_);
 }
 
 std::unique_ptr<db::Connection> TestDatabase::openAnother() const { return db::OpenConnection(settings_); }

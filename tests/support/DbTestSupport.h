@@ -16,6 +16,11 @@ namespace velmarp::test {
 // loudly (and throws), it is never skipped.
 db::ConnectionSettings PostgresTestServer();
 
+// A fresh database on that server, copied from its template, and its removal
+// (a no-op for other engines; failures are left to the server's end).
+db::ConnectionSettings CreatePostgresTestDatabase();
+void DropPostgresTestDatabase(const db::ConnectionSettings& settings);
+
 class TestDatabase {
 public:
     explicit TestDatabase(db::Engine engine);

@@ -43,15 +43,16 @@ int64_t MigrationContext::execute(const QString& sql, const std::vector<Value>& 
 
 namespace {
 
+// The row keeps the time the version was reached: rewritten only when it changes.
 void recordVersion(Connection& c, int version) {
     if (!TableExists(c, SchemaVersionTable().name)) c.execute(DdlWriter(c).createTable(SchemaVersionTable()));
-    WriteSchemaVersion(c, version);
+    if (ReadSchemaVersion(c) != version) WriteSchemaVersion(c, version);
 }
 
 }  // namespace
 
 UpgradeResult UpgradeDatabase(Connection& c, const SchemaCatalogue& catalogue, const std::vector<MigrationStep>& steps,
-                              const BackupHook& backup) {
+                              const BackupHook& backup, const ObjectsFilter& filter) {
     UpgradeResult result;
     result.fromVersion = result.toVersion = ReadSchemaVersion(c);
     if (result.fromVersion > catalogue.version)
@@ -85,8 +86,10 @@ UpgradeResult UpgradeDatabase(Connection& c, const SchemaCatalogue& catalogue, c
         result.toVersion = step->version;
         result.stepsRun << QStringLiteral("%1: %2").arg(step->version).arg(step->description);
     }
+    SchemaCatalogue objects = catalogue;
+    if (filter) filter(objects);
     RunSchemaChange(c, [&] {
-        result.added = AddMissingObjects(c, catalogue);
+        result.added = AddMissingObjects(c, objects);
         recordVersion(c, catalogue.version);
     });
     result.toVersion = catalogue.version;

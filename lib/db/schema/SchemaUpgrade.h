@@ -59,10 +59,16 @@ struct UpgradeResult {
 // catalogue's; false stops the upgrade before anything is touched.
 using BackupHook = std::function<bool(int fromVersion, int toVersion)>;
 
+// Called after the migration steps, before the missing objects are added,
+// with a copy of the catalogue it may leave objects out of (relations that
+// existing rows break, for example).
+using ObjectsFilter = std::function<void(SchemaCatalogue& objects)>;
+
 // Throws DbError for a database newer than the catalogue, for steps beyond
 // the catalogue's version or numbered twice, and for the failure of a step
-// (which is rolled back).
+// (which is rolled back). Inside an open transaction every step is a savepoint.
 UpgradeResult UpgradeDatabase(Connection& connection, const SchemaCatalogue& catalogue,
-                              const std::vector<MigrationStep>& steps, const BackupHook& backup = {});
+                              const std::vector<MigrationStep>& steps, const BackupHook& backup = {},
+                              const ObjectsFilter& filter = {});
 
 }  // namespace velmarp::db

@@ -6,7 +6,7 @@
 #include "companies/CompanyCode.h"
 #include "companies/CompanyRegistry.h"
 #include "companies/DatabaseBuild.h"
-#include "companies/DatabaseUse.h"
+#include "db/DatabaseUse.h"
 #include "companies/import/AccessArchive.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -52,7 +52,7 @@ bool checkTarget(const OldCompany& c, ImportContext& ctx, const db::ConnectionSe
                           .arg(c.archive));
     if (!DatabaseExists(target)) return true;
     const QString owner = CompanyAtLocation(ctx.base, location);
-    if (!owner.isEmpty() || DatabaseInUse(target))
+    if (!owner.isEmpty() || db::DatabaseInUse(target))
         return refuse(QStringLiteral("L'archivio destinazione '%1' è in uso%2 e non può essere sostituito.")
                           .arg(location, owner.isEmpty() ? QString() : QStringLiteral(" dall'azienda ") + owner));
     const PromptAnswer answer =

@@ -3,9 +3,13 @@
 #include <set>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "DbTestTable.h"
 #include "db/Counter.h"
 #include "db/DbError.h"
+#include "db/LockWait.h"
 #include "db/OperationRunner.h"
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
@@ -113,5 +117,91 @@ TEST_P(CounterAndRunnerTest, RunnerLeavesWithoutCommittingAndShowsNoBoxWhileLock
 }
 
 VELMARP_ON_BOTH_ENGINES(CounterAndRunnerTest);
+
+// Several workstations (processes) save while another holds the SQLite write
+// lock longer than they wait: each shows the wait, then the lock message with
+// retry (never the engine's bare text), and retrying after the lock is gone
+// saves. No number is handed out twice.
+TEST(SqliteWriteLock, SavesWaitingForAnotherWorkstationShowTheWaitThenRetry) {
+    velmarp::test::TestDatabase db(Engine::SQLite);
+    velmarp::test::CreateProvaTables(db.connection());
+    db.connection().execute("INSERT INTO Contatori (Chiave, Numero) VALUES ('FAT', 0)");
+    int go[2], seen[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(seen), 0);
+    constexpr int workers = 3, takes = 4;
+    std::vector<pid_t> children;
+    for (int w = 0; w < workers; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid != 0) {
+            children.push_back(pid);
+            continue;
+        }
+        close(seen[0]);
+        close(go[1]);
+        char start;
+        if (read(go[0], &start, 1) != 1) _exit(80);
+        int code = 0;
+        try {
+            ConnectionSettings s = db.settings();
+            s.busyTimeoutMs = 300;
+            auto conn = OpenConnection(s);
+            conn->setCatalogue(&velmarp::test::ProvaCatalogue());
+            int waits = 0, ends = 0, boxes = 0;
+            SetLockWaitDisplay([&](int, int, bool done) { ++(done ? ends : waits); });
+            struct Answers : Prompter {
+                int* boxes;
+                int* code;
+                int pipe;
+                PromptAnswer ask(const PromptRequest& r) override {
+                    if (!r.text.contains("bloccate da un altro utente") || r.text.contains("locked") ||
+                        r.buttons != PromptButtons::YesNo)
+                        *code = 81;
+                    if (++*boxes == 1 && write(pipe, "x", 1) != 1) *code = 82;
+                    return *boxes < 500 ? PromptAnswer::Yes : PromptAnswer::No;
+                }
+            } answers;
+            answers.boxes = &boxes;
+            answers.code = &code;
+            answers.pipe = seen[1];
+            SetPrompter(&answers);
+            for (int i = 0; i < takes; ++i) {
+                const bool saved = RunOperation(*conn, "Salvataggio documento", [&] {
+                    const int64_t n = TakeNextNumber(*conn, "Contatori", "Chiave", "fat", "Numero");
+                    conn->execute("INSERT INTO Prova (Codice) VALUES (?)", {QString::number(n)});
+                });
+                if (!saved && code == 0) code = 83;
+            }
+            if (boxes == 0 || waits == 0 || ends == 0) code = code ? code : 84;
+        } catch (...) {
+            code = 85;
+        }
+        _exit(code);
+    }
+    close(seen[1]);
+    close(go[0]);
+    // Taken once the workstations run (a process forked while holding it would inherit it).
+    auto holder = db.openAnother();
+    Transaction held = holder->transaction();
+    for (int w = 0; w < workers; ++w) EXPECT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+    // The lock is held until every workstation has been told it is in use.
+    for (int w = 0; w < workers; ++w) {
+        char x;
+        if (read(seen[0], &x, 1) != 1) break;
+    }
+    close(seen[0]);
+    held.commit();
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+    }
+    Connection& c = db.connection();
+    EXPECT_EQ(c.query("SELECT COUNT(DISTINCT Codice) AS n FROM Prova").integer("n"), workers * takes);
+    EXPECT_EQ(c.query("SELECT Numero FROM Contatori").integer("Numero"), workers * takes);
+}
+
 
 }  // namespace

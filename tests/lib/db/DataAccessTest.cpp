@@ -393,6 +393,65 @@ TEST_P(DataAccessTest, AStatementReadAgainFollowsSchemaAndCatalogueChanges) {
     EXPECT_EQ(open.money("Importo"), Money::fromInt(5));
 }
 
+TEST_P(DataAccessTest, DeferredWritesArriveInOrderAndFailWhereTheTransactionWaits) {
+    // Seen by the next statement that reads, sent before the commit, dropped
+    // by a rollback; a refused one fails at the next statement and the whole
+    // transaction goes back.
+    {
+        Transaction t = c().transaction();
+        c().executeDeferred("INSERT INTO Prova (Codice) VALUES (?)", {"D1"});
+        c().executeDeferred("UPDATE Prova SET Descr = ? WHERE Codice = ?", {"uno", "D1"});
+        EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE Descr = 'uno'"), QStringList{"D1"});
+        c().executeDeferred("INSERT INTO Prova (Codice) VALUES (?)", {"D2"});
+        {
+            Transaction inner = c().transaction();
+            c().executeDeferred("INSERT INTO Prova (Codice) VALUES (?)", {"D3"});
+        }  // rolled back: D3 never arrives, D2 does
+        c().executeDeferred("INSERT INTO Prova (Codice) VALUES (?)", {"D4"});
+        t.commit();
+    }
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY Codice"), (QStringList{"D1", "D2", "D4"}));
+    {
+        Transaction t = c().transaction();
+        c().executeDeferred("INSERT INTO Prova (Codice) VALUES (?)", {"D5"});
+        EXPECT_EQ(errorOf([&] {
+                      c().executeDeferred("INSERT INTO Prova (ID, Codice) VALUES ((SELECT MIN(ID) FROM Prova), ?)", {"D6"});
+                      c().executeDeferred("INSERT INTO Prova (Codice) VALUES (?)", {"D7"});
+                      c().query("SELECT COUNT(*) AS n FROM Prova");
+                  }),
+                  ErrDuplicateKey);
+    }
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY Codice"), (QStringList{"D1", "D2", "D4"}));
+    // Outside a transaction a deferred write runs at once.
+    c().executeDeferred("INSERT INTO Prova (Codice) VALUES (?)", {"D8"});
+    EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE Codice = 'D8'"), QStringList{"D8"});
+}
+
+TEST_P(DataAccessTest, KeptRowsAreWrittenManyToAStatementInTheirOrder) {
+    // More rows than one statement takes, each checked as it is kept.
+    TableInserter rows(c(), "Prova", {"Codice", "Importo"});
+    Transaction t = c().transaction();
+    for (int i = 0; i < 1500; ++i)
+        rows.add({QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')), Money::fromUnits(i)});
+    EXPECT_EQ(errorOf([&] { rows.add({QStringLiteral("troppo lungo per dieci"), Money()}); }), ErrFieldTooSmall);
+    rows.flush();
+    t.commit();
+    Recordset rs = c().query("SELECT Codice, Importo FROM Prova ORDER BY ID");
+    ASSERT_EQ(rs.recordCount(), 1500);
+    rs.moveTo(1234);
+    EXPECT_EQ(rs.text("Codice"), "K1234");
+    EXPECT_EQ(rs.money("Importo"), Money::fromUnits(1234));
+}
+
+TEST_P(DataAccessTest, StatementsRunAgainAfterTheirTableChanges) {
+    // A statement met again is kept ready on a server; a changed table must
+    // not leave it answering with the old columns.
+    insert("A", "prima");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c().query("SELECT * FROM Prova WHERE Codice = ?", {"A"}).fieldCount(), 11);
+    c().execute("ALTER TABLE Prova ADD COLUMN Nota " + QString(GetParam() == Engine::SQLite ? "TEXT" : "citext"));
+    EXPECT_EQ(c().query("SELECT * FROM Prova WHERE Codice = ?", {"A"}).fieldCount(), 12);
+}
+
 VELMARP_ON_BOTH_ENGINES(DataAccessTest);
 
 TEST(DialectIdentifiers, QuotedOnlyWhenReservedOrNotPlain) {

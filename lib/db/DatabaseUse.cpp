@@ -1,0 +1,55 @@
+#include "db/DatabaseUse.h"
+
+#include <QFileInfo>
+
+#include "db/DbError.h"
+
+namespace velmarp::db {
+
+namespace {
+
+// The advisory lock's key; advisory locks are kept per database, so one key
+// serves every company on the server.
+constexpr qint64 kCompanyLockKey = 0x56454C4D;  // "VELM"
+
+}  // namespace
+
+bool DatabaseInUse(const ConnectionSettings& settings) {
+    if (settings.engine == Engine::SQLite)
+        return QFileInfo::exists(settings.path + QStringLiteral("-wal")) ||
+               QFileInfo::exists(settings.path + QStringLiteral("-shm"));
+    ConnectionSettings admin = settings;
+    admin.database = QStringLiteral("postgres");
+    auto server = OpenConnection(admin);
+    return !server
+                ->query(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
+                        {Value(settings.database.toLower())})
+                .isEmpty();
+}
+
+void HoldCompanyShared(Connection& c) {
+    if (c.engine() != Engine::PostgreSQL) return;
+    if (!c.query(QStringLiteral("SELECT pg_try_advisory_lock_shared(?)"), {Value(kCompanyLockKey)}).value(0).toBool())
+        throw DbError(ErrOpenedExclusively,
+                      QStringLiteral("L'archivio %1 è in fase di aggiornamento: riprovare al termine.").arg(c.description()));
+}
+
+bool HoldCompanyExclusively(Connection& c) {
+    if (c.engine() == Engine::PostgreSQL)
+        return c.query(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {Value(kCompanyLockKey)}).value(0).toBool();
+    c.execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    try {
+        // The first write transaction takes the file's exclusive lock, kept
+        // from now on until the connection closes.
+        Transaction tx = c.transaction();
+        const int64_t version = c.query(QStringLiteral("PRAGMA user_version")).value(0).toInt();
+        c.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        tx.commit();
+    } catch (const DbError& e) {
+        if (e.isLockConflict()) return false;
+        throw;
+    }
+    return true;
+}
+
+}  // namespace velmarp::db

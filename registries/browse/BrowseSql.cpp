@@ -1,0 +1,82 @@
+#include "browse/BrowseSql.h"
+
+#include "db/Connection.h"
+
+namespace velmarp::registries {
+
+namespace {
+
+struct PartyColumns {
+    const char* table;
+    const char* code;
+    const char* name;
+    const char* vat;
+    const char* fiscal;
+    const char* town;
+    const char* street;
+    const char* province;
+};
+
+const PartyColumns kClients{"TbClient", "cmclcodcli", "cmclragsoc", "cmclpiva", "cmclcfiscale",
+                            "cmclcitta", "cmclindirizzo", "cmclcodprov"};
+const PartyColumns kSuppliers{"TbFornitori", "cmfocodfor", "cmforagsoc", "cmfopiva", "cmfocfiscale",
+                              "cmfocitta", "cmfoindirizzo", "cmfocodprov"};
+
+QString partyStatement(db::Connection& c, const PartyColumns& p, bool extended) {
+    const db::Dialect& d = c.dialect();
+    auto as = [&](const char* column, const QString& alias) {
+        return QString::fromLatin1(column) + QStringLiteral(" AS ") + d.identifier(alias);
+    };
+    QStringList columns = {as(p.code, QStringLiteral("Codice")),          as(p.name, QStringLiteral("Ragione sociale")),
+                           as(p.vat, QStringLiteral("PartitaIVA")),       as(p.fiscal, QStringLiteral("CodiceFiscale")),
+                           as(p.town, QStringLiteral("Località")),        as(p.street, QStringLiteral("Indirizzo")),
+                           as(p.province, QStringLiteral("Prv"))};
+    QString sql;
+    if (extended) {
+        columns << QStringLiteral("(CASE COALESCE(Stato, 0) WHEN 0 THEN '' WHEN -1 THEN 'Bloccato' WHEN -2 THEN "
+                                  "'Annullato' WHEN -3 THEN 'non solvente' ELSE '' END) AS Stato");
+        sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(p.table));
+    } else {
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE Stato IS NULL OR Stato IN (0, -3)")
+                  .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(p.table));
+    }
+    return sql;
+}
+
+QString servicesSource(db::Connection& c, const QString& customCode) {
+    const QString own = customCode + QStringLiteral("qry_brArticoli");
+    for (const QString& view : c.viewNames())
+        if (view.compare(own, Qt::CaseInsensitive) == 0) return own;
+    return QStringLiteral("SELECT CodArt AS Codice, Descrizione, PrezzoStd AS Prezzo, CostoStd AS Costo, TipoZaru AS "
+                          "Tipologia FROM Articoli WHERE Stato = 0");
+}
+
+}  // namespace
+
+QString GetBrowseSql(db::Connection& company, const QString& key, const QString& controlKey, QString& fieldsName,
+                     QString& ctlsName, QString& title, QString& browseField, const QString& customCode) {
+    const QString k = key.trimmed().toUpper();
+    QString sql;
+    if (k == QLatin1String("CLIENTI") || k == QLatin1String("CLIENTIEXT")) {
+        sql = partyStatement(company, kClients, k.endsWith(QLatin1String("EXT")));
+        fieldsName = QStringLiteral("codice");
+        title = QStringLiteral("Clienti");
+        browseField = QStringLiteral("Codice");
+    } else if (k == QLatin1String("FORNITORI") || k == QLatin1String("FORNITORIEXT")) {
+        sql = partyStatement(company, kSuppliers, k.endsWith(QLatin1String("EXT")));
+        fieldsName = QStringLiteral("codice");
+        title = QStringLiteral("Fornitori");
+        browseField = QStringLiteral("Codice");
+    } else if (k == QLatin1String("ARTICOLI")) {
+        sql = servicesSource(company, customCode);
+        fieldsName = QStringLiteral("Codice");
+        title = QStringLiteral("Servizi");
+        browseField = QStringLiteral("Descrizione");
+    } else {
+        return QString();
+    }
+    ctlsName = controlKey;
+    return sql;
+}
+
+}  // namespace velmarp::registries

@@ -1,0 +1,52 @@
+#include "clients/ClientRules.h"
+
+#include "clients/ClientStore.h"
+#include "db/Connection.h"
+#include "db/RecordPrimitives.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::registries {
+
+CodeProposal ProposeClientCode(db::Connection& company, const QString& mask) {
+    CodeProposal out;
+    if (mask.isEmpty()) return out;
+    const Value greatest = db::DLookup(company, QStringLiteral("SELECT MAX(cmclcodcli) AS k FROM TbClient"),
+                                       QStringLiteral("k"));
+    const QString text = greatest.isNull() || greatest.isEmpty() ? QString() : greatest.toText();
+    out.greatest = text.isEmpty() ? QString() : FormatValue(text, mask);
+    int digits = 0;
+    while (digits < out.greatest.size() && out.greatest[digits].isDigit()) ++digits;
+    const long long next = digits == 0 ? 1 : out.greatest.left(digits).toLongLong() + 1;
+    out.proposed = FormatValue(QString::number(next), mask);
+    return out;
+}
+
+bool IsRecipientCode(const QString& code) {
+    if (code.size() != 6 && code.size() != 7) return false;
+    for (const QChar c : code)
+        if (!(c.isDigit() || (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z') || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z')))
+            return false;
+    return true;
+}
+
+int NationVatLength(db::Connection& company, const QString& nation) {
+    if (nation.trimmed().isEmpty()) return 0;
+    const db::Recordset rs =
+        company.query(QStringLiteral("SELECT Lng1 FROM Tabelle WHERE Cat = 'NA' AND Cod = ?"), {Value(nation.trimmed())});
+    if (rs.isEmpty()) return 0;
+    return int(rs.value(0).tryInt().value_or(0));
+}
+
+std::optional<QString> RecurringRowWithoutStart(const std::vector<ClientPriceRow>& rows) {
+    for (const ClientPriceRow& r : rows)
+        if (r.recurrence != 0 && !r.start.tryDateTime()) return r.service;
+    return std::nullopt;
+}
+
+QString RecurringRowMessage(const QString& service) {
+    return QStringLiteral("Errore nel listino personalizzato:\nIl servizio '") + service +
+           QStringLiteral("' è stato impostato come ricorrente quindi è necessario specificare almeno una data di "
+                          "inizio validità.\nVerificare la sezione 'Servizi/Listino'.");
+}
+
+}  // namespace velmarp::registries

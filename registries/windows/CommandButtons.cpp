@@ -1,0 +1,26 @@
+#include "windows/CommandButtons.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+#include "forms/FormControls.h"
+
+namespace velmarp::registries {
+
+QPushButton* NamedButton(const QString& text, const QString& name, int index, QWidget* parent, bool causesValidation) {
+    auto* b = new QPushButton(text, parent);
+    forms::SetControlName(b, name, index);
+    b->setProperty("CausesValidation", causesValidation);
+    return b;
+}
+
+void AddMoveButtons(QBoxLayout* row, QWidget* parent, const std::function<void(int direction)>& move) {
+    const char* arrows[] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = NamedButton(QString::fromLatin1(arrows[i]), QStringLiteral("cmdMove"), i, parent, false);
+        QObject::connect(b, &QPushButton::clicked, parent, [move, i] { move(i); });
+        row->addWidget(b);
+    }
+}
+
+}  // namespace velmarp::registries

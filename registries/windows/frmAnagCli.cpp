@@ -1,0 +1,699 @@
+#include "windows/frmAnagCli.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ProgramHost.h"
+#include "RecordRights.h"
+#include "clients/ClientGridLookups.h"
+#include "clients/ClientRules.h"
+#include "clients/PartyStates.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "errors/ErrorReporter.h"
+#include "forms/CheckField.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FormBinders.h"
+#include "forms/FormControls.h"
+#include "forms/FormHooks.h"
+#include "forms/FormKeys.h"
+#include "forms/ValidationCodes.h"
+#include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
+#include "grid/GridListText.h"
+#include "grid/GridPopupActions.h"
+#include "grid/GridWorkbook.h"
+#include "forms/FieldListOpener.h"
+#include "db/Dialect.h"
+#include "browse/BrowseSql.h"
+#include "menus/PopupMenus.h"
+#include "tax/PartyTaxChecks.h"
+#include "text/Checks.h"
+#include "windows/CommandButtons.h"
+#include "windows/FieldSpecs.h"
+
+namespace velmarp::registries {
+
+using namespace forms;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Anagrafica Clienti");
+const QString kSource = QStringLiteral("anagcli");
+const QString kRightsKey = QStringLiteral("archivi\\clienti");
+const QString kSaveTitle = QStringLiteral("Salvataggio anagrafica");
+
+
+// A coded field decoded from Tabelle into its panel, with its list.
+FieldSpec coded(const char* key, const char* caption, const char* column, const char* category, const char* panel,
+                const char* title) {
+    const QString cat = QString::fromLatin1(category);
+    return TextField(key, caption, 10, column, ">")
+        .lookedUp(QStringLiteral("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?").arg(cat),
+                  "Cod,Descrizione", QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
+        .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1'").arg(cat),
+                "Codice", {}, QString::fromUtf8(title), "Codice");
+}
+
+
+FieldTable clientFields(db::Connection& company) {
+    QString fields, targets, title, search;
+    const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("grdlis:codart"), fields,
+                                          targets, title, search, host::Host().Session().CodCustom);
+    return {
+        // The lists of the grid cells: the chosen code goes into the cell, which then fills its row.
+        FieldSpec("grdB:codbanca", "Codice")
+            .listed("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia FROM TabBanch", "Codice",
+                    {}, "Banche", "Codice")
+            .hinted("Premere F8 per selezionare una banca esistente dalla tabella banche"),
+        FieldSpec("grdlis:codart", "Servizio")
+            .listed(services, fields, {}, title, search)
+            .hinted("Premere F8 per aggiungere un servizio al listino personalizzato"),
+        TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
+            .mandatory()
+            .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice esistente premendo F8")
+            .listed("SELECT cmclcodcli AS Codice, cmclragsoc AS Ragione_sociale, cmclpiva AS PartitaIVA, cmclcitta AS "
+                    "Localita FROM TbClient",
+                    "Codice", {}, "Clienti", "Codice"),
+        PanelField("pnl(15)"),
+        TextField("txt(1)", "Ragione sociale", 60, "cmclragsoc").mandatory().hinted("Digitare la ragione sociale"),
+        TextField("txt(2)", "Indirizzo", 60, "cmclindirizzo").hinted("Specificare l'indirizzo (Via e numero civico)"),
+        TextField("txt(3)", "CAP", 5, "cmclcap")
+            .listed("SELECT CAP, Loc AS Localita, Prov FROM TabCAP", "CAP,Localita,Prov", "txt(3),txt(4),txt(5)",
+                    "CAP e Provincie", "CAP"),
+        TextField("txt(4)", "Loc.", 50, "cmclcitta"),
+        TextField("txt(5)", "Prov.", 2, "cmclcodprov", ">"),
+        TextField("txt(6)", "Nazione", 2, "cmclcodnaz", ">")
+            .lookedUp("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA' AND Cod = ?", "Cod,Descrizione",
+                      "txt(6),pnl(0)")
+            .listed("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA'", "Codice", {},
+                    "Nazioni", "Codice")
+            .hinted("premere F8 per selezionare una nazione"),
+        PanelField("pnl(0)"),
+        FieldSpec("txt(7)", "Partita I.V.A.").checked(CheckText, 20).bound("cmclpiva").formatted(">"),
+        TextField("txt(8)", "Codice fiscale", 16, "cmclcfiscale", ">"),
+        TextField("txt(9)", "Telefono", 20, "cmcltelef1"),
+        TextField("txt(10)", "Telefono 2", 20, "cmcltelef2"),
+        TextField("txt(11)", "Fax", 20, "cmclfax"),
+        TextField("txt(12)", "Cellulare", 20, "cellulare"),
+        TextField("txt(13)", "Internet", 50, "Internet", "<"),
+        TextField("txt(14)", "E-mail", 50, "cmclemail", "<"),
+        TextField("txt(15)", "Riferimento", 50, "Riferimento"),
+        TextField("txt(41)", "PEC", 50, "PEC", "<").hinted("Specificare la PEC del cliente"),
+        TextField("txt(23)", "Codice SDI / Codice ufficio PA", 7, "CodUfficioPA", ">")
+            .hinted("Inserire il codice destinatario del cliente oppure il codice ufficio della Pubblica amministrazione"),
+        CheckBoxField("chk(7)", "Non soggetto I.V.A.", "NonSoggettoIva"),
+        FieldSpec("cboStato", "Stato", FieldWidget::Combo),
+        PanelField("pnlCopia"),
+        // Page 1
+        coded("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
+        PanelField("pnl(18)"),
+        coded("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
+        PanelField("pnl(9)"),
+        TextField("txt(16)", "Codice I.V.A.", 10, "cmclcoivdf", ">")
+            .lookedUp("SELECT Codice_IVA, Descrizione FROM TabIVA WHERE Codice_IVA = ?", "Codice_IVA,Descrizione",
+                      "txt(16),pnl(1)")
+            .listed("SELECT Codice_IVA AS Codice, Descrizione, Aliquota, Indetraib FROM TabIVA", "Codice", {},
+                    "Codici I.V.A.", "Codice"),
+        PanelField("pnl(1)"),
+        coded("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
+        PanelField("pnl(2)"),
+        TextField("txt(18)", "Contropartita", 7, "cmclcontrp", ">")
+            .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
+                      "CmpCCodice,CmpCDescrizione", "txt(18),pnl(3)")
+            .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon", "Unione", {},
+                    "Piano dei Conti", "Descrizione"),
+        PanelField("pnl(3)"),
+        TextField("txt(20)", "Valuta", 10, "cmclcoval", ">")
+            .lookedUp("SELECT Codice_Valuta, Descrizione FROM TabValut WHERE Codice_Valuta = ?",
+                      "Codice_Valuta,Descrizione", "txt(20),pnl(5)")
+            .listed("SELECT Codice_Valuta AS Codice, Descrizione FROM TabValut", "Codice", {}, "Valute", "Codice"),
+        PanelField("pnl(5)"),
+        TextField("txt(21)", "Agente", 10, "cmclcoagent", ">")
+            .lookedUp("SELECT cmfocodfor, cmforagsoc FROM TbFornitori WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?",
+                      "cmfocodfor,cmforagsoc", "txt(21),pnl(6)")
+            .listed("SELECT cmfocodfor AS Codice, cmforagsoc AS Nominativo FROM TbFornitori WHERE cmfoFlagAgente = TRUE",
+                    "Codice", {}, "Agenti", "Codice"),
+        PanelField("pnl(6)"),
+        TextField("txt(19)", "Listino base", 20, "cmclcolist", ">")
+            .lookedUp("SELECT Listino, Descrizione FROM qry_brListini WHERE Listino = ?", "Listino,Descrizione",
+                      "txt(19),pnl(4)")
+            .listed("SELECT Listino, Descrizione FROM qry_brListini", "Listino", {}, "Listini", "Listino"),
+        PanelField("pnl(4)"),
+        TextField("txt(40)", "Contratto", 20, "contratto", ">")
+            .lookedUp("SELECT Codice, Descrizione FROM TabLis WHERE Codice = ?", "Codice,Descrizione", "txt(40),pnl(16)")
+            .listed("SELECT Codice, Descrizione FROM TabLis WHERE flgContratto = TRUE", "Codice", {}, "Contratti",
+                    "Codice"),
+        PanelField("pnl(16)"),
+        TextField("txt(46)", "Cod. fatturazione", 16, "codiceFatt", ">")
+            .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?", "cmclcodcli,cmclragsoc",
+                      "txt(46),pnl(20)"),
+        PanelField("pnl(20)"),
+        coded("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
+        PanelField("pnl(22)"),
+        coded("txt(47)", "Tipo fatturazione", "TipoFatt", "TFAT", "pnl(21)", "Tipi fatturazione"),
+        PanelField("pnl(21)"),
+        FieldSpec("txt(42)", "Sconti inc. % 1").checked(CheckNumeric).bound("scinc1").formatted("0.00"),
+        FieldSpec("txt(43)", "Sconti inc. % 2").checked(CheckNumeric).bound("scinc2").formatted("0.00"),
+        FieldSpec("txt(28)", "Sconti riga % 1").checked(CheckNumeric).bound("cmclscont1").formatted("0.00"),
+        FieldSpec("txt(29)", "Sconti riga % 2").checked(CheckNumeric).bound("cmclscont2").formatted("0.00"),
+        FieldSpec("txt(26)", "Fido").checked(CheckNumber).bound("cmclfido").formatted("#,##0.00"),
+        FieldSpec("txt(27)", "Lettera d'intento").bound("Intento"),
+        CheckBoxField("chk(5)", "Listino personalizzato", "cmcllistinoadhoc")
+            .hinted("Abilitare la casella per generare automaticamente un listino personalizzato"),
+        CheckBoxField("chk(6)", "Non soggetto a ritenuta", "NoRitenuta")
+            .hinted("abilitare la casella se il cliente non è soggetto a ritenuta"),
+        // Page 2
+        CheckBoxField("chk(4)", "Persona fisica", "cmclpersfis"),
+        FieldSpec("txt(33)", "Data di nascita").checked(CheckDate).bound("cmcldatanas").formatted("general date"),
+        TextField("txt(34)", "Luogo di nascita", 50, "cmcllunasc"),
+        TextField("txt(35)", "Prov. nascita", 2, "cmclcoprovnas", ">"),
+        TextField("txt(36)", "Sesso", 1, "cmclsesso", ">"),
+        TextField("txt(50)", "Nome", 60, "PFNome"),
+        TextField("txt(51)", "Cognome", 60, "PFCognome"),
+        coded("txt(37)", "Descrizione agg. 1", "DescAgg1", "DA", "pnl(12)", "Descrizioni aggiuntive"),
+        PanelField("pnl(12)"),
+        coded("txt(38)", "Descrizione agg. 2", "DescAgg2", "DA", "pnl(13)", "Descrizioni aggiuntive"),
+        PanelField("pnl(13)"),
+        coded("txt(39)", "Settore attività", "codSA", "SA", "pnl(14)", "Settori di attività"),
+        PanelField("pnl(14)"),
+        FieldSpec("txt(24)", "Codice collegato").checked(CheckText, 20).bound("Codice2"),
+        FieldSpec("cboGG(0)", "Giorno visita", FieldWidget::Combo),
+        CheckBoxField("chk(8)", "Raggruppa effetti", "RaggruppaRiBa"),
+        // Page 4
+        FieldSpec("txt(30)", "Note", FieldWidget::MultiLineText).bound("cmclnote").hinted("Specificare delle annotazioni libere"),
+        FieldSpec("txt(49)", "Annotazioni per documenti", FieldWidget::MultiLineText)
+            .bound("NoteDoc")
+            .hinted("Qui potete annotare delle segnalazioni che verranno visualizzate in fase di compilazione di un "
+                    "documento"),
+    };
+}
+
+forms::RecordFormSetup clientSetup(db::Connection& company) {
+    forms::RecordFormSetup s;
+    s.formName = QStringLiteral("frmAnagCli");
+    s.title = kTitle;
+    s.table = QStringLiteral("TbClient");
+    s.source = kSource;
+    s.keyColumn = QStringLiteral("cmclcodcli");
+    s.keyField = QStringLiteral("txt(0)");
+    s.codeMask = host::Host().Context().MaskCli;
+    s.hookPrefix = QStringLiteral("AnagCli");
+    s.fields = clientFields(company);
+    s.rows = {"txt(0)|pnl(15)|cboStato|pnlCopia", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
+                    "txt(7)|txt(8)", "txt(9)|txt(10)|txt(11)|txt(12)", "txt(13)|txt(14)", "txt(15)|txt(41)",
+                    "txt(23)|chk(7)"};
+    s.pages = {
+        {1, QStringLiteral("  Dati anagrafici"),
+         {"txt(44)|pnl(18)", "txt(25)|pnl(9)", "txt(16)|pnl(1)", "txt(17)|pnl(2)", "txt(18)|pnl(3)", "txt(20)|pnl(5)",
+          "txt(21)|pnl(6)", "txt(19)|pnl(4)", "txt(40)|pnl(16)", "txt(46)|pnl(20)", "txt(48)|pnl(22)",
+          "txt(47)|pnl(21)", "txt(42)|txt(43)|txt(28)|txt(29)", "txt(26)|txt(27)", "chk(5)|chk(6)"}},
+        {2, QStringLiteral("  Altri dati"),
+         {"chk(4)", "txt(33)|txt(34)|txt(35)|txt(36)", "txt(50)|txt(51)", "txt(37)|pnl(12)", "txt(38)|pnl(13)",
+          "txt(39)|pnl(14)", "txt(24)", "cboGG(0)|chk(8)"}},
+        {3, QStringLiteral("  Banche"), {}},
+        {4, QStringLiteral("  Note"), {"txt(30)", "txt(49)"}},
+        {5, QStringLiteral("  Servizi/Listino"), {}},
+    };
+    return s;
+}
+
+QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
+
+}  // namespace
+
+frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
+    : RecordForm(company, clientSetup(company), host::Host().Session().UserName, parent), company_(company) {
+    control(QStringLiteral("pnlCopia"))->setVisible(false);
+    state_ = comboOf(control(QStringLiteral("cboStato")));
+    state_->addItems(PartyStateEntries());
+    visitDay_ = comboOf(control(QStringLiteral("cboGG(0)")));
+    visitDay_->addItem(QString());
+    for (int day = 1; day <= 7; ++day)
+        visitDay_->addItem(QLocale(QLocale::Italian).dayName(day == 1 ? 7 : day - 1));  // Sunday first
+    auto* birth = qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(4)")));
+    connect(birth, &QAbstractButton::toggled, this, [this](bool on) {
+        for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
+            control(QString::fromLatin1(key))->setEnabled(on);
+    });
+    buildGrids();
+    buildButtons();
+    buildActions();
+    connect(this, &RecordForm::hintChanged, this, [](const QString& hint) { host::Host().Hint(hint); });
+}
+
+void frmAnagCli::browseField(QWidget* control, int row, int col) {
+    if (ControlKey(control) != QLatin1String("txt(1)")) {
+        RecordForm::browseField(control, row, col);
+        return;
+    }
+    // The typed text enters the pattern as a literal: a search, never a piece of the statement.
+    FieldList list;
+    list.source = QStringLiteral("SELECT cmclragsoc AS %1, cmclcodcli AS Codice FROM TbClient WHERE %2")
+                      .arg(company_.dialect().identifier(QStringLiteral("Ragione sociale")),
+                           company_.dialect().like(QStringLiteral("cmclragsoc"), text(QStringLiteral("txt(1)")).trimmed(),
+                                                   db::LikeMatch::Contains));
+    list.fields = QStringLiteral("Codice");
+    list.targets = QStringLiteral("txt(0)");
+    list.title = QStringLiteral("Clienti per ragione sociale");
+    list.browseField = QStringLiteral("Ragione sociale");
+    if (!OpenFieldList(control, list)) return;
+    QWidget* key = keyControl();
+    key->setFocus(Qt::OtherFocusReason);
+    SetControlTag(key, QString());
+    Validate(ValidateField, key);
+}
+
+QPushButton* frmAnagCli::button(const QString& name) { return findChild<QPushButton*>(name); }
+
+void frmAnagCli::buildGrids() {
+    auto grid = [this](int page, const char* name) {
+        QWidget* p = pages().page(page);
+        auto* g = new DataGrid(p);
+        SetControlName(g, QString::fromLatin1(name));
+        InitSGrid(*g);
+        auto* layout = qobject_cast<QGridLayout*>(p->layout());
+        layout->addWidget(g, 0, 0, 1, 2);
+        layout->setRowStretch(0, 1);
+        return g;
+    };
+    grdB_ = grid(3, "grdB");
+    AddGridColumn(*grdB_, "codbanca", "Codice", 1000);
+    AddGridColumn(*grdB_, "desbanca", "Banca", 3400, AlignLeft, {}, true);
+    AddGridColumn(*grdB_, "iban", "IBAN", 600);
+    AddGridColumn(*grdB_, "cin", "CIN", 400);
+    AddGridColumn(*grdB_, "abi", "ABI", 600, AlignLeft, {}, true);
+    AddGridColumn(*grdB_, "cab", "CAB", 600, AlignLeft, {}, true);
+    AddGridColumn(*grdB_, "cc", "N° C/C", 1400);
+    AddGridColumn(*grdB_, "swiftcode", "SWIFT CODE", 1000);
+    qobject_cast<QGridLayout*>(pages().page(3)->layout())->addWidget(new QLabel(
+        QStringLiteral("(*) Per eliminare una banca, posizionarsi sulla relativa riga e premere contemporaneamente "
+                       "MAIUSC. + CANC."),
+        pages().page(3)), 1, 0, 1, 2);
+    grdlis_ = grid(5, "grdlis");
+    AddGridColumn(*grdlis_, "codart", "Servizio", 900);
+    AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true);
+    AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300);
+    AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#");
+    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
+    AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
+    AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
+    for (DataGrid* g : {grdB_, grdlis_})
+        connect(g, &DataGrid::gridKeyDown, this, [this, g](int& keyCode, int) {
+            if (keyCode != ListKey()) return;
+            keyCode = 0;
+            Browse(g, g->currentRowIndex(), g->currentColumnIndex());
+        });
+    grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
+    for (DataGrid* g : {grdB_, grdlis_})
+        connect(g->model(), &QAbstractItemModel::dataChanged, this,
+                [this, g](const QModelIndex& at) { cellChanged(g, at.row(), at.column()); });
+}
+
+void frmAnagCli::PriceGridMenu() {
+    const QString key = ShowPopupMenu(
+        QStringLiteral("pop\\copy;-;rowins;rowdel;delete;-;copylis"),
+        QStringLiteral("Copia;-;Inserisci riga;Elimina riga;Elimina le righe filtrate...;-;Copia listino da altro "
+                       "cliente..."),
+        QStringLiteral("pop\\copy;;;;;;"), GridVisibleRowCount(*grdlis_) == 0 ? QStringLiteral("delete") : QString(),
+        true, false);
+    const int column = qMax(0, grdlis_->currentColumnIndex());
+    QString filters;
+    if (PopupAction(key, *grdlis_, grdlis_->columnAt(column).key, PopupSelectedText(), filters, this)) return;
+    const int row = qMax(0, grdlis_->currentRowIndex());
+    if (key == QLatin1String("rowins")) {
+        AddGridRow(*grdlis_, row);
+    } else if (key == QLatin1String("rowdel")) {
+        DeleteGridRow(*grdlis_, row);
+    } else if (key == QLatin1String("delete")) {
+        deleteShownPriceRows();
+    } else if (key == QLatin1String("copylis")) {
+        FieldList list;
+        QString fields, ctls, title, search;
+        list.source = GetBrowseSql(company_, QStringLiteral("CLIENTI"), QStringLiteral("pnlCopia"), fields, ctls, title,
+                                   search, host::Host().Session().CodCustom);
+        list.fields = fields;
+        list.targets = QStringLiteral("pnlCopia");
+        list.title = title;
+        list.browseField = search;
+        SetControlText(control(QStringLiteral("pnlCopia")), QString());
+        if (OpenFieldList(control(QStringLiteral("pnlCopia")), list))
+            CopyPriceListFrom(DisplayText(ControlValue(control(QStringLiteral("pnlCopia")))).trimmed());
+    }
+}
+
+void frmAnagCli::deleteShownPriceRows() {
+    const int shown = GridVisibleRowCount(*grdlis_);
+    if (shown == 0) return;
+    if (shown == grdlis_->dataRowCount()) {
+        if (AskYesNo(QStringLiteral("Eliminare tutte le voci di listino?"), kTitle))
+            grdlis_->setDataArray(ValueGrid(grdlis_->columnCount(), 0));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Eliminare le %1 voci di listino attualmente filtrate?").arg(shown), kTitle)) return;
+    while (grdlis_->displayRowCount() > 0) grdlis_->removeDisplayRow(0);
+}
+
+void frmAnagCli::CopyPriceListFrom(const QString& client) {
+    if (client.isEmpty()) return;
+    try {
+        db::Recordset rows = OpenShownPriceList(company_, client);
+        if (rows.isEmpty()) {
+            ShowMessage(QStringLiteral("Il cliente selezionato non ha voci di listino personalizzate."), kTitle);
+            return;
+        }
+        fillingCells_ = true;
+        GridListText(*grdlis_, rows, qMax(0, grdlis_->currentRowIndex()));
+        fillingCells_ = false;
+    } catch (const std::exception& e) {
+        fillingCells_ = false;
+        MngError(e, kTitle);
+    }
+}
+
+void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
+    if (fillingCells_ || isLoading() || position < 0 || position >= grid->columnCount()) return;
+    const QString key = grid->columnAt(position).key;
+    if (key != QLatin1String("codbanca") && key != QLatin1String("codart")) return;
+    const QString code = GridValue(*grid, row, key).toText().trimmed().toUpper();
+    fillingCells_ = true;
+    try {
+        bool found = code.isEmpty();
+        SetGridValue(*grid, row, key, Value(code));
+        if (key == QLatin1String("codbanca")) {
+            if (const auto bank = code.isEmpty() ? std::nullopt : BankForCode(company_, code)) {
+                found = true;
+                SetGridValue(*grid, row, QStringLiteral("desbanca"), Value(bank->description));
+                SetGridValue(*grid, row, QStringLiteral("abi"), Value(bank->abi));
+                SetGridValue(*grid, row, QStringLiteral("cab"), Value(bank->cab));
+                SetGridValue(*grid, row, QStringLiteral("iban"), Value(bank->iban));
+            }
+        } else if (const auto service = code.isEmpty() ? std::nullopt : ServiceForCode(company_, code)) {
+            found = true;
+            SetGridValue(*grid, row, QStringLiteral("descrizione"), Value(service->description));
+            SetGridValue(*grid, row, QStringLiteral("prezzo"), service->standardPrice);
+        }
+        if (!found) {
+            SetGridValue(*grid, row, key, Value(QString()));
+            ShowFieldError(FieldNotInArchive, QString(), grid, ValidateField);
+        }
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Validazione dati"));
+    }
+    fillingCells_ = false;
+}
+
+void frmAnagCli::buildButtons() {
+    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
+    QPushButton* actions = NamedButton(QStringLiteral("&Azioni..."), QStringLiteral("cmd"), 9, this, false);
+    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
+    buttonRow()->insertWidget(0, actions);
+    buttonRow()->insertWidget(0, print);
+    buttonRow()->addWidget(quit);
+    connect(print, &QPushButton::clicked, this, [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
+    connect(actions, &QPushButton::clicked, this, [this] { RunAction(ShowPopupMenu(actionKeys_, actionCaptions_, actionIcons_)); });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmAnagCli::buildActions() {
+    QStringList keys{"dest", "servizi", "stampalettera", "grdlis2xls"};
+    QStringList captions{"Recapiti diversi...", "Gestione servizi...", "Stampa lettera richiesta dati...",
+                         "Esporta listino su Excel..."};
+    QStringList icons{"", "servizi", "", "excel"};
+    QVariant reply;
+    if (RaiseHook({QStringLiteral("AnagCliGetActions"), QVariant::fromValue<QObject*>(this)}, &reply) == 0) {
+        // Each of the component's actions: its key, ";" and its caption.
+        const QVariantList offered = reply.toList();
+        if (!offered.isEmpty()) {
+            keys << "-";
+            captions << "-";
+            icons << "";
+        }
+        for (const QVariant& action : offered) {
+            const QString text = action.toString();
+            keys << text.section(QLatin1Char(';'), 0, 0);
+            captions << text.section(QLatin1Char(';'), 1);
+            icons << "";
+        }
+    }
+    keys << "-" << "archivi\\cambiocodice\\cli";
+    captions << "-" << "Cambio codice cliente";
+    icons << "" << "";
+    actionKeys_ = keys.join(QLatin1Char(';'));
+    actionCaptions_ = captions.join(QLatin1Char(';'));
+    actionIcons_ = icons.join(QLatin1Char(';'));
+}
+
+void frmAnagCli::RunAction(const QString& key) {
+    const QString code = clientCode();
+    if (key.isEmpty() || code.isEmpty()) return;
+    const bool standard = QStringList{"dest", "servizi", "stampalettera", "grdlis2xls", "archivi\\cambiocodice\\cli"}
+                              .contains(key);
+    if (!standard) {
+        // An extension's action; "...$SAVEBEFORE" saves the client first and drops the action when that fails.
+        QString hook = key;
+        const int dollar = key.indexOf(QLatin1Char('$'));
+        if (dollar >= 0) {
+            if (key.mid(dollar).toUpper() == QLatin1String("$SAVEBEFORE") && (!DataOK() || !SaveData())) return;
+            hook = key.left(dollar);
+        }
+        RaiseHook({hook, QVariant::fromValue<QObject*>(this)});
+        return;
+    }
+    if (key == QLatin1String("dest")) host::Host().RunCommand(QStringLiteral("archivi\\dest\\C\\") + code);
+    else if (key == QLatin1String("servizi")) host::Host().RunCommand(QStringLiteral("zaru\\servizi\\0\\") + code);
+    else if (key == QLatin1String("archivi\\cambiocodice\\cli")) host::Host().RunCommand(key + QLatin1Char('\\') + code);
+    else if (key == QLatin1String("grdlis2xls"))
+        ExportGridToExcel(*grdlis_, QStringLiteral("Listino personalizzato ") + text(QStringLiteral("txt(1)")),
+                          host::Host().Session().DesAzienda, host::Host().Session().UserName);
+}
+
+QString frmAnagCli::text(const QString& key) { return DisplayText(ControlValue(control(key))); }
+
+QString frmAnagCli::clientCode() { return DisplayText(ControlValue(keyControl())).trimmed(); }
+
+void frmAnagCli::setDefaults() {
+    loaded_.reset();
+    vatLength_ = 0;
+    grdB_->setDataArray(ValueGrid(grdB_->columnCount(), 0));
+    grdlis_->setDataArray(ValueGrid(grdlis_->columnCount(), 0));
+    visitDay_->setCurrentIndex(0);
+    state_->setCurrentIndex(0);
+    while (state_->count() > 4) state_->removeItem(4);
+    qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(5)")))->setChecked(true);
+    for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
+        control(QString::fromLatin1(key))->setEnabled(false);
+    int code = FieldValid;
+    SetControlText(control(QStringLiteral("txt(6)")), QStringLiteral("IT"));
+    Lookup(control(QStringLiteral("txt(6)")), code);
+    vatLength_ = NationVatLength(company_, QStringLiteral("IT"));
+    SetControlText(control(QStringLiteral("txt(20)")), host::Host().Context().CodValuta);
+    code = FieldValid;
+    Lookup(control(QStringLiteral("txt(20)")), code);
+    try {
+        const CodeProposal p = ProposeClientCode(company_, setup().codeMask);
+        SetControlText(control(QStringLiteral("pnl(15)")), p.greatest);
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+    }
+    control(QStringLiteral("pnl(15)"))->setVisible(!setup().codeMask.isEmpty());
+    button(QStringLiteral("cmd(4)"))->setEnabled(false);
+}
+
+void frmAnagCli::ShowData() {
+    RecordForm::ShowData();
+    if (isNewRecord()) loaded_.reset();
+    button(QStringLiteral("cmd(4)"))->setEnabled(!isNewRecord());
+}
+
+void frmAnagCli::fillUnbound(const db::Recordset& record) {
+    const QString code = record.text(QStringLiteral("cmclcodcli"));
+    const QString entry = PartyStateEntry(record.value(QStringLiteral("Stato")));
+    if (state_->findText(entry) < 0) state_->addItem(entry);
+    state_->setCurrentIndex(state_->findText(entry));
+    const int day = int(record.value(QStringLiteral("cmclgiornovisita")).tryInt().value_or(0));
+    visitDay_->setCurrentIndex(day >= 0 && day <= 7 ? day : 0);
+    vatLength_ = NationVatLength(company_, record.text(QStringLiteral("cmclcodnaz")));
+    try {
+        loaded_ = ReadClient(company_, code);
+        const std::vector<ShownBankRow> banks = ReadShownBanks(company_, code);
+        ValueGrid b(grdB_->columnCount(), int(banks.size()));
+        for (int r = 0; r < int(banks.size()); ++r) {
+            const ShownBankRow& row = banks[size_t(r)];
+            const Value cells[] = {Value(row.row.bank), Value(row.description), Value(row.row.iban), Value(row.row.cin),
+                                   Value(row.abi),      Value(row.cab),         Value(row.row.account),
+                                   Value(row.row.swift)};
+            for (int c = 0; c < b.columns(); ++c) b.at(c, r) = cells[c];
+        }
+        grdB_->setDataArray(std::move(b));
+        const std::vector<ShownPriceRow> prices = ReadShownPriceList(company_, code);
+        ValueGrid p(grdlis_->columnCount(), int(prices.size()));
+        for (int r = 0; r < int(prices.size()); ++r) {
+            const ShownPriceRow& row = prices[size_t(r)];
+            const Value cells[] = {Value(row.row.service),
+                                   Value(row.description),
+                                   row.row.recurrence == 0 ? Value::null() : Value(row.row.recurrence),
+                                   row.row.price,
+                                   row.row.quantity,
+                                   row.row.start,
+                                   row.row.end};
+            for (int c = 0; c < p.columns(); ++c) p.at(c, r) = cells[c];
+        }
+        grdlis_->setDataArray(std::move(p));
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Visualizzazione dati"));
+    }
+}
+
+std::vector<ClientBankRow> frmAnagCli::bankRows() {
+    std::vector<ClientBankRow> rows;
+    GridCommitRow(*grdB_);
+    for (int r = 0; r < grdB_->dataRowCount(); ++r)
+        rows.push_back({GridValue(*grdB_, r, QStringLiteral("codbanca")).toText().trimmed().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("iban")).toText().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("cin")).toText().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("cc")).toText().toUpper(),
+                        GridValue(*grdB_, r, QStringLiteral("swiftcode")).toText().toUpper()});
+    return rows;
+}
+
+std::vector<ClientPriceRow> frmAnagCli::priceRows() {
+    std::vector<ClientPriceRow> rows;
+    GridCommitRow(*grdlis_);
+    for (int r = 0; r < grdlis_->dataRowCount(); ++r) {
+        ClientPriceRow p;
+        p.service = GridValue(*grdlis_, r, QStringLiteral("codart")).toText().trimmed().toUpper();
+        p.price = GridValue(*grdlis_, r, QStringLiteral("prezzo"));
+        p.quantity = GridValue(*grdlis_, r, QStringLiteral("qta"));
+        p.recurrence = int(GridValue(*grdlis_, r, QStringLiteral("ricorrenza")).tryInt().value_or(0));
+        p.start = GridValue(*grdlis_, r, QStringLiteral("dt1"));
+        p.end = GridValue(*grdlis_, r, QStringLiteral("dt2"));
+        rows.push_back(p);
+    }
+    return rows;
+}
+
+void frmAnagCli::followUp(const QString& controlKey) {
+    if (controlKey.compare(QLatin1String("txt(6)"), Qt::CaseInsensitive) == 0)
+        vatLength_ = NationVatLength(company_, DisplayText(ControlValue(control(controlKey))));
+}
+
+void frmAnagCli::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
+    const QString value = DisplayText(ControlValue(control)).trimmed();
+    const bool italian =
+        DisplayText(ControlValue(this->control(QStringLiteral("txt(6)")))).trimmed().compare("IT", Qt::CaseInsensitive) == 0;
+    if (field.key == QLatin1String("txt(7)")) {
+        if (vatLength_ > 0 && value.size() > vatLength_) {
+            errorCode = FieldTooLongBase + vatLength_;
+        } else if (italian) {
+            const bool mayAccept = MayAcceptDuplicateParty(
+                host::Host().Session().UserProfile, [](const QString& key) { return host::Host().KeyRights(key); });
+            if (!VerificaPIVA(company_, mayAccept, value.toUpper(), clientCode(), QStringLiteral("C")))
+                errorCode = FieldVatNumberRefused;
+        } else if (vatLength_ > 0 && !value.isEmpty() && value.size() != vatLength_ &&
+                   !AskYesNo(QStringLiteral("Lunghezza partita IVA errata! Proseguire comunque?"),
+                             QStringLiteral("Controllo partita IVA estera"), PromptIcon::Warning)) {
+            errorCode = FieldVatNumberRefused;
+        }
+    } else if (field.key == QLatin1String("txt(8)") && italian) {
+        const bool mayAccept = MayAcceptDuplicateParty(host::Host().Session().UserProfile,
+                                                       [](const QString& key) { return host::Host().KeyRights(key); });
+        if (!VerificaCodFis(company_, mayAccept, value.toUpper(), clientCode(), QStringLiteral("C")))
+            errorCode = FieldFiscalCodeRefused;
+    } else if (field.key == QLatin1String("txt(23)") && !value.isEmpty() && !IsRecipientCode(value)) {
+        errorCode = FieldOwnMessage;
+        message = QStringLiteral("Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
+    } else if (field.key == QLatin1String("txt(41)") && !value.isEmpty() && !IsEmailAddress(value)) {
+        errorCode = FieldOwnMessage;
+        message = QStringLiteral("L'indirizzo PEC indicato non è un indirizzo di posta elettronica valido.");
+    }
+}
+
+bool frmAnagCli::checkRecord() {
+    if (const auto service = RecurringRowWithoutStart(priceRows())) {
+        // The page of the list comes into view; no cell editor opens on the message.
+        pages().showItem(4);
+        ShowFieldError(FieldOwnMessage, RecurringRowMessage(*service), nullptr, ValidateWhole);
+        return false;
+    }
+    return true;
+}
+
+bool frmAnagCli::SaveData() {
+    if (!CheckSaveRight(kRightsKey, kSaveTitle)) return false;
+    ClientSave save;
+    save.code = clientCode();
+    save.fill = [this](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); };
+    save.state = Value(PartyStateOf(state_->currentText()).value_or(0));
+    save.visitDay = qMax(0, visitDay_->currentIndex());
+    save.banks = bankRows();
+    save.ownList = priceRows();
+    if (!isNewRecord()) save.loaded = loaded_;
+    HookAnswer veto;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ClientSaveResult result = SaveClient(company_, save, host::Host().Session().UserName, [&](const QString& code) {
+        SendToLinkedForm(*this, LinkedCommand::Save, code);
+        veto = RaiseFormHook(QStringLiteral("AnagCliSave"), this);
+        return veto.valid;
+    });
+    QApplication::restoreOverrideCursor();
+    host::Host().StatusText(QString());
+    switch (result) {
+    case ClientSaveResult::Saved: break;
+    case ClientSaveResult::TakenMeanwhile:
+        ShowFieldError(FieldOwnMessage,
+                       QStringLiteral("Il codice %1 è già stato registrato da un'altra postazione: i dati non sono "
+                                      "stati salvati. Verificare il codice e ripetere il salvataggio.")
+                           .arg(save.code),
+                       keyControl(), ValidateWhole);
+        return false;
+    case ClientSaveResult::ChangedMeanwhile:
+    case ClientSaveResult::GoneMeanwhile:
+        if (AskYesNo(QStringLiteral("Il cliente %1 è stato %2 da un'altra postazione dopo la lettura: i dati non sono "
+                                    "stati salvati. Ricaricare il cliente?")
+                         .arg(save.code, result == ClientSaveResult::GoneMeanwhile ? QStringLiteral("eliminato")
+                                                                                  : QStringLiteral("modificato")),
+                     kSaveTitle, PromptIcon::Warning))
+            ShowData();
+        return false;
+    default:
+        if (!veto.message.isEmpty()) ShowMessage(veto.message, kSaveTitle, PromptIcon::Warning);
+        return false;
+    }
+    recordSaved(save.code);
+    loaded_ = ReadClient(company_, save.code);
+    button(QStringLiteral("cmd(4)"))->setEnabled(true);
+    return true;
+}
+
+bool frmAnagCli::Delete() {
+    const QString code = ControlTag(keyControl());
+    if (code.isEmpty() || isNewRecord()) return false;
+    const QString title = QStringLiteral("Eliminazione codice anagrafico");
+    if (!CheckDeleteRight(kRightsKey, title)) return false;
+    if (!AskYesNo(QStringLiteral("Eliminare il codice anagrafico '") + code + QStringLiteral("' ?"), title)) return false;
+    try {
+        const QString refusal = ClientDeleteRefusal(company_, code);
+        if (!refusal.isEmpty()) {
+            ShowMessage(refusal, title, PromptIcon::Warning);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, title);
+        return false;
+    }
+    if (!DeleteClient(company_, code)) return false;
+    recordDeleted();
+    return true;
+}
+
+}  // namespace velmarp::registries

@@ -1,0 +1,355 @@
+#include "windows/frmDest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ProgramHost.h"
+#include "RecordRights.h"
+#include "browse/BrowseSql.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "destinations/DestinationStore.h"
+#include "errors/ErrorReporter.h"
+#include "forms/CheckField.h"
+#include "forms/ClearForm.h"
+#include "forms/ComboItems.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "forms/FieldListOpener.h"
+#include "forms/FieldLooks.h"
+#include "forms/FormBinders.h"
+#include "forms/FormControls.h"
+#include "forms/KeyString.h"
+#include "forms/ValidationCodes.h"
+#include "text/ValueFormat.h"
+#include "windows/CommandButtons.h"
+#include "windows/FieldSpecs.h"
+
+namespace velmarp::registries {
+
+using namespace forms;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Recapiti diversi");
+const QString kSource = QStringLiteral("Destinazioni");
+const QString kRightsKey = QStringLiteral("archivi\\dest");
+
+
+FieldTable destinationFields() {
+    return {
+        FieldSpec("cbo(0)", "Tipo anagrafica", FieldWidget::Combo),
+        FieldSpec("txt(0)", "Codice anagrafico").checked(CheckText, 16).mandatory().formatted(">"),
+        FieldSpec("pnl(0)", QString(), FieldWidget::MultiLineText),
+        TextField("txt(1)", "Ragione sociale", 50, "RagSoc").mandatory(),
+        TextField("txt(2)", "Indirizzo", 50, "Indirizzo"),
+        TextField("txt(3)", "CAP", 5, "CAP"),
+        TextField("txt(4)", "Località", 50, "Loc"),
+        TextField("txt(5)", "Prov.", 2, "Prov", ">"),
+        TextField("txt(6)", "Nazione", 10, "Nazione", ">")
+            // "desc" is a reserved word: quoted, in the lower case both engines accept.
+            .lookedUp("SELECT Cod, \"desc\" AS Descrizione FROM qry_TabNA WHERE Cod = ?", "Cod,Descrizione",
+                      "txt(6),pnl(1)")
+            .listed("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA'", "Codice", {},
+                    "Nazioni", "Codice"),
+        FieldSpec("pnl(1)", QString(), FieldWidget::Panel),
+        TextField("txt(7)", "Telefono 1", 20, "Tel1"),
+        TextField("txt(8)", "Telefono 2", 20, "Tel2"),
+        TextField("txt(9)", "Fax", 20, "Fax"),
+        TextField("txt(10)", "E-mail", 50, "Email", "<"),
+        TextField("txt(11)", "Riferimento", 20, "Riferimento"),
+        FieldSpec("txt(12)", "Cod. collegato").bound("Codice2"),
+        FieldSpec("chk(0)", "Fatturazione separata", FieldWidget::Check).bound("FatturazioneSeparata"),
+        FieldSpec("chk(1)", "Recapito predefinito", FieldWidget::Check),
+        FieldSpec("pnlDest", QString(), FieldWidget::Panel),
+    };
+}
+
+}  // namespace
+
+frmDest::frmDest(db::Connection& company, QWidget* parent)
+    : FieldTableForm(destinationFields(), parent), company_(company) {
+    setObjectName(QStringLiteral("frmDest"));
+    setWindowTitle(kTitle);
+    setLookUpOnWholeCheck(true);
+    buildWindow();
+}
+
+QPushButton* frmDest::button(const QString& name) { return findChild<QPushButton*>(name); }
+
+void frmDest::buildWindow() {
+    auto* outer = new QVBoxLayout(this);
+    auto* party = new QGridLayout;
+    addFields({"cbo(0)", "txt(0)", "pnl(0)"}, kSource, this, party);
+    auto* browse = NamedButton(QStringLiteral("..."), QStringLiteral("cmdBrowse"), -1, this, false);
+    forms::SetControlName(browse, QStringLiteral("cmdBrowse"));
+    party->addWidget(browse, 1, party->columnCount());
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(control(QStringLiteral("txt(0)"))); });
+    outer->addLayout(party);
+    type_ = qobject_cast<QComboBox*>(control(QStringLiteral("cbo(0)")));
+    type_->addItems({QStringLiteral("C: Cliente"), QStringLiteral("F: Fornitore")});
+    type_->setCurrentIndex(-1);
+    SetLocked(control(QStringLiteral("pnl(0)")), true);
+    control(QStringLiteral("pnl(0)"))->setMaximumHeight(48);
+
+    auto* frame = new QGroupBox(QStringLiteral("Recapiti/Destinazioni diverse"), this);
+    auto* inner = new QVBoxLayout(frame);
+    lsv_ = new QTreeWidget(frame);
+    SetControlName(lsv_, QStringLiteral("lsv"));
+    lsv_->setRootIsDecorated(false);
+    lsv_->setHeaderLabels({"Dest.", "Ragione sociale", "Indirizzo", "CAP", "Località", "Prov.", "Nazione",
+                           "Telefono 1", "Telefono 2", "Fax", "E-mail", "Riferimento"});
+    lsv_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(lsv_, &QTreeWidget::itemClicked, this, [this] { ShowSelected(); });
+    inner->addWidget(lsv_, 1);
+    auto* fields = new QGridLayout;
+    addFields({"txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(1)", "txt(7)|txt(8)|txt(9)", "txt(10)|txt(11)",
+               "txt(12)|chk(0)|chk(1)", "pnlDest"},
+              kSource, frame, fields);
+    inner->addLayout(fields);
+    control(QStringLiteral("pnlDest"))->setVisible(false);
+    outer->addWidget(frame, 1);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = NamedButton(QStringLiteral("&Conferma"), QStringLiteral("cmd"), 0, this, true);
+    QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmd"), 1, this, false);
+    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
+    QPushButton* actions = NamedButton(QStringLiteral("&Azioni..."), QStringLiteral("cmd"), 9, this, false);
+    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmd"), 3, this, false);
+    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
+    print->setVisible(false);
+    actions->setEnabled(false);
+    for (QPushButton* b : {ok, clear, print, actions}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(del);
+    buttons->addWidget(quit);
+    outer->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
+    connect(del, &QPushButton::clicked, this, [this] {
+        if (Delete()) Clear(1);
+    });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    watchFields();
+    resize(900, 560);
+}
+
+void frmDest::Init() {
+    if (!IsLoaded) {
+        show();
+        IsLoaded = true;
+        Clear(0);
+    } else {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    }
+    if (!TipoAnag.isEmpty()) {
+        type_->setCurrentIndex(-1);
+        for (int i = 0; i < type_->count(); ++i)
+            if (type_->itemText(i).startsWith(TipoAnag + QLatin1Char(':'), Qt::CaseInsensitive)) type_->setCurrentIndex(i);
+        type_->setEnabled(false);
+    }
+    if (!codanag.isEmpty()) {
+        openedFor_ = codanag;
+        setText(QStringLiteral("txt(0)"), codanag);
+        codanag.clear();
+        if (Validate(ValidateField, control(QStringLiteral("txt(0)")))) Exec(QStringLiteral("txt(0)"));
+    }
+}
+
+QString frmDest::partyType() { return ComboTextBefore(type_).trimmed().toUpper(); }
+QString frmDest::partyCode() { return text(QStringLiteral("txt(0)")).trimmed().toUpper(); }
+int frmDest::shownNumber() { return text(QStringLiteral("pnlDest")).toInt(); }
+
+void frmDest::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
+    if (field.key != QLatin1String("txt(0)")) return;
+    const QString type = partyType();
+    if (!IsDestinationPartyType(type)) {
+        errorCode = FieldOwnMessage;
+        message = QStringLiteral("Selezionare il tipo anagrafica (C: Cliente o F: Fornitore).");
+        return;
+    }
+    const ConfigContabile& context = host::Host().Context();
+    const QString mask = type == QLatin1String("C") ? context.MaskCli : context.MaskFor;
+    QString code = partyCode();
+    if (!mask.isEmpty()) code = FormatValue(code, mask).toUpper();
+    if (code.size() > 16) {
+        errorCode = FieldTooLongBase + 16;
+        return;
+    }
+    setText(QStringLiteral("txt(0)"), code);
+    const QString sql = type == QLatin1String("C")
+                            ? QStringLiteral("SELECT cmclragsoc, cmclindirizzo, cmclcap, cmclcitta, cmclcodprov FROM "
+                                             "TbClient WHERE cmclcodcli = ?")
+                            : QStringLiteral("SELECT cmforagsoc, cmfoindirizzo, cmfocap, cmfocitta, cmfocodprov FROM "
+                                             "TbFornitori WHERE cmfocodfor = ?");
+    const db::Recordset rs = company_.query(sql, {Value(code)});
+    if (rs.isEmpty()) {
+        errorCode = FieldNotInArchive;
+        return;
+    }
+    setText(QStringLiteral("pnl(0)"), rs.value(0).toText() + QLatin1Char('\n') + rs.value(1).toText() +
+                                          QStringLiteral(" - ") + rs.value(2).toText() + QLatin1Char(' ') +
+                                          rs.value(3).toText() + QLatin1Char(' ') + rs.value(4).toText());
+    Q_UNUSED(message)
+}
+
+void frmDest::Exec(const QString& name, const Value&, int) {
+    if (name.compare(QLatin1String("txt(0)"), Qt::CaseInsensitive) == 0 && validationState() != FillChecking) ShowData();
+}
+
+void frmDest::ShowData() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lsv_->clear();
+    try {
+        for (const ItemValues& row : ListDestinations(company_, partyType(), partyCode())) {
+            const int number = int(row.value(QStringLiteral("CodDest")).toInt());
+            QStringList cells{QString::number(number)};
+            for (const char* column : {"RagSoc", "Indirizzo", "CAP", "Loc", "Prov", "Nazione", "Tel1", "Tel2", "Fax",
+                                       "Email", "Riferimento"})
+                cells << row.value(QString::fromLatin1(column)).toText();
+            auto* item = new QTreeWidgetItem(lsv_, cells);
+            item->setData(0, Qt::UserRole, QStringLiteral("K") + QString::number(number));
+        }
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Visualizzazione recapiti"));
+    }
+    QApplication::restoreOverrideCursor();
+    Clear(1);
+    // The emptied name is not being left by the user: no check on the way to the list.
+    setLoading(true);
+    lsv_->setFocus(Qt::OtherFocusReason);
+    setLoading(false);
+}
+
+void frmDest::ShowSelected() {
+    QTreeWidgetItem* item = lsv_->currentItem();
+    if (!item) return;
+    Clear(1);
+    const int number = item->data(0, Qt::UserRole).toString().mid(1).toInt();
+    setText(QStringLiteral("pnlDest"), QString::number(number));
+    setLoading(true);
+    setValidationState(FillLoading);
+    try {
+        db::Recordset rs = company_.query(
+            QStringLiteral("SELECT * FROM Destinazioni WHERE TipoAnag = ? AND CodAnag = ? AND CodDest = ?"),
+            {Value(partyType()), Value(partyCode()), Value(number)});
+        if (!rs.isEmpty()) {
+            rs.moveFirst();
+            ShowFormData(this, rs, kSource);
+            qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(1)")))
+                ->setChecked(rs.text(QStringLiteral("TipoDest")) == QLatin1String("P"));
+            button(QStringLiteral("cmd(3)"))->setEnabled(true);
+        }
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Visualizzazione recapiti"));
+    }
+    setValidationState(FillEditing);
+    setLoading(false);
+}
+
+void frmDest::Clear(int mode) {
+    setLoading(true);
+    if (mode == 1) {
+        for (int i = 1; i <= 12; ++i) SetControlText(control(QStringLiteral("txt(%1)").arg(i)), QString());
+        for (const char* key : {"chk(0)", "chk(1)"})
+            qobject_cast<QAbstractButton*>(control(QString::fromLatin1(key)))->setChecked(false);
+        setText(QStringLiteral("pnlDest"), QString());
+        setText(QStringLiteral("pnl(1)"), QString());
+        control(QStringLiteral("txt(1)"))->setFocus(Qt::OtherFocusReason);
+    } else {
+        ClearForm(this);
+        lsv_->clear();
+        type_->setCurrentIndex(-1);
+        if (!TipoAnag.isEmpty())
+            for (int i = 0; i < type_->count(); ++i)
+                if (type_->itemText(i).startsWith(TipoAnag + QLatin1Char(':'), Qt::CaseInsensitive))
+                    type_->setCurrentIndex(i);
+        control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
+    }
+    setWindowTitle(kTitle);
+    button(QStringLiteral("cmd(3)"))->setEnabled(false);
+    setLoading(false);
+}
+
+void frmDest::Clean() { Clear(openedFor_.isEmpty() ? 0 : 1); }
+
+bool frmDest::DataOK() {
+    setValidationState(FillChecking);
+    bool ok = validateAll();
+    setValidationState(FillEditing);
+    return ok;
+}
+
+bool frmDest::SaveData() {
+    if (!CheckSaveRight(kRightsKey, QStringLiteral("Salvataggio recapito"))) return false;
+    const bool isDefault = qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(1)")))->isChecked();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int number = SaveDestination(
+        company_, partyType(), partyCode(), shownNumber(),
+        [&](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); }, isDefault,
+        host::Host().Session().UserName);
+    QApplication::restoreOverrideCursor();
+    if (number == 0) return false;
+    ShowData();
+    return true;
+}
+
+bool frmDest::Confirm() {
+    if (!DataOK() || !SaveData()) return false;
+    Clear(1);
+    return true;
+}
+
+bool frmDest::Delete() {
+    const int number = shownNumber();
+    if (number <= 0) return false;
+    if (!CheckDeleteRight(kRightsKey, QStringLiteral("Eliminazione"))) return false;
+    if (!AskYesNo(QStringLiteral("Eliminare il recapito selezionato?"), kTitle)) return false;
+    try {
+        if (IsDestinationReferenced(company_, partyType(), partyCode(), number)) {
+            ShowMessage(kDestinationReferenced, kTitle, PromptIcon::Warning);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Eliminazione"));
+        return false;
+    }
+    if (!DeleteDestination(company_, partyType(), partyCode(), number)) return false;
+    ShowData();
+    return true;
+}
+
+void frmDest::browseField(QWidget* control) {
+    const QString key = ControlKey(control);
+    FieldList list;
+    if (key == QLatin1String("txt(0)")) {
+        const QString type = partyType();
+        if (!IsDestinationPartyType(type)) return;
+        QString fields, ctls, title, search;
+        list.source = GetBrowseSql(company_, type == QLatin1String("C") ? QStringLiteral("CLIENTI")
+                                                                          : QStringLiteral("FORNITORI"),
+                                   key, fields, ctls, title, search, host::Host().Session().CodCustom);
+        list.fields = fields;
+        list.title = title;
+        list.browseField = search;
+    } else if (const FieldSpec* field = FindField(this->fields(), key); field && field->list.isSet()) {
+        list = field->list;
+    } else {
+        return;
+    }
+    list.targets = key;
+    if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));
+}
+
+}  // namespace velmarp::registries

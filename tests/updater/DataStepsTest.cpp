@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "Catalogues.h"
+#include "CompanyFixture.h"
+#include "DataSteps.h"
+#include "db/Recordset.h"
+#include "db/schema/DatabaseCreation.h"
+#include "support/DbTestSupport.h"
+
+using namespace velmarp;
+using namespace velmarp::db;
+using namespace velmarp::updater;
+
+namespace {
+
+class DataStepsTest : public ::testing::TestWithParam<Engine> {};
+
+struct DataCase {
+    const char* name;
+    std::vector<const char*> setup;  // {Desc} and {User} stand for the quoted names
+    const char* check;
+    const char* expected;            // rows joined by ",", values by "|"
+    bool adhocPriceListAdded = false;
+};
+
+QString sql(Connection& c, const char* text) {
+    return QString::fromUtf8(text)
+        .replace("{Desc}", c.dialect().identifier("Desc"))
+        .replace("{User}", c.dialect().identifier("User"));
+}
+
+QString rows(Connection& c, const char* query) {
+    QStringList out;
+    Recordset rs = c.query(sql(c, query));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.fieldCount(); ++i) values << (rs.value(i).isNull() ? QString() : rs.value(i).toText());
+        out << values.join('|');
+    }
+    return out.join(',');
+}
+
+const DataCase kCases[] = {
+    {"settlement payment types added", {}, "SELECT Cod FROM Tabelle WHERE Cat = 'TP' ORDER BY Cod", "AB,PA"},
+    {"a payment type of the office kept",
+     {"INSERT INTO Tabelle (Cat, Cod, {Desc}) VALUES ('TP', 'AB', 'Abbuono mio')"},
+     "SELECT {Desc} FROM Tabelle WHERE Cat = 'TP' ORDER BY Cod", "Abbuono mio,Pagato"},
+    {"paid terms take the paid type",
+     {"INSERT INTO Tabelle (Cat, Cod, str1) VALUES ('CP', 'PAGATO', 'CO')"},
+     "SELECT str1 FROM Tabelle WHERE Cat = 'CP'", "PA"},
+    {"out-of-scope VAT code added",
+     {}, "SELECT Codice_IVA, Descrizione, NaturaFE FROM TabIVA WHERE FuoriCampo = true ORDER BY Codice_IVA",
+     "FC|Fuori campo applicazione IVA|N2.2"},
+    {"invoicing types seeded when there are none", {},
+     "SELECT Cod, Lng1 FROM Tabelle WHERE Cat = 'TFAT' ORDER BY Lng1, Cod",
+     "LIB|0,MEN|1,BIM|2,TRIM|3,SEM|6,ANN|12"},
+    {"invoicing types of the office left alone",
+     {"INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('TFAT', 'QUAD', 4)"},
+     "SELECT Cod FROM Tabelle WHERE Cat = 'TFAT'", "QUAD"},
+    {"old default VAT code 20 cleared",
+     {"INSERT INTO TbClient (cmclcodcli, cmclcoivdf) VALUES ('C1', '20'), ('C2', '22'), ('C3', NULL)"},
+     "SELECT cmclcodcli, cmclcoivdf FROM TbClient ORDER BY cmclcodcli", "C1|,C2|22,C3|"},
+    {"ad-hoc price list untouched when the column was there",
+     {"INSERT INTO TbClient (cmclcodcli) VALUES ('C1')"},
+     "SELECT COUNT(*) FROM TbClient WHERE cmcllistinoadhoc = true", "0"},
+    {"ad-hoc price list set in the upgrade adding it",
+     {"INSERT INTO TbClient (cmclcodcli) VALUES ('C1')"},
+     "SELECT COUNT(*) FROM TbClient WHERE cmcllistinoadhoc = true", "1", true},
+    {"mail texts filled only where empty",
+     {"INSERT INTO TipiDoc (Codice) VALUES ('FT'), ('NC')",
+      "INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str255, memo1) VALUES ('NC', 'DOC', '1', 'Nota mia', '')"},
+     "SELECT Codice, str255, memo1 FROM TipiDocExt ORDER BY Codice",
+     "FT|{TipoDocumento} N. {NumeroDoc} del {DataDoc}|In allegato copia del documento in oggetto.\r\nDistinti "
+     "saluti.\r\n\r\n{InfoAzienda},NC|Nota mia|In allegato copia del documento in oggetto.\r\nDistinti "
+     "saluti.\r\n\r\n{InfoAzienda}"},
+    {"saved view of the services", {},
+     "SELECT {Desc}, memo1, memo2 FROM Tabelle WHERE Cat = 'VIEW'",
+     "Elenco servizi|qry_brServizi|zaru\\anagservizi$grd:codice;Anagrafica servizio;anagservizi"},
+    {"guided causals without their causal deleted",
+     {"INSERT INTO TabCauCont (CodCauCont) VALUES ('C1')",
+      "INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui) VALUES ('C1', 1), ('C9', 1), ('c1', 2)"},
+     "SELECT CodiceCausaleGuidata, ProgressivoCauGui FROM TbCausGui ORDER BY ProgressivoCauGui", "C1|1,c1|2"},
+    {"one-letter document categories converted",
+     {"INSERT INTO TipiDoc (Codice, Categoria) VALUES ('A', 'F'), ('B', 'P'), ('C', 'N'), ('D', 'X'), ('E', 'FA')"},
+     "SELECT Categoria FROM TipiDoc ORDER BY Codice", "FA,PF,NC,XX,FA"},
+    {"collections category converted",
+     {"INSERT INTO Ditta (DtCodice_Ditta, TipoGestioneIncassi, CodPagEff) VALUES ('1', 'P', 'RD'), ('2', 'F', 'RD')"},
+     "SELECT TipoGestioneIncassi FROM Ditta ORDER BY DtCodice_Ditta", "PF,FA"},
+    {"Italian VAT number length set when missing",
+     {"INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('NA', 'IT', NULL), ('NA', 'FR', 0)"},
+     "SELECT Cod, Lng1 FROM Tabelle WHERE Cat = 'NA' ORDER BY Cod", "FR|0,IT|11"},
+    {"Italian VAT number length of the office kept",
+     {"INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('NA', 'IT', 13)"},
+     "SELECT Lng1 FROM Tabelle WHERE Cat = 'NA'", "13"},
+    {"paid terms added for a company without them",
+     {"INSERT INTO Ditta (DtCodice_Ditta, CodPagEff) VALUES ('1', '')"},
+     "SELECT (SELECT CodPagEff FROM Ditta) || '|' || {Desc} || '|' || str1 || '|' || Lng1 FROM Tabelle WHERE Cat = 'CP'",
+     "PAGATO|PAGAMENTO AVVENUTO|PA|1"},
+    {"existing paid terms leave an empty choice empty",
+     {"INSERT INTO Ditta (DtCodice_Ditta, CodPagEff) VALUES ('1', '')",
+      "INSERT INTO Tabelle (Cat, Cod, {Desc}) VALUES ('CP', 'PAGATO', 'Pagato')"},
+     "SELECT CodPagEff FROM Ditta", ""},
+    {"accounting causal of documents of a posting type",
+     {"INSERT INTO TipiDoc (Codice, FlgMovCont, CodCauCont, Protocollo, Serie) VALUES ('FT', true, 'VEN', 'V', 'A'), "
+      "('PF', false, 'XXX', 'X', 'X')",
+      "INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, CauCont) VALUES (1, 1, 'FT', ''), (1, 2, 'FT', NULL), "
+      "(1, 3, 'FT', 'ALT'), (1, 4, 'PF', NULL)"},
+     "SELECT Numero, CauCont, RegIVA, ProtSerie FROM MovMagTestata ORDER BY Numero",
+     "1|VEN|V|A,2|VEN|V|A,3|ALT||,4|||"},
+    {"document numbers from the old counters",
+     {"INSERT INTO TbEsercizi (escznum, esczanno) VALUES (3, 2019)",
+      "INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('NN', 'FT    003b', 7), ('NN', 'FT    004', 5), "
+      "('NN', 'NC    003', 1), ('NN', 'PF    003', 0), ('NN', 'XX0003', 9)"},
+     "SELECT TipoDoc, Anno, Serie, NrDoc, {User} FROM TblNumeri ORDER BY Anno, TipoDoc",
+     "FT|4||5|AUTO,FT|2019|B|7|AUTO"},
+    {"document numbers left alone once kept",
+     {"INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('FT', 2024, '', 3)",
+      "INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('NN', 'NC    003', 7)"},
+     "SELECT TipoDoc, NrDoc FROM TblNumeri", "FT|3"},
+};
+
+}  // namespace
+
+TEST_P(DataStepsTest, EachStepDoesItsWorkOnceAndKeepsTheOfficesRows) {
+    test::CompanyDatabase company(GetParam());
+    auto c = company.open();
+    CreateDatabase(*c, schema::CompanyCatalogue());
+    for (const DataCase& k : kCases) {
+        SCOPED_TRACE(k.name);
+        Transaction tx = c->transaction();
+        for (const char* statement : k.setup) c->execute(sql(*c, statement));
+        DataStepContext context;
+        context.adhocPriceListAdded = k.adhocPriceListAdded;
+        RunDataSteps(*c, context);
+        EXPECT_EQ(rows(*c, k.check), QString::fromUtf8(k.expected));
+        const QStringList once = test::TableChecksums(*c);
+        RunDataSteps(*c, {});
+        EXPECT_EQ(test::TableChecksums(*c), once);
+        tx.rollback();
+    }
+}
+
+VELMARP_ON_BOTH_ENGINES(DataStepsTest);

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "BaseUpgrade.h"
+#include "Catalogues.h"
+#include "CompanyFixture.h"
+#include "db/Recordset.h"
+#include "db/schema/DatabaseCreation.h"
+#include "seeds/MenuCatalogueSeed.h"
+#include "support/DbTestSupport.h"
+
+using namespace velmarp;
+using namespace velmarp::db;
+using namespace velmarp::updater;
+
+namespace {
+
+class MenuCatalogueTest : public ::testing::TestWithParam<Engine> {};
+
+QString one(Connection& c, const QString& sql, const std::vector<Value>& params = {}) {
+    Recordset rs = c.query(sql, params);
+    return rs.isEmpty() ? QStringLiteral("<none>") : rs.value(0).toText();
+}
+
+}  // namespace
+
+TEST_P(MenuCatalogueTest, ShippedEntriesAreRewrittenRetiredOnesGoAndTheOfficesRowsStay) {
+    test::TestDatabase database(GetParam());
+    Connection& base = database.connection();
+    CreateDatabase(base, schema::BaseCatalogue());
+    schema::SeedMenuCatalogue(base, AdministratorsProfile);
+    const int shipped = int(base.query("SELECT COUNT(*) FROM Features").value(0).toInt());
+
+    // What an older version and the office left behind.
+    base.execute("UPDATE Features SET Chiave = 'vecchio\\comando', Descrizione = 'Vecchia voce' WHERE ID = 20");
+    base.execute("INSERT INTO Features (ID, mnuParent, Chiave, Descrizione) VALUES (5000, 'mnuservizi', "
+                 "'zaru\\listini', 'Listini'), (99003, '', 'moduli\\zaru&contab', 'Collegamento a contabilità'), "
+                 "(60000, 'mnuservizi', 'ext\\mio', 'Estensione')");
+    base.execute("UPDATE Rights SET Abilitazione = 'read' WHERE Profilo = 'Administrators' AND Chiave = 'archivi\\clienti'");
+    base.execute("DELETE FROM Rights WHERE Profilo = 'Administrators' AND Chiave = 'app\\quit'");
+    base.execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES ('Segreteria', 'app\\quit', 'none'), "
+                 "('Administrators', 'vecchio\\comando', 'full')");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        UpgradeBaseAndMenus(base);
+        EXPECT_EQ(one(base, "SELECT Chiave FROM Features WHERE ID = 20"), "tools\\cambia_azienda");
+        EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Features WHERE Chiave = 'zaru\\listini'"), "0");
+        EXPECT_EQ(one(base, "SELECT Chiave FROM Features WHERE ID = 99003"), "moduli\\zaru&contab");
+        EXPECT_EQ(one(base, "SELECT Chiave FROM Features WHERE ID = 60000"), "ext\\mio");
+        EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Features"), QString::number(shipped + 2));
+        EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = 'Administrators' AND Chiave = ?",
+                      {"archivi\\clienti"}),
+                  "read");
+        EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = 'Administrators' AND Chiave = ?",
+                      {"app\\quit"}),
+                  "full");
+        EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = 'Segreteria'"), "none");
+        EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Rights WHERE Chiave = 'moduli\\zaru&contab'"), "0");
+    }
+    // The key the row had before keeps its right.
+    EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Rights WHERE Chiave = 'vecchio\\comando'"), "1");
+}
+
+VELMARP_ON_BOTH_ENGINES(MenuCatalogueTest);
