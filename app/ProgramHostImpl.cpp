@@ -11,6 +11,7 @@
 #include "duedates/SavedDocumentDueDates.h"
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
+#include "mainwindow/frmMain.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -57,6 +58,8 @@ QString ProgramHostImpl::UserMailAddress() {
                                         {Value(Session().UserName)});
     return account.isEmpty() ? QString() : account.text(QStringLiteral("Email")).trimmed();
 }
+
+void ProgramHostImpl::ShowDataWindow(QWidget* form) { shell_.window().openChild(form); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
 

@@ -26,6 +26,7 @@ public:
     QString UserMailAddress() override;
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
+    void ShowDataWindow(QWidget* form) override;
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;
     QString EinvoiceWorkFolder() override;

@@ -2,8 +2,11 @@
 
 #include <QInputDialog>
 
+#include "CollectionsCommands.h"
 #include "DocumentCommands.h"
 #include "RegistryCommands.h"
+#include "WithholdingCommands.h"
+#include "ServicesImportCommands.h"
 #include "accounting/CausaleContabile.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -98,6 +101,9 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     registerDocumentCommands(session, shell);
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
+    RegisterCollectionsCommands(shell.dispatcher());
+    RegisterWithholdingCommands(shell.dispatcher(), shell.window());
+    RegisterServicesImportCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);

@@ -2,8 +2,9 @@
 // Everything the program connects between the session, its main window and
 // the subsystems, for as long as it lives: the open company's objects and
 // their opening and closing steps, the program host, the data windows'
-// extension hooks, the command keys of the documents and registries and the members of the
-// application object that the documents and collections engines carry out.
+// extension hooks, the command keys of the documents, registries and
+// collections, and the members of the application object that the documents
+// and collections engines carry out.
 
 #include "CompanyObjects.h"
 #include "ProgramHostImpl.h"

@@ -1,5 +1,7 @@
 #include "ProgramHost.h"
 
+#include <QWidget>
+
 namespace velmarp::host {
 
 namespace {
@@ -16,6 +18,11 @@ ProgramHost* installed = nullptr;
 QStringList ProgramHost::KeyRights(const QString&) { return {QString(), QString(), QString()}; }
 
 bool ProgramHost::RunCommand(const QString&) { return false; }
+
+void ProgramHost::ShowDataWindow(QWidget* form) {
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+}
 
 bool KeyDenied(const QString& key) {
     const QStringList rights = Host().KeyRights(key);

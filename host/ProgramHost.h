@@ -20,6 +20,8 @@
 #include "context/FiscalYearContext.h"
 #include "session/AppSession.h"
 
+class QWidget;
+
 namespace velmarp::db {
 class Connection;
 }
@@ -64,6 +66,9 @@ public:
     // Status bar (empty: "Pronto") and task-panel hint.
     virtual void StatusText(const QString& text) {}
     virtual void Hint(const QString& text) {}
+    // Shows a data window (deleted on close) as a child of the main window;
+    // with no main window it is shown on its own.
+    virtual void ShowDataWindow(QWidget* form);
 
     // --- The open company's objects ---
     // The report object; nullptr while no company is open.

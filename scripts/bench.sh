@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks into build-bench/ and runs each of them; the data-layer,
-# grid, services billing and company-open benchmarks also run against a private
+# grid, billing and company-open benchmarks also run against a private
 # PostgreSQL server started for the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,5 +9,5 @@ pgdir="$PWD/build-bench/pgtest"
 scripts/pg-test-server.sh start "$pgdir"
 trap 'scripts/pg-test-server.sh stop "$pgdir"' EXIT
 for b in build-bench/bench/*_bench; do
-  case "$(basename "$b")" in db_bench | grid_bench | services_bench | editor_bench | company_open_bench | updater_bench) "$b" "$pgdir" ;; *) "$b" ;; esac
+  case "$(basename "$b")" in db_bench | grid_bench | services_bench | editor_bench | company_open_bench | updater_bench | docrun_bench | imports_bench) "$b" "$pgdir" ;; *) "$b" ;; esac
 done

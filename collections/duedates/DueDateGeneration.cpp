@@ -38,13 +38,6 @@ void RemoveRegistrations(db::Connection& c, int esercizio, const std::vector<lon
     }
 }
 
-long long TakeRegistrationNumber(const documents::DocumentContext& context, int esercizio) {
-    const long long numero = documents::RecuperoNuovoNumeroRegistrazione(context, documents::CounterMode::Take,
-                                                                         esercizio, CounterDueDateRegistrations);
-    if (numero <= 0)
-        throw AppError(3260, QStringLiteral("Attenzione: impossibile recuperare un numero di registrazione valido!"));
-    return numero;
-}
 
 // Inserts the row, or rewrites the columns of the row already under that key.
 void WriteHeader(db::Connection& c, int esercizio, long long numero, QStringList columns, std::vector<Value> values) {
@@ -165,6 +158,14 @@ int Generate(const documents::DocumentContext& context, int esercizio, long long
 }
 
 }  // namespace
+
+long long TakeRegistrationNumber(const documents::DocumentContext& context, int esercizio) {
+    const long long numero = documents::RecuperoNuovoNumeroRegistrazione(context, documents::CounterMode::Take,
+                                                                         esercizio, CounterDueDateRegistrations);
+    if (numero <= 0)
+        throw AppError(3260, QStringLiteral("Attenzione: impossibile recuperare un numero di registrazione valido!"));
+    return numero;
+}
 
 int CreaScadenze(const documents::DocumentContext& context, int esercizio, long long numRegCont, long long numRegMag,
                  int nSegno, QStringList* warnings) {

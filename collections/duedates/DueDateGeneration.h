@@ -35,4 +35,8 @@ inline int DocCreaScadenze(const documents::DocumentContext& context, int eserci
     return CreaScadenze(context, esercizio, numRegCont, numRegMag, nSegno, warnings);
 }
 
+// A new due-date registration number of the year from the counter 'SCAD',
+// taken under its lock; throws when the counter cannot give one (never -1).
+long long TakeRegistrationNumber(const documents::DocumentContext& context, int esercizio);
+
 }  // namespace velmarp::collections

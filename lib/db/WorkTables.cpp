@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/SqliteConnection.h"
+#include "db/schema/DdlWriter.h"
 
 namespace velmarp::db {
 
@@ -25,6 +26,14 @@ QString WorkTableCreateName(const Dialect& dialect, const QString& table) {
     if (dialect.engine() == Engine::SQLite)
         return QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') + dialect.identifier(table);
     return dialect.identifier(table);
+}
+
+void RecreateWorkTable(Connection& connection, const TableDef& table) {
+    connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(WorkTableCreateName(connection.dialect(), table.name)));
+    const QString qualifier = connection.engine() == Engine::SQLite
+                                  ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.')
+                                  : QString();
+    connection.execute(DdlWriter(connection).createTable(table, {}, QString(), qualifier));
 }
 
 int64_t ClearWorkRows(Connection& connection, const QString& table, const QString& idpc) {

@@ -13,6 +13,7 @@
 namespace velmarp::db {
 
 class Connection;
+struct TableDef;
 
 inline constexpr const char* WorkTablePrefix = "zTEMP_";
 
@@ -22,6 +23,9 @@ QString WorkstationWorkTable(const QString& workstation, const QString& purpose)
 bool IsWorkTable(const QString& table);
 // The name to give CREATE TABLE: qualified by the session's work database on SQLite.
 QString WorkTableCreateName(const Dialect& dialect, const QString& table);
+// Creates a work table the catalogue does not hold (a per-workstation one),
+// dropping the one of that name first: on SQLite in the session's work database.
+void RecreateWorkTable(Connection& connection, const TableDef& table);
 // Deletes this workstation's rows from a shared work table.
 int64_t ClearWorkRows(Connection& connection, const QString& table, const QString& idpc);
 

@@ -24,8 +24,10 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("Stampa Report");
 
-long ShowReportError(long number, const QString& description) {
-    ShowMessage(QStringLiteral("Errore: %1\n%2").arg(number).arg(description), kErrorTitle, PromptIcon::Warning);
+long ShowReportError(long number, const QString& description, bool hold, QString& held) {
+    const QString text = QStringLiteral("Errore: %1\n%2").arg(number).arg(description);
+    if (hold) held = text;
+    else ShowMessage(text, kErrorTitle, PromptIcon::Warning);
     return number;
 }
 
@@ -133,14 +135,15 @@ long cReport::StampaReport(const QString& reportFileName, const QString& reportT
         device = SpoolName;
 
     long result = 0;
+    HeldError.clear();
     try {
         result = output(reportFileName, title, formulas ? formulas : ReportFormulas, printDestination, copies, device);
     } catch (const AppError& e) {
-        result = ShowReportError(e.number() != 0 ? e.number() : long(kOutput), e.description());
+        result = ShowReportError(e.number() != 0 ? e.number() : long(kOutput), e.description(), HoldErrorBox, HeldError);
     } catch (const std::bad_alloc&) {
-        result = ShowReportError(ErrOutOfMemory, QStringLiteral("Memoria insufficiente"));
+        result = ShowReportError(ErrOutOfMemory, QStringLiteral("Memoria insufficiente"), HoldErrorBox, HeldError);
     } catch (const std::exception& e) {
-        result = ShowReportError(kOutput, QString::fromLocal8Bit(e.what()));
+        result = ShowReportError(kOutput, QString::fromLocal8Bit(e.what()), HoldErrorBox, HeldError);
     }
     if (!printerToRestore.isEmpty()) SelezionaStampante(printerToRestore);
     return result;

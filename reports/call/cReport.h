@@ -65,6 +65,11 @@ public:
     bool AllowPreview = true;
     bool AllowPDF = true;
     bool AllowEMAIL = true;
+    // Set by a caller that prints inside its own transaction: a failure is
+    // not shown but kept in HeldError ("Errore: n" and its text) for the
+    // caller to report once the transaction has ended.
+    bool HoldErrorBox = false;
+    QString HeldError;
 
     // Shows the output dialog with the print's fields; true when confirmed
     // (the choices are taken back), false when cancelled (Destination 0).

@@ -26,9 +26,6 @@ const Coded kCoded[] = {
     {"XC", "PRIV", "Privati", 0, false},       {"XC", "AZ", "Aziende", 0, false},
     {"TC", "PF", "Persona fisica", 0, false},  {"TC", "SOC", "Società", 0, false},
     {"SA", "COMM", "Commercio", 0, false},     {"SA", "SERV", "Servizi", 0, false},
-    {"TFAT", "LIB", "Fatturazione libera", 0, false},
-    {"TFAT", "MENS", "Fatturazione mensile", 1, false},
-    {"TFAT", "TRIM", "Fatturazione trimestrale", 3, false},
 };
 
 void insertDestination(db::Connection& c, const char* party, int number, const char* name, const char* street,

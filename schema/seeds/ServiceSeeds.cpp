@@ -44,6 +44,14 @@ void SeedDemoServices(db::Connection& company, const QString& companyCode) {
                     {Value(QStringLiteral("Fatturazione servizi")), Value(true)});
     company.execute(QStringLiteral("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str10a, str10b, str10c, Flags) "
                                    "VALUES ('@SERV@', 'DX', '1', 'PROF', 'PRO', '', 0)"));
+    // Procedure 2 turns pro-forma notes into invoices; the non-conformity
+    // codes of the row review.
+    company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, memo1, flg1) VALUES ('DX', '2', ?, 'PROF|', ?)")
+                        .arg(d.identifier(QStringLiteral("Desc"))),
+                    {Value(QStringLiteral("Fatturazione notule pro-forma")), Value(false)});
+    for (const auto& [code, description] : {std::pair{"NC01", "Prestazione incompleta"}, {"NC02", "Prestazione non richiesta"}})
+        company.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('NC', ?, ?)").arg(d.identifier(QStringLiteral("Desc"))),
+                        {Value(QString::fromLatin1(code)), Value(QString::fromLatin1(description))});
     for (const DemoService& s : kServices) {
         const bool recurring = s.recurrenceNumber != 0;
         // Expenses are outside VAT; fees at 22 %.

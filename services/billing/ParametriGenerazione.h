@@ -5,13 +5,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace velmarp::services {
 
 struct ParametriGenerazione {
     QString procedure;          // Cod of the procedure ('DX' row of Tabelle)
-    QString sourceTypes;        // quoted type codes, comma-separated; empty = the procedure's
+    QStringList sourceTypes;    // type codes of a documents run; empty = the procedure's (ParseTypeList)
     int servicesRun = 0;        // -1 when the procedure bills services, 0 when it processes documents
     long long numberFrom = 0, numberTo = 0;  // NumDoc range (both above 0, no IDs given)
     QDateTime dateFrom, dateTo;              // DataDoc range (both set, no IDs given)
@@ -19,6 +20,7 @@ struct ParametriGenerazione {
     int groupByParty = 0;       // -1: one new document per group of source documents
     QDateTime generationDate;   // date of the new documents
     std::vector<long long> ids; // the ticked Servizi.ID (services run) or MovMagTestata.ID, every entry read
+    bool selectByIds = true;    // documents run: false selects by the ranges above instead of the IDs
 };
 
 }  // namespace velmarp::services

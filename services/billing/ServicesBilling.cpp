@@ -4,6 +4,7 @@
 #include <map>
 
 #include "billing/BillingParty.h"
+#include "billing/GenerationDateCheck.h"
 #include "billing/ServiceSelection.h"
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
@@ -59,18 +60,6 @@ std::optional<ContributionArticle> readContributionArticle(db::Connection& c) {
     return ContributionArticle{r.text("CodArt"),  r.text("Descrizione"), r.text("CodUM"),
                                r.text("ContoRic"), r.text("CodIVAVen"),  r.text("CodRit"),
                                r.decimal("PctRicalcolo"), r.decimal("Aliquota"), int(r.integer("TipoZaru"))};
-}
-
-// The refusal of a generation date outside the current fiscal year; empty when it lies inside.
-QString dateRefusal(db::Connection& c, int esercizio, const QDateTime& date) {
-    const db::Recordset y = c.query(
-        QStringLiteral("SELECT esczanno, esczdatini, esczdatfin FROM TbEsercizi WHERE escznum = ?"), {Value(esercizio)});
-    const bool inside = !y.isEmpty() && date.isValid() && date.date() >= y.dateTime("esczdatini").date() &&
-                        date.date() <= y.dateTime("esczdatfin").date();
-    if (inside) return QString();
-    return QStringLiteral("Attenzione: La data di creazione documenti %1 non rientra nell'esercizio corrente [%2]. "
-                          "Cambiare l'esercizio di competenza prima di generare i nuovi documenti.")
-        .arg(date.isValid() ? dateText(date) : QString(), y.isEmpty() ? QString() : QString::number(y.integer("esczanno")));
 }
 
 class Run {
@@ -418,7 +407,7 @@ BillingOutcome BillServices(const ServicesContext& context, const ParametriGener
     bool progressShown = false;
     std::optional<Run> engine;
     try {
-        const QString refusal = dateRefusal(c, context.esercizio(), run.generationDate);
+        const QString refusal = GenerationDateRefusal(c, context.esercizio(), run.generationDate);
         if (!refusal.isEmpty()) throw RunStopped{BillingDateRefused, refusal, PromptIcon::Information};
         const std::optional<ServicesProcedureSettings> settings = ReadServicesProcedure(c, run.procedure);
         if (!settings)

@@ -10,6 +10,7 @@
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/FeeSeeds.h"
+#include "seeds/ImportSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
 #include "seeds/RegistrySeeds.h"
@@ -18,6 +19,7 @@
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
 #include "seeds/ShippedCodedRows.h"
+#include "seeds/WithholdingSeeds.h"
 #include "session/DatabaseLocation.h"
 
 namespace velmarp {
@@ -118,6 +120,8 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoFeeCodes(company);
     schema::SeedDemoRegistries(company);
+    schema::SeedDemoWithholdingEntries(company);
+    schema::SeedDemoImportSettings(company, code);
     tx.commit();
 }
 

@@ -57,6 +57,7 @@ public:
     explicit CollectionsDatabase(db::Engine engine);
     db::Connection& connection() { return database_.connection(); }
     documents::DocumentContext& context() { return context_; }
+    TestDatabase& database() { return database_; }
 
     void addTerms(const TermsRow& terms);
     void addCurrency(const QString& code, const QString& format, const char* cambio, const char* cambioEur = "0");

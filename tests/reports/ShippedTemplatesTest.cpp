@@ -28,6 +28,8 @@ protected:
     // text column says "Prova <column>", as much of it as the column holds.
     void fillTablesOf(const QString& path) {
         db::Connection& c = company.connection();
+        // The rows stand for themselves: a child may come before its parent.
+        c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         for (const DataTable& t : ReadTemplateFile(path).tables) {
             const db::TableDef* table = schema::CompanyCatalogue().table(t.name);
             ASSERT_NE(table, nullptr) << t.name.toStdString();

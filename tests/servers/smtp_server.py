@@ -5,7 +5,8 @@ Every message received is written to --spool as <n>.eml (the bytes as sent)
 and <n>.json (envelope, decoded headers and MIME parts, read back with
 Python's own mail parser). Modes (--tls): none, starttls (required before
 MAIL), implicit (TLS from the first byte). With --user/--password the server
-requires that login (only over TLS).
+requires that login (only over TLS). --refuse lists recipients (comma-separated)
+the server refuses at RCPT TO, as a mailbox that does not exist.
 Prints "PORT <n>" on stdout once listening."""
 import argparse
 import asyncio
@@ -36,9 +37,16 @@ def raw_header(raw, name):
 
 
 class SpoolHandler:
-    def __init__(self, spool):
+    def __init__(self, spool, refused=()):
         self.spool = spool
         self.count = 0
+        self.refused = {r.lower() for r in refused}
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refused:
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
@@ -83,6 +91,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--user")
     parser.add_argument("--password")
+    parser.add_argument("--refuse", default="")
     args = parser.parse_args()
 
     context = None
@@ -95,7 +104,7 @@ def main():
               and auth_data.password.decode() == args.password)
         return AuthResult(success=ok, handled=False)  # "handled" would leave the reply unsent
 
-    handler = SpoolHandler(args.spool)
+    handler = SpoolHandler(args.spool, [r for r in args.refuse.split(",") if r])
 
     def factory():
         options = {}

@@ -7,6 +7,8 @@
 #include "Catalogues.h"
 #include "CompaniesTestSupport.h"
 #include "billing/ServicesBilling.h"
+#include "docrun/DocumentsGeneration.h"
+#include "docrun/SourceSelection.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
@@ -125,6 +127,42 @@ TEST_P(DemoCompanyTest, TheFirstFeeNoteOfTheProfessionalDemo) {
     EXPECT_EQ(rows, (QStringList{"0 CONS 22 R20 20 160", "0 CONT 22 R20 20 150", "1 SPESE E15  0 25",
                                  "2 CPA 22  0 12.4"}))
         << rows.join(" | ").toStdString();
+
+    // Procedure 2 turns the pro-forma note into an invoice with the same rows.
+    EXPECT_EQ(CountRows(*c, "Tabelle", "Cat = 'NC'"), 2);
+    services::ParametriGenerazione invoicing;
+    invoicing.procedure = QStringLiteral("2");
+    invoicing.groupByParty = -1;
+    invoicing.generationDate = LocalDateTime(QDate(2026, 3, 31));
+    invoicing.ids = {c->query("SELECT ID FROM MovMagTestata").integer("ID")};
+    services::DocumentsRunInput input;
+    QString refusal;
+    input.sources = services::SelectSourceDocuments(context, invoicing, refusal);
+    input.lines = services::LoadSourceRows(context, input.sources);
+    input.generationDate = invoicing.generationDate;
+    services::DocumentsRunCollaborators silent;
+    silent.progress = [](int, const QString&, double) {};
+    const services::DocumentsRunOutcome invoiced = services::GenerateDocuments(context, input, silent);
+    ASSERT_EQ(invoiced.result, services::DocumentsRunDone) << invoiced.stopMessage.toStdString();
+    db::Recordset invoice = c->query("SELECT Numero, c_TotRit, Totale FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+    ASSERT_EQ(invoice.recordCount(), 1);
+    EXPECT_EQ(invoice.money("c_TotRit"), *Money::parse("62"));
+    EXPECT_EQ(invoice.money("Totale"), c->query("SELECT Totale FROM MovMagTestata WHERE TipoDoc = 'PROF'").money("Totale"));
+    EXPECT_EQ(CountRows(*c, "MovimentiMagazzino", "TipoDoc = 'FATT' AND RifNumRiga > 0"), 4);
+    EXPECT_EQ(CountRows(*c, "MovMagTestata", "TipoDoc = 'PROF' AND Stato = 10"), 1);
+}
+
+TEST_P(DemoCompanyTest, TheProfessionalDemoBillsEachKindOfChannelFile) {
+    auto c = inst_->openCompany("DEMO_P");
+    c->setCatalogue(&schema::CompanyCatalogue());
+    QStringList channel;
+    c->forEachRow("SELECT Tabelle.Cod, Tabelle.str1 FROM Tabelle INNER JOIN Articoli ON Articoli.CodArt = Tabelle.str1 "
+                  "WHERE Tabelle.Cat = 'ENTR' ORDER BY Tabelle.Cod",
+                  {}, [&](const db::RowView& r) {
+                      channel << r.value(0).toText() + "=" + r.value(1).toText();
+                      return true;
+                  });
+    EXPECT_EQ(channel, (QStringList{"CUR15=DICH", "DF=CONT", "LI=CONT", "SPESOMETRO=CONS"}));
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCompanyTest);

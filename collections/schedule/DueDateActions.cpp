@@ -1,0 +1,133 @@
+#include "schedule/DueDateActions.h"
+
+#include "ProgramHost.h"
+#include "core/Clock.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "records/OperationResult.h"
+
+namespace velmarp::collections {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Azione su scadenza");
+
+struct ActionText {
+    const char* word;
+    const char* question;  // before the choice; empty: no question
+};
+
+const ActionText kActions[] = {
+    {"SOLLECITA", "Sollecitare "},         {"-SOLLECITA", "Annullare il sollecito registrato per "},
+    {"SOSPENDI", "Sospendere "},           {"-SOSPENDI", "Riprendere "},
+    {"-SALDO", "Annullare il saldo per "},
+};
+
+const ActionText* findAction(const QString& word) {
+    for (const ActionText& a : kActions)
+        if (word == QLatin1String(a.word)) return &a;
+    return nullptr;
+}
+
+QString placeholders(size_t n) {
+    QStringList marks;
+    for (size_t i = 0; i < n; ++i) marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+int refuse(const QString& text) {
+    ShowMessage(text, kTitle, PromptIcon::Warning);
+    return ActionRefused;
+}
+
+}  // namespace
+
+bool ParseInstalmentIds(const QString& text, std::vector<long long>& ids) {
+    ids.clear();
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString trimmed = part.trimmed();
+        bool ok = false;
+        const long long id = trimmed.toLongLong(&ok);
+        if (!ok || id <= 0 || trimmed.startsWith(QLatin1Char('+'))) {
+            ids.clear();
+            return false;
+        }
+        ids.push_back(id);
+    }
+    return !ids.empty();
+}
+
+bool MayChangeInstalments() {
+    const QString level = host::Host().KeyRights(kDueDateActionsRightsKey).value(0).toUpper();
+    return level != QLatin1String("VIEW") && level != QLatin1String("PRINT") && level != QLatin1String("NONE");
+}
+
+long long ApplicaAzioneRate(const documents::DocumentContext& context, const std::vector<long long>& ids,
+                            const QString& azione) {
+    db::Connection& c = context.connection;
+    const db::Dialect& d = c.dialect();
+    const QString word = azione.toUpper();
+    QString set;
+    QString only;  // further condition on the listed rows
+    std::vector<Value> params;
+    if (word == QLatin1String("SOLLECITA")) {
+        set = QStringLiteral("Sollecito = COALESCE(Sollecito, 0) + 1, DtSollecito = ?");
+        params.push_back(Value(Now()));
+    } else if (word == QLatin1String("-SOLLECITA")) {
+        set = QStringLiteral("Sollecito = NULL, DtSollecito = NULL");
+    } else if (word == QLatin1String("SOSPENDI")) {
+        set = QStringLiteral("flg3 = ?");
+        params.push_back(Value(true));
+        only = QStringLiteral(" AND COALESCE(flg3, ?) = ?");
+    } else if (word == QLatin1String("-SOSPENDI")) {
+        set = QStringLiteral("flg3 = ?");
+        params.push_back(Value(false));
+        only = QStringLiteral(" AND flg3 <> ?");
+    } else if (word == QLatin1String("-SALDO")) {
+        // Amounts paid go back to 0 (never NULL, so sums over them stay whole).
+        set = QStringLiteral("Pagato = 0, c_Pagato = 0, DataPag = NULL, flg1 = ?");
+        params.push_back(Value(false));
+        only = QStringLiteral(" AND flg1 <> ? AND COALESCE(RifNumReg, 0) = 0");
+    } else {
+        return 0;
+    }
+    params.push_back(Value(context.userName.left(20)));
+    params.push_back(Value(Now()));
+    for (long long id : ids) params.push_back(Value(id));
+    if (word == QLatin1String("SOSPENDI")) {
+        params.push_back(Value(false));
+        params.push_back(Value(false));
+    } else if (!only.isEmpty()) {
+        params.push_back(Value(false));
+    }
+    return c.execute(QStringLiteral("UPDATE ScadRighe SET %1, %2 = ?, %3 = ? WHERE IDRec IN (%4)%5")
+                         .arg(set, d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time")),
+                              placeholders(ids.size()), only),
+                     params);
+}
+
+int EseguiAzioneScadenza(const documents::DocumentContext& context, const QString& azione, const QString& ids,
+                         const InstalmentEditorOpener& openEditor) {
+    const QString word = azione.toUpper();
+    const ActionText* action = findAction(word);
+    if (word != QLatin1String("VIEW") && !action) return ActionUnknown;
+    std::vector<long long> list;
+    if (!ParseInstalmentIds(ids, list))
+        return refuse(QStringLiteral("Identificativi di rata non validi: \"%1\". Nessuna rata è stata modificata.")
+                          .arg(ids.left(60)));
+    if (word == QLatin1String("VIEW")) {
+        if (openEditor) openEditor(list.front());
+        return 0;
+    }
+    if (!MayChangeInstalments())
+        return refuse(QStringLiteral("Accesso negato: il profilo dell'utente non è abilitato a modificare le rate."));
+    const QString choice = ids.contains(QLatin1Char(',')) ? QStringLiteral("le rate selezionate")
+                                                          : QStringLiteral("la rata selezionata");
+    if (ShowMessage(QLatin1String(action->question) + choice + QLatin1Char('?'), kTitle, PromptIcon::Question,
+                    PromptButtons::YesNo) != PromptAnswer::Yes)
+        return ActionDeclined;
+    return documents::RunOperationForResult(context.connection, kTitle,
+                                            [&] { ApplicaAzioneRate(context, list, word); });
+}
+
+}  // namespace velmarp::collections

@@ -1,0 +1,63 @@
+#pragma once
+// One instalment as the instalment editor shows and stores it: read with its
+// state and party name, checked, and saved in one transaction that re-reads
+// the row under lock and refuses to overwrite what another workstation
+// changed since it was read.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include "core/FixedDecimal.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::collections {
+
+struct InstalmentEdit {
+    long long IDRec = 0;
+    int Esercizio = 0;
+    long long Numero = 0;
+    int NRata = 0;
+    QString Stato;    // GetStatoRata's text
+    QString RagSoc;   // the party's name
+    QString Tipo;     // payment type
+    QString CodVal;
+    Decimal8 Cambio;
+    QDate DataScad;
+    Money Importo;
+    QDate DataPag;
+    Money Pagato;
+    bool flg1 = false;  // settled
+    bool flg3 = false;  // suspended
+    int Sollecito = 0;
+    QDateTime DtSollecito;
+    QString Note;
+    QString BancaAppoggio;
+    int DistEsercizio = 0;
+    long long DistNumero = 0;
+    QDateTime DataEmissione;
+    long long RifNumReg = 0;
+    QDateTime Time;  // the audit time as read, to tell another workstation's change
+
+    // Locks the editor applies when it shows the instalment.
+    bool closed() const;            // suspended, or a state from "10;" on
+    bool settledByAccounting() const { return flg1 && RifNumReg > 0; }
+};
+
+// Reads the instalment; false when there is none (or its header is missing).
+bool LoadInstalmentEdit(const documents::DocumentContext& context, long long idRec, InstalmentEdit& edit);
+
+inline constexpr int InstalmentSaved = 0;
+inline constexpr int InstalmentChangedElsewhere = -4;
+inline constexpr int InstalmentGone = -5;
+
+// Stores the edited fields with Flg2 = `changed`, User and Time, and the
+// company-currency twins at the instalment's rate; with `remind` records one
+// more reminder. `loaded` is the instalment as it was read: when the stored
+// row's payment, settled flag or audit time differ from it, nothing is saved
+// and the user is told. Answers InstalmentSaved, InstalmentChangedElsewhere,
+// InstalmentGone, or the number of the error that ended the write.
+int SaveInstalmentEdit(const documents::DocumentContext& context, const InstalmentEdit& loaded,
+                       const InstalmentEdit& edited, bool changed, bool remind);
+
+}  // namespace velmarp::collections

@@ -1,0 +1,130 @@
+#include "schedule/ScheduleRows.h"
+
+#include "core/Clock.h"
+#include "db/Connection.h"
+#include "db/OperationRunner.h"
+#include "db/TypedValue.h"
+#include "db/WorkTables.h"
+
+namespace velmarp::collections {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "v.IDScad, v.IDRata, v.TipoAnag, v.CodAnag, v.Denominazione, v.Stato, v.documento, v.Rata, v.Rate, v.CodPag, "
+    "v.TipoPag, v.DtScad, v.totale, v.pagato, v.residuo, v.dtpag, v.Saldata, v.valuta, v.codagente, v.sospesa, "
+    "v.sollecito, v.dtsollecito, v.bancaappoggio, v.docesercizio, v.docnumreg");
+const QString kOrder = QStringLiteral(" ORDER BY v.DtScad, v.DocData, v.DocNr, v.IDRata");
+
+QDate dateOf(const Value& v) {
+    const std::optional<QDateTime> dt = v.tryDateTime();
+    return dt ? dt->date() : QDate();
+}
+
+ScheduleRow readRow(const db::RowView& r, const QDate& today, bool withEmail) {
+    ScheduleRow row;
+    row.IDScad = r.value(0).toInt();
+    row.IDRata = r.value(1).toInt();
+    row.TipoAnag = r.value(2).toText();
+    row.CodAnag = r.value(3).toText();
+    row.Denominazione = r.value(4).toText();
+    row.Stato = r.value(5).toText();
+    row.documento = r.value(6).toText();
+    row.Rata = int(r.value(7).toInt());
+    row.Rate = int(r.value(8).toInt());
+    row.CodPag = r.value(9).toText();
+    row.TipoPag = r.value(10).toText();
+    row.dtscad = dateOf(r.value(11));
+    row.totale = db::MoneyOf(r.value(12));
+    row.pagato = db::MoneyOf(r.value(13));
+    row.residuo = db::MoneyOf(r.value(14));
+    row.dtpag = dateOf(r.value(15));
+    row.saldata = r.value(16).toBool();
+    row.valuta = r.value(17).toText();
+    row.codagente = r.value(18).toText();
+    row.sospesa = r.value(19).toBool();
+    row.sollecito = int(r.value(20).toInt());
+    row.dtsollecito = r.isNull(21) ? QDateTime() : r.value(21).toDateTime();
+    row.bancaappoggio = r.value(22).toText();
+    row.docesercizio = int(r.value(23).toInt());
+    row.docnumreg = r.value(24).toInt();
+    if (withEmail) row.email = r.value(25).toText();
+    row.ggscad = GiorniScaduti(row.dtscad, row.saldata, today);
+    row.scaduta = MarcaScaduta(row.ggscad);
+    row.selected = !row.sospesa;
+    return row;
+}
+
+std::vector<ScheduleRow> read(db::Connection& c, const QString& sql, const std::vector<Value>& params,
+                              bool withEmail) {
+    const QDate today = Today();
+    std::vector<ScheduleRow> rows;
+    c.forEachRow(sql, params, [&](const db::RowView& r) {
+        rows.push_back(readRow(r, today, withEmail));
+        return true;
+    });
+    return rows;
+}
+
+}  // namespace
+
+int GiorniScaduti(const QDate& due, bool settled, const QDate& today) {
+    if (settled || !due.isValid() || due >= today) return 0;
+    return int(due.daysTo(today));
+}
+
+int MarcaScaduta(int days) { return days <= 0 ? 0 : days <= 30 ? -1 : -2; }
+
+std::vector<ScheduleRow> LoadSchedule(db::Connection& c, const ScheduleFilter& filter) {
+    QString where = QStringLiteral(" WHERE v.TipoAnag = ?");
+    std::vector<Value> params{Value(filter.tipoAnag.left(1).toUpper())};
+    if (!filter.codice.isEmpty()) {
+        where += QStringLiteral(" AND v.CodAnag = ?");
+        params.push_back(Value(filter.codice));
+    }
+    if (filter.dueBy.isValid()) {
+        where += QStringLiteral(" AND v.DtScad < ?");
+        params.push_back(Value(filter.dueBy.addDays(1)));
+    }
+    if (!filter.includeSettled) {
+        where += QStringLiteral(" AND v.Saldata = ?");
+        params.push_back(Value(false));
+    }
+    return read(c, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM _Scad_View v") + where + kOrder, params,
+                false);
+}
+
+std::vector<ScheduleRow> ScadSolleciti(db::Connection& c, std::optional<int> days, const QString& codCli) {
+    QString where = QStringLiteral(" WHERE v.TipoAnag = 'C' AND v.Saldata = ? AND v.DtScad < ?");
+    std::vector<Value> params{Value(false), Value(Today().addDays(-std::max(0, days.value_or(0))))};
+    if (!codCli.isEmpty()) {
+        where += QStringLiteral(" AND v.CodAnag = ?");
+        params.push_back(Value(codCli));
+    }
+    return read(c,
+                QStringLiteral("SELECT ") + kColumns +
+                    QStringLiteral(", c.cmclemail FROM _Scad_View v LEFT JOIN TbClient c ON c.cmclcodcli = v.CodAnag") +
+                    where + kOrder,
+                params, true);
+}
+
+bool SaveSelection(const documents::DocumentContext& context, const QString& table, const std::vector<long long>& ids) {
+    db::Connection& c = context.connection;
+    return db::RunOperation(c, QStringLiteral("Salvataggio selezione"), [&] {
+        db::ClearWorkRows(c, table, context.workstation);
+        const QString insert = QStringLiteral("INSERT INTO %1 (IDPC, IDRata) VALUES (?, ?)").arg(table);
+        for (long long id : ids) c.execute(insert, {Value(context.workstation), Value(id)});
+    });
+}
+
+std::vector<long long> SelectionOf(const documents::DocumentContext& context, const QString& table) {
+    std::vector<long long> ids;
+    context.connection.forEachRow(QStringLiteral("SELECT IDRata FROM %1 WHERE IDPC = ? ORDER BY IDRata").arg(table),
+                                  {Value(context.workstation)}, [&](const db::RowView& r) {
+                                      ids.push_back(r.value(0).toInt());
+                                      return true;
+                                  });
+    return ids;
+}
+
+}  // namespace velmarp::collections

@@ -1,0 +1,93 @@
+#pragma once
+// The rows of the schedule view and of the reminders page, read from
+// _Scad_View with the days past the due date worked out from today's date
+// (the injected clock), their totals, and the per-workstation selection
+// tables that prints and reminder runs read.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/FixedDecimal.h"
+#include "records/DocumentContext.h"
+
+namespace velmarp::collections {
+
+inline const QString kSelectionTable = QStringLiteral("zTEMP_ScadPrtSel");
+inline const QString kReminderSelectionTable = QStringLiteral("zTEMP_ScadPrtSel2");
+
+struct ScheduleRow {
+    long long IDScad = 0;
+    long long IDRata = 0;
+    QString TipoAnag;
+    QString CodAnag;
+    QString Denominazione;
+    QString Stato;
+    QString documento;
+    int Rata = 0;
+    int Rate = 0;
+    QString CodPag;
+    QString TipoPag;
+    QDate dtscad;
+    Money totale;  // company currency
+    Money pagato;
+    Money residuo;
+    QDate dtpag;
+    bool saldata = false;
+    QString valuta;
+    int ggscad = 0;   // days past the due date; 0 when settled or not yet due
+    int scaduta = 0;  // 0, -1 (up to 30 days overdue) or -2 (beyond)
+    QString codagente;
+    bool sospesa = false;
+    int sollecito = 0;
+    QDateTime dtsollecito;
+    QString bancaappoggio;
+    int docesercizio = 0;
+    long long docnumreg = 0;
+    QString email;          // reminders only: the client's address
+    bool selected = false;  // reminders only: ticked unless suspended
+};
+
+// Days past `due` at `today`: 0 when settled or not yet due.
+int GiorniScaduti(const QDate& due, bool settled, const QDate& today);
+// The overdue mark of those days: 0, -1 up to 30 days, -2 beyond.
+int MarcaScaduta(int days);
+
+struct ScheduleFilter {
+    QString tipoAnag = QStringLiteral("C");
+    QString codice;  // empty: every party
+    QDate dueBy;     // invalid: any due date
+    bool includeSettled = false;
+};
+
+// The instalments of the filter ordered by due date, document date, number.
+std::vector<ScheduleRow> LoadSchedule(db::Connection& connection, const ScheduleFilter& filter);
+
+// The clients' open instalments to remind: overdue by more than `days` (any
+// overdue when none), of client `codCli` (every client when empty), ticked
+// unless suspended.
+std::vector<ScheduleRow> ScadSolleciti(db::Connection& connection, std::optional<int> days, const QString& codCli);
+
+struct ScheduleTotals {
+    Money totale;
+    Money pagato;
+    Money residuo;
+    void add(const ScheduleRow& row) {
+        totale += row.totale;
+        pagato += row.pagato;
+        residuo += row.residuo;
+    }
+};
+
+// Replaces the workstation's rows of a selection table with these
+// instalments, in one transaction. False (after the error was shown under
+// "Salvataggio selezione") when nothing was saved.
+bool SaveSelection(const documents::DocumentContext& context, const QString& table, const std::vector<long long>& ids);
+
+// The instalments of a selection table for the workstation, in id order.
+std::vector<long long> SelectionOf(const documents::DocumentContext& context, const QString& table);
+
+}  // namespace velmarp::collections

@@ -1,0 +1,609 @@
+#include "windows/frmScadView.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "ProgramHost.h"
+#include "core/AppError.h"
+#include "core/FileDialogs.h"
+#include "core/Prompt.h"
+#include "errors/ErrorReporter.h"
+#include "db/Connection.h"
+#include "forms/CheckField.h"
+#include "grid/DataGrid.h"
+#include "grid/GridPopupActions.h"
+#include "grid/GridWorkbook.h"
+#include "call/cReport.h"
+#include "engine/FormulaLiteral.h"
+#include "lookup/ReportFileLookup.h"
+#include "reminders/PaymentReminders.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::collections {
+
+using forms::FieldSpec;
+using forms::FieldWidget;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Scadenziario");
+const QString kAmount = QStringLiteral("#,##0.00");
+const QString kActionsKey = QStringLiteral("contab\\scadenzeexec");
+QPointer<frmScadView> theWindow;
+
+struct Column {
+    const char* key;
+    const char* caption;
+    int width;
+    bool hidden;
+    int type;
+    int align = AlignLeft;
+};
+
+// Both grids; `reminders` columns appear only on the reminders grid, `schedule` ones only on the schedule.
+const Column kScheduleColumns[] = {
+    {"IDScad", "IDScad", 1000, true, GridType::Unset},     {"IDRata", "IDRata", 1000, true, GridType::Unset},
+    {"TipoAnag", "TipoAnag", 1000, true, GridType::Text},  {"scaduta", "", 400, false, GridType::Unset, AlignCentre},
+    {"CodAnag", "Codice", 1000, false, GridType::Text},    {"Denominazione", "Denominazione", 3000, false, GridType::Text},
+    {"Stato", "Stato", 0, true, GridType::Text},           {"documento", "Documento", 3000, false, GridType::Text},
+    {"Rata", "Rata", 450, false, 3, AlignRight},           {"Rate", "Rate", 450, false, 3, AlignRight},
+    {"CodPag", "CodPag", 900, false, GridType::Text},      {"TipoPag", "TipoPag", 800, false, GridType::Text},
+    {"dtscad", "Scadenza", 1000, false, GridType::Date},   {"totale", "Importo", 1000, false, 6, AlignRight},
+    {"pagato", "Pagato", 1000, false, 6, AlignRight},      {"dtpag", "Data pag.", 1200, false, GridType::Date},
+    {"saldata", "Saldata", 700, false, GridType::Boolean}, {"residuo", "Residuo", 1000, false, 6, AlignRight},
+    {"valuta", "Valuta", 650, false, GridType::Text},      {"ggscad", "GGScad", 750, false, 3},
+    {"codagente", "Agente", 1200, true, GridType::Text},   {"sospesa", "Sospesa", 700, false, GridType::Boolean},
+    {"dtsollecito", "Sollecito", 1100, false, GridType::Date},
+    {"bancaappoggio", "Banca appoggio", 1600, false, GridType::Text},
+    {"docesercizio", "DocEsercizio", 1000, true, 3},       {"docnumreg", "DocNumReg", 1000, true, 3},
+};
+
+const Column kReminderColumns[] = {
+    {"IDScad", "IDScad", 1000, true, GridType::Unset},     {"IDRata", "IDRata", 1000, true, GridType::Unset},
+    {"TipoAnag", "TipoAnag", 1000, true, GridType::Text},  {"selected", "", 400, false, GridType::Boolean, AlignCentre},
+    {"scaduta", "", 400, false, GridType::Unset, AlignCentre},
+    {"CodAnag", "Codice", 1000, false, GridType::Text},    {"Denominazione", "Denominazione", 3000, false, GridType::Text},
+    {"Stato", "Stato", 0, true, GridType::Text},           {"email", "EMail", 2500, false, GridType::Text},
+    {"documento", "Documento", 3000, false, GridType::Text},
+    {"sollecito", "Liv.", 400, false, 3, AlignCentre},     {"dtsollecito", "Sollecito", 1100, false, GridType::Date},
+    {"dtscad", "Scadenza", 1200, false, GridType::Date},   {"ggscad", "GGScad", 800, false, 3},
+    {"valuta", "Valuta", 700, false, GridType::Text},      {"totale", "Importo", 1200, false, 6, AlignRight},
+    {"sospesa", "Sospesa", 700, false, GridType::Boolean},
+    {"docesercizio", "DocEsercizio", 1000, true, 3},       {"docnumreg", "DocNumReg", 1000, true, 3},
+};
+
+Value cell(const ScheduleRow& r, const QString& key) {
+    const QString k = key.toLower();
+    if (k == QLatin1String("idscad")) return Value(r.IDScad);
+    if (k == QLatin1String("idrata")) return Value(r.IDRata);
+    if (k == QLatin1String("tipoanag")) return Value(r.TipoAnag);
+    if (k == QLatin1String("selected")) return Value(r.selected);
+    if (k == QLatin1String("scaduta")) return Value(r.scaduta);
+    if (k == QLatin1String("codanag")) return Value(r.CodAnag);
+    if (k == QLatin1String("denominazione")) return Value(r.Denominazione);
+    if (k == QLatin1String("stato")) return Value(r.Stato);
+    if (k == QLatin1String("email")) return Value(r.email);
+    if (k == QLatin1String("documento")) return Value(r.documento);
+    if (k == QLatin1String("rata")) return Value(r.Rata);
+    if (k == QLatin1String("rate")) return Value(r.Rate);
+    if (k == QLatin1String("codpag")) return Value(r.CodPag);
+    if (k == QLatin1String("tipopag")) return Value(r.TipoPag);
+    if (k == QLatin1String("dtscad")) return Value(r.dtscad);
+    if (k == QLatin1String("totale")) return Value(r.totale);
+    if (k == QLatin1String("pagato")) return Value(r.pagato);
+    if (k == QLatin1String("residuo")) return Value(r.residuo);
+    if (k == QLatin1String("dtpag")) return Value(r.dtpag);
+    if (k == QLatin1String("saldata")) return Value(r.saldata);
+    if (k == QLatin1String("valuta")) return Value(r.valuta);
+    if (k == QLatin1String("ggscad")) return Value(r.ggscad);
+    if (k == QLatin1String("codagente")) return Value(r.codagente);
+    if (k == QLatin1String("sospesa")) return Value(r.sospesa);
+    if (k == QLatin1String("sollecito")) return r.sollecito ? Value(r.sollecito) : Value::null();
+    if (k == QLatin1String("dtsollecito")) return Value(r.dtsollecito);
+    if (k == QLatin1String("bancaappoggio")) return Value(r.bancaappoggio);
+    if (k == QLatin1String("docesercizio")) return Value(r.docesercizio);
+    if (k == QLatin1String("docnumreg")) return Value(r.docnumreg);
+    return Value::null();
+}
+
+forms::FieldTable viewFields() {
+    using namespace forms;
+    const QString clients = QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?");
+    const QString banks =
+        QStringLiteral("SELECT Codice_Banca, Descrizione_Banca FROM TabBanch WHERE Codice_Banca = ?");
+    return {
+        FieldSpec("txt(0)", "Codice").checked(CheckText, 16).formatted(QStringLiteral(">")),
+        FieldSpec("txt(1)", "Scadenza al").checked(CheckDate, 10).formatted(QStringLiteral("General Date")),
+        FieldSpec("txt(2)", "Visualizza scaduti da più di").checked(CheckNumeric).formatted(QStringLiteral("0")),
+        FieldSpec("txt(3)", "Cliente")
+            .checked(CheckText, 16)
+            .formatted(QStringLiteral(">"))
+            .lookedUp(clients, QStringLiteral("cmclcodcli,cmclragsoc"), QStringLiteral("txt(3),pnl(3)")),
+        FieldSpec("pnl(3)", "", FieldWidget::Panel),
+        FieldSpec("txt(5)", "Banca d'appoggio da comunicare per il recupero crediti")
+            .checked(CheckText, 10)
+            .formatted(QStringLiteral(">"))
+            .lookedUp(banks, QStringLiteral("Codice_Banca,Descrizione_Banca"), QStringLiteral("txt(5),pnl(5)")),
+        FieldSpec("pnl(5)", "", FieldWidget::Panel),
+    };
+}
+
+}  // namespace
+
+frmScadView::frmScadView(const documents::DocumentContext& context, QWidget* parent)
+    : forms::FieldTableForm(viewFields(), parent), context_(context) {
+    setObjectName(QStringLiteral("frmScadView"));
+    build();
+}
+
+DataGrid* frmScadView::makeGrid(bool reminders) {
+    auto* grid = new DataGrid(this);
+    grid->setObjectName(reminders ? QStringLiteral("grds") : QStringLiteral("grd"));
+    int index = 0;
+    const auto add = [&](const Column& c) {
+        GridColumn& col = grid->addColumn(QString::fromLatin1(c.key));
+        col.caption = QString::fromUtf8(c.caption);
+        col.width = c.width;
+        col.hidden = c.hidden || c.width == 0;
+        col.valueType = c.type;
+        col.alignment = c.align;
+        col.dbIndex = index++;
+        col.readOnly = QLatin1String(c.key) != QLatin1String("selected");
+        if (c.type == GridType::Boolean) col.editKind = EditCheckBox;
+        if (c.type == 6) col.format = kAmount;
+    };
+    if (reminders)
+        for (const Column& c : kReminderColumns) add(c);
+    else
+        for (const Column& c : kScheduleColumns) add(c);
+    grid->applyColumnLayout();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(reminders ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    grid->addStyle(QStringLiteral("ratasaldata")).backColor = QColor(144, 240, 0);
+    grid->addStyle(QStringLiteral("ratasospesa")).backColor = QColor(255, 255, 96);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint& at) { showPopup(*grid, grid->viewport()->mapToGlobal(at)); });
+    return grid;
+}
+
+void frmScadView::build() {
+    setWindowTitle(kCaption);
+    auto* outer = new QVBoxLayout(this);
+    auto* middle = new QHBoxLayout;
+    tasks_ = new QListWidget(this);
+    tasks_->setObjectName(QStringLiteral("TaskPanel"));
+    tasks_->addItems({QStringLiteral("Clienti"), QStringLiteral("Fornitori"), QStringLiteral("Gestione solleciti")});
+    tasks_->setMaximumWidth(200);
+    middle->addWidget(tasks_);
+    pages_ = new QStackedWidget(this);
+    middle->addWidget(pages_, 1);
+    outer->addLayout(middle, 1);
+
+    auto* schedule = new QWidget(pages_);
+    auto* sl = new QVBoxLayout(schedule);
+    auto* filters = new QGridLayout;
+    addFields({"txt(0)|txt(1)"}, QString(), schedule, filters);
+    includeSettled_ = new QCheckBox(QStringLiteral("Includi scadenze saldate"), schedule);
+    includeSettled_->setObjectName(QStringLiteral("chk"));
+    filters->addWidget(includeSettled_, 0, filters->columnCount());
+    sl->addLayout(filters);
+    grd_ = makeGrid(false);
+    sl->addWidget(grd_, 1);
+    auto* totals = new QGridLayout;
+    const char* rows[] = {"Totali alla data", "Totali scadenze filtrate", "Totali scadenze selezionate"};
+    const char* columns[] = {"Importo", "Pagato", "Residuo"};
+    for (int c = 0; c < 3; ++c) totals->addWidget(new QLabel(QString::fromLatin1(columns[c]), schedule), 0, c + 1);
+    for (int r = 0; r < 3; ++r) {
+        auto* label = new QLabel(QString::fromLatin1(rows[r]), schedule);
+        totals->addWidget(label, r + 1, 0);
+        for (int c = 0; c < 3; ++c) {
+            auto* value = new QLabel(schedule);
+            value->setObjectName(QStringLiteral("txttot(%1)").arg(r * 3 + c));
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            const QColor colour = r == 2 ? QColor(0, 0, 192) : QColor(64, 64, 64);
+            value->setStyleSheet(QStringLiteral("color: %1").arg(colour.name()));
+            if (r == 2) label->setStyleSheet(value->styleSheet());
+            totals->addWidget(value, r + 1, c + 1);
+            totals_.push_back(value);
+        }
+    }
+    sl->addLayout(totals);
+    pages_->addWidget(schedule);
+
+    auto* reminders = new QWidget(pages_);
+    auto* rl = new QVBoxLayout(reminders);
+    auto* rf = new QGridLayout;
+    addFields({"txt(2)", "txt(3)|pnl(3)", "txt(5)|pnl(5)"}, QString(), reminders, rf);
+    rl->addLayout(rf);
+    auto* hint = new QLabel(QStringLiteral("Premere 'Aggiorna' per caricare tutte gli scaduti da sollecitare"),
+                            reminders);
+    hint->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128)"));
+    rl->addWidget(hint);
+    grds_ = makeGrid(true);
+    rl->addWidget(grds_, 1);
+    pages_->addWidget(reminders);
+
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    connect(button(QStringLiteral("&Aggiorna")), &QPushButton::clicked, this, [this] { LoadSchedule(); });
+    connect(button(QStringLiteral("&Pulisci")), &QPushButton::clicked, this, [this] { ClearFilters(); });
+    connect(button(QStringLiteral("&Stampa")), &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        if (pageKey_ == QLatin1String("solleciti")) {
+            for (const ReminderLetterKind& k : kReminderLetters)
+                menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
+        } else {
+            menu.addAction(QStringLiteral("Scadenziario per Cliente (dettaglio x scadenza)"))
+                ->setData(QStringLiteral("PRT001"));
+            menu.addAction(QStringLiteral("Scadenziario per Cliente (totali)"))->setData(QStringLiteral("PRT002"));
+        }
+        if (QAction* chosen = menu.exec(QCursor::pos())) Print(chosen->data().toString());
+    });
+    connect(button(QStringLiteral("&Azioni")), &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Esporta in E&xcel..."));
+        if (!menu.exec(QCursor::pos())) return;
+        const QString path = CurrentFileDialogs().getSaveFileName(
+            this, windowTitle(), QStringLiteral("scadenziario.xlsx"), QStringLiteral("Cartelle di lavoro (*.xlsx)"));
+        if (path.isEmpty()) return;
+        try {
+            ExportGrid(path);
+        } catch (const AppError& e) {
+            MngError(e, QStringLiteral("Esportazione scadenziario"));
+        }
+    });
+    sendMails_ = button(QStringLiteral(" Invia solleciti via mail..."));
+    sendMails_->setToolTip(QStringLiteral("Premere qui per inviare tutte le lettere di sollecito via mail"));
+    sendMails_->setVisible(false);
+    connect(sendMails_, &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        for (const ReminderLetterKind& k : kReminderLetters)
+            menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
+        if (QAction* chosen = menu.exec(QCursor::pos())) SendReminders(chosen->data().toString());
+    });
+    buttons->addStretch(1);
+    connect(button(QStringLiteral("&Esci")), &QPushButton::clicked, this, &QWidget::close);
+    outer->addLayout(buttons);
+
+    connect(includeSettled_, &QCheckBox::clicked, this, [this] { LoadSchedule(); });
+    connect(grd_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ComputeSelectionTotals(); });
+    connect(tasks_, &QListWidget::currentRowChanged, this, [this](int row) {
+        static const char* keys[] = {"cli", "for", "solleciti"};
+        if (row >= 0 && row < 3) ShowPage(QString::fromLatin1(keys[row]));
+    });
+    watchFields();
+
+    setText(QStringLiteral("txt(2)"), QStringLiteral("60"));
+    const db::Recordset bank = context_.connection.query(
+        context_.connection.dialect().limit(QStringLiteral("SELECT CodBanca FROM Ditta ORDER BY DtCodice_Ditta"), 1));
+    if (!bank.isEmpty() && !bank.text("CodBanca").isEmpty()) {
+        setText(QStringLiteral("txt(5)"), bank.text("CodBanca"));
+        int code = 0;
+        Lookup(control(QStringLiteral("txt(5)")), code);
+    }
+    resize(1300, 700);
+    IsLoaded = true;
+}
+
+void frmScadView::Init(const QString& tipoAnag, const QString& codice) {
+    const QString tipo = tipoAnag.isEmpty() ? QStringLiteral("C") : tipoAnag.toUpper();
+    const QString code = codice.toUpper();
+    if (!code.isEmpty()) {
+        setText(QStringLiteral("txt(0)"), code);
+        setText(QStringLiteral("txt(3)"), code);
+        int error = 0;
+        Lookup(control(QStringLiteral("txt(3)")), error);
+    }
+    if (tipo == QLatin1String("C")) ShowPage(QStringLiteral("cli"));
+    else if (tipo == QLatin1String("F")) ShowPage(QStringLiteral("for"));
+    else if (!code.isEmpty()) LoadSchedule();
+}
+
+void frmScadView::ShowPage(const QString& key) {
+    const int row = key == QLatin1String("cli") ? 0 : key == QLatin1String("for") ? 1 : 2;
+    pageKey_ = key;
+    if (tasks_->currentRow() != row) {
+        const QSignalBlocker block(tasks_);
+        tasks_->setCurrentRow(row);
+    }
+    pages_->setCurrentIndex(row == 2 ? 1 : 0);
+    filterText_.clear();
+    grd_->clearFilters();
+    grds_->clearFilters();
+    sendMails_->setVisible(row == 2);
+    LoadSchedule();
+}
+
+void frmScadView::LoadSchedule() {
+    if (pageKey_.isEmpty()) return;
+    host::Host().StatusText(QStringLiteral("Caricamento dati in corso..."));
+    try {
+        if (pageKey_ == QLatin1String("solleciti")) {
+            const QString days = text(QStringLiteral("txt(2)")).trimmed();
+            std::optional<int> ngg;
+            if (!days.isEmpty()) ngg = days.toInt();
+            reminderRows_ = ScadSolleciti(context_.connection, ngg, text(QStringLiteral("txt(3)")).trimmed());
+            fillGrid(*grds_, reminderRows_, true);
+            if (reminderRows_.empty())
+                ShowMessage(QStringLiteral("In base ai filtri impostati, non è stata trovata alcuna scadenza da "
+                                           "sollecitare."),
+                            kCaption, PromptIcon::Information);
+        } else {
+            ScheduleFilter filter;
+            filter.tipoAnag = pageKey_ == QLatin1String("for") ? QStringLiteral("F") : QStringLiteral("C");
+            filter.codice = text(QStringLiteral("txt(0)")).trimmed();
+            filter.dueBy = QDate::fromString(text(QStringLiteral("txt(1)")).trimmed().left(10),
+                                             QStringLiteral("dd/MM/yyyy"));
+            filter.includeSettled = includeSettled_->isChecked();
+            scheduleRows_ = collections::LoadSchedule(context_.connection, filter);
+            fillGrid(*grd_, scheduleRows_, false);
+        }
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Caricamento dati"));
+    }
+    ComputeTotals();
+    host::Host().StatusText(QString());
+}
+
+void frmScadView::fillGrid(DataGrid& grid, const std::vector<ScheduleRow>& rows, bool reminders) {
+    ValueGrid data(grid.columnCount(), int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c) data.at(c, r) = cell(rows[size_t(r)], grid.columnAt(c).key);
+    const std::vector<GridFilter> kept = grid.filters();
+    grid.setDataArray(std::move(data));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        if (rows[size_t(r)].saldata) grid.setRowStyle(r, QStringLiteral("ratasaldata"));
+        else if (rows[size_t(r)].sospesa) grid.setRowStyle(r, QStringLiteral("ratasospesa"));
+    }
+    grid.clearFilters();
+    for (const GridFilter& f : kept) grid.addFilter(f);
+    if (!kept.empty()) grid.applyFilters();
+    Q_UNUSED(reminders)
+}
+
+QString frmScadView::totalText(int row, int column) const { return totals_.at(size_t(row * 3 + column))->text(); }
+
+void frmScadView::ComputeTotals() {
+    ScheduleTotals all, filtered;
+    for (const ScheduleRow& r : scheduleRows_) all.add(r);
+    for (int row = 0; row < grd_->displayRowCount(); ++row) {
+        const int data = grd_->rowDataIndex(row);
+        if (data >= 0 && !grd_->isRowHidden(row)) filtered.add(scheduleRows_.at(size_t(data)));
+    }
+    const ScheduleTotals* rows[] = {&all, &filtered};
+    for (int r = 0; r < 2; ++r) {
+        totals_[size_t(r * 3)]->setText(FormatAsText(Value(rows[r]->totale), kAmount));
+        totals_[size_t(r * 3 + 1)]->setText(FormatAsText(Value(rows[r]->pagato), kAmount));
+        totals_[size_t(r * 3 + 2)]->setText(FormatAsText(Value(rows[r]->residuo), kAmount));
+    }
+    ComputeSelectionTotals();
+}
+
+void frmScadView::ComputeSelectionTotals() {
+    ScheduleTotals selected;
+    for (const auto& [first, last] : grd_->selectedRowRanges())
+        for (int row = first; row <= last; ++row) {
+            const int data = grd_->rowDataIndex(row);
+            if (data >= 0 && !grd_->isRowHidden(row)) selected.add(scheduleRows_.at(size_t(data)));
+        }
+    totals_[6]->setText(FormatAsText(Value(selected.totale), kAmount));
+    totals_[7]->setText(FormatAsText(Value(selected.pagato), kAmount));
+    totals_[8]->setText(FormatAsText(Value(selected.residuo), kAmount));
+}
+
+DataGrid& frmScadView::shownGrid() { return pageKey_ == QLatin1String("solleciti") ? *grds_ : *grd_; }
+
+std::vector<long long> frmScadView::popupList() {
+    std::vector<long long> ids;
+    DataGrid& grid = shownGrid();
+    const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
+    if (&grid == grds_) {
+        const int tick = grid.column(QStringLiteral("selected"))->dbIndex;
+        for (int row = 0; row < grid.displayRowCount(); ++row) {
+            const int data = grid.rowDataIndex(row);
+            if (data >= 0 && grid.arrayValue(data, tick).toBool()) ids.push_back(grid.arrayValue(data, id).toInt());
+        }
+        return ids;
+    }
+    for (const auto& [first, last] : grid.selectedRowRanges())
+        for (int row = first; row <= last; ++row) {
+            const int data = grid.rowDataIndex(row);
+            if (data >= 0) ids.push_back(grid.arrayValue(data, id).toInt());
+        }
+    return ids;
+}
+
+std::vector<PopupItem> frmScadView::PopupItems() {
+    const std::vector<long long> ids = popupList();
+    QStringList list;
+    for (long long id : ids) list << QString::number(id);
+    const int n = int(ids.size());
+    DataGrid& grid = shownGrid();
+    QString code;
+    const int current = grid.currentRowIndex();
+    if (current >= 0 && grid.rowDataIndex(current) >= 0)
+        code = grid.arrayValue(grid.rowDataIndex(current), grid.column(QStringLiteral("CodAnag"))->dbIndex).toText();
+    const QString view = kActionsKey + QStringLiteral("\\VIEW\\") + list.join(QLatin1Char(','));
+    if (&grid == grd_)
+        return {{QStringLiteral("archivi\\clienti\\") + code, QStringLiteral("Anagrafica cliente..."), n == 1},
+                {QStringLiteral("zaru\\servizi\\1\\") + code, QStringLiteral("Gestione incassi cliente..."), n == 1},
+                {QStringLiteral("-"), QString()},
+                {view, QStringLiteral("Dettaglio rata..."), n == 1},
+                {QStringLiteral("-"), QString()},
+                {QStringLiteral("apridoc"), QStringLiteral("Apri documento..."), n == 1}};
+    return {{QStringLiteral("archivi\\clienti\\") + code, QStringLiteral("Anagrafica cliente..."), n < 2},
+            {QStringLiteral("-"), QString()},
+            {view, QStringLiteral("Dettaglio rata..."), n < 2},
+            {QStringLiteral("-"), QString()},
+            {kActionsKey + QStringLiteral("\\SOLLECITA\\") + list.join(QLatin1Char(',')), QStringLiteral("Sollecita...")},
+            {kActionsKey + QStringLiteral("\\-SOLLECITA\\") + list.join(QLatin1Char(',')),
+             QStringLiteral("Annulla sollecito...")},
+            {QStringLiteral("-"), QString()},
+            {QStringLiteral("selezionatutti"), QStringLiteral("Seleziona tutti")},
+            {QStringLiteral("deselezionatutti"), QStringLiteral("Deseleziona tutti")}};
+}
+
+void frmScadView::showPopup(DataGrid& grid, const QPoint& at) {
+    Q_UNUSED(grid)
+    QMenu menu(this);
+    for (const PopupItem& item : PopupItems()) {
+        if (item.key == QLatin1String("-")) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(item.caption);
+        a->setEnabled(item.enabled);
+        a->setData(item.key);
+    }
+    if (QAction* chosen = menu.exec(at)) RunPopupKey(chosen->data().toString());
+}
+
+void frmScadView::RunPopupKey(const QString& key, const QString& columnKey, const QString& typed) {
+    DataGrid& grid = shownGrid();
+    if (PopupAction(key, grid, columnKey, typed, filterText_, this)) {
+        ComputeTotals();
+        return;
+    }
+    if (key == QLatin1String("selezionatutti") || key == QLatin1String("deselezionatutti")) {
+        const int tick = grds_->column(QStringLiteral("selected"))->dbIndex;
+        for (int r = 0; r < grds_->dataRowCount(); ++r)
+            grds_->setArrayValue(r, tick, Value(key == QLatin1String("selezionatutti")));
+        grds_->refreshAll();
+        return;
+    }
+    if (key == QLatin1String("apridoc")) {
+        const int data = grid.rowDataIndex(grid.currentRowIndex());
+        if (data < 0) return;
+        const Value year = grid.arrayValue(data, grid.column(QStringLiteral("docesercizio"))->dbIndex);
+        const Value number = grid.arrayValue(data, grid.column(QStringLiteral("docnumreg"))->dbIndex);
+        const db::Recordset doc = context_.connection.query(
+            QStringLiteral("SELECT TipoDoc, Esercizio, SerieDoc, NumDoc FROM MovMagTestata WHERE Esercizio = ? AND "
+                           "Numero = ?"),
+            {year, number});
+        host::Host().RunCommand(doc.isEmpty() ? QStringLiteral("documenti")
+                                              : QStringLiteral("documenti\\%1\\%2\\%3\\%4")
+                                                    .arg(doc.text("TipoDoc"), doc.text("Esercizio"),
+                                                         doc.text("SerieDoc"), doc.text("NumDoc")));
+        return;
+    }
+    QPointer<frmScadView> self(this);
+    host::Host().RunCommand(key);
+    if (self && key.startsWith(kActionsKey, Qt::CaseInsensitive)) LoadSchedule();
+}
+
+std::vector<long long> frmScadView::VisibleSelection() {
+    DataGrid& grid = shownGrid();
+    grid.commitCellEditor();
+    const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
+    GridColumn* tick = grid.column(QStringLiteral("selected"));
+    std::vector<long long> ids;
+    for (int row = 0; row < grid.displayRowCount(); ++row) {
+        const int data = grid.rowDataIndex(row);
+        if (data < 0 || grid.isRowHidden(row)) continue;
+        if (tick && !grid.arrayValue(data, tick->dbIndex).toBool()) continue;
+        ids.push_back(grid.arrayValue(data, id).toInt());
+    }
+    return ids;
+}
+
+bool frmScadView::SaveSelection(const QString& table) {
+    return collections::SaveSelection(context_, table, VisibleSelection());
+}
+
+long frmScadView::Print(const QString& key) {
+    reports::cReport* report = host::Host().ReportObject();
+    if (!report) return -1;
+    const QString letter = ReminderReportFile(key);
+    const QString file = !letter.isEmpty() ? letter
+                         : key.compare(QLatin1String("PRT002"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("scadenze.codice.tot.rpt")
+                             : QStringLiteral("scadenze.codice.rpt");
+    report->Init();
+    report->Title = letter.isEmpty() ? QStringLiteral("Stampa scadenziario") : QStringLiteral("Stampa solleciti");
+    report->AllowEMAIL = letter.isEmpty();
+    const AppSession& session = host::Host().Session();
+    const QString path = reports::FindReportFile(session.ReportsPath, session.CodCustom, file, false);
+    if (path.isEmpty() || !report->GetReportOutput()) return -1;
+    host::Host().StatusText(QStringLiteral("Stampa in corso..."));
+    long result = -1;
+    if (SaveSelection(kSelectionTable)) {
+        QStringList formulas{QStringLiteral("IDPC=") + reports::FormulaLiteral(Value(context_.workstation)),
+                             QStringLiteral("SubTitle=") + reports::FormulaLiteral(Value(filterText_))};
+        if (!letter.isEmpty()) {
+            const QString bank = BankInfoText(context_.connection, text(QStringLiteral("txt(5)")).trimmed());
+            formulas << QStringLiteral("CodBanca=") + (bank.isEmpty() ? QStringLiteral("\"\"") : bank);
+        }
+        short destination = 0;
+        result = report->StampaReport(path, report->Title, formulas, destination);
+    }
+    host::Host().StatusText(QString());
+    return result;
+}
+
+bool frmScadView::SendReminders(const QString& kind) {
+    reports::cReport* report = host::Host().ReportObject();
+    if (!report) return false;
+    const AppSession& session = host::Host().Session();
+    ReminderRun run;
+    run.kind = kind;
+    run.bankCode = text(QStringLiteral("txt(5)")).trimmed();
+    run.ticked = VisibleSelection();
+    run.reportsPath = session.ReportsPath;
+    run.customCode = session.CodCustom;
+    run.tempFolder = session.TempDir.isEmpty() ? QDir::tempPath() : session.TempDir;
+    setEnabled(false);
+    host::Host().StatusText(QStringLiteral("Recupero dati in corso..."));
+    QPointer<frmScadView> self(this);
+    const bool done = SendReminderMails(context_, *report, run);
+    if (!self) return done;
+    setEnabled(true);
+    host::Host().StatusText(QString());
+    if (run.bankCode.isEmpty()) control(QStringLiteral("txt(5)"))->setFocus();
+    if (done) LoadSchedule();
+    return done;
+}
+
+int frmScadView::ExportGrid(const QString& path) {
+    return WriteGridWorkbook(shownGrid(), path, windowTitle(), GridWorkbookHeading());
+}
+
+void frmScadView::ClearFilters() {
+    grd_->clearFilters();
+    grd_->applyFilters();
+    filterText_.clear();
+    setText(QStringLiteral("txt(2)"), QStringLiteral("60"));
+    LoadSchedule();
+}
+
+void frmScadView::closeEvent(QCloseEvent* event) { forms::FieldTableForm::closeEvent(event); }
+
+void OpenScheduleView(const documents::DocumentContext& context, const QString& tipoAnag, const QString& codice) {
+    if (!theWindow) {
+        theWindow = new frmScadView(context);
+        host::Host().ShowDataWindow(theWindow);
+    }
+    theWindow->raise();
+    theWindow->Init(tipoAnag, codice);
+}
+
+frmScadView* OpenScheduleViewWindow() { return theWindow; }
+
+}  // namespace velmarp::collections

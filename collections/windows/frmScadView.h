@@ -1,0 +1,104 @@
+#pragma once
+// The schedule view "Scadenziario": the instalments of clients (or
+// suppliers) with their state, filters and three rows of totals, and the
+// page "Gestione solleciti" of the overdue instalments to remind. Actions on
+// instalments go through the "contab\scadenzeexec" keys and reload the page.
+
+#include <QPointer>
+#include <vector>
+
+#include "forms/FieldTableForm.h"
+#include "records/DocumentContext.h"
+#include "schedule/ScheduleRows.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+namespace velmarp {
+class DataGrid;
+}
+
+namespace velmarp::collections {
+
+struct PopupItem {
+    QString key;  // "-" for a separator
+    QString caption;
+    bool enabled = true;
+};
+
+class frmScadView : public forms::FieldTableForm {
+    Q_OBJECT
+public:
+    explicit frmScadView(const documents::DocumentContext& context, QWidget* parent = nullptr);
+
+    // Opens the page of the party type ('C' clients, 'F' suppliers) on the code.
+    void Init(const QString& tipoAnag, const QString& codice);
+    void Init() override { Init(QString(), QString()); }
+    void ShowData() override { LoadSchedule(); }
+    bool SaveData() override { return false; }
+    bool DataOK() override { return true; }
+    // Page keys: "cli", "for", "solleciti".
+    void ShowPage(const QString& key);
+    const QString& pageKey() const { return pageKey_; }
+    void LoadSchedule();
+
+    DataGrid& scheduleGrid() { return *grd_; }
+    DataGrid& remindersGrid() { return *grds_; }
+    // "Importo", "Pagato", "Residuo" of row 0 (at the date), 1 (filtered), 2 (selected).
+    QString totalText(int row, int column) const;
+    // The popup of the grid of the page shown, and what a chosen key does.
+    std::vector<PopupItem> PopupItems();
+    void RunPopupKey(const QString& key, const QString& columnKey = {}, const QString& typed = {});
+    QString filterText() const { return filterText_; }
+    // The instalments of the rows a print or a reminder run takes: the visible
+    // rows of the schedule, the ticked visible rows of the reminders.
+    std::vector<long long> VisibleSelection();
+    bool SaveSelection(const QString& table);
+    // Prints "PRT001" (detail) or "PRT002" (totals) of the schedule page, or
+    // the letters "SOLLECITO1" / "SOLLECITO2" of the reminders page:
+    // the output dialog, then the visible rows into the selection table and
+    // the report. The report call's answer; -1 when nothing was printed.
+    long Print(const QString& key);
+    // " Invia solleciti via mail...": one letter of the kind per client of
+    // the ticked visible reminders; true when every client was gone through.
+    bool SendReminders(const QString& kind);
+    // Writes the grid of the page shown to a spreadsheet.
+    int ExportGrid(const QString& path);
+    void ClearFilters();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    DataGrid* makeGrid(bool reminders);
+    void fillGrid(DataGrid& grid, const std::vector<ScheduleRow>& rows, bool reminders);
+    void ComputeTotals();
+    void ComputeSelectionTotals();
+    DataGrid& shownGrid();
+    std::vector<long long> popupList();
+    void showPopup(DataGrid& grid, const QPoint& at);
+
+    documents::DocumentContext context_;
+    QString pageKey_;
+    QString filterText_;
+    QListWidget* tasks_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    DataGrid* grd_ = nullptr;
+    DataGrid* grds_ = nullptr;
+    QCheckBox* includeSettled_ = nullptr;
+    QPushButton* sendMails_ = nullptr;
+    std::vector<QLabel*> totals_;
+    std::vector<ScheduleRow> scheduleRows_;
+    std::vector<ScheduleRow> reminderRows_;
+};
+
+// Opens the one schedule view (or brings it forward) on the page and code.
+void OpenScheduleView(const documents::DocumentContext& context, const QString& tipoAnag, const QString& codice);
+// The window while it is open.
+frmScadView* OpenScheduleViewWindow();
+
+}  // namespace velmarp::collections

@@ -1,0 +1,285 @@
+#include "withholding/WithholdingCertificates.h"
+
+#include <array>
+
+#include "call/cReport.h"
+#include "core/AppError.h"
+#include "core/Prompt.h"
+#include "counters/DocumentCounters.h"
+#include "db/Connection.h"
+#include "db/OperationRunner.h"
+#include "db/Recordset.h"
+#include "db/RowView.h"
+#include "db/SqliteConnection.h"
+#include "db/TypedValue.h"
+#include "db/WorkTables.h"
+#include "db/schema/DatabaseCreation.h"
+#include "db/schema/SchemaTools.h"
+#include "engine/FormulaLiteral.h"
+#include "errors/ErrorReporter.h"
+#include "lookup/ReportFileLookup.h"
+#include "ProgramHost.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::collections {
+
+namespace {
+
+// The six amounts of a row and of the running totals of a certificate.
+struct Amounts {
+    Money subject, notSubject, tax, inps, inail, net;
+    void add(const Amounts& a) {
+        subject += a.subject;
+        notSubject += a.notSubject;
+        tax += a.tax;
+        inps += a.inps;
+        inail += a.inail;
+        net += a.net;
+    }
+};
+
+// One row of a certificate before it is written.
+struct CertificateLine {
+    QString party;     // the certificate changes with it
+    QString causal;    // the running totals restart with it (payees only)
+    std::vector<std::pair<QString, Value>> columns;  // the row's own columns
+    Decimal8 rate;
+    Amounts amounts;
+};
+
+const QString& tableOf(CertificateKind kind) {
+    return kind == CertificateKind::Payees ? kCertificatesTable : kSelfCertificatesTable;
+}
+
+QString Text(const db::RowView& row, const char* name) { return row.value(QString::fromLatin1(name)).toText(); }
+// Amounts come as money from columns and as units from sums: both read alike.
+Money MoneyOf(const db::RowView& row, const char* name) { return db::MoneyOf(row.value(QString::fromLatin1(name))); }
+Decimal8 RateOf(const db::RowView& row, const char* name) {
+    return db::DecimalOf(row.value(QString::fromLatin1(name)));
+}
+
+std::vector<CertificateLine> payeeLines(db::Connection& c, const CertificateRun& run) {
+    const db::Dialect& d = c.dialect();
+    const QString order = QStringList{QStringLiteral("r.CodAnag"), QStringLiteral("r.CodCau"),
+                                      QStringLiteral("r.Esercizio"), d.orderTerm(QStringLiteral("m.MCDatDocum"), false, false),
+                                      d.orderTerm(QStringLiteral("m.MCSerDocum"), false, false),
+                                      d.orderTerm(QStringLiteral("m.MCNumDocum"), false, false), QStringLiteral("r.ID")}
+                              .join(QStringLiteral(", "));
+    std::vector<CertificateLine> lines;
+    c.forEachRow(
+        QStringLiteral("SELECT r.CodAnag, r.CodCau, r.Causale, r.ImpSoggetto, r.ImpNonSoggetto, r.IRPEF_Rit, "
+                       "r.IRPEF_Tot, r.INPS_ACarico, r.INAIL_ACarico, r.TotRitenuta, m.MCNumero, m.MCSerDocum, "
+                       "m.MCNumDocum, m.MCDatDocum "
+                       "FROM Ritenute r LEFT JOIN MovCoTestata m ON m.MCDEsercizio = r.Esercizio AND m.MCNumero = r.NumReg "
+                       "WHERE r.DataPag >= ? AND r.DataPag < ? ORDER BY ") +
+            order,
+        {Value(run.from), Value(run.to.addDays(1))}, [&](const db::RowView& row) {
+            CertificateLine line;
+            line.party = Text(row, "CodAnag");
+            line.causal = Text(row, "CodCau");
+            QString numDoc;
+            if (!row.value(QStringLiteral("MCNumero")).isNull()) {
+                numDoc = QString::number(row.value(QStringLiteral("MCNumDocum")).toInt());
+                const QString series = Text(row, "MCSerDocum").trimmed();
+                if (!series.isEmpty()) numDoc += QLatin1Char('/') + series;
+            }
+            line.columns = {{QStringLiteral("CodAnag"), Value(line.party)},
+                            {QStringLiteral("Causale"), Value(line.causal)},
+                            {QStringLiteral("Descrizione"), row.value(QStringLiteral("Causale"))},
+                            {QStringLiteral("NumDoc"), Value(numDoc)},
+                            {QStringLiteral("DataDoc"), row.value(QStringLiteral("MCDatDocum"))}};
+            line.rate = RateOf(row, "IRPEF_Rit");
+            Amounts& a = line.amounts;
+            a.subject = MoneyOf(row, "ImpSoggetto");
+            a.notSubject = MoneyOf(row, "ImpNonSoggetto");
+            a.tax = MoneyOf(row, "IRPEF_Tot");
+            a.inps = MoneyOf(row, "INPS_ACarico");
+            a.inail = MoneyOf(row, "INAIL_ACarico");
+            a.net = a.notSubject + a.subject - MoneyOf(row, "TotRitenuta");
+            lines.push_back(std::move(line));
+            return true;
+        });
+    return lines;
+}
+
+std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun& run) {
+    const db::Dialect& d = c.dialect();
+    const QString town = QStringLiteral("q.") + d.identifier(QStringLiteral("località"));
+    const QString groups = QStringList{QStringLiteral("q.TipoControparte"), QStringLiteral("q.Contropartita"),
+                                       QStringLiteral("q.RagSoc"), QStringLiteral("q.Indirizzo"), QStringLiteral("q.CAP"),
+                                       town, QStringLiteral("q.Prov"), QStringLiteral("q.PIva"), QStringLiteral("q.CF"),
+                                       QStringLiteral("q.CodRit"), QStringLiteral("t.str1"), QStringLiteral("t.sng1")}
+                               .join(QStringLiteral(", "));
+    QString where = QStringLiteral("q.DataDoc >= ? AND q.DataDoc < ?");
+    std::vector<Value> params{Value(run.from), Value(run.to.addDays(1))};
+    if (!run.clientFrom.trimmed().isEmpty() && !run.clientTo.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND q.Contropartita >= ? AND q.Contropartita <= ?");
+        params.push_back(Value(run.clientFrom.trimmed()));
+        params.push_back(Value(run.clientTo.trimmed()));
+    }
+    QStringList order;
+    for (const QString& g : groups.split(QStringLiteral(", "))) order << d.orderTerm(g, false, false);
+    std::vector<CertificateLine> lines;
+    c.forEachRow(QStringLiteral("SELECT %1, %2 AS Localita, SUM(q.c_TotImp) AS TotImp, SUM(q.c_TotRit) AS TotRit, "
+                                "SUM(q.cTotCorrisp) AS TotCorrisp "
+                                "FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
+                                "WHERE %3 GROUP BY %1 ORDER BY %4")
+                     .arg(groups, town, where, order.join(QStringLiteral(", "))),
+                 params, [&](const db::RowView& row) {
+                     CertificateLine line;
+                     line.party = Text(row, "TipoControparte") + QLatin1Char('.') + Text(row, "Contropartita");
+                     line.columns = {{QStringLiteral("TipoControparte"), row.value(QStringLiteral("TipoControparte"))},
+                                     {QStringLiteral("Contropartita"), row.value(QStringLiteral("Contropartita"))},
+                                     {QStringLiteral("Ragsoc"), row.value(QStringLiteral("RagSoc"))},
+                                     {QStringLiteral("Indirizzo"), row.value(QStringLiteral("Indirizzo"))},
+                                     {QStringLiteral("CAP"), row.value(QStringLiteral("CAP"))},
+                                     {QStringLiteral("Località"), row.value(QStringLiteral("Localita"))},
+                                     {QStringLiteral("Prov"), row.value(QStringLiteral("Prov"))},
+                                     {QStringLiteral("PIva"), row.value(QStringLiteral("PIva"))},
+                                     {QStringLiteral("CF"), row.value(QStringLiteral("CF"))},
+                                     {QStringLiteral("CodRit"), row.value(QStringLiteral("CodRit"))},
+                                     {QStringLiteral("Causale"), row.value(QStringLiteral("str1"))}};
+                     line.rate = RateOf(row, "sng1");
+                     line.amounts.subject = MoneyOf(row, "TotImp");
+                     line.amounts.tax = MoneyOf(row, "TotRit");
+                     line.amounts.net = MoneyOf(row, "TotCorrisp");
+                     lines.push_back(std::move(line));
+                     return true;
+                 });
+    return lines;
+}
+
+void insertLine(db::Connection& c, const QString& table, const QString& idpc, long long id, long long number,
+                const CertificateLine& line, const Amounts& totals, const QString& format) {
+    const db::Dialect& d = c.dialect();
+    const Amounts& a = line.amounts;
+    auto fmt = [&](const Value& v) { return Value(FormatAsText(v, format)); };
+    std::vector<std::pair<QString, Value>> columns = {{QStringLiteral("IDPC"), Value(idpc)},
+                                                      {QStringLiteral("ID"), Value(id)},
+                                                      {QStringLiteral("NumCert"), Value(number)}};
+    columns.insert(columns.end(), line.columns.begin(), line.columns.end());
+    const std::pair<QString, Value> amounts[] = {
+        {QStringLiteral("ImpSoggetto"), Value(a.subject)},     {QStringLiteral("ImpNonSoggetto"), Value(a.notSubject)},
+        {QStringLiteral("IRPEF_Rit"), Value(line.rate)},       {QStringLiteral("IRPEF_Tot"), Value(a.tax)},
+        {QStringLiteral("INPS_ACarico"), Value(a.inps)},       {QStringLiteral("INAIL_ACarico"), Value(a.inail)},
+        {QStringLiteral("Netto"), Value(a.net)},
+    };
+    for (const auto& [name, value] : amounts) {
+        columns.emplace_back(name, value);
+        columns.emplace_back(QStringLiteral("fmt") + name, fmt(value));
+    }
+    const std::pair<QString, Money> running[] = {
+        {QStringLiteral("fmtTotImpSogg"), totals.subject}, {QStringLiteral("fmtTotImpNoSogg"), totals.notSubject},
+        {QStringLiteral("fmtTotIRPEF"), totals.tax},        {QStringLiteral("fmtTotINPS"), totals.inps},
+        {QStringLiteral("fmtTotINAIL"), totals.inail},      {QStringLiteral("fmtTotNetto"), totals.net},
+    };
+    for (const auto& [name, value] : running) columns.emplace_back(name, fmt(Value(value)));
+
+    QStringList names, marks;
+    std::vector<Value> values;
+    for (const auto& [name, value] : columns) {
+        names << d.identifier(name);
+        marks << QStringLiteral("?");
+        values.push_back(value);
+    }
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(d.identifier(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+              values);
+}
+
+}  // namespace
+
+bool CreaTabelleAppoggio(db::Connection& c, CertificateKind kind) {
+    const QString& table = tableOf(kind);
+    for (;;) {
+        try {
+            if (db::TableExists(c, table)) return true;
+            if (!c.catalogue()) throw AppError(3011, QStringLiteral("Schema dell'archivio non disponibile"));
+            const QString qualifier = c.engine() == db::Engine::SQLite
+                                          ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
+                                          : QString();
+            db::CreateCatalogueTable(c, *c.catalogue(), table, qualifier);
+            return true;
+        } catch (const AppError& e) {
+            if (MngError(e, QStringLiteral("Creazione tabella di appoggio")) != ErrAnswerRetry) return false;
+        }
+    }
+}
+
+std::vector<long long> FillCertificateRows(const CertificateSettings& settings, const CertificateRun& run) {
+    const documents::DocumentContext& ctx = settings.documents;
+    db::Connection& c = ctx.connection;
+    const QString& table = tableOf(run.kind);
+    const bool payees = run.kind == CertificateKind::Payees;
+    db::ClearWorkRows(c, table, ctx.workstation);
+    const std::vector<CertificateLine> lines = payees ? payeeLines(c, run) : clientLines(c, run);
+
+    std::vector<long long> numbers;
+    long long number = 0;
+    if (!lines.empty())
+        number = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Peek, ctx.currentFiscalYear,
+                                                             documents::CounterCertificates) - 1;
+    Amounts totals;
+    const CertificateLine* previous = nullptr;
+    long long id = 0;
+    for (const CertificateLine& line : lines) {
+        const bool newCertificate = !previous || previous->party.compare(line.party, Qt::CaseInsensitive) != 0;
+        if (newCertificate) {
+            number = run.definitive
+                         ? documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take,
+                                                                       ctx.currentFiscalYear,
+                                                                       documents::CounterCertificates)
+                         : number + 1;
+            numbers.push_back(number);
+        }
+        if (newCertificate || (payees && previous->causal.compare(line.causal, Qt::CaseInsensitive) != 0))
+            totals = Amounts();
+        totals.add(line.amounts);
+        insertLine(c, table, ctx.workstation, ++id, number, line, totals, settings.amountFormat);
+        previous = &line;
+    }
+    return numbers;
+}
+
+QStringList CertificateFormulas(const CertificateSettings& settings, const CertificateRun& run) {
+    QStringList formulas{
+        reports::FormulaAssignment(QStringLiteral("IDPC"), Value(settings.documents.workstation)),
+        reports::FormulaAssignment(QStringLiteral("Periodo"), Value(run.fromText + QStringLiteral(" - ") + run.toText)),
+        reports::FormulaAssignment(QStringLiteral("DataCert"), Value(run.certificateDate))};
+    if (run.kind == CertificateKind::Clients)
+        formulas << reports::FormulaAssignment(QStringLiteral("AnnoErogazione"), Value(run.from.year()));
+    return formulas;
+}
+
+CertificatePrint StampaCertificazioni(const CertificateSettings& settings, const CertificateRun& run) {
+    reports::cReport* report = host::Host().ReportObject();
+    if (!report) return CertificatePrint::Failed;
+    report->Init();
+    report->Title = kCertificatesTitle;
+    if (!report->GetReportOutput()) return CertificatePrint::Cancelled;
+    const QString path =
+        reports::FindReportFile(settings.reportsFolder, settings.customCode,
+                                run.kind == CertificateKind::Payees ? kCertificatesReport : kSelfCertificatesReport,
+                                false);
+    if (path.isEmpty()) return CertificatePrint::NoReport;
+    db::Connection& c = settings.documents.connection;
+    if (!CreaTabelleAppoggio(c, run.kind)) {
+        ShowMessage(QStringLiteral("Attenzione: impossibile generare la tabella di appoggio per le stampe. "
+                                   "Contattare l'assistenza tecnica!"),
+                    kCertificatesTitle, PromptIcon::Error);
+        return CertificatePrint::NoWorkTable;
+    }
+    const QStringList formulas = CertificateFormulas(settings, run);
+    const bool printed = db::RunOperation(c, kCertificatesTitle, [&] {
+        FillCertificateRows(settings, run);
+        // The numbers stand only once the report came out: its failure rolls them back.
+        report->HoldErrorBox = true;
+        short destination = 0;
+        const long failure = report->StampaReport(path, QString(), formulas, destination);
+        report->HoldErrorBox = false;
+        if (failure != 0) throw AppError(failure, report->HeldError);
+    });
+    return printed ? CertificatePrint::Printed : CertificatePrint::Failed;
+}
+
+}  // namespace velmarp::collections

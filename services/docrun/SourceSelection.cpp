@@ -1,0 +1,324 @@
+#include "docrun/SourceSelection.h"
+
+#include <map>
+
+#include "billing/GenerationDateCheck.h"
+#include "core/AppError.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "db/TypedValue.h"
+#include "errors/ErrorReporter.h"
+#include "procedures/GenerationProcedures.h"
+
+namespace velmarp::services {
+
+namespace {
+
+QString marks(size_t n) {
+    QStringList list;
+    for (size_t i = 0; i < n; ++i) list << QStringLiteral("?");
+    return list.join(QStringLiteral(", "));
+}
+
+// The grouping keys with the SQL of their value (a Null as its type's
+// default, so both engines sort and compare alike).
+struct KeyColumn {
+    const char* name;
+    const char* expression;
+};
+constexpr KeyColumn kPartyKeys[] = {
+    {"contropartita", "COALESCE(h.Contropartita, '')"},
+    {"fatturazioneseparata", "sep"},
+    {"coddest", "COALESCE(h.CodDest, '')"},
+    {"nrdest", "COALESCE(h.NrDest, 0)"},
+    {"newdoctipo", "COALESCE(t.NewDocTipo, '')"},
+    {"newdoccau", "COALESCE(t.NewDocCau, '')"},
+    {"newdocserie", "COALESCE(t.NewDocSerie, '')"},
+    {"deposito", "COALESCE(h.Deposito, '')"},
+    {"codagente", "COALESCE(h.CodAgente, '')"},
+    {"codpag", "COALESCE(h.CodPag, '')"},
+    {"codbanca", "COALESCE(h.CodBanca, '')"},
+    {"codval", "COALESCE(h.CodVal, '')"},
+};
+constexpr KeyColumn kOwnKeys[] = {
+    {"tipodoc", "COALESCE(h.TipoDoc, '')"},
+    {"seriedoc", "COALESCE(h.SerieDoc, '')"},
+    {"numdoc", "COALESCE(h.NumDoc, 0)"},
+    {"esercizio", "h.Esercizio"},
+};
+
+template <size_t N>
+std::vector<KeyColumn> columnsOf(const KeyColumn (&keys)[N]) {
+    return std::vector<KeyColumn>(keys, keys + N);
+}
+
+std::vector<KeyColumn> keyColumns(bool groupByParty) {
+    return groupByParty ? columnsOf(kPartyKeys) : columnsOf(kOwnKeys);
+}
+
+QStringList typesOfProcedure(db::Connection& c, const QString& procedure) {
+    const db::Recordset r = c.query(QStringLiteral("SELECT memo1 FROM Tabelle WHERE Cat = ? AND Cod = ?"),
+                                    {Value(ProcedureCategory), Value(procedure)});
+    return r.isEmpty() ? QStringList() : ParseTypeList(r.text(QStringLiteral("memo1")));
+}
+
+// A source row as the run proposes to take it.
+DocLine lineOf(const DocSource& s, const db::RowView& r) {
+    DocLine l;
+    l.esercizio = s.esercizio;
+    l.numero = s.numero;
+    l.numRiga = db::IntegerOf(r.value(0));
+    l.articolo = db::TextOf(r.value(2));
+    l.um = db::TextOf(r.value(3));
+    l.quantita = db::DecimalOf(r.value(4));
+    const Decimal8 qte = db::DecimalOf(r.value(6));
+    const Decimal8 qtp = db::DecimalOf(r.value(7));
+    l.deposito = db::TextOf(r.value(8));
+    l.descrizione = db::TextOf(r.value(9));
+    l.costounitario = db::DecimalOf(r.value(10));
+    l.sc1 = db::DecimalOf(r.value(11));
+    l.sc2 = db::DecimalOf(r.value(12));
+    l.codIva = db::TextOf(r.value(13));
+    l.aliquota = db::DecimalOf(r.value(14));
+    l.totImp = db::MoneyOf(r.value(15));
+    l.sc3 = db::DecimalOf(r.value(16));
+    l.scExtra = db::DecimalOf(r.value(17));
+    l.scVal = db::DecimalOf(r.value(18));
+    l.przNetto = db::DecimalOf(r.value(19));
+    l.scInc1 = db::DecimalOf(r.value(20));
+    l.scInc2 = db::DecimalOf(r.value(21));
+    l.um2 = db::TextOf(r.value(22));
+    l.qta2 = db::DecimalOf(r.value(23));
+    l.loaded = LoadedRowState{int(db::IntegerOf(r.value(1))), qte, l.quantita};
+    l.review = !l.articolo.isEmpty() && s.richiediEvasione;
+    if (!l.review) {
+        l.toTake = l.quantita;
+        return l;
+    }
+    l.dataCons = db::DateTimeOf(r.value(5));
+    l.qte = qte;
+    const Decimal8 rest = l.quantita - qte;
+    if (qtp.isZero()) {
+        l.toTake = rest.isNegative() ? Decimal8() : rest;
+        l.state = TakeFinal;
+        l.taken = l.toTake;
+    } else if (qtp >= rest) {
+        l.toTake = qtp;
+        l.state = TakeFinal;
+        l.taken = rest;
+    } else {
+        l.toTake = qtp;
+        l.state = TakePartial;
+        l.taken = qtp;
+    }
+    return l;
+}
+
+}  // namespace
+
+std::vector<GroupingKey> GroupingKeys(bool groupByParty) {
+    std::vector<GroupingKey> keys;
+    for (const KeyColumn& k : keyColumns(groupByParty)) keys.push_back({QString::fromLatin1(k.name), QString()});
+    return keys;
+}
+
+int ConfrontoChiaviRaggruppamento(const std::vector<GroupingKey>& keys, const KeyValues& current) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QString value = i < current.values.size() ? current.values[i] : QString();
+        if (keys[i].previous.compare(value, Qt::CaseInsensitive) == 0) continue;
+        const QString name = keys[i].name.toUpper();
+        bool opens = true;
+        if (name == QLatin1String("DEPOSITO"))
+            opens = (current.flags & ProcedureFlagKeepWarehouses) == 0;
+        else if (name == QLatin1String("FATTURAZIONESEPARATA"))
+            opens = false;
+        else if (name == QLatin1String("CODDEST") || name == QLatin1String("NRDEST"))
+            opens = current.separateInvoicing;
+        if (opens) return int(i) + 1;
+    }
+    return 0;
+}
+
+DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGenerazione& run, QString& refusal) {
+    db::Connection& c = context.connection();
+    const db::Dialect& d = c.dialect();
+    refusal.clear();
+    if (run.sourceTypes.isEmpty() && !run.procedure.isEmpty()) run.sourceTypes = typesOfProcedure(c, run.procedure);
+    if (PreparazioneTipiDocTemp(context, run.sourceTypes, run.procedure) != 0)
+        throw AppError(3012, QStringLiteral("Tabella di appoggio dei tipi documento non disponibile"));
+
+    DocSourceArray sources;
+    if (run.sourceTypes.isEmpty() || (run.selectByIds && run.ids.empty())) return sources;
+
+    const bool grouping = run.groupByParty != 0;
+    const std::vector<KeyColumn> keys = keyColumns(grouping);
+    QStringList keySelect;
+    for (size_t i = 0; i < keys.size(); ++i)
+        keySelect << QStringLiteral("%1 AS k%2").arg(QString::fromLatin1(keys[i].expression)).arg(i);
+
+    const QString separate =
+        d.caseWhen(QStringLiteral("g.FatturazioneSeparata = %1").arg(d.boolLiteral(true)), QStringLiteral("1"),
+                   QStringLiteral("0"));
+    QString where = QStringLiteral("h.TipoDoc IN (%1) AND t.FlgNewDoc <> %2 AND COALESCE(h.Stato, 0) BETWEEN 0 AND 9")
+                        .arg(marks(size_t(run.sourceTypes.size())), d.boolLiteral(false));
+    std::vector<Value> params{Value(context.documents.workstation)};
+    for (const QString& type : run.sourceTypes) params.emplace_back(type);
+    if (run.selectByIds) {
+        where += QStringLiteral(" AND h.ID IN (%1)").arg(marks(run.ids.size()));
+        for (long long id : run.ids) params.emplace_back(id);
+    } else {
+        if (run.numberFrom > 0 && run.numberTo > 0) {
+            where += QStringLiteral(" AND h.NumDoc BETWEEN ? AND ?");
+            params.insert(params.end(), {Value(run.numberFrom), Value(run.numberTo)});
+        }
+        if (run.dateFrom.isValid() && run.dateTo.isValid()) {
+            where += QStringLiteral(" AND h.DataDoc BETWEEN ? AND ?");
+            params.insert(params.end(), {Value(run.dateFrom), Value(run.dateTo)});
+        }
+        if (!run.partyFrom.isEmpty() && !run.partyTo.isEmpty()) {
+            where += QStringLiteral(" AND h.Contropartita BETWEEN ? AND ?");
+            params.insert(params.end(), {Value(run.partyFrom), Value(run.partyTo)});
+        }
+    }
+    QStringList order;
+    for (const KeyColumn& k : keys) order << QString::fromLatin1(k.expression);
+    if (grouping) order << QStringLiteral("COALESCE(h.SerieDoc, '')") << QStringLiteral("COALESCE(h.NumDoc, 0)");
+    order << QStringLiteral("h.Esercizio") << QStringLiteral("h.Numero");
+
+    const QString sql =
+        QStringLiteral(
+            "SELECT h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.CodVal, h.TipoControparte, "
+            "h.Contropartita, h.CodPag, t.NewDocTipo, t.NewDocSerie, t.NewDocCau, t.NewDocDes, t.MovMagCau, "
+            "t.RichiediEvasione, t.NewDocRegIVATipo, t.NewDocRegIVASerie, COALESCE(t.Flags, 0) AS Flags, p.RagSoc, "
+            "%1 FROM (SELECT x.*, %2 AS sep FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
+            "x.TipoControparte AND g.CodAnag = x.CodDest AND g.CodDest = x.NrDest) h "
+            "INNER JOIN %3 t ON t.Codice = h.TipoDoc AND t.IDPC = ? "
+            "INNER JOIN (SELECT TipoControparte, Codice, %4 AS RagSoc FROM qry_Anagrafiche WHERE Dest = 0) p "
+            "ON p.TipoControparte = h.TipoControparte AND p.Codice = h.Contropartita "
+            "WHERE %5 ORDER BY %6")
+            .arg(keySelect.join(QStringLiteral(", ")), separate,
+                 d.identifier(QStringLiteral("zTEMP_TipiDoc")), d.identifier(QStringLiteral("ragione sociale")), where,
+                 order.join(QStringLiteral(", ")));
+
+    std::vector<GroupingKey> previous = GroupingKeys(grouping);
+    const int firstKey = 20;  // the key columns follow the 20 named ones
+    c.forEachRow(sql, params, [&](const db::RowView& r) {
+        KeyValues current;
+        for (size_t i = 0; i < keys.size(); ++i) current.values.push_back(db::TextOf(r.value(firstKey + int(i))));
+        current.flags = int(db::IntegerOf(r.value(18)));
+        const int sepAt = grouping ? 1 : -1;
+        current.separateInvoicing = sepAt >= 0 && current.values[size_t(sepAt)] == QLatin1String("1");
+
+        DocSource s;
+        s.esercizio = int(db::IntegerOf(r.value(0)));
+        s.numero = db::IntegerOf(r.value(1));
+        s.groupBreak = ConfrontoChiaviRaggruppamento(previous, current) > 0;
+        s.tipoDoc = db::TextOf(r.value(2));
+        s.serieDoc = db::TextOf(r.value(3));
+        s.numDoc = db::IntegerOf(r.value(4));
+        s.dataDoc = db::DateTimeOf(r.value(5));
+        s.codVal = db::TextOf(r.value(6));
+        s.tipoControparte = db::TextOf(r.value(7));
+        s.contropartita = db::TextOf(r.value(8));
+        s.codPag = db::TextOf(r.value(9));
+        s.newDocTipo = db::TextOf(r.value(10));
+        s.newDocSerie = db::TextOf(r.value(11));
+        s.newDocCau = db::TextOf(r.value(12));
+        s.newDocDes = db::TextOf(r.value(13));
+        s.movMagCau = db::TextOf(r.value(14));
+        s.richiediEvasione = db::BooleanOf(r.value(15));
+        s.newDocRegIvaTipo = db::TextOf(r.value(16));
+        s.newDocRegIvaSerie = db::TextOf(r.value(17));
+        s.flags = current.flags;
+        s.ragioneSociale = db::TextOf(r.value(19));
+        sources.push_back(std::move(s));
+        for (size_t i = 0; i < keys.size(); ++i) previous[i].previous = current.values[i];
+        return true;
+    });
+    refusal = GenerationDateRefusal(c, context.esercizio(), run.generationDate);
+    if (!refusal.isEmpty()) sources.clear();
+    return sources;
+}
+
+bool RecuperoDocumentiDaSelezione(const ServicesContext& context, ParametriGenerazione& run, DocSourceArray& sources) {
+    for (;;) {
+        try {
+            QString refusal;
+            sources = SelectSourceDocuments(context, run, refusal);
+            if (!refusal.isEmpty()) {
+                ShowMessage(refusal, QStringLiteral("Controllo documenti sorgenti"), PromptIcon::Information);
+                return false;
+            }
+            return true;
+        } catch (const AppError& e) {
+            sources.clear();
+            if (MngError(e, QStringLiteral("Recupero documenti da selezione")) != ErrAnswerRetry) return false;
+        }
+    }
+}
+
+DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray& sources) {
+    db::Connection& c = context.connection();
+    // The rows of many documents to a statement (one round trip each on a
+    // server), then laid out in the order of the source documents.
+    constexpr size_t kPerStatement = 500;
+    std::map<std::pair<int, long long>, DocLineArray> byDocument;
+    std::map<int, std::vector<const DocSource*>> byYear;
+    for (const DocSource& s : sources) byYear[s.esercizio].push_back(&s);
+    for (const auto& [esercizio, docs] : byYear) {
+        for (size_t from = 0; from < docs.size(); from += kPerStatement) {
+            const size_t to = std::min(docs.size(), from + kPerStatement);
+            std::vector<Value> params{Value(esercizio)};
+            std::map<long long, const DocSource*> review;
+            for (size_t i = from; i < to; ++i) {
+                params.emplace_back(docs[i]->numero);
+                review[docs[i]->numero] = docs[i];
+            }
+            c.forEachRow(
+                QStringLiteral("SELECT NumRiga, COALESCE(Stato, 0), Articolo, UM, Quantita, DataCons, Qte, Qtp, "
+                               "Deposito, Descrizione, Costounitario, sc1, sc2, CodIVA, Aliquota, TotImp, sc3, scExtra, "
+                               "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero FROM MovimentiMagazzino "
+                               "WHERE Esercizio = ? AND Numero IN (%1) AND COALESCE(Stato, 0) < 8 "
+                               "ORDER BY Numero, NumRiga")
+                    .arg(marks(to - from)),
+                params, [&](const db::RowView& r) {
+                    const DocSource& s = *review.at(db::IntegerOf(r.value(24)));
+                    byDocument[{s.esercizio, s.numero}].push_back(lineOf(s, r));
+                    return true;
+                });
+        }
+    }
+    DocLineArray lines;
+    for (const DocSource& s : sources) {
+        auto it = byDocument.find({s.esercizio, s.numero});
+        if (it == byDocument.end()) continue;
+        for (DocLine& l : it->second) lines.push_back(std::move(l));
+        byDocument.erase(it);
+    }
+    return lines;
+}
+
+bool RecuperoDettaglioDocumenti(const ServicesContext& context, const DocSourceArray& sources, DocLineArray& lines) {
+    try {
+        lines = LoadSourceRows(context, sources);
+        return true;
+    } catch (const AppError& e) {
+        lines.clear();
+        MngError(e, QStringLiteral("Recupero dettaglio documenti"));
+        return false;
+    }
+}
+
+void RicercaRigheDocumento(const DocLineArray& lines, int esercizio, long long numero, int& first, int& last) {
+    first = last = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].esercizio != esercizio || lines[i].numero != numero) continue;
+        first = last = int(i);
+        while (size_t(last) + 1 < lines.size() && lines[size_t(last) + 1].esercizio == esercizio &&
+               lines[size_t(last) + 1].numero == numero)
+            ++last;
+        return;
+    }
+}
+
+}  // namespace velmarp::services

@@ -1,0 +1,173 @@
+#include "imports/PeriodicServices.h"
+
+#include "core/Value.h"
+#include "db/Connection.h"
+#include "db/SqliteConnection.h"
+#include "db/TypedValue.h"
+#include "db/WorkTables.h"
+#include "db/schema/DatabaseCreation.h"
+#include "db/schema/SchemaTools.h"
+#include "imports/ImportedServices.h"
+#include "text/DateUtils.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::services {
+
+namespace {
+
+const QString kOwnListPrefix = QStringLiteral("C.");
+
+int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
+
+// A period ordinal, " " + kind unless the description names it, " " + year.
+QString ordinalPeriod(int ordinal, const QString& kind, const QString& word, const QString& description, int year) {
+    QString text = QStringLiteral(" %1°").arg(ordinal);
+    if (!description.contains(word, Qt::CaseInsensitive)) text += QLatin1Char(' ') + kind;
+    return text + QStringLiteral(" %1").arg(year);
+}
+
+void ensureWorkTable(db::Connection& c) {
+    if (db::TableExists(c, kPeriodicWorkTable)) return;
+    const QString qualifier = c.engine() == db::Engine::SQLite
+                                  ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
+                                  : QString();
+    db::CreateCatalogueTable(c, *c.catalogue(), kPeriodicWorkTable, qualifier);
+}
+
+bool hasServiceInMonth(db::Connection& c, const QString& client, const QString& codArt, const QDate& reference) {
+    const db::Recordset r = c.query(QStringLiteral("SELECT COUNT(*) AS N FROM Servizi WHERE Tipo = 'C' AND Codice = ? "
+                                                   "AND CodArt = ? AND Data >= ? AND Data < ?"),
+                                    {Value(client), Value(codArt), Value(QDate(reference.year(), reference.month(), 1)),
+                                     Value(LastDayOfMonth(reference).addDays(1))});
+    return r.integer(QStringLiteral("N")) > 0;
+}
+
+}  // namespace
+
+bool IsDueInMonth(int ricorrenza, const QDate& dt1, const QDate& dt2, const QDate& reference) {
+    if (ricorrenza <= 0) return false;
+    const QDate start = dt1.isValid() ? dt1 : QDate(1899, 12, 30);
+    if (start > reference) return false;
+    if ((monthIndex(reference) - monthIndex(start)) % ricorrenza != 0) return false;
+    return !dt2.isValid() || reference <= dt2;
+}
+
+QString PeriodSuffix(int ricorrenza, const QString& description, const QDate& reference) {
+    const int m = reference.month();
+    const int y = reference.year();
+    switch (ricorrenza) {
+    case 1: return QLatin1Char(' ') + FormatAsText(Value(reference), QStringLiteral("mmmm yyyy"));
+    case 2: return ordinalPeriod((m + 1) / 2, QStringLiteral("bim."), QStringLiteral("bimestr"), description, y);
+    case 3: return ordinalPeriod((m + 2) / 3, QStringLiteral("trim."), QStringLiteral("trimestr"), description, y);
+    case 6: return ordinalPeriod((m + 5) / 6, QStringLiteral("semestre"), QStringLiteral("semestr"), description, y);
+    case 12:
+        return (description.contains(QLatin1String("anno"), Qt::CaseInsensitive) ? QString() : QStringLiteral(" anno")) +
+               QStringLiteral(" %1").arg(y);
+    default: return {};
+    }
+}
+
+std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& context, const PeriodicRequest& request) {
+    db::Connection& c = context.connection();
+    const QDate reference = LastDayOfMonth(QDate(request.year, request.month, 1));
+    const QString idpc = context.documents.workstation;
+    ensureWorkTable(c);
+    db::ClearWorkRows(c, kPeriodicWorkTable, idpc);
+
+    // Only the own lists of existing clients.
+    QString sql = QStringLiteral(
+        "SELECT l.CodLis, l.CodArt, l.Prezzo, l.Qta, l.Ricorrenza, l.dt1, l.dt2, a.Descrizione, a.CodUM, "
+        "k.cmclcodcli, k.cmclragsoc FROM (Listini l INNER JOIN Articoli a ON a.CodArt = l.CodArt) "
+        "INNER JOIN TbClient k ON l.CodLis = %1 "
+        "WHERE l.Ricorrenza > 0")
+                      .arg(c.dialect().concat({QStringLiteral("'C.'"), QStringLiteral("k.cmclcodcli")}));
+    std::vector<Value> params;
+    if (request.client != kAllClients) {
+        sql += QStringLiteral(" AND k.cmclcodcli = ?");
+        params.emplace_back(request.client);
+    }
+    sql += QStringLiteral(" ORDER BY l.CodLis, l.CodArt, l.IDRec");
+    std::vector<PeriodicProposal> due;
+    c.forEachRow(sql, params, [&](const db::RowView& r) {
+        const int ricorrenza = int(db::IntegerOf(r.value(4)));
+        const QDate dt1 = db::DateTimeOf(r.value(5)).date();
+        const QDate dt2 = db::DateTimeOf(r.value(6)).date();
+        if (!IsDueInMonth(ricorrenza, dt1, dt2, reference)) return true;
+        PeriodicProposal p;
+        p.codAnag = db::TextOf(r.value(9));
+        p.ragSoc = db::TextOf(r.value(10));
+        p.codArt = db::TextOf(r.value(1));
+        p.desArt = db::TextOf(r.value(7));
+        if (request.addPeriod) p.desArt += PeriodSuffix(ricorrenza, p.desArt, reference);
+        p.desArt = p.desArt.left(255);
+        p.data = reference;
+        p.ricorrenza = ricorrenza;
+        p.um = db::TextOf(r.value(8));
+        const Decimal8 qta = db::DecimalOf(r.value(3));
+        p.qta = qta > Decimal8() ? qta : Decimal8::fromInt(1);
+        p.prezzo = db::DecimalOf(r.value(2)).to<4>(Rounding::HalfUp);
+        p.importo = multiply<4>(p.prezzo, p.qta, Rounding::HalfUp);
+        due.push_back(std::move(p));
+        return true;
+    });
+    std::vector<PeriodicProposal> proposals;
+    for (PeriodicProposal& p : due)
+        if (!hasServiceInMonth(c, p.codAnag, p.codArt, reference)) proposals.push_back(std::move(p));
+    const QString table = c.dialect().identifier(kPeriodicWorkTable);
+    for (PeriodicProposal& p : proposals) {
+        const db::Recordset added = c.query(
+            QStringLiteral("INSERT INTO %1 (IDPC, Selected, CodAnag, RagSoc, CodArt, DesArt, DesAgg, Data, Ricorrenza, "
+                           "UM, Qta, Prezzo, Importo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(table) +
+                c.dialect().returning({QStringLiteral("IDRec")}),
+            {Value(idpc), Value(true), Value(p.codAnag), Value(p.ragSoc), Value(p.codArt), Value(p.desArt),
+             Value(p.desAgg), Value(p.data), Value(p.ricorrenza), Value(p.um), Value(p.qta), Value(p.prezzo),
+             Value(p.importo)});
+        p.idRec = added.integer(QStringLiteral("IDRec"));
+    }
+    return proposals;
+}
+
+PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
+                                              const std::vector<PeriodicProposal>& proposals) {
+    db::Connection& c = context.connection();
+    PeriodicRegistration result;
+    db::Transaction t = c.transaction();
+    TakeImportLock(c, ImportLock::PeriodicServices);
+    std::vector<NewService> services;
+    for (const PeriodicProposal& p : proposals) {
+        if (!p.selected) continue;
+        const std::optional<CatalogueService> service = ReadCatalogueService(c, p.codArt);
+        if (!service) continue;
+        if (hasServiceInMonth(c, p.codAnag, service->codArt, p.data)) {
+            ++result.skipped;
+            continue;
+        }
+        NewService s;
+        s.codice = p.codAnag;
+        s.data = p.data;
+        s.codArt = service->codArt;
+        s.des = p.desArt;
+        s.um = p.um;
+        s.qta = p.qta;
+        s.prz = p.prezzo.to<8>(Rounding::HalfUp);
+        s.codIva = service->codIvaVen;
+        s.aliquota = VatRate(c, service->codIvaVen).value_or(Decimal8());
+        s.tipoZaru = service->tipoZaru;
+        s.note = p.desAgg;
+        services.push_back(std::move(s));
+    }
+    ServiceWriter writer(context);
+    for (const NewService& s : services) writer.insert(s);
+    result.inserted = int(services.size());
+    t.commit();
+    return result;
+}
+
+QString PeriodicRegistrationMessage(int inserted) {
+    if (inserted == 0) return QStringLiteral("Nessun servizio è stato registrato");
+    if (inserted == 1) return QStringLiteral("E' stato registrato automaticamente 1 servizio.");
+    return QStringLiteral("Sono stati registrati automaticamente %1 servizi.").arg(inserted);
+}
+
+}  // namespace velmarp::services

@@ -1,0 +1,246 @@
+// The services imports as the program reaches them: a whole session on the
+// demonstration company and the keys "zaru\serviziauto", "zaru\importentratel"
+// and "zaru\utilita" through the dispatcher.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "core/FixedDecimal.h"
+#include "dialogs/SessionServices.h"
+#include "forms/FormPages.h"
+#include "grid/DataGrid.h"
+#include "imports/frmImpEntratel.h"
+#include "imports/frmServiziAuto.h"
+#include "imports/frmServiziOpt.h"
+#include "support/TestPaths.h"
+
+namespace velmarp::test {
+namespace {
+
+class ServicesImportWindows : public ProgramSession {
+protected:
+    void SetUp() override {
+        ProgramSession::SetUp();
+        login();
+        db::Connection& c = company();
+        c.execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva, cmclcfiscale) "
+                  "VALUES ('IMP1', 0, 'ROSSI SRL', '01234567890', ''), ('IMP2', 0, 'BIANCHI LAURA', '', "
+                  "'BNCLRA85M41F205X')");
+        c.execute("DELETE FROM Tabelle WHERE Cat = 'ENTR'");
+        c.execute("INSERT INTO Tabelle (Cat, Cod, str1) VALUES ('ENTR', 'SPESOMETRO', 'CONS')");
+        c.execute("DELETE FROM Listini WHERE Ricorrenza > 0");  // the demo's own recurring rows
+        c.execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) VALUES ('C.IMP1', 'CONS', ?, ?, 1, ?)",
+                  {Value(Decimal8::fromInt(60)), Value(Decimal8::fromInt(1)), Value(QDate(2026, 1, 1))});
+    }
+    db::Connection& company() { return *app().cnn; }
+    long long services(const QString& client) {
+        return company().query("SELECT COUNT(*) AS N FROM Servizi WHERE Codice = ?", {Value(client)}).integer("N");
+    }
+    template <class Form>
+    Form* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key));
+        QCoreApplication::processEvents();
+        Form* found = nullptr;
+        int count = 0;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<Form*>(sub->widget())) {
+                found = form;
+                ++count;
+            }
+        EXPECT_EQ(count, 1);
+        return found;
+    }
+    void click(QWidget* form, const QString& button) {
+        QPushButton* b = form->findChild<QPushButton*>(button);
+        ASSERT_TRUE(b) << button.toStdString();
+        b->click();
+        QCoreApplication::processEvents();
+    }
+    void pressF6(QWidget* form) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+        QCoreApplication::sendEvent(form, &press);
+    }
+    // Types a value into a cell, as the grid's editor hands it over.
+    void edit(DataGrid* grid, int row, int column, const QString& text) {
+        ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole));
+    }
+    QString lastShown() const { return prompter_.shown.isEmpty() ? QString() : prompter_.shown.last(); }
+};
+
+TEST_P(ServicesImportWindows, PeriodicServicesAreProposedCheckedAndRegistered) {
+    auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->clientField->text(), "(tutti)");
+    EXPECT_EQ(form->yearField->text(), "2026");
+    EXPECT_EQ(form->monthList->currentText(), "maggio");
+    for (const auto& [year, refused] : {std::pair{"1989", true}, {"2101", true}, {"1990", false}, {"2100", false}}) {
+        form->yearField->setText(QString::fromLatin1(year));
+        const qsizetype before = prompter_.shown.size();
+        click(form, "Visualizza i servizi da generare");
+        EXPECT_EQ(prompter_.since(before).contains("Anno non valido!"), refused) << year;
+    }
+    form->yearField->setText("2026");
+    click(form, "Visualizza i servizi da generare");
+    ASSERT_EQ(form->grid->dataRowCount(), 1);
+    EXPECT_EQ(form->grid->arrayValue(0, 5).toText(), "Consulenza maggio 2026");
+    // The amount follows an edited quantity or price; a price that is no number is refused.
+    edit(form->grid, 0, 8, "2");
+    edit(form->grid, 0, 9, "70,5");
+    EXPECT_EQ(form->grid->arrayValue(0, 10), Value(*Money::parse("141")));
+    edit(form->grid, 0, 9, "settanta");
+    EXPECT_EQ(lastShown(), "Valore non valido!");
+    EXPECT_EQ(form->grid->arrayValue(0, 9), Value(*Money::parse("70.5")));
+
+    EXPECT_TRUE(form->popupAction("unselall"));
+    click(form, "&Conferma");
+    EXPECT_EQ(lastShown(), "E' necessario selezionare almeno un servizio da registrare!");
+    EXPECT_TRUE(form->popupAction("selcli"));
+    prompter_.answers = {PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(lastShown(), "E' stato registrato automaticamente 1 servizio.");
+    EXPECT_EQ(services("IMP1"), 1);
+    EXPECT_EQ(company().query("SELECT Prz FROM Servizi WHERE Codice = 'IMP1'").decimal("Prz"), *Decimal8::parse("70.5"));
+    EXPECT_EQ(form->grid->dataRowCount(), 0);  // cleared
+
+    // The same month again proposes nothing; the key brings the same window forward.
+    click(form, "Visualizza i servizi da generare");
+    EXPECT_EQ(lastShown(), "Nessun servizio deve essere auto-generato per il periodo selezionato.");
+    EXPECT_EQ(open<services::frmServiziAuto>("zaru\\serviziauto"), form);
+}
+
+TEST_P(ServicesImportWindows, ChannelFilesAreScannedCheckedAndImported) {
+    QTemporaryDir folder;
+    for (const char* name : {"spesometro.NSP", "bom.NSP"})
+        ASSERT_TRUE(QFile::copy(FixturesDir() + "/channel/good/" + name, folder.filePath(name)));
+    ASSERT_TRUE(QFile::copy(FixturesDir() + "/channel/bad/troncato.NSP", folder.filePath("troncato.NSP")));
+    auto* form = open<services::frmImpEntratel>("zaru\\importentratel");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->serviceFields[0]->text(), "CONS");
+
+    form->folderField->setText(folder.path());
+    click(form, "&Verifica");
+    EXPECT_EQ(form->grid->dataRowCount(), 0);  // no date: nothing scanned
+    form->dateField->setText("31/03/2026");
+    form->folderField->setText(folder.filePath("manca"));
+    click(form, "&Verifica");
+    EXPECT_EQ(lastShown(), "E' necessario specificare una cartella di importazione valida!");
+    form->folderField->setText(folder.path());
+    click(form, "&Verifica");
+    ASSERT_EQ(form->grid->dataRowCount(), 4);
+    // bom.NSP: BIANCHI; spesometro.NSP: an unknown code, ROSSI; troncato.NSP refused naming its line.
+    EXPECT_EQ(form->grid->arrayValue(0, 8).toText(), "IMP2");
+    EXPECT_EQ(form->grid->arrayValue(1, 1).toInt(), 2);
+    EXPECT_EQ(form->grid->arrayValue(3, 3).toText(), "Riga 3 non valida: record troncato");
+    EXPECT_EQ(form->grid->rowStyle(3), "ko");
+
+    form->grid->setArrayValue(1, 0, Value(true));
+    click(form, "&Conferma");
+    EXPECT_EQ(lastShown(), "Attenzione: Non è possibile importare la riga 2\nCliente non riconosciuto!");
+    form->grid->setArrayValue(1, 0, Value(false));
+    edit(form->grid, 2, 6, "0");  // ROSSI without a price
+    prompter_.answers = {PromptAnswer::No};
+    click(form, "&Conferma");
+    EXPECT_TRUE(lastShown().startsWith("Attenzione: ci sono n. 1 servizi con prezzo unitario non definito!"));
+    EXPECT_EQ(services("IMP1"), 0);
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(lastShown(), "Sono stati inseriti 2 servizi in 'Gestione servizi'.");
+    EXPECT_EQ(services("IMP1"), 1);
+    EXPECT_EQ(services("IMP2"), 1);
+
+    // Options page: F6 reaches it, its Conferma saves the codes only.
+    pressF6(form);
+    EXPECT_EQ(form->pages().shownPage(), 2);
+    form->serviceFields[3]->setText("cons");
+    click(form, "&Conferma");
+    EXPECT_EQ(lastShown(), "Salvataggio effettuato!");
+    EXPECT_EQ(company().query("SELECT str1 FROM Tabelle WHERE Cat = 'ENTR' AND Cod = 'LI'").text("str1"), "CONS");
+    pressF6(form);
+    EXPECT_EQ(form->pages().shownPage(), 1);
+    EXPECT_EQ(SessionSetting("ImportEntratel", "path"), folder.path());
+}
+
+TEST_P(ServicesImportWindows, PayrollIsCheckedImportedAndItsLogShown) {
+    QTemporaryDir logs;
+    auto* form = open<services::frmServiziOpt>("zaru\\utilita");
+    ASSERT_TRUE(form);
+    form->logFolder = logs.path();
+    EXPECT_EQ(form->yearField->text(), "2026");  // May: the previous month's year
+    for (const auto& [year, refused] : {std::pair{"1989", true}, {"2101", true}}) {
+        form->yearField->setText(QString::fromLatin1(year));
+        const qsizetype before = prompter_.shown.size();
+        click(form, "&Conferma");
+        EXPECT_EQ(prompter_.since(before).contains("Anno non valido!"), refused) << year;
+    }
+    form->yearField->setText("2025");
+    form->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
+    form->startLineField->setText("1");
+    click(form, "Aggiorna anteprima file");
+    EXPECT_EQ(form->grid->dataRowCount(), 6);
+    form->selectColumn(5);
+    EXPECT_FALSE(form->serviceField->isEnabled());
+    EXPECT_FALSE(form->associateButton->isEnabled());
+    form->selectColumn(6);
+    ASSERT_TRUE(form->serviceField->isEnabled());
+    form->serviceField->setText("cons");
+    click(form, "Associa");
+    EXPECT_EQ(company().query("SELECT str1 FROM Tabelle WHERE Cat = 'TSVN' AND Cod = 'COL_06'").text("str1"), "CONS");
+
+    // From line 1 the header is a data line: its period blocks the import.
+    ModalCloser closer;
+    click(form, "&Conferma");
+    EXPECT_EQ(services("IMP1"), 0);
+    QFile log(QDir(logs.path()).filePath("imp.tesvana.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("   Periodo non riconosciuto (Periodo)\r\n"));
+    log.close();
+
+    form->startLineField->setText("2");
+    click(form, "Aggiorna anteprima file");
+    prompter_.answers = {PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(services("IMP1"), 3);  // gennaio, febbraio, 13a
+    EXPECT_EQ(services("IMP2"), 1);
+    EXPECT_EQ(company().query("SELECT Data FROM Servizi WHERE Codice = 'IMP2'").dateTime("Data").date(), QDate(2025, 12, 31));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("CLIENTE IMP1-ROSSI SRL\r\n"));
+}
+
+// On a 1366x768 screen each window fits the window area with its buttons in view.
+TEST_P(ServicesImportWindows, EachWindowFitsTheScreen) {
+    window_.show();
+    window_.setGeometry(QRect(0, 0, 1366, 768));
+    QCoreApplication::processEvents();
+    const QSize area = window_.mdiArea()->viewport()->size();
+    const QList<QWidget*> forms = {open<services::frmServiziAuto>("zaru\\serviziauto"),
+                                   open<services::frmImpEntratel>("zaru\\importentratel"),
+                                   open<services::frmServiziOpt>("zaru\\utilita")};
+    for (QWidget* form : forms) {
+        ASSERT_TRUE(form);
+        const QSize needed = form->minimumSizeHint();
+        EXPECT_LE(needed.width(), area.width()) << form->objectName().toStdString();
+        EXPECT_LE(needed.height(), area.height()) << form->objectName().toStdString();
+        QPushButton* exit = form->findChild<QPushButton*>("&Esci");
+        ASSERT_TRUE(exit);
+        const QPoint corner = exit->mapTo(window_.mdiArea()->viewport(), QPoint(exit->width(), exit->height()));
+        EXPECT_LE(corner.y(), area.height()) << form->objectName().toStdString();
+        EXPECT_LE(corner.x(), area.width()) << form->objectName().toStdString();
+    }
+}
+
+VELMARP_ON_BOTH_ENGINES(ServicesImportWindows);
+
+}  // namespace
+}  // namespace velmarp::test

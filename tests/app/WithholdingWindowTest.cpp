@@ -1,0 +1,200 @@
+// The withholding-tax window reached through its four menu keys on the
+// demonstration company: the frame and defaults of each mode, the field
+// checks, the client lookup and the registration of a payment.
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "dialogs/ModalRunner.h"
+#include "forms/FieldListOpener.h"
+#include "support/PdfText.h"
+#include "windows/frmPrint.h"
+#include "withholding/frmMngF24.h"
+
+namespace velmarp::test {
+namespace {
+
+using collections::frmMngF24;
+
+class WithholdingWindow : public ProgramSession {
+protected:
+    QList<frmMngF24*> windows() {
+        QList<frmMngF24*> out;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<frmMngF24*>(sub->widget())) out << w;
+        return out;
+    }
+    frmMngF24* open(const QString& key) {
+        const qsizetype before = windows().size();
+        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(windows().size(), before + 1) << key.toStdString();
+        return windows().isEmpty() ? nullptr : windows().last();
+    }
+    QStringList entries() {
+        QStringList out;
+        db::Recordset rs = app().cnn->query(QStringLiteral("SELECT CodAnag, CodCau, Stato, Estremi FROM Ritenute "
+                                                           "ORDER BY ID"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << QStringLiteral("%1 %2 %3 %4").arg(rs.text("CodAnag"), rs.text("CodCau"), rs.text("Stato"),
+                                                     rs.text("Estremi")).trimmed();
+        return out;
+    }
+};
+
+TEST_P(WithholdingWindow, EachKeyOpensItsModeWithItsDefaults) {
+    login();
+    struct Case {
+        const char* key;
+        int mode;
+        const char* caption;
+        std::vector<std::pair<const char*, const char*>> defaults;
+    } cases[] = {
+        {"contab\\modf24", 0, "Prepara dati per mod. F24",
+         {{"txt(0)", "01/05/2026"}, {"txt(1)", "31/05/2026"}, {"txt(2)", "04/05/2026"}}},
+        {"contab\\regf24", 1, "Registra versamenti per mod. F24", {{"txt(3)", "04/05/2026"}, {"txt(4)", ""}}},
+        {"contab\\certificazioni", 2, "Stampa certificazioni",
+         {{"txt(6)", "01/01/2026"}, {"txt(7)", "31/12/2026"}, {"txt(5)", "04/05/2026"}}},
+        {"zaru\\certif", 3, "Stampa auto-certificazioni",
+         {{"txt(9)", "01/01/2026"}, {"txt(8)", "31/12/2026"}, {"txt(11)", ""}, {"txt(12)", ""}, {"txt(10)", "04/05/2026"}}},
+    };
+    for (const Case& c : cases) {
+        frmMngF24* w = open(QString::fromLatin1(c.key));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->Mode, c.mode);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        for (int m = 0; m < 4; ++m) EXPECT_EQ(w->frame(m)->isVisibleTo(w), m == c.mode) << c.key << " frame " << m;
+        for (const auto& [key, value] : c.defaults)
+            EXPECT_EQ(w->text(QString::fromLatin1(key)), QString::fromLatin1(value)) << c.key << " " << key;
+        EXPECT_LE(w->width(), 1366);
+        EXPECT_LE(w->height(), 768);
+    }
+    // A new window for each command.
+    open(QStringLiteral("contab\\modf24"));
+    EXPECT_EQ(windows().size(), 5);
+    frmMngF24* last = windows().last();
+    last->exitButton()->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows().size(), 4);
+}
+
+TEST_P(WithholdingWindow, RegistrationNeedsTheDetailsThenMovesThePreparedEntries) {
+    login();
+    frmMngF24* w = open(QStringLiteral("contab\\regf24"));
+    ASSERT_TRUE(w);
+    const QStringList before = entries();
+    w->setText(QStringLiteral("txt(3)"), QStringLiteral("16/02/2026"));
+    const qsizetype shown = prompter_.shown.size();
+    w->Confirm();
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(prompter_.since(shown).size(), 1);  // the required field
+
+    w->setText(QStringLiteral("txt(4)"), QStringLiteral("F24 del 16/02/2026"));
+    w->Confirm();
+    EXPECT_EQ(prompter_.shown.last(), QStringLiteral("Aggiornamento eseguito con successo!"));
+    EXPECT_EQ(entries(), (QStringList{"000001 A 0", "000001 A 9 F24 del 16/02", "000001 M 9 F24 del 16/02/2026",
+                                      "000002 A 0", "000002 M 9 F24 del 16/02/2026", "000002 M 9 F24 del 16/02"}));
+}
+
+TEST_P(WithholdingWindow, ClientCodesAreUpperCasedAndLookedUp) {
+    login();
+    frmMngF24* w = open(QStringLiteral("zaru\\certif"));
+    ASSERT_TRUE(w);
+    QWidget* from = w->control(QStringLiteral("txt(11)"));
+    const QString code = app().cnn->query(QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient ORDER BY cmclcodcli"))
+                             .text(QStringLiteral("cmclcodcli"));
+    const QString name = app().cnn->query(QStringLiteral("SELECT cmclragsoc FROM TbClient WHERE cmclcodcli = ?"),
+                                          {Value(code)})
+                             .text(QStringLiteral("cmclragsoc"));
+    w->setText(QStringLiteral("txt(11)"), code.toLower());
+    EXPECT_TRUE(w->Validate(0, from));
+    EXPECT_EQ(w->text(QStringLiteral("txt(11)")), code.toUpper());
+    EXPECT_EQ(w->text(QStringLiteral("pnl(0)")), name);
+
+    const qsizetype shown = prompter_.shown.size();
+    w->setText(QStringLiteral("txt(11)"), QStringLiteral("NONCE"));
+    EXPECT_FALSE(w->Validate(0, from));
+    EXPECT_EQ(prompter_.since(shown).size(), 1);
+    w->setText(QStringLiteral("txt(11)"), QStringLiteral("12345678901"));
+    EXPECT_FALSE(w->Validate(0, from));  // at most 10 characters
+
+    // The list key opens the clients' list on the field.
+    forms::FieldList list;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& opened, int, int) {
+        list = opened;
+        qobject_cast<QLineEdit*>(control)->setText(code);
+        return true;
+    });
+    w->Browse(w->control(QStringLiteral("txt(12)")));
+    forms::SetFieldListOpener({});
+    EXPECT_EQ(list.title, QStringLiteral("Clienti"));
+    EXPECT_EQ(app().cnn->query(list.source).recordCount(),
+              app().cnn->query(QStringLiteral("SELECT cmclcodcli FROM TbClient WHERE COALESCE(Stato, 0) IN (0, -3)"))
+                  .recordCount());
+    EXPECT_EQ(w->text(QStringLiteral("txt(12)")), code);
+}
+
+TEST_P(WithholdingWindow, PreparationProvisionalThenDefinitive) {
+    login();
+    frmMngF24* w = open(QStringLiteral("contab\\modf24"));
+    ASSERT_TRUE(w);
+    const QStringList before = entries();
+    w->Confirm();
+    EXPECT_EQ(prompter_.shown.last(),
+              QStringLiteral("Elaborazione provvisoria: 2 ritenute da preparare per il versamento del 04/05/2026."));
+    EXPECT_EQ(entries(), before);
+
+    qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(1)")))->setChecked(true);
+    w->Confirm();
+    EXPECT_EQ(prompter_.shown.last(), QStringLiteral("Ritenute preparate per il versamento del 04/05/2026: 2."));
+    EXPECT_EQ(entries(), (QStringList{"000001 A 5", "000001 A 9 F24 del 16/02", "000001 M 5", "000002 A 5",
+                                      "000002 M 5", "000002 M 9 F24 del 16/02"}));
+}
+
+TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
+    login();
+    frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
+    ASSERT_TRUE(w);
+    qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("certificazioni.pdf"));
+    {
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+            print.chooseTile(3);
+            print.pdfPathField().setText(pdf);
+            print.openPdfBox().setChecked(false);
+            print.confirm();
+            return dialog.result();
+        });
+        w->Confirm();
+    }
+    const QString text = PdfText(pdf).simplified();
+    for (const char* expected :
+         {"Certificazione n. 1", "Percipiente: 000001 Studio Gialli", "Certificazione n. 2",
+          "Percipiente: 000002 Dott. Marco Neri", "Compensi pagati nel periodo: 01/01/2026 - 31/12/2026",
+          "102 05/01/2026 800,00 0,00 20,00 160,00 0,00 0,00 640,00",
+          "Totale causale 1.800,00 50,00 360,00 0,00 0,00 1.490,00", "103/A 10/01/2026 500,00",
+          "Data certificazione: 04/05/2026"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'CE' "
+                                              "AND CTEsercizio = ?"),
+                               {Value(app().context().Esercizio)})
+                  .integer(QStringLiteral("CTUltimoNumero")),
+              3);
+}
+
+VELMARP_ON_BOTH_ENGINES(WithholdingWindow);
+
+}  // namespace
+}  // namespace velmarp::test

@@ -1,0 +1,186 @@
+// Reminder letters e-mailed to the local SMTP server: one message per client
+// with only its instalments, levels and note lines recorded only for the
+// letters the server took, clients without an address skipped, and the bank
+// lines the letters print.
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "call/cReport.h"
+#include "collections/ScheduleFixture.h"
+#include "db/Connection.h"
+#include "mail/Mailer.h"
+#include "reminders/PaymentReminders.h"
+#include "secrets/FileSecretStore.h"
+#include "support/LocalServer.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPrompter.h"
+
+namespace velmarp::collections {
+namespace {
+
+class ReminderMails : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
+        db::Connection& c = db.connection();
+        c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclemail) VALUES "
+                                 "('000003', 'Neri: Studio/Associato', 'rifiuta@example.test'), "
+                                 "('000004', 'Verdi Anna', 'verdi@example.test')"));
+        c.execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, Agenzia, Codice_ABI, "
+                                 "Codice_CAB, IBAN, CIN, CC) VALUES ('BPM01', 'Banca \"Popolare\" di Milano', "
+                                 "'Ag. 3', '05034', '01600', 'IT60', 'X', '000000123456')"));
+        ids.push_back(db.add({1, 1, QDate(2026, 3, 1), "100"}));
+        ids.push_back(db.add({1, 2, QDate(2026, 3, 31), "150"}));
+        ids.push_back(db.add({2, 1, QDate(2026, 3, 1), "80", "000002"}));
+        ids.push_back(db.add({3, 1, QDate(2026, 3, 1), "60", "000003"}));
+        ids.push_back(db.add({4, 1, QDate(2026, 3, 1), "40", "000004"}));
+        ids.push_back(db.add({5, 1, QDate(2026, 3, 1), "20", "000004"}));  // ticked but hidden by a filter
+
+        MailSettings settings;
+        settings.timeoutSeconds = 20;
+        settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio"),
+                                     QStringLiteral("127.0.0.1"), smtp.port(), MailTlsMode::None, QString()});
+        secrets = std::make_unique<FileSecretStore>(secretsDir.path());
+        mailer = std::make_unique<Mailer>(settings, *secrets);
+        report = reports::CreateReportObject(db.connection(), QString(), mailer.get(), nullptr);
+    }
+    ReminderRun run(std::vector<long long> ticked) {
+        ReminderRun r;
+        r.kind = QStringLiteral("SOLLECITO1");
+        r.bankCode = QStringLiteral("BPM01");
+        r.ticked = std::move(ticked);
+        r.reportsPath = reportsDir.path();
+        r.tempFolder = temp.path();
+        return r;
+    }
+    QJsonObject message(int n) const {
+        QFile f(spool.filePath(QStringLiteral("%1.json").arg(n)));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    QString letterText(int n) {
+        const QJsonArray parts = message(n).value("parts").toArray();
+        if (parts.size() < 2) return QString();
+        const QString path = temp.filePath(QStringLiteral("letter%1.pdf").arg(n));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray::fromBase64(parts[1].toObject().value("data").toString().toLatin1()));
+        f.close();
+        return test::PdfText(path);
+    }
+    std::string level(long long id) {
+        db::Recordset rs = db.connection().query(
+            QStringLiteral("SELECT Sollecito, Note FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
+        return std::to_string(rs.integer("Sollecito")) + '|' +
+               (rs.value("Note").isNull() ? std::string("null") : rs.text("Note").toStdString());
+    }
+
+    QTemporaryDir spoolDir;
+    QString spoolPath = spoolDir.path();
+    QDir spool{spoolPath};
+    test::LocalServer smtp{QStringLiteral("smtp_server.py"),
+                           {QStringLiteral("--spool"), spoolPath, QStringLiteral("--refuse"),
+                            QStringLiteral("rifiuta@example.test")}};
+    test::ScheduleDatabase db{GetParam()};
+    QTemporaryDir secretsDir, reportsDir, temp;
+    std::unique_ptr<FileSecretStore> secrets;
+    std::unique_ptr<Mailer> mailer;
+    std::unique_ptr<reports::cReport> report;
+    test::ScriptedPrompter prompts;
+    std::vector<long long> ids;
+};
+
+TEST_P(ReminderMails, OneLetterPerClientRecordedOnlyWhenTheServerTookIt) {
+    prompts.answer(PromptAnswer::Yes)   // four clients: go
+        .answer(PromptAnswer::Ok)       // Bianchi has no address
+        .answer(PromptAnswer::Ok)       // the mail layer's error for Neri
+        .answer(PromptAnswer::Yes);     // go on after Neri
+    ASSERT_TRUE(SendReminderMails(db.context(), *report, run({ids[0], ids[1], ids[2], ids[3], ids[4]})));
+    ASSERT_EQ(prompts.asked().size(), 4u);
+    EXPECT_TRUE(prompts.asked()[0].text.startsWith(
+        QStringLiteral("Verranno inviati 4 messaggi tramite l'account di posta configurato\n")));
+    EXPECT_EQ(prompts.asked()[1].text, QStringLiteral("Cliente : 000002 - Bianchi S.r.l.\r\n"
+                                                      "Indirizzo E-mail non definito in anagrafica!"));
+    EXPECT_EQ(prompts.asked()[3].text, QStringLiteral("Impossibile inviare il messaggio al cliente Neri: "
+                                                      "Studio/Associato !\r\nProseguire con gli invii successivi?"));
+
+    // Rossi, then Verdi: each letter lists only that client's instalments.
+    EXPECT_EQ(message(1).value("rcpt_tos").toArray(), QJsonArray({"rossi@example.test"}));
+    EXPECT_EQ(message(1).value("subject").toString(), QStringLiteral("Sollecito pagamenti"));
+    EXPECT_EQ(message(2).value("rcpt_tos").toArray(), QJsonArray({"verdi@example.test"}));
+    EXPECT_TRUE(message(3).isEmpty());
+    const QString rossi = letterText(1);
+    EXPECT_TRUE(rossi.contains(QStringLiteral("Fattura n. 1"))) << rossi.toStdString();
+    EXPECT_FALSE(rossi.contains(QStringLiteral("Fattura n. 4")));
+    EXPECT_TRUE(rossi.contains(QStringLiteral("Banca \"Popolare\" di Milano")));
+    EXPECT_TRUE(rossi.contains(QStringLiteral("IBAN: IT60X0503401600000000123456")));
+    const QString verdi = letterText(2);
+    EXPECT_TRUE(verdi.contains(QStringLiteral("Fattura n. 4")));
+    EXPECT_FALSE(verdi.contains(QStringLiteral("Fattura n. 5")));  // hidden, so not ticked
+    EXPECT_FALSE(verdi.contains(QStringLiteral("Fattura n. 1")));
+
+    const std::string line = "Sollecito inviato il 15/06/2026 10:30 a ";
+    EXPECT_EQ(level(ids[0]), "1|" + line + "rossi@example.test");
+    EXPECT_EQ(level(ids[1]), "1|" + line + "rossi@example.test");
+    EXPECT_EQ(level(ids[2]), "0|null");  // no address
+    EXPECT_EQ(level(ids[3]), "0|null");  // refused by the server
+    EXPECT_EQ(level(ids[4]), "1|" + line + "verdi@example.test");
+    EXPECT_EQ(level(ids[5]), "0|null");
+    EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("LetteraSollecito_*")}).isEmpty());
+
+    // A second letter raises the level and adds a line.
+    db.clock.set(QDateTime(QDate(2026, 6, 20), QTime(9, 5)));
+    prompts.answer(PromptAnswer::Yes);
+    ASSERT_TRUE(SendReminderMails(db.context(), *report, run({ids[0]})));
+    EXPECT_EQ(level(ids[0]), "2|" + line + "rossi@example.test\r\nSollecito inviato il 20/06/2026 09:05 a "
+                                           "rossi@example.test");
+    EXPECT_EQ(level(ids[1]), "1|" + line + "rossi@example.test");
+}
+
+TEST_P(ReminderMails, NothingIsSentWithoutBankConfirmationOrTickedRows) {
+    struct Case {
+        const char* bank;
+        std::vector<int> ticked;
+        std::vector<PromptAnswer> answers;
+        const char* lastMessage;
+    };
+    const std::vector<Case> cases = {
+        {"", {0}, {PromptAnswer::Ok}, "E' necessario specificare una banca per il recupero del credito!"},
+        {"BPM01", {}, {PromptAnswer::Ok}, "Nessun invio da effettuare!"},
+        {"BPM01", {0}, {PromptAnswer::No, PromptAnswer::Ok}, "Nessun invio effettuato!"},
+    };
+    for (const Case& k : cases) {
+        test::ScriptedPrompter local;
+        for (PromptAnswer a : k.answers) local.answer(a);
+        std::vector<long long> ticked;
+        for (int i : k.ticked) ticked.push_back(ids[size_t(i)]);
+        ReminderRun r = run(ticked);
+        r.bankCode = QString::fromLatin1(k.bank);
+        EXPECT_FALSE(SendReminderMails(db.context(), *report, r));
+        ASSERT_FALSE(local.asked().empty());
+        EXPECT_EQ(local.asked().back().text, QString::fromLatin1(k.lastMessage));
+        EXPECT_EQ(level(ids[0]), "0|null");
+    }
+    if (!prompts.asked().empty()) ADD_FAILURE() << "unexpected prompt";
+    EXPECT_TRUE(message(1).isEmpty());
+}
+
+TEST(BankLines, OneFormulaTextWhateverTheBankName) {
+    test::ScheduleDatabase db{db::Engine::SQLite};
+    db.connection().execute(QStringLiteral(
+        "INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, Codice_ABI, Codice_CAB, IBAN, CIN, CC) VALUES "
+        "('B1', 'Banca \"del\" Borgo', '01', '02', 'IT00', 'A', '99')"));
+    EXPECT_EQ(BankInfoText(db.connection(), QStringLiteral("B1")),
+              QStringLiteral("\"Banca \"\"del\"\" Borgo\" & Chr(13) & \"ABI: 01    CAB: 02\" & Chr(13) & "
+                             "\"IBAN: IT00A010299\""));
+    EXPECT_TRUE(BankInfoText(db.connection(), QStringLiteral("NOPE")).isEmpty());
+}
+
+VELMARP_ON_BOTH_ENGINES(ReminderMails);
+
+}  // namespace
+}  // namespace velmarp::collections

@@ -1,0 +1,268 @@
+// The schedule view and the instalment editor reached through their keys on
+// the program's dispatcher: pages, filters, totals, popup actions, the
+// selection of visible rows, the editor's locks and saves.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "CollectionsCommands.h"
+#include "collections/ScheduleFixture.h"
+#include "call/cReport.h"
+#include "db/Connection.h"
+#include "dialogs/ModalRunner.h"
+#include "db/LookupConnection.h"
+#include "dispatch/Dispatcher.h"
+#include "grid/DataGrid.h"
+#include "schedule/ScheduleRows.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPrompter.h"
+#include "windows/frmPrint.h"
+#include "windows/frmScadRata.h"
+#include "windows/frmScadView.h"
+
+namespace velmarp::collections {
+namespace {
+
+class ScheduleWindows : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        db.host.company = &db.connection();
+        db::SetLookupConnection(&db.connection());
+        db.host.Session().UserName = QStringLiteral("mario");
+        db.host.Session().IDPC = QStringLiteral("PC1");
+        db.host.run = [this](const QString& key) { return dispatcher.RunCommand(key); };
+        RegisterCollectionsCommands(dispatcher);
+        ids.push_back(db.add({1, 1, QDate(2026, 3, 1), "100"}));
+        ids.push_back(db.add({1, 2, QDate(2026, 6, 1), "100.50"}));
+        ids.push_back(db.add({2, 1, QDate(2026, 4, 1), "80", "000002", "C", "30"}));
+        ids.push_back(db.add({3, 1, QDate(2026, 2, 1), "70", "000001", "C", "70", true}));
+        ids.push_back(db.add({4, 1, QDate(2026, 2, 1), "40", "000002", "C", "0", false, true}));
+    }
+    void TearDown() override {
+        if (frmScadView* w = OpenScheduleViewWindow()) delete w;
+        db::SetLookupConnection(nullptr);
+    }
+    frmScadView& view() {
+        frmScadView* w = OpenScheduleViewWindow();
+        EXPECT_TRUE(w);
+        return *w;
+    }
+    std::vector<long long> shownIds(DataGrid& grid) {
+        std::vector<long long> out;
+        const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
+        for (int r = 0; r < grid.displayRowCount(); ++r)
+            if (!grid.isRowHidden(r)) out.push_back(grid.arrayValue(grid.rowDataIndex(r), id).toInt());
+        return out;
+    }
+    void select(DataGrid& grid, std::initializer_list<int> rows) {
+        grid.setCurrentCell(*rows.begin(), 0);
+        grid.clearSelection();
+        for (int r : rows)
+            grid.selectionModel()->select(grid.model()->index(r, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // Runs `key` while `onEditor` acts on the modal editor it opens.
+    void withEditor(const QString& key, const std::function<void(frmScadRata&)>& onEditor) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<frmScadRata*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            seen = true;
+            onEditor(*editor);
+            if (editor->isVisible()) editor->reject();
+        });
+        EXPECT_TRUE(dispatcher.RunCommand(key));
+        EXPECT_TRUE(seen) << key.toStdString();
+    }
+    db::Recordset row(long long id) {
+        return db.connection().query(QStringLiteral("SELECT * FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
+    }
+
+    test::ScheduleDatabase db{GetParam()};
+    Dispatcher dispatcher{[this](const QString& key) { return db.host.KeyRights(key); }};
+    test::ScriptedPrompter prompts;
+    std::vector<long long> ids;
+};
+
+TEST_P(ScheduleWindows, KeysOpenOneViewOnThePageAndClient) {
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    EXPECT_EQ(w.pageKey(), QStringLiteral("cli"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(2)")), QStringLiteral("60"));
+    EXPECT_EQ(shownIds(w.scheduleGrid()), (std::vector<long long>{ids[4], ids[0], ids[2], ids[1]}));
+    EXPECT_EQ(w.totalText(0, 0), QStringLiteral("320,50"));
+    EXPECT_EQ(w.totalText(0, 1), QStringLiteral("30,00"));
+    EXPECT_EQ(w.totalText(0, 2), QStringLiteral("290,50"));
+
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview\\C\\000002")));
+    EXPECT_EQ(&view(), &w);
+    EXPECT_EQ(shownIds(w.scheduleGrid()), (std::vector<long long>{ids[4], ids[2]}));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Bianchi S.r.l."));
+
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview\\F")));
+    EXPECT_EQ(w.pageKey(), QStringLiteral("for"));
+}
+
+TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    DataGrid& grid = w.scheduleGrid();
+    GridFilter onlyRossi;
+    onlyRossi.name = QStringLiteral("codanag");
+    onlyRossi.columnKey = QStringLiteral("codanag");
+    onlyRossi.first = Value(QStringLiteral("000001"));
+    grid.addFilter(onlyRossi);
+    grid.applyFilters();
+    w.RunPopupKey(QString());  // the empty key recomputes the totals like any standard item
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("200,50"));
+    EXPECT_EQ(w.totalText(0, 0), QStringLiteral("320,50"));
+    select(grid, {1, 3});  // 000001's two rows once the others are hidden
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("200,50"));
+
+    ASSERT_TRUE(w.SaveSelection(kSelectionTable));
+    // Another workstation's selection is its own.
+    documents::DocumentContext other{db.connection(), QStringLiteral("anna"), QStringLiteral("PC2")};
+    ASSERT_TRUE(SaveSelection(other, kSelectionTable, {ids[2]}));
+    documents::DocumentContext mine{db.connection(), QStringLiteral("mario"), QStringLiteral("PC1")};
+    EXPECT_EQ(SelectionOf(mine, kSelectionTable), (std::vector<long long>{ids[0], ids[1]}));
+
+    QTemporaryDir dir;
+    EXPECT_GT(w.ExportGrid(dir.filePath(QStringLiteral("scadenze.xlsx"))), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scadenze.xlsx"))));
+}
+
+TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
+    QTemporaryDir reportsDir, out;
+    auto report = reports::CreateReportObject(db.connection(), QString(), nullptr, nullptr);
+    db.host.report = report.get();
+    db.host.Session().ReportsPath = reportsDir.path();
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    GridFilter onlyRossi;
+    onlyRossi.name = QStringLiteral("codanag");
+    onlyRossi.columnKey = QStringLiteral("codanag");
+    onlyRossi.first = Value(QStringLiteral("000001"));
+    w.scheduleGrid().addFilter(onlyRossi);
+    w.scheduleGrid().applyFilters();
+    struct Case {
+        const char* key;
+        std::vector<const char*> shown, hidden;
+    };
+    const std::vector<Case> cases = {
+        {"PRT001", {"Scadenziario clienti", "Fattura n. 1", "100,50", "200,50"}, {"Fattura n. 2", "Bianchi"}},
+        {"PRT002", {"Scadenziario clienti (totali)", "000001 - Rossi Mario", "200,50"}, {"Fattura n. 1", "Bianchi"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        const QString pdf = out.filePath(QString::fromLatin1(k.key) + QStringLiteral(".pdf"));
+        const ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& output = dynamic_cast<reports::frmPrint&>(dialog);
+            output.chooseTile(3);
+            output.pdfPathField().setText(pdf);
+            report->PDF_ShowUI = false;
+            output.confirm();
+            return dialog.result();
+        });
+        report->PDF_ShowUI = false;
+        EXPECT_EQ(w.Print(QString::fromLatin1(k.key)), 0);
+        const QString text = test::PdfText(pdf);
+        for (const char* s : k.shown) EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+        for (const char* s : k.hidden) EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << s;
+    }
+    documents::DocumentContext mine{db.connection(), QStringLiteral("mario"), QStringLiteral("PC1")};
+    EXPECT_EQ(SelectionOf(mine, kSelectionTable), (std::vector<long long>{ids[0], ids[1]}));
+    db.host.report = nullptr;
+}
+
+TEST_P(ScheduleWindows, PopupActionsGoThroughTheKeysAndReload) {
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.ShowPage(QStringLiteral("solleciti"));
+    // Over 60 days at 15 June: the suspended one (not ticked) and the March one.
+    EXPECT_EQ(shownIds(w.remindersGrid()), (std::vector<long long>{ids[4], ids[0], ids[2]}));
+    std::vector<PopupItem> items = w.PopupItems();
+    const QString remind = items.at(4).key;
+    EXPECT_EQ(remind, QStringLiteral("contab\\scadenzeexec\\SOLLECITA\\%1,%2").arg(ids[0]).arg(ids[2]));
+    prompts.answer(PromptAnswer::Yes);
+    w.RunPopupKey(remind);
+    EXPECT_EQ(prompts.asked().back().text, QStringLiteral("Sollecitare le rate selezionate?"));
+    EXPECT_EQ(row(ids[0]).integer("Sollecito"), 1);
+    EXPECT_EQ(row(ids[4]).integer("Sollecito"), 0);
+    const int level = w.remindersGrid().column(QStringLiteral("sollecito"))->dbIndex;
+    EXPECT_EQ(w.remindersGrid().arrayValue(1, level).toInt(), 1);  // reloaded
+
+    w.RunPopupKey(QStringLiteral("deselezionatutti"));
+    EXPECT_TRUE(w.VisibleSelection().empty());
+    w.RunPopupKey(QStringLiteral("selezionatutti"));
+    EXPECT_EQ(w.VisibleSelection().size(), 3u);
+}
+
+TEST_P(ScheduleWindows, EditorLocksByStateAndRights) {
+    struct Case {
+        int instalment;
+        const char* level;
+        bool dueDateLocked, paidLocked, settledEnabled, confirmEnabled;
+    };
+    const std::vector<Case> cases = {
+        {0, "", false, false, true, true},
+        {3, "", true, true, false, true},   // settled
+        {4, "", true, true, false, true},   // suspended
+        {0, "VIEW", true, true, false, false},
+    };
+    for (const Case& k : cases) {
+        db.host.level = QString::fromLatin1(k.level);
+        withEditor(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(ids[size_t(k.instalment)]),
+                   [&](frmScadRata& e) {
+                       const auto readOnly = [&](const char* key) {
+                           auto* box = qobject_cast<QLineEdit*>(e.control(QString::fromLatin1(key)));
+                           return !box || box->isReadOnly() || !box->isEnabled();
+                       };
+                       SCOPED_TRACE(k.instalment);
+                       EXPECT_EQ(readOnly("txt(0)"), k.dueDateLocked);
+                       EXPECT_EQ(readOnly("txt(8)"), k.paidLocked);
+                       EXPECT_TRUE(readOnly("txt(1)"));
+                       EXPECT_EQ(e.control(QStringLiteral("chk(0)"))->isEnabled(), k.settledEnabled);
+                       EXPECT_EQ(e.readOnly(), !k.confirmEnabled);
+                   });
+    }
+}
+
+TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
+    const QString key = QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(ids[0]);
+    withEditor(key, [](frmScadRata& e) {
+        auto* due = qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(0)")));
+        due->setText(QStringLiteral("01/09/2026"));
+        emit due->textEdited(due->text());
+        e.reject();  // "&Esci" keeps nothing
+    });
+    EXPECT_EQ(row(ids[0]).dateTime("DataScad").date(), QDate(2026, 3, 1));
+
+    withEditor(key, [](frmScadRata& e) {
+        auto* due = qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(0)")));
+        due->setText(QStringLiteral("01/09/2026"));
+        emit due->textEdited(due->text());
+        qobject_cast<QCheckBox*>(e.control(QStringLiteral("chk(2)")))->setChecked(true);
+        EXPECT_TRUE(e.Confirm());
+    });
+    db::Recordset saved = row(ids[0]);
+    EXPECT_EQ(saved.dateTime("DataScad").date(), QDate(2026, 9, 1));
+    EXPECT_TRUE(saved.boolean("Flg2"));
+    EXPECT_EQ(saved.integer("Sollecito"), 1);
+
+    withEditor(key, [this](frmScadRata& e) {
+        prompts.answer(PromptAnswer::Ok);  // the bank that does not exist
+        qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(12)")))->setText(QStringLiteral("NOBANK"));
+        EXPECT_FALSE(e.Confirm());
+    });
+    EXPECT_TRUE(row(ids[0]).text("BancaAppoggio").isEmpty());
+}
+
+VELMARP_ON_BOTH_ENGINES(ScheduleWindows);
+
+}  // namespace
+}  // namespace velmarp::collections
