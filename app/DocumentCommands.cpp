@@ -5,6 +5,7 @@
 
 #include "dispatch/Dispatcher.h"
 #include "editor/frmDoc.h"
+#include "send/DocSendState.h"
 #include "mainwindow/frmMain.h"
 
 namespace velmarp {
@@ -42,6 +43,15 @@ void RegisterDocumentCommands(Dispatcher& dispatcher, frmMain& window) {
         frame->move(0, 0);
         frame->resize(area.viewport()->size());
         doc->Init();
+        return true;
+    });
+    // "vendite\docinviato\<fiscal year>\<registration number>": a send recorded by hand.
+    dispatcher.registerCommand(QStringLiteral("vendite"), QStringLiteral("docinviato"), [](const Command& c) {
+        bool yearOk = false, numberOk = false;
+        const int esercizio = c.key.part(2).toInt(&yearOk);
+        const long long numero = c.key.part(3).toLongLong(&numberOk);
+        if (!yearOk || !numberOk) return false;
+        documents::DocInviato(esercizio, numero);
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The document editor's command key "documenti\<type>[\year\series\number]".
+// The document editor's command key "documenti\<type>[\year\series\number]" and the send
+// recorded by hand "vendite\docinviato\<fiscal year>\<registration number>".
 
 namespace velmarp {
 

@@ -45,6 +45,22 @@ void ProgramHostImpl::StatusText(const QString& text) { session_.app().AppMsg(te
 
 void ProgramHostImpl::Hint(const QString& text) { session_.app().Hint(text); }
 
+QString ProgramHostImpl::GetSetting(const QString& key, const QString& item) {
+    return session_.app().GetSetting(key, item);
+}
+
+void ProgramHostImpl::SaveSetting(const QString& key, const QString& item, const QString& value) {
+    session_.app().SaveSetting(key, item, value);
+}
+
+QString ProgramHostImpl::UserMailAddress() {
+    db::Connection* base = session_.app().cnnb.get();
+    if (!base) return {};
+    db::Recordset account = base->query(QStringLiteral("SELECT Email FROM Accounts WHERE Codice = ?"),
+                                        {Value(Session().UserName)});
+    return account.isEmpty() ? QString() : account.text(QStringLiteral("Email")).trimmed();
+}
+
 void ProgramHostImpl::ShowDataWindow(QWidget* form) { shell_.window().openChild(form); }
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }

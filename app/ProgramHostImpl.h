@@ -21,6 +21,9 @@ public:
     db::Connection* CompanyConnection() override;
     int EsercizioDaAnno(int calendarYear) override;
     int GetAnnoEsercizio(int esercizio) override;
+    QString GetSetting(const QString& key, const QString& item) override;
+    void SaveSetting(const QString& key, const QString& item, const QString& value) override;
+    QString UserMailAddress() override;
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
     void ShowDataWindow(QWidget* form) override;

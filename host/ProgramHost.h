@@ -58,6 +58,11 @@ public:
     virtual int EsercizioDaAnno(int calendarYear) { return 0; }
     // The calendar year of a fiscal-year number, 0 when it does not exist.
     virtual int GetAnnoEsercizio(int esercizio) { return 0; }
+    // The per-user settings store: an item of a key (empty when not set), and saving one.
+    virtual QString GetSetting(const QString& key, const QString& item) { return {}; }
+    virtual void SaveSetting(const QString& key, const QString& item, const QString& value) {}
+    // The e-mail address of the session user's account; empty when it has none.
+    virtual QString UserMailAddress() { return {}; }
     // Status bar (empty: "Pronto") and task-panel hint.
     virtual void StatusText(const QString& text) {}
     virtual void Hint(const QString& text) {}

@@ -121,6 +121,7 @@ void frmDoc::Init() {
     button(GeneraXml)->setEnabled(false);
     show();
     QApplication::processEvents();
+    GetAzioni();
     customArticleLookup_ =
         Host().RaiseHook({QStringLiteral("DocLookupArtCustom"), QVariant::fromValue<QObject*>(this)}) == 0;
     forms::SetControlText(control(QStringLiteral("txt(5)")), type_.DocSerie);

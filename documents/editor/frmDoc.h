@@ -22,6 +22,7 @@
 #include "engine/EditorEngine.h"
 #include "records/DocumentContext.h"
 #include "forms/DataForm.h"
+#include "actions/DocActions.h"
 #include "types/DocumentType.h"
 
 class QCheckBox;
@@ -75,6 +76,21 @@ public:
     // Move buttons: 0 first, 1 previous, 2 next, 3 last.
     void MoveDocument(int direction);
     void SetDataOraTrasporto();
+
+    // --- actions: the action menu, printing (frmDocActions.cpp) ---
+    // Rebuilds the action list; the Azioni button shows when it has entries.
+    void GetAzioni();
+    const std::vector<DocAction>& actions() const { return actions_; }
+    // Runs an action; an empty key first shows the action menu.
+    void ExecAzione(const QString& key);
+    // The print button: the type's reports in a menu, the document saved when editable, then PrintData.
+    void StampaDoc();
+    // Prints the stored document with the type's report of that number.
+    long PrintData(int reportIndex);
+    bool propertiesView() const { return propertiesView_; }
+    // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
+    void ExportDettaglio();
+    void ImportDettaglio();
 
     // --- the window's state ---
     const QString& rightsLevel() const { return rightsLevel_; }
@@ -137,6 +153,7 @@ private:
     void applyPayment();
     // The question on a party that is not active and the credit limit; false when the user declined.
     bool partyUsable(QString& message);
+    void recalcGridRow(int gridRow);
 
     TipoDocInfo type_;
     int annoDoc_ = 0;
@@ -162,6 +179,8 @@ private:
     std::vector<DocGridColumn> columns_;
     std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
     std::map<int, QString> articlesShown_;  // the article each grid row last showed
+    std::vector<DocAction> actions_;
+    bool propertiesView_ = false;
 
     QWidget* accounting_ = nullptr;
     QTabBar* tabs_ = nullptr;

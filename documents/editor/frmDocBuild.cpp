@@ -266,8 +266,11 @@ QWidget* frmDoc::buildButtons() {
         if (DataOK() && SaveData()) Clear(0);
     });
     connect(add(Pulisci, "&Pulisci", false), &QPushButton::clicked, this, [this] { Clear(0); });
-    add(Stampa, "&Stampa", true, QStringLiteral("Scegliere il tipo di report da stampare"));
-    add(Azioni, "&Azioni...", false)->hide();
+    connect(add(Stampa, "&Stampa", true, QStringLiteral("Scegliere il tipo di report da stampare")),
+            &QPushButton::clicked, this, [this] { StampaDoc(); });
+    QPushButton* azioni = add(Azioni, "&Azioni...", false);
+    azioni->hide();
+    connect(azioni, &QPushButton::clicked, this, [this] { ExecAzione(QString()); });
     add(GeneraXml, "Genera &XML...", false);
     static const char* const arrows[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {

@@ -15,14 +15,15 @@ struct ShippedType {
     int index;
     bool withholding, contribution, dueDates, newDocument;
     const char* newDocType;
+    const char* layout;  // the layout shipped in templates/
 };
 
 // PROF is processed into FATT once collected; every type numbers its own documents.
 constexpr ShippedType kTypes[] = {
-    {"PROF", "Notula pro-forma", "PF", 1, true, true, false, true, "FATT"},
-    {"NOTA", "Notula", "PA", 2, true, true, true, false, ""},
-    {"FATT", "Fattura", "FA", 3, true, true, true, false, ""},
-    {"NC", "Nota di credito", "NC", 4, true, true, true, false, ""},
+    {"PROF", "Notula pro-forma", "PF", 1, true, true, false, true, "FATT", "doc.proforma.rpt"},
+    {"NOTA", "Notula", "PA", 2, true, true, true, false, "", "doc.parcella.rpt"},
+    {"FATT", "Fattura", "FA", 3, true, true, true, false, "", "doc.fattura.rpt"},
+    {"NC", "Nota di credito", "NC", 4, true, true, true, false, "", "doc.notacredito.rpt"},
 };
 
 bool exists(db::Connection& c, const QString& sql, const std::vector<Value>& keys) {
@@ -42,16 +43,22 @@ void AddShippedDocumentTypes(db::Connection& c) {
                   {Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(1))});
     for (const ShippedType& type : kTypes) {
         const QString code = QString::fromLatin1(type.code);
-        if (exists(c, QStringLiteral("SELECT Codice FROM TipiDoc WHERE Codice = ?"), {Value(code)})) continue;
-        c.execute(QStringLiteral("INSERT INTO TipiDoc (Codice, Descrizione, Categoria, Indice, CodCauMag, CodDep, "
-                                 "DocSerie, GestioneRit, GestioneCPA, CauAmmesse, FlgNewDoc, NewDocTipo, NewDocCau, "
-                                 "TipoDocNum, FlgScadenze) VALUES (?, ?, ?, ?, 'VEN', '000', '', ?, ?, '|VEN|', ?, ?, ?, ?, ?)"),
-                  {Value(code), Value(QString::fromUtf8(type.description)), Value(QString::fromLatin1(type.category)),
-                   Value(type.index), Value(type.withholding), Value(type.contribution), Value(type.newDocument),
-                   Value(QString::fromLatin1(type.newDocType)),
-                   Value(type.newDocument ? QStringLiteral("VEN") : QString()), Value(code), Value(type.dueDates)});
-        c.execute(QStringLiteral("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str1a, Flags) VALUES (?, 'DOC', '1', '0', 0)"),
+        if (!exists(c, QStringLiteral("SELECT Codice FROM TipiDoc WHERE Codice = ?"), {Value(code)})) {
+            c.execute(QStringLiteral("INSERT INTO TipiDoc (Codice, Descrizione, Categoria, Indice, CodCauMag, CodDep, "
+                                     "DocSerie, GestioneRit, GestioneCPA, CauAmmesse, FlgNewDoc, NewDocTipo, NewDocCau, "
+                                     "TipoDocNum, FlgScadenze) VALUES (?, ?, ?, ?, 'VEN', '000', '', ?, ?, '|VEN|', ?, ?, ?, ?, ?)"),
+                      {Value(code), Value(QString::fromUtf8(type.description)), Value(QString::fromLatin1(type.category)),
+                       Value(type.index), Value(type.withholding), Value(type.contribution), Value(type.newDocument),
+                       Value(QString::fromLatin1(type.newDocType)),
+                       Value(type.newDocument ? QStringLiteral("VEN") : QString()), Value(code), Value(type.dueDates)});
+            c.execute(QStringLiteral("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str1a, Flags) VALUES (?, 'DOC', '1', '0', 0)"),
                   {Value(code)});
+        }
+        // A type without reports of its own prints with the shipped layout.
+        if (!exists(c, QStringLiteral("SELECT Codice FROM TipiDocExt WHERE Codice = ? AND Tipo = 'REPORT'"), {Value(code)}))
+            c.execute(QStringLiteral("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str50a, str255, Flags) "
+                                     "VALUES (?, 'REPORT', '1', ?, ?, 0)"),
+                      {Value(code), Value(QString::fromUtf8(type.description)), Value(QString::fromLatin1(type.layout))});
     }
     t.commit();
 }

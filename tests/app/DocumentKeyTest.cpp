@@ -1,15 +1,20 @@
 // The document editor reached as the program reaches it: a whole session on
 // the demonstration company, the program's wiring and host, and the command
-// key "documenti\<type>[\year\series\number]" through the dispatcher.
+// key "documenti\<type>[\year\series\number]" through the dispatcher; a
+// send recorded by hand through "vendite\docinviato\<fiscal year>\<number>".
 
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "editor/frmDoc.h"
+#include "send/frmLogInvio.h"
 #include "mainwindow/TaskPanel.h"
 
 namespace velmarp::test {
@@ -160,6 +165,27 @@ TEST_P(DocumentKey, RightsDecideTheButtonsFromTheMenuAndFromTheAdministrationLis
         EXPECT_EQ(listed->button(4)->isEnabled(), c.stampa) << c.level;
         closeAll();
     }
+}
+
+TEST_P(DocumentKey, TheSendKeyRecordsASendThroughItsDialog) {
+    login();
+    db::Connection& c = *app().cnn;
+    const int esercizio = app().context().Esercizio;
+    c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, TipoControparte) "
+              "VALUES (?, 9001, 'NOTA', '', 41, ?, 'C')",
+              {Value(esercizio), Value(QDate(2026, 4, 2))});
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<documents::frmLogInvio*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        title = dialog->record().Title;
+        qobject_cast<QLineEdit*>(dialog->control(QStringLiteral("txt(1)")))->setText(QStringLiteral("cliente@example.com"));
+        dialog->okButton()->click();
+    });
+    EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docinviato\\%1\\9001").arg(esercizio)));
+    EXPECT_EQ(title, QStringLiteral("Invio documento NOTA 41 del 02/04/2026"));
+    EXPECT_FALSE(c.query("SELECT DtInvio FROM MovMagTestata WHERE Numero = 9001").value(0).isNull());
+    EXPECT_EQ(c.query("SELECT InviatoA FROM Doc_MailLOG").text(QStringLiteral("InviatoA")), QStringLiteral("cliente@example.com"));
 }
 
 VELMARP_ON_BOTH_ENGINES(DocumentKey);

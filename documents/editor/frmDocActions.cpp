@@ -1,0 +1,102 @@
+// The editor's action menu and its print button.
+
+#include "ProgramHost.h"
+#include "actions/DocActions.h"
+#include "actions/DocPrintAction.h"
+#include "core/Prompt.h"
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+#include "menus/PopupMenus.h"
+
+#include <QPushButton>
+
+namespace velmarp::documents {
+
+using host::Host;
+
+namespace {
+
+const QString kNotYet = QStringLiteral("Funzione non ancora disponibile.");
+
+}  // namespace
+
+void frmDoc::GetAzioni() {
+    QStringList answers;
+    QVariant reply;
+    if (Host().RaiseHook({QStringLiteral("DocGetActions"), QVariant::fromValue<QObject*>(this)}, &reply) == 0)
+        answers = reply.toStringList();
+    actions_ = documents::GetAzioni(type_.FlgScadenze, answers);
+    button(doc_detail::Azioni)->setVisible(!actions_.empty());
+}
+
+void frmDoc::ExecAzione(const QString& requested) {
+    QString key = requested;
+    if (key.isEmpty()) {
+        const DocActionLists lists = ActionLists(actions_);
+        key = ShowPopupMenu(lists.keys, lists.captions, lists.icons);
+        if (key.isEmpty() || key == QLatin1String("pop\\cancel")) return;
+    }
+    const QString document = QStringLiteral("\\%1\\%2").arg(fiscalYear()).arg(text(QStringLiteral("txt(1)")).trimmed());
+    const auto runThenClear = [&](const QString& command) {
+        if (Host().RunCommand(command)) Clear(0);
+    };
+    if (key == QLatin1String("archivi\\dest")) {
+        Host().RunCommand(QStringLiteral("archivi\\dest\\%1\\%2")
+                              .arg(text(QStringLiteral("pnl(6)")).trimmed().toUpper(), text(QStringLiteral("txt(8)")).trimmed()));
+    } else if (key == QLatin1String("vendite\\doccambianumero")) {
+        runThenClear(QStringLiteral("vendite\\doccambianumero") + document);
+    } else if (key == QLatin1String("vendite\\docbloccadettaglio")) {
+        runThenClear(QStringLiteral("vendite\\bloccadettaglio") + document);
+    } else if (key == QLatin1String("vendite\\docsbloccadettaglio")) {
+        runThenClear(QStringLiteral("vendite\\sbloccadettaglio") + document);
+    } else if (key == QLatin1String("doc\\expdetail")) {
+        ExportDettaglio();
+    } else if (key == QLatin1String("doc\\impdetail")) {
+        ImportDettaglio();
+    } else if (key == QLatin1String("doc\\impservizi") || key == QLatin1String("doc\\mailto") ||
+               key == QLatin1String("vendite\\docdeletescad") || key == QLatin1String("doc\\doc2XML")) {
+        ShowMessage(kNotYet, windowTitle(), PromptIcon::Information);
+    } else {
+        const ExtensionAction action = SplitExtensionKey(key);
+        if (action.saveBefore && editable_) {
+            if (!DataOK() || !SaveData()) return;
+            modified_ = false;
+        }
+        const int answer = Host().RaiseHook({action.key, QVariant::fromValue<QObject*>(this)});
+        if (action.key == QLatin1String("PROPERTIES") && answer == -1) propertiesView_ = true;
+    }
+}
+
+void frmDoc::StampaDoc() {
+    if (type_.Reports.empty()) {
+        ShowMessage(QStringLiteral("Non è previsto alcun report per il documento corrente! Verificare nella procedura "
+                                   "'Tipi documenti'"),
+                    windowTitle(), PromptIcon::Information);
+        return;
+    }
+    QString keys, captions;
+    for (const TypeReport& r : type_.Reports) {
+        keys += QStringLiteral("%1;").arg(r.number, 3, 10, QLatin1Char('0'));
+        captions += r.title + QLatin1Char(';');
+    }
+    bool ok = false;
+    const int chosen = ShowPopupMenu(keys, captions).toInt(&ok);
+    if (!ok || chosen < 1 || chosen > 999) return;
+    if (editable_) {
+        if (!DataOK() || !SaveData()) return;
+        modified_ = false;
+    }
+    PrintData(chosen);
+}
+
+long frmDoc::PrintData(int reportIndex) {
+    const auto report = std::find_if(type_.Reports.begin(), type_.Reports.end(),
+                                     [&](const TypeReport& r) { return r.number == reportIndex; });
+    if (report == type_.Reports.end()) return 0;
+    const std::optional<DocPrintTarget> target =
+        ReadDocPrintTarget(fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong());
+    if (!target) return 0;
+    return PrintDocumentReport(*target, report->file);
+}
+
+}  // namespace velmarp::documents
