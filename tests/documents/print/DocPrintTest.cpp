@@ -468,7 +468,7 @@ TEST_P(DocPrintTest, ActionMenuEntriesByRightsTypeAndExtensions) {
 TEST_P(DocPrintTest, ExtensionActionsAndAFailingSaveBefore) {
     host_.extensionActions = {QStringLiteral("EXT1$SAVEBEFORE;Invia;"), QStringLiteral("PROPERTIES;Proprietà;")};
     document(1, "FATT", 12, "", false);
-    frmDoc& w = openEditor("FATT", 12);  // a stored document open for editing; its save refuses
+    frmDoc& w = openEditor("FATT", 12);  // a stored document open for editing
     ASSERT_FALSE(w.actions().empty());
     EXPECT_TRUE(w.button(80)->isVisibleTo(&w));
     const auto broadcast = [&](const char* name) {
@@ -478,6 +478,7 @@ TEST_P(DocPrintTest, ExtensionActionsAndAFailingSaveBefore) {
     };
     test::ScriptedPopups popups;
     popups.choose(QStringLiteral("EXT1$SAVEBEFORE"));
+    prompter_.answer(PromptAnswer::Cancel);  // the save stops at its contribution question
     w.ExecAzione(QString());
     EXPECT_EQ(broadcast("EXT1") + broadcast("EXT1$SAVEBEFORE"), 0) << "nothing broadcast after a failed save";
     w.ExecAzione(QStringLiteral("EXT2$altro"));
