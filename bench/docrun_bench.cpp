@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -154,34 +153,14 @@ void measure(const char* engine, db::Connection& c) {
     std::printf("docrun_generation_vs_plain_%s: %.2f x\n", engine, generation / plain);
 }
 
-std::unique_ptr<db::Connection> create(const db::ConnectionSettings& settings) {
-    auto c = db::OpenConnection(settings);
-    c->setCatalogue(&schema::CompanyCatalogue());
-    db::CreateDatabase(*c, schema::CompanyCatalogue());
-    return c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = dir.filePath("docrun.db");
-    settings.createIfMissing = true;
-    {
-        auto c = create(settings);
-        measure("sqlite", *c);
-    }
-    if (argc > 1) {
-        const bench::PostgresBenchDatabase database(QString::fromLocal8Bit(argv[1]), "velmarp_docrun_bench");
-        if (!database.settings()) {
-            std::printf("docrun_postgres_skipped: 1 flag\n");
-            return 0;
-        }
-        auto c = create(*database.settings());
-        measure("postgres", *c);
-    }
-    return 0;
+    return bench::RunOnBothEngines(argc, argv, QStringLiteral("velmarp_docrun_bench"),
+                                   [](db::Connection& c, const QString& engine) {
+                                       c.setCatalogue(&schema::CompanyCatalogue());
+                                       db::CreateDatabase(c, schema::CompanyCatalogue());
+                                       measure(qPrintable(engine), c);
+                                   });
 }

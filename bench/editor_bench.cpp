@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -112,35 +111,15 @@ void measure(const char* engine, db::Connection& c) {
     std::printf("editor_open_vs_plain_read_%s: %.1f x\n", engine, o / p);
 }
 
-std::unique_ptr<db::Connection> create(const db::ConnectionSettings& settings) {
-    auto c = db::OpenConnection(settings);
-    c->setCatalogue(&schema::CompanyCatalogue());
-    db::CreateDatabase(*c, schema::CompanyCatalogue());
-    return c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = dir.filePath("editor.db");
-    settings.createIfMissing = true;
-    {
-        auto c = create(settings);
-        measure("sqlite", *c);
-    }
-    if (argc > 1) {
-        const bench::PostgresBenchDatabase database(QString::fromLocal8Bit(argv[1]), "velmarp_editor_bench");
-        if (!database.settings()) {
-            std::printf("editor_postgres_skipped: 1 flag\n");
-            return 0;
-        }
-        auto c = create(*database.settings());
-        measure("postgres", *c);
-    }
-    return 0;
+    return bench::RunOnBothEngines(argc, argv, QStringLiteral("velmarp_editor_bench"),
+                                   [](db::Connection& c, const QString& engine) {
+                                       c.setCatalogue(&schema::CompanyCatalogue());
+                                       db::CreateDatabase(c, schema::CompanyCatalogue());
+                                       measure(qPrintable(engine), c);
+                                   });
 }

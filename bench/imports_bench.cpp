@@ -117,34 +117,15 @@ void measure(const char* engine, db::Connection& c, const QTemporaryDir& dir) {
     std::printf("imports_payroll_vs_inserts_%s: %.2f x\n", engine, (check + payrollImport) / plainPayroll);
 }
 
-std::unique_ptr<db::Connection> create(const db::ConnectionSettings& settings) {
-    auto c = db::OpenConnection(settings);
-    c->setCatalogue(&schema::CompanyCatalogue());
-    db::CreateDatabase(*c, schema::CompanyCatalogue());
-    return c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = dir.filePath("imports.db");
-    settings.createIfMissing = true;
-    {
-        auto c = create(settings);
-        measure("sqlite", *c, dir);
-    }
-    if (argc > 1) {
-        const bench::PostgresBenchDatabase database(QString::fromLocal8Bit(argv[1]), "velmarp_imports_bench");
-        if (!database.settings()) {
-            std::printf("imports_postgres_skipped: 1 flag\n");
-            return 0;
-        }
-        auto c = create(*database.settings());
-        measure("postgres", *c, dir);
-    }
-    return 0;
+    return bench::RunOnBothEngines(argc, argv, QStringLiteral("velmarp_imports_bench"),
+                                   [&](db::Connection& c, const QString& engine) {
+                                       c.setCatalogue(&schema::CompanyCatalogue());
+                                       db::CreateDatabase(c, schema::CompanyCatalogue());
+                                       measure(qPrintable(engine), c, dir);
+                                   });
 }
