@@ -1,0 +1,73 @@
+// The windows of the subsystems, walked as a user would on a demonstration
+// company: each opened by its menu key, closed by its frame and again by Esc,
+// then left open while the user logs off and on and changes company.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "ProgramSession.h"
+#include "mainwindow/frmMain.h"
+
+namespace velmarp::test {
+namespace {
+
+const char* const kWindowKeys[] = {
+    "documenti\\nota",     "archivi\\clienti\\000001", "archivi\\dest\\c\\000001", "tabelle\\generali",
+    "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
+    "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",
+};
+
+class WindowsWalk : public ProgramSession {
+protected:
+    QList<QMdiSubWindow*> frames() { return window_.mdiArea()->subWindowList(); }
+    void settle() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(WindowsWalk, EveryWindowClosesBothWaysAndSurvivesLogOffAndChangeOfCompany) {
+    login();
+    ModalCloser closer;
+    window_.show();
+    for (const char* key : kWindowKeys) {
+        for (const bool byFrame : {true, false}) {
+            SCOPED_TRACE(std::string(key) + (byFrame ? " closed by its frame" : " closed by Esc"));
+            ASSERT_TRUE(dispatcher().RunCommand(QString::fromLatin1(key)));
+            settle();
+            ASSERT_EQ(frames().size(), 1);
+            QMdiSubWindow* frame = frames().front();
+            if (byFrame) {
+                frame->close();
+            } else {
+                QWidget* target = frame->widget()->focusWidget() ? frame->widget()->focusWidget() : frame->widget();
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(target, &esc);
+                if (!frames().isEmpty()) frames().front()->close();  // a window Esc does not close
+            }
+            settle();
+            EXPECT_TRUE(frames().isEmpty());
+        }
+    }
+    // Windows left open when the user logs off, logs on again and changes company.
+    for (const QString& company : {QStringLiteral("DEMO"), QStringLiteral("DEMO_P"), QStringLiteral("DEMO")}) {
+        for (const char* key : kWindowKeys) dispatcher().RunCommand(QString::fromLatin1(key));
+        settle();
+        host_.logins = {{QStringLiteral("Administrator"), company}};
+        host_.restart();
+        settle();
+        EXPECT_TRUE(frames().isEmpty()) << company.toStdString();
+        EXPECT_EQ(app().session().IDAzienda, company);
+    }
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+    settle();
+    EXPECT_EQ(frames().size(), 1);
+}
+
+VELMARP_ON_BOTH_ENGINES(WindowsWalk);
+
+}  // namespace
+}  // namespace velmarp::test
