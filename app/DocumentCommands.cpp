@@ -12,7 +12,7 @@ namespace velmarp {
 
 namespace {
 
-// The editor already open for a type; one window per type through the key.
+// The editor already open for a type.
 QMdiSubWindow* openEditor(QMdiArea& area, const QString& type) {
     for (QMdiSubWindow* sub : area.subWindowList()) {
         auto* doc = qobject_cast<documents::frmDoc*>(sub->widget());
@@ -27,7 +27,11 @@ void RegisterDocumentCommands(Dispatcher& dispatcher, frmMain& window) {
     dispatcher.registerCommand(QStringLiteral("documenti"), QStringLiteral("*"), [&window](const Command& c) {
         QMdiArea& area = *window.mdiArea();
         const QString type = c.key.view().toUpper();
-        if (QMdiSubWindow* open = openEditor(area, type)) {
+        // A key naming a document always opens a new editor on it, so several
+        // documents can be open side by side; the bare key brings the type's
+        // editor forward.
+        const bool namesDocument = c.key.hasPart(4);
+        if (QMdiSubWindow* open = namesDocument ? nullptr : openEditor(area, type)) {
             open->showNormal();
             area.setActiveSubWindow(open);
             return true;

@@ -70,6 +70,12 @@ public:
     // with no main window it is shown on its own.
     virtual void ShowDataWindow(QWidget* form);
 
+    // The document print window preset for documents of one type and series
+    // from one number to another; false when the program has none.
+    virtual bool PresetDocumentPrint(const QString& type, const QString& series, long long from, long long to) {
+        return false;
+    }
+
     // --- The open company's objects ---
     // The report object; nullptr while no company is open.
     virtual reports::cReport* ReportObject() { return nullptr; }

@@ -70,4 +70,55 @@ std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection) 
     return out;
 }
 
+std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection, const QStringList& sourceTypes) {
+    std::vector<DocumentCandidate> out;
+    if (sourceTypes.isEmpty()) return out;
+    const db::Dialect& d = connection.dialect();
+    QStringList marks;
+    std::vector<Value> params;
+    for (const QString& type : sourceTypes) {
+        marks << QStringLiteral("?");
+        params.emplace_back(type);
+    }
+    connection.forEachRow(
+        QStringLiteral("SELECT h.ID, h.Esercizio, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.Stato, h.Contropartita, "
+                       "h.NrDest, p.%1, h.Riferimento, h.Pratica, h.Causale, h.c_Totale, h.CodPag, h.CodBanca, "
+                       "cp.str1, h.CodAgente, p.CodTipo, p.CodiceFatt, t.%2 "
+                       "FROM ((MovMagTestata h INNER JOIN qry_Anagrafiche p "
+                       "ON p.TipoControparte = h.TipoControparte AND p.Codice = h.Contropartita AND p.Dest = 0) "
+                       "LEFT JOIN qry_TabCP cp ON cp.Cod = h.CodPag) "
+                       "LEFT JOIN qry_TabTFAT t ON t.Cod = p.CodiceFatt "
+                       "WHERE h.TipoDoc IN (%3) AND %4 < 10 "
+                       "ORDER BY h.Esercizio, h.DataDoc, h.TipoDoc, h.SerieDoc, h.NumDoc, h.ID")
+            .arg(d.identifier(QStringLiteral("ragione sociale")), d.identifier(QStringLiteral("Desc")),
+                 marks.join(QStringLiteral(", ")), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0"))),
+        params, [&](const db::RowView& r) {
+            DocumentCandidate c;
+            c.id = db::IntegerOf(r.value(0));
+            c.esercizio = int(db::IntegerOf(r.value(1)));
+            c.tipoDoc = db::TextOf(r.value(2));
+            c.serieDoc = db::TextOf(r.value(3));
+            c.numDoc = db::IntegerOf(r.value(4));
+            c.dataDoc = db::DateTimeOf(r.value(5));
+            c.stato = int(db::IntegerOf(r.value(6)));
+            c.codAnag = db::TextOf(r.value(7));
+            c.nrDest = int(db::IntegerOf(r.value(8)));
+            c.ragSoc = db::TextOf(r.value(9));
+            c.riferimento = db::TextOf(r.value(10));
+            c.pratica = db::TextOf(r.value(11));
+            c.causale = db::TextOf(r.value(12));
+            c.cTotale = db::MoneyOf(r.value(13));
+            c.codPag = db::TextOf(r.value(14));
+            c.codBanca = db::TextOf(r.value(15));
+            c.tipoPag = db::TextOf(r.value(16));
+            c.codAgente = db::TextOf(r.value(17));
+            c.codTipo = db::TextOf(r.value(18));
+            const QString fatt = db::TextOf(r.value(19));
+            if (!fatt.isEmpty()) c.tipoFatt = fatt + QLatin1Char('-') + db::TextOf(r.value(20));
+            out.push_back(c);
+            return true;
+        });
+    return out;
+}
+
 }  // namespace velmarp::services

@@ -45,4 +45,24 @@ struct ServiceCandidate {
 // The open services, ordered by party code, date and ID.
 std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection);
 
+struct DocumentCandidate {
+    long long id = 0;
+    int esercizio = 0;
+    QString tipoDoc, serieDoc;
+    long long numDoc = 0;
+    QDateTime dataDoc;
+    int stato = 0;
+    QString codAnag;
+    int nrDest = 0;
+    QString ragSoc, riferimento, pratica, causale;
+    Money cTotale;
+    QString codPag, codBanca, tipoPag, codAgente, codTipo;
+    QString tipoFatt;  // invoicing type: code, "-", description
+};
+
+// The open documents (Stato below 10 or empty) of the source types whose
+// party is in the party list, ordered by fiscal year, date, type, series,
+// number and ID.
+std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection, const QStringList& sourceTypes);
+
 }  // namespace velmarp::services

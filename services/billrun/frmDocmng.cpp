@@ -5,11 +5,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ProgramHost.h"
 #include "billing/GenerationDateCheck.h"
 #include "billing/ServicesBilling.h"
 #include "billrun/BillingRunCandidates.h"
+#include "billrun/frmLog.h"
+#include "docrun/DocumentsGeneration.h"
+#include "docrun/SourceSelection.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "core/RunningOperation.h"
@@ -64,8 +68,68 @@ constexpr ColumnSpec kServiceColumns[] = {
     {"tipofatt", "Tipo fatt.", 2000, AlignLeft, GridType::Text, ""},
     {"id", "ID", 800, AlignRight, GridType::Double, ""},
 };
+constexpr ColumnSpec kDocumentColumns[] = {
+    {"selected", "", 450, AlignCentre, GridType::Boolean, ""},
+    {"esercizio", "Esercizio", 750, AlignLeft, GridType::Double, ""},
+    {"tipodoc", "Tipo doc", 900, AlignLeft, GridType::Text, ""},
+    {"seriedoc", "Serie", 500, AlignLeft, GridType::Text, ""},
+    {"numdoc", "Numero", 750, AlignRight, GridType::Double, ""},
+    {"datadoc", "Data", 1000, AlignLeft, GridType::Date, "dd/mm/yyyy"},
+    {"stato", "Stato", 500, AlignCentre, GridType::Double, ""},
+    {"codanag", "Cliente", 1050, AlignLeft, GridType::Text, ""},
+    {"nrdest", "Dest", 400, AlignRight, GridType::Double, ""},
+    {"ragsoc", "Ragione sociale", 2100, AlignLeft, GridType::Text, ""},
+    {"riferimento", "Riferimento", 2000, AlignLeft, GridType::Text, ""},
+    {"pratica", "Pratica", 1000, AlignLeft, GridType::Text, ""},
+    {"causale", "Causale", 850, AlignLeft, GridType::Text, ""},
+    {"c_totale", "Totale", 1000, AlignRight, GridType::Double, "#,0.00"},
+    {"codpag", "Pagamento", 950, AlignLeft, GridType::Text, ""},
+    {"codbanca", "Banca", 950, AlignLeft, GridType::Text, ""},
+    {"tipopag", "Tipo Pag.", 850, AlignLeft, GridType::Text, ""},
+    {"codagente", "Agente", 900, AlignLeft, GridType::Text, ""},
+    {"codtipo", "Tipologia", 900, AlignLeft, GridType::Text, ""},
+    {"tipofatt", "Tipo fatt.", 2000, AlignLeft, GridType::Text, ""},
+    {"id", "ID", 800, AlignRight, GridType::Double, ""},
+};
 constexpr int kSelected = 0;
-constexpr int kId = 13;
+
+template <size_t N>
+void DefineColumns(DataGrid& grid, const ColumnSpec (&specs)[N]) {
+    int dbIndex = 0;
+    for (const ColumnSpec& s : specs) {
+        GridColumn& c = grid.addColumn(QString::fromLatin1(s.key));
+        c.caption = QString::fromUtf8(s.caption);
+        c.width = s.width;
+        c.alignment = s.alignment;
+        c.valueType = s.valueType;
+        c.format = QString::fromLatin1(s.format);
+        c.dbIndex = dbIndex++;
+        c.readOnly = dbIndex > 1;
+        if (dbIndex == 1) c.editKind = EditCheckBox;
+        c.hidden = c.key == QLatin1String("id");
+    }
+    grid.applyColumnLayout();
+}
+
+// "... n. 2 nuovi documenti di tipo FATT e n. 1 di tipo NOTA in data ...":
+// every type the groups make, with its count, in order of first appearance.
+QString NewDocumentsQuestion(const DocSourceArray& sources, const QString& date) {
+    std::vector<std::pair<QString, int>> counts;
+    for (const DocSource& source : sources) {
+        if (source.leftOut() || !source.groupBreak) continue;
+        auto at = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == source.newDocTipo; });
+        if (at == counts.end())
+            counts.emplace_back(source.newDocTipo, 1);
+        else
+            ++at->second;
+    }
+    QString text = QStringLiteral("La procedura genererà automaticamente");
+    for (size_t k = 0; k < counts.size(); ++k)
+        text += (k == 0 ? QStringLiteral(" n. %1 nuovi documenti di tipo %2") : QStringLiteral(" e n. %1 di tipo %2"))
+                    .arg(counts[k].second)
+                    .arg(counts[k].first);
+    return text + QStringLiteral(" in data ") + date + QStringLiteral(". Proseguire?");
+}
 
 // As every window reads a level: no row restricts nothing.
 bool LevelAllowsRun(const QString& level) {
@@ -169,23 +233,6 @@ void frmDocmng::selectProcedure(int code) {
     LoadCandidates();
 }
 
-void frmDocmng::defineServiceColumns() {
-    int dbIndex = 0;
-    for (const ColumnSpec& s : kServiceColumns) {
-        GridColumn& c = grd_->addColumn(QString::fromLatin1(s.key));
-        c.caption = QString::fromUtf8(s.caption);
-        c.width = s.width;
-        c.alignment = s.alignment;
-        c.valueType = s.valueType;
-        c.format = QString::fromLatin1(s.format);
-        c.dbIndex = dbIndex++;
-        c.readOnly = dbIndex > 1;
-        if (dbIndex == 1) c.editKind = EditCheckBox;
-        c.hidden = c.key == QLatin1String("id");
-    }
-    grd_->applyColumnLayout();
-}
-
 void frmDocmng::LoadCandidates() {
     sourceTypes_.clear();
     grd_->clearFilters();
@@ -197,14 +244,14 @@ void frmDocmng::LoadCandidates() {
     if (code == 0 || !c) return;
     const std::optional<ProcedureKind> kind = ReadProcedureKind(*c, code);
     if (kind) billsServices_ = kind->billsServices;
+    if (kind && !billsServices_) sourceTypes_ = kind->sourceTypes;
     if (!billsServices_) {
-        // Documents procedures list their source documents elsewhere.
-        if (kind) sourceTypes_ = kind->sourceTypes;
-        for (int i : {2, 3}) txt_[i]->setEnabled(true);
+        if (sourceTypes_.isEmpty()) return;
+        loadDocumentCandidates(*c);
         return;
     }
     host::Host().StatusText(QStringLiteral("Ricerca servizi in corso..."));
-    defineServiceColumns();
+    DefineColumns(*grd_, kServiceColumns);
     const std::vector<ServiceCandidate> rows = ReadServiceCandidates(*c);
     ValueGrid data(grd_->columnCount(), int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -223,6 +270,28 @@ void frmDocmng::LoadCandidates() {
         txt_[i]->clear();
         txt_[i]->setEnabled(false);
     }
+    SetEvenOddStyle(*grd_);
+    host::Host().StatusText(QString());
+    ShowSelectionCount();
+}
+
+void frmDocmng::loadDocumentCandidates(db::Connection& c) {
+    host::Host().StatusText(QStringLiteral("Ricerca documenti in corso..."));
+    DefineColumns(*grd_, kDocumentColumns);
+    const std::vector<DocumentCandidate> rows = ReadDocumentCandidates(c, sourceTypes_);
+    ValueGrid data(grd_->columnCount(), int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const DocumentCandidate& d = rows[size_t(r)];
+        const Value values[] = {Value(false),        Value(d.esercizio), Value(d.tipoDoc),   Value(d.serieDoc),
+                                Value(d.numDoc),     Value(d.dataDoc),   Value(d.stato),     Value(d.codAnag),
+                                Value(d.nrDest),     Value(d.ragSoc),    Value(d.riferimento), Value(d.pratica),
+                                Value(d.causale),    Value(d.cTotale),   Value(d.codPag),    Value(d.codBanca),
+                                Value(d.tipoPag),    Value(d.codAgente), Value(d.codTipo),   Value(d.tipoFatt),
+                                Value(d.id)};
+        for (int col = 0; col < int(std::size(values)); ++col) data.at(col, r) = values[col];
+    }
+    grd_->setDataArray(std::move(data));
+    for (int i : {2, 3}) txt_[i]->setEnabled(true);
     SetEvenOddStyle(*grd_);
     host::Host().StatusText(QString());
     ShowSelectionCount();
@@ -316,9 +385,10 @@ void frmDocmng::ResetWindow() {
 std::vector<long long> frmDocmng::tickedIds() const {
     std::vector<long long> ids;
     if (grd_->columnCount() == 0) return ids;
+    const int id = grd_->columnAt(grd_->columnPosition(QStringLiteral("id"))).dbIndex;
     for (int r = 0; r < grd_->displayRowCount(); ++r) {
         const int dataRow = grd_->rowDataIndex(r);
-        if (grd_->arrayValue(dataRow, kSelected).toBool()) ids.push_back(grd_->arrayValue(dataRow, kId).toInt());
+        if (grd_->arrayValue(dataRow, kSelected).toBool()) ids.push_back(grd_->arrayValue(dataRow, id).toInt());
     }
     return ids;
 }
@@ -342,6 +412,22 @@ bool frmDocmng::CheckBeforeRun() {
         ShowMessage(refusal, QString(), PromptIcon::Information);
         return false;
     }
+    if (!billsServices_ && grd_->columnCount() > 0) {
+        const int dateColumn = grd_->columnAt(grd_->columnPosition(QStringLiteral("datadoc"))).dbIndex;
+        for (int r = 0; r < grd_->displayRowCount(); ++r) {
+            const int dataRow = grd_->rowDataIndex(r);
+            if (!grd_->arrayValue(dataRow, kSelected).toBool()) continue;
+            const Value when = grd_->arrayValue(dataRow, dateColumn);
+            if (!when.isNull() && when.toDateTime().date() > date.value_or(QDate())) {
+                checking_ = 0;
+                ShowMessage(QStringLiteral("Attenzione: almeno un documento nella selezione ha una data superiore al %1. "
+                                           "Impossibile procedere con la generazione documenti")
+                                .arg(date->toString(QStringLiteral("dd/MM/yyyy"))),
+                            QString(), PromptIcon::Warning);
+                return false;
+            }
+        }
+    }
     const bool anyTicked = !tickedIds().empty();
     if (!anyTicked)
         ShowMessage(QStringLiteral("E' necessario selezionare almeno un %1 da elaborare!")
@@ -353,29 +439,52 @@ bool frmDocmng::CheckBeforeRun() {
 }
 
 bool frmDocmng::RunGeneration() {
-    if (!billsServices_) return false;  // documents runs start from their own path
     const ServicesContext ctx = context();
     ParametriGenerazione run;
     run.procedure = QString::number(procedureCode());
-    run.servicesRun = -1;
+    run.sourceTypes = sourceTypes_;
+    run.servicesRun = billsServices_ ? -1 : 0;
     run.groupByParty = chkGroup_->isChecked() ? -1 : 0;
     run.generationDate = QDateTime(forms::ReadDateEntry(txt_[6]->text(), Today()).value_or(QDate()), QTime(0, 0));
     run.ids = tickedIds();
     RunResultBuffer buffer = EmptyRunResultBuffer();
+    const bool done = billsServices_ ? runServices(ctx, run, buffer) : runDocuments(ctx, run, buffer);
+    setEnabled(true);
+    host::Host().StatusText(QString());
+    if (done) frmLog::ShowRunResult(buffer);
+    return done;
+}
+
+bool frmDocmng::runServices(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer) {
     int result = BillingStopped;
     setEnabled(false);
     {
         const RunningOperation running(kCaption);
         result = GenerazioneDocumentiDaServizi(ctx, run, buffer);
     }
-    setEnabled(true);
-    host::Host().StatusText(QString());
     if (result == BillingNoServices)
         ShowMessage(QStringLiteral("La selezione non comprende alcun servizio!"), QString(), PromptIcon::Information);
-    if (result != BillingDone) return false;
-    ShowMessage(QStringLiteral("Generazione completata: n. %1 nuovi documenti.").arg(buffer.size() - 1), kCaption,
-                PromptIcon::Information);
-    return true;
+    return result == BillingDone;
+}
+
+bool frmDocmng::runDocuments(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer) {
+    DocumentsRunInput input;
+    if (!RecuperoDocumentiDaSelezione(ctx, run, input.sources)) return false;
+    if (std::none_of(input.sources.begin(), input.sources.end(), [](const DocSource& s) { return !s.leftOut(); })) {
+        ShowMessage(QStringLiteral("La selezione non comprende alcun documento! Verificare i parametri di selezione."),
+                    QString(), PromptIcon::Information);
+        return false;
+    }
+    if (!AskYesNo(NewDocumentsQuestion(input.sources, run.generationDate.toString(QStringLiteral("dd/MM/yyyy")))))
+        return false;
+    if (!RecuperoDettaglioDocumenti(ctx, input.sources, input.lines)) return false;
+    setEnabled(false);
+    const RunningOperation running(kCaption);
+    if (!VisualizzazioneRigheDaEvadere(ctx, input, rowReview ? rowReview : StandardRowReviewDialog(ctx)))
+        return false;
+    host::Host().StatusText(QStringLiteral("Generazione dei documenti in corso..."));
+    input.generationDate = run.generationDate;
+    return GenerazioneAutomaticaDocumenti(ctx, input, buffer) == DocumentsRunDone;
 }
 
 void frmDocmng::confirm() {

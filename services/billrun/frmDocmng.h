@@ -15,6 +15,9 @@
 #include <map>
 
 #include "grid/DataGrid.h"
+#include "billing/ParametriGenerazione.h"
+#include "billing/RunResultBuffer.h"
+#include "docrun/RowProcessing.h"
 #include "records/ServicesContext.h"
 
 namespace velmarp::services {
@@ -43,6 +46,8 @@ public:
     void selectAll();
     bool CheckBeforeRun();
     bool RunGeneration();
+    // The row review of a documents run; empty: the standard dialog.
+    RowReviewDialog rowReview;
 
     QComboBox* procedures() const { return cbo_; }
     QLineEdit* field(int index) const { return txt_.at(index); }
@@ -57,7 +62,9 @@ protected:
 private:
     void build();
     void loadProcedures();
-    void defineServiceColumns();
+    void loadDocumentCandidates(db::Connection& connection);
+    bool runServices(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
+    bool runDocuments(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
     void ShowSelectionCount();
     bool validateField(int index, int mode);
     void saveDateSetting();

@@ -61,12 +61,19 @@ TEST_P(DocumentKey, TheKeyOpensOneEditorPerTypeWithTheNextNumbers) {
     EXPECT_FALSE(doc->text(QStringLiteral("txt(1)")).isEmpty());
     EXPECT_EQ(doc->AnnoDoc(), app().context().AnnoEsercizio);
     EXPECT_TRUE(doc->button(0)->isEnabled());
-    // A second key for the open type only brings that window forward.
-    EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\fatt\\2026\\\\99")));
+    // The bare key of the open type only brings that window forward; a key
+    // naming a document opens a new editor on it every time.
+    EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\fatt")));
     EXPECT_EQ(editors().size(), 1);
     EXPECT_TRUE(doc->isNewDocument());
+    EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\fatt\\2026\\\\99")));
+    EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\fatt\\2026\\\\99")));
+    EXPECT_EQ(editors().size(), 3);
+    EXPECT_TRUE(doc->isNewDocument());
+    for (documents::frmDoc* other : editors())
+        if (other != doc) EXPECT_EQ(other->NumDoc, 99);
     EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\prof")));
-    EXPECT_EQ(editors().size(), 2);
+    EXPECT_EQ(editors().size(), 4);
 }
 
 // On a 1366x768 screen the editor fills the window area with nothing cut and
