@@ -43,6 +43,7 @@ const QString kTitle = QStringLiteral("Tipi di documento");
 const QString kSource = QStringLiteral("TipiDoc");
 const QString kTypes = QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc");
 const QString kCausals = QStringLiteral("SELECT Codice, Descrizione FROM TabCauMagaz");
+const QString kMainSite = QStringLiteral("000");
 
 FieldSpec text(const char* key, const char* caption, int length, const char* column = "", const char* format = "") {
     return FieldSpec(key, QString::fromUtf8(caption))
@@ -84,8 +85,6 @@ FieldTable typeFields(int fiscalYear) {
         causal("txt(3)", "Causale predefinita", "CodCauMag", "txt(3),pnl(1)"),
         panel("pnl(1)"),
         text("txt(2)", "Sede predefinita", 10, "CodDep", ">")
-            .lookedUp(QStringLiteral("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"),
-                      QStringLiteral("Cod,Descrizione"), QStringLiteral("txt(2),pnl(0)"))
             .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'MG'"),
                     QStringLiteral("Codice"), {}, QStringLiteral("Sedi"), QStringLiteral("Codice")),
         panel("pnl(0)"),
@@ -274,6 +273,7 @@ void frmTipiDoc2::buildLists() {
     printLayout->setRowStretch(row, 0);
     lsvRep_ = listView(QStringLiteral("lsvRep"), {QStringLiteral("Titolo"), QStringLiteral("Nome file")}, print);
     lsvRep_->setColumnWidth(0, 260);
+    lsvRep_->setMaximumHeight(120);
     printLayout->addWidget(lsvRep_, row++, 0, 1, printLayout->columnCount());
     auto* reportButtons = new QHBoxLayout;
     QPushButton* addRep = makeButton(QStringLiteral("&Aggiungi"), QStringLiteral("cmdRep"), 0, print);
@@ -287,6 +287,7 @@ void frmTipiDoc2::buildLists() {
     auto* mail = new QGroupBox(QStringLiteral(" Invio via E-mail "), print);
     auto* mailLayout = new QGridLayout(mail);
     AddFieldRows(setup().fields, {"txt(11)", "txt(12)"}, kSource, mail, mailLayout);
+    control(QStringLiteral("txt(12)"))->setMaximumHeight(100);
     printLayout->addWidget(mail, row++, 0, 1, printLayout->columnCount());
     printLayout->addWidget(new QLabel(QStringLiteral("(*) Per andare a capo premere contemporaneamente CTRL + Invio"),
                                       print),
@@ -362,7 +363,7 @@ void frmTipiDoc2::setDefaults() {
     applyTransformOption();
     applyNumberingOption();
     applyReportOption();
-    setFieldText("txt(2)", QStringLiteral("000"));
+    setFieldText("txt(2)", kMainSite);
     setFieldText("pnl(0)", QStringLiteral("Sede"));
     for (int i = 0; i <= 2; ++i) button(QStringLiteral("cmdNum(%1)").arg(i))->setEnabled(false);
     button(QStringLiteral("cmdCau(0)"))->setEnabled(false);
@@ -426,6 +427,8 @@ void frmTipiDoc2::fillUnbound(const db::Recordset& record) {
         const db::Recordset k = c.query(QStringLiteral("SELECT Descrizione FROM TabCauMagaz WHERE Codice = ?"), {Value(value)});
         if (!k.isEmpty()) setFieldText(table, k.text(QStringLiteral("Descrizione")));
     }
+    int siteError = FieldValid;
+    if (!fieldText("txt(2)").isEmpty()) checkSite(fieldText("txt(2)"), siteError);
     applyTransformOption();
 }
 
@@ -434,6 +437,7 @@ void frmTipiDoc2::checkFieldRules(const FieldSpec& field, QWidget* control, int&
     const QString key = field.key;
     const QString value = DisplayText(ControlValue(control)).trimmed();
     if (!value.isEmpty()) {
+        if (key == QLatin1String("txt(2)")) return checkSite(value, errorCode);
         // The register's series is looked up with the register it belongs to.
         if (key != QLatin1String("txt(13)")) return;
         SetControlText(control, value.toUpper());
@@ -448,6 +452,17 @@ void frmTipiDoc2::checkFieldRules(const FieldSpec& field, QWidget* control, int&
     if ((key == QLatin1String("txt(7)") && checked("chk(1)")) || (key == QLatin1String("txt(14)") && checked("opt(0)")) ||
         ((key == QLatin1String("txt(15)") || key == QLatin1String("txt(13)")) && checked("chk(0)")))
         errorCode = FieldRequired;
+}
+
+// The sites of Tabelle 'MG'; "000", the main site, is valid without a row of its own.
+void frmTipiDoc2::checkSite(const QString& value, int& errorCode) {
+    const QString code = value.toUpper();
+    setFieldText("txt(2)", code);
+    const db::Recordset r = connection().query(
+        QStringLiteral("SELECT \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)});
+    if (!r.isEmpty()) setFieldText("pnl(0)", r.text(QStringLiteral("Descrizione")));
+    else if (code == kMainSite) setFieldText("pnl(0)", QStringLiteral("Sede"));
+    else errorCode = FieldNotInArchive;
 }
 
 bool frmTipiDoc2::checkRecord() {

@@ -55,6 +55,7 @@ protected:
 private:
     void buildLists();
     void buildButtons();
+    void checkSite(const QString& value, int& errorCode);
     void applyTransformOption();
     void applyNumberingOption();
     void applyReportOption();
