@@ -187,6 +187,7 @@ TEST_P(Renumbering, AnExtensionVetoLeavesEverythingAsItWas) {
     host.hooks = [&](const QVariantList& event, QVariant*) {
         raised = event;
         EXPECT_TRUE(db.connection().inTransaction());
+        ShowMessage(QStringLiteral("Domanda dell'estensione"));  // never shown while the transaction is open
         return 1;
     };
     test::ScriptedPrompter prompter;
