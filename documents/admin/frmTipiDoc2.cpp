@@ -305,6 +305,13 @@ void frmTipiDoc2::buildLists() {
 }
 
 void frmTipiDoc2::buildButtons() {
+    // The list of the types beside the code.
+    auto* browse = new QPushButton(QStringLiteral("..."), this);
+    SetControlName(browse, QStringLiteral("cmdBrowse"));
+    browse->setProperty("CausesValidation", false);
+    browse->setFocusPolicy(Qt::NoFocus);
+    fieldLayout()->addWidget(browse, 0, fieldLayout()->columnCount());
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(control(QStringLiteral("txt(0)"))); });
     // The form's own buttons as this window names them: the moves through the records are not offered.
     for (QPushButton* b : findChildren<QPushButton*>(QStringLiteral("cmdMove"))) b->setVisible(false);
     for (QPushButton* b : findChildren<QPushButton*>()) {

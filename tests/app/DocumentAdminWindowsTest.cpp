@@ -161,6 +161,10 @@ TEST_P(DocumentAdminWindows, ANewTypeNeedsCausalsAndMayFollowAnotherNumbering) {
     EXPECT_FALSE(w->seriesList()->parentWidget()->isEnabled());
     EXPECT_FALSE(w->Confirm());  // the numbering to follow is required once chosen
     type(w, "txt(14)", "nota");
+    // Exported to accounting, the VAT register and its series are required.
+    qobject_cast<QAbstractButton*>(w->control("chk(0)"))->setChecked(true);
+    EXPECT_FALSE(w->Confirm());
+    qobject_cast<QAbstractButton*>(w->control("chk(0)"))->setChecked(false);
     ASSERT_TRUE(w->Confirm());
     const db::Recordset row = company().query("SELECT * FROM TipiDoc WHERE Codice = 'ZZ'");
     EXPECT_EQ(row.text("CauAmmesse"), QStringLiteral("VEN|"));
@@ -249,6 +253,9 @@ TEST_P(DocumentAdminWindows, CounterEditorThroughItsThreeKeys) {
             dialog->setText("txt(1)", "0");
             dialog->confirmButton()->click();
             refused = prompter_.since(before);
+            // A second command while the dialog is open only brings it forward.
+            dispatcher().RunCommand(QString::fromLatin1(k.key));
+            EXPECT_EQ(window_.findChildren<documents::frmNumMag*>().size(), 1);
             dialog->setText("txt(1)", "15");
             dialog->confirmButton()->click();
         });
