@@ -10,6 +10,9 @@
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "billrun/frmDocmng.h"
+#include "billrun/frmLog.h"
+#include "editor/frmDoc.h"
+#include "support/ScriptedPopups.h"
 #include "db/TypedValue.h"
 
 namespace velmarp::test {
@@ -44,6 +47,26 @@ protected:
         emit form_->field(field)->editingFinished();
     }
     QStringList shownSince(qsizetype before) const { return prompter_.since(before); }
+    // The demonstration's procedure turning pro-forma notes into invoices.
+    int documentsProcedure() {
+        db::Recordset r = app().cnn->query("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND Memo1 = 'PROF|' ORDER BY Cod");
+        return r.isEmpty() ? 0 : r.text("Cod").toInt();
+    }
+    int count(const QString& sql) { return int(app().cnn->query(sql).integer("n")); }
+    // Bills every open demo service into pro-forma notes dated `date`.
+    void billAllServices(const QString& date) {
+        form_->selectProcedure(servicesProcedure());
+        form_->selectAll();
+        form_->field(6)->setText(date);
+        form_->button(0)->click();
+        QCoreApplication::processEvents();
+    }
+    QList<documents::frmDoc*> editors() {
+        QList<documents::frmDoc*> out;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* doc = qobject_cast<documents::frmDoc*>(sub->widget())) out << doc;
+        return out;
+    }
 
     services::frmDocmng* form_ = nullptr;
 };
@@ -87,6 +110,112 @@ TEST_P(BillingRunWindow, TheDemoServicesOfOneClientAreBilledFromTheWindow) {
     // A second key only brings the one window forward.
     ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docauto")));
     EXPECT_EQ(windows(), 1);
+}
+
+// The main road: the demo services billed into pro-forma notes, listed in the
+// result list, then the pro-forma notes turned into invoices by the documents
+// procedure; the second run's list replaces the first's.
+TEST_P(BillingRunWindow, ServicesBecomeProformasAndProformasBecomeInvoices) {
+    open();
+    billAllServices(QStringLiteral("15/03/2026"));
+    const int proformas = count("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'PROF'");
+    ASSERT_GT(proformas, 1);
+    services::frmLog* list = services::frmLog::Loaded();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Esito generazione automatica documenti"));
+    EXPECT_EQ(list->grid()->dataRowCount(), proformas);
+    ASSERT_EQ(list->printGroups().size(), 1u);
+    EXPECT_EQ(list->printGroups()[0].type, QStringLiteral("PROF"));
+    EXPECT_EQ(list->printGroups()[0].to - list->printGroups()[0].from + 1, proformas);
+    EXPECT_TRUE(list->grid()->cellText(0, 0).startsWith(QStringLiteral("SERVIZI - C.")));
+    EXPECT_TRUE(list->grid()->cellText(0, 1).startsWith(QStringLiteral("PROF N° ")));
+
+    form_->selectProcedure(documentsProcedure());
+    EXPECT_FALSE(form_->billsServices());
+    EXPECT_TRUE(form_->field(2)->isEnabled());
+    EXPECT_EQ(form_->countLine()->text(),
+              QStringLiteral("Numero documenti: %1  -  Documenti selezionati: 0").arg(proformas));
+    form_->selectAll();
+    form_->field(6)->setText(QStringLiteral("20/03/2026"));
+    prompter_.answers = {PromptAnswer::Yes};
+    const qsizetype before = prompter_.shown.size();
+    form_->button(0)->click();
+    QCoreApplication::processEvents();
+    const QStringList shown = shownSince(before);
+    ASSERT_FALSE(shown.isEmpty());
+    const int invoices = count("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+    EXPECT_EQ(shown.first(), QStringLiteral("La procedura genererà automaticamente n. %1 nuovi documenti di tipo FATT in "
+                                            "data 20/03/2026. Proseguire?")
+                                 .arg(invoices));
+    EXPECT_EQ(invoices, proformas);  // one client each, grouped by client
+    EXPECT_EQ(services::frmLog::Loaded(), list);
+    EXPECT_EQ(list->grid()->dataRowCount(), proformas);
+    EXPECT_EQ(list->printGroups()[0].type, QStringLiteral("FATT"));
+    EXPECT_TRUE(list->grid()->cellText(0, 0).startsWith(QStringLiteral("PROF N° ")));
+    // Reloaded after the run: the invoiced pro-forma notes no longer qualify.
+    EXPECT_EQ(form_->countLine()->text(), QStringLiteral("Numero documenti: 0  -  Documenti selezionati: 0"));
+}
+
+// A No to the question, or a ticked document later than the generation date
+// even when a filter hides it, makes nothing.
+TEST_P(BillingRunWindow, ADocumentsRunIsRefusedOrDeclinedWithNothingMade) {
+    open();
+    billAllServices(QStringLiteral("15/03/2026"));
+    app().cnn->execute("UPDATE MovMagTestata SET DataDoc = ? WHERE Numero = (SELECT MAX(Numero) FROM MovMagTestata)",
+                       {Value(LocalDateTime(QDate(2026, 3, 25), QTime(0, 0)))});
+    form_->selectProcedure(documentsProcedure());
+    form_->selectAll();
+    form_->field(0)->setText(QStringLiteral("01/03/2026"));
+    emit form_->field(0)->editingFinished();
+    form_->field(1)->setText(QStringLiteral("20/03/2026"));
+    emit form_->field(1)->editingFinished();
+    form_->field(6)->setText(QStringLiteral("20/03/2026"));
+    qsizetype before = prompter_.shown.size();
+    form_->button(0)->click();
+    ASSERT_EQ(shownSince(before).size(), 1);
+    EXPECT_EQ(shownSince(before).first(),
+              QStringLiteral("Attenzione: almeno un documento nella selezione ha una data superiore al 20/03/2026. "
+                             "Impossibile procedere con la generazione documenti"));
+
+    form_->field(6)->setText(QStringLiteral("31/03/2026"));
+    prompter_.answers = {PromptAnswer::No};
+    before = prompter_.shown.size();
+    form_->button(0)->click();
+    ASSERT_EQ(shownSince(before).size(), 1);
+    EXPECT_TRUE(shownSince(before).first().startsWith(QStringLiteral("La procedura genererà automaticamente")));
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'FATT'"), 0);
+    EXPECT_TRUE(form_->isEnabled());
+}
+
+// F4 (without Shift) or a double click opens the document in a new editor
+// each time; the print menu offers one entry per type and series.
+TEST_P(BillingRunWindow, TheResultListOpensEachDocumentInANewEditorAndOffersItsPrints) {
+    open();
+    billAllServices(QStringLiteral("15/03/2026"));
+    services::frmLog* list = services::frmLog::Loaded();
+    ASSERT_NE(list, nullptr);
+    list->grid()->setCurrentCell(0, 0);
+    int key = 0x73;
+    emit list->grid()->gridKeyDown(key, 1);  // Shift+F4 does nothing
+    EXPECT_EQ(editors().size(), 0);
+    key = 0x73;
+    emit list->grid()->gridKeyDown(key, 0);
+    list->openDocument(0);
+    ASSERT_EQ(editors().size(), 2);
+    const long long first = app().cnn->query("SELECT MIN(NumDoc) AS n FROM MovMagTestata").integer("n");
+    for (documents::frmDoc* doc : editors()) {
+        EXPECT_EQ(doc->TipoDoc, QStringLiteral("PROF"));
+        EXPECT_EQ(doc->NumDoc, first);
+    }
+
+    ScriptedPopups popups;
+    popups.choose(QStringLiteral("1"));
+    const qsizetype before = prompter_.shown.size();
+    list->printButton()->click();
+    ASSERT_EQ(popups.shown().size(), 1u);
+    EXPECT_EQ(popups.shown()[0].size(), 3u);  // the group, then a separator and "Annulla"
+    EXPECT_EQ(popups.shown()[0][0].caption, QStringLiteral("Stampa documenti PROF"));
+    EXPECT_EQ(shownSince(before), QStringList{QStringLiteral("Funzione non ancora disponibile in questa versione del programma.")});
 }
 
 // The checks of "&Conferma" in their order, each refusing with its own text
