@@ -24,6 +24,11 @@
 #include "forms/FieldError.h"
 #include "forms/FieldShorthand.h"
 #include "grid/GridHelpers.h"
+#include "grid/GridLayout.h"
+#include "grid/GridPopupActions.h"
+#include "grid/GridWorkbook.h"
+#include "menus/PopupMenus.h"
+#include "grid/UserSettingsStore.h"
 
 namespace velmarp::services {
 
@@ -178,7 +183,8 @@ void frmDocmng::build() {
     top->addWidget(lblmsg_);
 
     auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> specs[] = {{0, "&Conferma"}, {1, "&Pulisci"}, {5, "&Seleziona tutti"}};
+    const std::pair<int, const char*> specs[] = {
+        {0, "&Conferma"}, {1, "&Pulisci"}, {5, "&Seleziona tutti"}, {2, "&Azioni..."}};
     for (const auto& [index, caption] : specs) {
         cmd_[index] = new QPushButton(QString::fromUtf8(caption));
         buttons->addWidget(cmd_[index]);
@@ -197,6 +203,9 @@ void frmDocmng::build() {
     connect(cmd_[0], &QPushButton::clicked, this, [this] { confirm(); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { ResetWindow(); });
     connect(cmd_[5], &QPushButton::clicked, this, [this] { selectAll(); });
+    connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowActionsPopup(); });
+    grd_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grd_, &QWidget::customContextMenuRequested, this, [this] { ShowGridPopup(); });
     connect(cmd_[99], &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -266,6 +275,7 @@ void frmDocmng::LoadCandidates() {
     noPrice.foreColor = QColor(255, 0, 0);
     for (int r = 0; r < int(rows.size()); ++r)
         if (rows[size_t(r)].totImp == Decimal8()) grd_->setRowStyle(r, QStringLiteral("noprz"));
+    gridLayout(1);
     for (int i : {2, 3}) {
         txt_[i]->clear();
         txt_[i]->setEnabled(false);
@@ -291,10 +301,62 @@ void frmDocmng::loadDocumentCandidates(db::Connection& c) {
         for (int col = 0; col < int(std::size(values)); ++col) data.at(col, r) = values[col];
     }
     grd_->setDataArray(std::move(data));
+    gridLayout(1);
     for (int i : {2, 3}) txt_[i]->setEnabled(true);
     SetEvenOddStyle(*grd_);
     host::Host().StatusText(QString());
     ShowSelectionCount();
+}
+
+// The user's column layout of the current kind: mode 0 saves, 1 restores;
+// a layout that cannot be kept or restored is ignored.
+void frmDocmng::gridLayout(int mode) {
+    db::Connection* c = host::Host().CompanyConnection();
+    if (!c || grd_->columnCount() == 0) return;
+    try {
+        UserSettingsStore settings(*c, host::Host().Session().UserName);
+        SaveRestoreGridLayout(settings, billsServices_ ? QStringLiteral("DocMngSrv") : QStringLiteral("DocMng"), grd_,
+                              mode);
+    } catch (const std::exception&) {
+    }
+}
+
+void frmDocmng::ShowGridPopup() {
+    if (grd_->columnCount() == 0 || grd_->dataRowCount() == 0) return;
+    const int row = grd_->rowDataIndex(std::max(0, grd_->currentRowIndex()));
+    auto value = [&](const char* key) {
+        const int position = grd_->columnPosition(QString::fromLatin1(key));
+        return position < 0 ? Value() : grd_->arrayValue(row, grd_->columnAt(position).dbIndex);
+    };
+    const QString open = billsServices_
+                             ? QStringLiteral("zaru\\servizibyid\\") + QString::number(value("id").toInt())
+                             : QStringLiteral("documenti\\%1\\%2\\%3\\%4")
+                                   .arg(value("tipodoc").toText(), QString::number(value("esercizio").toInt()),
+                                        value("seriedoc").toText(), QString::number(value("numdoc").toInt()));
+    const QString client = QStringLiteral("archivi\\clienti\\") + value("codanag").toText();
+    const QString key = ShowPopupMenu(
+        QStringLiteral("pop\\copy;-;%1;-;%2").arg(open, client),
+        QStringLiteral("&Copia;-;%1;-;&Anagrafica cliente....")
+            .arg(billsServices_ ? QStringLiteral("&Apri servizio....") : QStringLiteral("&Apri documento....")),
+        QStringLiteral("pop\\copy;;%1;;cli").arg(billsServices_ ? QStringLiteral("servizi") : QStringLiteral("docs")), {},
+        true, false);
+    if (key.isEmpty()) return;
+    QString filters;
+    const int column = std::max(0, grd_->currentColumnIndex());
+    if (PopupAction(key, *grd_, grd_->columnAt(column).key, PopupSelectedText(), filters, this)) {
+        SetEvenOddStyle(*grd_);
+        ShowSelectionCount();
+        return;
+    }
+    host::Host().RunCommand(key);
+}
+
+void frmDocmng::ShowActionsPopup() {
+    const QString key = ShowPopupMenu(QStringLiteral("grd2xls;-;autosize"),
+                                      QStringLiteral("&Esporta su Excel...;-;Adatta larghezza colonne"),
+                                      QStringLiteral("msexcel;;"));
+    if (key == QLatin1String("grd2xls") && grd_->columnCount() > 0) ExportGrid(*grd_, windowTitle());
+    if (key == QLatin1String("autosize")) grd_->resizeColumnsToContents();
 }
 
 void frmDocmng::ShowSelectionCount() {
@@ -498,6 +560,7 @@ void frmDocmng::confirm() {
 
 void frmDocmng::closeEvent(QCloseEvent* event) {
     saveDateSetting();
+    gridLayout(0);
     QWidget::closeEvent(event);
 }
 

@@ -46,6 +46,9 @@ public:
     void selectAll();
     bool CheckBeforeRun();
     bool RunGeneration();
+    // The grid's menu (right button) and the "&Azioni..." menu.
+    void ShowGridPopup();
+    void ShowActionsPopup();
     // The row review of a documents run; empty: the standard dialog.
     RowReviewDialog rowReview;
 
@@ -63,6 +66,7 @@ private:
     void build();
     void loadProcedures();
     void loadDocumentCandidates(db::Connection& connection);
+    void gridLayout(int mode);
     bool runServices(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
     bool runDocuments(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
     void ShowSelectionCount();

@@ -218,6 +218,28 @@ TEST_P(BillingRunWindow, TheResultListOpensEachDocumentInANewEditorAndOffersItsP
     EXPECT_EQ(shownSince(before), QStringList{QStringLiteral("Funzione non ancora disponibile in questa versione del programma.")});
 }
 
+// The grid's menu opens the current row's document in the editor (or its
+// service, or its client) through the command keys.
+TEST_P(BillingRunWindow, TheGridMenuOpensTheRowsDocument) {
+    open();
+    billAllServices(QStringLiteral("15/03/2026"));
+    form_->selectProcedure(documentsProcedure());
+    form_->grid()->setCurrentCell(0, 1);
+    const db::Recordset first = app().cnn->query(
+        "SELECT Esercizio, NumDoc FROM MovMagTestata ORDER BY Esercizio, DataDoc, TipoDoc, SerieDoc, NumDoc, ID");
+    const QString key = QStringLiteral("documenti\\PROF\\%1\\\\%2").arg(first.text("Esercizio"), first.text("NumDoc"));
+    ScriptedPopups popups;
+    popups.choose(key);
+    form_->ShowGridPopup();
+    ASSERT_EQ(popups.shown().size(), 1u);
+    QStringList captions;
+    for (const ShownPopupEntry& e : popups.shown()[0]) captions << e.caption;
+    EXPECT_TRUE(captions.contains(QStringLiteral("&Apri documento....")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("&Anagrafica cliente....")));
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().first()->NumDoc, first.integer("NumDoc"));
+}
+
 // The checks of "&Conferma" in their order, each refusing with its own text
 // and leaving the database as it was.
 TEST_P(BillingRunWindow, EachCheckRefusesTheRunWithItsMessage) {
