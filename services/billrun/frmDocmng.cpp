@@ -18,6 +18,8 @@
 #include "core/Prompt.h"
 #include "core/RunningOperation.h"
 #include "db/DbError.h"
+#include "db/Recordset.h"
+#include "db/SqlLiteral.h"
 #include "dialogs/SessionServices.h"
 #include "files/Workstation.h"
 #include "forms/CheckField.h"
@@ -108,12 +110,20 @@ void DefineColumns(DataGrid& grid, const ColumnSpec (&specs)[N]) {
         c.alignment = s.alignment;
         c.valueType = s.valueType;
         c.format = QString::fromLatin1(s.format);
+        c.dbField = c.key;
         c.dbIndex = dbIndex++;
         c.readOnly = dbIndex > 1;
         if (dbIndex == 1) c.editKind = EditCheckBox;
         c.hidden = c.key == QLatin1String("id");
     }
     grid.applyColumnLayout();
+}
+
+// The source types as the "showdata" hook receives them: 'A','B'.
+QString QuotedTypes(const QStringList& types, const db::Connection& connection) {
+    QStringList quoted;
+    for (const QString& type : types) quoted << db::SqlValue(Value(type), db::adVarWChar, connection);
+    return quoted.join(QLatin1Char(','));
 }
 
 // "... n. 2 nuovi documenti di tipo FATT e n. 1 di tipo NOTA in data ...":
@@ -248,6 +258,7 @@ void frmDocmng::LoadCandidates() {
     grd_->setDataArray(ValueGrid());
     grd_->clearColumns();
     lblmsg_->clear();
+    host::Host().RaiseHook({QStringLiteral("DocMng"), QVariant::fromValue<QObject*>(this), QStringLiteral("initgrid")});
     const int code = procedureCode();
     db::Connection* c = host::Host().CompanyConnection();
     if (code == 0 || !c) return;
@@ -288,6 +299,20 @@ void frmDocmng::LoadCandidates() {
 void frmDocmng::loadDocumentCandidates(db::Connection& c) {
     host::Host().StatusText(QStringLiteral("Ricerca documenti in corso..."));
     DefineColumns(*grd_, kDocumentColumns);
+    // An extension may list the documents with a query of its own, whose
+    // fields fill the columns of the same names.
+    QVariant reply;
+    if (host::Host().RaiseHook({QStringLiteral("DocMng"), QVariant::fromValue<QObject*>(this), QStringLiteral("showdata"),
+                                QuotedTypes(sourceTypes_, c)},
+                               &reply) == 0) {
+        const QString query = reply.toList().value(0).toString();
+        if (!query.trimmed().isEmpty()) {
+            db::Recordset rows = c.query(query);
+            LoadGrid(*grd_, rows);
+            finishDocumentLoad();
+            return;
+        }
+    }
     const std::vector<DocumentCandidate> rows = ReadDocumentCandidates(c, sourceTypes_);
     ValueGrid data(grd_->columnCount(), int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -301,6 +326,10 @@ void frmDocmng::loadDocumentCandidates(db::Connection& c) {
         for (int col = 0; col < int(std::size(values)); ++col) data.at(col, r) = values[col];
     }
     grd_->setDataArray(std::move(data));
+    finishDocumentLoad();
+}
+
+void frmDocmng::finishDocumentLoad() {
     gridLayout(1);
     for (int i : {2, 3}) txt_[i]->setEnabled(true);
     SetEvenOddStyle(*grd_);

@@ -66,6 +66,7 @@ private:
     void build();
     void loadProcedures();
     void loadDocumentCandidates(db::Connection& connection);
+    void finishDocumentLoad();
     void gridLayout(int mode);
     bool runServices(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
     bool runDocuments(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
