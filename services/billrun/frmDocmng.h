@@ -45,6 +45,8 @@ public:
     void applyRange(int pair);
     void selectAll();
     bool CheckBeforeRun();
+    // The IDs the run is given: every ticked row in grid order, hidden rows included.
+    std::vector<long long> tickedIds() const;
     bool RunGeneration();
     // The grid's menu (right button) and the "&Azioni..." menu.
     void ShowGridPopup();
@@ -74,7 +76,6 @@ private:
     bool validateField(int index, int mode);
     void saveDateSetting();
     void confirm();
-    std::vector<long long> tickedIds() const;
     ServicesContext context() const;
 
     QString rightsLevel_;

@@ -1,0 +1,122 @@
+// The billing-run window over 100,000 open services of 1,000 clients: the
+// candidates loaded on choosing the services procedure, a client-range
+// filter, select all and the run's ID list, against reading the same rows
+// with one plain query in the same run. SQLite always; PostgreSQL too when
+// the private server's folder is given. Prints "name: value unit" lines.
+
+#include <QApplication>
+#include <QDate>
+#include <algorithm>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "Catalogues.h"
+#include "ProgramHost.h"
+#include "billrun/frmDocmng.h"
+#include "db/Connection.h"
+#include "db/TableInserter.h"
+#include "db/schema/DatabaseCreation.h"
+#include "grid/DataGrid.h"
+
+using namespace velmarp;
+
+namespace {
+
+constexpr int kClients = 1000;
+constexpr int kServicesEach = 100;
+constexpr int kRuns = 5;
+
+class BenchHost : public host::ProgramHost {
+public:
+    explicit BenchHost(db::Connection& c) : connection_(c) {
+        Context().AnnoEsercizio = 2026;
+        Context().Esercizio = 1;
+        Session().UserName = QStringLiteral("bench");
+    }
+    QStringList KeyRights(const QString&) override { return {QStringLiteral("FULL"), QString(), QString()}; }
+    db::Connection* CompanyConnection() override { return &connection_; }
+
+private:
+    db::Connection& connection_;
+};
+
+QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
+
+void fill(db::Connection& c) {
+    db::Transaction t = c.transaction();
+    c.execute("INSERT INTO Tabelle (Cat, Cod, \"Desc\", flg1) VALUES ('DX', '1', 'Servizi', ?)", {Value(true)});
+    db::TableInserter clients(c, "TbClient", {"cmclcodcli", "cmclragsoc"});
+    for (int n = 1; n <= kClients; ++n) clients.add({Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n))});
+    clients.flush();
+    db::TableInserter services(c, "Servizi", {"Tipo", "Codice", "Data", "Des", "Qta", "Prz", "Stato", "Sospeso"});
+    for (int n = 1; n <= kClients; ++n)
+        for (int s = 0; s < kServicesEach; ++s)
+            services.add({Value(QStringLiteral("C")), Value(clientCode(n)), Value(QDate(2026, 1 + s % 12, 1 + n % 28)),
+                          Value(QStringLiteral("Consulenza")), Value(Decimal8::fromInt(1 + s % 3)),
+                          Value(Decimal8::fromInt(50 + s)), Value(0), Value(false)});
+    services.flush();
+    t.commit();
+}
+
+double windowWork() {
+    return bench::MillisOf([] {
+        auto* w = new services::frmDocmng;
+        w->Init();
+        w->selectProcedure(1);
+        w->field(4)->setText(clientCode(1));
+        w->field(5)->setText(clientCode(500));
+        w->applyRange(2);
+        w->selectAll();
+        const size_t ids = w->tickedIds().size();
+        if (w->grid()->dataRowCount() != kClients * kServicesEach || ids != size_t(500 * kServicesEach))
+            std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->dataRowCount(), ids);
+        delete w;
+    });
+}
+
+double readPlain(db::Connection& c) {
+    return bench::MillisOf([&] {
+        int seen = 0;
+        c.forEachRow(QStringLiteral("SELECT s.ID, s.Codice, p.%1, s.Data, s.CodArt, s.Des, s.Qta, s.Prz, s.Riferimento "
+                                    "FROM Servizi s INNER JOIN qry_Anagrafiche p ON p.TipoControparte = s.Tipo "
+                                    "AND p.Codice = s.Codice AND p.Dest = 0 ORDER BY s.Codice, s.Data, s.ID")
+                         .arg(c.dialect().identifier(QStringLiteral("ragione sociale"))),
+                     {}, [&](const db::RowView&) {
+                         ++seen;
+                         return true;
+                     });
+        if (seen != kClients * kServicesEach) std::fprintf(stderr, "rows read: %d\n", seen);
+    });
+}
+
+void measure(const char* engine, db::Connection& c) {
+    fill(c);
+    BenchHost host(c);
+    host::SetProgramHost(&host);
+    windowWork();  // warms the caches once
+    std::vector<double> window, plain;
+    for (int i = 0; i < kRuns; ++i) {
+        window.push_back(windowWork());
+        plain.push_back(readPlain(c));
+    }
+    host::SetProgramHost(nullptr);
+    std::sort(window.begin(), window.end());
+    std::sort(plain.begin(), plain.end());
+    const double w = window[kRuns / 2], p = plain[kRuns / 2];
+    std::printf("billrun_candidates_100000_services_%s: %.1f ms\n", engine, w);
+    std::printf("billrun_plain_read_100000_services_%s: %.1f ms\n", engine, p);
+    std::printf("billrun_candidates_vs_plain_read_%s: %.2f x\n", engine, w / p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return bench::RunOnBothEngines(argc, argv, QStringLiteral("velmarp_billrun_bench"),
+                                   [](db::Connection& c, const QString& engine) {
+                                       c.setCatalogue(&schema::CompanyCatalogue());
+                                       db::CreateDatabase(c, schema::CompanyCatalogue());
+                                       measure(qPrintable(engine), c);
+                                   });
+}
