@@ -1,0 +1,28 @@
+#pragma once
+// The registries' command keys on a test dispatcher, their windows shown in
+// an MDI area as the main window shows them.
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "RegistriesCommands.h"
+#include "dispatch/Dispatcher.h"
+
+namespace velmarp::test {
+
+inline void RegisterRegistryKeys(Dispatcher& dispatcher, QMdiArea& area) {
+    registries::registerCommands(
+        [&dispatcher](const QString& group, const QString& view, registries::CommandRun run) {
+            dispatcher.registerCommand(group, view, [run](const Command& c) {
+                QStringList arguments;
+                for (int i = 2; i < c.key.partCount(); ++i) arguments << c.key.part(i);
+                return run(arguments);
+            });
+        },
+        [&area](QWidget* form) {
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            area.addSubWindow(form)->show();
+        });
+}
+
+}  // namespace velmarp::test
