@@ -119,6 +119,7 @@ void frmGenLis::buildWindow() {
               QString(), source, sourceLayout);
     qobject_cast<QComboBox*>(control(QStringLiteral("cboTipo")))
         ->addItems({QStringLiteral("Costo Standard"), QStringLiteral("Prezzo Standard")});
+    qobject_cast<QComboBox*>(control(QStringLiteral("cboTipo")))->setCurrentIndex(-1);
     outer->addWidget(source);
     auto* rates = new QGroupBox(QStringLiteral("Cambi e valute"), this);
     auto* ratesLayout = new QGridLayout(rates);

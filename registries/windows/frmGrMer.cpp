@@ -135,7 +135,9 @@ void frmGrMer::Clear(int mode) {
         setText(QStringLiteral("txt(3)"), QString());
         control(QStringLiteral("txt(2)"))->setFocus(Qt::OtherFocusReason);
     } else {
+        const bool locked = lock_->isChecked();
         ClearForm(this);
+        lock_->setChecked(locked);
         control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
     }
     newRow_ = true;

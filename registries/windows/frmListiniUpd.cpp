@@ -207,7 +207,8 @@ void frmListiniUpd::SelezionaTutti() {
     QPushButton* all = button(QStringLiteral("cmd(2)"));
     const bool tick = all->text() == kSelectAll;
     all->setText(tick ? kUnselectAll : kSelectAll);
-    for (int r = 0; r < grd_->displayRowCount(); ++r) SetGridValue(*grd_, r, QStringLiteral("selected"), Value(tick));
+    for (int r = 0; r < grd_->displayRowCount(); ++r)
+        if (!grd_->isRowHidden(r)) SetGridValue(*grd_, r, QStringLiteral("selected"), Value(tick));
     grd_->refreshAll();
 }
 

@@ -56,11 +56,7 @@ protected:
 
     template <typename Form>
     Form* open(const QString& key) {
-        EXPECT_TRUE(dispatcher_.RunCommand(key));
-        QApplication::processEvents();
-        for (QMdiSubWindow* w : area_.subWindowList())
-            if (auto* form = qobject_cast<Form*>(w->widget())) return form;
-        return nullptr;
+        return test::OpenByKey<Form>(dispatcher_, area_, key);
     }
     static void type(QWidget* field, const QString& text) { forms::SetControlText(field, text); }
     static void press(QWidget* field, int key) {
