@@ -11,6 +11,7 @@
 #include "browse/BrowseSql.h"
 #include "catalogue/PriceMath.h"
 #include "catalogue/ServiceStore.h"
+#include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -20,6 +21,7 @@
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FormBinders.h"
+#include "forms/FieldShorthand.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
@@ -304,6 +306,7 @@ void frmAnagSer::checkFieldRules(const FieldSpec& field, QWidget* control, int& 
 }
 
 bool frmAnagSer::checkRecord() {
+    if (!checkPriceCells()) return false;
     if (!isNewRecord() && !loadedType_.isEmpty() && type_->currentText() != loadedType_ &&
         !AskYesNo(QStringLiteral("Attenzione: la tipologia del servizio è stata cambiata. Questo potrebbe comportare "
                                  "delle differenze di elaborazione degli importi durante la fatturazione. Proseguire "
@@ -320,6 +323,37 @@ bool frmAnagSer::checkRecord() {
             }
         } catch (const std::exception& e) {
             MngError(e, kSaveTitle);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmAnagSer::checkPriceCells() {
+    GridCommitRow(*grdlis_);
+    for (int r = 0; r < grdlis_->dataRowCount(); ++r) {
+        int error = FieldValid;
+        for (const char* key : {"ricorrenza", "prezzo", "qta"}) {
+            const Value v = GridValue(*grdlis_, r, QString::fromLatin1(key));
+            if (!v.isBlank() && !DecimalOf(v)) error = FieldNotNumeric;
+        }
+        for (const char* key : {"dt1", "dt2"}) {
+            const Value v = GridValue(*grdlis_, r, QString::fromLatin1(key));
+            if (v.isBlank() || v.tryDateTime()) continue;
+            // The short forms are written back as full dates.
+            if (const std::optional<QDate> date = ReadDateEntry(v.toText(), Today()))
+                SetGridValue(*grdlis_, r, QString::fromLatin1(key), Value(*date));
+            else
+                error = FieldBadDate;
+        }
+        if (error != FieldValid) {
+            pages().showItem(2);
+            ShowFieldError(FieldOwnMessage,
+                           QStringLiteral("Listino del cliente %1: %2")
+                               .arg(GridValue(*grdlis_, r, QStringLiteral("codanag")).toText(),
+                                    error == FieldBadDate ? QStringLiteral("data non valida.")
+                                                          : QStringLiteral("valore non numerico.")),
+                           nullptr, ValidateWhole);
             return false;
         }
     }

@@ -52,6 +52,8 @@ private:
     void buildGrid();
     void buildButtons();
     void loadPrices(const QString& code);
+    // Periodicity, price and quantity numbers, the dates dates; else refused with the client named.
+    bool checkPriceCells();
     void computeVatInclusivePrice();
     int typeNumber() const;
     QString serviceCode();

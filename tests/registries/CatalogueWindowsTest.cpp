@@ -127,11 +127,17 @@ TEST_F(CatalogueWindows, ServiceTypeDefaultsPricesAndLine) {
     EXPECT_FALSE(w->DataOK());
     ASSERT_TRUE(enter(w, "txt(54)", "ord"));
 
-    // Saved with a price for the own-list client.
+    // A price cell that is not a number refuses the save; a short date is written back in full.
     forms::SetControlText(w->control("txt(1)"), "Nuovo servizio");
+    SetGridValue(*w->prices(), 0, QStringLiteral("prezzo"), Value(QStringLiteral("dodici")));
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Confirm());
+    EXPECT_EQ(lastPrompt().toStdString(), "Listino del cliente 000001: valore non numerico.");
+    SetGridValue(*w->prices(), 0, QStringLiteral("dt1"), Value(QStringLiteral("1/3")));
     SetGridValue(*w->prices(), 0, QStringLiteral("prezzo"), Value(D("12.5")));
     ASSERT_TRUE(w->Confirm());
     EXPECT_EQ(price("C.000001", "NUOVO"), D("12.5"));
+    EXPECT_ROWS(db.rows("SELECT dt1 FROM Listini WHERE CodArt = 'NUOVO'"), QStringList{"2026-03-01 00:00:00"});
     EXPECT_ROWS(db.rows("SELECT grMerc1, grMerc2, PrezzoNetto, NoMag FROM Articoli WHERE CodArt = 'NUOVO'"),
                 QStringList{"CON|ORD|12.2122|1"});
 }
