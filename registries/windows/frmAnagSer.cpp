@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QPushButton>
 
 #include "ProgramHost.h"
@@ -187,6 +188,21 @@ void frmAnagSer::buildGrid() {
     for (const auto& [months, text] : kRecurrences) periods << QStringLiteral("%1 = %2").arg(months).arg(text);
     grdlis_->column(QStringLiteral("ricorrenza"))->format = QStringLiteral("#");
     grdlis_->setToolTip(QStringLiteral("Periodicità in mesi: ") + periods.join(QStringLiteral(", ")));
+    // The column's hint goes to the task panel as the current cell moves.
+    connect(grdlis_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& at) {
+        static const QMap<QString, QString> hints{
+            {QStringLiteral("ricorrenza"),
+             QStringLiteral("Indicare la ricorrenza con la quale registrare in modo automatico il servizio prestato (se "
+                            "il servizio non è ricorrente dovrà essere registrato manualmente)")},
+            {QStringLiteral("prezzo"), QStringLiteral("Impostare il prezzo riservato per il servizio")},
+            {QStringLiteral("qta"), QStringLiteral("Impostare la quantità numerica del servizio nel caso sia ricorrente (se "
+                                                   "la quantità non verrà indicata verrà elaborata come unitaria)")},
+            {QStringLiteral("dt1"), QStringLiteral("Impostare la data di inizio esposizione del servizio ricorrente")},
+            {QStringLiteral("dt2"), QStringLiteral("Impostare l'eventuale data di fine esposizione del servizio ricorrente "
+                                                   "(non obbligatoria)")}};
+        if (at.isValid() && at.column() < grdlis_->columnCount())
+            host::Host().Hint(hints.value(grdlis_->columnAt(at.column()).key));
+    });
     grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
 }
