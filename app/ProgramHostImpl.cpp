@@ -85,6 +85,10 @@ std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
 }
 
+QString ProgramHostImpl::DebugMailRecipient() {
+    return objects_.mailer ? objects_.mailer->settings().debugRecipient : QString();
+}
+
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
 
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {

@@ -30,6 +30,7 @@ public:
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;
     QString EinvoiceWorkFolder() override;
+    QString DebugMailRecipient() override;
     QString GetClasseIva(const QString& code) override;
     int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
                       QString& message) override;

@@ -76,6 +76,9 @@ public:
     // The user saved the mail accounts: the open company's mailer takes them.
     virtual void MailSettingsChanged() {}
 
+    // Where batch mailing sends every message in debug mode; empty when not set.
+    virtual QString DebugMailRecipient() { return {}; }
+
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
 
