@@ -6,6 +6,7 @@
 #include "accounting/Contab.h"
 #include "call/cReport.h"
 #include "cFTEL.h"
+#include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
 #include "duedates/DueDateDeletion.h"
 #include "duedates/DueDateGeneration.h"
@@ -87,6 +88,16 @@ std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents
 
 QString ProgramHostImpl::DebugMailRecipient() {
     return objects_.mailer ? objects_.mailer->settings().debugRecipient : QString();
+}
+
+void ProgramHostImpl::EinvoiceFoldersInit() {
+    if (session_.app().cnn) ReadEinvoiceFolders(session_, objects_);
+}
+
+bool ProgramHostImpl::Doc2XML(int esercizio, long long numero, QString* warnings) {
+    const Doc2XMLResult result = velmarp::Doc2XML(esercizio, numero);
+    if (warnings) *warnings = result.warnings;
+    return result.written;
 }
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }

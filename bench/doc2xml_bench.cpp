@@ -9,57 +9,22 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "StoredInvoices.h"
 #include "Catalogues.h"
 #include "FatturaSchemaValidator.h"
 #include "FtelErrors.h"
 #include "cFTEL.h"
-#include "calc/StoredDocumentCalc.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
 #include "export/Doc2XML.h"
 #include "export/DocExportData.h"
-#include "seeds/ShippedVatCodes.h"
 
 using namespace velmarp;
 
 namespace {
 
 constexpr int kDocuments = 1000;
-
-void fill(const documents::DocumentContext& context) {
-    db::Connection& c = context.connection;
-    db::Transaction t = c.transaction();
-    schema::AddShippedVatCodes(c, {"22"});
-    const db::Dialect& d = c.dialect();
-    c.execute("INSERT INTO Ditta (DtCodice_Ditta, DtDenominazione, Nazione, " + d.identifier("dtcodice fiscale") + ", " +
-              d.identifier("dtpartita iva") + ", " + d.identifier("dte-mail") +
-              ", RegimeFiscale, DtIndirizzo, DtCap, DtCitta, Prov) VALUES ('01', 'Studio Bianchi', 'IT', "
-              "'01234567897', '01234567897', 'studio@example.it', 'RF01', 'Corso Italia 8', '20122', 'Milano', 'MI')");
-    c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (1, 2026, ?, ?, 'EUR')",
-              {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
-    c.execute("INSERT INTO TabValut (Codice_Valuta, Formato) VALUES ('EUR', '#,##0.00')");
-    c.execute("INSERT INTO TipiDoc (Codice, Descrizione, Categoria) VALUES ('FATT', 'Fattura', 'FA')");
-    c.execute("INSERT INTO TabCauMagaz (Codice, Descrizione) VALUES ('VEN', 'Vendita')");
-    c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclindirizzo, cmclcap, cmclcitta, cmclcodprov, "
-              "cmclcodnaz, cmclpiva, CodUfficioPA) VALUES ('C1', 'Rossi Srl', 'Via Roma 1', '00100', 'Roma', 'RM', "
-              "'IT', '09876543217', 'ABC1234')");
-    for (int n = 1; n <= kDocuments; ++n) {
-        c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, DataDoc, DataReg, CodVal, Cambio, "
-                  "Causale, TipoControparte, Contropartita) VALUES (1, ?, 'FATT', ?, ?, ?, 'EUR', ?, 'VEN', 'C', 'C1')",
-                  {Value(n), Value(n), Value(QDate(2026, 3, 2)), Value(QDate(2026, 3, 2)), Value(Decimal8::fromInt(1))});
-        for (int r = 1; r <= 3; ++r) {
-            const Money taxable = Money::fromInt(100 * r + n % 7);
-            c.execute("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, Descrizione, Quantita, Costounitario, "
-                      "CodIVA, Aliquota, TotImp, TotRiga) VALUES (1, ?, ?, 'Consulenza', ?, ?, '22', ?, ?, ?)",
-                      {Value(n), Value(r), Value(Decimal8::fromInt(1)), Value(taxable.to<8>(Rounding::HalfUp)),
-                       Value(Decimal8::fromInt(22)), Value(taxable), Value(taxable)});
-        }
-        Money total;
-        documents::RecalcDocTotals(context, 1, n, total);
-    }
-    t.commit();
-}
 
 bool valid(const FatturaSchemaValidator& schema, const QString& file) {
     const QStringList errors = schema.validateFile(file);
@@ -83,7 +48,7 @@ int main(int argc, char** argv) {
         c.setCatalogue(&schema::CompanyCatalogue());
         db::CreateDatabase(c, schema::CompanyCatalogue());
         const documents::DocumentContext context{c, QStringLiteral("bench"), QStringLiteral("PC1")};
-        fill(context);
+        bench::FillStoredInvoices(context, kDocuments);
 
         // Baseline: the same files written from data sets read beforehand.
         std::vector<FtelDataSets> ready;

@@ -81,6 +81,12 @@ public:
 
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
+    // Reads the company's e-invoice folders again (the missing ones are created).
+    virtual void EinvoiceFoldersInit() {}
+    // Exports stored document (esercizio, numero) as an e-invoice file into
+    // the work folder, telling the user what stops it; true when written, with
+    // what the pre-check noted without refusing in `warnings`.
+    virtual bool Doc2XML(int esercizio, long long numero, QString* warnings = nullptr) { return false; }
 
     // --- The shell's accounting helpers, on the open company ---
     // The class of a VAT code ("ES", "FC", "NI", "VCEE", "ACEE", "REVC", "IM");

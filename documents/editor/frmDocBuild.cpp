@@ -271,7 +271,7 @@ QWidget* frmDoc::buildButtons() {
     QPushButton* azioni = add(Azioni, "&Azioni...", false);
     azioni->hide();
     connect(azioni, &QPushButton::clicked, this, [this] { ExecAzione(QString()); });
-    add(GeneraXml, "Genera &XML...", false);
+    connect(add(GeneraXml, "Genera &XML...", false), &QPushButton::clicked, this, [this] { GeneraXML(); });
     static const char* const arrows[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(arrows[i]), box);

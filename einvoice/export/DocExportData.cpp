@@ -14,11 +14,17 @@ constexpr int kContributionLine = 2;
 
 QString Upper(const db::Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)).toUpper(); }
 
-void readCompany(db::Connection& c, FtelDataSets& sets) {
+// What the lines and instalments take from the company besides its record.
+struct CompanyExtras {
+    QString tipoCassa;
+    QString iban;
+};
+
+CompanyExtras readCompany(db::Connection& c, FtelDataSets& sets) {
     const db::Recordset a = c.query(QStringLiteral(
         "SELECT CodNaz, CF, PIVA, RagSoc, RLNome, RLCognome, RegimeFiscale, Ind, Cap, Loc, Prv, PrvREA, NumREA, "
         "CapSociale, SocioUnico, InLiquidazione, Tel1, Fax, Email, TipoCassa, IBAN FROM _sp_Azienda"));
-    if (a.isEmpty()) return;
+    if (a.isEmpty()) return {};
     AziendaRecord& z = sets.AZIENDA;
     z.CodNaz = a.text(QStringLiteral("CodNaz"));
     z.PIVA = a.text(QStringLiteral("PIVA"));
@@ -46,6 +52,7 @@ void readCompany(db::Connection& c, FtelDataSets& sets) {
     t.CF = z.CF;
     t.Tel = z.Tel;
     t.EMail = z.EMail;
+    return {a.text(QStringLiteral("TipoCassa")), a.text(QStringLiteral("IBAN"))};
 }
 
 // The recipient: a 6-character office code is a public administration, a
@@ -265,7 +272,7 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
                                               long long numero) {
     db::Connection& c = context.connection;
     FtelDataSets sets;
-    readCompany(c, sets);
+    const CompanyExtras company = readCompany(c, sets);
     const std::optional<Header> header = readHeader(c, esercizio, numero, sets);
     if (!header) return std::nullopt;
     const db::Recordset terms =
@@ -273,13 +280,10 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
     const long long instalments = terms.isEmpty() ? 0 : terms.integer(QStringLiteral("Lng1"));
     sets.DOC.CodPag = instalments > 1 ? QStringLiteral("TP01") : QStringLiteral("TP02");
 
-    const db::Recordset company = c.query(QStringLiteral("SELECT TipoCassa, IBAN FROM _sp_Azienda"));
-    const QString tipoCassa = company.isEmpty() ? QString() : company.text(QStringLiteral("TipoCassa"));
-    const QString companyIban = company.isEmpty() ? QString() : company.text(QStringLiteral("IBAN"));
     readWithholding(context, esercizio, numero, *header, sets.DOC);
-    readLines(c, esercizio, numero, tipoCassa, sets);
+    readLines(c, esercizio, numero, company.tipoCassa, sets);
     readVatSummary(c, header->id, sets);
-    readInstalments(c, esercizio, numero, companyIban, sets);
+    readInstalments(c, esercizio, numero, company.iban, sets);
     return sets;
 }
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "ProgramHost.h"
@@ -28,11 +30,15 @@
 #include "errors/ErrorReporter.h"
 #include "forms/CheckField.h"
 #include "forms/FieldError.h"
+#include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
+#include "forms/FormKeys.h"
+#include "lists/Lista.h"
+#include "menus/CommandBar.h"
 #include "lookup/ReportFileLookup.h"
 #include "menus/PopupMenus.h"
 #include "print/DocPrint.h"
@@ -116,7 +122,7 @@ void frmDocPdfSend::build() {
     auto* g = new QGridLayout(fra);
     auto addField = [&](int index, const QString& caption, int row, int column) {
         txt_[index] = new QLineEdit;
-        txt_[index]->setObjectName(QStringLiteral("txt(%1)").arg(index));
+        forms::SetControlName(txt_[index], QStringLiteral("txt"), index);
         g->addWidget(new QLabel(caption), row, column);
         g->addWidget(txt_[index], row, column + 1);
     };
@@ -124,7 +130,7 @@ void frmDocPdfSend::build() {
     txt_[6]->setMaxLength(10);
     txt_[6]->setToolTip(QStringLiteral("Premere F8 per scegliere il tipo di documento"));
     pnl_ = new QLabel;
-    pnl_->setObjectName(QStringLiteral("pnl(6)"));
+    forms::SetControlName(pnl_, QStringLiteral("pnl"), 6);
     pnl_->setFrameShape(QFrame::StyledPanel);
     g->addWidget(pnl_, 0, 2, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Report da utilizzare")), 0, 4);
@@ -140,7 +146,7 @@ void frmDocPdfSend::build() {
     chk_->setToolTip(QStringLiteral("E' possibile selezionare solo una particolare serie di numerazione"));
     g->addWidget(chk_, 1, 4);
     txt_[10] = new QLineEdit;
-    txt_[10]->setObjectName(QStringLiteral("txt(10)"));
+    forms::SetControlName(txt_[10], QStringLiteral("txt"), 10);
     txt_[10]->setMaxLength(1);
     g->addWidget(txt_[10], 1, 5);
     chkInclude_ = new QCheckBox(QStringLiteral("Includi elementi già inviati"));
@@ -176,6 +182,7 @@ void frmDocPdfSend::build() {
     top->addLayout(buttons);
 
     defineColumns();
+    for (auto& [index, f] : txt_) f->installEventFilter(this);
     for (int i : {0, 1, 2, 3, 4, 5, 10})
         connect(txt_[i], &QLineEdit::editingFinished, this, [this, i] { validateField(i, forms::ValidateField); });
     connect(txt_[6], &QLineEdit::editingFinished, this, [this] {
@@ -443,6 +450,9 @@ bool frmDocPdfSend::InviaDocumenti() {
             session.ReportsPath, session.CodCustom, reportList_.at(size_t(cboReport_->currentIndex())).file, false);
         if (reportFile.isEmpty()) throw AppError(53, QStringLiteral("Report di stampa non trovato!"));
         const QString debugRecipient = session.DebugMode ? h.DebugMailRecipient() : QString();
+        // A folder of this run's own: another send on the machine never meets its files.
+        const QTemporaryDir spoolDir;
+        if (!spoolDir.isValid()) throw AppError(75, QStringLiteral("Impossibile creare la cartella temporanea dei PDF."));
         pbr_->setRange(0, int(rows.size()));
         pbr_->setValue(0);
         pbr_->show();
@@ -454,7 +464,7 @@ bool frmDocPdfSend::InviaDocumenti() {
             const QString serie = cell(r, PdfSerie).toText();
             const long long numDoc = cell(r, PdfNumDoc).toInt();
             const QString name = documents::DocOutputName(typeDescription, int(cell(r, PdfAnno).toInt()), serie, numDoc);
-            QString spool = QDir(QDir::tempPath()).filePath(name + QStringLiteral(".pdf"));
+            QString spool = spoolDir.filePath(name + QStringLiteral(".pdf"));
             const QString recipient = debugRecipient.isEmpty() ? cell(r, PdfEmail).toText() : debugRecipient;
             h.StatusText(QStringLiteral("Invio documento %1  a:   %2...").arg(name, recipient));
             QCoreApplication::processEvents();
@@ -545,6 +555,50 @@ void frmDocPdfSend::showActions() {
         ShowPopupMenu(QStringLiteral("grd2xls"), QStringLiteral("&Esporta su Excel..."), QStringLiteral("msexcel"));
     if (key != QLatin1String("grd2xls")) return;
     ExportGrid(*grd_, kCaption);
+}
+
+bool frmDocPdfSend::Browse(int index) {
+    QLineEdit* f = txt_.at(index);
+    bool chosen = false;
+    const QString key = QStringLiteral("txt(%1)").arg(index);
+    switch (index) {
+    case 6:
+        chosen = Lista(f, QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc"), QStringLiteral("Codice"), key, -1,
+                       -1, QStringLiteral("Tipi documento"), QStringLiteral("Codice"));
+        break;
+    case 0: case 1:
+        chosen = Lista(f, QStringLiteral("CALENDAR"), QString(), key, -1, -1, QString(), QString());
+        break;
+    case 4: case 5:
+        chosen = Lista(f, QStringLiteral("SELECT * FROM qry_Anagrafiche WHERE TipoControparte = 'C' AND Dest = 0"),
+                       QStringLiteral("Codice"), key, -1, -1, QStringLiteral("Anagrafiche"), QStringLiteral("Codice"));
+        break;
+    default: return false;
+    }
+    f->setFocus();
+    if (chosen) focusNextChild();
+    return chosen;
+}
+
+bool frmDocPdfSend::eventFilter(QObject* watched, QEvent* event) {
+    for (const auto& [index, f] : txt_) {
+        if (watched != f) continue;
+        if (event->type() == QEvent::FocusIn) {
+            host::Host().Hint(f->toolTip());
+            f->selectAll();
+        } else if (event->type() == QEvent::MouseButtonDblClick ||
+                   (event->type() == QEvent::KeyPress &&
+                    SystemKeyCode(static_cast<QKeyEvent*>(event)->key()) == forms::ListKey())) {
+            Browse(index);
+            return true;
+        } else if (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+            focusNextChild();
+            return true;
+        }
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmDocPdfSend::closeEvent(QCloseEvent* event) {

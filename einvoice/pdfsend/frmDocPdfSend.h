@@ -53,8 +53,13 @@ public:
     QLabel* statusLine() const { return lblmsg_; }
     QPushButton* button(int index) const { return cmd_.at(index); }
 
+    // The lookup list of a field (txt(6) types, txt(0)/txt(1) the calendar,
+    // txt(4)/txt(5) clients); true when a value was chosen.
+    bool Browse(int index);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();

@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QCoreApplication>
 #include <iostream>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,6 +22,14 @@
 #include "db/Connection.h"
 #include "duedates/DueDateGeneration.h"
 #include "export/Doc2XML.h"
+#include "ProgramHost.h"
+#include "cFTEL.h"
+#include "fatturapa/frmDocFTEL.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "Catalogues.h"
 #include "seeds/ShippedVatCodes.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestPaths.h"
@@ -229,6 +241,140 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
 }
 
 VELMARP_ON_BOTH_ENGINES(Doc2XMLExportTest);
+
+constexpr int kExportsEach = 100;
+
+// The worker of the next test, run in a process of its own: exports its
+// hundred documents into the shared folder.
+TEST(Doc2XMLExportWorker, ExportsIntoTheSharedFolder) {
+    const QString database = qEnvironmentVariable("VELMARP_FTEL_DB");
+    if (database.isEmpty()) GTEST_SKIP() << "run by TwoProcessesShareOneFolderAndOneCounter";
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.path = database;
+    settings.busyTimeoutMs = 120000;
+    auto connection = db::OpenConnection(settings);
+    connection->setCatalogue(&schema::CompanyCatalogue());
+    const documents::DocumentContext context{*connection, QStringLiteral("worker"), QStringLiteral("PC2")};
+    const int first = qEnvironmentVariableIntValue("VELMARP_FTEL_FIRST");
+    ScriptedPrompter prompts;
+    for (int n = first; n < first + kExportsEach; ++n)
+        ASSERT_TRUE(Doc2XML(context, qEnvironmentVariable("VELMARP_FTEL_DIR"), 1, n).written) << n;
+}
+
+class Doc2XMLTwoProcesses : public Doc2XMLExportTest {};
+
+TEST_P(Doc2XMLTwoProcesses, TwoProcessesShareOneFolderAndOneCounter) {
+    for (int n = 1; n <= 2 * kExportsEach; ++n) store({n, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}}, false);
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMARP_FTEL_DB", db_.database().settings().path);
+        env.insert("VELMARP_FTEL_DIR", dir_.path());
+        env.insert("VELMARP_FTEL_FIRST", QString::number(1 + i * kExportsEach));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Doc2XMLExportWorker.*"});
+        workers.push_back(std::move(p));
+    }
+    for (auto& w : workers) {
+        ASSERT_TRUE(w->waitForFinished(240000));
+        EXPECT_EQ(w->exitCode(), 0) << w->readAllStandardOutput().toStdString();
+    }
+    const QStringList written = files();
+    EXPECT_EQ(written.size(), 2 * kExportsEach) << written.join(' ').toStdString();
+    EXPECT_EQ(written.last(), "IT01234567897_000C8.xml");
+    EXPECT_EQ(counter(), 2 * kExportsEach + 1);
+    EXPECT_EQ(db_.connection().query("SELECT COUNT(*) AS n FROM LOG WHERE Operazione = 'DOCFTEL'").integer("n"),
+              2 * kExportsEach);
+}
+
+// The program host of the export dialog: the company, its e-invoice folders
+// read as at company open, and the export into the work folder.
+class ExportHost : public host::ProgramHost {
+public:
+    explicit ExportHost(const documents::DocumentContext& context, QString base) : context_(context), base_(base) {}
+    db::Connection* CompanyConnection() override { return &context_.connection; }
+    void EinvoiceFoldersInit() override {
+        cFTEL ftel;
+        ftel.FoldersInit(context_.connection, base_);
+        work_ = ftel.FTELFolderTMP;
+    }
+    bool Doc2XML(int esercizio, long long numero, QString* warnings) override {
+        const Doc2XMLResult r = velmarp::Doc2XML(context_, work_, esercizio, numero);
+        if (warnings) *warnings = r.warnings;
+        return r.written;
+    }
+
+private:
+    const documents::DocumentContext& context_;
+    QString base_;
+    QString work_;
+};
+
+class DocFTELDialog : public Doc2XMLExportTest {
+protected:
+    void SetUp() override {
+        Doc2XMLExportTest::SetUp();
+        host::SetProgramHost(&host_);
+    }
+    void TearDown() override {
+        delete dialog_;
+        host::SetProgramHost(nullptr);
+    }
+    long long id(long long numero) {
+        return db_.connection().query("SELECT ID FROM MovMagTestata WHERE Numero = ?", {Value(numero)}).integer("ID");
+    }
+    documents::frmDocFTEL& open(const std::vector<long long>& ids) {
+        dialog_ = documents::ShowDocFTEL(ids, nullptr);
+        dialog_->openAtEnd()->setChecked(false);
+        return *dialog_;
+    }
+
+    ExportHost host_{db_.context(), dir_.path()};
+    QPointer<documents::frmDocFTEL> dialog_;
+};
+
+TEST_P(DocFTELDialog, WritesTheChosenDocumentsIntoTheFolderItRemembers) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    store({2, QDate(2026, 3, 3), "RD", {{"1", "100", "22"}}, "FATT", "EUR", "1", "PF0001"});
+    // The second client's certified mail is wrong: the pre-check only notes it.
+    db_.connection().execute("UPDATE TbClient SET cmclpersfis = ?, PEC = 'nessuna' WHERE cmclcodcli = 'PF0001'",
+                             {Value(false)});
+    store({3, QDate(2026, 3, 4), "RD", {{"1", "100", "22"}}});
+    db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'FR' WHERE cmclcodcli = '000001'");
+
+    // No folder stored yet: the proposal, and "&Genera" refuses it.
+    documents::frmDocFTEL& d = open({id(1), id(2)});
+    EXPECT_EQ(d.folderField()->text(), "<selezionare una cartella>");
+    EXPECT_EQ(d.message()->text(), "Documenti da elaborare:  2");
+    prompts_.answer(PromptAnswer::Ok);
+    d.button(0)->click();
+    EXPECT_EQ(prompts_.asked().back().text, "La cartella selezionata non è valida o non è accessibile!");
+    EXPECT_TRUE(files().isEmpty());
+
+    // The first is refused by the export, the second written with its note shown.
+    const QString out = dir_.filePath("uscita");
+    ASSERT_TRUE(QDir().mkpath(out));
+    d.folderField()->setText(out);
+    prompts_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    EXPECT_EQ(d.Genera(), 1);
+    EXPECT_EQ(d.message()->text(), "Fatture XML generate:  1");
+    EXPECT_FALSE(d.button(0)->isEnabled());
+    ASSERT_GE(prompts_.asked().size(), 3u);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("PEC destinatario")) << prompts_.asked().back().text.toStdString();
+    EXPECT_EQ(QDir(out).entryList({"*.xml"}, QDir::Files), QStringList{"IT01234567897_00001.xml"});
+
+    // The folder is proposed next time, for any document of the company.
+    documents::frmDocFTEL& again = open({id(3)});
+    EXPECT_EQ(again.folderField()->text(), out);
+    EXPECT_TRUE(again.button(0)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, DocFTELDialog, ::testing::Values(db::Engine::SQLite), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Postgres, DocFTELDialog, ::testing::Values(db::Engine::PostgreSQL), EngineTestName);
+
+INSTANTIATE_TEST_SUITE_P(SQLite, Doc2XMLTwoProcesses, ::testing::Values(db::Engine::SQLite), EngineTestName);
 
 }  // namespace
 }  // namespace velmarp::test

@@ -196,7 +196,6 @@ TEST_P(DocPdfSendWindow, SendsTheTickedVisibleDocumentsAndLogsOnlyWhatTheServerT
     pdf.write(QByteArray::fromBase64(parts[1].toObject().value("data").toString().toLatin1()));
     pdf.close();
     if (!PdfTextTool().isEmpty()) EXPECT_TRUE(PdfText(pdf.fileName()).contains("Rossi Srl"));
-    EXPECT_FALSE(QFile::exists(QDir::temp().filePath("Fattura 2026-0001.pdf")));
 
     EXPECT_EQ(log(), (std::vector<std::string>{"1 rossi@example.it"}));
     // Reloaded: the document sent is gone, the filter still applies.
