@@ -34,6 +34,8 @@
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "grid/GridLayout.h"
+#include "grid/UserSettingsStore.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
 #include "forms/FormKeys.h"
@@ -220,8 +222,20 @@ void frmDocPdfSend::defineColumns() {
         if (c.dbIndex == PdfSelected) c.editKind = EditCheckBox;
     }
     grd_->addStyle(QStringLiteral("NoMail")).foreColor = QColor(255, 0, 0);
-    grd_->addStyle(QStringLiteral("Sending")).foreColor = QColor(128, 128, 128);
+    grd_->addStyle(QStringLiteral("Sending")).italic = true;
     grd_->applyColumnLayout();
+    gridLayout(1);
+}
+
+void frmDocPdfSend::gridLayout(int mode) {
+    db::Connection* c = Company();
+    if (!c) return;
+    try {
+        UserSettingsStore settings(*c, host::Host().Session().UserName);
+        SaveRestoreGridLayout(settings, QStringLiteral("DocPdfSend"), grd_, mode);
+    } catch (const std::exception&) {
+        // The widths are a convenience: the list works without them.
+    }
 }
 
 Value frmDocPdfSend::cell(int dataRow, int column) const { return grd_->arrayValue(dataRow, column); }
@@ -607,6 +621,7 @@ void frmDocPdfSend::closeEvent(QCloseEvent* event) {
         return;
     }
     host::Host().Hint(QString());
+    gridLayout(0);
     QWidget::closeEvent(event);
 }
 

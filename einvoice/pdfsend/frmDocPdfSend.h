@@ -64,6 +64,8 @@ protected:
 private:
     void build();
     void defineColumns();
+    // The column widths kept for the user: mode 0 saves, 1 restores.
+    void gridLayout(int mode);
     void CaricaReport();
     void AggiornaContatori();
     bool validateField(int index, int mode);

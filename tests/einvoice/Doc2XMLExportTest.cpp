@@ -170,6 +170,29 @@ TEST_P(Doc2XMLExportTest, EachKindOfStoredDocumentGivesAFileTheSchemaAccepts) {
     EXPECT_TRUE(prompts_.asked().empty());
 }
 
+TEST_P(Doc2XMLExportTest, PaymentMethodsWithholdingCausalAndExemptionEdges) {
+    // Three instalments typed by hand: lower case and an unknown type.
+    store({1, QDate(2026, 3, 2), "RB306090", {{"1", "300", "22", "20"}, {"1", "30", "0"}}}, false);
+    db_.connection().execute("UPDATE MovimentiMagazzino SET CodIVA = 'E10' WHERE Numero = 1 AND NumRiga = 2");
+    recalc(1);
+    ASSERT_EQ(collections::CreaScadenze(db_.context(), 1, 0, 1, 1), 0);
+    db_.connection().execute("UPDATE ScadRighe SET Tipo = CASE NRata WHEN 1 THEN 'rb' WHEN 2 THEN 'XX' ELSE 'co' END");
+    // A withholding amount with no line carrying a withholding code; a note of its own.
+    db_.connection().execute("UPDATE MovimentiMagazzino SET CodRit = '' WHERE Numero = 1");
+    db_.connection().execute("UPDATE MovMagTestata SET Note = 'Consulenza di marzo' WHERE Numero = 1");
+    const QByteArray file = exported(1);
+    EXPECT_EQ(file.count("<DettaglioPagamento>"), 3);
+    const qsizetype mp12 = file.indexOf("<ModalitaPagamento>MP12</ModalitaPagamento>");
+    const qsizetype mp05 = file.indexOf("<ModalitaPagamento>MP05</ModalitaPagamento>");
+    const qsizetype mp01 = file.indexOf("<ModalitaPagamento>MP01</ModalitaPagamento>");
+    EXPECT_TRUE(mp12 > 0 && mp05 > mp12 && mp01 > mp05) << file.toStdString();
+    EXPECT_TRUE(Has(file, "<CondizioniPagamento>TP01</CondizioniPagamento>"));
+    EXPECT_FALSE(Has(file, "<DatiRitenuta>"));
+    EXPECT_TRUE(Has(file, "<Causale>Consulenza di marzo</Causale>"));
+    EXPECT_TRUE(Has(file, "<RiferimentoNormativo>Esente art. 10 DPR 633/72</RiferimentoNormativo>"));
+    EXPECT_TRUE(Has(file, "<EsigibilitaIVA>I</EsigibilitaIVA>"));
+}
+
 TEST_P(Doc2XMLExportTest, NamesCounterAndLogAgreeAndNoFileIsEverReplaced) {
     store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
     store({2, QDate(2026, 3, 3), "RD", {{"1", "200", "22"}}});

@@ -4,6 +4,8 @@
 // reloaded without them, the debug recipient, the stop request and the
 // refusals before anything is printed.
 #include <QApplication>
+#include <QColor>
+#include <QFont>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,6 +116,16 @@ protected:
             if (!g.isRowHidden(r)) out.push_back(g.arrayValue(g.rowDataIndex(r), PdfNumero).toInt());
         return out;
     }
+    // The display row of a document; -1 when it is not listed.
+    static int rowOf(frmDocPdfSend& w, long long numero) {
+        DataGrid& g = *w.grid();
+        for (int r = 0; r < g.displayRowCount(); ++r)
+            if (g.arrayValue(g.rowDataIndex(r), PdfNumero).toInt() == numero) return r;
+        return -1;
+    }
+    static QVariant look(frmDocPdfSend& w, long long numero, int role) {
+        return w.grid()->model()->data(w.grid()->model()->index(rowOf(w, numero), PdfRagSoc), role);
+    }
     static void tick(frmDocPdfSend& w, long long numero, bool on) {
         DataGrid& g = *w.grid();
         for (int r = 0; r < g.dataRowCount(); ++r)
@@ -153,6 +165,8 @@ TEST_P(DocPdfSendWindow, SendsTheTickedVisibleDocumentsAndLogsOnlyWhatTheServerT
     frmDocPdfSend& w = open();
     EXPECT_EQ(w.typeDescription()->text(), "Fattura");
     EXPECT_EQ(shown(w), (std::vector<long long>{1, 3, 4, 2}));  // by year, series, number
+    EXPECT_EQ(look(w, 4, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));  // no address
+    EXPECT_FALSE(look(w, 1, Qt::ForegroundRole).isValid());
 
     // Nothing ticked.
     prompts_.answer(PromptAnswer::Ok);
@@ -211,13 +225,17 @@ TEST_P(DocPdfSendWindow, DebugRecipientGetsEveryMessageAndAStopEndsTheRunAfterTh
     tick(w, 1, true);
     tick(w, 3, true);
     int prints = 0;
+    bool waitingInItalics = false;
     host_.onPrint = [&] {
-        if (++prints == 1) w.button(2)->click();  // "&Interrompi invio..." while the first one prints
+        if (++prints > 1) return;
+        waitingInItalics = look(w, 3, Qt::FontRole).value<QFont>().italic();
+        w.button(2)->click();  // "&Interrompi invio..." while the first one prints
     };
     prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes);
     w.button(0)->click();
     EXPECT_EQ(prompts_.asked().back().text, "Interrompere l'invio in corso?");
     EXPECT_EQ(prints, 1);
+    EXPECT_TRUE(waitingInItalics) << "the documents waiting to be sent";
     ASSERT_EQ(messages(), 1);
     EXPECT_EQ(message(1).value("rcpt_tos").toArray(), QJsonArray({"prove@example.it"}));
     EXPECT_EQ(log(), (std::vector<std::string>{"1 prove@example.it"}));
