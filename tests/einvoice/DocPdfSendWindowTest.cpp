@@ -216,6 +216,14 @@ TEST_P(DocPdfSendWindow, SendsTheTickedVisibleDocumentsAndLogsOnlyWhatTheServerT
     EXPECT_EQ(shown(w), (std::vector<long long>{4, 2}));
     w.includeSent()->setChecked(true);
     EXPECT_EQ(shown(w), (std::vector<long long>{1, 4, 2}));
+
+    // The list menu: what the send log says of the current document.
+    w.grid()->setCurrentCell(rowOf(w, 1), PdfRagSoc);
+    prompts_.answer(PromptAnswer::Ok);
+    w.listMenuAction(QStringLiteral("infomail"));
+    EXPECT_TRUE(prompts_.asked().back().text.contains("Dall'utente mario\r\nMittente: studio@example.it\r\n"
+                                                      "Destinatario: rossi@example.it"))
+        << prompts_.asked().back().text.toStdString();
 }
 
 TEST_P(DocPdfSendWindow, DebugRecipientGetsEveryMessageAndAStopEndsTheRunAfterTheCurrentOne) {
