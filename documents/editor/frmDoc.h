@@ -92,6 +92,8 @@ public:
     // export dialog for the document; "doc\doc2XML" exports it at once.
     void GeneraXML();
     void Doc2XMLAction();
+    // A click on "XML generato:" opens the e-invoice work folder, when one is set.
+    void watchXmlLabel();
     // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
     void ExportDettaglio();
     void ImportDettaglio();

@@ -182,6 +182,7 @@ QWidget* frmDoc::buildHeader() {
     xml->setContentsMargins(2, 0, 2, 0);
     lblXml_ = new QLabel(picXml_);
     lblXml_->setObjectName(QStringLiteral("lblXML"));
+    watchXmlLabel();
     xml->addWidget(lblXml_);
     xml->addStretch(1);
     picXml_->hide();

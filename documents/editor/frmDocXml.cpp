@@ -1,6 +1,9 @@
 // The editor's e-invoice actions: the export dialog for the document on
 // screen and the direct export of the action menu.
 
+#include <QEvent>
+#include <QLabel>
+
 #include "ProgramHost.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -8,10 +11,30 @@
 #include "editor/frmDocParts.h"
 #include "errors/ErrorReporter.h"
 #include "fatturapa/frmDocFTEL.h"
+#include "files/Shell.h"
 
 namespace velmarp::documents {
 
 using host::Host;
+
+namespace {
+
+class XmlLabelClick : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        const QString folder = Host().EinvoiceWorkFolder();
+        if (!folder.isEmpty()) ShellOpen(folder);
+        return true;
+    }
+};
+
+}  // namespace
+
+void frmDoc::watchXmlLabel() { lblXml_->installEventFilter(new XmlLabelClick(lblXml_)); }
 
 void frmDoc::GeneraXML() {
     if (editable_) {
