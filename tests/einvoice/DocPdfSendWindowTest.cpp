@@ -188,6 +188,7 @@ TEST_P(DocPdfSendWindow, SendsTheTickedVisibleDocumentsAndLogsOnlyWhatTheServerT
 
     // Without it: the server takes the first message and refuses the second.
     tick(w, 4, false);
+    tick(w, 3, true);  // hidden by the date filter: neither counted nor sent
     prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok).answer(PromptAnswer::Yes);
     const size_t before = prompts_.asked().size();
     w.button(0)->click();
