@@ -1,6 +1,7 @@
 #include "ProgramHostImpl.h"
 
 #include "CompanyObjects.h"
+#include "DocumentLayoutChooser.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
@@ -98,6 +99,10 @@ bool ProgramHostImpl::Doc2XML(int esercizio, long long numero, QString* warnings
     const Doc2XMLResult result = velmarp::Doc2XML(esercizio, numero);
     if (warnings) *warnings = result.warnings;
     return result.written;
+}
+
+QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {
+    return ChooseShippedDocumentLayout(category, owner);
 }
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }

@@ -78,6 +78,9 @@ public:
 
     // Where batch mailing sends every message in debug mode; empty when not set.
     virtual QString DebugMailRecipient() { return {}; }
+    // The document layout the user chooses for a category of document types
+    // ("FA", "PA" ...): its file name, empty when none was chosen.
+    virtual QString ChooseDocumentLayout(const QString& category, QWidget* owner) { return {}; }
 
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
