@@ -1,12 +1,12 @@
 #include "pdfsend/frmDocPdfSend.h"
 
+#include "pdfsend/DocPdfMailing.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,12 +17,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "ProgramHost.h"
-#include "actions/DocMailTexts.h"
-#include "call/ReportDestination.h"
 #include "call/cReport.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
@@ -41,9 +38,7 @@
 #include "forms/FormKeys.h"
 #include "lists/Lista.h"
 #include "menus/CommandBar.h"
-#include "lookup/ReportFileLookup.h"
 #include "menus/PopupMenus.h"
-#include "print/DocPrint.h"
 #include "text/Checks.h"
 
 namespace velmarp {
@@ -431,13 +426,11 @@ void frmDocPdfSend::Conferma() {
 
 bool frmDocPdfSend::InviaDocumenti() {
     host::ProgramHost& h = host::Host();
-    db::Connection* c = Company();
     reports::cReport* report = h.ReportObject();
-    if (!c || !report) {
+    if (!Company() || !report) {
         MngError(AppError(91, QStringLiteral("Nessuna azienda aperta.")), kSendTitle);
         return false;
     }
-    const AppSession& session = h.Session();
     const std::vector<int> rows = tickedVisibleRows();
     sending_ = true;
     stopRequested_ = false;
@@ -451,22 +444,7 @@ bool frmDocPdfSend::InviaDocumenti() {
 
     bool ended = true;
     try {
-        report->Init();
-        report->Title = QStringLiteral("Stampa documenti");
-        report->Destination = reports::DestinationEmail;
-        report->Mail_ShowUI = false;
-        report->DefaultPrinter = session.PrinterDeviceName;
-        report->DefaultCopies = 1;
-        report->DefaultPath.clear();
-        report->Mail_Sender = h.UserMailAddress();
-        const documents::DocMailTemplates templates = documents::ReadDocMailTemplates(*c, grdType_);
-        const QString reportFile = reports::FindReportFile(
-            session.ReportsPath, session.CodCustom, reportList_.at(size_t(cboReport_->currentIndex())).file, false);
-        if (reportFile.isEmpty()) throw AppError(53, QStringLiteral("Report di stampa non trovato!"));
-        const QString debugRecipient = session.DebugMode ? h.DebugMailRecipient() : QString();
-        // A folder of this run's own: another send on the machine never meets its files.
-        const QTemporaryDir spoolDir;
-        if (!spoolDir.isValid()) throw AppError(75, QStringLiteral("Impossibile creare la cartella temporanea dei PDF."));
+        DocPdfMailing mailing(*report, grdType_, pnl_->text(), reportList_.at(size_t(cboReport_->currentIndex())).file);
         pbr_->setRange(0, int(rows.size()));
         pbr_->setValue(0);
         pbr_->show();
@@ -474,27 +452,17 @@ bool frmDocPdfSend::InviaDocumenti() {
         for (int r : rows) {
             if (stopRequested_) break;
             pbr_->setValue(++done);
-            const QString typeDescription = pnl_->text();
-            const QString serie = cell(r, PdfSerie).toText();
-            const long long numDoc = cell(r, PdfNumDoc).toInt();
-            const QString name = documents::DocOutputName(typeDescription, int(cell(r, PdfAnno).toInt()), serie, numDoc);
-            QString spool = spoolDir.filePath(name + QStringLiteral(".pdf"));
-            const QString recipient = debugRecipient.isEmpty() ? cell(r, PdfEmail).toText() : debugRecipient;
-            h.StatusText(QStringLiteral("Invio documento %1  a:   %2...").arg(name, recipient));
+            const DocPdfMessage m{int(cell(r, PdfEsercizio).toInt()), cell(r, PdfNumero).toInt(),
+                                  int(cell(r, PdfAnno).toInt()),     cell(r, PdfSerie).toText(),
+                                  cell(r, PdfNumDoc).toInt(),        cell(r, PdfDataDoc).toDateTime().date(),
+                                  cell(r, PdfEmail).toText()};
+            h.StatusText(QStringLiteral("Invio documento %1  a:   %2...").arg(mailing.fileName(m), mailing.recipientOf(m)));
             QCoreApplication::processEvents();
-            const documents::DocMailFields fields{typeDescription, documents::DocNumberText(numDoc, serie),
-                                                  cell(r, PdfDataDoc).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
-                                                  session.DesAzienda};
-            report->Mail_Recipient = recipient;
-            report->Mail_Subject = documents::FillDocMailTemplate(templates.subject, fields);
-            report->Mail_Body = documents::FillDocMailTemplate(templates.body, fields);
-            const long result = documents::DocPrint(int(cell(r, PdfEsercizio).toInt()), cell(r, PdfNumero).toInt(),
-                                                    reportFile, reports::DestinationEmail, 1, spool);
-            QFile::remove(spool);
-            if (result == 0) {
+            QString spool;
+            if (mailing.send(m, spool) == 0) {
                 grd_->setArrayValue(r, PdfStatus, Value(0));
                 grd_->setArrayValue(r, PdfInviatoIl, Value(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
-                grd_->setRowStyle(r, cell(r, PdfEmail).toText().isEmpty() ? QStringLiteral("NoMail") : QString());
+                grd_->setRowStyle(r, m.recipient.isEmpty() ? QStringLiteral("NoMail") : QString());
                 ApplicaFiltri();
                 continue;
             }
