@@ -14,6 +14,7 @@
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
 #include "mainwindow/frmMain.h"
+#include "register/frmServizi.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -114,6 +115,12 @@ bool ProgramHostImpl::DeleteScadenze(const documents::DocumentContext& context, 
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {
     return shell_.extensions().RunExtensionHook(QVariant(event), reply);
+}
+
+std::optional<std::vector<long long>> ProgramHostImpl::PickServices(const QString& partyType,
+                                                                    const QString& partyCode) {
+    if (!CompanyConnection()) return std::nullopt;
+    return services::PickServicesInRegister(partyType, partyCode);
 }
 
 }  // namespace velmarp

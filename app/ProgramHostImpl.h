@@ -43,6 +43,7 @@ public:
                                        long long numRegMag) override;
     bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
+    std::optional<std::vector<long long>> PickServices(const QString& partyType, const QString& partyCode) override;
 
 private:
     velmarp::Session& session_;

@@ -17,6 +17,7 @@ const char* const kWindowKeys[] = {
     "documenti\\nota",     "archivi\\clienti\\000001", "archivi\\dest\\c\\000001", "tabelle\\generali",
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
     "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",
+    "zaru\\servizi\\0\\000001",
 };
 
 class WindowsWalk : public ProgramSession {

@@ -1,0 +1,185 @@
+// The services register as the program reaches it: a whole session on the
+// demonstration company, the keys "zaru\servizi\..." and "zaru\servizibyid\..."
+// through the dispatcher, the editor's rules, the save, the rights and the picker.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "grid/DataGrid.h"
+#include "register/frmServizi.h"
+
+namespace velmarp::test {
+namespace {
+
+using services::frmServizi;
+
+class ServicesRegisterWindow : public ProgramSession {
+protected:
+    void SetUp() override {
+        ProgramSession::SetUp();
+        login();
+        db::Connection& c = company();
+        c.execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc) VALUES ('REG1', 0, 'ROSSI SRL')");
+        c.execute("INSERT INTO TbFornitori (cmfocodfor, Stato, cmforagsoc) VALUES ('REG1', 0, 'FORNITORE REG1')");
+        billed_ = add("C", QDate(2026, 2, 1), "Fatturata", 10, false);
+        open_ = add("C", QDate(2026, 3, 1), "Aperta", 0, false);
+        suspended_ = add("C", QDate(2026, 3, 2), "Sospesa", 0, true);
+        add("F", QDate(2026, 3, 3), "Del fornitore", 0, false);
+    }
+    long long add(const char* tipo, const QDate& date, const char* des, int stato, bool sospeso) {
+        db::Connection& c = company();
+        return c.query(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, Des, UM, Qta, Prz, CodIVA, Stato, "
+                                      "Sospeso) VALUES (?, 'REG1', ?, ?, 'NR', ?, ?, '22', ?, ?)") +
+                           c.dialect().returning({QStringLiteral("ID")}),
+                       {Value(QString::fromLatin1(tipo)), Value(date), Value(QString::fromLatin1(des)),
+                        Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(100)), Value(stato), Value(sospeso)})
+            .integer("ID");
+    }
+    db::Connection& company() { return *app().cnn; }
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    frmServizi* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key));
+        QCoreApplication::processEvents();
+        frmServizi* found = nullptr;
+        int count = 0;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<frmServizi*>(sub->widget())) {
+                found = form;
+                ++count;
+            }
+        EXPECT_EQ(count, 1);
+        return found;
+    }
+    std::vector<QString> descriptions(frmServizi& f) {
+        std::vector<QString> out;
+        for (const auto& r : f.services().rows) out.push_back(r.des);
+        return out;
+    }
+    QLineEdit* field(frmServizi& f, const char* key) { return qobject_cast<QLineEdit*>(f.control(QString::fromLatin1(key))); }
+
+    long long billed_ = 0, open_ = 0, suspended_ = 0;
+};
+
+TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsItForward) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->tabs().currentIndex(), 0);
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Aperta", "Sospesa"}));
+    EXPECT_FALSE(f->button("cmdMove(0)")->isEnabled());
+    // The account tab has its totals and balance even without documents.
+    ASSERT_EQ(f->account().lines.size(), 2u);
+    EXPECT_EQ(f->account().lines.back().dateText, QStringLiteral("Saldo"));
+    EXPECT_EQ(f->text("pnl(6)").trimmed(), QStringLiteral("0,00"));
+
+    open("zaru\\servizi\\1\\000001");
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));  // only brought forward
+    f->close();
+    settle();
+
+    frmServizi* account = open("zaru\\servizi\\1\\reg1");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->tabs().currentIndex(), 1);
+    account->close();
+    settle();
+
+    // A billed service opened by its ID while billed ones are left out: its party, no row chosen.
+    frmServizi* byId = open(QStringLiteral("zaru\\servizibyid\\%1").arg(billed_));
+    ASSERT_TRUE(byId);
+    EXPECT_EQ(byId->text("txt(0)"), QStringLiteral("REG1"));
+    EXPECT_EQ(descriptions(*byId), (std::vector<QString>{"Aperta", "Sospesa"}));
+}
+
+TEST_P(ServicesRegisterWindow, HoursQuantityRefusedEndAndSave) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->Clear(1);
+    field(*f, "txt(3)")->setText("Consulenza oraria");
+    field(*f, "txt(4)")->setText("hr");
+    f->Validate(0, f->control("txt(4)"));
+    EXPECT_FALSE(field(*f, "txt(9)")->isReadOnly());
+    field(*f, "txt(9)")->setText("08:30");
+    field(*f, "txt(10)")->setText("10:15");
+    ASSERT_TRUE(f->Validate(0, f->control("txt(10)")));
+    EXPECT_EQ(f->text("txt(5)"), QStringLiteral("1,75"));
+
+    const qsizetype before = prompter_.shown.size();
+    field(*f, "txt(10)")->setText("07:00");
+    EXPECT_FALSE(f->Validate(0, f->control("txt(10)")));
+    EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("L'ora finale non può precedere l'ora iniziale!")});
+    EXPECT_EQ(f->text("txt(5)"), QStringLiteral("1,75"));
+
+    field(*f, "txt(10)")->setText("10:15");
+    field(*f, "txt(6)")->setText("80");
+    field(*f, "txt(13)")->setText("22");
+    f->Conferma();
+    const db::Recordset r =
+        company().query("SELECT Qta, Tipo, Codice, Stato FROM Servizi WHERE Des = 'Consulenza oraria'");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.decimal("Qta"), *Decimal8::parse("1.75"));
+    EXPECT_EQ(r.text("Codice"), QStringLiteral("REG1"));
+    EXPECT_EQ(descriptions(*f).size(), 3u);
+}
+
+TEST_P(ServicesRegisterWindow, ASupplierSharingTheCodeShowsItsOwnServicesAndName) {
+    auto* f = new frmServizi;
+    f->TipoAnag = QStringLiteral("F");
+    f->codanag = QStringLiteral("REG1");
+    host::Host().ShowDataWindow(f);
+    f->Init();
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("FORNITORE REG1"));
+    EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Del fornitore"}));
+    f->close();
+}
+
+TEST_P(ServicesRegisterWindow, ARightToViewSavesAndDeletesNothing) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->setRightsLevel(QStringLiteral("VIEW"));
+    EXPECT_FALSE(f->button("cmd(0)")->isEnabled());
+    EXPECT_FALSE(f->button("cmd(3)")->isEnabled());
+    field(*f, "txt(3)")->setText("Non salvato");
+    field(*f, "txt(13)")->setText("22");
+    EXPECT_FALSE(f->SaveData(1));
+    f->servicesGrid().setCurrentCell(0, 2);
+    f->LoadCurrentService();
+    EXPECT_FALSE(f->Delete(0));
+    EXPECT_EQ(company().query("SELECT COUNT(*) AS N FROM Servizi WHERE Codice = 'REG1'").integer("N"), 4);
+}
+
+TEST_P(ServicesRegisterWindow, PickerKeepsBilledOutAndLeavesSuspendedUnticked) {
+    auto* f = new frmServizi;
+    f->TipoAnag = QStringLiteral("C");
+    f->codanag = QStringLiteral("REG1");
+    f->setMode(1);
+    host::Host().ShowDataWindow(f);
+    f->Init();
+    auto* exclude = f->findChild<QCheckBox*>("chkExclude");
+    EXPECT_TRUE(exclude->isChecked());
+    EXPECT_FALSE(exclude->isEnabled());
+    f->importPicked();
+    EXPECT_EQ(f->GetData(), (std::vector<long long>{0, open_}));
+    EXPECT_TRUE(f->OK2Export);
+    f->tickAll(false);
+    f->importPicked();
+    EXPECT_EQ(f->GetData(), (std::vector<long long>{0}));
+    f->close();
+}
+
+VELMARP_ON_BOTH_ENGINES(ServicesRegisterWindow);
+
+}  // namespace
+}  // namespace velmarp::test
