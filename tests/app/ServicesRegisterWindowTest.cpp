@@ -11,8 +11,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <QTemporaryDir>
+
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "db/schema/SchemaTools.h"
+#include "dialogs/ModalRunner.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPopups.h"
+#include "windows/frmPrint.h"
 #include "grid/DataGrid.h"
 #include "register/frmServizi.h"
 
@@ -177,6 +184,58 @@ TEST_P(ServicesRegisterWindow, PickerKeepsBilledOutAndLeavesSuspendedUnticked) {
     f->importPicked();
     EXPECT_EQ(f->GetData(), (std::vector<long long>{0}));
     f->close();
+}
+
+TEST_P(ServicesRegisterWindow, SheetsToPdfAndACancelledDialogWritesNothing) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    const auto rows = [&](const char* table) -> long long {
+        if (!db::TableExists(company(), QString::fromLatin1(table))) return 0;
+        return company()
+            .query(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE IDPC = ?").arg(QLatin1String(table)),
+                   {Value(app().session().IDPC)})
+            .integer("N");
+    };
+    {
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("print00"));
+        ScopedModalRunner runner([](QDialog& dialog) {
+            dialog.reject();
+            return int(QDialog::Rejected);
+        });
+        f->PrintData();
+    }
+    EXPECT_EQ(rows("zTEMP_StampaServizi"), 0);
+    QTemporaryDir out;
+    const auto print = [&](const char* key, const QString& pdf) {
+        ScriptedPopups popups;
+        popups.choose(QString::fromLatin1(key));
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& p = dynamic_cast<reports::frmPrint&>(dialog);
+            p.chooseTile(3);
+            p.pdfPathField().setText(pdf);
+            p.openPdfBox().setChecked(false);
+            p.confirm();
+            return dialog.result();
+        });
+        f->PrintData();
+    };
+    const QString services = out.filePath(QStringLiteral("servizi.pdf"));
+    print("print01", services);
+    EXPECT_EQ(rows("zTEMP_StampaServizi"), 1);  // the suspended one never, the billed one left out
+    const QString text = PdfText(services).simplified();
+    for (const char* expected : {"REG1 - ROSSI SRL", "01/03/2026", "Aperta", "Totale servizi"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Sospesa")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Fatturata")));
+
+    f->selectTab(1);
+    const QString account = out.filePath(QStringLiteral("incassi.pdf"));
+    print("print10", account);
+    const QString sheet = PdfText(account).simplified();
+    // A party without documents: the sheet with zero totals.
+    for (const char* expected : {"Scheda cliente", "Totali 0,00 0,00 0,00"})
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(ServicesRegisterWindow);
