@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -639,6 +641,11 @@ void OpenServicesRegister(int viewMode, const QString& code, long long serviceId
     form->IDServizio = serviceId;
     form->setRightsLevel(rightsLevel);
     host::Host().ShowDataWindow(form);
+    // The register takes the whole area of the main window.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()); frame && frame->mdiArea()) {
+        frame->move(0, 0);
+        frame->resize(frame->mdiArea()->viewport()->size());
+    }
     form->Init();
 }
 

@@ -81,6 +81,8 @@ public:
     DataGrid& accountGrid() { return *grdP_; }
     QTabWidget& tabs() { return *tabs_; }
     QPushButton* button(const QString& key);
+    QComboBox* combo(const QString& key);
+    QCheckBox* check(const QString& key);
     const ServiceList& services() const { return list_; }
     const Account& account() const { return account_; }
     bool editorShown() const;
@@ -112,8 +114,6 @@ private:
     QString partyType();
     QString partyCode();
     std::optional<documents::DocumentContext> context();
-    QComboBox* combo(const QString& key);
-    QCheckBox* check(const QString& key);
     QDate dateOf(const QString& key);
     void setDate(const QString& key, const QDate& date);
     void printServicesSheet(const QString& key);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -236,6 +237,100 @@ TEST_P(ServicesRegisterWindow, SheetsToPdfAndACancelledDialogWritesNothing) {
     // A party without documents: the sheet with zero totals.
     for (const char* expected : {"Scheda cliente", "Totali 0,00 0,00 0,00"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
+}
+
+TEST_P(ServicesRegisterWindow, PriceQuestionComesFirstAndTheSavedRowWidensThePeriod) {
+    db::Connection& c = company();
+    c.execute("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = 'REG1'", {Value(true)});
+    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, PrezzoStd, CodUMVen, CodIVAVen) "
+              "VALUES ('REGCONS', 'Consulenza registro', 0, ?, 'NR', '22')",
+              {Value(Decimal8::fromInt(90))});
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->check("chk(1)")->isChecked());
+    f->setText("txt(1)", "10/01/2027");
+    f->setText("txt(2)", "regcons");
+    ASSERT_TRUE(f->Validate(0, f->control("txt(2)")));
+    EXPECT_EQ(f->text("txt(3)"), QStringLiteral("Consulenza registro"));
+    EXPECT_EQ(f->text("txt(6)"), QStringLiteral("90,00"));
+    EXPECT_FALSE(f->combo("cbo(2)")->isEnabled());
+    f->setText("txt(6)", "95");
+    const qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    f->Conferma();
+    const QStringList asked = prompter_.since(before);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith("Il prezzo unitario del servizio è stato modificato")) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().endsWith("listino personalizzato del cliente?"));
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS N FROM Listini WHERE CodLis = 'C.REG1' AND CodArt = 'REGCONS' AND Prezzo = ?",
+                      {Value(Decimal8::fromInt(95))})
+                  .integer("N"),
+              1);
+    // Dated after the fiscal year: the period widens and the row is listed.
+    EXPECT_EQ(f->text("txt(12)"), QStringLiteral("10/01/2027"));
+    EXPECT_EQ(descriptions(*f).back(), QStringLiteral("Consulenza registro"));
+    // "&Nuovo" keeps the VAT code.
+    f->setText("txt(13)", "22");
+    f->setText("txt(3)", "Da dimenticare");
+    f->button("cmd(2)")->click();
+    EXPECT_EQ(f->text("txt(13)"), QStringLiteral("22"));
+    EXPECT_EQ(f->text("txt(3)"), QString());
+}
+
+TEST_P(ServicesRegisterWindow, OlderCollectionRowsHideTheEditorAndAStoredRecurrenceIsKept) {
+    db::Connection& c = company();
+    const long long manual = add("C", QDate(2026, 3, 5), "Incasso manuale", 0, false);
+    c.execute("UPDATE Servizi SET TipoZaru = 99 WHERE ID = ?", {Value(manual)});
+    c.execute("UPDATE Servizi SET RicorrenzaTipo = 'ww', RicorrenzaNumero = 5 WHERE ID = ?", {Value(open_)});
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    const auto select = [&](const QString& des) {
+        const auto& rows = f->services().rows;
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rows[size_t(i)].des == des) f->servicesGrid().setCurrentCell(i, 2);
+        f->LoadCurrentService();
+    };
+    select("Incasso manuale");
+    EXPECT_TRUE(f->findChild<QGroupBox*>("pag(1)")->isHidden());
+    select("Aperta");
+    EXPECT_FALSE(f->findChild<QGroupBox*>("pag(1)")->isHidden());
+    QComboBox* recurrence = f->combo("cbo(1)");
+    EXPECT_TRUE(recurrence->currentText().contains("5")) << recurrence->currentText().toStdString();
+    f->setText("txt(3)", "Aperta e cambiata");
+    f->Conferma();
+    const db::Recordset r = c.query("SELECT Des, RicorrenzaTipo, RicorrenzaNumero FROM Servizi WHERE ID = ?", {Value(open_)});
+    EXPECT_EQ(r.text("Des"), QStringLiteral("Aperta e cambiata"));
+    EXPECT_EQ(r.text("RicorrenzaTipo"), QStringLiteral("ww"));
+    EXPECT_EQ(r.integer("RicorrenzaNumero"), 5);
+}
+
+TEST_P(ServicesRegisterWindow, AServiceChangedElsewhereIsNotOverwritten) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->servicesGrid().setCurrentCell(0, 2);
+    f->LoadCurrentService();
+    company().execute("UPDATE Servizi SET Stato = 10, RifNumero = 4 WHERE ID = ?", {Value(open_)});
+    f->setText("txt(3)", "Sovrascritta");
+    const qsizetype before = prompter_.shown.size();
+    f->Conferma();
+    EXPECT_TRUE(prompter_.since(before).contains(QStringLiteral(
+        "Il servizio è stato modificato da un'altra postazione: ricaricarlo.")));
+    EXPECT_EQ(company().query("SELECT Des FROM Servizi WHERE ID = ?", {Value(open_)}).text("Des"), QStringLiteral("Aperta"));
+}
+
+TEST_P(ServicesRegisterWindow, FitsTheScreen) {
+    window_.show();
+    window_.setGeometry(QRect(0, 0, 1366, 768));
+    QCoreApplication::processEvents();
+    const QSize area = window_.mdiArea()->viewport()->size();
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    EXPECT_LE(f->minimumSizeHint().width(), area.width());
+    EXPECT_LE(f->minimumSizeHint().height(), area.height());
+    QPushButton* exit = f->button("cmd(99)");
+    const QPoint corner = exit->mapTo(window_.mdiArea()->viewport(), QPoint(exit->width(), exit->height()));
+    EXPECT_LE(corner.y(), area.height());
+    EXPECT_LE(corner.x(), area.width());
 }
 
 VELMARP_ON_BOTH_ENGINES(ServicesRegisterWindow);
