@@ -111,6 +111,13 @@ void frmServizi::build() {
         hidden->hide();
     }
     check(QStringLiteral("chk(1)"))->setEnabled(false);
+    // The caption of the party code opens the party's registry.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Cliente")) partyLabel_ = label;
+    if (partyLabel_) {
+        partyLabel_->setCursor(Qt::PointingHandCursor);
+        partyLabel_->installEventFilter(this);
+    }
 
     tabs_ = new QTabWidget(this);
     tabs_->addTab(buildServicesPage(), QStringLiteral("Registrazione servizi"));
@@ -472,6 +479,14 @@ void frmServizi::keyPressEvent(QKeyEvent* event) {
         return;
     }
     forms::FieldTableForm::keyPressEvent(event);
+}
+
+bool frmServizi::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == partyLabel_ && event->type() == QEvent::MouseButtonRelease) {
+        if (!partyCode().isEmpty()) host::Host().RunCommand(QStringLiteral("archivi\\clienti\\") + partyCode());
+        return true;
+    }
+    return forms::FieldTableForm::eventFilter(watched, event);
 }
 
 void frmServizi::closeEvent(QCloseEvent* event) {

@@ -93,6 +93,7 @@ protected:
     void showNextPage() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -127,6 +128,7 @@ private:
     DataGrid* grdP_ = nullptr;
     QGroupBox* editor_ = nullptr;
     QCheckBox* exclude_ = nullptr;
+    QLabel* partyLabel_ = nullptr;
     ServiceList list_;
     Account account_;
     std::vector<long long> picked_{0};

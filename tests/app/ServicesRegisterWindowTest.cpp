@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -95,6 +97,20 @@ TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsI
 
     open("zaru\\servizi\\1\\000001");
     EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));  // only brought forward
+
+    // The party's caption opens its registry.
+    QLabel* caption = nullptr;
+    for (QLabel* label : f->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Cliente")) caption = label;
+    ASSERT_TRUE(caption);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(caption, &release);
+    settle();
+    EXPECT_EQ(window_.mdiArea()->subWindowList().size(), 2);
+    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+        if (sub->widget() != f) sub->close();
+    settle();
     f->close();
     settle();
 
@@ -316,6 +332,27 @@ TEST_P(ServicesRegisterWindow, AServiceChangedElsewhereIsNotOverwritten) {
     EXPECT_TRUE(prompter_.since(before).contains(QStringLiteral(
         "Il servizio è stato modificato da un'altra postazione: ricaricarlo.")));
     EXPECT_EQ(company().query("SELECT Des FROM Servizi WHERE ID = ?", {Value(open_)}).text("Des"), QStringLiteral("Aperta"));
+}
+
+TEST_P(ServicesRegisterWindow, APartysZeroRateVatCodeReplacesTheServicesUnlessExemptOrOutside) {
+    db::Connection& c = company();
+    c.execute("UPDATE TbClient SET cmclcoivdf = 'E10' WHERE cmclcodcli = 'REG1'");
+    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, CodUMVen, CodIVAVen) VALUES "
+              "('REGA', 'Ordinario', 0, 'NR', '22'), ('REGB', 'Non imponibile', 0, 'NR', 'NI8'), "
+              "('REGC', 'Fuori campo', 1, 'NR', 'FC2')");
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    const struct {
+        const char* code;
+        const char* vat;
+    } cases[] = {{"REGA", "E10"}, {"REGB", "NI8"}, {"REGC", "FC2"}};
+    for (const auto& k : cases) {
+        f->button("cmd(2)")->click();
+        f->setText("txt(2)", k.code);
+        ASSERT_TRUE(f->Validate(0, f->control("txt(2)")));
+        EXPECT_EQ(f->text("txt(13)"), QString::fromLatin1(k.vat)) << k.code;
+    }
+    EXPECT_EQ(f->combo("cbo(2)")->currentIndex(), 1);  // the catalogue's kind
 }
 
 TEST_P(ServicesRegisterWindow, FitsTheScreen) {
