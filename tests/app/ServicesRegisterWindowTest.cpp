@@ -4,7 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -353,6 +356,36 @@ TEST_P(ServicesRegisterWindow, APartysZeroRateVatCodeReplacesTheServicesUnlessEx
         EXPECT_EQ(f->text("txt(13)"), QString::fromLatin1(k.vat)) << k.code;
     }
     EXPECT_EQ(f->combo("cbo(2)")->currentIndex(), 1);  // the catalogue's kind
+}
+
+// On a real X display (the test command runs the SQLite "OnScreen" case under
+// Xvfb, elsewhere it is skipped): leaving a refused end hour with Tab shows
+// its message and gives it the focus back.
+TEST_P(ServicesRegisterWindow, RefusedEndHourKeepsTheFocusOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    window_.show();
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->setText("txt(4)", "HR");
+    f->setText("txt(9)", "10:00");
+    QWidget* end = f->control("txt(10)");
+    window_.activateWindow();
+    end->setFocus(Qt::TabFocusReason);
+    QElapsedTimer timer;
+    timer.start();
+    while (QApplication::focusWidget() != end && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(QApplication::focusWidget(), end);
+    qobject_cast<QLineEdit*>(end)->setText("09:00");
+    const qsizetype before = prompter_.shown.size();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(end, &tab);
+    timer.restart();
+    while (prompter_.shown.size() == before && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("L'ora finale non può precedere l'ora iniziale!")});
+    EXPECT_EQ(QApplication::focusWidget(), end);
 }
 
 TEST_P(ServicesRegisterWindow, FitsTheScreen) {
