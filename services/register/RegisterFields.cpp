@@ -8,20 +8,22 @@ forms::FieldTable RegisterFieldTable() {
     using namespace forms;
     const QString date = QStringLiteral("General Date");
     const QString upper = QStringLiteral(">");
+    const QString calendar = QStringLiteral("CALENDAR");
     return {
         FieldSpec("cbotipo", "Tipo", FieldWidget::Combo),
         FieldSpec("txt(0)", "Cliente").checked(CheckText, 16).mandatory().formatted(upper),
         FieldSpec("pnl(0)", "", FieldWidget::Panel),
         FieldSpec("pnl(8)", "Tipo fatturazione", FieldWidget::Panel),
         FieldSpec("chk(1)", "Listino personalizzato", FieldWidget::Check),
-        FieldSpec("txt(11)", "Dalla data").checked(CheckDate).formatted(date),
-        FieldSpec("txt(12)", "alla data").checked(CheckDate).formatted(date),
+        FieldSpec("txt(11)", "Dalla data").checked(CheckDate).formatted(date).listed(calendar, {}),
+        FieldSpec("txt(12)", "alla data").checked(CheckDate).formatted(date).listed(calendar, {}),
         FieldSpec("pnl(2)", "Totale servizi", FieldWidget::Panel),
         FieldSpec("pnl(6)", "Totale scoperto", FieldWidget::Panel),
         FieldSpec("txt(1)", "Data")
             .checked(CheckDate)
             .mandatory()
             .formatted(date)
+            .listed(calendar, {})
             .bound("Data")
             .hinted("Specificare la data di effettuazione del servizio. Premere F8 per il calendario.."),
         FieldSpec("txt(2)", "Codice servizio (F8)")
@@ -75,6 +77,7 @@ forms::FieldTable RegisterFieldTable() {
         FieldSpec("txt(8)", "Fino al")
             .checked(CheckDate)
             .formatted(date)
+            .listed(calendar, {})
             .bound("DtFine")
             .hinted("digitare la data di termine ricorrenza"),
         FieldSpec("txt(24)", "Riferimento")
@@ -86,8 +89,8 @@ forms::FieldTable RegisterFieldTable() {
             .bound("Sospeso")
             .hinted("Spuntare la casella per sospendere temporaneamente il servizio."),
         FieldSpec("chk(2)", "Filtra date", FieldWidget::Check),
-        FieldSpec("txt(25)", "Dalla data").checked(CheckDate).formatted(date),
-        FieldSpec("txt(26)", "alla data").checked(CheckDate).formatted(date),
+        FieldSpec("txt(25)", "Dalla data").checked(CheckDate).formatted(date).listed(calendar, {}),
+        FieldSpec("txt(26)", "alla data").checked(CheckDate).formatted(date).listed(calendar, {}),
         FieldSpec("chk(3)", "Escludi documenti totalmente incassati (con relativi incassi)", FieldWidget::Check),
     };
 }
