@@ -16,8 +16,8 @@ namespace {
 const char* const kWindowKeys[] = {
     "documenti\\nota",     "archivi\\clienti\\000001", "archivi\\dest\\c\\000001", "tabelle\\generali",
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
-    "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",
-    "zaru\\servizi\\0\\000001",
+    "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",           "vendite\\tipidoc",
+    "vendite\\docmgr",      "zaru\\servizi\\0\\000001",
 };
 
 class WindowsWalk : public ProgramSession {
