@@ -335,7 +335,10 @@ void frmServizi::applyRights() {
 
 void frmServizi::Init() {
     if (IsLoaded) {
-        showNormal();
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->showNormal();
+            if (frame->mdiArea()) frame->mdiArea()->setActiveSubWindow(frame);
+        }
         raise();
         return;
     }

@@ -23,6 +23,7 @@
 #include "app/cApplication.h"
 #include "db/schema/SchemaTools.h"
 #include "dialogs/ModalRunner.h"
+#include "forms/FieldListOpener.h"
 #include "support/PdfText.h"
 #include "support/ScriptedPopups.h"
 #include "windows/frmPrint.h"
@@ -128,6 +129,22 @@ TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsI
     ASSERT_TRUE(byId);
     EXPECT_EQ(byId->text("txt(0)"), QStringLiteral("REG1"));
     EXPECT_EQ(descriptions(*byId), (std::vector<QString>{"Aperta", "Sospesa"}));
+}
+
+TEST_P(ServicesRegisterWindow, TheTaskPanelKeyOpensThePartyListAtOnce) {
+    forms::FieldList opened;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
+        opened = list;
+        qobject_cast<QLineEdit*>(control)->setText(QStringLiteral("REG1"));
+        return true;
+    });
+    frmServizi* f = open("zaru\\servizi\\0\\*");
+    forms::SetFieldListOpener({});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(opened.title, QStringLiteral("Clienti"));
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Aperta", "Sospesa"}));
+    EXPECT_TRUE(f->button("cmdMove(0)")->isEnabled());
 }
 
 TEST_P(ServicesRegisterWindow, HoursQuantityRefusedEndAndSave) {
