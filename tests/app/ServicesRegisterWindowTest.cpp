@@ -19,6 +19,7 @@
 
 #include <QTemporaryDir>
 
+#include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "db/schema/SchemaTools.h"
@@ -403,6 +404,27 @@ TEST_P(ServicesRegisterWindow, RefusedEndHourKeepsTheFocusOnScreen) {
     QApplication::processEvents();
     EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("L'ora finale non può precedere l'ora iniziale!")});
     EXPECT_EQ(QApplication::focusWidget(), end);
+}
+
+TEST_P(ServicesRegisterWindow, TheHostsPickerWaitsForImportThenClosesTheRegister) {
+    QTimer::singleShot(50, [&] {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<frmServizi*>(sub->widget())) {
+                EXPECT_EQ(form->mode(), 1);
+                form->button("cmd(5)")->click();
+            }
+    });
+    const auto picked = host::Host().PickServices(QStringLiteral("C"), QStringLiteral("REG1"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(*picked, (std::vector<long long>{open_}));
+    settle();
+    EXPECT_TRUE(window_.mdiArea()->subWindowList().isEmpty());
+
+    // Closed without importing: nothing picked.
+    QTimer::singleShot(50, [&] {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) sub->close();
+    });
+    EXPECT_EQ(host::Host().PickServices(QStringLiteral("C"), QStringLiteral("REG1")), std::vector<long long>{});
 }
 
 TEST_P(ServicesRegisterWindow, FitsTheScreen) {
