@@ -179,6 +179,18 @@ TEST_P(ServicesRegisterWindow, HoursQuantityRefusedEndAndSave) {
     EXPECT_EQ(descriptions(*f).size(), 3u);
 }
 
+TEST_P(ServicesRegisterWindow, WithoutAPartyNothingIsSaved) {
+    frmServizi* f = open("zaru\\servizi\\0");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->text("txt(0)"), QString());
+    field(*f, "txt(3)")->setText("Senza cliente");
+    field(*f, "txt(13)")->setText("22");
+    const qsizetype before = prompter_.shown.size();
+    f->Conferma();
+    EXPECT_EQ(prompter_.since(before).size(), 1);
+    EXPECT_EQ(company().query("SELECT COUNT(*) AS N FROM Servizi WHERE Des = 'Senza cliente'").integer("N"), 0);
+}
+
 TEST_P(ServicesRegisterWindow, ASupplierSharingTheCodeShowsItsOwnServicesAndName) {
     auto* f = new frmServizi;
     f->TipoAnag = QStringLiteral("F");
@@ -267,7 +279,17 @@ TEST_P(ServicesRegisterWindow, SheetsToPdfAndACancelledDialogWritesNothing) {
     EXPECT_FALSE(text.contains(QStringLiteral("Sospesa")));
     EXPECT_FALSE(text.contains(QStringLiteral("Fatturata")));
 
+    const QString summary = out.filePath(QStringLiteral("sintetica.pdf"));
+    print("print02", summary);
+    const QString grouped = PdfText(summary).simplified();
+    for (const char* expected : {"Senza gruppo", "Totale servizi 100,00"})
+        EXPECT_TRUE(grouped.contains(QString::fromUtf8(expected))) << expected << "\n" << grouped.toStdString();
+
     f->selectTab(1);
+    const QString bare = out.filePath(QStringLiteral("incassi.noint.pdf"));
+    print("print11", bare);
+    EXPECT_TRUE(PdfText(bare).simplified().contains(QStringLiteral("Totali 0,00 0,00 0,00")));
+    EXPECT_FALSE(PdfText(bare).contains(QStringLiteral("Scheda cliente")));
     const QString account = out.filePath(QStringLiteral("incassi.pdf"));
     print("print10", account);
     const QString sheet = PdfText(account).simplified();
