@@ -142,6 +142,14 @@ public:
         return false;
     }
 
+    // Recomputes the totals and VAT summary of a stored document of the open
+    // company inside the caller's transaction, throwing to stop the caller's
+    // operation; false when no documents engine is there.
+    virtual bool RecalcDocTotals(int esercizio, long long numero) { return false; }
+    // The amount format of a currency and its decimals; nothing when no
+    // documents engine is there.
+    virtual std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) { return std::nullopt; }
+
     // --- The services register's grids and picker ---
     // Entries the collections side adds, after the register's own, to the
     // context menu of a grid of the services register (on the account grid:
