@@ -4,6 +4,7 @@
 
 #include "ProgramHost.h"
 #include "core/Prompt.h"
+#include "parties/OtherPartyCommands.h"
 #include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
@@ -53,6 +54,7 @@ void registerCommands(const AddCommand& add, const ShowChild& showChild) {
         }
         return true;
     });
+    registerOtherPartyCommands(add, showChild);
 }
 
 }  // namespace velmarp::registries

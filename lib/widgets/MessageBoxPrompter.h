@@ -9,6 +9,7 @@ namespace velmarp {
 class MessageBoxPrompter : public Prompter {
 public:
     PromptAnswer ask(const PromptRequest& request) override;
+    QString input(const InputRequest& request) override;
 };
 
 }  // namespace velmarp

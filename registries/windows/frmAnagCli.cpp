@@ -14,6 +14,8 @@
 #include "clients/ClientGridLookups.h"
 #include "clients/ClientRules.h"
 #include "clients/PartyStates.h"
+#include "codechange/CodeChangeCommand.h"
+#include "letters/DataRequestLetter.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -37,6 +39,7 @@
 #include "menus/PopupMenus.h"
 #include "tax/PartyTaxChecks.h"
 #include "text/Checks.h"
+#include "windows/BankGrid.h"
 #include "windows/CommandButtons.h"
 #include "windows/FieldSpecs.h"
 
@@ -50,18 +53,6 @@ const QString kTitle = QStringLiteral("Anagrafica Clienti");
 const QString kSource = QStringLiteral("anagcli");
 const QString kRightsKey = QStringLiteral("archivi\\clienti");
 const QString kSaveTitle = QStringLiteral("Salvataggio anagrafica");
-
-
-// A coded field decoded from Tabelle into its panel, with its list.
-FieldSpec coded(const char* key, const char* caption, const char* column, const char* category, const char* panel,
-                const char* title) {
-    const QString cat = QString::fromLatin1(category);
-    return TextField(key, caption, 10, column, ">")
-        .lookedUp(QStringLiteral("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?").arg(cat),
-                  "Cod,Descrizione", QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
-        .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1'").arg(cat),
-                "Codice", {}, QString::fromUtf8(title), "Codice");
-}
 
 
 FieldTable clientFields(db::Connection& company) {
@@ -114,9 +105,9 @@ FieldTable clientFields(db::Connection& company) {
         FieldSpec("cboStato", "Stato", FieldWidget::Combo),
         PanelField("pnlCopia"),
         // Page 1
-        coded("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
+        CodedField("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
         PanelField("pnl(18)"),
-        coded("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
+        CodedField("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
         PanelField("pnl(9)"),
         TextField("txt(16)", "Codice I.V.A.", 10, "cmclcoivdf", ">")
             .lookedUp("SELECT Codice_IVA, Descrizione FROM TabIVA WHERE Codice_IVA = ?", "Codice_IVA,Descrizione",
@@ -124,7 +115,7 @@ FieldTable clientFields(db::Connection& company) {
             .listed("SELECT Codice_IVA AS Codice, Descrizione, Aliquota, Indetraib FROM TabIVA", "Codice", {},
                     "Codici I.V.A.", "Codice"),
         PanelField("pnl(1)"),
-        coded("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
+        CodedField("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
         PanelField("pnl(2)"),
         TextField("txt(18)", "Contropartita", 7, "cmclcontrp", ">")
             .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
@@ -157,9 +148,9 @@ FieldTable clientFields(db::Connection& company) {
             .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?", "cmclcodcli,cmclragsoc",
                       "txt(46),pnl(20)"),
         PanelField("pnl(20)"),
-        coded("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
+        CodedField("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
         PanelField("pnl(22)"),
-        coded("txt(47)", "Tipo fatturazione", "TipoFatt", "TFAT", "pnl(21)", "Tipi fatturazione"),
+        CodedField("txt(47)", "Tipo fatturazione", "TipoFatt", "TFAT", "pnl(21)", "Tipi fatturazione"),
         PanelField("pnl(21)"),
         FieldSpec("txt(42)", "Sconti inc. % 1").checked(CheckNumeric).bound("scinc1").formatted("0.00"),
         FieldSpec("txt(43)", "Sconti inc. % 2").checked(CheckNumeric).bound("scinc2").formatted("0.00"),
@@ -179,11 +170,11 @@ FieldTable clientFields(db::Connection& company) {
         TextField("txt(36)", "Sesso", 1, "cmclsesso", ">"),
         TextField("txt(50)", "Nome", 60, "PFNome"),
         TextField("txt(51)", "Cognome", 60, "PFCognome"),
-        coded("txt(37)", "Descrizione agg. 1", "DescAgg1", "DA", "pnl(12)", "Descrizioni aggiuntive"),
+        CodedField("txt(37)", "Descrizione agg. 1", "DescAgg1", "DA", "pnl(12)", "Descrizioni aggiuntive"),
         PanelField("pnl(12)"),
-        coded("txt(38)", "Descrizione agg. 2", "DescAgg2", "DA", "pnl(13)", "Descrizioni aggiuntive"),
+        CodedField("txt(38)", "Descrizione agg. 2", "DescAgg2", "DA", "pnl(13)", "Descrizioni aggiuntive"),
         PanelField("pnl(13)"),
-        coded("txt(39)", "Settore attività", "codSA", "SA", "pnl(14)", "Settori di attività"),
+        CodedField("txt(39)", "Settore attività", "codSA", "SA", "pnl(14)", "Settori di attività"),
         PanelField("pnl(14)"),
         FieldSpec("txt(24)", "Codice collegato").checked(CheckText, 20).bound("Codice2"),
         FieldSpec("cboGG(0)", "Giorno visita", FieldWidget::Combo),
@@ -285,19 +276,7 @@ void frmAnagCli::buildGrids() {
         layout->setRowStretch(0, 1);
         return g;
     };
-    grdB_ = grid(3, "grdB");
-    AddGridColumn(*grdB_, "codbanca", "Codice", 1000);
-    AddGridColumn(*grdB_, "desbanca", "Banca", 3400, AlignLeft, {}, true);
-    AddGridColumn(*grdB_, "iban", "IBAN", 600);
-    AddGridColumn(*grdB_, "cin", "CIN", 400);
-    AddGridColumn(*grdB_, "abi", "ABI", 600, AlignLeft, {}, true);
-    AddGridColumn(*grdB_, "cab", "CAB", 600, AlignLeft, {}, true);
-    AddGridColumn(*grdB_, "cc", "N° C/C", 1400);
-    AddGridColumn(*grdB_, "swiftcode", "SWIFT CODE", 1000);
-    qobject_cast<QGridLayout*>(pages().page(3)->layout())->addWidget(new QLabel(
-        QStringLiteral("(*) Per eliminare una banca, posizionarsi sulla relativa riga e premere contemporaneamente "
-                       "MAIUSC. + CANC."),
-        pages().page(3)), 1, 0, 1, 2);
+    grdB_ = AddBankGrid(pages().page(3));
     grdlis_ = grid(5, "grdlis");
     AddGridColumn(*grdlis_, "codart", "Servizio", 900);
     AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true);
@@ -390,13 +369,7 @@ void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
         bool found = code.isEmpty();
         SetGridValue(*grid, row, key, Value(code));
         if (key == QLatin1String("codbanca")) {
-            if (const auto bank = code.isEmpty() ? std::nullopt : BankForCode(company_, code)) {
-                found = true;
-                SetGridValue(*grid, row, QStringLiteral("desbanca"), Value(bank->description));
-                SetGridValue(*grid, row, QStringLiteral("abi"), Value(bank->abi));
-                SetGridValue(*grid, row, QStringLiteral("cab"), Value(bank->cab));
-                SetGridValue(*grid, row, QStringLiteral("iban"), Value(bank->iban));
-            }
+            found = FillBankCells(company_, *grid, row);
         } else if (const auto service = code.isEmpty() ? std::nullopt : ServiceForCode(company_, code)) {
             found = true;
             SetGridValue(*grid, row, QStringLiteral("descrizione"), Value(service->description));
@@ -471,10 +444,18 @@ void frmAnagCli::RunAction(const QString& key) {
     }
     if (key == QLatin1String("dest")) host::Host().RunCommand(QStringLiteral("archivi\\dest\\C\\") + code);
     else if (key == QLatin1String("servizi")) host::Host().RunCommand(QStringLiteral("zaru\\servizi\\0\\") + code);
-    else if (key == QLatin1String("archivi\\cambiocodice\\cli")) host::Host().RunCommand(key + QLatin1Char('\\') + code);
+    else if (key == QLatin1String("stampalettera")) StampaLetteraRichiestaDati(QStringLiteral("C"), code);
+    else if (key == QLatin1String("archivi\\cambiocodice\\cli")) showChangedCode(CambioCodice(company_, QStringLiteral("CLI"), code));
     else if (key == QLatin1String("grdlis2xls"))
         ExportGridToExcel(*grdlis_, QStringLiteral("Listino personalizzato ") + text(QStringLiteral("txt(1)")),
                           host::Host().Session().DesAzienda, host::Host().Session().UserName);
+}
+
+void frmAnagCli::showChangedCode(const std::optional<QString>& code) {
+    if (!code) return;
+    SetControlText(keyControl(), *code);
+    SetControlTag(keyControl(), QString());
+    ShowData();
 }
 
 QString frmAnagCli::text(const QString& key) { return DisplayText(ControlValue(control(key))); }
@@ -525,16 +506,7 @@ void frmAnagCli::fillUnbound(const db::Recordset& record) {
     vatLength_ = NationVatLength(company_, record.text(QStringLiteral("cmclcodnaz")));
     try {
         loaded_ = ReadClient(company_, code);
-        const std::vector<ShownBankRow> banks = ReadShownBanks(company_, code);
-        ValueGrid b(grdB_->columnCount(), int(banks.size()));
-        for (int r = 0; r < int(banks.size()); ++r) {
-            const ShownBankRow& row = banks[size_t(r)];
-            const Value cells[] = {Value(row.row.bank), Value(row.description), Value(row.row.iban), Value(row.row.cin),
-                                   Value(row.abi),      Value(row.cab),         Value(row.row.account),
-                                   Value(row.row.swift)};
-            for (int c = 0; c < b.columns(); ++c) b.at(c, r) = cells[c];
-        }
-        grdB_->setDataArray(std::move(b));
+        ShowBankRows(*grdB_, ReadShownBanks(company_, code));
         const std::vector<ShownPriceRow> prices = ReadShownPriceList(company_, code);
         ValueGrid p(grdlis_->columnCount(), int(prices.size()));
         for (int r = 0; r < int(prices.size()); ++r) {
@@ -552,18 +524,6 @@ void frmAnagCli::fillUnbound(const db::Recordset& record) {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Visualizzazione dati"));
     }
-}
-
-std::vector<ClientBankRow> frmAnagCli::bankRows() {
-    std::vector<ClientBankRow> rows;
-    GridCommitRow(*grdB_);
-    for (int r = 0; r < grdB_->dataRowCount(); ++r)
-        rows.push_back({GridValue(*grdB_, r, QStringLiteral("codbanca")).toText().trimmed().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("iban")).toText().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("cin")).toText().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("cc")).toText().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("swiftcode")).toText().toUpper()});
-    return rows;
 }
 
 std::vector<ClientPriceRow> frmAnagCli::priceRows() {
@@ -635,7 +595,7 @@ bool frmAnagCli::SaveData() {
     save.fill = [this](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); };
     save.state = Value(PartyStateOf(state_->currentText()).value_or(0));
     save.visitDay = qMax(0, visitDay_->currentIndex());
-    save.banks = bankRows();
+    save.banks = BankRowsOf(*grdB_);
     save.ownList = priceRows();
     if (!isNewRecord()) save.loaded = loaded_;
     HookAnswer veto;

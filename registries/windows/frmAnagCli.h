@@ -59,9 +59,10 @@ private:
     // The action list: the card's own actions, those of the extension components, the code change.
     void buildActions();
     void deleteShownPriceRows();
-    std::vector<ClientBankRow> bankRows();
     std::vector<ClientPriceRow> priceRows();
     QString clientCode();
+    // After a code change: the client under the code it now has.
+    void showChangedCode(const std::optional<QString>& code);
 
     db::Connection& company_;
     DataGrid* grdB_ = nullptr;

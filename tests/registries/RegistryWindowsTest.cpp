@@ -278,9 +278,12 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     // Actions send their keys with the client's code.
     w->RunAction("dest");
     w->RunAction("servizi");
+    EXPECT_EQ(db.host().commands, (QStringList{"archivi\\dest\\C\\000002", "zaru\\servizi\\0\\000002"}));
+    // The code change asks for the new code; no answer, no change.
+    prompter_.type(QString());
     w->RunAction("archivi\\cambiocodice\\cli");
-    EXPECT_EQ(db.host().commands, (QStringList{"archivi\\dest\\C\\000002", "zaru\\servizi\\0\\000002",
-                                                "archivi\\cambiocodice\\cli\\000002"}));
+    EXPECT_EQ(prompter_.inputs().back().prompt, "Specificare il nuovo codice da sostituire al cod. 000002:");
+    EXPECT_TRUE(ReadClient(db.connection(), "000002"));
 
     // The name search finds a client by part of its name and loads it.
     QList<int> rowsFound;

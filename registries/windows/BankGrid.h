@@ -1,0 +1,31 @@
+#pragma once
+// The bank page of a party's window (client, administrator, contact,
+// operator): the grid of its accounts, filled from and read into bank rows;
+// a bank code typed in a row fills the row from the bank table.
+
+#include <vector>
+
+#include "clients/ClientStore.h"
+
+class QWidget;
+
+namespace velmarp {
+class DataGrid;
+}
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::registries {
+
+// The grid "grdB" with its columns and the note on deleting a row, on the page (a grid layout).
+DataGrid* AddBankGrid(QWidget* page);
+void ShowBankRows(DataGrid& grid, const std::vector<ShownBankRow>& rows);
+// The grid's rows, codes trimmed and upper-cased.
+std::vector<ClientBankRow> BankRowsOf(DataGrid& grid);
+// Fills the row from the bank whose code is in its bank cell (upper-cased
+// there); false when the code is no bank.
+bool FillBankCells(db::Connection& company, DataGrid& grid, int row);
+
+}  // namespace velmarp::registries
