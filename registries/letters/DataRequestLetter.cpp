@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "db/WorkTables.h"
+#include "db/schema/DatabaseCreation.h"
 #include "engine/FormulaLiteral.h"
 #include "errors/ErrorReporter.h"
 #include "lookup/ReportFileLookup.h"
@@ -28,7 +29,8 @@ const QStringList kColumns{"TipoControparte", "Codice",  "Dest",    "ragione soc
 int StageDataRequestLetter(db::Connection& company, const QString& workstation, const QString& partyType,
                            const QString& code) {
     int staged = 0;
-    db::RunOperation(company, kTitle, [&] {
+    const bool done = db::RunOperation(company, kTitle, [&] {
+        db::EnsureWorkTable(company, kTable);
         db::ClearWorkRows(company, kTable, workstation);
         if (code.trimmed().isEmpty()) return;
         const db::Dialect& d = company.dialect();
@@ -46,7 +48,7 @@ int StageDataRequestLetter(db::Connection& company, const QString& workstation, 
         company.execute(QStringLiteral("UPDATE %1 SET %2 WHERE IDPC = ?").arg(d.identifier(kTable), blanks.join(", ")),
                         {Value(workstation)});
     });
-    return staged;
+    return done ? staged : -1;
 }
 
 QStringList DataRequestLetterFormulas(const QString& workstation) {
@@ -64,7 +66,11 @@ void StampaLetteraRichiestaDati(const QString& partyType, const QString& code) {
         if (!report->GetReportOutput()) return;
         host::Host().StatusText(QStringLiteral("Attendere: recupero anagrafiche in corso..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        StageDataRequestLetter(*company, workstation, partyType, code);
+        if (StageDataRequestLetter(*company, workstation, partyType, code) < 0) {
+            QApplication::restoreOverrideCursor();
+            host::Host().StatusText(QString());
+            return;
+        }
         host::Host().StatusText(QStringLiteral("Attendere: elaborazione report in corso..."));
         const QString file = reports::FindReportFile(host::Host().Session().ReportsPath, host::Host().Session().CodCustom,
                                                      kDataRequestLetterReport, true);

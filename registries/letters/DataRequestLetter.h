@@ -15,7 +15,8 @@ namespace velmarp::registries {
 inline const QString kDataRequestLetterReport = QStringLiteral("iva.elenchi.lettera.rpt");
 
 // In one transaction: the workstation's rows emptied, then (with a code) the
-// party's main address row added, its missing address parts empty. The rows staged.
+// party's main address row added, its missing address parts empty. The rows
+// staged; -1 when it failed (the error shown, nothing changed).
 int StageDataRequestLetter(db::Connection& company, const QString& workstation, const QString& partyType,
                            const QString& code);
 

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +40,7 @@
 #include "text/Checks.h"
 #include "windows/BankGrid.h"
 #include "windows/CommandButtons.h"
+#include "windows/PartyWindowParts.h"
 #include "windows/FieldSpecs.h"
 
 namespace velmarp::registries {
@@ -227,9 +227,7 @@ frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
     state_ = comboOf(control(QStringLiteral("cboStato")));
     state_->addItems(PartyStateEntries());
     visitDay_ = comboOf(control(QStringLiteral("cboGG(0)")));
-    visitDay_->addItem(QString());
-    for (int day = 1; day <= 7; ++day)
-        visitDay_->addItem(QLocale(QLocale::Italian).dayName(day == 1 ? 7 : day - 1));  // Sunday first
+    FillVisitDays(visitDay_);
     auto* birth = qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(4)")));
     connect(birth, &QAbstractButton::toggled, this, [this](bool on) {
         for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
@@ -386,44 +384,20 @@ void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
 }
 
 void frmAnagCli::buildButtons() {
-    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
-    QPushButton* actions = NamedButton(QStringLiteral("&Azioni..."), QStringLiteral("cmd"), 9, this, false);
-    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
-    buttonRow()->insertWidget(0, actions);
-    buttonRow()->insertWidget(0, print);
-    buttonRow()->addWidget(quit);
-    connect(print, &QPushButton::clicked, this, [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
-    connect(actions, &QPushButton::clicked, this, [this] { RunAction(ShowPopupMenu(actionKeys_, actionCaptions_, actionIcons_)); });
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
+    connect(buttons.print, &QPushButton::clicked, this,
+            [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
+    connect(buttons.actions, &QPushButton::clicked, this, [this] { RunAction(actions_.choose()); });
 }
 
 void frmAnagCli::buildActions() {
-    QStringList keys{"dest", "servizi", "stampalettera", "grdlis2xls"};
-    QStringList captions{"Recapiti diversi...", "Gestione servizi...", "Stampa lettera richiesta dati...",
-                         "Esporta listino su Excel..."};
-    QStringList icons{"", "servizi", "", "excel"};
-    QVariant reply;
-    if (RaiseHook({QStringLiteral("AnagCliGetActions"), QVariant::fromValue<QObject*>(this)}, &reply) == 0) {
-        // Each of the component's actions: its key, ";" and its caption.
-        const QVariantList offered = reply.toList();
-        if (!offered.isEmpty()) {
-            keys << "-";
-            captions << "-";
-            icons << "";
-        }
-        for (const QVariant& action : offered) {
-            const QString text = action.toString();
-            keys << text.section(QLatin1Char(';'), 0, 0);
-            captions << text.section(QLatin1Char(';'), 1);
-            icons << "";
-        }
-    }
-    keys << "-" << "archivi\\cambiocodice\\cli";
-    captions << "-" << "Cambio codice cliente";
-    icons << "" << "";
-    actionKeys_ = keys.join(QLatin1Char(';'));
-    actionCaptions_ = captions.join(QLatin1Char(';'));
-    actionIcons_ = icons.join(QLatin1Char(';'));
+    actions_.add(QStringLiteral("dest"), QStringLiteral("Recapiti diversi..."));
+    actions_.add(QStringLiteral("servizi"), QStringLiteral("Gestione servizi..."), QStringLiteral("servizi"));
+    actions_.add(QStringLiteral("stampalettera"), QStringLiteral("Stampa lettera richiesta dati..."));
+    actions_.add(QStringLiteral("grdlis2xls"), QStringLiteral("Esporta listino su Excel..."), QStringLiteral("excel"));
+    actions_.addExtensionActions(QStringLiteral("AnagCliGetActions"), this);
+    actions_.addSeparator();
+    actions_.add(QStringLiteral("archivi\\cambiocodice\\cli"), QStringLiteral("Cambio codice cliente"));
 }
 
 void frmAnagCli::RunAction(const QString& key) {
@@ -432,14 +406,7 @@ void frmAnagCli::RunAction(const QString& key) {
     const bool standard = QStringList{"dest", "servizi", "stampalettera", "grdlis2xls", "archivi\\cambiocodice\\cli"}
                               .contains(key);
     if (!standard) {
-        // An extension's action; "...$SAVEBEFORE" saves the client first and drops the action when that fails.
-        QString hook = key;
-        const int dollar = key.indexOf(QLatin1Char('$'));
-        if (dollar >= 0) {
-            if (key.mid(dollar).toUpper() == QLatin1String("$SAVEBEFORE") && (!DataOK() || !SaveData())) return;
-            hook = key.left(dollar);
-        }
-        RaiseHook({hook, QVariant::fromValue<QObject*>(this)});
+        RunExtensionAction(*this, key);
         return;
     }
     if (key == QLatin1String("dest")) host::Host().RunCommand(QStringLiteral("archivi\\dest\\C\\") + code);
@@ -468,8 +435,7 @@ void frmAnagCli::setDefaults() {
     grdB_->setDataArray(ValueGrid(grdB_->columnCount(), 0));
     grdlis_->setDataArray(ValueGrid(grdlis_->columnCount(), 0));
     visitDay_->setCurrentIndex(0);
-    state_->setCurrentIndex(0);
-    while (state_->count() > 4) state_->removeItem(4);
+    ResetPartyState(state_);
     qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(5)")))->setChecked(true);
     for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
         control(QString::fromLatin1(key))->setEnabled(false);
@@ -498,9 +464,7 @@ void frmAnagCli::ShowData() {
 
 void frmAnagCli::fillUnbound(const db::Recordset& record) {
     const QString code = record.text(QStringLiteral("cmclcodcli"));
-    const QString entry = PartyStateEntry(record.value(QStringLiteral("Stato")));
-    if (state_->findText(entry) < 0) state_->addItem(entry);
-    state_->setCurrentIndex(state_->findText(entry));
+    ShowPartyState(state_, record.value(QStringLiteral("Stato")));
     const int day = int(record.value(QStringLiteral("cmclgiornovisita")).tryInt().value_or(0));
     visitDay_->setCurrentIndex(day >= 0 && day <= 7 ? day : 0);
     vatLength_ = NationVatLength(company_, record.text(QStringLiteral("cmclcodnaz")));

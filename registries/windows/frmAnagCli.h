@@ -10,6 +10,7 @@
 
 #include "clients/ClientStore.h"
 #include "forms/RecordForm.h"
+#include "windows/PartyWindowParts.h"
 
 class QComboBox;
 class QPushButton;
@@ -71,7 +72,7 @@ private:
     QComboBox* visitDay_ = nullptr;
     int vatLength_ = 0;
     bool fillingCells_ = false;
-    QString actionKeys_, actionCaptions_, actionIcons_;
+    ActionList actions_;
     std::optional<StoredClient> loaded_;
 };
 

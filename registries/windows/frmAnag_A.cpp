@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPushButton>
 
 #include "ProgramHost.h"
@@ -30,6 +29,7 @@
 #include "windows/CommandButtons.h"
 #include "text/ValueFormat.h"
 #include "windows/FieldSpecs.h"
+#include "windows/PartyWindowParts.h"
 
 namespace velmarp::registries {
 
@@ -132,9 +132,7 @@ frmAnag_A::frmAnag_A(db::Connection& company, const QString& type, QWidget* pare
     state_ = comboOf(control(QStringLiteral("cboStato")));
     state_->addItems(PartyStateEntries());
     visitDay_ = comboOf(control(QStringLiteral("cboGG(0)")));
-    visitDay_->addItem(QString());
-    for (int day = 1; day <= 7; ++day)
-        visitDay_->addItem(QLocale(QLocale::Italian).dayName(day == 1 ? 7 : day - 1));  // Sunday first
+    FillVisitDays(visitDay_);
     control(QStringLiteral("pnlIDRec"))->setVisible(false);
     // The bank grid exists for every type; only administrators see its page.
     grdB_ = AddBankGrid(pages().page(3));
@@ -168,43 +166,14 @@ long long frmAnag_A::shownIdRec() {
 }
 
 void frmAnag_A::buildButtons() {
-    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
-    QPushButton* actions = NamedButton(QStringLiteral("&Azioni..."), QStringLiteral("cmd"), 9, this, false);
-    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
-    buttonRow()->insertWidget(0, actions);
-    buttonRow()->insertWidget(0, print);
-    buttonRow()->addWidget(quit);
-    connect(actions, &QPushButton::clicked, this,
-            [this] { RunAction(ShowPopupMenu(actionKeys_, actionCaptions_, actionIcons_)); });
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
+    connect(buttons.actions, &QPushButton::clicked, this, [this] { RunAction(actions_.choose()); });
 }
 
 void frmAnag_A::buildActions() {
-    QStringList keys, captions, icons;
-    if (type_ == QLatin1String("X")) {
-        keys << QStringLiteral("archivi\\rub2cli");
-        captions << QStringLiteral("Trasforma in cliente...");
-        icons << QStringLiteral("cli");
-    }
-    QVariant reply;
-    if (RaiseHook({QStringLiteral("Anag_") + type_ + QStringLiteral("GetActions"), QVariant::fromValue<QObject*>(this)},
-                  &reply) == 0) {
-        const QVariantList offered = reply.toList();
-        if (!offered.isEmpty()) {
-            keys << "-";
-            captions << "-";
-            icons << "";
-        }
-        for (const QVariant& action : offered) {
-            const QString text = action.toString();
-            keys << text.section(QLatin1Char(';'), 0, 0);
-            captions << text.section(QLatin1Char(';'), 1);
-            icons << "";
-        }
-    }
-    actionKeys_ = keys.join(QLatin1Char(';'));
-    actionCaptions_ = captions.join(QLatin1Char(';'));
-    actionIcons_ = icons.join(QLatin1Char(';'));
+    if (type_ == QLatin1String("X"))
+        actions_.add(QStringLiteral("archivi\\rub2cli"), QStringLiteral("Trasforma in cliente..."), QStringLiteral("cli"));
+    actions_.addExtensionActions(QStringLiteral("Anag_") + type_ + QStringLiteral("GetActions"), this);
 }
 
 void frmAnag_A::RunAction(const QString& key) {
@@ -220,22 +189,14 @@ void frmAnag_A::RunAction(const QString& key) {
     } else if (key == QLatin1String("archivi\\cambiocodice\\cli")) {
         host::Host().RunCommand(key + QLatin1Char('\\') + code);
     } else {
-        // An extension's action; "...$SAVEBEFORE" saves the party first and drops the action when that fails.
-        QString hook = key;
-        const int dollar = key.indexOf(QLatin1Char('$'));
-        if (dollar >= 0) {
-            if (key.mid(dollar).toUpper() == QLatin1String("$SAVEBEFORE") && (!DataOK() || !SaveData())) return;
-            hook = key.left(dollar);
-        }
-        RaiseHook({hook, QVariant::fromValue<QObject*>(this)});
+        RunExtensionAction(*this, key);
     }
 }
 
 void frmAnag_A::setDefaults() {
     grdB_->setDataArray(ValueGrid(grdB_->columnCount(), 0));
     visitDay_->setCurrentIndex(0);
-    state_->setCurrentIndex(0);
-    while (state_->count() > 4) state_->removeItem(4);
+    ResetPartyState(state_);
     int code = FieldValid;
     SetControlText(control(QStringLiteral("txt(6)")), QStringLiteral("IT"));
     Lookup(control(QStringLiteral("txt(6)")), code);
@@ -270,9 +231,7 @@ void frmAnag_A::ShowRecord(long long idRec) {
 }
 
 void frmAnag_A::fillUnbound(const db::Recordset& record) {
-    const QString entry = PartyStateEntry(record.value(QStringLiteral("Stato")));
-    if (state_->findText(entry) < 0) state_->addItem(entry);
-    state_->setCurrentIndex(state_->findText(entry));
+    ShowPartyState(state_, record.value(QStringLiteral("Stato")));
     const int day = int(record.value(QStringLiteral("GGVisita")).tryInt().value_or(0));
     visitDay_->setCurrentIndex(day >= 0 && day <= 7 ? day : 0);
     try {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "forms/RecordForm.h"
+#include "windows/PartyWindowParts.h"
 
 class QComboBox;
 class QPushButton;
@@ -38,7 +39,7 @@ public:
     QString text(const QString& key);
     // "&Azioni...": the chosen key carried out.
     void RunAction(const QString& key);
-    const QString& actionKeys() const { return actionKeys_; }
+    const ActionList& actions() const { return actions_; }
 
 protected:
     db::Recordset readRecord(const QString& key) override;
@@ -59,7 +60,7 @@ private:
     QComboBox* visitDay_ = nullptr;
     long long pendingIdRec_ = 0;  // the row ShowData loads instead of the code's
     bool fillingCells_ = false;
-    QString actionKeys_, actionCaptions_, actionIcons_;
+    ActionList actions_;
 };
 
 }  // namespace velmarp::registries

@@ -109,16 +109,7 @@ protected:
                     {Value(party), Value(number), Value(name)});
     }
 
-    QStringList rows(const QString& sql, const std::vector<Value>& params = {}) {
-        QStringList out;
-        db::Recordset rs = c().query(sql, params);
-        for (rs.moveFirst(); !rs.isEmpty() && !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) cells << rs.value(i).toText();
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql, const std::vector<Value>& params = {}) { return db.rows(sql, params); }
 
     Snapshot snapshot(const QString& code) {
         Snapshot s;

@@ -65,6 +65,17 @@ public:
     RegistriesHost& host() { return host_; }
     FixedClock& clock() { return clock_; }
 
+    // The rows of a statement, each its cells' texts joined by "|".
+    QStringList rows(const QString& sql, const std::vector<Value>& params = {}) {
+        QStringList out;
+        db::Recordset rs = connection().query(sql, params);
+        for (rs.moveFirst(); !rs.isEmpty() && !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i) cells << rs.value(i).toText();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
     // Counts the rows of a statement.
     long long count(const QString& sql, const std::vector<Value>& params = {}) {
         return connection().query(sql, params).recordCount();

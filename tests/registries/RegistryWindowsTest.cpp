@@ -29,6 +29,7 @@
 #include "core/FixedDecimal.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "windows/frmAnag_A.h"
 #include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
@@ -490,6 +491,91 @@ TEST_F(RegistryWindows, RefusedFieldKeepsTheFocusOnScreen) {
     QApplication::processEvents();
     EXPECT_EQ(prompter_.asked().back().text, "Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
     EXPECT_EQ(QApplication::focusWidget(), code);
+}
+
+// The other parties' window: a new one per opening and type, the six-digit
+// code proposal, the bank page for administrators only, contacts by row.
+TEST_F(RegistryWindows, OtherPartiesThroughTheirMenuKeys) {
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\anag_o"));
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\anag_a\\000001"));
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\anag_x\\000001"));
+    QApplication::processEvents();
+    QList<frmAnag_A*> windows;
+    for (QMdiSubWindow* w : area_.subWindowList())
+        if (auto* form = qobject_cast<frmAnag_A*>(w->widget())) windows << form;
+    ASSERT_EQ(windows.size(), 3);
+    frmAnag_A* operators = windows[0];
+    frmAnag_A* admins = windows[1];
+    frmAnag_A* contacts = windows[2];
+    EXPECT_EQ(operators->windowTitle(), "Anagrafica Operatori");
+    EXPECT_EQ(operators->text("txt(0)"), "000002");
+    EXPECT_EQ(operators->text("pnl(15)"), "000001");
+    EXPECT_EQ(operators->pages().sideList()->count(), 1);
+    EXPECT_EQ(admins->pages().sideList()->count(), 2);
+    EXPECT_EQ(admins->windowTitle(), "Anagrafica Amministratori - Variazione");
+    EXPECT_EQ(admins->text("txt(1)"), "Amministrazioni Blu S.a.s.");
+    EXPECT_EQ(contacts->text("txt(1)"), "Studio Dell'Orto");
+    EXPECT_EQ(contacts->banks()->dataRowCount(), 1);
+    EXPECT_TRUE(operators->actions().keys.isEmpty());
+    EXPECT_EQ(contacts->actions().captions, QStringList{"Trasforma in cliente..."});
+
+    // A code typed short is written with six digits; seven characters are too many.
+    type(operators->control("txt(0)"), "7");
+    ASSERT_TRUE(operators->Validate(forms::ValidateField, operators->control("txt(0)")));
+    EXPECT_EQ(operators->text("txt(0)"), "000007");
+    EXPECT_EQ(operators->windowTitle(), "Anagrafica Operatori - Inserimento");
+    type(operators->control("txt(1)"), "Nuovo operatore");
+    ASSERT_TRUE(operators->Confirm());
+    EXPECT_EQ(operators->text("txt(0)"), "000008");
+    type(operators->control("txt(0)"), "ABCDEFG");
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(operators->Validate(forms::ValidateField, operators->control("txt(0)")));
+    type(operators->control("txt(0)"), "000007");
+    ASSERT_TRUE(operators->Validate(forms::ValidateField, operators->control("txt(0)")));
+
+    // A second contact under the same code: the lowest row loads, the other by its identifier, and saves only itself.
+    db.connection().execute("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) VALUES ('X', '000001', 0, 'Omonimo')");
+    const long long second = db.connection().query("SELECT MAX(IDRec) AS id FROM Anagrafiche").integer("id");
+    contacts->ShowRecord(second);
+    EXPECT_EQ(contacts->text("txt(1)"), "Omonimo");
+    EXPECT_EQ(contacts->shownIdRec(), second);
+    type(contacts->control("txt(1)"), "Omonimo rinominato");
+    ASSERT_TRUE(contacts->DataOK());
+    ASSERT_TRUE(contacts->SaveData());
+    EXPECT_EQ(db.count("SELECT IDRec FROM Anagrafiche WHERE TipoAnag = 'X' AND RagSoc = 'Studio Dell''Orto'"), 1);
+    EXPECT_EQ(db.count("SELECT IDRec FROM Anagrafiche WHERE RagSoc = 'Omonimo rinominato'"), 1);
+
+    // The action sends the conversion's key; a contact a document names cannot be deleted.
+    contacts->RunAction("archivi\\rub2cli");
+    EXPECT_EQ(db.host().commands.back(), "archivi\\rub2anag\\C\\000001");
+    type(contacts->control("txt(0)"), "000001");
+    contacts->Validate(forms::ValidateField, contacts->control("txt(0)"));
+    db.connection().execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoControparte, Contropartita) VALUES "
+                            "(1, 9301, 'X', '000001')");
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(contacts->Delete());
+    EXPECT_TRUE(prompter_.asked().back().text.endsWith("in quanto risulta referenziato nei documenti."));
+    // An operator can be deleted with a profile allowed to.
+    db.host().levels["archivi\\anag_o"] = "EDIT";
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(operators->Delete());
+    db.host().levels["archivi\\anag_o"] = "FULL";
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(operators->Delete());
+    EXPECT_EQ(db.count("SELECT IDRec FROM Anagrafiche WHERE TipoAnag = 'O' AND CodAnag = '000007'"), 0);
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+// "Cambio codice cliente" from the card: the card then shows the client under its new code.
+TEST_F(RegistryWindows, ClientCardShowsTheChangedCode) {
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000003");
+    ASSERT_TRUE(w);
+    prompter_.type("000033").answer(PromptAnswer::Ok);
+    w->RunAction("archivi\\cambiocodice\\cli");
+    EXPECT_EQ(w->text("txt(0)"), "000033");
+    EXPECT_EQ(w->text("txt(1)"), "Verdi Costruzioni S.p.A.");
+    EXPECT_EQ(w->windowTitle(), "Anagrafica Clienti - Variazione");
+    EXPECT_EQ(db.count("SELECT Tipo FROM LOG WHERE Tipo = 'ANAGCLI'"), 1);
 }
 
 }  // namespace
