@@ -98,6 +98,8 @@ public:
     QWidget* control(const QString& key);
     QWidget* keyControl();
     const RecordFormSetup& setup() const { return setup_; }
+    // A code mask changed in the company's settings while the window is open.
+    void setCodeMask(const QString& mask) { setup_.codeMask = mask; }
     bool isNewRecord() const { return newRecord_; }
     bool isLoading() const { return loading_; }
     int validationState() const { return validationState_; }

@@ -4,7 +4,9 @@
 #include <QLabel>
 
 #include "clients/ClientGridLookups.h"
+#include "forms/CheckField.h"
 #include "forms/FormControls.h"
+#include "forms/FormKeys.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 
@@ -31,6 +33,40 @@ DataGrid* AddBankGrid(QWidget* page) {
                                  page),
                       1, 0, 1, 2);
     return grid;
+}
+
+forms::FieldTable BankCellFields() {
+    using forms::CheckText;
+    using forms::FieldSpec;
+    return {
+        FieldSpec("grdB:codbanca", "Codice")
+            .checked(CheckText, 10)
+            .formatted(">")
+            .listed("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia FROM TabBanch", "Codice",
+                    {}, "Banche", "Codice")
+            .hinted("Premere F8 per selezionare una banca esistente dalla tabella banche"),
+        FieldSpec("grdB:iban", "IBAN").checked(CheckText, 4).formatted(">").hinted(
+            "Indicare i primi 4 caratteri dell'IBAN (es. 'IT45')"),
+        FieldSpec("grdB:cin", "CIN").checked(CheckText, 1).formatted(">").hinted("Digitare il carattere del codice CIN"),
+        FieldSpec("grdB:cc", "N° C/C").checked(CheckText, 20).formatted(">").hinted(
+            "Digitare il numero di conto corrente a 12 cifre"),
+        FieldSpec("grdB:swiftcode", "SWIFT CODE").checked(CheckText, 20).formatted(">"),
+    };
+}
+
+void WatchBankGrid(DataGrid& grid, const std::function<bool(int row, int col)>& check,
+                   const std::function<void(int row, int col)>& browse) {
+    grid.cellLeaving = check;
+    QObject::connect(&grid, &DataGrid::gridKeyDown, &grid, [&grid, browse](int& keyCode, int shift) {
+        const int row = grid.currentRowIndex();
+        if (keyCode == forms::ListKey()) {
+            keyCode = 0;
+            browse(row, grid.currentColumnIndex());
+        } else if (keyCode == 46 && shift == 1 && !grid.isEditing() && row >= 0 && row < grid.displayRowCount()) {
+            keyCode = 0;
+            grid.removeDisplayRow(row);
+        }
+    });
 }
 
 void ShowBankRows(DataGrid& grid, const std::vector<ShownBankRow>& banks) {

@@ -59,12 +59,8 @@ FieldTable clientFields(db::Connection& company) {
     QString fields, targets, title, search;
     const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("grdlis:codart"), fields,
                                           targets, title, search, host::Host().Session().CodCustom);
-    return {
+    FieldTable table{
         // The lists of the grid cells: the chosen code goes into the cell, which then fills its row.
-        FieldSpec("grdB:codbanca", "Codice")
-            .listed("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia FROM TabBanch", "Codice",
-                    {}, "Banche", "Codice")
-            .hinted("Premere F8 per selezionare una banca esistente dalla tabella banche"),
         FieldSpec("grdlis:codart", "Servizio")
             .listed(services, fields, {}, title, search)
             .hinted("Premere F8 per aggiungere un servizio al listino personalizzato"),
@@ -186,6 +182,8 @@ FieldTable clientFields(db::Connection& company) {
             .hinted("Qui potete annotare delle segnalazioni che verranno visualizzate in fase di compilazione di un "
                     "documento"),
     };
+    for (FieldSpec& cell : BankCellFields()) table.push_back(std::move(cell));
+    return table;
 }
 
 forms::RecordFormSetup clientSetup(db::Connection& company) {
@@ -283,12 +281,14 @@ void frmAnagCli::buildGrids() {
     AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
     AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
-    for (DataGrid* g : {grdB_, grdlis_})
-        connect(g, &DataGrid::gridKeyDown, this, [this, g](int& keyCode, int) {
-            if (keyCode != ListKey()) return;
-            keyCode = 0;
-            Browse(g, g->currentRowIndex(), g->currentColumnIndex());
-        });
+    connect(grdlis_, &DataGrid::gridKeyDown, this, [this](int& keyCode, int) {
+        if (keyCode != ListKey()) return;
+        keyCode = 0;
+        Browse(grdlis_, grdlis_->currentRowIndex(), grdlis_->currentColumnIndex());
+    });
+    WatchBankGrid(
+        *grdB_, [this](int row, int col) { return Validate(ValidateField, grdB_, row, col); },
+        [this](int row, int col) { Browse(grdB_, row, col); });
     grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
     for (DataGrid* g : {grdB_, grdlis_})
@@ -430,6 +430,8 @@ QString frmAnagCli::text(const QString& key) { return DisplayText(ControlValue(c
 QString frmAnagCli::clientCode() { return DisplayText(ControlValue(keyControl())).trimmed(); }
 
 void frmAnagCli::setDefaults() {
+    // The mask as the company's settings have it now.
+    setCodeMask(host::Host().Context().MaskCli);
     loaded_.reset();
     vatLength_ = 0;
     grdB_->setDataArray(ValueGrid(grdB_->columnCount(), 0));

@@ -45,10 +45,7 @@ const QString kDeleteTitle = QStringLiteral("Eliminazione codice anagrafico");
 QString rightsKey(const QString& type) { return QStringLiteral("archivi\\anag_") + type.toLower(); }
 
 FieldTable partyFields(const QString& typeCondition, const QString& typeName) {
-    return {
-        FieldSpec("grdB:codbanca", "Codice")
-            .listed("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia FROM TabBanch", "Codice",
-                    {}, "Banche", "Codice"),
+    FieldTable fields{
         TextField("txt(0)", "Codice", 6, "CodAnag", ">")
             .mandatory()
             .listed(QStringLiteral("SELECT CodAnag AS Codice, RagSoc AS Nominativo, Ind AS indirizzo, Loc AS %1, Prov, "
@@ -97,6 +94,8 @@ FieldTable partyFields(const QString& typeCondition, const QString& typeName) {
         CheckBoxField("chk(6)", "Non soggetto a ritenuta", "NoRitenuta"),
         FieldSpec("txt(30)", "Note  *  Per andare a capo premere CTRL + Invio", FieldWidget::MultiLineText).bound("Note"),
     };
+    for (FieldSpec& cell : BankCellFields()) fields.push_back(std::move(cell));
+    return fields;
 }
 
 forms::RecordFormSetup partySetup(db::Connection& company, const QString& type) {
@@ -136,11 +135,9 @@ frmAnag_A::frmAnag_A(db::Connection& company, const QString& type, QWidget* pare
     control(QStringLiteral("pnlIDRec"))->setVisible(false);
     // The bank grid exists for every type; only administrators see its page.
     grdB_ = AddBankGrid(pages().page(3));
-    connect(grdB_, &DataGrid::gridKeyDown, this, [this](int& keyCode, int) {
-        if (keyCode != ListKey()) return;
-        keyCode = 0;
-        Browse(grdB_, grdB_->currentRowIndex(), grdB_->currentColumnIndex());
-    });
+    WatchBankGrid(
+        *grdB_, [this](int row, int col) { return Validate(ValidateField, grdB_, row, col); },
+        [this](int row, int col) { Browse(grdB_, row, col); });
     connect(grdB_->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& at) {
         if (fillingCells_ || isLoading() || grdB_->columnAt(at.column()).key != QLatin1String("codbanca")) return;
         fillingCells_ = true;

@@ -578,5 +578,56 @@ TEST_F(RegistryWindows, ClientCardShowsTheChangedCode) {
     EXPECT_EQ(db.count("SELECT Tipo FROM LOG WHERE Tipo = 'ANAGCLI'"), 1);
 }
 
+// The bank cells are checked when left: a refused cell keeps the cursor; an
+// accepted one is written in capitals. Shift+Del removes the row.
+TEST_F(RegistryWindows, BankCellsAreCheckedWhenLeft) {
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    DataGrid* g = w->banks();
+    ASSERT_EQ(g->dataRowCount(), 1);
+    const int iban = g->columnPosition("iban"), cc = g->columnPosition("cc"), cin = g->columnPosition("cin");
+    // What the user types, once the editor a refused cell reopens is closed.
+    auto typeCell = [g](const char* column, const char* text) {
+        g->commitCellEditor();
+        SetGridValue(*g, 0, QString::fromLatin1(column), Value(QString::fromLatin1(text)));
+    };
+    g->setCurrentCell(0, iban);
+    typeCell("iban", "it600");
+    prompter_.answer(PromptAnswer::Ok);
+    g->setCurrentCell(0, cc);
+    EXPECT_EQ(g->currentColumnIndex(), iban);
+    EXPECT_TRUE(prompter_.asked().back().text.contains("max 4 car."));
+    typeCell("iban", "it61");
+    g->setCurrentCell(0, cin);
+    EXPECT_EQ(g->currentColumnIndex(), cin);
+    EXPECT_EQ(GridValue(*g, 0, QStringLiteral("iban")).toText(), "IT61");
+    typeCell("cin", "xy");
+    prompter_.answer(PromptAnswer::Ok);
+    g->setCurrentCell(0, cc);
+    EXPECT_EQ(g->currentColumnIndex(), cin);
+    typeCell("cin", "x");
+    g->setCurrentCell(0, cc);
+    EXPECT_EQ(GridValue(*g, 0, QStringLiteral("cin")).toText(), "X");
+    // Shift+Del on the row removes it.
+    g->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+    QApplication::sendEvent(g, &del);
+    EXPECT_EQ(g->dataRowCount(), 0);
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+// The client code mask is read again at each emptying of the card.
+TEST_F(RegistryWindows, ClientCodeMaskIsReadAgainWithoutReopening) {
+    auto* w = open<frmAnagCli>("archivi\\clienti");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->text("txt(0)"), "000005");
+    db.host().Context().MaskCli = "C0000";
+    w->Clear();
+    EXPECT_EQ(w->text("txt(0)"), "C0005");
+    type(w->control("txt(0)"), "12");
+    w->Validate(forms::ValidateField, w->control("txt(0)"));
+    EXPECT_EQ(w->text("txt(0)"), "C0012");
+}
+
 }  // namespace
 }  // namespace velmarp::registries
