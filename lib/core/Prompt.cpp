@@ -42,8 +42,4 @@ bool AskYesNo(const QString& text, const QString& title, PromptIcon icon) {
     return current->ask(r) == PromptAnswer::Yes;
 }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    return current->input({title.isEmpty() ? ProgramTitle() : title, prompt, defaultText});
-}
-
 }  // namespace velmarp

@@ -20,22 +20,10 @@ struct PromptRequest {
     PromptAnswer escapeAnswer = PromptAnswer::Cancel;
 };
 
-// An input box: a prompt, a title and the text proposed.
-struct InputRequest {
-    QString title;
-    QString prompt;
-    QString defaultText;
-};
-
 class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual PromptAnswer ask(const PromptRequest& request) = 0;
-    // The text typed in an input box; empty when it was cancelled (or where nobody can type).
-    virtual QString input(const InputRequest& request) {
-        Q_UNUSED(request)
-        return QString();
-    }
 };
 
 // The prompter in use. Until one is installed, a prompter that answers the
@@ -54,7 +42,5 @@ PromptAnswer ShowMessage(const QString& text, const QString& title = QString(),
                          PromptButtons buttons = PromptButtons::Ok);
 bool AskYesNo(const QString& text, const QString& title = QString(),
               PromptIcon icon = PromptIcon::Question);
-// The text typed in an input box, empty when cancelled.
-QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 
 }  // namespace velmarp

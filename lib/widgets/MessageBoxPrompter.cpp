@@ -1,7 +1,6 @@
 #include "widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <memory>
 
@@ -89,14 +88,6 @@ PromptAnswer MessageBoxPrompter::ask(const PromptRequest& request) {
     std::unique_ptr<QMessageBox> box(CreateBox(titled));
     const int clicked = box->exec();
     return AnswerFor(clicked, titled);
-}
-
-QString MessageBoxPrompter::input(const InputRequest& request) {
-    QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(request.title.isEmpty() ? ProgramTitle() : request.title);
-    dialog.setLabelText(request.prompt);
-    dialog.setTextValue(request.defaultText);
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 }  // namespace velmarp

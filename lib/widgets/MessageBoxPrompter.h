@@ -9,7 +9,6 @@ namespace velmarp {
 class MessageBoxPrompter : public Prompter {
 public:
     PromptAnswer ask(const PromptRequest& request) override;
-    QString input(const InputRequest& request) override;
 };
 
 }  // namespace velmarp

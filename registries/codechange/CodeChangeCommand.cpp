@@ -6,6 +6,7 @@
 #include "RecordRights.h"
 #include "browse/BrowseSql.h"
 #include "codechange/ClientCodeChange.h"
+#include "core/InputBox.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -43,7 +44,8 @@ QString askNewCode(const QString& oldCode) {
     for (;;) {
         typed = InputBox(QStringLiteral("Specificare il nuovo codice da sostituire al cod. ") + oldCode +
                              QStringLiteral(":"),
-                         kTitle, typed);
+                         kTitle, typed)
+                    .value_or(QString());
         const QString code = NormalisedClientCode(typed, host::Host().Context().MaskCli);
         if (code.isEmpty()) return QString();
         const QString refusal = NewClientCodeRefusal(oldCode, code);

@@ -4,6 +4,7 @@
 #include "RecordRights.h"
 #include "codechange/ClientCodeChange.h"
 #include "codechange/CodeChangeCommand.h"
+#include "core/InputBox.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
@@ -178,7 +179,8 @@ std::optional<QString> ContattoInCliente(db::Connection& company, const QString&
             proposal = NormalisedClientCode(
                 InputBox(QStringLiteral("Specificare un nuovo codice cliente oppure confermare quello proposto dal "
                                         "sistema:"),
-                         QStringLiteral("Nuovo codice cliente:"), proposal),
+                         QStringLiteral("Nuovo codice cliente:"), proposal)
+                    .value_or(QString()),
                 mask);
             if (proposal.isEmpty()) return std::nullopt;
             const QString taken = NewClientRefusal(company, proposal);

@@ -12,6 +12,7 @@
 #include "codechange/CodeChangeCommand.h"
 #include "db/Connection.h"
 #include "registries/RegistriesTestSupport.h"
+#include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::registries {
@@ -244,29 +245,34 @@ TEST_P(ClientCodeChangeData, TheCommandAsksChecksAndReports) {
     db.host().Session().IDPC = "PC1";
     const QStringList before = everything();
     test::ScriptedPrompter prompter;
+    test::ScriptedInputBox boxes;
     prompter.answer(PromptAnswer::Ok);
     EXPECT_FALSE(CambioCodice(c(), "cli", "000077"));
     EXPECT_EQ(prompter.asked().back().text, "Il codice cliente '000077' non esiste!");
     // The same code in other case, then too long; then cancelled.
-    prompter.type("000003").answer(PromptAnswer::Ok).type("12345678901234567").answer(PromptAnswer::Ok).type("");
+    boxes.answer(QStringLiteral("000003")).answer(QStringLiteral("12345678901234567")).answer(std::nullopt);
+    prompter.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
     EXPECT_FALSE(CambioCodice(c(), "CLI", "000003"));
     EXPECT_EQ(prompter.asked()[1].text, "Il nuovo codice coincide con il vecchio!");
     EXPECT_TRUE(prompter.asked()[2].text.contains("al massimo 16 caratteri"));
     // No to the merge question.
-    prompter.type("2").answer(PromptAnswer::No).answer(PromptAnswer::Ok);
+    boxes.answer(QStringLiteral("2"));
+    prompter.answer(PromptAnswer::No).answer(PromptAnswer::Ok);
     EXPECT_FALSE(CambioCodice(c(), "cli", "000003"));
     EXPECT_EQ(prompter.asked()[3].text, "Il nuovo codice '000002' identifica già il cliente 'Bianchi S.r.l.'. Procedere "
                                         "con l'unione delle anagrafiche?");
     EXPECT_TRUE(prompter.asked()[4].text.endsWith("Modifica codice non eseguita!"));
     // A merge needs the right to delete clients.
     db.host().levels["archivi\\clienti"] = "EDIT";
-    prompter.type("000002").answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    boxes.answer(QStringLiteral("000002"));
+    prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(CambioCodice(c(), "cli", "000003"));
     EXPECT_TRUE(prompter.asked().back().text.contains("eliminazione"));
     EXPECT_EQ(everything(), before);
 
     // A lower-case key and a code typed without its mask.
-    prompter.type("abc9").answer(PromptAnswer::Ok);
+    boxes.answer(QStringLiteral("abc9"));
+    prompter.answer(PromptAnswer::Ok);
     EXPECT_EQ(CambioCodice(c(), "cli", "000003"), "ABC9");
     EXPECT_TRUE(prompter.asked().back().text.startsWith("Modifica codice avvenuta con successo!\nModifica cod. cliente "
                                                         "000003 in ABC9:"));
@@ -274,7 +280,7 @@ TEST_P(ClientCodeChangeData, TheCommandAsksChecksAndReports) {
     db.host().levels["archivi\\clienti"] = "VIEW";
     prompter.answer(PromptAnswer::Ok);
     EXPECT_FALSE(CambioCodice(c(), "cli", "abc9"));
-    EXPECT_EQ(prompter.pending(), 0);
+    EXPECT_EQ(prompter.pending() + boxes.pending(), 0);
 }
 
 // Two workstations changing the same client at once: one does it, the other

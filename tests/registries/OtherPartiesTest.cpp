@@ -12,6 +12,7 @@
 #include "parties/ContactToClient.h"
 #include "parties/PartyStore.h"
 #include "registries/RegistriesTestSupport.h"
+#include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::registries {
@@ -101,17 +102,19 @@ TEST_P(OtherPartiesData, AContactBecomesAClientWithEverythingItHas) {
                 {Value(Decimal8::fromInt(5))});
     db.host().Context().MaskCli = "000000";
     test::ScriptedPrompter prompter;
+    test::ScriptedInputBox boxes;
     // Answered No: nothing; then the proposal, an existing code, a lower-case one.
     prompter.answer(PromptAnswer::No);
     EXPECT_FALSE(ContattoInCliente(c(), "c", "000001"));
-    prompter.answer(PromptAnswer::Yes).type("2").answer(PromptAnswer::Ok).type("ab7").answer(PromptAnswer::Ok);
+    prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    boxes.answer(QStringLiteral("2")).answer(QStringLiteral("ab7"));
     EXPECT_EQ(ContattoInCliente(c(), "c", "000001"), "AB7");
-    EXPECT_EQ(prompter.inputs()[0].defaultText, "000005");
-    EXPECT_EQ(prompter.inputs()[0].title, "Nuovo codice cliente:");
-    EXPECT_EQ(prompter.inputs()[1].defaultText, "000002");
+    EXPECT_EQ(boxes.asked()[0].proposed, "000005");
+    EXPECT_EQ(boxes.asked()[0].title, "Nuovo codice cliente:");
+    EXPECT_EQ(boxes.asked()[1].proposed, "000002");
     EXPECT_EQ(prompter.asked()[2].text, "Il codice cliente '000002' è già esistente!");
     EXPECT_EQ(prompter.asked().back().text, "Il contatto è stato trasformato correttamente nel cliente con cod. AB7");
-    EXPECT_EQ(prompter.pending(), 0);
+    EXPECT_EQ(prompter.pending() + boxes.pending(), 0);
 
     EXPECT_EQ(rows("SELECT cmclragsoc, cmclindirizzo, cmclcitta, cmclcobanc, CodAdmin, scinc1, cmclcocopa FROM TbClient "
                    "WHERE cmclcodcli = 'AB7'")

@@ -23,6 +23,7 @@
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
 #include "support/ScriptedPopups.h"
+#include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
 #include "tables/CodedItems.h"
 #include "clients/ClientStore.h"
@@ -83,6 +84,7 @@ protected:
 
     test::RegistriesDatabase db{db::Engine::SQLite};
     test::ScriptedPrompter prompter_;
+    test::ScriptedInputBox boxes_;
     Dispatcher dispatcher_;
     QMdiArea area_;
     QStringList listsOpened_;
@@ -281,9 +283,9 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     w->RunAction("servizi");
     EXPECT_EQ(db.host().commands, (QStringList{"archivi\\dest\\C\\000002", "zaru\\servizi\\0\\000002"}));
     // The code change asks for the new code; no answer, no change.
-    prompter_.type(QString());
+    boxes_.answer(std::nullopt);
     w->RunAction("archivi\\cambiocodice\\cli");
-    EXPECT_EQ(prompter_.inputs().back().prompt, "Specificare il nuovo codice da sostituire al cod. 000002:");
+    EXPECT_EQ(boxes_.asked().back().prompt, "Specificare il nuovo codice da sostituire al cod. 000002:");
     EXPECT_TRUE(ReadClient(db.connection(), "000002"));
 
     // The name search finds a client by part of its name and loads it.
@@ -570,7 +572,8 @@ TEST_F(RegistryWindows, OtherPartiesThroughTheirMenuKeys) {
 TEST_F(RegistryWindows, ClientCardShowsTheChangedCode) {
     auto* w = open<frmAnagCli>("archivi\\clienti\\000003");
     ASSERT_TRUE(w);
-    prompter_.type("000033").answer(PromptAnswer::Ok);
+    boxes_.answer(QStringLiteral("000033"));
+    prompter_.answer(PromptAnswer::Ok);
     w->RunAction("archivi\\cambiocodice\\cli");
     EXPECT_EQ(w->text("txt(0)"), "000033");
     EXPECT_EQ(w->text("txt(1)"), "Verdi Costruzioni S.p.A.");

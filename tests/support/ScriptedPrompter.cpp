@@ -25,20 +25,4 @@ PromptAnswer ScriptedPrompter::ask(const PromptRequest& request) {
     return a;
 }
 
-ScriptedPrompter& ScriptedPrompter::type(const QString& text) {
-    typed_.push_back(text);
-    return *this;
-}
-
-QString ScriptedPrompter::input(const InputRequest& request) {
-    inputs_.push_back(request);
-    if (typed_.empty()) {
-        ADD_FAILURE() << "unexpected input box [" << request.title.toStdString() << "]: " << request.prompt.toStdString();
-        return QString();
-    }
-    const QString text = typed_.front();
-    typed_.pop_front();
-    return text;
-}
-
 }  // namespace velmarp::test

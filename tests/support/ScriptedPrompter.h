@@ -20,19 +20,13 @@ public:
     // Queues the answer to the next prompt.
     ScriptedPrompter& answer(PromptAnswer a);
     PromptAnswer ask(const PromptRequest& request) override;
-    // Queues the text the next input box answers; an empty text is a cancel.
-    ScriptedPrompter& type(const QString& text);
-    QString input(const InputRequest& request) override;
-    const std::vector<InputRequest>& inputs() const { return inputs_; }
 
     const std::vector<PromptRequest>& asked() const { return asked_; }
-    int pending() const { return int(script_.size() + typed_.size()); }
+    int pending() const { return int(script_.size()); }
 
 private:
     std::deque<PromptAnswer> script_;
     std::vector<PromptRequest> asked_;
-    std::deque<QString> typed_;
-    std::vector<InputRequest> inputs_;
     Prompter* previous_;
 };
 
