@@ -325,6 +325,11 @@ QString DataGrid::cellText(int row, int position) const {
     const GridColumn& col = columns_.at(size_t(position));
     const Value v = arrayValue(rows_->dataIndex(row), col.dbIndex);
     if (v.isBlank()) return {};
+    if (col.editKind == EditValueList) {
+        // A drop-down column shows the text of the value it holds.
+        for (const GridListEntry& entry : col.valueList)
+            if (entry.value.compare(v.toText(), Qt::CaseInsensitive) == 0) return entry.text;
+    }
     return FormatAsText(v, col.format);
 }
 

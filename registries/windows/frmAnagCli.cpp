@@ -31,6 +31,7 @@
 #include "grid/GridHelpers.h"
 #include "grid/GridListText.h"
 #include "grid/GridPopupActions.h"
+#include "grid/GridValueList.h"
 #include "grid/GridWorkbook.h"
 #include "forms/FieldListOpener.h"
 #include "db/Dialect.h"
@@ -277,6 +278,9 @@ void frmAnagCli::buildGrids() {
     AddGridColumn(*grdlis_, "codart", "Servizio", 900);
     AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true);
     AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300);
+    SetGridValueList(*grdlis_, QStringLiteral("ricorrenza"),
+                     {{"0", "(nessuna)"}, {"1", "mensile"}, {"2", "bimestrale"}, {"3", "trimestrale"},
+                      {"6", "semestrale"}, {"12", "annuale"}});
     AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#");
     AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");

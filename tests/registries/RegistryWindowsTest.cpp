@@ -632,5 +632,26 @@ TEST_F(RegistryWindows, ClientCodeMaskIsReadAgainWithoutReopening) {
     EXPECT_EQ(w->text("txt(0)"), "C0012");
 }
 
+// "Periodicità" is a drop-down: the cell shows the period's name and holds its number.
+TEST_F(RegistryWindows, PeriodicityIsADropDown) {
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000001");
+    ASSERT_TRUE(w);
+    DataGrid* g = w->prices();
+    ASSERT_GE(g->dataRowCount(), 2);
+    const int column = g->columnPosition("ricorrenza");
+    EXPECT_EQ(g->cellText(0, column), "mensile");
+    EXPECT_EQ(g->cellText(1, column), "");
+    w->pages().showItem(4);
+    g->setCurrentCell(1, column);
+    g->edit(g->currentIndex());
+    auto* combo = g->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), "(nessuna)");
+    combo->setCurrentIndex(combo->findText("trimestrale"));
+    g->commitCellEditor();
+    EXPECT_EQ(GridValue(*g, 1, QStringLiteral("ricorrenza")).toText(), "3");
+    EXPECT_EQ(g->cellText(1, column), "trimestrale");
+}
+
 }  // namespace
 }  // namespace velmarp::registries
