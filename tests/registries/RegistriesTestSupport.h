@@ -24,6 +24,7 @@ public:
     QMap<QString, QString> levels;  // command key (lower case) -> rights level
     QStringList commands;           // the keys run, in order
     db::Connection* company = nullptr;
+    reports::cReport* report = nullptr;
 
     QStringList KeyRights(const QString& key) override { return {levels.value(key.toLower()), QString(), QString()}; }
     bool RunCommand(const QString& key) override {
@@ -31,6 +32,7 @@ public:
         return true;
     }
     db::Connection* CompanyConnection() override { return company; }
+    reports::cReport* ReportObject() override { return report; }
 };
 
 class RegistriesDatabase {

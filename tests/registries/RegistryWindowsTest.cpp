@@ -10,10 +10,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "RegistriesCommands.h"
+#include "call/cReport.h"
+#include "dialogs/ModalRunner.h"
 #include "dispatch/Dispatcher.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
@@ -23,6 +27,7 @@
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
 #include "support/ScriptedPopups.h"
+#include "support/PdfText.h"
 #include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
 #include "tables/CodedItems.h"
@@ -31,6 +36,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "windows/frmAnag_A.h"
+#include "windows/frmPrint.h"
 #include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
@@ -651,6 +657,45 @@ TEST_F(RegistryWindows, PeriodicityIsADropDown) {
     g->commitCellEditor();
     EXPECT_EQ(GridValue(*g, 1, QStringLiteral("ricorrenza")).toText(), "3");
     EXPECT_EQ(g->cellText(1, column), "trimestrale");
+}
+
+// "Stampa lettera richiesta dati..." from the card: the letter to the client
+// under the company's heading, to PDF; a cancelled output dialog stages nothing.
+TEST_F(RegistryWindows, DataRequestLetterFromTheCard) {
+    QTemporaryDir out;
+    db.host().Session().IDPC = "PC1";
+    auto report = reports::CreateReportObject(db.connection(), db.settings().path, nullptr, nullptr);
+    report->PDF_ShowUI = false;
+    db.host().report = report.get();
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    const QString pdf = out.filePath("lettera.pdf");
+    ScopedModalRunner runner([&](QDialog& dialog) {
+        auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+        print.chooseTile(3);
+        print.pdfPathField().setText(pdf);
+        print.openPdfBox().setChecked(false);
+        print.confirm();
+        return dialog.result();
+    });
+    w->RunAction("stampalettera");
+    const QString text = test::PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains("Bianchi S.r.l.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Corso Italia, 5")) << text.toStdString();
+    EXPECT_TRUE(text.contains("richiesta di aggiornamento dei dati anagrafici")) << text.toStdString();
+    EXPECT_EQ(db.rows("SELECT IDPC, Codice FROM zTEMP_StampaElenchi"), QStringList{"PC1|000002"});
+    // Cancelled for another client: the staged rows stay as they were.
+    {
+        ScopedModalRunner cancel([](QDialog& dialog) {
+            dialog.reject();
+            return dialog.result();
+        });
+        type(w->control("txt(0)"), "000003");
+        w->Validate(forms::ValidateField, w->control("txt(0)"));
+        w->RunAction("stampalettera");
+    }
+    EXPECT_EQ(db.rows("SELECT IDPC, Codice FROM zTEMP_StampaElenchi"), QStringList{"PC1|000002"});
+    db.host().report = nullptr;
 }
 
 }  // namespace
