@@ -3,6 +3,9 @@
 // but the accounting program's balances), the report counts each table, a
 // failure half-way or a stale decision leaves everything as it was, and two
 // workstations changing the same client at once never half-move it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,6 +14,9 @@
 #include "codechange/ClientCodeChange.h"
 #include "codechange/CodeChangeCommand.h"
 #include "db/Connection.h"
+#include "dialogs/ModalRunner.h"
+#include "grid/DataGrid.h"
+#include "lists/frmList2.h"
 #include "registries/RegistriesTestSupport.h"
 #include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
@@ -277,9 +283,26 @@ TEST_P(ClientCodeChangeData, TheCommandAsksChecksAndReports) {
     EXPECT_TRUE(prompter.asked().back().text.startsWith("Modifica codice avvenuta con successo!\nModifica cod. cliente "
                                                         "000003 in ABC9:"));
     EXPECT_EQ(rows("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = 'ABC9'"), QStringList{"ABC9"});
+    // The menu entry without a code: the client list asks for the client.
+    ScopedModalRunner list([](QDialog& dialog) {
+        auto* clients = dynamic_cast<frmList2*>(&dialog);
+        if (!clients) return 0;
+        clients->searchBox()->clear();
+        for (const QChar ch : QStringLiteral("ABC9")) {
+            QKeyEvent key(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(clients->grid(), &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(clients->grid(), &enter);
+        return 1;
+    });
+    boxes.answer(QStringLiteral("000003"));
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_EQ(CambioCodice(c(), "cli", ""), "000003");
+    EXPECT_EQ(boxes.asked().back().prompt, "Specificare il nuovo codice da sostituire al cod. ABC9:");
     db.host().levels["archivi\\clienti"] = "VIEW";
     prompter.answer(PromptAnswer::Ok);
-    EXPECT_FALSE(CambioCodice(c(), "cli", "abc9"));
+    EXPECT_FALSE(CambioCodice(c(), "cli", "000003"));
     EXPECT_EQ(prompter.pending() + boxes.pending(), 0);
 }
 
