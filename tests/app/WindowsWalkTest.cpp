@@ -18,8 +18,8 @@ const char* const kWindowKeys[] = {
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
     "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",           "vendite\\tipidoc",
     "vendite\\docmgr",       "zaru\\anagservizi\\cons", "magazzino\\grmer",     "zaru\\updlistini",
-    "zaru\\updiva",          "zaru\\updcpa",            "archivi\\anag_a",        "archivi\\anag_x\\000001",
-    "archivi\\anag_o",
+    "zaru\\updiva",          "zaru\\updcpa",            "zaru\\docpdf",         "archivi\\anag_a",
+    "archivi\\anag_x\\000001",  "archivi\\anag_o",
 };
 
 class WindowsWalk : public ProgramSession {
