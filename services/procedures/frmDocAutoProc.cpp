@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/Prompt.h"
+#include "dialogs/ModalRunner.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
@@ -522,6 +523,15 @@ bool frmDocAutoProc::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return FieldTableForm::eventFilter(watched, event);
+}
+
+int EditGenerationProcedure(const ServicesContext& context, int code, const QString& rightsLevel, QWidget* parent) {
+    frmDocAutoProc editor(context, parent);
+    editor.code = code;
+    editor.rightsLevel = rightsLevel;
+    editor.Init();
+    RunModal(editor);
+    return editor.code;
 }
 
 }  // namespace velmarp::services

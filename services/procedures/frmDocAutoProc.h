@@ -89,4 +89,11 @@ private:
     bool settingUp_ = false;
 };
 
+// Shows the editor modally (RunModal) on procedure `code`, 0 for a new one,
+// for a user whose level on "vendite\docauto" is `rightsLevel`. Answers the
+// editor's code once it is hidden: the saved code after "&Conferma", `code`
+// itself after "&Esci".
+int EditGenerationProcedure(const ServicesContext& context, int code, const QString& rightsLevel,
+                            QWidget* parent = nullptr);
+
 }  // namespace velmarp::services

@@ -13,6 +13,7 @@
 
 #include "db/Connection.h"
 #include "db/LookupConnection.h"
+#include "dialogs/ModalRunner.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
@@ -141,6 +142,9 @@ TEST_P(ProcedureEditor, TheShownRowSetsEveryBoxAndTypesWithoutRowsShowTheirDefau
     EXPECT_TRUE(f.advancedFrame()->isVisibleTo(&f));
     EXPECT_TRUE(f.advancedFrame()->isEnabled());
     EXPECT_FALSE(f.control(QStringLiteral("txt(15)"))->isVisibleTo(&f));
+    const QSize advanced = f.sizeHint();
+    EXPECT_LE(advanced.width(), 1366);
+    EXPECT_LE(advanced.height(), 700);
 
     EXPECT_EQ(text(f, "txt(7)"), QStringLiteral("NOTA"));
     EXPECT_EQ(text(f, "pnl(2)"), QStringLiteral("Notula"));
@@ -294,6 +298,29 @@ TEST_P(ProcedureEditor, LeavingKeepsTheCodeAndViewRightsWriteNothing) {
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_EQ(f.code, 1);
     EXPECT_EQ(LoadGenerationProcedure(c(), 1)->name, QStringLiteral("Proforma"));
+}
+
+// As the billing-run window opens it: the code it reads back names the procedure to select.
+TEST_P(ProcedureEditor, OpenedModallyItAnswersTheCodeToSelect) {
+    addProcedure("7", "Proforma", "PROF|");
+    int shown = 0;
+    ScopedModalRunner user([&](QDialog& dialog) {
+        auto& f = dynamic_cast<frmDocAutoProc&>(dialog);
+        ++shown;
+        if (f.code == 7) {  // edit, then leave without saving
+            EXPECT_EQ(f.text(QStringLiteral("txt(0)")), QStringLiteral("Proforma"));
+            f.button(99)->click();
+        } else {
+            f.setText(QStringLiteral("txt(0)"), QStringLiteral("Servizi"));
+            qobject_cast<QCheckBox*>(f.control(QStringLiteral("chk(1)")))->setChecked(true);
+            f.button(0)->click();
+        }
+        return f.result();
+    });
+    EXPECT_EQ(EditGenerationProcedure(db.context(), 7, QString()), 7);
+    EXPECT_EQ(EditGenerationProcedure(db.context(), 0, QStringLiteral("EDIT")), 8);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(LoadGenerationProcedure(c(), 8)->billsServices);
 }
 
 VELMARP_ON_BOTH_ENGINES(ProcedureEditor);
