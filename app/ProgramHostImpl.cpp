@@ -6,7 +6,10 @@
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
 #include "call/cReport.h"
+#include "calc/Currencies.h"
+#include "calc/StoredDocumentCalc.h"
 #include "cFTEL.h"
+#include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
 #include "duedates/DueDateDeletion.h"
 #include "duedates/DueDateGeneration.h"
@@ -15,6 +18,7 @@
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
 #include "mainwindow/frmMain.h"
+#include "register/frmServizi.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -86,6 +90,20 @@ std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
 }
 
+QString ProgramHostImpl::DebugMailRecipient() {
+    return objects_.mailer ? objects_.mailer->settings().debugRecipient : QString();
+}
+
+void ProgramHostImpl::EinvoiceFoldersInit() {
+    if (session_.app().cnn) ReadEinvoiceFolders(session_, objects_);
+}
+
+bool ProgramHostImpl::Doc2XML(int esercizio, long long numero, QString* warnings) {
+    const Doc2XMLResult result = velmarp::Doc2XML(esercizio, numero);
+    if (warnings) *warnings = result.warnings;
+    return result.written;
+}
+
 QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {
     return ChooseShippedDocumentLayout(category, owner);
 }
@@ -117,8 +135,34 @@ bool ProgramHostImpl::DeleteScadenze(const documents::DocumentContext& context, 
     return collections::DeleteScadenze(context, esercizio, numRegMag);
 }
 
+bool ProgramHostImpl::RecalcDocTotals(int esercizio, long long numero) {
+    db::Connection* company = CompanyConnection();
+    if (!company) return false;
+    cApplication& app = session_.app();
+    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC,
+                                             app.context().CodValuta.isEmpty() ? QStringLiteral("EUR")
+                                                                               : app.context().CodValuta,
+                                             app.context().Esercizio};
+    Money total;
+    return documents::RecalcDocTotals(context, esercizio, numero, total) == 0;
+}
+
+std::optional<std::pair<QString, int>> ProgramHostImpl::GetCurrencyFormat(const QString& code) {
+    db::Connection* company = CompanyConnection();
+    if (!company) return std::nullopt;
+    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC};
+    const documents::CurrencyFormat format = documents::GetCurrencyFormat(context, code);
+    return std::pair{format.format, format.decimals};
+}
+
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {
     return shell_.extensions().RunExtensionHook(QVariant(event), reply);
+}
+
+std::optional<std::vector<long long>> ProgramHostImpl::PickServices(const QString& partyType,
+                                                                    const QString& partyCode) {
+    if (!CompanyConnection()) return std::nullopt;
+    return services::PickServicesInRegister(partyType, partyCode);
 }
 
 }  // namespace velmarp

@@ -16,8 +16,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 #include "context/FiscalYearContext.h"
+#include "menus/PopupBand.h"
+#include "register/RegisterGrids.h"
 #include "session/AppSession.h"
 
 class QWidget;
@@ -82,12 +85,20 @@ public:
     // The user saved the mail accounts: the open company's mailer takes them.
     virtual void MailSettingsChanged() {}
 
+    // Where batch mailing sends every message in debug mode; empty when not set.
+    virtual QString DebugMailRecipient() { return {}; }
     // The document layout the user chooses for a category of document types
     // ("FA", "PA" ...): its file name, empty when none was chosen.
     virtual QString ChooseDocumentLayout(const QString& category, QWidget* owner) { return {}; }
 
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
+    // Reads the company's e-invoice folders again (the missing ones are created).
+    virtual void EinvoiceFoldersInit() {}
+    // Exports stored document (esercizio, numero) as an e-invoice file into
+    // the work folder, telling the user what stops it; true when written, with
+    // what the pre-check noted without refusing in `warnings`.
+    virtual bool Doc2XML(int esercizio, long long numero, QString* warnings = nullptr) { return false; }
 
     // --- The shell's accounting helpers, on the open company ---
     // The class of a VAT code ("ES", "FC", "NI", "VCEE", "ACEE", "REVC", "IM");
@@ -143,6 +154,35 @@ public:
     // true when they were deleted.
     virtual bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
         return false;
+    }
+
+    // Recomputes the totals and VAT summary of a stored document of the open
+    // company inside the caller's transaction, throwing to stop the caller's
+    // operation; false when no documents engine is there.
+    virtual bool RecalcDocTotals(int esercizio, long long numero) { return false; }
+    // The amount format of a currency and its decimals; nothing when no
+    // documents engine is there.
+    virtual std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) { return std::nullopt; }
+
+    // --- The services register's grids and picker ---
+    // Entries the collections side adds, after the register's own, to the
+    // context menu of a grid of the services register (on the account grid:
+    // collect, link an invoice, mark collected, restore the state, delete a
+    // collection, open the document or the schedule; on the services grid:
+    // move the service to another client). None by default.
+    virtual std::vector<PopupEntry> RegisterGridActions(const RegisterGridContext& context) { return {}; }
+    // Carries out an entry of a register grid's menu ("eliminaincasso" also
+    // stands for the register's collection delete); NotHandled for a key it
+    // does not know, which the register then runs as a command key.
+    virtual RegisterGridOutcome RunRegisterGridAction(const QString& key, const RegisterGridContext& context) {
+        return RegisterGridOutcome::NotHandled;
+    }
+    // The services register as a picker for the party: the IDs of the
+    // services ticked when "&Importa" was pressed, in list order (empty when
+    // closed without importing or with nothing ticked). Nothing
+    // (std::nullopt) when no register is there.
+    virtual std::optional<std::vector<long long>> PickServices(const QString& partyType, const QString& partyCode) {
+        return std::nullopt;
     }
 
     // --- Extension hooks ---

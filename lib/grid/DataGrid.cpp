@@ -48,10 +48,20 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (col.editKind == EditCheckBox) return {};
         return grid_.cellText(index.row(), index.column());
+    case Qt::EditRole:
+        // The editor opens on the cell's value, so that leaving it unchanged keeps it.
+        if (col.editKind == EditCheckBox || col.dbIndex < 0) return {};
+        return grid_.arrayValue(dataRow, col.dbIndex).toText();
     case Qt::CheckStateRole:
         if (col.editKind != EditCheckBox) return {};
         return grid_.arrayValue(dataRow, col.dbIndex).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: return int(AlignmentOf(col.alignment));
+    case Qt::ForegroundRole:
+        if (auto c = grid_.styleForeColor(grid_.rowStyle(dataRow))) return *c;
+        return {};
+    case Qt::FontRole:
+        if (auto f = grid_.styleFont(grid_.rowStyle(dataRow))) return *f;
+        return {};
     case Qt::BackgroundRole: {
         if (auto c = grid_.styleBackColor(grid_.rowStyle(dataRow))) return *c;
         if (col.readOnly) return LockedBackColour;
@@ -103,9 +113,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(*
 
 void DataGrid::commitCellEditor() {
     if (!isEditing()) return;
-    // The cell editor is the view's own child of the viewport.
+    // The cell editor is the view's own child of the viewport; a closed one is
+    // hidden (the grid itself may be on a page not shown).
     for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!editor->isVisible()) continue;
+        if (editor->isHidden()) continue;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         return;
@@ -231,15 +242,34 @@ GridStyle* DataGrid::style(const QString& name) {
     return it == styles_.end() ? nullptr : &it->second;
 }
 
-std::optional<QColor> DataGrid::styleBackColor(const QString& name) const {
+template <typename T>
+std::optional<T> DataGrid::styleProperty(const QString& name, std::optional<T> GridStyle::*property) const {
     QString at = name;
     for (int depth = 0; depth < 16 && !at.isEmpty(); ++depth) {
         auto it = styles_.find(at.toLower());
         if (it == styles_.end()) return std::nullopt;
-        if (it->second.backColor) return it->second.backColor;
+        if (it->second.*property) return it->second.*property;
         at = it->second.parent;
     }
     return std::nullopt;
+}
+
+std::optional<QColor> DataGrid::styleBackColor(const QString& name) const {
+    return styleProperty(name, &GridStyle::backColor);
+}
+
+std::optional<QColor> DataGrid::styleForeColor(const QString& name) const {
+    return styleProperty(name, &GridStyle::foreColor);
+}
+
+std::optional<QFont> DataGrid::styleFont(const QString& name) const {
+    const std::optional<bool> bold = styleProperty(name, &GridStyle::bold);
+    const std::optional<bool> italic = styleProperty(name, &GridStyle::italic);
+    if (!bold && !italic) return std::nullopt;
+    QFont f = font();
+    f.setBold(bold.value_or(false));
+    f.setItalic(italic.value_or(false));
+    return f;
 }
 
 void DataGrid::setRowStyle(int dataRow, const QString& name) { rowStyles_[dataRow] = name; }
@@ -320,6 +350,11 @@ QString DataGrid::cellText(int row, int position) const {
     const GridColumn& col = columns_.at(size_t(position));
     const Value v = arrayValue(rows_->dataIndex(row), col.dbIndex);
     if (v.isBlank()) return {};
+    if (col.editKind == EditValueList) {
+        // A drop-down column shows the text of the value it holds.
+        for (const GridListEntry& entry : col.valueList)
+            if (entry.value.compare(v.toText(), Qt::CaseInsensitive) == 0) return entry.text;
+    }
     return FormatAsText(v, col.format);
 }
 
@@ -347,6 +382,21 @@ void DataGrid::loadRowsFromText(const QString& text, QChar fieldSep, QChar rowSe
 }
 
 void DataGrid::refreshAll() { viewport()->update(); }
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (!cellLeaving || leavingCell_ || !previous.isValid() || !current.isValid() || current == previous ||
+        previous.row() >= displayRowCount()) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    // The check runs on the cell being left, current again, so that a refusal
+    // reopens its editor there; only an accepted cell lets the move go on.
+    leavingCell_ = true;
+    selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+    const bool accepted = cellLeaving(previous.row(), previous.column());
+    if (accepted) selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    leavingCell_ = false;
+}
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     int code = SystemKeyCode(event->key());

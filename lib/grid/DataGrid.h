@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     void commitCellEditor();
     int enterKeyBehaviour = 1;
     int tabKeyBehaviour = 1;
+    // Asked, on the cell being left, before the current cell moves to another
+    // one (the cell is current again while it runs): false keeps it there.
+    std::function<bool(int row, int column)> cellLeaving;
 
     // --- styles ---
     GridStyle& addStyle(const QString& name);
@@ -99,6 +103,9 @@ public:
     GridStyle* style(const QString& name);
     // Resolves a property through the parents.
     std::optional<QColor> styleBackColor(const QString& name) const;
+    std::optional<QColor> styleForeColor(const QString& name) const;
+    // The style's font when it sets bold or italic; nothing when neither.
+    std::optional<QFont> styleFont(const QString& name) const;
     void setRowStyle(int dataRow, const QString& name);
     QString rowStyle(int dataRow) const;
 
@@ -130,11 +137,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     friend class GridModel;
     GridRows* rows() const { return rows_.get(); }
     void setRows(std::unique_ptr<GridRows> rows);
+    // A style property, looked up through the parents.
+    template <typename T>
+    std::optional<T> styleProperty(const QString& name, std::optional<T> GridStyle::*property) const;
 
     GridModel* model_;
     std::vector<GridColumn> columns_;
@@ -142,6 +153,7 @@ private:
     std::map<int, QString> rowStyles_;
     std::vector<GridFilter> filters_;
     std::unique_ptr<GridRows> rows_;
+    bool leavingCell_ = false;
 };
 
 }  // namespace velmarp

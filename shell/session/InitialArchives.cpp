@@ -7,9 +7,11 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
+#include "seeds/OtherPartySeeds.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/FeeSeeds.h"
+#include "seeds/GroupSeeds.h"
 #include "seeds/ImportSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
@@ -116,9 +118,12 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::AddShippedSavedViews(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
+    schema::SeedDemoOtherParties(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
+    schema::SeedDemoEinvoiceFolders(company, code);
     schema::SeedDemoFeeCodes(company);
+    schema::SeedDemoMerchandiseGroups(company);
     schema::SeedDemoRegistries(company);
     schema::SeedDemoWithholdingEntries(company);
     schema::SeedDemoImportSettings(company, code);
