@@ -14,6 +14,8 @@
 #include "billrun/frmLog.h"
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
+#include "procedures/ProcedureStore.h"
+#include "procedures/frmDocAutoProc.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "core/RunningOperation.h"
@@ -166,6 +168,9 @@ void frmDocmng::build() {
     cbo_ = new QComboBox;
     cbo_->setMinimumWidth(300);
     procRow->addWidget(cbo_, 1);
+    cmdProc_ = new QPushButton(QStringLiteral("..."));
+    cmdProc_->setToolTip(QStringLiteral("Nuova, modifica o elimina procedura"));
+    procRow->addWidget(cmdProc_);
     top->addLayout(procRow);
 
     auto* fra = new QGroupBox(QStringLiteral("Filtri e opzioni"));
@@ -214,6 +219,7 @@ void frmDocmng::build() {
     connect(cmd_[1], &QPushButton::clicked, this, [this] { ResetWindow(); });
     connect(cmd_[5], &QPushButton::clicked, this, [this] { selectAll(); });
     connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowActionsPopup(); });
+    connect(cmdProc_, &QPushButton::clicked, this, [this] { ShowProcedurePopup(); });
     grd_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grd_, &QWidget::customContextMenuRequested, this, [this] { ShowGridPopup(); });
     connect(cmd_[99], &QPushButton::clicked, this, [this] { close(); });
@@ -378,6 +384,29 @@ void frmDocmng::ShowGridPopup() {
         return;
     }
     host::Host().RunCommand(key);
+}
+
+void frmDocmng::ShowProcedurePopup() {
+    const bool chosen = procedureCode() != 0;
+    const QString disabled = QStringLiteral("%1;%2;%3")
+                                 .arg(LevelAllowsProcedureEdit(rightsLevel_) ? 0 : 1)
+                                 .arg(chosen && LevelAllowsProcedureEdit(rightsLevel_) ? 0 : 1)
+                                 .arg(chosen && LevelAllowsProcedureDelete(rightsLevel_) ? 0 : 1);
+    const QString key = ShowPopupMenu(QStringLiteral("new;edit;del"),
+                                      QStringLiteral("Nuova procedura;Modifica procedura;Elimina procedura"), {}, disabled);
+    if (key == QLatin1String("new") || key == QLatin1String("edit")) {
+        const int code = EditGenerationProcedure(context(), key == QLatin1String("new") ? 0 : procedureCode(),
+                                                 rightsLevel_, this);
+        loadProcedures();
+        selectProcedure(code);
+        return;
+    }
+    if (key != QLatin1String("del") || !chosen) return;
+    if (!AskYesNo(QStringLiteral("Eliminare la procedura di generazione automatica '%1' ?").arg(cbo_->currentText())))
+        return;
+    if (!DeleteGenerationProcedure(context().connection(), procedureCode())) return;
+    // The grid keeps its rows until another procedure is chosen or the window is reset.
+    loadProcedures();
 }
 
 void frmDocmng::ShowActionsPopup() {

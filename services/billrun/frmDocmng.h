@@ -51,6 +51,8 @@ public:
     // The grid's menu (right button) and the "&Azioni..." menu.
     void ShowGridPopup();
     void ShowActionsPopup();
+    // "Nuova procedura", "Modifica procedura", "Elimina procedura".
+    void ShowProcedurePopup();
     // The row review of a documents run; empty: the standard dialog.
     RowReviewDialog rowReview;
 
@@ -83,6 +85,7 @@ private:
     QStringList sourceTypes_;
     int checking_ = 0;
     QComboBox* cbo_;
+    QPushButton* cmdProc_;
     std::map<int, QLineEdit*> txt_;
     QCheckBox* chkGroup_;
     QCheckBox* chkKeep_;

@@ -240,6 +240,34 @@ TEST_P(BillingRunWindow, TheGridMenuOpensTheRowsDocument) {
     EXPECT_EQ(editors().first()->NumDoc, first.integer("NumDoc"));
 }
 
+// The procedure menu: edit and delete need a chosen procedure; deleting asks,
+// then removes the procedure with its overrides and leaves nothing chosen.
+TEST_P(BillingRunWindow, TheProcedureMenuDeletesTheChosenProcedureWithItsOverrides) {
+    open();
+    ScriptedPopups popups;
+    popups.dismiss();
+    form_->ShowProcedurePopup();
+    ASSERT_EQ(popups.shown().size(), 1u);
+    EXPECT_TRUE(popups.shown()[0][0].enabled);
+    EXPECT_FALSE(popups.shown()[0][1].enabled);
+    EXPECT_FALSE(popups.shown()[0][2].enabled);
+
+    const int procedure = servicesProcedure();
+    form_->selectProcedure(procedure);
+    const QString name = form_->procedures()->currentText();
+    popups.choose(QStringLiteral("del"));
+    prompter_.answers = {PromptAnswer::Yes};
+    const qsizetype before = prompter_.shown.size();
+    form_->ShowProcedurePopup();
+    EXPECT_EQ(shownSince(before),
+              QStringList{QStringLiteral("Eliminare la procedura di generazione automatica '%1' ?").arg(name)});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM Tabelle WHERE Cat = 'DX' AND Cod = '%1'").arg(procedure)), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM TipiDocExt WHERE Tipo = 'DX' AND CodSub = '%1'").arg(procedure)),
+              0);
+    EXPECT_EQ(form_->procedureCode(), 0);
+    EXPECT_EQ(form_->procedures()->findData(procedure), -1);
+}
+
 // The checks of "&Conferma" in their order, each refusing with its own text
 // and leaving the database as it was.
 TEST_P(BillingRunWindow, EachCheckRefusesTheRunWithItsMessage) {
