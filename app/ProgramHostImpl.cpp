@@ -1,5 +1,6 @@
 #include "ProgramHostImpl.h"
 
+#include "CollectionInvoiceRun.h"
 #include "CompanyObjects.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -110,6 +111,17 @@ bool ProgramHostImpl::ConfermaRigenerazioneScadenze(const documents::DocumentCon
 
 bool ProgramHostImpl::DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
     return collections::DeleteScadenze(context, esercizio, numRegMag);
+}
+
+std::optional<std::vector<host::CollectionSource>> ProgramHostImpl::SelectCollectionSources(
+    const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+    const QDateTime& date, QString* refusal) {
+    return SelectCollectionSourcesByDocumentsRun(context, procedure, ids, date, refusal);
+}
+
+std::optional<host::CollectionInvoice> ProgramHostImpl::GenerateCollectionInvoice(
+    const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) {
+    return GenerateCollectionInvoiceByDocumentsRun(context, request);
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {

@@ -42,6 +42,11 @@ public:
     bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio,
                                        long long numRegMag) override;
     bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) override;
+    std::optional<std::vector<host::CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+        const QDateTime& date, QString* refusal) override;
+    std::optional<host::CollectionInvoice> GenerateCollectionInvoice(
+        const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

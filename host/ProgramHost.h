@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "CollectionInvoice.h"
 #include "context/FiscalYearContext.h"
 #include "session/AppSession.h"
 
@@ -133,6 +134,24 @@ public:
     // true when they were deleted.
     virtual bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
         return false;
+    }
+
+    // The documents run, for the invoice made at collection. The source
+    // documents generation procedure `procedure` takes of the headers `ids`
+    // on `date`; a date the run refuses is answered in `refusal` with none.
+    // Throws on database errors. Nothing (std::nullopt) when no documents run
+    // is there.
+    virtual std::optional<std::vector<CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+        const QDateTime& date, QString* refusal) {
+        return std::nullopt;
+    }
+    // Makes the invoice of the request's lines inside the caller's
+    // transaction; throws (AppError, with the reason) when the run stopped or
+    // made nothing. Nothing (std::nullopt) when no documents run is there.
+    virtual std::optional<CollectionInvoice> GenerateCollectionInvoice(const documents::DocumentContext& context,
+                                                                      const CollectionInvoiceRequest& request) {
+        return std::nullopt;
     }
 
     // --- Extension hooks ---
