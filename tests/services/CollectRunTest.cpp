@@ -8,6 +8,7 @@
 
 #include "CollectionInvoiceRun.h"
 #include "collect/CollectRun.h"
+#include "collect/CollectionActions.h"
 #include "collect/CollectionInvoiceLines.h"
 #include "core/AppError.h"
 #include "core/LocalDateTime.h"
@@ -481,6 +482,101 @@ TEST_P(CollectRunTest, QuestionsComeBeforeAnythingIsWritten) {
 }
 
 VELMARP_ON_BOTH_ENGINES(CollectRunTest);
+
+}  // namespace
+}  // namespace velmarp::collections
+
+namespace velmarp::collections {
+namespace {
+
+using test::M;
+
+// --- Grid actions ---------------------------------------------------------------
+
+class CollectionActionsTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    CollectCompany company{GetParam()};
+    test::ScriptedPrompter prompts;
+
+    // Two notes collected together: one invoice, one movement.
+    CollectOutcome collectTwo() {
+        const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+        const long long b = company.note("C1", 2, {kFee}, {"1068.80"});
+        CollectPlan plan = company.plan({a, b}, Choices("2137.60", true, true, true));
+        EXPECT_TRUE(PrepareCollection(company.db.context().documents, plan));
+        return ExecuteCollection(company.db.context().documents, plan, company.settings);
+    }
+    long long firstPayment() {
+        return company.db.connection()
+            .query(QStringLiteral("SELECT MIN(IDRec) AS Id FROM ScadRighe WHERE c_Pagato <> 0"))
+            .integer(QStringLiteral("Id"));
+    }
+};
+
+TEST_P(CollectionActionsTest, DeletingOnePaymentOfAMultipleCollectionResetsAllAndItsMovement) {
+    collectTwo();
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Yes);
+    EXPECT_TRUE(DeleteCollection(company.db.context().documents, firstPayment(), true));
+    EXPECT_TRUE(prompts.asked()[2].text.contains(QStringLiteral("incasso multiplo (totale 2.137,60)")));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0 OR MovCoNumero <> 0"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovimentiContabili"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoDetConti"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND Stato = 0"), 2);
+    // The invoice stays, as the question said.
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'"), 1);
+}
+
+TEST_P(CollectionActionsTest, AMovementIsDeletedOnlyWithTheRightToPost) {
+    collectTwo();
+    const QString before = company.snapshot();
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(DeleteCollection(company.db.context().documents, firstPayment(), false));
+    EXPECT_EQ(company.snapshot(), before);
+    // A "No" to the multiple collection leaves everything too.
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::No);
+    EXPECT_FALSE(DeleteCollection(company.db.context().documents, firstPayment(), true));
+    EXPECT_EQ(company.snapshot(), before);
+}
+
+TEST_P(CollectionActionsTest, FullyCollectedSettlesTheRestAsAPassiveDiscountThenDeletingItRestoresIt) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    CollectPlan plan = company.plan({a}, Choices("1000", false, false));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+    ExecuteCollection(company.db.context().documents, plan, company.settings);
+    prompts.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(MarkDocumentCollected(company.db.context().documents, 1, 101, M("68.80")));
+    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("(Residuo risultante: 68,80)")));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 101 AND Stato = 10"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE Tipo = 'AB' AND c_Pagato = 688000"), 1);
+    const long long discount =
+        company.db.connection()
+            .query(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE Tipo = 'AB'"))
+            .integer(QStringLiteral("IDRec"));
+    prompts.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(DeleteCollection(company.db.context().documents, discount, true));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE Tipo = 'RD' AND c_Pagato = 0"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 101 AND Stato = 7"), 1);
+    // Restoring tells the state reached.
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_TRUE(RestoreDocumentState(company.db.context().documents, 1, 101));
+    EXPECT_EQ(prompts.asked().back().text,
+              QStringLiteral("Il documento è stato modificato in stato '7: Parzialmente incassato'."));
+}
+
+TEST_P(CollectionActionsTest, AnInvoiceIsLinkedToAPaymentFromTheClientsInvoices) {
+    const CollectOutcome out = collectTwo();
+    db::Connection& c = company.db.connection();
+    c.execute(QStringLiteral("UPDATE ScadRighe SET Lng1 = 0"));
+    db::Recordset list = c.query(ClientInvoicesQuery(c), {Value(QStringLiteral("C1"))});
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.integer(QStringLiteral("IDFattura")), out.invoices[0].id);
+    EXPECT_EQ(list.integer(QStringLiteral("Anno")), 2026);
+    EXPECT_TRUE(LinkInvoiceToCollection(company.db.context().documents, firstPayment(), out.invoices[0].id));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE Lng1 <> 0"), 1);
+}
+
+VELMARP_ON_BOTH_ENGINES(CollectionActionsTest);
 
 }  // namespace
 }  // namespace velmarp::collections
