@@ -8,6 +8,7 @@
 #include "call/cReport.h"
 #include "cFTEL.h"
 #include "context/ConfigContabile.h"
+#include "windows/CollectionsGridActions.h"
 #include "duedates/DueDateDeletion.h"
 #include "duedates/DueDateGeneration.h"
 #include "duedates/InstalmentStates.h"
@@ -122,6 +123,15 @@ std::optional<std::vector<host::CollectionSource>> ProgramHostImpl::SelectCollec
 std::optional<host::CollectionInvoice> ProgramHostImpl::GenerateCollectionInvoice(
     const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) {
     return GenerateCollectionInvoiceByDocumentsRun(context, request);
+}
+
+std::vector<PopupEntry> ProgramHostImpl::RegisterGridActions(const host::RegisterGridContext& context) {
+    return collections::CollectionsGridEntries(context);
+}
+
+host::RegisterGridOutcome ProgramHostImpl::RunRegisterGridAction(const QString& key,
+                                                                 const host::RegisterGridContext& context) {
+    return collections::RunCollectionsGridAction(key, context);
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {

@@ -127,3 +127,112 @@ VELMARP_ON_BOTH_ENGINES(CollectDialog);
 
 }  // namespace
 }  // namespace velmarp::collections
+
+#include <QApplication>
+#include <QTimer>
+
+#include "collect/CollectRun.h"
+#include "windows/CollectionsGridActions.h"
+
+namespace velmarp::collections {
+namespace {
+
+// The services register's account grid as the collections side sees it:
+// entries by row kind, and a collection started from its menu through the
+// dialog, on the session's company.
+class AccountGridHost : public test::TestHost {
+public:
+    explicit AccountGridHost(db::Connection& c) : c_(c) {}
+    db::Connection* CompanyConnection() override { return &c_; }
+    int GetAnnoEsercizio(int esercizio) override { return esercizio == 1 ? 2026 : 0; }
+    std::optional<std::vector<host::CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext&, const QString&, const std::vector<long long>&, const QDateTime&,
+        QString*) override {
+        return std::nullopt;
+    }
+
+private:
+    db::Connection& c_;
+};
+
+class AccountGridActions : public ::testing::TestWithParam<db::Engine> {
+protected:
+    AccountGridActions() : db(GetParam()), docs(db), host(db.connection()) {
+        db::Connection& c = db.connection();
+        host.rights = [](const QString&) { return QStringList{"ALL", "", ""}; };
+        host.Context().Esercizio = 1;
+        host.Context().DataInizio = QDate(2026, 1, 1);
+        host.Context().DataFine = QDate(2026, 12, 31);
+        host.Session().UserName = QStringLiteral("mario");
+        db::SetLookupConnection(&c);
+        const long long id = docs.add({});
+        const long long numero = docs.numeroOf(id);
+        c.execute(QStringLiteral("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag, TotScad, c_TotScad, "
+                                 "Documento) VALUES (1, 900, ?, 'C', 'C1', ?, ?, 'PROF n. 1')"),
+                  {Value(numero), Value(test::M("122")), Value(test::M("122"))});
+        c.execute(QStringLiteral("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, Importo, c_Importo, Pagato, "
+                                 "c_Pagato, Cambio, flg1, Lng1) VALUES (1, 900, 1, 'RD', ?, ?, 0, 0, 1, ?, 0)"),
+                  {Value(test::M("122")), Value(test::M("122")), Value(false)});
+        row.tipoInfo = QStringLiteral("DOC");
+        row.id = c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Numero = 900")).integer(QStringLiteral("IDRec"));
+        row.rifEsercizio = 1;
+        row.rifNumReg = numero;
+        context.grid = host::RegisterGrid::Account;
+        context.partyType = QStringLiteral("C");
+        context.partyCode = QStringLiteral("C1");
+        context.current = row;
+        context.selected = {row};
+    }
+    ~AccountGridActions() override { db::SetLookupConnection(nullptr); }
+
+    QStringList keys() {
+        QStringList out;
+        for (const PopupEntry& e : CollectionsGridEntries(context)) out << e.key + (e.enabled ? "" : " (off)");
+        return out;
+    }
+
+    test::ServicesDatabase db;
+    test::DocumentsRunCompany docs;
+    AccountGridHost host;
+    test::ScriptedPrompter prompts;
+    host::AccountGridRow row;
+    host::RegisterGridContext context;
+};
+
+TEST_P(AccountGridActions, DocumentAndPaymentRowsOfferTheirEntries) {
+    EXPECT_EQ(keys(), (QStringList{"incasso", "incassocompleto", "statofromincassi", "", "documenti\\PROF\\2026\\\\1",
+                                   "contab\\scadview\\C\\C1"}));
+    context.current->stato = 10;
+    EXPECT_FALSE(keys().contains("incassocompleto"));
+    host::AccountGridRow payment;
+    payment.tipoInfo = QStringLiteral("INCASSO");
+    payment.id = 42;
+    context.current = payment;
+    EXPECT_EQ(keys(), (QStringList{"", "contab\\scadenzeexec\\VIEW\\42", "eliminaincasso", "linkdoc", "",
+                                   "contab\\scadview\\C\\C1"}));
+    context.current->idFattura = docs.ids()[0];  // an existing document: the link is off, the document opens
+    EXPECT_EQ(keys()[3], "linkdoc (off)");
+    EXPECT_EQ(keys()[5], "documenti\\PROF\\2026\\\\1");
+    context.current->tipoInfo = QStringLiteral("SALDO");
+    EXPECT_TRUE(keys().isEmpty());
+}
+
+TEST_P(AccountGridActions, CollectFromTheMenuThroughTheDialog) {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<frmServiziPag*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setText(QStringLiteral("txt(1)"), QStringLiteral("100,00"));
+        dialog->Confirm();
+    });
+    prompts.answer(PromptAnswer::Ok);  // what was recorded
+    EXPECT_EQ(RunCollectionsGridAction(QStringLiteral("incasso"), context), host::RegisterGridOutcome::ReloadAccount);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato = 1000000")), 1);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato = 0 AND c_Importo = 220000")), 1);
+    EXPECT_EQ(RunCollectionsGridAction(QStringLiteral("documenti\\PROF\\2026\\\\1"), context),
+              host::RegisterGridOutcome::NotHandled);
+}
+
+VELMARP_ON_BOTH_ENGINES(AccountGridActions);
+
+}  // namespace
+}  // namespace velmarp::collections
