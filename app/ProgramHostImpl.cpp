@@ -2,6 +2,7 @@
 
 #include "CollectionInvoiceRun.h"
 #include "CompanyObjects.h"
+#include "DemoDocuments.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
@@ -123,6 +124,10 @@ std::optional<std::vector<host::CollectionSource>> ProgramHostImpl::SelectCollec
 std::optional<host::CollectionInvoice> ProgramHostImpl::GenerateCollectionInvoice(
     const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) {
     return GenerateCollectionInvoiceByDocumentsRun(context, request);
+}
+
+void ProgramHostImpl::SeedDemoDocuments(db::Connection& company, const QString& companyCode) {
+    velmarp::SeedDemoDocuments(company, companyCode);
 }
 
 std::vector<PopupEntry> ProgramHostImpl::RegisterGridActions(const host::RegisterGridContext& context) {

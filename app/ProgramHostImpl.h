@@ -47,6 +47,7 @@ public:
         const QDateTime& date, QString* refusal) override;
     std::optional<host::CollectionInvoice> GenerateCollectionInvoice(
         const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) override;
+    void SeedDemoDocuments(db::Connection& company, const QString& companyCode) override;
     std::vector<PopupEntry> RegisterGridActions(const host::RegisterGridContext& context) override;
     host::RegisterGridOutcome RunRegisterGridAction(const QString& key, const host::RegisterGridContext& context) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;

@@ -139,6 +139,11 @@ public:
         return false;
     }
 
+    // Writes the demonstration company's documents with their due dates
+    // through the documents and due-date engines, inside the caller's
+    // transaction. Nothing by default.
+    virtual void SeedDemoDocuments(db::Connection& company, const QString& companyCode) {}
+
     // The documents run, for the invoice made at collection. The source
     // documents generation procedure `procedure` takes of the headers `ids`
     // on `date`; a date the run refuses is answered in `refusal` with none.
