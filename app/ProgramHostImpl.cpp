@@ -3,10 +3,13 @@
 #include "CollectionInvoiceRun.h"
 #include "CompanyObjects.h"
 #include "DemoDocuments.h"
+#include "DocumentLayoutChooser.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
 #include "call/cReport.h"
+#include "calc/Currencies.h"
+#include "calc/StoredDocumentCalc.h"
 #include "cFTEL.h"
 #include "context/ConfigContabile.h"
 #include "windows/CollectionsGridActions.h"
@@ -88,6 +91,10 @@ std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
 }
 
+QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {
+    return ChooseShippedDocumentLayout(category, owner);
+}
+
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
 
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
@@ -137,6 +144,26 @@ std::vector<PopupEntry> ProgramHostImpl::RegisterGridActions(const host::Registe
 host::RegisterGridOutcome ProgramHostImpl::RunRegisterGridAction(const QString& key,
                                                                  const host::RegisterGridContext& context) {
     return collections::RunCollectionsGridAction(key, context);
+}
+
+bool ProgramHostImpl::RecalcDocTotals(int esercizio, long long numero) {
+    db::Connection* company = CompanyConnection();
+    if (!company) return false;
+    cApplication& app = session_.app();
+    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC,
+                                             app.context().CodValuta.isEmpty() ? QStringLiteral("EUR")
+                                                                               : app.context().CodValuta,
+                                             app.context().Esercizio};
+    Money total;
+    return documents::RecalcDocTotals(context, esercizio, numero, total) == 0;
+}
+
+std::optional<std::pair<QString, int>> ProgramHostImpl::GetCurrencyFormat(const QString& code) {
+    db::Connection* company = CompanyConnection();
+    if (!company) return std::nullopt;
+    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC};
+    const documents::CurrencyFormat format = documents::GetCurrencyFormat(context, code);
+    return std::pair{format.format, format.decimals};
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {

@@ -29,6 +29,7 @@ public:
     void ShowDataWindow(QWidget* form) override;
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;
+    QString ChooseDocumentLayout(const QString& category, QWidget* owner) override;
     QString EinvoiceWorkFolder() override;
     QString GetClasseIva(const QString& code) override;
     int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
@@ -50,6 +51,8 @@ public:
     void SeedDemoDocuments(db::Connection& company, const QString& companyCode) override;
     std::vector<PopupEntry> RegisterGridActions(const host::RegisterGridContext& context) override;
     host::RegisterGridOutcome RunRegisterGridAction(const QString& key, const host::RegisterGridContext& context) override;
+    bool RecalcDocTotals(int esercizio, long long numero) override;
+    std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

@@ -80,6 +80,10 @@ public:
     // The user saved the mail accounts: the open company's mailer takes them.
     virtual void MailSettingsChanged() {}
 
+    // The document layout the user chooses for a category of document types
+    // ("FA", "PA" ...): its file name, empty when none was chosen.
+    virtual QString ChooseDocumentLayout(const QString& category, QWidget* owner) { return {}; }
+
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
 
@@ -182,6 +186,13 @@ public:
     virtual std::optional<std::vector<long long>> PickServices(const QString& partyType, const QString& partyCode) {
         return std::nullopt;
     }
+    // Recomputes the totals and VAT summary of a stored document of the open
+    // company inside the caller's transaction, throwing to stop the caller's
+    // operation; false when no documents engine is there.
+    virtual bool RecalcDocTotals(int esercizio, long long numero) { return false; }
+    // The amount format of a currency and its decimals; nothing when no
+    // documents engine is there.
+    virtual std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) { return std::nullopt; }
 
     // --- Extension hooks ---
     // Broadcasts the event (name and arguments) to the loaded components in
