@@ -45,8 +45,8 @@ std::vector<long long> paidAmong(db::Connection& c, const std::vector<long long>
 }
 
 Money documentDue(db::Connection& c, int esercizio, long long numero) {
-    db::Recordset r = c.query(QStringLiteral("SELECT SUM(Dare) AS Dovuto FROM _Scad_Scheda01 WHERE TipoInfo = 'DOC' "
-                                             "AND RifEsercizio = ? AND RifNumReg = ?"),
+    db::Recordset r = c.query(QStringLiteral("SELECT SUM(c_TotScad) AS Dovuto FROM Scadenze WHERE Esercizio = ? "
+                                             "AND NumRegMag = ?"),
                               {Value(esercizio), Value(numero)});
     return r.isEmpty() ? Money() : r.money(QStringLiteral("Dovuto"));
 }
@@ -153,9 +153,7 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
     std::set<std::pair<int, long long>> seen;
     for (long long id : ids) {
         db::Recordset r = c.query(
-            QStringLiteral("SELECT d.RifEsercizio, d.RifNumReg, d.Descrizione, d.Dare, h.ID, "
-                           "(SELECT SUM(p.Avere) FROM _Scad_Scheda01 p WHERE p.TipoInfo = 'INCASSO' "
-                           "AND p.RifEsercizio = d.RifEsercizio AND p.RifNumReg = d.RifNumReg) AS Incassato "
+            QStringLiteral("SELECT d.RifEsercizio, d.RifNumReg, d.Descrizione, d.Dare, h.ID "
                            "FROM _Scad_Scheda01 d JOIN MovMagTestata h ON h.Esercizio = d.RifEsercizio "
                            "AND h.Numero = d.RifNumReg WHERE d.TipoInfo = 'DOC' AND d.ID = ?"),
             {Value(id)});
@@ -167,7 +165,8 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
         e.descrizione = r.text(QStringLiteral("Descrizione"));
         e.totale = r.money(QStringLiteral("Dare"));
         e.id = r.integer(QStringLiteral("ID"));
-        const Money collected = r.value(QStringLiteral("Incassato")).isNull() ? Money() : r.money(QStringLiteral("Incassato"));
+        const Money collected =
+            documents::CollectedForDocument(documents::DocumentContext{c, QString(), QString()}, e.esercizio, e.numero);
         if (e.totale.abs() - collected.abs() <= Money()) continue;
         e.residuo = e.totale - collected;
         entries.push_back(std::move(e));
