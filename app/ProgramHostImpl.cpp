@@ -11,6 +11,7 @@
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
 #include "cFTEL.h"
+#include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
 #include "windows/CollectionsGridActions.h"
 #include "duedates/DueDateDeletion.h"
@@ -20,6 +21,7 @@
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
 #include "mainwindow/frmMain.h"
+#include "register/frmServizi.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -89,6 +91,20 @@ int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, con
 std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
                                                                  int esercizio, long long numero) {
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
+}
+
+QString ProgramHostImpl::DebugMailRecipient() {
+    return objects_.mailer ? objects_.mailer->settings().debugRecipient : QString();
+}
+
+void ProgramHostImpl::EinvoiceFoldersInit() {
+    if (session_.app().cnn) ReadEinvoiceFolders(session_, objects_);
+}
+
+bool ProgramHostImpl::Doc2XML(int esercizio, long long numero, QString* warnings) {
+    const Doc2XMLResult result = velmarp::Doc2XML(esercizio, numero);
+    if (warnings) *warnings = result.warnings;
+    return result.written;
 }
 
 QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {
@@ -168,6 +184,12 @@ std::optional<std::pair<QString, int>> ProgramHostImpl::GetCurrencyFormat(const 
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {
     return shell_.extensions().RunExtensionHook(QVariant(event), reply);
+}
+
+std::optional<std::vector<long long>> ProgramHostImpl::PickServices(const QString& partyType,
+                                                                    const QString& partyCode) {
+    if (!CompanyConnection()) return std::nullopt;
+    return services::PickServicesInRegister(partyType, partyCode);
 }
 
 }  // namespace velmarp

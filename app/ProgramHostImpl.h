@@ -31,6 +31,9 @@ public:
     void MailSettingsChanged() override;
     QString ChooseDocumentLayout(const QString& category, QWidget* owner) override;
     QString EinvoiceWorkFolder() override;
+    QString DebugMailRecipient() override;
+    void EinvoiceFoldersInit() override;
+    bool Doc2XML(int esercizio, long long numero, QString* warnings) override;
     QString GetClasseIva(const QString& code) override;
     int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
                       QString& message) override;
@@ -54,6 +57,7 @@ public:
     bool RecalcDocTotals(int esercizio, long long numero) override;
     std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
+    std::optional<std::vector<long long>> PickServices(const QString& partyType, const QString& partyCode) override;
 
 private:
     velmarp::Session& session_;
