@@ -5,7 +5,14 @@
 // collected with the company's settings becomes an invoice and a balanced
 // movement.
 
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "ProgramSession.h"
+#include "grid/DataGrid.h"
+#include "register/frmServizi.h"
+#include "windows/frmServiziPag.h"
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectRun.h"
 #include "db/TypedValue.h"
@@ -113,6 +120,47 @@ TEST_P(DemoCollections, CollectingTheOverdueNoteMakesAnInvoiceAndABalancedMoveme
         QStringLiteral("SELECT SUM(MovImportoDare) AS D, SUM(MovImportoAvere) AS A FROM MovimentiContabili"));
     EXPECT_FALSE(totals.money("D").isZero());
     EXPECT_EQ(totals.money("D"), totals.money("A"));
+}
+
+TEST_P(DemoCollections, TheServicesRegistersAccountCollectsTheSelectedNote) {
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("zaru\\servizi\\1\\000002")));
+    QCoreApplication::processEvents();
+    services::frmServizi* f = nullptr;
+    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+        if (auto* form = qobject_cast<services::frmServizi*>(sub->widget())) f = form;
+    ASSERT_NE(f, nullptr);
+    // The partly paid note of client 000002: its document row.
+    DataGrid& g = f->accountGrid();
+    int docRow = -1;
+    for (int r = 0; r < g.displayRowCount(); ++r) {
+        const int data = g.rowDataIndex(r);
+        if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
+    }
+    ASSERT_GE(docRow, 0);
+    g.setCurrentCell(docRow, 1);
+    const std::vector<QString> keys = f->GridPopupKeys(1);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("incasso")), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("contab\\scadview\\C\\000002")), keys.end());
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
+        dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(true);
+        dialog->setText(QStringLiteral("txt(2)"), QStringLiteral("INC"));
+        dialog->Confirm();
+    });
+    prompter_.answers = {PromptAnswer::Ok};
+    f->RunGridPopupKey(1, QStringLiteral("incasso"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT' AND Contropartita = '000002'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND Contropartita = '000002' "
+                    "AND Stato = 10"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MovCoTestata WHERE MCCausale = 'INC'"), 1);
+    // Reloaded: the note, now fully collected, leaves the account with its payments.
+    int listed = 0;
+    for (const auto& line : f->account().lines)
+        listed += line.row.tipoInfo == QLatin1String("DOC") || line.row.tipoInfo == QLatin1String("INCASSO") ? 1 : 0;
+    EXPECT_EQ(listed, 0);
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCollections);
