@@ -8,6 +8,7 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
+#include "seeds/OtherPartySeeds.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/CollectionSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
@@ -119,6 +120,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::AddShippedSavedViews(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
+    schema::SeedDemoOtherParties(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoEinvoiceFolders(company, code);
