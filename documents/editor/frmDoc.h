@@ -87,10 +87,17 @@ public:
     void StampaDoc();
     // Prints the stored document with the type's report of that number.
     long PrintData(int reportIndex);
+    // "doc\mailto": the stored document's PDF (the type's first report) e-mailed
+    // through the compose window, the document saved first when editable.
+    long SendMail();
     bool propertiesView() const { return propertiesView_; }
     // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
     void ExportDettaglio();
     void ImportDettaglio();
+    // The rows grid's context menu and function keys (frmDocGrid.cpp).
+    void GridPopupMenu();
+    // F5: the contribution of the grid row computed and written on it.
+    void CalcCPARow(int gridRow);
 
     // --- the window's state ---
     const QString& rightsLevel() const { return rightsLevel_; }
@@ -154,6 +161,14 @@ private:
     // The question on a party that is not active and the credit limit; false when the user declined.
     bool partyUsable(QString& message);
     void recalcGridRow(int gridRow);
+    // The engine row's computed cells (with quantity and price when asked) on a grid row.
+    void showEngineRow(int gridRow, const EditorRow& row, bool withPrice);
+    // The engine index of a filled grid row, the engine read from the grid; -1 for an empty row.
+    int engineRowOf(int gridRow);
+    void scorporaRow(int gridRow);
+    bool gridFunctionKey(int keyCode, int shift);
+    void rowInserted(int gridRow);
+    void rowDeleted(int gridRow);
 
     TipoDocInfo type_;
     int annoDoc_ = 0;

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -42,7 +46,12 @@
 #include "seeds/FeeSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
+#include "support/LocalServer.h"
 #include "support/PdfText.h"
+#include "mail/MailComposer.h"
+#include "mail/MailErrors.h"
+#include "mail/Mailer.h"
+#include "secrets/FileSecretStore.h"
 #include "support/ScriptedPrompter.h"
 #include "types/DocumentType.h"
 
@@ -653,6 +662,98 @@ TEST_P(DocPrintTest, DetailFileFromTheEditor) {
     EXPECT_EQ(g.TextMatrix(2, desc), QStringLiteral("Prima\r\nriga"));
     EXPECT_EQ(g.TextMatrix(1, article), QStringLiteral("CONS"));
     EXPECT_TRUE(prompter_.asked().back().text.contains(QStringLiteral("colonna Qta")));
+}
+
+// The document e-mailed from the editor through a plain SMTP server on
+// loopback, the compose window answered by a script.
+TEST_P(DocPrintTest, EmailFromTheEditorSendsThePdfAndLogsOnlyASend) {
+    QTemporaryDir spool, secretsDir;
+    test::LocalServer smtp(QStringLiteral("smtp_server.py"),
+                           {QStringLiteral("--spool"), spool.path(), QStringLiteral("--tls"), QStringLiteral("none")});
+    ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
+    MailSettings settings;
+    settings.timeoutSeconds = 20;
+    settings.accounts.push_back({QStringLiteral("mario@studiobianchi.it"), QStringLiteral("Studio Bianchi"),
+                                 QStringLiteral("127.0.0.1"), smtp.port(), MailTlsMode::None, QString()});
+    FileSecretStore secrets(secretsDir.path());
+    Mailer mailer(settings, secrets);
+    bool sendIt = true;
+    MailDraft offered;
+    QStringList attached;
+    mailer.setComposeHandler([&](MailComposer& composer) {
+        offered = composer.draft();
+        attached = composer.attachmentNames();
+        if (!sendIt) return composer.close();
+        QEventLoop wait;
+        QObject::connect(&composer, &MailComposer::done, &wait, &QEventLoop::quit);
+        composer.send();
+        wait.exec();
+    });
+    auto mailing = reports::CreateReportObject(db_.connection(), db_.settings().path, &mailer, nullptr);
+    host_.report = mailing.get();
+    const auto received = [&](int n) {
+        QFile f(spool.filePath(QStringLiteral("%1.json").arg(n)));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    };
+
+    exec("UPDATE TipiDocExt SET Str255 = '{tipodocumento} n. {NUMERODOC} del {DataDoc}', "
+         "memo1 = 'Gentile cliente, {TIPODOCUMENTO} {numerodoc}.' WHERE Codice = 'NOTA' AND Tipo = 'DOC'");
+    exec("UPDATE TbClient SET cmclemail = 'amministrazione@rossi.it'");
+    struct Case {
+        long long numero;
+        const char* type;
+        long long numDoc;
+        const char* serie;
+        const char* subject;
+        const char* body;
+        const char* file;
+    };
+    const Case cases[] = {
+        {1, "NOTA", 12, "", "Notula n. 12 del 30/04/2026", "Gentile cliente, Notula 12.", "Notula 2026-0012.pdf"},
+        {3, "FATT", 12, "A", "Fattura N. 12/A del 30/04/2026", "In allegato copia del documento in oggetto.",
+         "Fattura 2026-A0012.pdf"},
+    };
+    int sent = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        document(k.numero, k.type, k.numDoc, k.serie);
+        exec("UPDATE MovMagTestata SET Stato = 5");  // read-only: e-mailed without a save
+        frmDoc& w = openEditor(k.type, k.numDoc, k.serie);
+        w.ExecAzione(QStringLiteral("doc\\mailto"));
+        delete editor_;
+        editor_ = nullptr;
+        EXPECT_EQ(offered.recipients, QStringLiteral("amministrazione@rossi.it"));
+        EXPECT_EQ(attached, QStringList{QString::fromUtf8(k.file)});
+        const QJsonObject m = received(++sent);
+        EXPECT_EQ(m.value("subject").toString(), QString::fromUtf8(k.subject));
+        EXPECT_EQ(m.value("rcpt_tos").toArray(), QJsonArray({"amministrazione@rossi.it"}));
+        const QJsonArray parts = m.value("parts").toArray();
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_TRUE(QString::fromUtf8(QByteArray::fromBase64(parts[0].toObject().value("data").toString().toLatin1()))
+                        .contains(QString::fromUtf8(k.body)));
+        EXPECT_EQ(parts[1].toObject().value("filename").toString(), QString::fromUtf8(k.file));
+        EXPECT_TRUE(QByteArray::fromBase64(parts[1].toObject().value("data").toString().toLatin1()).startsWith("%PDF"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Doc_MailLOG l JOIN MovMagTestata h ON h.ID = l.IDRec "
+                                       "WHERE l.Tipo = 'MAIL' AND h.Numero = ? AND l.InviatoA = 'amministrazione@rossi.it'"),
+                        {Value(k.numero)}),
+                  1);
+    }
+    EXPECT_TRUE(prompter_.asked().empty());
+
+    // Closed without sending: not a send, yet the after-print hook comes; a
+    // client without address gets the placeholder recipient.
+    exec("DELETE FROM Doc_MailLOG");
+    exec("UPDATE TbClient SET cmclemail = NULL");
+    sendIt = false;
+    host_.events.clear();
+    frmDoc& w = openEditor("NOTA", 12);
+    EXPECT_EQ(w.SendMail(), ErrMailCancelled);
+    EXPECT_EQ(offered.recipients, QStringLiteral("[immettere l'indirizzo del destinatario]"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Doc_MailLOG")), 0);
+    ASSERT_FALSE(host_.events.isEmpty());
+    EXPECT_EQ(host_.events.last().value(0).toString(), QStringLiteral("DOCAFTERPRINT"));
+    EXPECT_EQ(received(sent + 1), QJsonObject());
+    host_.report = report_.get();
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintTest);
