@@ -11,6 +11,7 @@
 #include "duedates/DueDateGeneration.h"
 #include "duedates/InstalmentStates.h"
 #include "duedates/SavedDocumentDueDates.h"
+#include "editor/frmScegliServizi.h"
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
 #include "mainwindow/frmMain.h"
@@ -83,6 +84,11 @@ int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, con
 std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
                                                                  int esercizio, long long numero) {
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
+}
+
+std::vector<long long> ProgramHostImpl::ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) {
+    db::Connection* company = CompanyConnection();
+    return company ? documents::ScegliServiziAperti(*company, tipoAnag, codice, &shell_.window()) : std::vector<long long>{};
 }
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }

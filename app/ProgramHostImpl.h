@@ -42,6 +42,7 @@ public:
     bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio,
                                        long long numRegMag) override;
     bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) override;
+    std::vector<long long> ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 #include "context/FiscalYearContext.h"
 #include "session/AppSession.h"
@@ -133,6 +134,13 @@ public:
     // true when they were deleted.
     virtual bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
         return false;
+    }
+
+    // The services register's picker over a party's services to bill ("C" or
+    // "F" and its code): the IDs the user chose, in order; none when nothing
+    // was chosen or no picker is there.
+    virtual std::vector<long long> ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) {
+        return {};
     }
 
     // --- Extension hooks ---

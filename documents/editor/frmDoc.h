@@ -94,6 +94,9 @@ public:
     // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
     void ExportDettaglio();
     void ImportDettaglio();
+    // "doc\impservizi": the counterpart's services chosen through the host's
+    // picker, inserted at the current row, the contribution row after them.
+    void ImportServizi();
     // The rows grid's context menu and function keys (frmDocGrid.cpp).
     void GridPopupMenu();
     // F5: the contribution of the grid row computed and written on it.

@@ -55,8 +55,12 @@ void frmDoc::ExecAzione(const QString& requested) {
         ImportDettaglio();
     } else if (key == QLatin1String("doc\\mailto")) {
         SendMail();
-    } else if (key == QLatin1String("doc\\impservizi") ||
-               key == QLatin1String("vendite\\docdeletescad") || key == QLatin1String("doc\\doc2XML")) {
+    } else if (key == QLatin1String("doc\\impservizi")) {
+        ImportServizi();
+    } else if (key == QLatin1String("vendite\\docdeletescad")) {
+        if (Host().DeleteScadenze(context(), fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong()))
+            ShowData();
+    } else if (key == QLatin1String("doc\\doc2XML")) {
         ShowMessage(kNotYet, windowTitle(), PromptIcon::Information);
     } else {
         const ExtensionAction action = SplitExtensionKey(key);

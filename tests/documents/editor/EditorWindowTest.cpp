@@ -33,6 +33,7 @@
 #include "forms/FormControls.h"
 #include "grid/FlexGrid.h"
 #include "seeds/ShippedDocumentTypes.h"
+#include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::documents {
@@ -336,6 +337,64 @@ TEST_P(EditorWindow, ClosingAsksOnlyAfterTyping) {
     EXPECT_EQ(prompter_.asked()[0].text, QStringLiteral("Il documento risulta modificato. Uscire senza salvare le modifiche?"));
     prompter_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(again.close());
+}
+
+TEST_P(EditorWindow, GridMenuInsertsDeletesAndOpensTheCatalogueButNotOnFrozenAmounts) {
+    header(11, 5);
+    row(11, 1, "CONS", "1", "100", "100");
+    row(11, 2, "DICH", "2", "50", "100");
+    exec("INSERT INTO Articoli (CodArt, Descrizione) VALUES ('CONS', 'Consulenza')");
+    exec("INSERT INTO Articoli (CodArt, Descrizione) VALUES ('DICH', 'Dichiarazione')");
+    frmDoc& w = open("FATT", 5);
+    FlexGrid* g = w.grid();
+    g->innerGrid()->setFocus();
+    QApplication::processEvents();
+    test::ScriptedPopups popups;
+    g->setRow(1);
+    popups.choose(QStringLiteral("rowins"));
+    w.GridPopupMenu();
+    EXPECT_EQ(cell(w, 1, "articolo"), QString());
+    EXPECT_EQ(cell(w, 2, "articolo"), QStringLiteral("CONS"));
+    EXPECT_EQ(cell(w, 3, "articolo"), QStringLiteral("DICH"));
+    const auto entry = [&](const char* name) {
+        for (const test::ShownPopupEntry& e : popups.shown().back())
+            if (e.name == QLatin1String(name)) return e;
+        ADD_FAILURE() << name;
+        return test::ShownPopupEntry{};
+    };
+    EXPECT_TRUE(entry("rowdel").enabled);
+    EXPECT_TRUE(entry("pop\\paste").enabled);
+    popups.choose(QStringLiteral("rowdel"));
+    w.GridPopupMenu();
+    EXPECT_EQ(cell(w, 1, "articolo"), QStringLiteral("CONS"));
+    EXPECT_EQ(cell(w, 2, "articolo"), QStringLiteral("DICH"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("200,00"));
+    g->setRow(2);
+    popups.choose(QStringLiteral("anagservizi"));
+    w.GridPopupMenu();
+    EXPECT_EQ(host_.ran.last(), QStringLiteral("zaru\\anagservizi\\DICH"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+    w.close();
+    delete window_;
+    window_ = nullptr;
+
+    // Frozen amounts: insert and the catalogue stay, delete and the clipboard go.
+    host_.instalments = 1;
+    frmDoc& frozen = open("FATT", 5);
+    ASSERT_TRUE(frozen.amountsFrozen());
+    frozen.grid()->setRow(1);
+    popups.dismiss();
+    frozen.GridPopupMenu();
+    EXPECT_FALSE(entry("rowdel").enabled);
+    EXPECT_FALSE(entry("pop\\cut").enabled);
+    EXPECT_FALSE(entry("pop\\copy").enabled);
+    EXPECT_FALSE(entry("pop\\paste").enabled);
+    EXPECT_TRUE(entry("rowins").enabled);
+    EXPECT_TRUE(entry("anagservizi").enabled);
+    int f5 = 116;
+    emit frozen.grid()->KeyDown(f5, 0);
+    EXPECT_EQ(f5, 0) << "F5 is the editor's";
+    EXPECT_EQ(cell(frozen, 1, "prezzo"), QStringLiteral("100,00")) << "frozen amounts are not recomputed";
 }
 
 TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {

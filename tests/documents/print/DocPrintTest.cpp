@@ -27,6 +27,9 @@
 #include "db/LookupConnection.h"
 #include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
+#include "editor/frmScegliServizi.h"
+#include <QLabel>
+#include <QListWidget>
 #include "support/ScriptedPopups.h"
 #include "windows/frmPrint.h"
 #include "actions/DocActions.h"
@@ -81,6 +84,12 @@ public:
         settings[key + "|" + item] = value;
     }
     QString UserMailAddress() override { return QStringLiteral("mario@studiobianchi.it"); }
+    std::vector<long long> chosenServices;  // what the services picker answers
+    QStringList pickerAsked;
+    std::vector<long long> ScegliServiziDaFatturare(const QString& type, const QString& code) override {
+        pickerAsked << type + QLatin1Char('/') + code;
+        return chosenServices;
+    }
     int RaiseHook(const QVariantList& event, QVariant* reply) override {
         events << event;
         if (event.value(0).toString() == QLatin1String("DocGetActions") && !extensionActions.isEmpty()) {
@@ -754,6 +763,114 @@ TEST_P(DocPrintTest, EmailFromTheEditorSendsThePdfAndLogsOnlyASend) {
     EXPECT_EQ(host_.events.last().value(0).toString(), QStringLiteral("DOCAFTERPRINT"));
     EXPECT_EQ(received(sent + 1), QJsonObject());
     host_.report = report_.get();
+}
+
+// The client's services imported as rows at the current row, the
+// contribution row moved after the last filled row and computed anew.
+TEST_P(DocPrintTest, ServicesImportPlacesTheContributionRowAfterThem) {
+    document(1, "NOTA", 12, "", false);
+    exec("DELETE FROM MovimentiMagazzino WHERE Stato = 99");
+    exec("UPDATE Ditta SET dftZaruRitOn = ?", {Value(schema::kDemoWithholdingFull)});
+    exec("INSERT INTO TbClient (cmclcodcli, cmclragsoc) VALUES ('C002', 'Altro cliente')");
+    struct Service {
+        const char* party;
+        const char* article;
+        const char* text;
+        const char* qta;
+        const char* price;
+        int state;
+        bool suspended;
+    };
+    const Service services[] = {
+        {"C001", "CONS", "Consulenza di aprile", "2", "100", 0, false},
+        {"C001", "", "Pratica catastale", "1", "250", 0, false},
+        {"C001", "CONS", "Già fatturato", "1", "70", 10, false},
+        {"C001", "CONS", "Sospeso", "1", "60", 0, true},
+        {"C002", "CONS", "Di un altro cliente", "1", "50", 0, false},
+    };
+    std::vector<long long> ids;
+    for (const Service& s : services) {
+        exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, Sospeso, "
+             "TipoZaru) VALUES ('C', ?, ?, ?, ?, 'NR', ?, ?, '22', ?, ?, ?, 0)",
+             {Value(s.party), Value(QDate(2026, 4, 15)), Value(s.article), Value(QString::fromUtf8(s.text)),
+              Value(dec(s.qta)), Value(dec(s.price)), Value(dec("22")), Value(s.state), Value(s.suspended)});
+        ids.push_back(count(QStringLiteral("SELECT MAX(ID) FROM Servizi")));
+    }
+    // The chooser's answer is checked again: only the first two can be billed here.
+    host_.chosenServices = {ids[2], ids[0], ids[3], ids[4], ids[1]};
+    frmDoc& w = openEditor("NOTA", 12);
+    FlexGrid& g = *w.grid();
+    const auto cell = [&](int r, const char* key) { return g.TextMatrix(r, g.ColByName(QString::fromLatin1(key))); };
+    ASSERT_EQ(cell(2, "articolo"), QStringLiteral("CPA"));
+    g.innerGrid()->setFocus();  // the user works in the grid
+    QApplication::processEvents();
+    g.setRow(3);
+    ASSERT_EQ(g.Row(), 3);
+    w.ExecAzione(QStringLiteral("doc\\impservizi"));
+    EXPECT_EQ(host_.pickerAsked, QStringList{QStringLiteral("C/C001")});
+    const char* articles[] = {"CONS", "SPESE", "CONS", "", "CPA", ""};
+    for (int r = 1; r <= 6; ++r) EXPECT_EQ(cell(r, "articolo"), QString::fromLatin1(articles[r - 1])) << r;
+    EXPECT_EQ(cell(3, "descrizione"), QStringLiteral("Consulenza di aprile"));
+    EXPECT_EQ(cell(3, "imponibile"), QStringLiteral("200,00"));
+    EXPECT_EQ(w.serviceLink(3), ids[0]);
+    EXPECT_EQ(cell(4, "descrizione"), QStringLiteral("Pratica catastale"));
+    EXPECT_EQ(cell(4, "codrit"), QString::fromLatin1(schema::kDemoWithholdingFull)) << "the company's fee withholding";
+    EXPECT_EQ(cell(4, "aliqrit"), QStringLiteral("20,0"));
+    EXPECT_EQ(w.serviceLink(4), ids[1]);
+    EXPECT_EQ(w.serviceLink(5), 0);
+    // 4 % of the fees above it: 1.000 + 200 + 250.
+    EXPECT_EQ(cell(5, "Qta"), QStringLiteral("1,00"));
+    EXPECT_EQ(cell(5, "imponibile"), QStringLiteral("58,00"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("1.538,00"));
+    EXPECT_EQ(g.Row(), 3) << "the cursor on the first imported row";
+    EXPECT_TRUE(w.isModified());
+
+    // F5 computes the contribution of its row again.
+    g.setTextMatrix(5, g.ColByName(QStringLiteral("prezzo")), QStringLiteral("0"));
+    g.setRow(5);
+    int f5 = 116;
+    emit g.KeyDown(f5, 0);
+    EXPECT_EQ(cell(5, "imponibile"), QStringLiteral("58,00"));
+
+    // Without a contribution article: told, no contribution row.
+    exec("UPDATE Articoli SET TipoZaru = 0 WHERE CodArt = 'CPA'");
+    host_.chosenServices = {ids[0]};
+    g.setRow(6);
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\impservizi"));
+    ASSERT_FALSE(prompter_.asked().empty());
+    EXPECT_TRUE(prompter_.asked().back().text.contains(QStringLiteral("non è stato trovato nell'anagrafica servizi")));
+    EXPECT_EQ(cell(6, "descrizione"), QStringLiteral("Consulenza di aprile"));
+    EXPECT_EQ(cell(7, "articolo"), QString());
+}
+
+TEST_P(DocPrintTest, ServicesImportNeedsAClientAndTheChooserListsOnlyOpenServices) {
+    exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso) VALUES "
+         "('C', 'C001', ?, 'CONS', 'Aperto', 1, 80, 0, ?)", {Value(QDate(2026, 4, 1)), Value(false)});
+    exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso) VALUES "
+         "('C', 'C001', ?, 'CONS', 'Sospeso', 1, 80, 0, ?)", {Value(QDate(2026, 4, 2)), Value(true)});
+    frmDoc& w = openEditor("NOTA");
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\impservizi"));
+    ASSERT_EQ(prompter_.asked().size(), 1u);
+    EXPECT_EQ(prompter_.asked()[0].text,
+              QStringLiteral("E' necessario selezionare un cliente per poter importare i servizi prestati!"));
+    EXPECT_TRUE(host_.pickerAsked.isEmpty());
+
+    int shown = -1;
+    ScopedModalRunner runner([&](QDialog& dialog) {
+        auto& chooser = dynamic_cast<frmScegliServizi&>(dialog);
+        shown = chooser.list()->count();
+        chooser.list()->item(0)->setCheckState(Qt::Checked);
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+    const std::vector<long long> chosen = ScegliServiziAperti(db_.connection(), QStringLiteral("C"), QStringLiteral("C001"));
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(db_.connection().query(QStringLiteral("SELECT Des FROM Servizi WHERE ID = ?"), {Value(chosen[0])}).text(
+                  QStringLiteral("Des")),
+              QStringLiteral("Aperto"));
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintTest);
