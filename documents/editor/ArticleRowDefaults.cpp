@@ -3,6 +3,7 @@
 #include "ProgramHost.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "editor/PartyDefaults.h"
 #include "prices/ArticlePrice.h"
 #include "text/ValueFormat.h"
 
@@ -12,7 +13,8 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     std::vector<std::pair<QString, QString>> fills;
     db::Connection& c = context.connection;
     const db::Recordset a = c.query(
-        QStringLiteral("SELECT Descrizione, CodUM, CodUMVen, CodUMAcq, ContoRic, CodIVAVen, CodIva, CodRit, TipoZaru "
+        QStringLiteral("SELECT Descrizione, DescAgg, CodUM, CodUMVen, CodUMAcq, CodImbVen, CodImbAcq, ContoRic, CodIVAVen, CodIva, "
+                       "CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2 "
                        "FROM Articoli WHERE CodArt = ?"),
         {Value(r.article)});
     if (a.isEmpty()) return fills;
@@ -23,12 +25,22 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     auto fill = [&](const char* key, const QString& text) {
         if (r.changed || cell(key).isEmpty()) fills.emplace_back(QString::fromLatin1(key), text);
     };
+    auto percent = [](const Decimal8& v) { return v.isZero() ? QString() : v.toItalian(2, false); };
     const QString kind = r.tipoMov.toUpper();
+    if (cell("datacons").isEmpty() && !r.deliveryDate.isEmpty())
+        fills.emplace_back(QStringLiteral("datacons"), r.deliveryDate);
     if (r.changed)
-        fills.emplace_back(QStringLiteral("descrizione"), a.text(QStringLiteral("Descrizione")).trimmed());
+        fills.emplace_back(QStringLiteral("descrizione"), (a.text(QStringLiteral("Descrizione")).trimmed() +
+                                                           QLatin1Char(' ') + a.text(QStringLiteral("DescAgg")).trimmed())
+                                                              .trimmed());
     if (kind == QLatin1String("V") || kind == QLatin1String("A")) {
         const bool sale = kind == QLatin1String("V");
+        fill("umImb", a.text(sale ? QStringLiteral("CodImbVen") : QStringLiteral("CodImbAcq")));
         fill("UM", a.text(sale ? QStringLiteral("CodUMVen") : QStringLiteral("CodUMAcq")));
+        if (sale && r.valoreProp == 1) {
+            fill("sc1", percent(a.decimal(QStringLiteral("ScontoIncVen"))));
+            fill("sc2", percent(a.decimal(QStringLiteral("ScontoIncVen2"))));
+        }
         // The catalogue keeps a revenue account only; purchases keep the row's.
         if (sale) fill("contropartita", a.text(QStringLiteral("ContoRic")));
         const QString own = a.text(sale ? QStringLiteral("CodIVAVen") : QStringLiteral("CodIva"));
@@ -67,7 +79,23 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
         const Decimal8 aliq = code.isEmpty() || rate.isEmpty() ? Decimal8() : rate.decimal(QStringLiteral("sng1"));
         fills.emplace_back(QStringLiteral("aliqrit"), aliq.isZero() ? QString() : aliq.toItalian(2, false));
     }
+    if (r.changed)
+        fills.emplace_back(QStringLiteral("pctprovv"),
+                           FormatAsText(Value(RowCommission(context, r.agent, r.zone, r.article)),
+                                        QStringLiteral("0.00;-0.00;#")));
     fills.emplace_back(QStringLiteral("TipoZaru"), QString::number(a.integer(QStringLiteral("TipoZaru"))));
+    // The client's row discounts go into discounts still empty.
+    const auto written = [&](const char* key) {
+        for (auto it = fills.rbegin(); it != fills.rend(); ++it)
+            if (it->first == QLatin1String(key)) return it->second;
+        return cell(key);
+    };
+    if (r.applyDiscounts && r.changed) {
+        if (written("sc1").isEmpty() && !r.discount1.isEmpty()) fills.emplace_back(QStringLiteral("sc1"), r.discount1);
+        if (written("sc2").isEmpty() && !r.discount2.isEmpty()) fills.emplace_back(QStringLiteral("sc2"), r.discount2);
+    }
+    if (r.amountDiscount1 != cell("scInc1")) fills.emplace_back(QStringLiteral("scInc1"), r.amountDiscount1);
+    if (r.amountDiscount2 != cell("scInc2")) fills.emplace_back(QStringLiteral("scInc2"), r.amountDiscount2);
     return fills;
 }
 

@@ -19,6 +19,7 @@
 #include "editor/DocumentSave.h"
 #include "editor/EditorRules.h"
 #include "editor/StoredDocument.h"
+#include "editor/frmNoteDoc.h"
 #include "engine/EditorEngine.h"
 #include "records/DocumentContext.h"
 #include "forms/DataForm.h"
@@ -37,6 +38,7 @@ class GradientBand;
 }  // namespace velmarp
 
 namespace velmarp::documents {
+
 
 class frmDoc : public QWidget, public forms::DataForm {
     Q_OBJECT
@@ -94,6 +96,10 @@ public:
     // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
     void ExportDettaglio();
     void ImportDettaglio();
+    // The client's document notes in the notes window beside the editor (type
+    // C only); no notes, or another type, close it.
+    void ShowNoteCliente(const QString& tipoAnag, const QString& code);
+    frmNoteDoc* notesWindow() const { return notes_; }
     // "doc\impservizi": the counterpart's services chosen through the host's
     // picker, inserted at the current row, the contribution row after them.
     void ImportServizi();
@@ -161,6 +167,10 @@ private:
     // The follow-ups of the client and of the payment terms.
     void applyClient();
     void applyPayment();
+    // The causal's follow-ups: counterpart type, columns, VAT-inclusive prices, discounts box, price list.
+    void applyCausal();
+    // The recipient's address (and "0" for an empty destination number).
+    void showRecipient();
     // The question on a party that is not active and the credit limit; false when the user declined.
     bool partyUsable(QString& message);
     void recalcGridRow(int gridRow);
@@ -215,6 +225,8 @@ private:
     QPushButton* cmdBrowse_ = nullptr;
     QList<QPushButton*> buttons_;
     std::array<QPushButton*, 4> moveButtons_{};
+    QPointer<frmNoteDoc> notes_;
+    QString deliveryDate_;  // the last delivery date typed, proposed for the next articles
 };
 
 }  // namespace velmarp::documents

@@ -54,6 +54,9 @@ bool frmDoc::validateCell(int mode, int row, int col) {
     } else if (out.recalc) {
         recomputeFromGrid();
     }
+    // A delivery date typed is proposed for the next articles.
+    if (key.compare(QLatin1String("datacons"), Qt::CaseInsensitive) == 0 && !out.text.trimmed().isEmpty())
+        deliveryDate_ = out.text.trimmed();
     return forms::ShowFieldError(forms::FieldValid, QString(), grid_, mode);
 }
 
@@ -80,11 +83,25 @@ void frmDoc::applyArticle(int row, const QString& article) {
     r.contratto = text(QStringLiteral("txt(34)"));
     const QString rowDate = r.cells[QStringLiteral("datarif")].trimmed();
     r.date = forms::ReadDateEntry(rowDate.isEmpty() ? text(QStringLiteral("txt(3)")) : rowDate, Today()).value_or(Today());
+    r.agent = text(QStringLiteral("txt(12)"));
+    r.zone = text(QStringLiteral("txt(13)"));
+    r.deliveryDate = deliveryDate_;
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkSconti")))) r.applyDiscounts = box->isChecked();
+    r.discount1 = text(QStringLiteral("txt(29)"));
+    r.discount2 = text(QStringLiteral("txt(30)"));
+    r.amountDiscount1 = text(QStringLiteral("txt(35)"));
+    r.amountDiscount2 = text(QStringLiteral("txt(36)"));
+    bool amountDiscountWritten = false;
     for (const auto& [fillKey, fillText] : ArticleRowDefaults(ctx, r)) {
         const int target = DocColumnIndex(columns_, fillKey);
-        if (target >= 0) grid_->setTextMatrix(row, target, fillText);
+        if (target < 0) continue;
+        grid_->setTextMatrix(row, target, fillText);
+        amountDiscountWritten = amountDiscountWritten || fillKey.startsWith(QLatin1String("scInc"));
     }
     articlesShown_[row] = article;
+    // An extension's own article search completes the row.
+    if (customArticleLookup_ && (r.changed || amountDiscountWritten))
+        Host().RaiseHook({QStringLiteral("DocLookupArt"), QVariant::fromValue<QObject*>(this)});
 }
 
 void frmDoc::recomputeFromGrid() {

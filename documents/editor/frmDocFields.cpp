@@ -14,6 +14,7 @@
 #include "db/Connection.h"
 #include "dialogs/FormHelpers.h"
 #include "editor/DocFields.h"
+#include "editor/PartyDefaults.h"
 #include "editor/EditorCellRules.h"
 #include "editor/EditorPickLists.h"
 #include "errors/ErrorReporter.h"
@@ -83,23 +84,11 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
         if (auto* lbl = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)"))))
             lbl->setText(partyCaption(text(QStringLiteral("pnl(6)"))));
     }
-    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid) {
-        QString name;
-        const QString code = text(QStringLiteral("txt(8)"));
-        if (!code.isEmpty()) {
-            db::Connection& c = context().connection;
-            db::Recordset r = c.query(
-                QStringLiteral("SELECT %1, Indirizzo, Cap, %2 FROM qry_Anagrafiche WHERE TipoControparte = ? "
-                               "AND Codice = ? AND Dest = 0")
-                    .arg(c.dialect().identifier(QStringLiteral("ragione sociale")),
-                         c.dialect().identifier(QStringLiteral("località"))),
-                {Value(text(QStringLiteral("pnl(6)"))), Value(code)});
-            if (!r.isEmpty())
-                name = r.text(QStringLiteral("ragione sociale")) + QStringLiteral(" - ") + r.text(QStringLiteral("Indirizzo")) +
-                       QLatin1Char(' ') + r.text(QStringLiteral("Cap")) + QLatin1Char(' ') + r.text(QStringLiteral("località"));
-        }
-        forms::SetControlText(control(QStringLiteral("pnl(2)")), name);
-    }
+    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid)
+        forms::SetControlText(control(QStringLiteral("pnl(2)")),
+                              PartyAddressLine(context(), text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")), 0));
+    if ((key == QLatin1String("txt(9)") || key == QLatin1String("txt(27)")) && errorCode == forms::FieldValid)
+        showRecipient();
     if (errorCode == forms::FieldValid && fillMode_ == forms::FillEditing) Exec(key, Value(row), col);
 }
 
@@ -112,11 +101,7 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
         } else if (key == QLatin1String("txt(4)")) {
             ShowData();
         } else if (key == QLatin1String("txt(6)")) {
-            // The causal names the kind of counterpart of a new document.
-            if (text(QStringLiteral("pnl(6)")).isEmpty()) {
-                forms::SetControlText(control(QStringLiteral("pnl(6)")), text(QStringLiteral("pnlTipoAnag")).toUpper());
-                decode(QStringLiteral("pnl(6)"));
-            }
+            applyCausal();
         } else if (key == QLatin1String("txt(8)")) {
             applyClient();
         } else if (key == QLatin1String("txt(15)")) {

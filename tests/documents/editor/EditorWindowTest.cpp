@@ -29,6 +29,7 @@
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FieldError.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "grid/FlexGrid.h"
@@ -395,6 +396,101 @@ TEST_P(EditorWindow, GridMenuInsertsDeletesAndOpensTheCatalogueButNotOnFrozenAmo
     emit frozen.grid()->KeyDown(f5, 0);
     EXPECT_EQ(f5, 0) << "F5 is the editor's";
     EXPECT_EQ(cell(frozen, 1, "prezzo"), QStringLiteral("100,00")) << "frozen amounts are not recomputed";
+}
+
+TEST_P(EditorWindow, AcceptedClientBringsRecipientNotesWarningAndRowDefaults) {
+    exec("UPDATE TbClient SET NoteDoc = 'Pagamento sempre anticipato', cmclcoagent = 'AG1', CodZona = 'Z1', "
+         "cmclscont1 = ? WHERE cmclcodcli = 'C001'",
+         {Value(dec("10"))});
+    exec("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclpiva, cmclcfiscale) "
+         "VALUES ('C002', 'Bianchi Srl', '01234567890', '01234567890')");
+    exec("INSERT INTO Destinazioni (TipoAnag, CodAnag, CodDest, RagSoc, Indirizzo, CAP, Loc, TipoDest) "
+         "VALUES ('C', 'C001', 2, 'Sede operativa', 'Via Milano 5', '20100', 'Milano', 'P')");
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente, pctprovv) VALUES ('AG1', 'Agente', ?, ?)",
+         {Value(true), Value(dec("0"))});
+    const QString zonePct = db_.connection().dialect().identifier(QStringLiteral("% Provvigione 1"));
+    db_.connection().execute(
+        QStringLiteral("INSERT INTO TabZone (Codice_Zona, Descrizione_Zona, %1) VALUES ('Z1', 'Nord', ?)").arg(zonePct),
+        {Value(dec("3"))});
+    exec("INSERT INTO Articoli (CodArt, Descrizione, DescAgg, PercProv, CodUMVen) "
+         "VALUES ('CONS', 'Consulenza', 'mensile', ?, 'NR')",
+         {Value(dec("7"))});
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto accept = [&](const char* key, const char* value) {
+        QWidget* field = w.control(QString::fromLatin1(key));
+        forms::SetControlText(field, QString::fromLatin1(value));
+        return w.Validate(forms::ValidateField, field);
+    };
+    forms::SetControlText(w.control(QStringLiteral("pnl(6)")), QStringLiteral("C"));
+    prompter_.answer(PromptAnswer::Ok);  // the missing VAT number and tax code
+    ASSERT_TRUE(accept("txt(8)", "C001"));
+    ASSERT_EQ(prompter_.asked().size(), 1u);
+    EXPECT_EQ(prompter_.asked()[0].text, QStringLiteral("Attenzione: verificare l'anagrafica per il codice C001\n"
+                                                        " - Partita I.V.A. mancante!\n - Codice Fiscale mancante!"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(9)")), QStringLiteral("C001"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(27)")), QStringLiteral("2"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Sede operativa - Via Milano 5 20100 Milano"));
+    ASSERT_NE(w.notesWindow(), nullptr);
+    EXPECT_EQ(w.notesWindow()->windowTitle(), QStringLiteral("Note cliente C001"));
+    EXPECT_EQ(w.notesWindow()->note(), QStringLiteral("Pagamento sempre anticipato"));
+    EXPECT_TRUE(w.notesWindow()->isVisible());
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
+    // An empty destination number is the main address.
+    ASSERT_TRUE(accept("txt(27)", ""));
+    EXPECT_EQ(w.text(QStringLiteral("txt(27)")), QStringLiteral("0"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Studio Rossi - Via Roma 1 00100 Roma"));
+
+    // An article: its description with the addition, the zone's commission
+    // (the agent has none), the client's row discount, the delivery date typed before.
+    const int article = g->ColByName(QStringLiteral("articolo"));
+    g->SetValue(1, article, QStringLiteral("CONS"));
+    g->MoveTo(1, g->ColByName(QStringLiteral("descrizione")));
+    EXPECT_EQ(cell(w, 1, "descrizione"), QStringLiteral("Consulenza mensile"));
+    EXPECT_EQ(cell(w, 1, "pctprovv"), QStringLiteral("3,00"));
+    EXPECT_EQ(cell(w, 1, "sc1"), QStringLiteral("10,00"));
+    db_.connection().execute(QStringLiteral("UPDATE TabZone SET %1 = ?").arg(zonePct), {Value(dec("0"))});
+    g->MoveTo(2, article);
+    g->SetValue(2, article, QStringLiteral("CONS"));
+    g->MoveTo(2, g->ColByName(QStringLiteral("descrizione")));
+    EXPECT_EQ(cell(w, 2, "pctprovv"), QStringLiteral("7,00")) << "the article's own, without agent or zone";
+
+    // A client without notes closes the window; a complete one is not warned.
+    prompter_.answer(PromptAnswer::Yes);  // the rows typed for another client stay
+    accept("txt(8)", "C002");
+    EXPECT_TRUE(w.notesWindow() == nullptr || !w.notesWindow()->isVisible());
+    for (const PromptRequest& p : prompter_.asked()) EXPECT_FALSE(p.text.contains(QStringLiteral("C002")));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
+TEST_P(EditorWindow, ACausalSetsColumnsPricesWithVatAndItsPriceList) {
+    exec("INSERT INTO TabCauMagaz (Codice, Descrizione, ValoreProp, Visualizza, TipoControparte, TipoMov, CodLis) "
+         "VALUES ('CIV', 'Vendita IVA inclusa', 10, 1, 'C', 'V', NULL)");
+    exec("INSERT INTO TabCauMagaz (Codice, Descrizione, ValoreProp, Visualizza, TipoControparte, TipoMov) "
+         "VALUES ('CCO', 'Da costi', 8, 2, 'F', 'A')");
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto visible = [&](const char* key) { return g->colVisible(g->ColByName(QString::fromLatin1(key))); };
+    forms::SetControlText(w.control(QStringLiteral("txt(6)")), QStringLiteral("CIV"));
+    w.Exec(QStringLiteral("txt(6)"));
+    auto* vatIncluded = qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkIVAInc")));
+    EXPECT_TRUE(vatIncluded->isChecked());
+    EXPECT_FALSE(vatIncluded->isEnabled());
+    EXPECT_EQ(w.text(QStringLiteral("pnl(6)")), QStringLiteral("C"));
+    EXPECT_FALSE(visible("prezzo"));
+    EXPECT_TRUE(visible("Qta"));
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
+    forms::SetControlText(w.control(QStringLiteral("txt(6)")), QStringLiteral("CCO"));
+    w.Exec(QStringLiteral("txt(6)"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(6)")), QStringLiteral("F"));
+    EXPECT_FALSE(visible("Qta"));
+    EXPECT_TRUE(visible("sc3"));
+    EXPECT_TRUE(visible("PrzNetto"));
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
 }
 
 TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {
