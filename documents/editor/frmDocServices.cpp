@@ -33,7 +33,7 @@ void frmDoc::ImportServizi() {
                     windowTitle(), PromptIcon::Information);
         return;
     }
-    if (!editable_ || amountsFrozen_) return;
+    if ((!newDocument_ && !editable_) || amountsFrozen_) return;  // a stored document shown read-only
     const std::vector<long long> chosen = Host().ScegliServiziDaFatturare(partyType, partyCode);
     if (chosen.empty()) return;
     if (grid_->inEditMode()) grid_->Update();
