@@ -17,6 +17,7 @@
 #include "forms/FieldError.h"
 #include "forms/ValidationCodes.h"
 #include "grid/FlexGrid.h"
+#include "text/ValueFormat.h"
 
 namespace velmarp::documents {
 
@@ -52,7 +53,21 @@ bool frmDoc::validateCell(int mode, int row, int col) {
         }
         recomputeFromGrid();
     } else if (out.recalc) {
-        recomputeFromGrid();
+        // The row's amounts and the totals follow; with packages counted the
+        // quantity follows the units per package.
+        const int e = engineRowOf(row);
+        if (e < 0) {
+            recomputeFromGrid();
+        } else {
+            const EditorRow& computed = engine_->rows()[size_t(e)];
+            showEngineRow(row, computed, false);
+            const int qta = DocColumnIndex(columns_, QStringLiteral("Qta"));
+            if ((key.compare(QLatin1String("umImb"), Qt::CaseInsensitive) == 0 ||
+                 key.compare(QLatin1String("qtaImb"), Qt::CaseInsensitive) == 0) &&
+                qta >= 0 && !computed.qta.isZero())
+                grid_->setTextMatrix(row, qta, FormatAsText(Value(computed.qta), QStringLiteral("0.00;-0.00;#")));
+            showTotals();
+        }
     }
     // A delivery date typed is proposed for the next articles.
     if (key.compare(QLatin1String("datacons"), Qt::CaseInsensitive) == 0 && !out.text.trimmed().isEmpty())

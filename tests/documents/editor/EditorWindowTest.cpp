@@ -493,6 +493,31 @@ TEST_P(EditorWindow, ACausalSetsColumnsPricesWithVatAndItsPriceList) {
     EXPECT_FALSE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
 }
 
+TEST_P(EditorWindow, PackagesGiveTheQuantityAndTheRowAmountFollowsEachCell) {
+    exec("UPDATE TipiDoc SET FlgImballi = ? WHERE Codice = 'FATT'", {Value(true)});
+    exec("INSERT INTO Tabelle (Cat, Cod) VALUES ('IM', 'SCAT')");
+    exec("INSERT INTO Articoli (CodArt, Descrizione, CodUMVen, CodImbVen, qtaimbven) "
+         "VALUES ('CONS', 'Consulenza', 'NR', 'SCAT', ?)",
+         {Value(dec("12"))});
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto col = [&](const char* key) { return g->ColByName(QString::fromLatin1(key)); };
+    g->MoveTo(1, col("articolo"));
+    g->SetValue(1, col("articolo"), QStringLiteral("CONS"));
+    g->MoveTo(1, col("qtaImb"));
+    EXPECT_EQ(cell(w, 1, "umImb"), QStringLiteral("SCAT")) << "the article's packaging unit";
+    g->SetValue(1, col("qtaImb"), QStringLiteral("2"));
+    g->MoveTo(1, col("prezzo"));
+    EXPECT_EQ(cell(w, 1, "Qta"), QStringLiteral("24,00")) << "2 packages of 12";
+    g->SetValue(1, col("prezzo"), QStringLiteral("10"));
+    g->MoveTo(1, col("sc1"));
+    EXPECT_EQ(cell(w, 1, "imponibile"), QStringLiteral("240,00"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("240,00"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
 TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {
     exec("UPDATE TipiDoc SET GestioneRit = ? WHERE Codice = 'PROF'", {Value(false)});
     frmDoc& w = open("PROF");
