@@ -37,10 +37,11 @@ std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context,
     return d;
 }
 
-QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code) {
+QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code,
+                           const QString& what) {
     QString state;
     if (RecuperoStatoAnagrafica(context, partyType, code, state) == PartyActive) return {};
-    return QStringLiteral("Attenzione: il codice anagrafico risulta %1! Proseguire ugualmente?").arg(state);
+    return QStringLiteral("Attenzione: il codice %1 risulta %2! Proseguire ugualmente?").arg(what, state);
 }
 
 QString PaymentType(const DocumentContext& context, const QString& paymentCode) {

@@ -22,8 +22,9 @@ struct ClientDefaults {
 std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code);
 
 // The question to ask before a party that is not active is used, empty when
-// it is active: "Attenzione: il codice anagrafico risulta <state>! Proseguire ugualmente?"
-QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code);
+// it is active: "Attenzione: il codice <what> risulta <state>! Proseguire ugualmente?"
+QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code,
+                           const QString& what = QStringLiteral("anagrafico"));
 
 // The payment type of payment terms (str1 of their 'CP' row); empty when none.
 QString PaymentType(const DocumentContext& context, const QString& paymentCode);

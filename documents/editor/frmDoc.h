@@ -173,6 +173,8 @@ private:
     void showRecipient();
     // The question on a party that is not active and the credit limit; false when the user declined.
     bool partyUsable(QString& message);
+    // The question on an administrator that is not active; false when the user declined.
+    bool administratorUsable(QString& message);
     void recalcGridRow(int gridRow);
     // The engine row's computed cells (with quantity and price when asked) on a grid row.
     void showEngineRow(int gridRow, const EditorRow& row, bool withPrice);

@@ -65,6 +65,8 @@ bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
     QString message;
     if (code == forms::FieldValid && field->key == QLatin1String("txt(8)") && !partyUsable(message))
         code = forms::FieldOwnMessage;
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(37)") && !administratorUsable(message))
+        code = forms::FieldOwnMessage;
     if (code == forms::FieldValid && field->key == QLatin1String("txt(6)")) {
         const CellOutcome causal = CheckAllowedCausal(text(field->key), type_.CauAmmesse, type_.Descrizione);
         code = causal.code;

@@ -60,6 +60,15 @@ bool frmDoc::partyUsable(QString& message) {
     return false;
 }
 
+bool frmDoc::administratorUsable(QString& message) {
+    const QString code = text(QStringLiteral("txt(37)"));
+    if (code.isEmpty()) return true;
+    const QString question = PartyStateQuestion(context(), QStringLiteral("A"), code, QStringLiteral("amministratore"));
+    if (question.isEmpty() || askGoOn(question)) return true;
+    message = QStringLiteral("Codice anagrafico non utilizzabile");
+    return false;
+}
+
 void frmDoc::applyClient() {
     const QString type = text(QStringLiteral("pnl(6)")).toUpper();
     const QString code = text(QStringLiteral("txt(8)"));

@@ -518,6 +518,37 @@ TEST_P(EditorWindow, PackagesGiveTheQuantityAndTheRowAmountFollowsEachCell) {
     prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
+TEST_P(EditorWindow, AgentAndAdministratorFields) {
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente, pctprovv) VALUES ('AG1', 'Agente', ?, ?)",
+         {Value(true), Value(dec("5"))});
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente) VALUES ('F01', 'Fornitore', ?)",
+         {Value(false)});
+    exec("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, Stato) VALUES ('A', 'AM1', 0, 'Amministratore', -1)");
+    frmDoc& w = open();
+    w.grid()->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto accept = [&](const char* key, const char* value) {
+        QWidget* field = w.control(QString::fromLatin1(key));
+        forms::SetControlText(field, QString::fromLatin1(value));
+        return w.Validate(forms::ValidateField, field);
+    };
+    ASSERT_TRUE(accept("txt(12)", "AG1"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(13)")), QStringLiteral("Agente"));
+    EXPECT_FALSE(w.text(QStringLiteral("pnl(27)")).isEmpty()) << "the agent's commission";
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(accept("txt(12)", "F01")) << "a supplier that is no agent";
+    // A blocked administrator: asked, No refuses the code.
+    prompter_.answer(PromptAnswer::No).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(accept("txt(37)", "AM1"));
+    ASSERT_GE(prompter_.asked().size(), 2u);
+    EXPECT_TRUE(prompter_.asked()[prompter_.asked().size() - 2].text.startsWith(
+        QStringLiteral("Attenzione: il codice amministratore risulta ")));
+    EXPECT_EQ(prompter_.asked().back().text, QStringLiteral("Codice anagrafico non utilizzabile"));
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(accept("txt(37)", "AM1"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(5)")), QStringLiteral("Amministratore"));
+}
+
 TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {
     exec("UPDATE TipiDoc SET GestioneRit = ? WHERE Codice = 'PROF'", {Value(false)});
     frmDoc& w = open("PROF");
