@@ -30,6 +30,8 @@
 #include "forms/KeyString.h"
 #include "forms/ZoomEditor.h"
 #include "grid/FlexGrid.h"
+#include "forms/FieldShorthand.h"
+#include "lookups/DocumentNotes.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::documents {
@@ -104,6 +106,12 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
             ShowData();
         } else if (key == QLatin1String("txt(6)")) {
             applyCausal();
+        } else if (key == QLatin1String("txt(3)")) {
+            // Empty notes take the type's automatic notes valid on the document date.
+            QWidget* notes = control(QStringLiteral("txt(11)"));
+            const std::optional<QDate> date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today());
+            if (date && forms::DisplayText(forms::ControlValue(notes)).isEmpty())
+                forms::SetControlText(notes, RecuperoNoteAutomatiche(context(), TipoDoc, *date));
         } else if (key == QLatin1String("txt(8)")) {
             applyClient();
         } else if (key == QLatin1String("txt(15)")) {

@@ -374,6 +374,11 @@ TEST_P(EditorWindow, GridMenuInsertsDeletesAndOpensTheCatalogueButNotOnFrozenAmo
     popups.choose(QStringLiteral("anagservizi"));
     w.GridPopupMenu();
     EXPECT_EQ(host_.ran.last(), QStringLiteral("zaru\\anagservizi\\DICH"));
+    // F11 on the price takes the VAT out of it: 100 / 1,22.
+    g->MoveTo(1, g->ColByName(QStringLiteral("prezzo")));
+    int f11 = 122;
+    emit g->KeyDown(f11, 0);
+    EXPECT_EQ(cell(w, 1, "prezzo"), QStringLiteral("81,97"));
     prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
     w.close();
     delete window_;
@@ -547,6 +552,25 @@ TEST_P(EditorWindow, AgentAndAdministratorFields) {
     prompter_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(accept("txt(37)", "AM1"));
     EXPECT_EQ(w.text(QStringLiteral("pnl(5)")), QStringLiteral("Amministratore"));
+}
+
+TEST_P(EditorWindow, TheDocumentDateBringsTheAutomaticNotesIntoEmptyNotesOnly) {
+    exec("INSERT INTO Tabelle (Cat, Cod, memo1, memo2, flg1, dt1, dt2) VALUES ('DA', '01', 'Auguri di buone feste', "
+         "'FATT;', ?, ?, ?)",
+         {Value(true), Value(QDate(2026, 12, 1)), Value(QDate(2026, 12, 31))});
+    frmDoc& w = open();
+    w.grid()->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    QWidget* date = w.control(QStringLiteral("txt(3)"));
+    QWidget* notes = w.control(QStringLiteral("txt(11)"));
+    forms::SetControlText(notes, QString());
+    forms::SetControlText(date, QStringLiteral("15/12/2026"));
+    ASSERT_TRUE(w.Validate(forms::ValidateField, date));
+    EXPECT_TRUE(w.text(QStringLiteral("txt(11)")).startsWith(QStringLiteral("Auguri di buone feste")));
+    forms::SetControlText(notes, QStringLiteral("Note mie"));
+    ASSERT_TRUE(w.Validate(forms::ValidateField, date));
+    EXPECT_EQ(w.text(QStringLiteral("txt(11)")), QStringLiteral("Note mie"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
 TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {
