@@ -117,6 +117,17 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
         } else if (key == QLatin1String("txt(15)")) {
             applyPayment();
         } else if (key == QLatin1String("txt(10)")) {
+            // Amounts in the currency's format and decimals; a currency without
+            // a format takes the company's.
+            const DocumentContext ctx = context();
+            QString symbol;
+            currency_ = GetCurrencyFormat(ctx, text(QStringLiteral("txt(10)")), &symbol);
+            if (symbol.isEmpty()) currency_ = GetCurrencyFormat(ctx, ctx.defaultCurrency);
+            if (engine_) {
+                engine_->settings().currency = text(QStringLiteral("txt(10)"));
+                engine_->settings().decimals = currency_.decimals;
+                recomputeFromGrid();
+            }
             // The exchange rate of the currency; a currency without a rate gives 0, which the rate's check refuses.
             Decimal8 rate;
             QWidget* field = control(QStringLiteral("txt(28)"));
