@@ -84,6 +84,11 @@ public:
         settings[key + "|" + item] = value;
     }
     QString UserMailAddress() override { return QStringLiteral("mario@studiobianchi.it"); }
+    QStringList dueDatesDeleted;            // "esercizio/numero" of each DeleteScadenze
+    bool DeleteScadenze(const DocumentContext&, int esercizio, long long numero) override {
+        dueDatesDeleted << QStringLiteral("%1/%2").arg(esercizio).arg(numero);
+        return true;
+    }
     std::vector<long long> chosenServices;  // what the services picker answers
     QStringList pickerAsked;
     std::vector<long long> ScegliServiziDaFatturare(const QString& type, const QString& code) override {
@@ -871,6 +876,18 @@ TEST_P(DocPrintTest, ServicesImportNeedsAClientAndTheChooserListsOnlyOpenService
     EXPECT_EQ(db_.connection().query(QStringLiteral("SELECT Des FROM Servizi WHERE ID = ?"), {Value(chosen[0])}).text(
                   QStringLiteral("Des")),
               QStringLiteral("Aperto"));
+}
+
+TEST_P(DocPrintTest, DeletingTheDueDatesFromTheActionMenuShowsTheDocumentAgain) {
+    document(1, "FATT", 12, "");
+    frmDoc& w = openEditor("FATT", 12);
+    ASSERT_EQ(w.text(QStringLiteral("txt(1)")), QStringLiteral("1"));
+    test::ScriptedPopups popups;
+    popups.choose(QStringLiteral("vendite\\docdeletescad"));
+    w.ExecAzione(QString());
+    EXPECT_EQ(host_.dueDatesDeleted, QStringList{QStringLiteral("2/1")});
+    EXPECT_EQ(w.text(QStringLiteral("txt(1)")), QStringLiteral("1")) << "the document shown again";
+    EXPECT_FALSE(w.isNewDocument());
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintTest);
