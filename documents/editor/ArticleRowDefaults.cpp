@@ -14,7 +14,8 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     db::Connection& c = context.connection;
     const db::Recordset a = c.query(
         QStringLiteral("SELECT Descrizione, DescAgg, CodUM, CodUMVen, CodUMAcq, CodImbVen, CodImbAcq, ContoRic, CodIVAVen, CodIva, "
-                       "CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2 "
+                       "CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2, ScontoIncAcq, ScontoIncAcq2, ContoCosto, CostoStd, CostoSC1, "
+                       "CostoSC2, CostoSC3, CostoSCextra, CostoSCVal "
                        "FROM Articoli WHERE CodArt = ?"),
         {Value(r.article)});
     if (a.isEmpty()) return fills;
@@ -41,8 +42,20 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
             fill("sc1", percent(a.decimal(QStringLiteral("ScontoIncVen"))));
             fill("sc2", percent(a.decimal(QStringLiteral("ScontoIncVen2"))));
         }
-        // The catalogue keeps a revenue account only; purchases keep the row's.
-        if (sale) fill("contropartita", a.text(QStringLiteral("ContoRic")));
+        fill("contropartita", a.text(sale ? QStringLiteral("ContoRic") : QStringLiteral("ContoCosto")));
+        if (!sale && r.valoreProp == 2) {
+            fill("sc1", percent(a.decimal(QStringLiteral("ScontoIncAcq"))));
+            fill("sc2", percent(a.decimal(QStringLiteral("ScontoIncAcq2"))));
+        }
+        if (!sale && r.valoreProp == 8) {
+            // Prices from costs: the cost's discounts and net cost.
+            fill("sc1", percent(a.decimal(QStringLiteral("CostoSC1"))));
+            fill("sc2", percent(a.decimal(QStringLiteral("CostoSC2"))));
+            fill("sc3", percent(a.decimal(QStringLiteral("CostoSC3"))));
+            fill("scextra", percent(a.decimal(QStringLiteral("CostoSCextra"))));
+            fill("scval", FormatAsText(Value(a.decimal(QStringLiteral("CostoSCVal"))), QStringLiteral("#,0.00####;-#,0.00####;#")));
+            fill("PrzNetto", FormatAsText(Value(a.decimal(QStringLiteral("CostoStd"))), QStringLiteral("#,0.00####;-#,0.00####;#")));
+        }
         const QString own = a.text(sale ? QStringLiteral("CodIVAVen") : QStringLiteral("CodIva"));
         QString vat = own;
         if (!r.partyVatCode.isEmpty()) {
