@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "editor/PartyDefaults.h"
+#include "lookups/ArticleCodes.h"
 #include "prices/ArticlePrice.h"
 #include "text/ValueFormat.h"
 
@@ -28,12 +29,16 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     };
     auto percent = [](const Decimal8& v) { return v.isZero() ? QString() : v.toItalian(2, false); };
     const QString kind = r.tipoMov.toUpper();
+    fills.emplace_back(QStringLiteral("flgIVAIncl"), r.vatInclusive ? QStringLiteral("1") : QStringLiteral("0"));
     if (cell("datacons").isEmpty() && !r.deliveryDate.isEmpty())
         fills.emplace_back(QStringLiteral("datacons"), r.deliveryDate);
     if (r.changed)
         fills.emplace_back(QStringLiteral("descrizione"), (a.text(QStringLiteral("Descrizione")).trimmed() +
                                                            QLatin1Char(' ') + a.text(QStringLiteral("DescAgg")).trimmed())
                                                               .trimmed());
+    if (r.changed && r.supplierCodes)
+        fills.emplace_back(QStringLiteral("codartfor"),
+                           RecuperoCodiceArticoloFornitore(context, r.article, r.partyType, r.partyCode));
     if (kind == QLatin1String("V") || kind == QLatin1String("A")) {
         const bool sale = kind == QLatin1String("V");
         fill("umImb", a.text(sale ? QStringLiteral("CodImbVen") : QStringLiteral("CodImbAcq")));

@@ -106,6 +106,8 @@ void frmDoc::applyArticle(int row, const QString& article) {
     r.discount2 = text(QStringLiteral("txt(30)"));
     r.amountDiscount1 = text(QStringLiteral("txt(35)"));
     r.amountDiscount2 = text(QStringLiteral("txt(36)"));
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkIVAInc")))) r.vatInclusive = box->isChecked();
+    r.supplierCodes = DocColumnIndex(columns_, QStringLiteral("codartfor")) >= 0;
     bool amountDiscountWritten = false;
     for (const auto& [fillKey, fillText] : ArticleRowDefaults(ctx, r)) {
         const int target = DocColumnIndex(columns_, fillKey);

@@ -645,6 +645,16 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         for (const QString& key : k.untouched) EXPECT_FALSE(written.count(key)) << key.toStdString();
     }
     EXPECT_TRUE(ArticleRowDefaults(db_.context(), ArticleRowRequest{QStringLiteral("NESSUNO")}).empty());
+    // The supplier's code where the grid shows it, and the VAT-inclusive flag of the row.
+    db_.connection().execute(QStringLiteral("UPDATE Articoli SET ArticoloFornitore = 'FORN-1' WHERE CodArt = 'CONS'"));
+    ArticleRowRequest r{QStringLiteral("CONS")};
+    r.supplierCodes = true;
+    r.vatInclusive = true;
+    r.date = QDate(2026, 3, 10);
+    Cells written;
+    for (const auto& [key, text] : ArticleRowDefaults(db_.context(), r)) written[key] = text;
+    EXPECT_EQ(written[QStringLiteral("codartfor")], QStringLiteral("FORN-1"));
+    EXPECT_EQ(written[QStringLiteral("flgIVAIncl")], QStringLiteral("1"));
 }
 
 // The client's defaults, the party state question and the bank by payment type.
