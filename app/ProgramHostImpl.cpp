@@ -1,6 +1,7 @@
 #include "ProgramHostImpl.h"
 
 #include "CompanyObjects.h"
+#include "DocumentLayoutChooser.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
@@ -89,6 +90,10 @@ std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents
 std::vector<long long> ProgramHostImpl::ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) {
     db::Connection* company = CompanyConnection();
     return company ? documents::ScegliServiziAperti(*company, tipoAnag, codice, &shell_.window()) : std::vector<long long>{};
+}
+
+QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {
+    return ChooseShippedDocumentLayout(category, owner);
 }
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
