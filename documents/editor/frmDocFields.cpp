@@ -120,9 +120,8 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
             // Amounts in the currency's format and decimals; a currency without
             // a format takes the company's.
             const DocumentContext ctx = context();
-            QString symbol;
-            currency_ = GetCurrencyFormat(ctx, text(QStringLiteral("txt(10)")), &symbol);
-            if (symbol.isEmpty()) currency_ = GetCurrencyFormat(ctx, ctx.defaultCurrency);
+            currency_ = GetCurrencyFormat(ctx, text(QStringLiteral("txt(10)")));
+            if (currency_.format == CurrencyFormat{}.format) currency_ = GetCurrencyFormat(ctx, ctx.defaultCurrency);
             if (engine_) {
                 engine_->settings().currency = text(QStringLiteral("txt(10)"));
                 engine_->settings().decimals = currency_.decimals;

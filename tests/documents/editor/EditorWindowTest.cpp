@@ -573,6 +573,28 @@ TEST_P(EditorWindow, TheDocumentDateBringsTheAutomaticNotesIntoEmptyNotesOnly) {
     prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
+TEST_P(EditorWindow, AnAcceptedCurrencyGivesTheAmountsItsDecimals) {
+    exec("INSERT INTO TabValut (Codice_Valuta, Descrizione, Decimali, Cambio, Formato) VALUES ('JPY', 'Yen', 0, ?, "
+         "'#,##0')",
+         {Value(dec("150"))});
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    QWidget* currency = w.control(QStringLiteral("txt(10)"));
+    forms::SetControlText(currency, QStringLiteral("JPY"));
+    ASSERT_TRUE(w.Validate(forms::ValidateField, currency));
+    const auto col = [&](const char* key) { return g->ColByName(QString::fromLatin1(key)); };
+    g->MoveTo(1, col("Qta"));
+    g->SetValue(1, col("Qta"), QStringLiteral("1"));
+    g->MoveTo(1, col("prezzo"));
+    g->SetValue(1, col("prezzo"), QStringLiteral("100,4"));
+    g->MoveTo(1, col("sc1"));
+    EXPECT_EQ(cell(w, 1, "imponibile"), QStringLiteral("100"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("100"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
 TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {
     exec("UPDATE TipiDoc SET GestioneRit = ? WHERE Codice = 'PROF'", {Value(false)});
     frmDoc& w = open("PROF");
