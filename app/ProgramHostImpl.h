@@ -44,6 +44,8 @@ public:
                                        long long numRegMag) override;
     bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) override;
     std::vector<long long> ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) override;
+    bool RecalcDocTotals(int esercizio, long long numero) override;
+    std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

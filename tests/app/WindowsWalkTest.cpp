@@ -17,7 +17,8 @@ const char* const kWindowKeys[] = {
     "documenti\\nota",     "archivi\\clienti\\000001", "archivi\\dest\\c\\000001", "tabelle\\generali",
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
     "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",           "vendite\\tipidoc",
-    "vendite\\docmgr",
+    "vendite\\docmgr",       "zaru\\anagservizi\\cons", "magazzino\\grmer",     "zaru\\updlistini",
+    "zaru\\updiva",          "zaru\\updcpa",
 };
 
 class WindowsWalk : public ProgramSession {
