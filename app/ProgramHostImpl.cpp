@@ -9,6 +9,7 @@
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
 #include "cFTEL.h"
+#include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
 #include "duedates/DueDateDeletion.h"
 #include "duedates/DueDateGeneration.h"
@@ -92,6 +93,20 @@ std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents
 std::vector<long long> ProgramHostImpl::ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) {
     db::Connection* company = CompanyConnection();
     return company ? documents::ScegliServiziAperti(*company, tipoAnag, codice, &shell_.window()) : std::vector<long long>{};
+}
+
+QString ProgramHostImpl::DebugMailRecipient() {
+    return objects_.mailer ? objects_.mailer->settings().debugRecipient : QString();
+}
+
+void ProgramHostImpl::EinvoiceFoldersInit() {
+    if (session_.app().cnn) ReadEinvoiceFolders(session_, objects_);
+}
+
+bool ProgramHostImpl::Doc2XML(int esercizio, long long numero, QString* warnings) {
+    const Doc2XMLResult result = velmarp::Doc2XML(esercizio, numero);
+    if (warnings) *warnings = result.warnings;
+    return result.written;
 }
 
 QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {

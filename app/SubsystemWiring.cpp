@@ -3,6 +3,7 @@
 #include "CollectionsCommands.h"
 #include "DocumentAdminCommands.h"
 #include "DocumentCommands.h"
+#include "EinvoiceCommands.h"
 #include "RegistryCommands.h"
 #include "ServicesCommands.h"
 #include "WithholdingCommands.h"
@@ -99,6 +100,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
     RegisterServicesCommands(shell.dispatcher(), shell.window());
     RegisterCollectionsCommands(shell.dispatcher());
+    RegisterEinvoiceCommands(shell.dispatcher());
     RegisterWithholdingCommands(shell.dispatcher(), shell.window());
     RegisterServicesImportCommands(shell.dispatcher(), shell.window());
     registerEngineMembers(session);

@@ -14,12 +14,6 @@ namespace velmarp::documents {
 
 using host::Host;
 
-namespace {
-
-const QString kNotYet = QStringLiteral("Funzione non ancora disponibile.");
-
-}  // namespace
-
 void frmDoc::GetAzioni() {
     QStringList answers;
     QVariant reply;
@@ -61,7 +55,7 @@ void frmDoc::ExecAzione(const QString& requested) {
         if (Host().DeleteScadenze(context(), fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong()))
             ShowData();
     } else if (key == QLatin1String("doc\\doc2XML")) {
-        ShowMessage(kNotYet, windowTitle(), PromptIcon::Information);
+        Doc2XMLAction();
     } else {
         const ExtensionAction action = SplitExtensionKey(key);
         if (action.saveBefore && editable_) {

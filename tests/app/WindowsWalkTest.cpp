@@ -18,7 +18,7 @@ const char* const kWindowKeys[] = {
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
     "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",           "vendite\\tipidoc",
     "vendite\\docmgr",       "zaru\\anagservizi\\cons", "magazzino\\grmer",     "zaru\\updlistini",
-    "zaru\\updiva",          "zaru\\updcpa",
+    "zaru\\updiva",          "zaru\\updcpa",           "zaru\\docpdf",
 };
 
 class WindowsWalk : public ProgramSession {
