@@ -14,11 +14,29 @@ namespace velmarp::test {
 namespace {
 
 const char* const kWindowKeys[] = {
-    "documenti\\nota",     "archivi\\clienti\\000001", "archivi\\dest\\c\\000001", "tabelle\\generali",
-    "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
-    "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",           "vendite\\tipidoc",
-    "vendite\\docmgr",       "zaru\\anagservizi\\cons", "magazzino\\grmer",     "zaru\\updlistini",
-    "zaru\\updiva",          "zaru\\updcpa",           "zaru\\docpdf",
+    "documenti\\nota",
+    "archivi\\clienti\\000001",
+    "archivi\\dest\\c\\000001",
+    "tabelle\\generali",
+    "contab\\scadview",
+    "contab\\modf24",
+    "zaru\\certif",
+    "vendite\\docauto",
+    "zaru\\serviziauto",
+    "zaru\\importentratel",
+    "zaru\\utilita",
+    "vendite\\tipidoc",
+    "vendite\\docmgr",
+    "zaru\\anagservizi\\cons",
+    "magazzino\\grmer",
+    "zaru\\updlistini",
+    "zaru\\updiva",
+    "zaru\\updcpa",
+    "zaru\\docpdf",
+    "zaru\\servizi\\0\\000001",
+    "archivi\\anag_a",
+    "archivi\\anag_x\\000001",
+    "archivi\\anag_o",
 };
 
 class WindowsWalk : public ProgramSession {

@@ -26,10 +26,19 @@ void CreateDatabase(Connection& connection, const SchemaCatalogue& catalogue);
 void CreateCatalogueTable(Connection& connection, const SchemaCatalogue& catalogue, const QString& table,
                           const QString& qualifier = QString());
 
+// One work table of the connection's catalogue, created when this session
+// lacks it (on SQLite in the session's attached database).
+void EnsureWorkTable(Connection& connection, const QString& table);
+
 // The catalogue's work tables for this session: on SQLite in the session's
 // own attached database (created when missing; called once the connection is
 // open), on PostgreSQL the shared UNLOGGED tables (created when missing).
 void CreateSessionWorkTables(Connection& connection, const SchemaCatalogue& catalogue);
+
+// Creates one of the catalogue's work tables when the session lacks it (on
+// SQLite in the session's attached database). Throws when the connection has
+// no catalogue or the table cannot be created.
+void EnsureCatalogueWorkTable(Connection& connection, const QString& table);
 
 // Adds what the database lacks against the catalogue (tables, columns,
 // indexes, relations, views) and changes the columns that differ, in one
