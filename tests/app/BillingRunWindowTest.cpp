@@ -54,6 +54,12 @@ protected:
         return r.isEmpty() ? 0 : r.text("Cod").toInt();
     }
     int count(const QString& sql) { return int(app().cnn->query(sql).integer("n")); }
+    // The demonstration company holds documents of its own: a date that many
+    // days after the latest one, as typed.
+    QString daysAfterLatest(int days) {
+        const QDate latest = app().cnn->query("SELECT MAX(DataDoc) AS d FROM MovMagTestata").dateTime("d").date();
+        return std::max(latest, QDate(2026, 3, 15)).addDays(days).toString(QStringLiteral("dd/MM/yyyy"));
+    }
     // Bills every open demo service into pro-forma notes dated `date`.
     void billAllServices(const QString& date) {
         form_->selectProcedure(servicesProcedure());
@@ -122,8 +128,11 @@ TEST_P(BillingRunWindow, TheDemoServicesOfOneClientAreBilledFromTheWindow) {
 // procedure; the second run's list replaces the first's.
 TEST_P(BillingRunWindow, ServicesBecomeProformasAndProformasBecomeInvoices) {
     open();
+    const QString profs = QStringLiteral("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'PROF'");
+    const QString invoicesMade = QStringLiteral("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+    const int profsBefore = count(profs), invoicesBefore = count(invoicesMade);
     billAllServices(QStringLiteral("15/03/2026"));
-    const int proformas = count("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'PROF'");
+    const int proformas = count(profs) - profsBefore;
     ASSERT_GT(proformas, 1);
     services::frmLog* list = services::frmLog::Loaded();
     ASSERT_NE(list, nullptr);
@@ -138,23 +147,27 @@ TEST_P(BillingRunWindow, ServicesBecomeProformasAndProformasBecomeInvoices) {
     form_->selectProcedure(documentsProcedure());
     EXPECT_FALSE(form_->billsServices());
     EXPECT_TRUE(form_->field(2)->isEnabled());
+    const int candidates = form_->grid()->dataRowCount();
+    EXPECT_GE(candidates, proformas);
     EXPECT_EQ(form_->countLine()->text(),
-              QStringLiteral("Numero documenti: %1  -  Documenti selezionati: 0").arg(proformas));
+              QStringLiteral("Numero documenti: %1  -  Documenti selezionati: 0").arg(candidates));
     form_->selectAll();
-    form_->field(6)->setText(QStringLiteral("20/03/2026"));
+    const QString date = daysAfterLatest(1);
+    form_->field(6)->setText(date);
     prompter_.answers = {PromptAnswer::Yes};
     const qsizetype before = prompter_.shown.size();
     form_->button(0)->click();
     QCoreApplication::processEvents();
     const QStringList shown = shownSince(before);
     ASSERT_FALSE(shown.isEmpty());
-    const int invoices = count("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+    const int invoices = count(invoicesMade) - invoicesBefore;
+    EXPECT_GT(invoices, 0);
     EXPECT_EQ(shown.first(), QStringLiteral("La procedura genererà automaticamente n. %1 nuovi documenti di tipo FATT in "
-                                            "data 20/03/2026. Proseguire?")
-                                 .arg(invoices));
-    EXPECT_EQ(invoices, proformas);  // one client each, grouped by client
+                                            "data %2. Proseguire?")
+                                 .arg(invoices)
+                                 .arg(date));
     EXPECT_EQ(services::frmLog::Loaded(), list);
-    EXPECT_EQ(list->grid()->dataRowCount(), proformas);
+    EXPECT_EQ(list->grid()->dataRowCount(), candidates);  // one row per source document
     EXPECT_EQ(list->printGroups()[0].type, QStringLiteral("FATT"));
     EXPECT_TRUE(list->grid()->cellText(0, 0).startsWith(QStringLiteral("PROF N° ")));
     // Reloaded after the run: the invoiced pro-forma notes no longer qualify.
@@ -165,30 +178,35 @@ TEST_P(BillingRunWindow, ServicesBecomeProformasAndProformasBecomeInvoices) {
 // even when a filter hides it, makes nothing.
 TEST_P(BillingRunWindow, ADocumentsRunIsRefusedOrDeclinedWithNothingMade) {
     open();
+    const QString invoicesMade = QStringLiteral("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+    const int invoicesBefore = count(invoicesMade);
     billAllServices(QStringLiteral("15/03/2026"));
+    const QString generation = daysAfterLatest(1);
+    const QDate later = QDate::fromString(daysAfterLatest(10), QStringLiteral("dd/MM/yyyy"));
     app().cnn->execute("UPDATE MovMagTestata SET DataDoc = ? WHERE Numero = (SELECT MAX(Numero) FROM MovMagTestata)",
-                       {Value(LocalDateTime(QDate(2026, 3, 25), QTime(0, 0)))});
+                       {Value(LocalDateTime(later, QTime(0, 0)))});
     form_->selectProcedure(documentsProcedure());
     form_->selectAll();
-    form_->field(0)->setText(QStringLiteral("01/03/2026"));
+    form_->field(0)->setText(QStringLiteral("01/01/2026"));
     emit form_->field(0)->editingFinished();
-    form_->field(1)->setText(QStringLiteral("20/03/2026"));
+    form_->field(1)->setText(generation);
     emit form_->field(1)->editingFinished();
-    form_->field(6)->setText(QStringLiteral("20/03/2026"));
+    form_->field(6)->setText(generation);
     qsizetype before = prompter_.shown.size();
     form_->button(0)->click();
     ASSERT_EQ(shownSince(before).size(), 1);
     EXPECT_EQ(shownSince(before).first(),
-              QStringLiteral("Attenzione: almeno un documento nella selezione ha una data superiore al 20/03/2026. "
-                             "Impossibile procedere con la generazione documenti"));
+              QStringLiteral("Attenzione: almeno un documento nella selezione ha una data superiore al %1. "
+                             "Impossibile procedere con la generazione documenti")
+                  .arg(generation));
 
-    form_->field(6)->setText(QStringLiteral("31/03/2026"));
+    form_->field(6)->setText(later.toString(QStringLiteral("dd/MM/yyyy")));
     prompter_.answers = {PromptAnswer::No};
     before = prompter_.shown.size();
     form_->button(0)->click();
     ASSERT_EQ(shownSince(before).size(), 1);
     EXPECT_TRUE(shownSince(before).first().startsWith(QStringLiteral("La procedura genererà automaticamente")));
-    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'FATT'"), 0);
+    EXPECT_EQ(count(invoicesMade), invoicesBefore);
     EXPECT_TRUE(form_->isEnabled());
 }
 
@@ -207,7 +225,7 @@ TEST_P(BillingRunWindow, TheResultListOpensEachDocumentInANewEditorAndOffersItsP
     emit list->grid()->gridKeyDown(key, 0);
     list->openDocument(0);
     ASSERT_EQ(editors().size(), 2);
-    const long long first = app().cnn->query("SELECT MIN(NumDoc) AS n FROM MovMagTestata").integer("n");
+    const long long first = list->printGroups()[0].from;
     for (documents::frmDoc* doc : editors()) {
         EXPECT_EQ(doc->TipoDoc, QStringLiteral("PROF"));
         EXPECT_EQ(doc->NumDoc, first);
@@ -231,7 +249,8 @@ TEST_P(BillingRunWindow, TheGridMenuOpensTheRowsDocument) {
     form_->selectProcedure(documentsProcedure());
     form_->grid()->setCurrentCell(0, 1);
     const db::Recordset first = app().cnn->query(
-        "SELECT Esercizio, NumDoc FROM MovMagTestata ORDER BY Esercizio, DataDoc, TipoDoc, SerieDoc, NumDoc, ID");
+        "SELECT Esercizio, NumDoc FROM MovMagTestata WHERE TipoDoc = 'PROF' AND COALESCE(Stato, 0) < 10 "
+        "ORDER BY Esercizio, DataDoc, TipoDoc, SerieDoc, NumDoc, ID");
     const QString key = QStringLiteral("documenti\\PROF\\%1\\\\%2").arg(first.text("Esercizio"), first.text("NumDoc"));
     ScriptedPopups popups;
     popups.choose(key);
