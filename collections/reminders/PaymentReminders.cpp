@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "ProgramHost.h"
 #include "call/cReport.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -148,6 +149,9 @@ bool SendReminderMails(const documents::DocumentContext& context, reports::cRepo
                                                            ReminderReportFile(run.kind), false);
         if (reportFile.isEmpty()) return false;
         const QString bank = BankInfoText(c, run.bankCode);
+        // The letters leave from the logged-in user's own address, through
+        // the mail account configured for it.
+        const QString sender = host::Host().UserMailAddress();
         report.Init();
         report.PDF_ShowUI = false;
         for (const Client& client : clients) {
@@ -158,7 +162,7 @@ bool SendReminderMails(const documents::DocumentContext& context, reports::cRepo
                 continue;
             }
             if (!db::RunOperation(c, kTitle, [&] { selectClient(context, client); })) return false;
-            report.Mail_Sender.clear();  // the configured mail account
+            report.Mail_Sender = sender;
             report.Mail_Recipient = client.email;
             TestoSollecito(c, QStringLiteral("C"), client.codice, report.Mail_Subject, report.Mail_Body);
             report.Mail_ShowUI = false;

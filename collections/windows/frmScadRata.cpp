@@ -1,9 +1,11 @@
 #include "windows/frmScadRata.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,7 +15,9 @@
 #include "db/Connection.h"
 #include "forms/CheckField.h"
 #include "forms/ControlValue.h"
+#include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
+#include "lists/Lista.h"
 #include "schedule/DueDateActions.h"
 #include "text/ValueFormat.h"
 
@@ -113,6 +117,7 @@ void frmScadRata::build() {
         connect(qobject_cast<QCheckBox*>(control(QString::fromLatin1(key))), &QCheckBox::clicked, this,
                 [this] { changed_ = true; });
     watchFields();
+    setEnterAsTab(true);
     resize(700, 480);
 }
 
@@ -182,8 +187,16 @@ void frmScadRata::checkFieldRules(const FieldSpec& field, QWidget* control, int&
         errorCode = forms::FieldNotInArchive;
 }
 
+// The list key on either date opens the calendar; a chosen date moves on to the next field.
 void frmScadRata::browseField(QWidget* control) {
-    Q_UNUSED(control)
+    const bool date =
+        control == this->control(QStringLiteral("txt(0)")) || control == this->control(QStringLiteral("txt(7)"));
+    if (!date || forms::IsLocked(control)) return;
+    if (!Lista(control, QStringLiteral("CALENDAR"), {}, {}, -1, -1, {}, {})) return;
+    changed_ = true;
+    control->setFocus(Qt::OtherFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(control, &tab);
 }
 
 InstalmentEdit frmScadRata::edited() const {

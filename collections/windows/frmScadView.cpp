@@ -24,6 +24,9 @@
 #include "grid/DataGrid.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
+#include "menus/ImageList.h"
+#include "menus/PopupHost.h"
+#include "menus/PopupMenus.h"
 #include "call/cReport.h"
 #include "engine/FormulaLiteral.h"
 #include "lookup/ReportFileLookup.h"
@@ -117,6 +120,25 @@ Value cell(const ScheduleRow& r, const QString& key) {
     return Value::null();
 }
 
+// The overdue mark as a dot: green when not overdue, yellow up to 30 days, red beyond.
+std::vector<GridPicture> overdueDots() {
+    const ImageList* images = PopupHostImages();
+    std::vector<GridPicture> dots;
+    for (const auto& [value, key] : {std::pair{"0", "dot-green"}, {"-1", "dot-yellow"}, {"-2", "dot-red"}}) {
+        const QString name = QString::fromLatin1(key);
+        dots.push_back({QString::fromLatin1(value), name, images ? images->icon(name) : QIcon()});
+    }
+    return dots;
+}
+
+// Hides a field with its caption.
+void hideField(QWidget* field) {
+    field->setVisible(false);
+    field->setEnabled(false);
+    for (QLabel* label : field->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == field) label->setVisible(false);
+}
+
 forms::FieldTable viewFields() {
     using namespace forms;
     const QString clients = QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?");
@@ -131,6 +153,12 @@ forms::FieldTable viewFields() {
             .formatted(QStringLiteral(">"))
             .lookedUp(clients, QStringLiteral("cmclcodcli,cmclragsoc"), QStringLiteral("txt(3),pnl(3)")),
         FieldSpec("pnl(3)", "", FieldWidget::Panel),
+        FieldSpec("txt(4)", "Amministratore")
+            .checked(CheckText, 16)
+            .formatted(QStringLiteral(">"))
+            .lookedUp(QStringLiteral("SELECT Codice, Nominativo FROM _brAmministratori WHERE Codice = ?"),
+                      QStringLiteral("Codice,Nominativo"), QStringLiteral("txt(4),pnl(4)")),
+        FieldSpec("pnl(4)", "", FieldWidget::Panel),
         FieldSpec("txt(5)", "Banca d'appoggio da comunicare per il recupero crediti")
             .checked(CheckText, 10)
             .formatted(QStringLiteral(">"))
@@ -162,6 +190,7 @@ DataGrid* frmScadView::makeGrid(bool reminders) {
         col.readOnly = QLatin1String(c.key) != QLatin1String("selected");
         if (c.type == GridType::Boolean) col.editKind = EditCheckBox;
         if (c.type == 6) col.format = kAmount;
+        if (QLatin1String(c.key) == QLatin1String("scaduta")) col.pictures = overdueDots();
     };
     if (reminders)
         for (const Column& c : kReminderColumns) add(c);
@@ -174,7 +203,7 @@ DataGrid* frmScadView::makeGrid(bool reminders) {
     grid->addStyle(QStringLiteral("ratasospesa")).backColor = QColor(255, 255, 96);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { showPopup(*grid, grid->viewport()->mapToGlobal(at)); });
+            [this, grid](const QPoint&) { showPopup(*grid); });
     return grid;
 }
 
@@ -225,7 +254,9 @@ void frmScadView::build() {
     auto* reminders = new QWidget(pages_);
     auto* rl = new QVBoxLayout(reminders);
     auto* rf = new QGridLayout;
-    addFields({"txt(2)", "txt(3)|pnl(3)", "txt(5)|pnl(5)"}, QString(), reminders, rf);
+    addFields({"txt(2)", "txt(3)|pnl(3)", "txt(4)|pnl(4)", "txt(5)|pnl(5)"}, QString(), reminders, rf);
+    hideField(control(QStringLiteral("txt(4)")));
+    hideField(control(QStringLiteral("pnl(4)")));
     rl->addLayout(rf);
     auto* hint = new QLabel(QStringLiteral("Premere 'Aggiorna' per caricare tutte gli scaduti da sollecitare"),
                             reminders);
@@ -290,6 +321,7 @@ void frmScadView::build() {
         if (row >= 0 && row < 3) ShowPage(QString::fromLatin1(keys[row]));
     });
     watchFields();
+    setEnterAsTab(true);
 
     setText(QStringLiteral("txt(2)"), QStringLiteral("60"));
     const db::Recordset bank = context_.connection.query(
@@ -442,38 +474,48 @@ std::vector<PopupItem> frmScadView::PopupItems() {
     if (current >= 0 && grid.rowDataIndex(current) >= 0)
         code = grid.arrayValue(grid.rowDataIndex(current), grid.column(QStringLiteral("CodAnag"))->dbIndex).toText();
     const QString view = kActionsKey + QStringLiteral("\\VIEW\\") + list.join(QLatin1Char(','));
+    const PopupItem separator{QStringLiteral("-"), QStringLiteral("-")};
+    const PopupItem copy{QStringLiteral("pop\\copy"), QStringLiteral("&Copia"), true, QStringLiteral("pop\\copy")};
+    const QString client = QStringLiteral("archivi\\clienti\\") + code;
     if (&grid == grd_)
-        return {{QStringLiteral("archivi\\clienti\\") + code, QStringLiteral("Anagrafica cliente..."), n == 1},
-                {QStringLiteral("zaru\\servizi\\1\\") + code, QStringLiteral("Gestione incassi cliente..."), n == 1},
-                {QStringLiteral("-"), QString()},
+        return {copy,
+                separator,
+                {client, QStringLiteral("Anagrafica cliente..."), n == 1, QStringLiteral("cli")},
+                {QStringLiteral("zaru\\servizi\\1\\") + code, QStringLiteral("Gestione incassi cliente..."), n == 1,
+                 QStringLiteral("servizi")},
+                separator,
                 {view, QStringLiteral("Dettaglio rata..."), n == 1},
-                {QStringLiteral("-"), QString()},
-                {QStringLiteral("apridoc"), QStringLiteral("Apri documento..."), n == 1}};
-    return {{QStringLiteral("archivi\\clienti\\") + code, QStringLiteral("Anagrafica cliente..."), n < 2},
-            {QStringLiteral("-"), QString()},
+                separator,
+                {QStringLiteral("apridoc"), QStringLiteral("Apri documento..."), n == 1, QStringLiteral("docs")}};
+    return {copy,
+            separator,
+            {client, QStringLiteral("Anagrafica cliente..."), n < 2, QStringLiteral("cli")},
+            separator,
             {view, QStringLiteral("Dettaglio rata..."), n < 2},
-            {QStringLiteral("-"), QString()},
+            separator,
             {kActionsKey + QStringLiteral("\\SOLLECITA\\") + list.join(QLatin1Char(',')), QStringLiteral("Sollecita...")},
             {kActionsKey + QStringLiteral("\\-SOLLECITA\\") + list.join(QLatin1Char(',')),
              QStringLiteral("Annulla sollecito...")},
-            {QStringLiteral("-"), QString()},
+            separator,
             {QStringLiteral("selezionatutti"), QStringLiteral("Seleziona tutti")},
             {QStringLiteral("deselezionatutti"), QStringLiteral("Deseleziona tutti")}};
 }
 
-void frmScadView::showPopup(DataGrid& grid, const QPoint& at) {
-    Q_UNUSED(grid)
-    QMenu menu(this);
+// The right-button press has already made the cell under the pointer current.
+void frmScadView::showPopup(DataGrid& grid) {
+    QStringList keys, captions, images, disabled;
     for (const PopupItem& item : PopupItems()) {
-        if (item.key == QLatin1String("-")) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* a = menu.addAction(item.caption);
-        a->setEnabled(item.enabled);
-        a->setData(item.key);
+        keys << item.key;
+        captions << item.caption;
+        images << item.image;
+        disabled << (item.enabled ? QString() : QStringLiteral("1"));
     }
-    if (QAction* chosen = menu.exec(at)) RunPopupKey(chosen->data().toString());
+    const QString key = ShowPopupMenu(keys.join(QLatin1Char(';')), captions.join(QLatin1Char(';')),
+                                      images.join(QLatin1Char(';')), CustomEntriesDisableList(disabled, true, false),
+                                      true, false);
+    if (key.isEmpty()) return;
+    const int column = grid.currentColumnIndex();
+    RunPopupKey(key, column >= 0 ? grid.columnAt(column).key : QString(), PopupSelectedText());
 }
 
 void frmScadView::RunPopupKey(const QString& key, const QString& columnKey, const QString& typed) {

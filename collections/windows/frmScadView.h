@@ -23,10 +23,12 @@ class DataGrid;
 
 namespace velmarp::collections {
 
+// An entry of the grid popup after the standard sort and filter entries.
 struct PopupItem {
     QString key;  // "-" for a separator
     QString caption;
     bool enabled = true;
+    QString image;
 };
 
 class frmScadView : public forms::FieldTableForm {
@@ -80,7 +82,7 @@ private:
     void ComputeSelectionTotals();
     DataGrid& shownGrid();
     std::vector<long long> popupList();
-    void showPopup(DataGrid& grid, const QPoint& at);
+    void showPopup(DataGrid& grid);
 
     documents::DocumentContext context_;
     QString pageKey_;

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
@@ -113,6 +114,11 @@ bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
         }
         if (lastKeyDown_ == KeyF6) {
             showNextPage();
+            return true;
+        }
+        if (enterAsTab_ && lastKeyDown_ == KeyEnter && !qobject_cast<QPlainTextEdit*>(field)) {
+            int character = KeyEnter;
+            KeyPressAsTab(character, lastKeyDown_);
             return true;
         }
         return false;

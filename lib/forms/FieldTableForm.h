@@ -70,6 +70,8 @@ protected:
     // Whether the whole-record check (DataOK) also tests that codes exist;
     // otherwise only leaving a field does.
     void setLookUpOnWholeCheck(bool on) { lookUpOnWholeCheck_ = on; }
+    // Whether Enter in a one-line field moves to the next field, as Tab does.
+    void setEnterAsTab(bool on) { enterAsTab_ = on; }
     // Set while the record is loaded: nothing is checked.
     void setLoading(bool on) { loading_ = on; }
     // The validation state the look-ups fill in (FillEditing ...).
@@ -90,6 +92,7 @@ private:
     bool loading_ = false;
     bool guardingFocus_ = false;
     bool lookUpOnWholeCheck_ = false;
+    bool enterAsTab_ = false;
     int validationState_ = FillEditing;
     int lastKeyDown_ = 0;
 };

@@ -46,8 +46,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int dataRow = grid_.rows()->dataIndex(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        if (col.editKind == EditCheckBox) return {};
+        if (col.editKind == EditCheckBox || grid_.pictureOf(index.row(), index.column())) return {};
         return grid_.cellText(index.row(), index.column());
+    case Qt::DecorationRole:
+        if (const GridPicture* picture = grid_.pictureOf(index.row(), index.column())) return picture->icon;
+        return {};
     case Qt::EditRole:
         // The editor opens on the cell's value, so that leaving it unchanged keeps it.
         if (col.editKind == EditCheckBox || col.dbIndex < 0) return {};
@@ -356,6 +359,22 @@ QString DataGrid::cellText(int row, int position) const {
             if (entry.value.compare(v.toText(), Qt::CaseInsensitive) == 0) return entry.text;
     }
     return FormatAsText(v, col.format);
+}
+
+const GridPicture* DataGrid::pictureOf(int row, int position) const {
+    const GridColumn& col = columns_.at(size_t(position));
+    if (col.pictures.empty()) return nullptr;
+    const Value v = arrayValue(rows_->dataIndex(row), col.dbIndex);
+    if (v.isBlank()) return nullptr;
+    const QString text = v.toText();
+    for (const GridPicture& picture : col.pictures)
+        if (picture.value == text) return &picture;
+    return nullptr;
+}
+
+QString DataGrid::cellPicture(int row, int position) const {
+    const GridPicture* picture = pictureOf(row, position);
+    return picture ? picture->key : QString();
 }
 
 QString DataGrid::rowsAsText(QChar fieldSep, QChar rowSep) const {

@@ -128,6 +128,8 @@ public:
 
     // The displayed text of a cell.
     QString cellText(int row, int position) const;
+    // The name of the picture a cell shows in place of its text; empty when none.
+    QString cellPicture(int row, int position) const;
 
     void refreshAll();
 
@@ -142,6 +144,7 @@ protected:
 private:
     friend class GridModel;
     GridRows* rows() const { return rows_.get(); }
+    const GridPicture* pictureOf(int row, int position) const;
     void setRows(std::unique_ptr<GridRows> rows);
     // A style property, looked up through the parents.
     template <typename T>

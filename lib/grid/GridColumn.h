@@ -3,6 +3,7 @@
 // types the helpers group columns by (the platform's value type codes).
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -40,6 +41,13 @@ struct GridListEntry {
     QString text;
 };
 
+// A picture a cell shows in place of its text while it holds `value`.
+struct GridPicture {
+    QString value;
+    QString key;  // its name in the image list
+    QIcon icon;
+};
+
 struct GridColumn {
     QString key;      // lower case
     QString dbField;  // the data field, in the case given
@@ -55,6 +63,7 @@ struct GridColumn {
     int sortMark = 0;  // 0 none, else the SortDirection
     int editKind = 0;
     std::vector<GridListEntry> valueList;  // EditValueList: the choices
+    std::vector<GridPicture> pictures;     // pictures shown for some values
 };
 
 // A named style; unset properties come from the parent style ("Normal" at the top).

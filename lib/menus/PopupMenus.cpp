@@ -63,6 +63,15 @@ void BuildPopupBand(const QString& keys, const QString& captions, const QString&
     });
 }
 
+QString CustomEntriesDisableList(const QStringList& customFlags, bool showFilters, bool showClipboard) {
+    qsizetype standard = 0;
+    if (showFilters) standard += SplitPopupList(SortFilterKeys).size();
+    if (showFilters && showClipboard) ++standard;  // the separator between them
+    if (showClipboard) standard += SplitPopupList(ClipboardKeys).size();
+    if (standard > 0) ++standard;  // the separator before the custom entries
+    return QString(standard, QLatin1Char(';')) + customFlags.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
 QString ShowPopupMenu(const QString& customKeys, const QString& customCaptions, const QString& customImageKeys,
                       const QString& disableList, bool showFilters, bool showClipboard) {
     SetPopupSelection({}, {});

@@ -4,6 +4,7 @@
 // PopupAction carries out on a grid.
 
 #include <QString>
+#include <QStringList>
 
 namespace velmarp {
 
@@ -14,6 +15,10 @@ namespace velmarp {
 QString ShowPopupMenu(const QString& customKeys, const QString& customCaptions = {},
                       const QString& customImageKeys = {}, const QString& disableList = {},
                       bool showFilters = false, bool showClipboard = false);
+
+// The disable list of a menu whose standard entries stay enabled: the custom
+// entries' flags ("1" disables) placed after the standard entries.
+QString CustomEntriesDisableList(const QStringList& customFlags, bool showFilters, bool showClipboard);
 
 // Builds and shows the popup band from the lists on the popup host bar; a key
 // containing "X_" is a text-entry field, a caption "-" a separator.

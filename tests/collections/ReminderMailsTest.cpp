@@ -45,6 +45,9 @@ protected:
         settings.timeoutSeconds = 20;
         settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio"),
                                      QStringLiteral("127.0.0.1"), smtp.port(), MailTlsMode::None, QString()});
+        settings.accounts.push_back({QStringLiteral("mario@example.it"), QStringLiteral("Mario"),
+                                     QStringLiteral("127.0.0.1"), smtp.port(), MailTlsMode::None, QString()});
+        db.host.mailAddress = QStringLiteral("mario@example.it");
         secrets = std::make_unique<FileSecretStore>(secretsDir.path());
         mailer = std::make_unique<Mailer>(settings, *secrets);
         report = reports::CreateReportObject(db.connection(), QString(), mailer.get(), nullptr);
@@ -108,7 +111,10 @@ TEST_P(ReminderMails, OneLetterPerClientRecordedOnlyWhenTheServerTookIt) {
     EXPECT_EQ(prompts.asked()[3].text, QStringLiteral("Impossibile inviare il messaggio al cliente Neri: "
                                                       "Studio/Associato !\r\nProseguire con gli invii successivi?"));
 
-    // Rossi, then Verdi: each letter lists only that client's instalments.
+    // Rossi, then Verdi, from the user's own address: each letter lists only
+    // that client's instalments.
+    EXPECT_EQ(message(1).value("mail_from").toString(), QStringLiteral("mario@example.it"));
+    EXPECT_EQ(message(2).value("mail_from").toString(), QStringLiteral("mario@example.it"));
     EXPECT_EQ(message(1).value("rcpt_tos").toArray(), QJsonArray({"rossi@example.test"}));
     EXPECT_EQ(message(1).value("subject").toString(), QStringLiteral("Sollecito pagamenti"));
     EXPECT_EQ(message(2).value("rcpt_tos").toArray(), QJsonArray({"verdi@example.test"}));

@@ -23,8 +23,10 @@ public:
     db::Connection* CompanyConnection() override { return company; }
     bool RunCommand(const QString& key) override { return run ? run(key) : false; }
     reports::cReport* ReportObject() override { return report; }
+    QString UserMailAddress() override { return mailAddress; }
 
     QString level;
+    QString mailAddress;
     db::Connection* company = nullptr;
     std::function<bool(const QString&)> run;
     reports::cReport* report = nullptr;

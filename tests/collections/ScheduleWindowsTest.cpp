@@ -2,12 +2,20 @@
 // the program's dispatcher: pages, filters, totals, popup actions, the
 // selection of visible rows, the editor's locks and saves.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <map>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "CollectionsCommands.h"
@@ -18,8 +26,11 @@
 #include "db/LookupConnection.h"
 #include "dispatch/Dispatcher.h"
 #include "grid/DataGrid.h"
+#include "menus/ImageList.h"
+#include "menus/PopupHost.h"
 #include "schedule/ScheduleRows.h"
 #include "support/PdfText.h"
+#include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "windows/frmPrint.h"
 #include "windows/frmScadRata.h"
@@ -186,7 +197,7 @@ TEST_P(ScheduleWindows, PopupActionsGoThroughTheKeysAndReload) {
     // Over 60 days at 15 June: the suspended one (not ticked) and the March one.
     EXPECT_EQ(shownIds(w.remindersGrid()), (std::vector<long long>{ids[4], ids[0], ids[2]}));
     std::vector<PopupItem> items = w.PopupItems();
-    const QString remind = items.at(4).key;
+    const QString remind = items.at(6).key;
     EXPECT_EQ(remind, QStringLiteral("contab\\scadenzeexec\\SOLLECITA\\%1,%2").arg(ids[0]).arg(ids[2]));
     prompts.answer(PromptAnswer::Yes);
     w.RunPopupKey(remind);
@@ -200,6 +211,115 @@ TEST_P(ScheduleWindows, PopupActionsGoThroughTheKeysAndReload) {
     EXPECT_TRUE(w.VisibleSelection().empty());
     w.RunPopupKey(QStringLiteral("selezionatutti"));
     EXPECT_EQ(w.VisibleSelection().size(), 3u);
+}
+
+TEST_P(ScheduleWindows, OverdueDotsAtTheClockAndTheHiddenAdministrator) {
+    const long long notYetDue = db.add({5, 1, QDate(2026, 7, 1), "10", "000002"});
+    const long long monthLate = db.add({6, 1, QDate(2026, 5, 16), "10", "000002"});  // 30 days at 15 June
+    ImageList images;
+    std::map<QString, QIcon> dots;
+    for (const auto& [key, colour] : {std::pair{"dot-green", Qt::green}, {"dot-yellow", Qt::yellow}, {"dot-red", Qt::red}}) {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(colour);
+        dots[QString::fromLatin1(key)] = QIcon(pixmap);
+        images.add(QString::fromLatin1(key), dots[QString::fromLatin1(key)]);
+    }
+    SetPopupHost(nullptr, &images);
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    SetPopupHost(nullptr, nullptr);
+    frmScadView& w = view();
+    const std::map<long long, QString> expected = {
+        {ids[0], "dot-red"},    {ids[1], "dot-yellow"},   {ids[2], "dot-red"},
+        {ids[4], "dot-red"},    {notYetDue, "dot-green"}, {monthLate, "dot-yellow"},
+    };
+    for (DataGrid* grid : {&w.scheduleGrid(), &w.remindersGrid()}) {
+        if (grid == &w.remindersGrid()) w.ShowPage(QStringLiteral("solleciti"));
+        const int id = grid->column(QStringLiteral("IDRata"))->dbIndex;
+        const int dot = grid->columnPosition(QStringLiteral("scaduta"));
+        int seen = 0;
+        for (int r = 0; r < grid->displayRowCount(); ++r) {
+            const long long rata = grid->arrayValue(grid->rowDataIndex(r), id).toInt();
+            SCOPED_TRACE(rata);
+            const QString picture = grid->cellPicture(r, dot);
+            EXPECT_EQ(picture, expected.at(rata));
+            const QModelIndex cell = grid->model()->index(r, dot);
+            EXPECT_TRUE(grid->model()->data(cell, Qt::DisplayRole).toString().isEmpty());
+            EXPECT_EQ(grid->model()->data(cell, Qt::DecorationRole).value<QIcon>().cacheKey(),
+                      dots.at(picture).cacheKey());
+            ++seen;
+        }
+        EXPECT_EQ(seen, grid == &w.scheduleGrid() ? 6 : 3);  // over 60 days on the reminders page
+    }
+
+    // The administrator is kept on the reminders page but never shown.
+    db.connection().execute(QStringLiteral(
+        "INSERT INTO Anagrafiche (TipoAnag, CodAnag, RagSoc) VALUES ('A', 'AM01', 'Condominio Aurora')"));
+    QWidget* admin = w.control(QStringLiteral("txt(4)"));
+    ASSERT_TRUE(admin);
+    EXPECT_TRUE(admin->isHidden());
+    EXPECT_FALSE(admin->isEnabled());
+    EXPECT_TRUE(w.control(QStringLiteral("pnl(4)"))->isHidden());
+    for (QLabel* label : w.findChildren<QLabel*>())
+        if (label->buddy() == admin) EXPECT_TRUE(label->isHidden());
+    w.setText(QStringLiteral("txt(4)"), QStringLiteral("am01"));
+    int error = 0;
+    w.Lookup(admin, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(w.text(QStringLiteral("txt(4)")), QStringLiteral("AM01"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(4)")), QStringLiteral("Condominio Aurora"));
+}
+
+TEST_P(ScheduleWindows, GridPopupOffersTheStandardEntriesAndFiltersThroughThem) {
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    DataGrid& grid = w.scheduleGrid();
+    const auto entry = [](const std::vector<test::ShownPopupEntry>& shown, const char* key) {
+        for (const test::ShownPopupEntry& e : shown)
+            if (e.name == QLatin1String(key)) return std::optional<test::ShownPopupEntry>(e);
+        return std::optional<test::ShownPopupEntry>();
+    };
+    const auto popup = [&] { emit grid.customContextMenuRequested(QPoint(1, 1)); };
+
+    // Two rows selected: the standard entries, "&Copia", the row entries off.
+    select(grid, {0, 2});
+    test::ScriptedPopups popups;
+    popups.dismiss();
+    popup();
+    ASSERT_EQ(popups.shown().size(), 1u);
+    const std::vector<test::ShownPopupEntry>& two = popups.shown()[0];
+    EXPECT_EQ(two.front().name, QStringLiteral("pop\\ordup"));
+    for (const char* key : {"pop\\orddown", "pop\\filtrosel", "pop\\X_filtrolike", "pop\\nofiltri", "pop\\copy"}) {
+        ASSERT_TRUE(entry(two, key)) << key;
+        EXPECT_TRUE(entry(two, key)->enabled) << key;
+    }
+    EXPECT_FALSE(entry(two, "pop\\cut"));
+    EXPECT_FALSE(entry(two, "pop\\paste"));
+    EXPECT_FALSE(entry(two, "apridoc")->enabled);
+    EXPECT_FALSE(entry(two, "archivi\\clienti\\000001")->enabled);
+    EXPECT_FALSE(entry(two, "selezionatutti"));
+
+    // One row, its client column current: "Filtro per" the typed code, then
+    // every filter dropped; the filtered totals follow.
+    const int code = grid.columnPosition(QStringLiteral("CodAnag"));
+    grid.clearSelection();
+    grid.setCurrentCell(2, code);
+    grid.selectionModel()->select(grid.model()->index(2, code), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    popups.type(QStringLiteral("pop\\X_filtrolike"), QStringLiteral("000002"));
+    popup();
+    ASSERT_EQ(popups.shown().size(), 2u);
+    EXPECT_TRUE(entry(popups.shown()[1], "apridoc")->enabled);
+    EXPECT_TRUE(entry(popups.shown()[1], "archivi\\clienti\\000002")->enabled);
+    EXPECT_EQ(shownIds(grid), (std::vector<long long>{ids[4], ids[2]}));
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("120,00"));
+    EXPECT_EQ(w.totalText(0, 0), QStringLiteral("320,50"));
+    EXPECT_FALSE(w.filterText().isEmpty());
+
+    popups.choose(QStringLiteral("pop\\nofiltri"));
+    popup();
+    EXPECT_EQ(shownIds(grid).size(), 4u);
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("320,50"));
+    EXPECT_TRUE(w.filterText().isEmpty());
+    EXPECT_EQ(popups.pending(), 0);
 }
 
 TEST_P(ScheduleWindows, EditorLocksByStateAndRights) {
@@ -263,6 +383,60 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
 }
 
 VELMARP_ON_BOTH_ENGINES(ScheduleWindows);
+
+// On a real X display (the test command runs the "OnScreen" cases under
+// Xvfb, elsewhere they are skipped): in the editor Enter moves on like Tab,
+// and F8 on the due date opens the calendar, whose chosen day fills the date
+// and moves on.
+class ScheduleEditorKeys : public ScheduleWindows {
+protected:
+    static bool waitFor(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    }
+    static void press(QWidget* target, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_P(ScheduleEditorKeys, EnterMovesOnAndF8OpensTheCalendarOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    withEditor(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(ids[0]), [&](frmScadRata& e) {
+        QWidget* due = e.control(QStringLiteral("txt(0)"));
+        QWidget* amount = e.control(QStringLiteral("txt(1)"));
+        e.activateWindow();
+        due->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == due; }));
+        press(due, Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == amount; }));
+        EXPECT_FALSE(e.changed());
+
+        due->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == due; }));
+        bool calendarShown = false;
+        QTimer::singleShot(0, [&] {
+            QCalendarWidget* calendar = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* c = top->findChild<QCalendarWidget*>(); c && c->isVisible()) calendar = c;
+            if (!calendar) return;
+            QWidget* popup = calendar->window();
+            calendarShown = calendar->isVisible() && calendar->selectedDate() == QDate(2026, 3, 1);
+            auto* days = calendar->findChild<QAbstractItemView*>();
+            if (days) press(days, Qt::Key_Right);  // the next day
+            press(popup, Qt::Key_Return);
+        });
+        press(due, Qt::Key_F8);
+        EXPECT_TRUE(calendarShown);
+        EXPECT_EQ(e.text(QStringLiteral("txt(0)")), QStringLiteral("02/03/2026"));
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == amount; }));
+        EXPECT_TRUE(e.changed());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, ScheduleEditorKeys, ::testing::Values(db::Engine::SQLite), test::EngineTestName);
 
 }  // namespace
 }  // namespace velmarp::collections

@@ -90,6 +90,9 @@ TEST(ShowPopupMenu, DisablePresetsCoverTheStandardEntriesOnly) {
         {"9;;1", true, true, sortFilter + QStringList{"pop\\nofiltri"} + clip + QStringList{"c\\due"}},
         {"", true, true, {}},
         {"1;", false, false, {"c\\uno"}},
+        {CustomEntriesDisableList({"", "1"}, true, true), true, true, {"c\\due"}},
+        {CustomEntriesDisableList({"1", ""}, true, false), true, false, {"c\\uno"}},
+        {CustomEntriesDisableList({"", "1"}, false, false), false, false, {"c\\due"}},
     };
     for (const Case& c : cases) {
         ScriptedPopups popups;
