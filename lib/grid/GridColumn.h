@@ -55,6 +55,8 @@ struct GridColumn {
     int sortMark = 0;  // 0 none, else the SortDirection
     int editKind = 0;
     std::vector<GridListEntry> valueList;  // EditValueList: the choices
+    QString style;         // the named style of its cells, under a row's own style
+    QString headingStyle;  // the named style whose font and colour its heading takes
 };
 
 // A named style; unset properties come from the parent style ("Normal" at the top).
