@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "CollectionInvoice.h"
 #include "context/FiscalYearContext.h"
 #include "menus/PopupBand.h"
 #include "register/RegisterGrids.h"
@@ -148,6 +149,35 @@ public:
     // true when they were deleted.
     virtual bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
         return false;
+    }
+
+    // Writes the demonstration company's documents with their due dates
+    // through the documents and due-date engines, inside the caller's
+    // transaction. Nothing by default.
+    virtual void SeedDemoDocuments(db::Connection& company, const QString& companyCode) {}
+
+    // The documents run, for the invoice made at collection. The source
+    // documents generation procedure `procedure` takes of the headers `ids`
+    // on `date`; a date the run refuses is answered in `refusal` with none.
+    // Throws on database errors. Nothing (std::nullopt) when no documents run
+    // is there.
+    virtual std::optional<std::vector<CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+        const QDateTime& date, QString* refusal) {
+        return std::nullopt;
+    }
+    // Makes the invoice of the request's lines inside the caller's
+    // transaction; throws (AppError, with the reason) when the run stopped or
+    // made nothing. Nothing (std::nullopt) when no documents run is there.
+    virtual std::optional<CollectionInvoice> GenerateCollectionInvoice(const documents::DocumentContext& context,
+                                                                      const CollectionInvoiceRequest& request) {
+        return std::nullopt;
+    }
+    // The services register's picker over a party's services to bill ("C" or
+    // "F" and its code): the IDs the user chose, in order; none when nothing
+    // was chosen or no picker is there.
+    virtual std::vector<long long> ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) {
+        return {};
     }
 
     // Recomputes the totals and VAT summary of a stored document of the open
