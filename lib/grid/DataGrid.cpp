@@ -61,12 +61,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: return int(AlignmentOf(col.alignment));
     case Qt::ForegroundRole:
         if (auto c = grid_.styleForeColor(grid_.rowStyle(dataRow))) return *c;
+        if (auto c = grid_.styleForeColor(col.style)) return *c;
         return {};
     case Qt::FontRole:
         if (auto f = grid_.styleFont(grid_.rowStyle(dataRow))) return *f;
+        if (auto f = grid_.styleFont(col.style)) return *f;
         return {};
     case Qt::BackgroundRole: {
         if (auto c = grid_.styleBackColor(grid_.rowStyle(dataRow))) return *c;
+        if (auto c = grid_.styleBackColor(col.style)) return *c;
         if (col.readOnly) return LockedBackColour;
         return {};
     }
@@ -90,7 +93,12 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= grid_.columnCount()) return {};
     if (role == Qt::DisplayRole) return grid_.columnAt(section).caption;
-    if (role == Qt::TextAlignmentRole) return int(AlignmentOf(grid_.columnAt(section).alignment));
+    const GridColumn& col = grid_.columnAt(section);
+    if (role == Qt::TextAlignmentRole) return int(AlignmentOf(col.alignment));
+    if (role == Qt::FontRole)
+        if (auto f = grid_.styleFont(col.headingStyle)) return *f;
+    if (role == Qt::ForegroundRole)
+        if (auto c = grid_.styleForeColor(col.headingStyle)) return *c;
     return {};
 }
 

@@ -64,6 +64,8 @@ struct GridColumn {
     int editKind = 0;
     std::vector<GridListEntry> valueList;  // EditValueList: the choices
     std::vector<GridPicture> pictures;     // pictures shown for some values
+    QString style;         // the named style of its cells, under a row's own style
+    QString headingStyle;  // the named style whose font and colour its heading takes
 };
 
 // A named style; unset properties come from the parent style ("Normal" at the top).

@@ -1,6 +1,7 @@
 #include "lists/Lista.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -56,6 +57,23 @@ Value CurrentValueOf(QWidget* ctl, int row, int col) {
     return forms::ControlValue(ctl);
 }
 
+// A source of the old "a|b" form, never converted; a statement may hold "|"
+// (the concatenation operator) and is read as it stands.
+bool IsUnconvertedSource(const QString& source) {
+    return source.contains(QLatin1Char('|')) &&
+           !source.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+// The window whose fields take the chosen row: the data window holding the
+// control, else the child window of the main window it sits in (other child
+// windows may name their fields alike), else its top-level window.
+QWidget* TargetWindow(QWidget* ctl) {
+    if (QWidget* form = forms::OwningForm(ctl)) return form;
+    for (QWidget* w = ctl; w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget())) return w;
+    return ctl->window();
+}
+
 class ListBusy {
 public:
     ListBusy() {
@@ -93,7 +111,7 @@ bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName,
     ListBusy busy;
     try {
         frmList2 list(ctl->window());
-        if (recordSource.contains(QLatin1Char('|'))) {
+        if (IsUnconvertedSource(recordSource)) {
             ShowMessage(QStringLiteral("DA CONVERTIRE"), ListTitle, PromptIcon::Information);
         } else {
             db::Connection* connection = CurrentSession().company ? CurrentSession().company : db::LookupConnection();
@@ -106,7 +124,7 @@ bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName,
         if (!browseField.isEmpty()) list.BrowseField = browseField;
         if (!list.ShowList() || fieldsName.trimmed().isEmpty() || ctlsName.trimmed().isEmpty()) return false;
 
-        QWidget* window = forms::OwningForm(ctl) ? forms::OwningForm(ctl) : ctl->window();
+        QWidget* window = TargetWindow(ctl);
         const QStringList fields = fieldsName.split(QLatin1Char(','));
         const QStringList targets = ctlsName.split(QLatin1Char(','));
         // A choice that did not land everywhere it should is no choice made.

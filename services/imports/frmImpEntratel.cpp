@@ -16,18 +16,22 @@
 #include <algorithm>
 
 #include "ProgramHost.h"
+#include "core/Clock.h"
 #include "core/FileDialogs.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
+#include "forms/FieldShorthand.h"
+#include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
 #include "imports/ChannelWorkTable.h"
+#include "imports/ImportFieldKeys.h"
 #include "imports/ImportWindowParts.h"
 #include "imports/ImportedServices.h"
 #include "menus/PopupMenus.h"
@@ -71,8 +75,14 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     kindList->setObjectName(QStringLiteral("cboKind"));
     for (const ChannelKindInfo& kind : ChannelKinds()) kindList->addItem(kind.listEntry, int(kind.kind));
     dateField = new QLineEdit(this);
-    dateField->setObjectName(QStringLiteral("txt(2)"));
+    forms::SetControlName(dateField, QStringLiteral("txt"), 2);
     dateField->setMaxLength(10);
+    WatchImportField(folderField);
+    WatchImportField(kindList);
+    WatchImportField(dateField);
+    connect(dateField, &QLineEdit::editingFinished, this, [this] {
+        if (const std::optional<QDate> date = competenceDate()) dateField->setText(forms::DateEntryText(*date));
+    });
     header->addWidget(new QLabel(QStringLiteral("Cartella dei files da analizzare"), this), 0, 0);
     header->addWidget(folderField, 0, 1);
     header->addWidget(browse, 0, 2);
@@ -127,13 +137,15 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     auto* options = new QGridLayout(pages_->page(2));
     for (int i = 0; i < 4; ++i) {
         serviceFields[i] = new QLineEdit(pages_->page(2));
-        serviceFields[i]->setObjectName(QStringLiteral("txt(%1)").arg(i == 0 ? 1 : i + 2));
+        forms::SetControlName(serviceFields[i], QStringLiteral("txt"), i == 0 ? 1 : i + 2);
         serviceFields[i]->setMaxLength(20);
         serviceNames[i] = new QLabel(pages_->page(2));
         options->addWidget(new QLabel(QString::fromLatin1(kServiceCaptions[i]), pages_->page(2)), i, 0);
         options->addWidget(serviceFields[i], i, 1);
         options->addWidget(serviceNames[i], i, 2);
         connect(serviceFields[i], &QLineEdit::editingFinished, this, [this, i] { checkServiceField(i); });
+        WatchImportField(serviceFields[i], [key = serviceFields[i]->objectName()] { return ServicesByKindList(key); },
+                         [this, i] { checkServiceField(i); });
     }
     options->setRowStretch(4, 1);
     right->addWidget(pages_->stack(), 1);
@@ -207,13 +219,7 @@ bool frmImpEntratel::checkServiceField(int index) {
 }
 
 std::optional<QDate> frmImpEntratel::competenceDate() const {
-    const QString text = dateField->text().trimmed();
-    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "ddMMyyyy", "dd/MM/yy", "d/M/yy"}) {
-        QDate date = QDate::fromString(text, QString::fromLatin1(format));
-        if (date.isValid() && date.year() < 1930) date = date.addYears(100);
-        if (date.isValid()) return date;
-    }
-    return std::nullopt;
+    return forms::ReadDateEntry(dateField->text(), Today());
 }
 
 bool frmImpEntratel::DataOK(int mode) {
@@ -223,7 +229,7 @@ bool frmImpEntratel::DataOK(int mode) {
         dateField->setFocus();
         return false;
     }
-    dateField->setText(date->toString(QStringLiteral("dd/MM/yyyy")));
+    dateField->setText(forms::DateEntryText(*date));
     bool ok = true;
     if (folderField->text().trimmed().isEmpty() || !QDir(folderField->text().trimmed()).exists()) {
         ShowMessage(QStringLiteral("E' necessario specificare una cartella di importazione valida!"), kCaption,

@@ -18,11 +18,13 @@
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
+#include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
+#include "imports/ImportFieldKeys.h"
 #include "imports/ImportWindowParts.h"
 #include "menus/PopupMenus.h"
 #include "text/ValueFormat.h"
@@ -47,22 +49,28 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     auto* options = new QGroupBox(QStringLiteral("Opzioni"), this);
     auto* fields = new QGridLayout(options);
     clientField = new QLineEdit(options);
-    clientField->setObjectName(QStringLiteral("txt(0)"));
+    forms::SetControlName(clientField, QStringLiteral("txt"), 0);
     clientField->setMaxLength(16);
     clientField->setToolTip(
         QStringLiteral("Selezionare il cliente da elaborare o lasciare vuoto per elaborare tutti i clienti"));
+    auto* pick = new QPushButton(QStringLiteral("..."), options);
+    pick->setObjectName(QStringLiteral("cmdPick"));
+    pick->setFocusPolicy(Qt::NoFocus);
     clientName = new QLabel(options);
     monthList = new QComboBox(options);
-    monthList->setObjectName(QStringLiteral("cbo(0)"));
+    forms::SetControlName(monthList, QStringLiteral("cbo"), 0);
     monthList->setToolTip(QStringLiteral("Selezionare il mese di generazione servizi"));
     for (int m = 1; m <= 12; ++m) monthList->addItem(FormatAsText(Value(QDate(2000, m, 1)), QStringLiteral("mmmm")), m);
     yearField = new QLineEdit(options);
-    yearField->setObjectName(QStringLiteral("txt(1)"));
+    forms::SetControlName(yearField, QStringLiteral("txt"), 1);
     yearField->setMaxLength(4);
     yearField->setToolTip(QStringLiteral("Specificare l'anno di generazione servizi"));
     periodBox = new QCheckBox(QStringLiteral("Aggiungi riferimento periodo alla descrizione"), options);
     fields->addWidget(new QLabel(QStringLiteral("Cliente"), options), 0, 0);
-    fields->addWidget(clientField, 0, 1);
+    auto* client = new QHBoxLayout;
+    client->addWidget(clientField);
+    client->addWidget(pick);
+    fields->addLayout(client, 0, 1);
     fields->addWidget(clientName, 0, 2, 1, 2);
     fields->addWidget(new QLabel(QStringLiteral("Mese"), options), 1, 0);
     fields->addWidget(monthList, 1, 1);
@@ -116,6 +124,11 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     connect(actions, &QPushButton::clicked, this, &frmServiziAuto::showActions);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(clientField, &QLineEdit::editingFinished, this, [this] { checkClient(); });
+    const auto clients = [] { return ClientsList(QStringLiteral("txt(0)")); };
+    const auto chosen = [this] { checkClient(); };
+    WatchImportField(clientField, clients, chosen);
+    connect(pick, &QPushButton::clicked, this, [this, clients, chosen] { OpenImportFieldList(clientField, clients(), chosen); });
+    for (QWidget* hinted : std::initializer_list<QWidget*>{monthList, yearField, show}) WatchImportField(hinted);
     IsLoaded = true;
     Clear();
 }

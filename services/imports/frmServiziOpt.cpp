@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QColor>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +21,11 @@
 #include "core/Prompt.h"
 #include "errors/ErrorReporter.h"
 #include "files/ProgramFolders.h"
+#include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "imports/ImportFieldKeys.h"
 #include "imports/ImportWindowParts.h"
 
 namespace velmarp::services {
@@ -29,6 +33,10 @@ namespace velmarp::services {
 namespace {
 
 const QString kCaption = QStringLiteral("Servizi - Utilità e opzioni");
+// The preview: the columns before the items on grey, a mapped column's heading in bold.
+const QString kGreyStyle = QStringLiteral("fixed");
+const QString kMappedStyle = QStringLiteral("mapped");
+constexpr int kGreyColumns = 4;
 
 }  // namespace
 
@@ -45,13 +53,13 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     auto* layout = new QGridLayout(page);
 
     fileField = new QLineEdit(page);
-    fileField->setObjectName(QStringLiteral("txt(5)"));
+    forms::SetControlName(fileField, QStringLiteral("txt"), 5);
     auto* open = new QPushButton(QStringLiteral("Apri file..."), page);
     open->setObjectName(open->text());
     auto* preview = new QPushButton(QStringLiteral("Aggiorna anteprima file"), page);
     preview->setObjectName(preview->text());
     startLineField = new QLineEdit(page);
-    startLineField->setObjectName(QStringLiteral("txt(13)"));
+    forms::SetControlName(startLineField, QStringLiteral("txt"), 13);
     yearField = new QLineEdit(page);
     yearField->setObjectName(QStringLiteral("txtAnno"));
     yearField->setMaxLength(4);
@@ -68,15 +76,18 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     grid->setObjectName(QStringLiteral("grd"));
     grid->setMinimumHeight(260);
     InitSGrid(*grid);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->addStyle(kGreyStyle).backColor = QColor(Qt::lightGray);
+    grid->addStyle(kMappedStyle).bold = true;
     layout->addWidget(grid, 2, 0, 1, 5);
 
     columnList = new QComboBox(page);
-    columnList->setObjectName(QStringLiteral("cbo(5)"));
+    forms::SetControlName(columnList, QStringLiteral("cbo"), 5);
     serviceField = new QLineEdit(page);
-    serviceField->setObjectName(QStringLiteral("txt(0)"));
+    forms::SetControlName(serviceField, QStringLiteral("txt"), 0);
     serviceField->setMaxLength(20);
     serviceName = new QLabel(page);
-    serviceName->setObjectName(QStringLiteral("pnl(0)"));
+    forms::SetControlName(serviceName, QStringLiteral("pnl"), 0);
     associateButton = new QPushButton(QStringLiteral("Associa"), page);
     associateButton->setObjectName(associateButton->text());
     layout->addWidget(new QLabel(QStringLiteral("Associa la colonna"), page), 3, 0);
@@ -106,6 +117,9 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     connect(preview, &QPushButton::clicked, this, &frmServiziOpt::refreshPreview);
     connect(associateButton, &QPushButton::clicked, this, &frmServiziOpt::associate);
     connect(serviceField, &QLineEdit::editingFinished, this, [this] { checkServiceField(); });
+    WatchImportField(serviceField, [] { return CatalogueList(QStringLiteral("txt(0)")); }, [this] { checkServiceField(); });
+    for (QWidget* field : std::initializer_list<QWidget*>{fileField, startLineField, yearField, columnList})
+        WatchImportField(field);
     connect(columnList, &QComboBox::activated, this, [this](int index) { selectColumn(index + 1); });
     connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { selectColumn(index.column() + 1); });
     connect(confirm, &QPushButton::clicked, this, [this] {
@@ -148,6 +162,7 @@ void frmServiziOpt::refreshPreview() {
     columnList->clear();
     for (int i = 0; i < file_.columns.size(); ++i) {
         AddImportColumn(*grid, QStringLiteral("<colonna %1>").arg(i), file_.columns[i], 1200, i);
+        if (i < kGreyColumns) grid->columnAt(i).style = kGreyStyle;
         columnList->addItem(file_.columns[i]);
     }
     grid->applyColumnLayout();
@@ -167,12 +182,8 @@ void frmServiziOpt::refreshPreview() {
 }
 
 void frmServiziOpt::showMapping() {
-    for (int i = 0; i < grid->columnCount(); ++i) {
-        const auto found = mapping_.find(i + 1);
-        GridColumn& column = grid->columnAt(i);
-        column.caption = found == mapping_.end() ? file_.columns.value(i)
-                                                 : file_.columns.value(i) + QStringLiteral(" [") + found->second + ']';
-    }
+    for (int i = 0; i < grid->columnCount(); ++i)
+        grid->columnAt(i).headingStyle = mapping_.count(i + 1) ? kMappedStyle : QString();
     grid->refreshAll();
 }
 

@@ -13,17 +13,23 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "core/FixedDecimal.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/SessionServices.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
 #include "imports/frmImpEntratel.h"
 #include "imports/frmServiziAuto.h"
 #include "imports/frmServiziOpt.h"
+#include "lists/frmList2.h"
+#include "mainwindow/TaskPanel.h"
 #include "support/TestPaths.h"
 
 namespace velmarp::test {
@@ -77,6 +83,39 @@ protected:
         ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole));
     }
     QString lastShown() const { return prompter_.shown.isEmpty() ? QString() : prompter_.shown.last(); }
+    void press(QWidget* field, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(field, &event);
+    }
+    void focusIn(QWidget* field) {
+        QFocusEvent event(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(field, &event);
+    }
+};
+
+// Plays the user in the lookup lists: notes each list's title and columns,
+// then chooses the row whose first column is `choose` (nothing when empty).
+class ListChooser {
+public:
+    QStringList titles;
+    QStringList columns;
+    QString choose;
+    ListChooser()
+        : runner_([this](QDialog& d) {
+              auto* list = dynamic_cast<frmList2*>(&d);
+              if (!list) return 0;
+              titles << list->windowTitle();
+              columns.clear();
+              for (int c = 0; c < list->grid()->columnCount(); ++c) columns << list->grid()->columnAt(c).caption;
+              if (choose.isEmpty()) return 0;
+              for (int r = 0; r < list->grid()->dataRowCount(); ++r)
+                  if (list->grid()->cellText(r, 0) == choose) list->grid()->setCurrentCell(r, 0);
+              list->accept();
+              return list->OKSelected ? 1 : 0;
+          }) {}
+
+private:
+    ScopedModalRunner runner_;
 };
 
 TEST_P(ServicesImportWindows, PeriodicServicesAreProposedCheckedAndRegistered) {
@@ -216,6 +255,118 @@ TEST_P(ServicesImportWindows, PayrollIsCheckedImportedAndItsLogShown) {
     EXPECT_EQ(company().query("SELECT Data FROM Servizi WHERE Codice = 'IMP2'").dateTime("Data").date(), QDate(2025, 12, 31));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("CLIENTE IMP1-ROSSI SRL\r\n"));
+}
+
+// The list key on the client field (or its pick button) lists the clients; the
+// choice lands in this window even when another open window names a field alike.
+TEST_P(ServicesImportWindows, TheListKeyAndTheHintsOfThePeriodicServicesWindow) {
+    auto* other = open<services::frmServiziOpt>("zaru\\utilita");
+    ASSERT_TRUE(other);
+    auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
+    ASSERT_TRUE(form);
+    ListChooser lists;
+    lists.choose = "IMP1";
+    press(form->clientField, Qt::Key_F8);
+    EXPECT_EQ(lists.titles, QStringList{"Clienti"});
+    EXPECT_EQ(form->clientField->text(), "IMP1");
+    EXPECT_EQ(form->clientName->text(), "ROSSI SRL");
+    EXPECT_TRUE(other->serviceField->text().isEmpty());
+    EXPECT_NE(form->focusWidget(), form->clientField) << "a choice moves on as Tab does";
+
+    lists.choose = "IMP2";
+    click(form, "cmdPick");
+    EXPECT_EQ(lists.titles.size(), 2);
+    EXPECT_EQ(form->clientName->text(), "BIANCHI LAURA");
+    lists.choose.clear();  // cancelled: the field keeps its client
+    press(form->clientField, Qt::Key_F8);
+    EXPECT_EQ(form->clientField->text(), "IMP2");
+
+    // Each field's tooltip is the task panel's hint while it has the focus; closing clears it.
+    focusIn(form->yearField);
+    EXPECT_EQ(window_.taskPanel()->hint(), "Specificare l'anno di generazione servizi");
+    focusIn(form->monthList);
+    EXPECT_EQ(window_.taskPanel()->hint(), "Selezionare il mese di generazione servizi");
+    focusIn(form->clientField);
+    EXPECT_EQ(window_.taskPanel()->hint(),
+              "Selezionare il cliente da elaborare o lasciare vuoto per elaborare tutti i clienti");
+    focusIn(form->findChild<QPushButton*>("Visualizza i servizi da generare"));
+    EXPECT_EQ(window_.taskPanel()->hint(),
+              "Premere qui per visualizzare i servizi periodici che possono essere generati");
+    form->parentWidget()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_.taskPanel()->hint(), "...");
+}
+
+// The competence date takes the date shorthands; the service fields list the
+// catalogue with kind and price, and the chosen service is described.
+TEST_P(ServicesImportWindows, TheChannelWindowsDateShorthandsAndServiceLists) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(FixturesDir() + "/channel/good/bom.NSP", folder.filePath("bom.NSP")));
+    auto* form = open<services::frmImpEntratel>("zaru\\importentratel");
+    ASSERT_TRUE(form);
+    form->folderField->setText(folder.path());
+    for (const auto& [typed, shown] : {std::pair{"3103", "31/03/2026"}, {"310325", "31/03/2025"},
+                                       {"1/2/2024", "01/02/2024"}, {"28022026", "28/02/2026"}}) {
+        form->dateField->setText(QString::fromLatin1(typed));
+        click(form, "&Verifica");
+        EXPECT_EQ(form->dateField->text(), QString::fromLatin1(shown)) << typed;
+        ASSERT_EQ(form->grid->dataRowCount(), 1) << typed;
+        EXPECT_EQ(form->grid->arrayValue(0, 11).toDateTime().date(), QDate::fromString(QString::fromLatin1(shown), "dd/MM/yyyy"));
+    }
+    form->dateField->setText("3102");  // no 31 February: refused, nothing carried into March
+    const qsizetype before = prompter_.shown.size();
+    click(form, "&Verifica");
+    EXPECT_EQ(prompter_.since(before), QStringList{"Data competenza: data non valida!"});
+
+    ListChooser lists;
+    lists.choose = "CONS";
+    pressF6(form);
+    form->serviceFields[2]->clear();
+    press(form->serviceFields[2], Qt::Key_F8);
+    EXPECT_EQ(lists.titles, QStringList{"Servizi"});
+    EXPECT_EQ(lists.columns.join(',').toLower(), "codice,descrizione,tipo,prezzo");
+    EXPECT_EQ(form->serviceFields[2]->text(), "CONS");
+    EXPECT_EQ(form->serviceNames[2]->text(), "Consulenza");
+    EXPECT_EQ(form->serviceFields[1]->objectName(), "txt(3)");
+}
+
+// The payroll preview: the first four columns on grey, a mapped column's
+// heading in bold; the service field lists the catalogue only where it can map.
+TEST_P(ServicesImportWindows, ThePayrollPreviewMarksItsColumnsAndListsServices) {
+    auto* form = open<services::frmServiziOpt>("zaru\\utilita");
+    ASSERT_TRUE(form);
+    company().execute("DELETE FROM Tabelle WHERE Cat = 'TSVN'");
+    form->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
+    click(form, "Aggiorna anteprima file");
+    ASSERT_EQ(form->grid->columnCount(), 8);
+    QAbstractItemModel& model = *form->grid->model();
+    const auto background = [&](int column) { return model.index(0, column).data(Qt::BackgroundRole).value<QColor>(); };
+    const auto bold = [&](int column) {
+        return model.headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>().bold();
+    };
+    for (int column = 0; column < 4; ++column) EXPECT_EQ(background(column), QColor(Qt::lightGray)) << column;
+    EXPECT_NE(background(4), QColor(Qt::lightGray));
+    EXPECT_NE(background(5), QColor(Qt::lightGray));
+    for (int column = 0; column < 8; ++column) EXPECT_FALSE(bold(column)) << column;
+
+    ListChooser lists;
+    lists.choose = "CONS";
+    form->selectColumn(5);
+    press(form->serviceField, Qt::Key_F8);
+    EXPECT_TRUE(lists.titles.isEmpty()) << "columns 1 to 5 cannot be mapped";
+    form->selectColumn(7);
+    press(form->serviceField, Qt::Key_F8);
+    EXPECT_EQ(lists.titles, QStringList{"Servizi"});
+    EXPECT_EQ(form->serviceField->text(), "CONS");
+    EXPECT_EQ(form->findChild<QLabel*>("pnl(0)")->text(), "Consulenza");
+    click(form, "Associa");
+    EXPECT_TRUE(bold(6));
+    EXPECT_FALSE(bold(5));
+    EXPECT_EQ(model.headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), "Assunzioni");
+    // The mapping comes back, bold, with the next preview.
+    click(form, "Aggiorna anteprima file");
+    EXPECT_TRUE(bold(6));
+    EXPECT_EQ(model.headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), "Assunzioni");
 }
 
 // On a 1366x768 screen each window fits the window area with its buttons in view.

@@ -193,6 +193,14 @@ TEST_F(LookupList, ListaWritesTheChosenRowIntoTheTargetsAndGuardsItsCases) {
     EXPECT_EQ(lists, 3) << "the list opens empty";
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].text, "DA CONVERTIRE");
+
+    // A statement concatenating with "||" is read as it stands.
+    confirm = true;
+    choose = "c2";
+    EXPECT_TRUE(Lista(name, "SELECT Codice, Nome || '!' AS Nome FROM Clienti ORDER BY Codice", "Nome", "txtNome", -1,
+                      -1, "", "codice"));
+    EXPECT_EQ(name->text(), "rossi anna!");
+    EXPECT_EQ(prompter.asked().size(), 1u);
     forms::SetFieldListOpener({});
 }
 
