@@ -4,6 +4,8 @@
 
 #include "CollectionsCommands.h"
 #include "DocumentCommands.h"
+#include "PrintCommands.h"
+#include "prints/PrintContext.h"
 #include "RegistryCommands.h"
 #include "ServicesCommands.h"
 #include "WithholdingCommands.h"
@@ -106,12 +108,15 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterCollectionsCommands(shell.dispatcher());
     RegisterWithholdingCommands(shell.dispatcher(), shell.window());
     RegisterServicesImportCommands(shell.dispatcher(), shell.window());
+    RegisterPrintCommands(shell.dispatcher(), shell.window());
+    InstallPrintContext(session);
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);
 }
 
 ProgramWiring::~ProgramWiring() {
+    reports::SetPrintContextProvider({});
     forms::SetFormHookHandler(nullptr);
     host::SetProgramHost(nullptr);
 }

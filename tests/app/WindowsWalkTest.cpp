@@ -16,7 +16,8 @@ namespace {
 const char* const kWindowKeys[] = {
     "documenti\\nota",     "archivi\\clienti\\000001", "archivi\\dest\\c\\000001", "tabelle\\generali",
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
-    "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",
+    "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",          "vendite\\docprt",
+    "zaru\\docprtprof",
 };
 
 class WindowsWalk : public ProgramSession {
