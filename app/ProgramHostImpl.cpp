@@ -5,6 +5,8 @@
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
 #include "call/cReport.h"
+#include "calc/Currencies.h"
+#include "calc/StoredDocumentCalc.h"
 #include "cFTEL.h"
 #include "context/ConfigContabile.h"
 #include "duedates/DueDateDeletion.h"
@@ -110,6 +112,26 @@ bool ProgramHostImpl::ConfermaRigenerazioneScadenze(const documents::DocumentCon
 
 bool ProgramHostImpl::DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
     return collections::DeleteScadenze(context, esercizio, numRegMag);
+}
+
+bool ProgramHostImpl::RecalcDocTotals(int esercizio, long long numero) {
+    db::Connection* company = CompanyConnection();
+    if (!company) return false;
+    cApplication& app = session_.app();
+    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC,
+                                             app.context().CodValuta.isEmpty() ? QStringLiteral("EUR")
+                                                                               : app.context().CodValuta,
+                                             app.context().Esercizio};
+    Money total;
+    return documents::RecalcDocTotals(context, esercizio, numero, total) == 0;
+}
+
+std::optional<std::pair<QString, int>> ProgramHostImpl::GetCurrencyFormat(const QString& code) {
+    db::Connection* company = CompanyConnection();
+    if (!company) return std::nullopt;
+    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC};
+    const documents::CurrencyFormat format = documents::GetCurrencyFormat(context, code);
+    return std::pair{format.format, format.decimals};
 }
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {

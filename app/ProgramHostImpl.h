@@ -42,6 +42,8 @@ public:
     bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio,
                                        long long numRegMag) override;
     bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) override;
+    bool RecalcDocTotals(int esercizio, long long numero) override;
+    std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
 
 private:

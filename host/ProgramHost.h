@@ -135,6 +135,14 @@ public:
         return false;
     }
 
+    // Recomputes the totals and VAT summary of a stored document of the open
+    // company inside the caller's transaction, throwing to stop the caller's
+    // operation; false when no documents engine is there.
+    virtual bool RecalcDocTotals(int esercizio, long long numero) { return false; }
+    // The amount format of a currency and its decimals; nothing when no
+    // documents engine is there.
+    virtual std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) { return std::nullopt; }
+
     // --- Extension hooks ---
     // Broadcasts the event (name and arguments) to the loaded components in
     // load order until one answers 0; NoExtensionAnswered when none did. A

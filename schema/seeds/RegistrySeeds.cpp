@@ -7,6 +7,7 @@
 #include "core/LocalDateTime.h"
 #include "core/Value.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 
 namespace velmarp::schema {
 
@@ -62,18 +63,16 @@ void SeedDemoRegistries(db::Connection& company) {
     // The own list of client 000001: its fee services, the first recurring
     // monthly from the start of the year, and its expense services.
     const int year = Today().year();
-    int row = 0;
-    company.forEachRow(
-        QStringLiteral("SELECT CodArt, PrezzoStd FROM Articoli WHERE TipoZaru IN (0, 1) ORDER BY TipoZaru, CodArt"), {},
-        [&](const db::RowView& r) {
-            const bool recurring = row++ == 0;
-            company.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) "
-                                           "VALUES ('C.000001', ?, ?, ?, ?, ?)"),
-                            {r.value(0), r.value(1), recurring ? Value(Decimal8::fromInt(1)) : Value::null(),
-                             Value(recurring ? 1 : 0),
-                             recurring ? Value(LocalDateTime(QDate(year, 1, 1))) : Value::null()});
-            return true;
-        });
+    db::Recordset services = company.query(
+        QStringLiteral("SELECT CodArt, PrezzoStd FROM Articoli WHERE TipoZaru IN (0, 1) ORDER BY TipoZaru, CodArt"));
+    for (services.moveFirst(); !services.eof(); services.moveNext()) {
+        const bool recurring = services.position() == 0;
+        company.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) "
+                                       "VALUES ('C.000001', ?, ?, ?, ?, ?)"),
+                        {services.value(0), services.value(1), recurring ? Value(Decimal8::fromInt(1)) : Value::null(),
+                         Value(recurring ? 1 : 0),
+                         recurring ? Value(LocalDateTime(QDate(year, 1, 1))) : Value::null()});
+    }
 
     insertDestination(company, "000001", 1, "Rossi Mario - studio", "Via Nazionale, 80", "00184", "Roma", "RM", false,
                       true);

@@ -10,6 +10,7 @@
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/FeeSeeds.h"
+#include "seeds/GroupSeeds.h"
 #include "seeds/ImportSeeds.h"
 #include "seeds/MenuCatalogueSeed.h"
 #include "seeds/PartySeeds.h"
@@ -119,6 +120,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoFeeCodes(company);
+    schema::SeedDemoMerchandiseGroups(company);
     schema::SeedDemoRegistries(company);
     schema::SeedDemoWithholdingEntries(company);
     schema::SeedDemoImportSettings(company, code);

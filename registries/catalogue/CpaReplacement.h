@@ -1,0 +1,55 @@
+#pragma once
+// Replacing the C.P.A. service when the contribution's percentage changes:
+// the new C.P.A. service is created (its percentage the one typed, its VAT
+// codes and units those of the old one), the old one becomes a fee, and the
+// C.P.A. row of every open pro-forma document takes the new code with its
+// amount recomputed at the new percentage, the document's totals following.
+// A document with two or more rows of the old code is left as it is and
+// listed in the log. The whole replacement is one transaction; its log lines
+// are written only after it committed.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "catalogue/VatReplacement.h"
+#include "core/FixedDecimal.h"
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::registries {
+
+struct CpaReplacement {
+    QString oldCode;
+    QString newCode;
+    QString description;  // of the new service and of the rewritten rows
+    Decimal8 percent;
+};
+
+// The C.P.A. service the window proposes to replace (the first by code); nothing when none.
+std::optional<QString> CurrentCpaService(db::Connection& company);
+// The old description with every "2%" written "4%" (letter case ignored).
+QString ProposedCpaDescription(const QString& oldDescription);
+
+// Why the codes are refused; empty when they may be used.
+QString CpaCodesRefusal(db::Connection& company, const CpaReplacement& replacement);
+
+struct CpaReplacementCounts {
+    bool createsService = false;
+    long long documents = 0;  // documents whose C.P.A. row is rewritten
+    long long skipped = 0;    // documents with two or more old-code rows, left as they are
+};
+CpaReplacementCounts PreviewCpaReplacement(db::Connection& company, const CpaReplacement& replacement);
+QString CpaPreviewText(const CpaReplacement& replacement, const CpaReplacementCounts& counts);
+
+struct CpaReplacementRun {
+    bool done = false;  // false: the error was shown under "Aggiornamento dati" and nothing was changed
+    CpaReplacementCounts counts;
+    QStringList log;
+};
+CpaReplacementRun RunCpaReplacement(db::Connection& company, const CpaReplacement& replacement,
+                                    const DocumentRecalc& recalc);
+
+}  // namespace velmarp::registries

@@ -1,0 +1,98 @@
+#include "catalogue/PriceListUpdate.h"
+
+#include <vector>
+
+#include "catalogue/PriceMath.h"
+#include "core/Clock.h"
+#include "core/Value.h"
+#include "db/Connection.h"
+#include "db/OperationRunner.h"
+#include "db/Recordset.h"
+
+namespace velmarp::registries {
+
+namespace {
+
+struct PriceRow {
+    long long idRec;
+    Decimal8 price;
+};
+
+// The rows of the ticked clients' own lists (of the one service, when given), in IDRec order.
+void forEachSelectedRow(db::Connection& c, const PriceListUpdate& update,
+                        const std::function<void(const PriceRow&)>& onRow) {
+    QString sql = QStringLiteral("SELECT IDRec, Prezzo FROM Listini WHERE CodLis = ?");
+    if (!update.service.trimmed().isEmpty()) sql += QStringLiteral(" AND CodArt = ?");
+    sql += QStringLiteral(" ORDER BY IDRec");
+    for (const QString& client : update.clients) {
+        std::vector<Value> params{Value(QStringLiteral("C.") + client)};
+        if (!update.service.trimmed().isEmpty()) params.push_back(Value(update.service.trimmed().toUpper()));
+        c.forEachRow(sql, params, [&](const db::RowView& r) {
+            onRow({r.value(0).toInt(), r.value(1).isBlank() ? Decimal8() : r.value(1).toDecimal()});
+            return true;
+        });
+    }
+}
+
+}  // namespace
+
+db::Recordset OpenPriceListClients(db::Connection& company) {
+    const db::Dialect& d = company.dialect();
+    const QString list = d.concat({QStringLiteral("'C.'"), QStringLiteral("c.cmclcodcli")});
+    const QString type = d.concat({QStringLiteral("c.CodTipo"), QStringLiteral("' - '"), QStringLiteral("t.") + d.identifier(QStringLiteral("Desc"))});
+    return company.query(
+        QStringLiteral("SELECT c.cmclcodcli AS codcli, c.cmclragsoc AS ragsoc, CASE WHEN c.CodTipo IS NULL OR "
+                       "c.CodTipo = '' THEN '' ELSE %2 END AS tipologia, c.cmcllistinoadhoc, "
+                       "(SELECT COUNT(*) FROM Listini l WHERE l.CodLis = %1) AS vocilistino, "
+                       "(SELECT MAX(l.%3) FROM Listini l WHERE l.CodLis = %1) AS lastupdate "
+                       "FROM TbClient c LEFT JOIN qry_TabTC t ON t.Cod = c.CodTipo "
+                       "WHERE c.Stato = 0 ORDER BY c.cmclcodcli")
+            .arg(list, type, d.identifier(QStringLiteral("Time"))));
+}
+
+std::optional<Decimal8> ParseUpdatePercent(const QString& text) {
+    const QString t = text.trimmed();
+    const std::optional<Decimal8> p = t.isEmpty() ? Decimal8() : Decimal8::parseItalian(t);
+    if (!p || *p < Decimal8::fromInt(-100)) return std::nullopt;
+    return p;
+}
+
+std::optional<int> ParseUpdateDecimals(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok || n < 0 || n > 8) return std::nullopt;
+    return n;
+}
+
+long long CountPriceListRows(db::Connection& company, const PriceListUpdate& update) {
+    long long count = 0;
+    forEachSelectedRow(company, update, [&](const PriceRow&) { ++count; });
+    return count;
+}
+
+std::optional<long long> UpdatePriceLists(db::Connection& company, const PriceListUpdate& update,
+                                          const QString& userName) {
+    long long count = 0;
+    const bool done = db::RunOperation(company, QStringLiteral("Salvataggio dati"), [&] {
+        count = 0;
+        const QDateTime stamp = Now();
+        std::vector<PriceRow> rows;
+        forEachSelectedRow(company, update, [&](const PriceRow& row) { rows.push_back(row); });
+        const db::Dialect& d = company.dialect();
+        // One statement text for every row: prepared once, sent in batches on a server.
+        const QString sql = QStringLiteral("UPDATE Listini SET Prezzo = ?, %1 = ?, %2 = ? WHERE IDRec = ?")
+                                .arg(d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time")));
+        const Value user(userName.left(20));
+        for (const PriceRow& row : rows) {
+            company.executeDeferred(
+                sql, {Value(RaisedPrice(row.price, update.percent, update.decimals)), user, Value(stamp), Value(row.idRec)});
+            ++count;
+        }
+    });
+    if (!done) return std::nullopt;
+    return count;
+}
+
+}  // namespace velmarp::registries

@@ -1,0 +1,28 @@
+#pragma once
+// The text logs of the VAT and C.P.A. code replacements: "AGGTO_IVA." or
+// "AGGTO_CPA." followed by the run's date and time as YYMMDD_HHMM and
+// ".log", in the log folder. They are written after the run committed, from
+// the lines it collected, so a run rolled back leaves no log of changes; a
+// second run in the same minute appends to the same file.
+
+#include <QString>
+#include <QStringList>
+
+namespace velmarp::registries {
+
+inline const QString kVatLogPrefix = QStringLiteral("AGGTO_IVA");
+inline const QString kCpaLogPrefix = QStringLiteral("AGGTO_CPA");
+
+// The log's path in the folder (the program's log folder) for a run at the clock's now.
+QString ReplacementLogPath(const QString& folder, const QString& prefix);
+// Appends the lines to the log of the run; answers its path. Throws FileError.
+QString WriteReplacementLog(const QString& folder, const QString& prefix, const QStringList& lines);
+
+// The heading's and the sections' rule lines.
+QString LogStars();
+QString LogDashes();
+// "   Aggiornato documento " (or `lead`) and "TYPE SERIESNUMBER del dd/mm/yyyy".
+QString DocumentLogLine(const QString& lead, const QString& type, const QString& series, long long number,
+                        const QDateTime& date);
+
+}  // namespace velmarp::registries

@@ -1,0 +1,180 @@
+#include "catalogue/VatReplacement.h"
+
+#include <vector>
+
+#include "catalogue/PriceMath.h"
+#include "catalogue/ReplacementLog.h"
+#include "ProgramHost.h"
+#include "core/AppError.h"
+#include "core/Value.h"
+#include "db/Connection.h"
+#include "db/OperationRunner.h"
+#include "db/Recordset.h"
+
+namespace velmarp::registries {
+
+namespace {
+
+struct OpenProforma {
+    int esercizio;
+    long long numero;
+    QString type, series;
+    long long number;
+    QDateTime date;
+};
+
+// The open pro-forma documents holding a row of the code, by fiscal year and registration number.
+std::vector<OpenProforma> openProformas(db::Connection& c, const QString& code) {
+    std::vector<OpenProforma> docs;
+    c.forEachRow(QStringLiteral("SELECT t.Esercizio, t.Numero, t.TipoDoc, t.SerieDoc, t.NumDoc, t.DataDoc "
+                                "FROM MovMagTestata t INNER JOIN TipiDoc d ON d.Codice = t.TipoDoc "
+                                "WHERE d.Categoria = 'PF' AND t.Stato = 0 AND EXISTS (SELECT r.NumRiga FROM "
+                                "MovimentiMagazzino r WHERE r.Esercizio = t.Esercizio AND r.Numero = t.Numero AND "
+                                "r.CodIVA = ?) ORDER BY t.Esercizio, t.Numero"),
+                 {Value(code)}, [&](const db::RowView& r) {
+                     docs.push_back({int(r.value(0).toInt()), r.value(1).toInt(), r.value(2).toText(),
+                                     r.value(3).toText(), r.value(4).toInt(), r.value(5).toDateTime()});
+                     return true;
+                 });
+    return docs;
+}
+
+long long countOf(db::Connection& c, const QString& sql, const std::vector<Value>& params) {
+    return c.query(sql, params).value(0).toInt();
+}
+
+struct RowAmounts {
+    long long row;
+    Money taxable, convertedTaxable;
+};
+
+// The rows of the document that now hold the new code get their VAT and totals at the new rate.
+void recomputeRows(db::Connection& c, const OpenProforma& doc, const QString& code, Decimal8 rate) {
+    std::vector<RowAmounts> rows;
+    c.forEachRow(QStringLiteral("SELECT NumRiga, TotImp, c_TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND "
+                                "Numero = ? AND CodIVA = ? ORDER BY NumRiga"),
+                 {Value(doc.esercizio), Value(doc.numero), Value(code)}, [&](const db::RowView& r) {
+                     rows.push_back({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toMoney()});
+                     return true;
+                 });
+    for (const RowAmounts& r : rows) {
+        const Money tax = PercentOfAmount(r.taxable, rate);
+        const Money convertedTax = PercentOfAmount(r.convertedTaxable, rate);
+        c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET TotIVA = ?, TotRiga = ?, c_TotIva = ?, c_TotRiga = ? "
+                                 "WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?"),
+                  {Value(tax), Value(r.taxable + tax), Value(convertedTax), Value(r.convertedTaxable + convertedTax),
+                   Value(doc.esercizio), Value(doc.numero), Value(r.row)});
+    }
+}
+
+}  // namespace
+
+std::optional<Decimal8> ReadVatRate(db::Connection& company, const QString& code) {
+    const db::Recordset rs =
+        company.query(QStringLiteral("SELECT Aliquota FROM TabIVA WHERE Codice_IVA = ?"), {Value(code)});
+    if (rs.isEmpty() || rs.value(0).isBlank()) return std::nullopt;
+    return rs.value(0).tryDecimal();
+}
+
+bool AddDefaultVatCode(db::Connection& company) {
+    bool added = false;
+    db::RunOperation(company, QStringLiteral("Aggiornamento dati"), [&] {
+        added = false;
+        if (countOf(company, QStringLiteral("SELECT COUNT(*) FROM TabIVA WHERE Aliquota = ? OR Codice_IVA = '21'"),
+                    {Value(Decimal8::fromInt(21))}) > 0)
+            return;
+        company.execute(QStringLiteral("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('21', 'IVA 21%', ?)"),
+                        {Value(Decimal8::fromInt(21))});
+        added = true;
+    });
+    return added;
+}
+
+DocumentRecalc HostDocumentRecalc() {
+    return [](int esercizio, long long numero) {
+        if (!host::Host().RecalcDocTotals(esercizio, numero))
+            throw AppError(5, QStringLiteral("Impossibile ricalcolare i totali del documento %1/%2.")
+                                  .arg(esercizio)
+                                  .arg(numero));
+    };
+}
+
+VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatReplacement& r) {
+    VatReplacementCounts n;
+    const std::vector<Value> old{Value(r.oldCode)};
+    if (r.clients) n.clients = countOf(company, QStringLiteral("SELECT COUNT(*) FROM TbClient WHERE cmclcoivdf = ?"), old);
+    if (r.services) n.services = countOf(company, QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE CodIVAVen = ?"), old);
+    if (r.recorded)
+        n.recorded = countOf(company, QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 0 AND CodIVA = ?"), old);
+    if (r.proformas) n.documents = (long long)openProformas(company, r.oldCode).size();
+    return n;
+}
+
+QString VatPreviewText(const VatReplacement& r, const VatReplacementCounts& n) {
+    QStringList lines;
+    if (r.clients) lines << QStringLiteral("Clienti da aggiornare: %1").arg(n.clients);
+    if (r.services) lines << QStringLiteral("Servizi in anagrafica da aggiornare: %1").arg(n.services);
+    if (r.recorded) lines << QStringLiteral("Servizi registrati da aggiornare: %1").arg(n.recorded);
+    if (r.proformas) lines << QStringLiteral("Documenti proforma da aggiornare: %1").arg(n.documents);
+    return lines.join(QLatin1Char('\n'));
+}
+
+VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacement& r, const DocumentRecalc& recalc) {
+    VatReplacementRun run;
+    const std::optional<Decimal8> rate = ReadVatRate(company, r.newCode);
+    if (!rate) {
+        run.outcome = VatReplacementRun::NoRate;
+        return run;
+    }
+    const bool done = db::RunOperation(company, QStringLiteral("Aggiornamento dati"), [&] {
+        run.counts = {};
+        QStringList& log = run.log;
+        log = QStringList{LogStars(),
+                          QStringLiteral("        Sostituzione codice IVA ") + r.oldCode +
+                              QStringLiteral(" con il codice ") + r.newCode,
+                          LogStars()};
+        const std::vector<Value> change{Value(r.newCode), Value(r.oldCode)};
+        if (r.clients) {
+            log << QStringLiteral("Aggiornamento anagrafica clienti...");
+            run.counts.clients =
+                company.execute(QStringLiteral("UPDATE TbClient SET cmclcoivdf = ? WHERE cmclcoivdf = ?"), change);
+            log << QStringLiteral("Aggiornati %1 clienti.").arg(run.counts.clients) << LogDashes();
+        }
+        if (r.services) {
+            log << QStringLiteral("Aggiornamento anagrafica servizi...");
+            run.counts.services =
+                company.execute(QStringLiteral("UPDATE Articoli SET CodIVAVen = ? WHERE CodIVAVen = ?"), change);
+            company.execute(QStringLiteral("UPDATE Articoli SET CodIVAAcq = ? WHERE CodIVAAcq = ?"), change);
+            log << QStringLiteral("Aggiornate %1 anagrafiche servizi.").arg(run.counts.services) << LogDashes();
+        }
+        if (r.recorded) {
+            log << QStringLiteral("Aggiornamento servizi registrati...");
+            run.counts.recorded = company.execute(
+                QStringLiteral("UPDATE Servizi SET CodIVA = ?, Aliquota = ? WHERE Stato = 0 AND CodIVA = ?"),
+                {Value(r.newCode), Value(*rate), Value(r.oldCode)});
+            log << QStringLiteral("Aggiornati %1 servizi registrati (da fatturare).").arg(run.counts.recorded)
+                << LogDashes();
+        }
+        if (r.proformas) {
+            log << QStringLiteral("Aggiornamento documenti proforma");
+            for (const OpenProforma& doc : openProformas(company, r.oldCode)) {
+                const long long changed = company.execute(
+                    QStringLiteral("UPDATE MovimentiMagazzino SET CodIVA = ?, Aliquota = ? WHERE Esercizio = ? AND "
+                                   "Numero = ? AND CodIVA = ?"),
+                    {Value(r.newCode), Value(*rate), Value(doc.esercizio), Value(doc.numero), Value(r.oldCode)});
+                if (changed == 0) continue;
+                recomputeRows(company, doc, r.newCode, *rate);
+                recalc(doc.esercizio, doc.numero);
+                log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.type, doc.series, doc.number,
+                                       doc.date);
+                ++run.counts.documents;
+            }
+            log << QStringLiteral("Aggiornati %1 documenti.").arg(run.counts.documents) << LogDashes();
+        }
+    });
+    run.outcome = done ? VatReplacementRun::Done : VatReplacementRun::Failed;
+    if (!done) run.log.clear();
+    return run;
+}
+
+}  // namespace velmarp::registries
