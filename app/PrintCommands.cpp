@@ -8,10 +8,14 @@
 #include "call/cReport.h"
 #include "core/Clock.h"
 #include "dispatch/Dispatcher.h"
+#include "files/IniAccess.h"
 #include "mainwindow/frmMain.h"
 #include "print/DocPrint.h"
 #include "prints/PrintContext.h"
+#include "prints/frmPrtAnag.h"
+#include "prints/frmPrtArt.h"
 #include "prints/frmPrtDoc.h"
+#include "prints/frmStat.h"
 #include "session/Session.h"
 
 namespace velmarp {
@@ -27,6 +31,8 @@ reports::PrintContext PrintContextOf(Session& session) {
     p.connection = app.cnn.get();
     p.report = host::Host().ReportObject();
     p.idpc = s.IDPC.left(50);
+    p.userName = s.UserName;
+    p.discountedCostPrefix = IniRead(QStringLiteral("GENERALE"), QStringLiteral("CostoScontato"), s.IniFile).trimmed();
     p.companyCode = s.IDAzienda;
     p.reportsPath = s.ReportsPath;
     p.customCode = s.CodCustom;
@@ -87,6 +93,43 @@ void RegisterPrintCommands(Dispatcher& dispatcher, frmMain& window) {
     dispatcher.registerCommand(QStringLiteral("vendite"), QStringLiteral("docprt"), [&window](const Command& c) {
         return OpenDocPrint(window, c.key.part(2).toUpper(), c.key.part(3).toLongLong(), c.key.part(4).toLongLong());
     });
+    // A new statistics or commissions window for each command.
+    for (const int mode : {0, 1})
+        dispatcher.registerCommand(QStringLiteral("vendite"),
+                                   mode == 0 ? QStringLiteral("statistiche") : QStringLiteral("provvigioni"),
+                                   [&window, mode](const Command&) {
+                                       if (!host::Host().CompanyConnection()) return false;
+                                       auto* form = new reports::frmStat;
+                                       form->Mode = mode;
+                                       window.openChild(form, [form] { form->Init(); });
+                                       return true;
+                                   });
+    // The service catalogue print, one window brought forward when open.
+    dispatcher.registerCommand(QStringLiteral("magazzino"), QStringLiteral("prtarticoli"), [&window](const Command&) {
+        if (!host::Host().CompanyConnection()) return false;
+        if (reports::frmPrtArt* open = reports::frmPrtArt::instance()) {
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
+                frame->showNormal();
+                window.mdiArea()->setActiveSubWindow(frame);
+            }
+            return true;
+        }
+        auto* form = new reports::frmPrtArt;
+        window.openChild(form, [form] { form->Init(); });
+        return true;
+    });
+    // The registry prints, a new window for each command.
+    const std::pair<const char*, const char*> registries[] = {
+        {"stampaclienti", "C"}, {"stampafornitori", "F"}, {"stampaagenti", "A"}};
+    for (const auto& [view, mode] : registries)
+        dispatcher.registerCommand(QStringLiteral("archivi"), QString::fromLatin1(view),
+                                   [&window, mode = QString::fromLatin1(mode)](const Command&) {
+                                       if (!host::Host().CompanyConnection()) return false;
+                                       auto* form = new reports::frmPrtAnag;
+                                       form->Mode = mode;
+                                       window.openChild(form, [form] { form->Init(); });
+                                       return true;
+                                   });
     // The pro-forma notes still to be collected: the first pro-forma type by code.
     dispatcher.registerCommand(QStringLiteral("zaru"), QStringLiteral("docprtprof"), [&window](const Command&) {
         return OpenDocPrint(window, QString(), 0, 0, [](reports::frmPrtDoc& form) {

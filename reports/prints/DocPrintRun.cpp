@@ -17,18 +17,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("Stampa documenti");
 
-// Clears the status text however the print ends.
-struct StatusGuard {
-    const PrintContext& context;
-    ~StatusGuard() { context.status(QString()); }
-};
-
 }  // namespace
 
 bool PrintSelectedDocuments(const PrintContext& context, const DocSelection& selection, const QString& layout) {
     if (!context.connection || !context.report) return false;
     cReport& report = *context.report;
-    StatusGuard guard{context};
+    StatusCleared guard{context};
     report.Init();
     report.Title = kTitle;
     report.AllowPDF = false;
@@ -85,7 +79,7 @@ bool PrintDocumentList(const PrintContext& context, int printType, const DocSele
                        const QString& userTitle, const QString& typeDescription, QObject* window) {
     if (!context.connection || !context.report) return false;
     cReport& report = *context.report;
-    StatusGuard guard{context};
+    StatusCleared guard{context};
     std::optional<DocListType> list = DocListTypeOf(printType);
     int listType = printType;
     if (printType > 900) {

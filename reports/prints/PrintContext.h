@@ -21,6 +21,7 @@ struct PrintContext {
     db::Connection* connection = nullptr;    // the open company; nullptr: none
     cReport* report = nullptr;               // the company's report object
     QString idpc;                            // the workstation, at most 50 characters
+    QString userName;                        // the session's user, for the audit stamps
     QString companyCode;                     // the open company's code
     QString reportsPath;                     // the company's reports folder
     QString customCode;                      // the custom print code
@@ -46,6 +47,12 @@ struct PrintContext {
     void status(const QString& text) const {
         if (statusText) statusText(text);
     }
+};
+
+// Clears the status text however a print ends.
+struct StatusCleared {
+    const PrintContext& context;
+    ~StatusCleared() { context.status(QString()); }
 };
 
 // The session's print context; an empty one (no connection) when no provider

@@ -1,5 +1,6 @@
 #include "prints/frmPrtDoc.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -191,7 +192,7 @@ std::optional<long long> NumberOf(const QString& text) {
 
 frmPrtDoc* frmPrtDoc::instance() { return theWindow; }
 
-frmPrtDoc::frmPrtDoc(QWidget* parent) : FieldTableForm(Fields(), parent) {
+frmPrtDoc::frmPrtDoc(QWidget* parent) : PrintForm(Fields(), parent) {
     setObjectName(QStringLiteral("frmPrtDoc"));
     setWindowTitle(kCaption);
     auto* main = new QVBoxLayout(this);
@@ -284,7 +285,7 @@ void frmPrtDoc::Clear() {
     setLoading(true);
     for (const FieldSpec& f : fields())
         if (f.widget == FieldWidget::Text || f.widget == FieldWidget::Panel) setText(f.key, QString());
-    if (auto* check = control(QStringLiteral("chk(0)"))) SetControlText(check, QStringLiteral("0"));
+    if (auto* check = qobject_cast<QCheckBox*>(control(QStringLiteral("chk(0)")))) check->setChecked(false);
     combo(QStringLiteral("cbo(1)"))->setCurrentIndex(-1);
     combo(QStringLiteral("cbo(4)"))->setCurrentIndex(-1);
     combo(QStringLiteral("cboGG(1)"))->setCurrentIndex(-1);
@@ -486,38 +487,12 @@ void frmPrtDoc::ShowData() {
     if (self) unsetCursor();
 }
 
-void frmPrtDoc::browseField(QWidget* field) {
-    const QString key = ControlKey(field);
-    FieldList list;
-    if (key == QLatin1String("txt(54)")) {
-        const PrintContext context = CurrentPrintContext();
-        const QString group = text(QStringLiteral("txt(16)")).trimmed();
-        if (!context.connection) return;
-        list = {QStringLiteral("SELECT Linea AS Codice, DesLinea AS Descrizione FROM GruppiMerceologici WHERE "
-                               "Linea <> '' AND Gruppo = %1 ORDER BY Linea")
-                    .arg(context.connection->dialect().textLiteral(group)),
-                QStringLiteral("Codice"), {}, QStringLiteral("Gruppi merceologici - Linee"), QStringLiteral("Codice")};
-    } else {
-        const FieldSpec* spec = FindField(fields(), key);
-        if (!spec || !spec->list.isSet()) return;
-        list = spec->list;
-    }
-    if (OpenFieldList(field, list)) {
-        field->setFocus(Qt::OtherFocusReason);
-        focusNextChild();
-    }
+FieldList frmPrtDoc::listOf(const QString& key) {
+    if (key == QLatin1String("txt(54)"))
+        return GroupLinesList(CurrentPrintContext().connection, text(QStringLiteral("txt(16)")));
+    return PrintForm::listOf(key);
 }
 
-bool frmPrtDoc::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return FieldTableForm::eventFilter(watched, event);
-}
 
 void frmPrtDoc::closeEvent(QCloseEvent* event) {
     reportFiles_.clear();

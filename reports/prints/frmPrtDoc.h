@@ -5,7 +5,7 @@
 // listed (summary, detail, notice to the client, with withholding tax and
 // contribution, by client). One instance.
 
-#include "forms/FieldTableForm.h"
+#include "prints/PrintForm.h"
 #include "prints/DocSelection.h"
 
 class QComboBox;
@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace velmarp::reports {
 
-class frmPrtDoc : public forms::FieldTableForm {
+class frmPrtDoc : public PrintForm {
     Q_OBJECT
 public:
     explicit frmPrtDoc(QWidget* parent = nullptr);
@@ -48,8 +48,7 @@ public:
     static frmPrtDoc* instance();
 
 protected:
-    void browseField(QWidget* control) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    forms::FieldList listOf(const QString& key) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -19,6 +19,7 @@
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
+#include "seeds/StatisticsSeeds.h"
 #include "seeds/ShippedCodedRows.h"
 #include "seeds/WithholdingSeeds.h"
 #include "session/DatabaseLocation.h"
@@ -122,6 +123,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoFeeCodes(company);
     schema::SeedDemoMerchandiseGroups(company);
     schema::SeedDemoRegistries(company);
+    schema::SeedDemoStatistics(company, code);
     schema::SeedDemoWithholdingEntries(company);
     schema::SeedDemoImportSettings(company, code);
     tx.commit();

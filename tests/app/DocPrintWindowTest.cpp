@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "call/cReport.h"
@@ -133,14 +134,7 @@ TEST_P(DocPrintWindow, ConfirmPrintsTheSummaryListToPdf) {
     const QString pdf = out.filePath(QStringLiteral("elenco.pdf"));
     const qsizetype shown = prompter_.shown.size();
     {
-        ScopedModalRunner runner([&](QDialog& dialog) {
-            auto& print = dynamic_cast<reports::frmPrint&>(dialog);
-            print.chooseTile(3);
-            print.pdfPathField().setText(pdf);
-            print.openPdfBox().setChecked(false);
-            print.confirm();
-            return dialog.result();
-        });
+        const auto runner = AnswerPdf(pdf);
         w->confirmButton()->click();
     }
     EXPECT_TRUE(prompter_.since(shown).isEmpty()) << prompter_.since(shown).join('|').toStdString();
