@@ -11,6 +11,7 @@
 #include "files/IniAccess.h"
 #include "mainwindow/frmMain.h"
 #include "print/DocPrint.h"
+#include "prints/OpenInstalmentsPrint.h"
 #include "prints/PrintContext.h"
 #include "prints/frmPrtAnag.h"
 #include "prints/frmPrtArt.h"
@@ -116,6 +117,13 @@ void RegisterPrintCommands(Dispatcher& dispatcher, frmMain& window) {
         }
         auto* form = new reports::frmPrtArt;
         window.openChild(form, [form] { form->Init(); });
+        return true;
+    });
+    // The clients' open instalments: "...\rptincassiriepilogo" the totals, "...2" the detail.
+    dispatcher.registerCommand(QStringLiteral("zaru"), QStringLiteral("gestioneincassi"), [](const Command& c) {
+        const QString what = c.key.part(2);
+        if (what != QLatin1String("rptincassiriepilogo") && what != QLatin1String("rptincassiriepilogo2")) return false;
+        reports::StampaScadenziario(reports::CurrentPrintContext(), what.endsWith(QLatin1Char('2')) ? 1 : 0);
         return true;
     });
     // The registry prints, a new window for each command.
