@@ -108,7 +108,7 @@ QString orderOf(const StatFilter& f) {
     return order.join(QStringLiteral(", "));
 }
 
-QString fromOf(const StatFilter& f, bool headersOnly, const db::Dialect& d) {
+QString fromOf(const StatFilter& f, bool headersOnly, const db::Dialect& d, bool withParty = true) {
     const QString typologies = f.partyType.toUpper() == QLatin1Char('F') ? QStringLiteral("TF") : QStringLiteral("TC");
     QString from = QStringLiteral("MovMagTestata h");
     if (!headersOnly)
@@ -116,13 +116,15 @@ QString fromOf(const StatFilter& f, bool headersOnly, const db::Dialect& d) {
                                "LEFT JOIN Articoli ar ON ar.CodArt = r.Articolo");
     from += QStringLiteral(
                 " LEFT JOIN TabCauMagaz k ON k.Codice = h.Causale"
-                " LEFT JOIN qry_Anagrafiche a ON a.TipoControparte = h.TipoControparte AND a.Codice = h.Contropartita"
-                " AND a.Dest = 0"
                 " LEFT JOIN TabZone z ON z.Codice_Zona = h.CodZona"
-                " LEFT JOIN Tabelle tc ON tc.Cat = %1 AND tc.Cod = a.CodTipo"
                 " LEFT JOIN TbFornitori ag ON ag.cmfocodfor = h.CodAgente"
-                " LEFT JOIN TipiDoc t ON t.Codice = h.TipoDoc")
-                .arg(d.textLiteral(typologies));
+                " LEFT JOIN TipiDoc t ON t.Codice = h.TipoDoc");
+    if (withParty)
+        from += QStringLiteral(
+                    " LEFT JOIN qry_Anagrafiche a ON a.TipoControparte = h.TipoControparte AND a.Codice = h.Contropartita"
+                    " AND a.Dest = 0"
+                    " LEFT JOIN Tabelle tc ON tc.Cat = %1 AND tc.Cod = a.CodTipo")
+                    .arg(d.textLiteral(typologies));
     return from;
 }
 
@@ -152,6 +154,86 @@ QString keyOf(const Levels& l, const StatFilter& f, const Group& g) {
 
 Money Signed(Money amount, int sign) { return sign > 0 ? amount : sign < 0 ? -amount : Money(); }
 Decimal8 Signed(Decimal8 amount, int sign) { return sign > 0 ? amount : sign < 0 ? -amount : Decimal8(); }
+
+// The statistics (all codes but the extended totals) grouped by the database
+// itself: the sums of the signed quantities and amounts of each group.
+std::vector<Group> ReadSummedGroups(db::Connection& c, const StatFilter& f, const QString& contribution) {
+    const db::Dialect& d = c.dialect();
+    const Levels l = LevelsOf(f);
+    // The parties' registry is joined only where the typology needs it; the
+    // names of the other groups are read once afterwards.
+    const bool withParty = l.typology || !f.typeFrom.isEmpty() || !f.typeTo.isEmpty();
+    auto signedSum = [](const QString& column) {
+        return QStringLiteral("SUM(CASE WHEN k.Segno > 0 THEN %1 WHEN k.Segno < 0 THEN -%1 ELSE 0 END)").arg(column);
+    };
+    QStringList keys{QStringLiteral("h.TipoControparte")};
+    QStringList columns{QStringLiteral("h.TipoControparte")};
+    if (l.zone) {
+        keys << QStringLiteral("COALESCE(h.CodZona, '')");
+        columns << QStringLiteral("COALESCE(h.CodZona, '') AS CodZona, MIN(z.Descrizione_Zona) AS DesZona");
+    }
+    if (l.typology) {
+        keys << QStringLiteral("COALESCE(a.CodTipo, '')");
+        columns << QStringLiteral("COALESCE(a.CodTipo, '') AS CodTipo, MIN(tc.%1) AS DesTipo")
+                       .arg(d.identifier(QStringLiteral("Desc")));
+    }
+    if (l.party) {
+        keys << QStringLiteral("h.Contropartita");
+        columns << (withParty ? QStringLiteral("h.Contropartita, MIN(a.%1) AS RagSoc")
+                                    .arg(d.identifier(QStringLiteral("ragione sociale")))
+                              : QStringLiteral("h.Contropartita"));
+    }
+    if (l.service) {
+        keys << QStringLiteral("COALESCE(r.Articolo, '')");
+        columns << QStringLiteral("COALESCE(r.Articolo, '') AS Articolo, MIN(ar.CodArt) AS InCatalogo, "
+                                  "MIN(ar.Descrizione) AS DesArt, MIN(r.Descrizione) AS DesRiga, MIN(ar.CodUM) AS CodUM");
+    }
+    columns << signedSum(QStringLiteral("r.Quantita")) + QStringLiteral(" AS Qta")
+            << signedSum(QStringLiteral("r.c_TotImp")) + QStringLiteral(" AS Valore");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY %4")
+                            .arg(columns.join(QStringLiteral(", ")), fromOf(f, false, d, withParty),
+                                 conditions(f, d, false, f.excludeContribution ? contribution : QString()),
+                                 keys.join(QStringLiteral(", ")));
+    std::vector<Group> groups;
+    c.forEachRow(sql, {}, [&](const db::RowView& r) {
+        Group g;
+        auto text = [&](const char* name) {
+            const int i = r.fieldIndex(QString::fromLatin1(name));
+            return i >= 0 ? r.value(i).toText() : QString();
+        };
+        g.partyType = text("TipoControparte");
+        g.party = text("Contropartita");
+        g.name = text("RagSoc");
+        g.zone = text("CodZona");
+        g.zoneName = text("DesZona");
+        g.typology = text("CodTipo");
+        g.typologyName = text("DesTipo");
+        g.service = text("Articolo");
+        g.description = !text("InCatalogo").isEmpty() ? text("DesArt") : text("DesRiga").left(255);
+        g.unit = text("CodUM");
+        g.quantity = db::DecimalOf(r.value(QStringLiteral("Qta")));
+        g.value = db::MoneyOf(r.value(QStringLiteral("Valore")));
+        g.key = keyOf(l, f, g);
+        groups.push_back(std::move(g));
+        return true;
+    });
+    if (l.party && !withParty) {
+        std::map<QString, QString> names;
+        c.forEachRow(QStringLiteral("SELECT TipoControparte, Codice, %1 FROM qry_Anagrafiche WHERE Dest = 0 "
+                                    "ORDER BY TipoControparte, Codice")
+                         .arg(d.identifier(QStringLiteral("ragione sociale"))),
+                     {}, [&](const db::RowView& r) {
+                         names.emplace(r.value(0).toText().toUpper() + QChar(0x1f) + r.value(1).toText().toUpper(),
+                                       r.value(2).toText());
+                         return true;
+                     });
+        for (Group& g : groups) {
+            const auto found = names.find(g.partyType.toUpper() + QChar(0x1f) + g.party.toUpper());
+            if (found != names.end()) g.name = found->second;
+        }
+    }
+    return groups;
+}
 
 // The groups of the selection, in the order of the grouping columns.
 std::vector<Group> ReadGroups(db::Connection& c, const StatFilter& f, const QString& contribution) {
@@ -270,7 +352,8 @@ ContributionService ContributionServiceOf(db::Connection& c) {
 
 int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, const QString& currencyFormat) {
     const QString contribution = ContributionServiceOf(c).code;
-    const std::vector<Group> groups = ReadGroups(c, f, contribution);
+    const bool summed = f.mode == StatMode::Statistics && f.code != 5;
+    const std::vector<Group> groups = summed ? ReadSummedGroups(c, f, contribution) : ReadGroups(c, f, contribution);
     const Levels l = LevelsOf(f);
     const bool statistics = f.mode == StatMode::Statistics;
     db::ClearWorkRows(c, kTable, idpc);
