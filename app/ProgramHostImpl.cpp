@@ -1,6 +1,7 @@
 #include "ProgramHostImpl.h"
 
 #include "CompanyObjects.h"
+#include "DocumentLayoutChooser.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
@@ -85,6 +86,10 @@ int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, con
 std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
                                                                  int esercizio, long long numero) {
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
+}
+
+QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {
+    return ChooseShippedDocumentLayout(category, owner);
 }
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }

@@ -29,6 +29,7 @@ public:
     void ShowDataWindow(QWidget* form) override;
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;
+    QString ChooseDocumentLayout(const QString& category, QWidget* owner) override;
     QString EinvoiceWorkFolder() override;
     QString GetClasseIva(const QString& code) override;
     int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,

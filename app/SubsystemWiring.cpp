@@ -1,8 +1,7 @@
 #include "SubsystemWiring.h"
 
-#include <QInputDialog>
-
 #include "CollectionsCommands.h"
+#include "DocumentAdminCommands.h"
 #include "DocumentCommands.h"
 #include "PrintCommands.h"
 #include "prints/PrintContext.h"
@@ -15,6 +14,7 @@
 #include "app/cApplication.h"
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
+#include "core/InputBox.h"
 #include "duedates/DueDateGeneration.h"
 #include "mainwindow/frmMain.h"
 #include "prices/PriceLists.h"
@@ -48,16 +48,10 @@ void registerDocumentCommands(Session& session, ShellHost& shell) {
     for (const bool lock : {true, false}) {
         shell.dispatcher().registerCommand(
             QStringLiteral("vendite"), lock ? QStringLiteral("bloccadettaglio") : QStringLiteral("sbloccadettaglio"),
-            [&session, &shell, lock](const Command& c) {
+            [&session, lock](const Command& c) {
                 if (!session.app().cnn) return false;
-                QWidget* owner = &shell.window();
-                return documents::BloccoSbloccoDocumento(
-                    DocumentsOf(session), lock, c.key.number(2), c.key.part(3).toLongLong(),
-                    [owner](const QString& prompt, const QString& title, const QString& proposed) -> std::optional<QString> {
-                        bool ok = false;
-                        const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, proposed, &ok);
-                        return ok ? std::optional<QString>(text) : std::nullopt;
-                    });
+                return documents::BloccoSbloccoDocumento(DocumentsOf(session), lock, c.key.number(2),
+                                                         c.key.part(3).toLongLong(), InputBox);
             });
     }
 }
@@ -103,6 +97,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterCompanySteps(session, objects_);
     registerDocumentCommands(session, shell);
     RegisterDocumentCommands(shell.dispatcher(), shell.window());
+    RegisterDocumentAdminCommands(shell.dispatcher(), shell.window());
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
     RegisterServicesCommands(shell.dispatcher(), shell.window());
     RegisterCollectionsCommands(shell.dispatcher());

@@ -1,9 +1,14 @@
 // The updater: finds the main program's installation, its base database and
-// companies. The upgrade wizard will be started from here.
+// companies, then lets the user upgrade them through the wizard.
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 #include "InstallationLookup.h"
+#include "LogWindow.h"
+#include "WizardRun.h"
+#include "frmDialog.h"
 #include "VersionText.h"
 #include "app/ApplicationConventions.h"
 #include "core/FileDialogs.h"
@@ -31,18 +36,6 @@ std::optional<QString> AskInstallationFolder() {
     }
 }
 
-QString Summary(const updater::Installation& found, const QString& version) {
-    QString text = QStringLiteral("Aggiornamento alla versione %1\nInstallazione: %2\nVersione installata: %3\n"
-                                  "Archivio di base: %4\n\nAziende installate:")
-                       .arg(version, found.folder,
-                            found.installedVersion.isEmpty() ? QStringLiteral("(non riconosciuta)")
-                                                             : found.installedVersion,
-                            found.baseLocation);
-    for (const updater::InstalledCompany& company : found.companies)
-        text += QStringLiteral("\n") + company.code + QStringLiteral(" - ") + company.name;
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -61,6 +54,32 @@ int main(int argc, char* argv[]) {
     input.password = BaseDbPasswordSetting();
     const std::optional<updater::Installation> found = updater::LookUpInstallation(input);
     if (!found) return 0;
-    ShowMessage(Summary(*found, version));
+    updater::WizardRunInput run;
+    run.installation = *found;
+    const ProgramFolders installed = input.foldersOf(found->folder);
+    run.iniFile = installed.iniFilePath();
+    run.logFolder = installed.logFolder();
+    run.backupFolder = installed.dataFolder();
+    run.packageFolder = QCoreApplication::applicationDirPath();
+    run.password = input.password;
+    run.versionText = version;
+    const updater::UpgradeLog log = updater::WizardRunLog(run);
+
+    updater::frmDialog wizard(*found, version);
+    run.status = [&wizard](const QString& line1, const QString& line2, int percent) {
+        wizard.setText(line1);
+        wizard.setText2(line2);
+        wizard.PctValue(percent);
+        QCoreApplication::processEvents();
+    };
+    wizard.startUpdate = [&](const updater::WizardChoices& choices) {
+        return updater::RunChosenUpgrade(run, choices, log);
+    };
+    wizard.showLog = [&] {
+        std::unique_ptr<QDialog> window(updater::NewLogWindow(log.path(), &wizard));
+        window->exec();
+    };
+    wizard.releaseNotes = QDir(run.packageFolder).filePath(updater::ReleaseNotesFileName(version));
+    wizard.exec();
     return 0;
 }

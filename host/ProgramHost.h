@@ -76,6 +76,10 @@ public:
     // The user saved the mail accounts: the open company's mailer takes them.
     virtual void MailSettingsChanged() {}
 
+    // The document layout the user chooses for a category of document types
+    // ("FA", "PA" ...): its file name, empty when none was chosen.
+    virtual QString ChooseDocumentLayout(const QString& category, QWidget* owner) { return {}; }
+
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
 

@@ -1,9 +1,13 @@
 #include "UpgradeRun.h"
 
+#include <QDir>
+
+#include "BaseUpgrade.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
+#include "files/FileSystem.h"
 
 namespace velmarp::updater {
 
@@ -34,6 +38,15 @@ bool RunUpgrade(const UpgradeRunInput& in, const UpgradeLog& log) {
     bool brokenOff = false;
     log.header(in.started);
     log.line(QStringLiteral("Apertura archivio ") + in.baseLocation);
+    status(QStringLiteral("Aggiornamento menu in corso..."), QString(), 0);
+    try {
+        UpgradeBaseAndMenus(*in.base);
+    } catch (const std::exception& e) {
+        log.line(QStringLiteral("Aggiornamento archivio di base FALLITO!"));
+        log.line(QStringLiteral("\t\t") + QString::fromUtf8(e.what()));
+        log.trailer(in.supportAddress);
+        return false;
+    }
     log.line();
     const std::vector<Company> companies = installedCompanies(*in.base);
     for (const QString& code : in.tickedCodes) {
@@ -70,7 +83,15 @@ bool RunUpgrade(const UpgradeRunInput& in, const UpgradeLog& log) {
             };
         }
         const UpgradeProgress progress = [&](UpgradePhase, const QString& line2) { status(line1, line2, percent); };
-        const CompanyUpgradeResult result = UpgradeCompany(in.settingsOf(company.location), in.type, options, progress);
+        CompanyUpgradeResult result = UpgradeCompany(in.settingsOf(company.location), in.type, options, progress);
+        // A company still open elsewhere: the user closes it there and retries, or gives up on it.
+        while (result.result == UpgradeInUse && !cancelled &&
+               ShowMessage(QStringLiteral("Attenzione: l'archivio dell'azienda risulta aperto da una o più postazioni "
+                                          "di rete. E' necessario chiudere tutte le applicazioni che accedono "
+                                          "all'archivio!"),
+                           QStringLiteral("Backup archivio azienda"), PromptIcon::Warning,
+                           PromptButtons::OkCancel) == PromptAnswer::Ok)
+            result = UpgradeCompany(in.settingsOf(company.location), in.type, options, progress);
         if (cancelled) {
             ++errors;
             break;
@@ -85,6 +106,16 @@ bool RunUpgrade(const UpgradeRunInput& in, const UpgradeLog& log) {
         }
         status(line1, QString(), percent);
         log.line();
+    }
+    if (!brokenOff && !in.installationFolder.isEmpty()) {
+        MakePath(QDir(in.installationFolder).filePath(QStringLiteral("Resources/Layouts")));
+        if (in.programFiles) {
+            ProgramFilesInput files = *in.programFiles;
+            files.status = [&](const QString& line2) {
+                status(QStringLiteral("Aggiornamento programmi in corso..."), line2, 100);
+            };
+            if (!InstallProgramFiles(files, log)) ++errors;
+        }
     }
     log.trailer(in.supportAddress);
     return errors == 0;

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "CompanyUpgrade.h"
+#include "ProgramFiles.h"
 #include "UpgradeLog.h"
 #include "db/Connection.h"
 #include "db/ConnectionSettings.h"
@@ -30,11 +32,18 @@ struct UpgradeRunInput {
     std::function<db::ConnectionSettings(const QString& location)> settingsOf;
     // Copies the held company database; answers the copy's path, throws on failure.
     std::function<QString(db::Connection& held, const QString& location)> backupCopy;
+    // The installation: its "Resources/Layouts" folders are made after the
+    // companies, when the run was not broken off; then the program files,
+    // when asked.
+    QString installationFolder;
+    std::optional<ProgramFilesInput> programFiles;
     // Status line 1, status line 2 and the progress (0-100) of the wizard.
     std::function<void(const QString& line1, const QString& line2, int percent)> status;
 };
 
-// True when every ticked company was upgraded.
+// Brings the base database and its menu catalogue to this version first; a
+// failure there stops the run before any company. True when everything
+// ticked was upgraded and every program file installed.
 bool RunUpgrade(const UpgradeRunInput& input, const UpgradeLog& log);
 
 }  // namespace velmarp::updater

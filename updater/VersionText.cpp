@@ -37,6 +37,11 @@ QString ProgramVersionText() {
         .arg(VELMARP_VERSION_PATCH, 3, 10, QLatin1Char('0'));
 }
 
+QString ReleaseNotesFileName(const QString& versionText) {
+    return QStringLiteral("update.") + QString(versionText).replace(QLatin1Char('.'), QLatin1Char('_')) +
+           QStringLiteral(".html");
+}
+
 AppliedVersion LastAppliedVersion(db::Connection& c, const QString& installedVersion) {
     db::Recordset rs = c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'UPD' ORDER BY Cod"));
     if (rs.isEmpty()) return {installedVersion.trimmed(), ParseVersion(installedVersion), true};

@@ -22,6 +22,9 @@ int CompareVersions(const VersionParts& a, const VersionParts& b);
 // The version this program applies: major, ".", minor, ".", three-digit revision.
 QString ProgramVersionText();
 
+// The release notes shipped beside the updater: "update.2_6_000.html".
+QString ReleaseNotesFileName(const QString& versionText);
+
 struct AppliedVersion {
     QString text;                       // as found; empty when nothing is known
     std::optional<VersionParts> parts;  // nullopt: unknown

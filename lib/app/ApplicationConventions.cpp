@@ -9,7 +9,9 @@
 
 #include "app/LogCategories.h"
 #include "app/LogFile.h"
+#include "core/InputBox.h"
 #include "core/Prompt.h"
+#include "widgets/InputDialogAsker.h"
 #include "widgets/MessageBoxPrompter.h"
 
 namespace velmarp {
@@ -40,6 +42,8 @@ void InitApplicationConventions(QApplication& app, const QString& programTitle, 
 
     static MessageBoxPrompter messageBoxes;
     SetPrompter(&messageBoxes);
+    static InputDialogAsker inputBoxes;
+    SetInputAsker(&inputBoxes);
     SetProgramTitle(programTitle);
 }
 

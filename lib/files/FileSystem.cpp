@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 
 #include "files/FileError.h"
 #include "files/PathNames.h"
@@ -58,6 +59,10 @@ QString FindFileCaseInsensitive(const QString& folder, const QString& name) {
     for (const QString& candidate : FilesOf(folder, QStringLiteral("*")))
         if (candidate.compare(name, Qt::CaseInsensitive) == 0) return AddBackslash(folder) + candidate;
     return QString();
+}
+
+bool ReplaceFileAtomically(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 QString GetTempDir() { return AddBackslash(QDir::tempPath()); }

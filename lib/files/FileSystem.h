@@ -33,6 +33,12 @@ void MakePath(const QString& path);
 // looks up by name: reports, layouts, the INI.
 QString FindFileCaseInsensitive(const QString& folder, const QString& name);
 
+// Renames `from` over `to` in one step: whoever opens `to` finds either the
+// old file or the new one, never a gap; a process that has the old file
+// open keeps it. Both must be on one file system. False when it failed
+// (`from` is then left where it was).
+bool ReplaceFileAtomically(const QString& from, const QString& to);
+
 // The temporary folder, ending in "/".
 QString GetTempDir();
 

@@ -2,7 +2,7 @@
 
 #include "Catalogues.h"
 #include "app/cApplication.h"
-#include "companies/ArchiveBackup.h"
+#include "db/ArchiveBackup.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/WorkTables.h"

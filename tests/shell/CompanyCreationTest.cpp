@@ -9,7 +9,7 @@
 #include "CompaniesTestSupport.h"
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
-#include "companies/ArchiveBackup.h"
+#include "db/ArchiveBackup.h"
 #include "companies/CompanyCode.h"
 #include "companies/CompanyCreation.h"
 #include "companies/CompanyDeletion.h"

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/AppError.h"
+#include "db/Connection.h"
 
 namespace velmarp {
 
@@ -25,9 +26,15 @@ QString BackupFileName(const QString& databasePath, const QDateTime& when);
 // "<serverFolder>/<database name>.<stamp>.bkp" for a server database.
 QString BackupTarget(const QString& location, const QString& serverFolder, const QDateTime& when);
 
-// Makes the backup and answers its path. A file of the same name is replaced.
-// Throws BackupError (or the data layer's DbError) when no copy was made;
-// nothing partial is left behind.
+// Makes the backup and answers its path. A file of the same name is replaced,
+// only once the new copy is complete. Throws BackupError (or the data
+// layer's DbError) when no copy was made; nothing partial is left behind.
 QString BackupDatabase(const QString& location, const QString& password, const QString& serverFolder);
+
+// The same copy taken through a connection that already holds the database
+// (the upgrade holds it exclusively): a file is copied on that connection,
+// a server database is dumped, which the held lock does not block.
+QString BackupHeldDatabase(db::Connection& held, const QString& location, const QString& password,
+                           const QString& serverFolder);
 
 }  // namespace velmarp

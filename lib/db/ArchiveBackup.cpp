@@ -1,4 +1,4 @@
-#include "companies/ArchiveBackup.h"
+#include "db/ArchiveBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include "db/Connection.h"
 #include "files/FileSystem.h"
 #include "files/PathNames.h"
-#include "session/DatabaseLocation.h"
+#include "db/DatabaseLocation.h"
 
 namespace velmarp {
 
@@ -18,14 +18,16 @@ namespace {
 
 constexpr int kDumpTimeoutMs = 30 * 60 * 1000;
 
-void removeIfPresent(const QString& path) {
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw BackupError(QStringLiteral("Impossibile sostituire la copia di sicurezza esistente %1.").arg(path));
-}
+// The copy is written under a temporary name and renamed over the target
+// only when complete, so an earlier backup of the same name survives a
+// failed copy and no half-written backup is ever left under the final name.
+QString partialName(const QString& target) { return target + QStringLiteral(".part"); }
 
-void backupFile(const db::ConnectionSettings& settings, const QString& target) {
-    auto source = db::OpenConnection(settings);
-    source->execute(QStringLiteral("VACUUM INTO ?"), {Value(target)});
+void putInPlace(const QString& partial, const QString& target) {
+    if (!ReplaceFileAtomically(partial, target)) {
+        QFile::remove(partial);
+        throw BackupError(QStringLiteral("Impossibile sostituire la copia di sicurezza esistente %1.").arg(target));
+    }
 }
 
 void dumpServerDatabase(const db::ConnectionSettings& s, const QString& target) {
@@ -62,20 +64,40 @@ QString BackupTarget(const QString& location, const QString& serverFolder, const
     return BackupFileName(QDir(serverFolder).filePath(LocationSettings(location).database), when);
 }
 
-QString BackupDatabase(const QString& location, const QString& password, const QString& serverFolder) {
+namespace {
+
+template <typename Copy>
+QString makeBackup(const QString& location, const QString& password, const QString& serverFolder, Copy copyFile) {
     const QString target = BackupTarget(location, serverFolder, Now());
-    removeIfPresent(target);
+    const QString partial = partialName(target);
+    QFile::remove(partial);
     const db::ConnectionSettings settings = LocationSettings(location, password);
     try {
         if (settings.engine == db::Engine::SQLite)
-            backupFile(settings, target);
+            copyFile(settings, partial);
         else
-            dumpServerDatabase(settings, target);
+            dumpServerDatabase(settings, partial);
     } catch (...) {
-        QFile::remove(target);
+        QFile::remove(partial);
         throw;
     }
+    putInPlace(partial, target);
     return target;
+}
+
+}  // namespace
+
+QString BackupDatabase(const QString& location, const QString& password, const QString& serverFolder) {
+    return makeBackup(location, password, serverFolder, [](const db::ConnectionSettings& settings, const QString& to) {
+        db::OpenConnection(settings)->execute(QStringLiteral("VACUUM INTO ?"), {Value(to)});
+    });
+}
+
+QString BackupHeldDatabase(db::Connection& held, const QString& location, const QString& password,
+                           const QString& serverFolder) {
+    return makeBackup(location, password, serverFolder, [&](const db::ConnectionSettings&, const QString& to) {
+        held.execute(QStringLiteral("VACUUM INTO ?"), {Value(to)});
+    });
 }
 
 }  // namespace velmarp

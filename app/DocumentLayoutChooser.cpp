@@ -1,0 +1,16 @@
+#include "DocumentLayoutChooser.h"
+
+#include <QCoreApplication>
+
+#include "prints/frmPrtTemplate.h"
+
+namespace velmarp {
+
+QString ChooseShippedDocumentLayout(const QString& category, QWidget* owner) {
+    reports::frmPrtTemplate chooser(
+        category, reports::frmPrtTemplate::LayoutFolders(QCoreApplication::applicationDirPath()), owner);
+    if (chooser.exec() != QDialog::Accepted) return {};
+    return chooser.chosen();
+}
+
+}  // namespace velmarp

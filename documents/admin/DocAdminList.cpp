@@ -1,0 +1,59 @@
+#include "admin/DocAdminList.h"
+
+#include "ProgramHost.h"
+#include "core/InputBox.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "records/DocumentStates.h"
+
+namespace velmarp::documents {
+
+std::vector<DocTypeItem> DocumentTypesByDescription(db::Connection& connection) {
+    std::vector<DocTypeItem> out;
+    connection.forEachRow(QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc ORDER BY Descrizione, Codice"), {},
+                          [&](const db::RowView& r) {
+                              out.push_back({r.value(0).toText(), r.value(1).isNull() ? QString() : r.value(1).toText()});
+                              return true;
+                          });
+    return out;
+}
+
+QString AdminDocumentsSelect(const db::Dialect& d, const QString& tipoDoc, int esercizio) {
+    return QStringLiteral("SELECT %1 AS Selected, t.TipoDoc, t.Esercizio, t.SerieDoc, t.NumDoc, t.DataDoc, t.Stato, "
+                          "(SELECT a.%2 FROM qry_Anagrafiche a WHERE a.TipoControparte = t.TipoControparte AND "
+                          "a.Codice = t.Contropartita AND a.Dest = 0) AS %2, t.Causale, t.Deposito, t.Numero "
+                          "FROM MovMagTestata t WHERE t.TipoDoc = %3 AND t.Esercizio = %4")
+        .arg(d.boolLiteral(false), d.identifier(QStringLiteral("ragione sociale")), d.textLiteral(tipoDoc),
+             d.integerLiteral(esercizio));
+}
+
+int ChangeTickedDocuments(const DocumentContext& context, AdminAction action,
+                          const std::vector<TickedDocument>& ticked) {
+    if (host::KeyDenied(QStringLiteral("zaru\\docmgr"))) {
+        ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
+        return 0;
+    }
+    const std::optional<QString> reason =
+        InputBox(QStringLiteral("Specificare il motivo per il cambio di stato del documento:"),
+                 QStringLiteral("Modifica stato"), QStringLiteral("amministrazione documenti"));
+    if (!reason || reason->trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Nessuna modifica eseguita!"), QString(), PromptIcon::Information);
+        return 0;
+    }
+    if (ticked.empty()) {
+        ShowMessage(QStringLiteral("Nessun documento selezionato!"), QString(), PromptIcon::Information);
+        return 0;
+    }
+    const bool lock = action == AdminAction::Lock || action == AdminAction::LockWithRows;
+    const bool rows = action == AdminAction::LockWithRows || action == AdminAction::UnlockWithRows;
+    int changed = 0;
+    for (const TickedDocument& doc : ticked) {
+        if (ModificaStatoDocumento(context, doc.esercizio, doc.numero, lock ? DocStateCompleted : DocStateNew, rows,
+                                   *reason) != 0)
+            break;
+        ++changed;
+    }
+    return changed;
+}
+
+}  // namespace velmarp::documents

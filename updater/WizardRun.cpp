@@ -1,0 +1,57 @@
+#include "WizardRun.h"
+
+#include "DueDateRebuild.h"
+#include "UpgradeRun.h"
+#include "core/Clock.h"
+#include "core/Prompt.h"
+#include "db/ArchiveBackup.h"
+#include "db/DatabaseLocation.h"
+#include "files/IniAccess.h"
+
+namespace velmarp::updater {
+
+UpgradeLog WizardRunLog(const WizardRunInput& in) { return UpgradeLog(in.logFolder, in.versionText); }
+
+bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, const UpgradeLog& log) {
+    UpgradeRunInput run;
+    run.baseLocation = in.installation.baseLocation;
+    run.started = Now();
+    run.supportAddress = IniRead(QStringLiteral("GENERALE"), QStringLiteral("EmailAssistenza"), in.iniFile);
+    std::unique_ptr<db::Connection> base;
+    try {
+        base = db::OpenConnection(LocationSettings(in.installation.baseLocation, in.password));
+    } catch (const std::exception& e) {
+        log.header(run.started);
+        log.line(QStringLiteral("Apertura archivio ") + run.baseLocation);
+        log.line(QStringLiteral("Impossibile recuperare le aziende installate dall'archivio ") + run.baseLocation);
+        log.trailer(run.supportAddress);
+        ShowMessage(QStringLiteral("Impossibile recuperare le aziende installate dall'archivio ") + run.baseLocation +
+                        QStringLiteral(":\n") + QString::fromUtf8(e.what()),
+                    QStringLiteral("Aggiornamento archivi"), PromptIcon::Warning);
+        return false;
+    }
+    run.base = base.get();
+    for (const InstalledCompany& company : choices.companies)
+        if (company.selected) run.tickedCodes << company.code;
+    run.type = choices.upgradeType == 1 ? UpgradeType::Full : UpgradeType::Quick;
+    run.backup = choices.backup || choices.restore;
+    run.options.versionText = in.versionText;
+    run.options.installedVersion = in.installation.installedVersion;
+    run.options.rebuildDueDates = RebuildDueDates;
+    run.options.confirmRebuild = [](db::Connection& company) {
+        return !CompanyHasDueDates(company) || AskYesNo(ReplaceDueDatesQuestion(), QStringLiteral("Aggiornamento archivi"));
+    };
+    const QString password = in.password;
+    run.settingsOf = [password](const QString& location) { return LocationSettings(location, password); };
+    const QString backupFolder = in.backupFolder;
+    run.backupCopy = [password, backupFolder](db::Connection& held, const QString& location) {
+        return BackupHeldDatabase(held, location, password, backupFolder);
+    };
+    run.installationFolder = in.installation.folder;
+    if (choices.programFiles && ProgramFilesWritable(in.installation.folder))
+        run.programFiles = ProgramFilesInput{in.packageFolder, in.installation.folder, in.installation.installedVersion, {}};
+    run.status = in.status;
+    return RunUpgrade(run, log);
+}
+
+}  // namespace velmarp::updater
