@@ -48,6 +48,7 @@ public:
     void chooseSaved(int code);
 
     QComboBox* combo(const QString& key);
+    QComboBox* savedList() const { return saved_; }
     QPushButton* confirmButton() const { return confirm_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* deleteButton() const { return delete_; }

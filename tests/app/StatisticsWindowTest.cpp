@@ -147,6 +147,21 @@ TEST_P(StatisticsWindow, SavedStatisticsComeBackWithTheirFields) {
     frmStat::askName = previous;
 }
 
+TEST_P(StatisticsWindow, TheProfessionalDemoKeepsASavedStatisticInEachMode) {
+    host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
+    ASSERT_TRUE(session_->OpenArchives());
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM TabZone")).value(0).toInt(), 2);
+    frmStat* commissions = open(QStringLiteral("vendite\\provvigioni"));
+    ASSERT_TRUE(commissions);
+    ASSERT_EQ(commissions->savedList()->count(), 1);
+    commissions->chooseSaved(1);
+    EXPECT_EQ(commissions->text(QStringLiteral("txt(10)")), QStringLiteral("AG0001"));
+    EXPECT_EQ(commissions->text(QStringLiteral("pnl(10)")), QStringLiteral("Rossi Mario (agente)"));
+    frmStat* stats = open(QStringLiteral("vendite\\statistiche"));
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->savedList()->count(), 1);
+}
+
 VELMARP_ON_BOTH_ENGINES(StatisticsWindow);
 
 }  // namespace
