@@ -33,6 +33,11 @@ QString companyFolder(const cApplication& app, const Session& session) {
 CompanyObjects::CompanyObjects() : downloader(std::make_unique<NetHttpDownloader>()) {}
 CompanyObjects::~CompanyObjects() = default;
 
+void ReadEinvoiceFolders(Session& session, CompanyObjects& objects) {
+    cApplication& app = session.app();
+    if (objects.ftel && app.cnn) objects.ftel->FoldersInit(*app.cnn, companyFolder(app, session));
+}
+
 void RegisterCompanySteps(Session& session, CompanyObjects& objects) {
     session.companySteps().onOpen(QStringLiteral("Inizializzazione cartelle fattura elettronica"),
                                   [&session, &objects](cApplication& app) {
@@ -40,7 +45,7 @@ void RegisterCompanySteps(Session& session, CompanyObjects& objects) {
                                       const QString stylesheets = IniRead(QStringLiteral("FTEL"), QStringLiteral("StyleSheetURL"),
                                                                           session.session().IniFile);
                                       objects.ftel = std::make_unique<cFTEL>(objects.downloader.get(), stylesheets);
-                                      objects.ftel->FoldersInit(*app.cnn, companyFolder(app, session));
+                                      ReadEinvoiceFolders(session, objects);
                                   });
     session.companySteps().onClose([&objects](cApplication&) { objects.ftel.reset(); });
     session.companySteps().onOpen(QStringLiteral("Stampa Report"), [&objects](cApplication& app) {

@@ -30,6 +30,9 @@ struct CompanyObjects {
     std::unique_ptr<reports::cReport> report;
 };
 
+// Reads the open company's e-invoice folders into its e-invoice object again.
+void ReadEinvoiceFolders(Session& session, CompanyObjects& objects);
+
 // Registers with the session, in the order the company opening runs them.
 void RegisterCompanySteps(Session& session, CompanyObjects& objects);
 

@@ -9,6 +9,7 @@
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
 #include "cFTEL.h"
+#include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
 #include "duedates/DueDateDeletion.h"
 #include "duedates/DueDateGeneration.h"
@@ -86,6 +87,20 @@ int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, con
 std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
                                                                  int esercizio, long long numero) {
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
+}
+
+QString ProgramHostImpl::DebugMailRecipient() {
+    return objects_.mailer ? objects_.mailer->settings().debugRecipient : QString();
+}
+
+void ProgramHostImpl::EinvoiceFoldersInit() {
+    if (session_.app().cnn) ReadEinvoiceFolders(session_, objects_);
+}
+
+bool ProgramHostImpl::Doc2XML(int esercizio, long long numero, QString* warnings) {
+    const Doc2XMLResult result = velmarp::Doc2XML(esercizio, numero);
+    if (warnings) *warnings = result.warnings;
+    return result.written;
 }
 
 QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {

@@ -31,6 +31,9 @@ public:
     void MailSettingsChanged() override;
     QString ChooseDocumentLayout(const QString& category, QWidget* owner) override;
     QString EinvoiceWorkFolder() override;
+    QString DebugMailRecipient() override;
+    void EinvoiceFoldersInit() override;
+    bool Doc2XML(int esercizio, long long numero, QString* warnings) override;
     QString GetClasseIva(const QString& code) override;
     int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
                       QString& message) override;

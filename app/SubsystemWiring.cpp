@@ -3,6 +3,7 @@
 #include "CollectionsCommands.h"
 #include "DocumentAdminCommands.h"
 #include "DocumentCommands.h"
+#include "EinvoiceCommands.h"
 #include "PrintCommands.h"
 #include "prints/PrintContext.h"
 #include "RegistryCommands.h"
@@ -101,6 +102,7 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterRegistryCommands(shell.dispatcher(), shell.window());
     RegisterServicesCommands(shell.dispatcher(), shell.window());
     RegisterCollectionsCommands(shell.dispatcher());
+    RegisterEinvoiceCommands(shell.dispatcher());
     RegisterWithholdingCommands(shell.dispatcher(), shell.window());
     RegisterServicesImportCommands(shell.dispatcher(), shell.window());
     RegisterPrintCommands(shell.dispatcher(), shell.window());

@@ -44,7 +44,7 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 
 }  // namespace
 
-void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+void WriteFileAtomically(const QString& path, const QByteArray& bytes, ExistingTarget existing) {
     const QFileInfo target(path);
     if (!target.dir().exists())
         throw AppError(ErrFolderNotFound, QStringLiteral("La cartella %1 non esiste: impossibile creare il file %2.")
@@ -57,6 +57,16 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     if (::close(fd) != 0 || !written) {
         const int error = written ? errno : writeError;
         ::unlink(temporary.constData());
+        Fail(path, error);
+    }
+    if (existing == ExistingTarget::Keep) {
+        // A hard link refuses an existing name, where a rename would replace it.
+        const int linked = ::link(temporary.constData(), QFile::encodeName(path).constData());
+        const int error = errno;
+        ::unlink(temporary.constData());
+        if (linked == 0) return;
+        if (error == EEXIST)
+            throw AppError(ErrFileAlreadyExists, QStringLiteral("Il file %1 esiste già.").arg(path));
         Fail(path, error);
     }
     if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {

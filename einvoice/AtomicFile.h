@@ -10,8 +10,14 @@
 
 namespace velmarp {
 
+enum class ExistingTarget { Replace, Keep };
+
 // Throws AppError (ErrFolderNotFound when the folder is missing, else
 // ErrFileAccess) when the file cannot be written; the target is then untouched.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// With ExistingTarget::Keep a file already there under the target's name is
+// never replaced, not even one another process creates meanwhile: the write
+// then throws ErrFileAlreadyExists and leaves that file as it is.
+void WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                         ExistingTarget existing = ExistingTarget::Replace);
 
 }  // namespace velmarp

@@ -13,6 +13,8 @@ inline constexpr int FtelNotWritten = -9;
 
 // A file or folder that cannot be created, written or read.
 inline constexpr long ErrFileAccess = 75;
+// A file of that name is already there (and was kept).
+inline constexpr long ErrFileAlreadyExists = 58;
 // A folder of the path does not exist.
 inline constexpr long ErrFolderNotFound = 76;
 

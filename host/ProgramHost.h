@@ -76,12 +76,20 @@ public:
     // The user saved the mail accounts: the open company's mailer takes them.
     virtual void MailSettingsChanged() {}
 
+    // Where batch mailing sends every message in debug mode; empty when not set.
+    virtual QString DebugMailRecipient() { return {}; }
     // The document layout the user chooses for a category of document types
     // ("FA", "PA" ...): its file name, empty when none was chosen.
     virtual QString ChooseDocumentLayout(const QString& category, QWidget* owner) { return {}; }
 
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
+    // Reads the company's e-invoice folders again (the missing ones are created).
+    virtual void EinvoiceFoldersInit() {}
+    // Exports stored document (esercizio, numero) as an e-invoice file into
+    // the work folder, telling the user what stops it; true when written, with
+    // what the pre-check noted without refusing in `warnings`.
+    virtual bool Doc2XML(int esercizio, long long numero, QString* warnings = nullptr) { return false; }
 
     // --- The shell's accounting helpers, on the open company ---
     // The class of a VAT code ("ES", "FC", "NI", "VCEE", "ACEE", "REVC", "IM");

@@ -2,33 +2,13 @@
 
 #include <QPointer>
 
-#include "ProgramHost.h"
-#include "core/Prompt.h"
+#include "CatalogueCommands.h"
+#include "SingleWindow.h"
 #include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
 
 namespace velmarp::registries {
-
-namespace {
-
-// The one window of its kind over the open company: made and shown at the
-// first call, brought forward by the next ones; nullptr (after telling the
-// user) while no company is open.
-template <typename Form>
-Form* singleWindow(QPointer<Form>& window, const ShowChild& showChild) {
-    if (window) return window;
-    db::Connection* company = host::Host().CompanyConnection();
-    if (!company) {
-        ShowMessage(QStringLiteral("Nessuna azienda aperta."), QStringLiteral("Esecuzione procedura"));
-        return nullptr;
-    }
-    window = new Form(*company);
-    showChild(window);
-    return window;
-}
-
-}  // namespace
 
 void registerCommands(const AddCommand& add, const ShowChild& showChild) {
     add(QStringLiteral("tabelle"), QStringLiteral("generali"), [showChild](const QStringList&) {
@@ -53,6 +33,7 @@ void registerCommands(const AddCommand& add, const ShowChild& showChild) {
         }
         return true;
     });
+    registerCatalogueCommands(add, showChild);
 }
 
 }  // namespace velmarp::registries

@@ -23,13 +23,6 @@ Decimal8 ExchangeRate(const documents::DocumentContext& context, const QString& 
                        .arg(codVal));
 }
 
-// The withholding total, kept in company currency, in the document's currency.
-Money WithholdingInDocumentCurrency(const documents::DocumentContext& context, Money companyAmount,
-                                    const QString& codVal, Decimal8 cambio) {
-    const int decimals = documents::ReadCurrencyFormat(context, codVal).decimals;
-    return RoundToDecimals(divide<4>(companyAmount, cambio, Rounding::HalfUp), decimals);
-}
-
 QString ClientControlAccount(db::Connection& c) {
     db::Recordset rs =
         c.query(c.dialect().limit(QStringLiteral("SELECT DtContoClienti FROM Ditta ORDER BY DtCodice_Ditta"), 1));
@@ -95,7 +88,7 @@ std::optional<ScadenzeSource> DocumentSource(const documents::DocumentContext& c
     s.CodAgente = h.text("CodAgente");
     s.CodBanca = h.text("CodBanca");
     if (const Money withholding = h.money("c_TotRit"); !withholding.isZero()) {
-        const Money inDocumentCurrency = WithholdingInDocumentCurrency(context, withholding, s.CodVal, s.Cambio);
+        const Money inDocumentCurrency = documents::AmountInDocumentCurrency(context, withholding, s.CodVal, s.Cambio);
         s.Imponibile -= inDocumentCurrency;
         s.Totale -= inDocumentCurrency;
     }

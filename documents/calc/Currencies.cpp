@@ -1,5 +1,7 @@
 #include "calc/Currencies.h"
 
+#include <algorithm>
+
 #include "core/AppError.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -63,6 +65,12 @@ int GetCurrencyByEser(const DocumentContext& context, int esercizio, QString& co
     if (r.isEmpty()) return -2;
     codVal = r.text(QStringLiteral("CodVal"));
     return 0;
+}
+
+Money AmountInDocumentCurrency(const DocumentContext& context, Money companyAmount, const QString& codVal,
+                               Decimal8 cambio) {
+    const int decimals = std::clamp(ReadCurrencyFormat(context, codVal).decimals, 0, Money::places);
+    return divide<4>(companyAmount, cambio, Rounding::HalfUp).rounded(decimals, Rounding::HalfUp);
 }
 
 }  // namespace velmarp::documents

@@ -34,6 +34,12 @@ CurrencyFormat GetCurrencyFormat(const DocumentContext& context, const QString& 
 std::optional<Decimal8> ReadExchangeRate(const DocumentContext& context, const QString& codVal);  // nullopt: not in the table
 CurrencyFormat ReadCurrencyFormat(const DocumentContext& context, const QString& codVal, QString* symbol = nullptr);
 
+// An amount kept in company currency (a document's withholding total) in the
+// document's currency at rate `cambio`, rounded half up to that currency's
+// decimals. Errors are thrown.
+Money AmountInDocumentCurrency(const DocumentContext& context, Money companyAmount, const QString& codVal,
+                               Decimal8 cambio);
+
 // 0 and the year's currency when the fiscal year exists, -2 otherwise.
 int GetCurrencyByEser(const DocumentContext& context, int esercizio, QString& codVal);
 

@@ -1,5 +1,7 @@
 #include "editor/StoredDocument.h"
 
+#include <algorithm>
+
 #include "db/Connection.h"
 #include "text/ValueFormat.h"
 
@@ -99,7 +101,7 @@ std::optional<XmlExportMark> LatestXmlExport(db::Connection& connection, int ese
     db::Recordset r = connection.query(sql, {Value(esercizio), Value(numero)});
     if (r.isEmpty()) return std::nullopt;
     QString path = r.text(QStringLiteral("log"));
-    path = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+    path = path.mid(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1);
     return XmlExportMark{path, r.dateTime(QStringLiteral("Data"))};
 }
 

@@ -88,6 +88,12 @@ public:
     // Prints the stored document with the type's report of that number.
     long PrintData(int reportIndex);
     bool propertiesView() const { return propertiesView_; }
+    // The e-invoice (frmDocXml.cpp): "Genera &XML..." saves when editable and opens the
+    // export dialog for the document; "doc\doc2XML" exports it at once.
+    void GeneraXML();
+    void Doc2XMLAction();
+    // A click on "XML generato:" opens the e-invoice work folder, when one is set.
+    void watchXmlLabel();
     // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
     void ExportDettaglio();
     void ImportDettaglio();

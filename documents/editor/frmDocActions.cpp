@@ -53,6 +53,8 @@ void frmDoc::ExecAzione(const QString& requested) {
         ExportDettaglio();
     } else if (key == QLatin1String("doc\\impdetail")) {
         ImportDettaglio();
+    } else if (key == QLatin1String("doc\\doc2XML")) {
+        Doc2XMLAction();
     } else if (key == QLatin1String("doc\\impservizi") || key == QLatin1String("doc\\mailto") ||
                key == QLatin1String("vendite\\docdeletescad") || key == QLatin1String("doc\\doc2XML")) {
         ShowMessage(kNotYet, windowTitle(), PromptIcon::Information);

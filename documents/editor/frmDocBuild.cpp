@@ -182,6 +182,7 @@ QWidget* frmDoc::buildHeader() {
     xml->setContentsMargins(2, 0, 2, 0);
     lblXml_ = new QLabel(picXml_);
     lblXml_->setObjectName(QStringLiteral("lblXML"));
+    watchXmlLabel();
     xml->addWidget(lblXml_);
     xml->addStretch(1);
     picXml_->hide();
@@ -271,7 +272,7 @@ QWidget* frmDoc::buildButtons() {
     QPushButton* azioni = add(Azioni, "&Azioni...", false);
     azioni->hide();
     connect(azioni, &QPushButton::clicked, this, [this] { ExecAzione(QString()); });
-    add(GeneraXml, "Genera &XML...", false);
+    connect(add(GeneraXml, "Genera &XML...", false), &QPushButton::clicked, this, [this] { GeneraXML(); });
     static const char* const arrows[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(arrows[i]), box);

@@ -52,6 +52,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (col.editKind != EditCheckBox) return {};
         return grid_.arrayValue(dataRow, col.dbIndex).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: return int(AlignmentOf(col.alignment));
+    case Qt::ForegroundRole:
+        if (auto c = grid_.styleForeColor(grid_.rowStyle(dataRow))) return *c;
+        return {};
+    case Qt::FontRole:
+        if (auto f = grid_.styleFont(grid_.rowStyle(dataRow))) return *f;
+        return {};
     case Qt::BackgroundRole: {
         if (auto c = grid_.styleBackColor(grid_.rowStyle(dataRow))) return *c;
         if (col.readOnly) return LockedBackColour;
@@ -231,15 +237,34 @@ GridStyle* DataGrid::style(const QString& name) {
     return it == styles_.end() ? nullptr : &it->second;
 }
 
-std::optional<QColor> DataGrid::styleBackColor(const QString& name) const {
+template <typename T>
+std::optional<T> DataGrid::styleProperty(const QString& name, std::optional<T> GridStyle::*property) const {
     QString at = name;
     for (int depth = 0; depth < 16 && !at.isEmpty(); ++depth) {
         auto it = styles_.find(at.toLower());
         if (it == styles_.end()) return std::nullopt;
-        if (it->second.backColor) return it->second.backColor;
+        if (it->second.*property) return it->second.*property;
         at = it->second.parent;
     }
     return std::nullopt;
+}
+
+std::optional<QColor> DataGrid::styleBackColor(const QString& name) const {
+    return styleProperty(name, &GridStyle::backColor);
+}
+
+std::optional<QColor> DataGrid::styleForeColor(const QString& name) const {
+    return styleProperty(name, &GridStyle::foreColor);
+}
+
+std::optional<QFont> DataGrid::styleFont(const QString& name) const {
+    const std::optional<bool> bold = styleProperty(name, &GridStyle::bold);
+    const std::optional<bool> italic = styleProperty(name, &GridStyle::italic);
+    if (!bold && !italic) return std::nullopt;
+    QFont f = font();
+    f.setBold(bold.value_or(false));
+    f.setItalic(italic.value_or(false));
+    return f;
 }
 
 void DataGrid::setRowStyle(int dataRow, const QString& name) { rowStyles_[dataRow] = name; }

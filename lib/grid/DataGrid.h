@@ -99,6 +99,9 @@ public:
     GridStyle* style(const QString& name);
     // Resolves a property through the parents.
     std::optional<QColor> styleBackColor(const QString& name) const;
+    std::optional<QColor> styleForeColor(const QString& name) const;
+    // The style's font when it sets bold or italic; nothing when neither.
+    std::optional<QFont> styleFont(const QString& name) const;
     void setRowStyle(int dataRow, const QString& name);
     QString rowStyle(int dataRow) const;
 
@@ -135,6 +138,9 @@ private:
     friend class GridModel;
     GridRows* rows() const { return rows_.get(); }
     void setRows(std::unique_ptr<GridRows> rows);
+    // A style property, looked up through the parents.
+    template <typename T>
+    std::optional<T> styleProperty(const QString& name, std::optional<T> GridStyle::*property) const;
 
     GridModel* model_;
     std::vector<GridColumn> columns_;

@@ -56,6 +56,7 @@ struct GridStyle {
     std::optional<QColor> foreColor;
     std::optional<int> fontSize;
     std::optional<bool> bold;
+    std::optional<bool> italic;
     std::optional<int> alignment;
     std::optional<bool> wordWrap;
     std::optional<QString> numberFormat;

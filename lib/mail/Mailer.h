@@ -23,6 +23,7 @@ public:
 
     // The accounts as the user has just set them.
     void setSettings(MailSettings settings) { settings_ = std::move(settings); }
+    const MailSettings& settings() const { return settings_; }
 
     // Replaces the compose window (the default is MailComposeDialog).
     void setComposeHandler(ComposeHandler handler) { compose_ = std::move(handler); }

@@ -17,11 +17,7 @@ namespace velmarp::registries {
 namespace {
 
 struct CpaDocument {
-    int esercizio;
-    long long numero;
-    QString type, series;
-    long long number;
-    QDateTime date;
+    LoggedDocument document;
     long long oldRows;
 };
 
@@ -29,16 +25,13 @@ struct CpaDocument {
 // the old code, by fiscal year and registration number.
 std::vector<CpaDocument> cpaDocuments(db::Connection& c, const QString& oldCode) {
     std::vector<CpaDocument> docs;
-    c.forEachRow(QStringLiteral("SELECT t.Esercizio, t.Numero, t.TipoDoc, t.SerieDoc, t.NumDoc, t.DataDoc, COUNT(*) "
-                                "FROM MovimentiMagazzino r INNER JOIN MovMagTestata t ON t.Esercizio = r.Esercizio AND "
-                                "t.Numero = r.Numero INNER JOIN TipiDoc d ON d.Codice = t.TipoDoc "
-                                "WHERE r.Articolo = ? AND r.Stato < 10 AND t.Stato < 10 AND d.Categoria = 'PF' "
-                                "GROUP BY t.Esercizio, t.Numero, t.TipoDoc, t.SerieDoc, t.NumDoc, t.DataDoc "
-                                "ORDER BY t.Esercizio, t.Numero"),
+    c.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM MovimentiMagazzino r INNER JOIN MovMagTestata t ON "
+                                "t.Esercizio = r.Esercizio AND t.Numero = r.Numero INNER JOIN TipiDoc d ON "
+                                "d.Codice = t.TipoDoc WHERE r.Articolo = ? AND r.Stato < 10 AND t.Stato < 10 AND "
+                                "d.Categoria = 'PF' GROUP BY %1 ORDER BY t.Esercizio, t.Numero")
+                     .arg(kLoggedDocumentColumns),
                  {Value(oldCode)}, [&](const db::RowView& r) {
-                     docs.push_back({int(r.value(0).toInt()), r.value(1).toInt(), r.value(2).toText(),
-                                     r.value(3).toText(), r.value(4).toInt(), r.value(5).toDateTime(),
-                                     r.value(6).toInt()});
+                     docs.push_back({ReadLoggedDocument(r), r.value(6).toInt()});
                      return true;
                  });
     return docs;
@@ -57,7 +50,7 @@ void createService(db::Connection& c, const CpaReplacement& r) {
 }
 
 // Rewrites the document's one C.P.A. row at the new percentage of its fees.
-void rewriteRow(db::Connection& c, const CpaDocument& doc, const CpaReplacement& r) {
+void rewriteRow(db::Connection& c, const LoggedDocument& doc, const CpaReplacement& r) {
     const std::vector<Value> key{Value(doc.esercizio), Value(doc.numero)};
     // A sum has no column type of its own: the recordset reads it in the column's stored units.
     const db::Recordset sum = c.query(QStringLiteral("SELECT SUM(TotImp) AS Fees FROM MovimentiMagazzino WHERE "
@@ -139,15 +132,13 @@ CpaReplacementRun RunCpaReplacement(db::Connection& company, const CpaReplacemen
         log << QStringLiteral("Aggiornamento proforma non completate...");
         for (const CpaDocument& doc : cpaDocuments(company, r.oldCode)) {
             if (doc.oldRows > 1) {
-                log << DocumentLogLine(QStringLiteral("   Non aggiornato (più righe C.P.A.) documento "), doc.type,
-                                       doc.series, doc.number, doc.date);
+                log << DocumentLogLine(QStringLiteral("   Non aggiornato (più righe C.P.A.) documento "), doc.document);
                 ++run.counts.skipped;
                 continue;
             }
-            rewriteRow(company, doc, r);
-            recalc(doc.esercizio, doc.numero);
-            log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.type, doc.series, doc.number,
-                                   doc.date);
+            rewriteRow(company, doc.document, r);
+            recalc(doc.document.esercizio, doc.document.numero);
+            log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.document);
             ++run.counts.documents;
         }
         log << QStringLiteral("Aggiornati %1 documenti.").arg(run.counts.documents) << LogDashes();

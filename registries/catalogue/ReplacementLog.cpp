@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "core/Clock.h"
+#include "core/Value.h"
+#include "db/RowView.h"
 #include "files/TextFiles.h"
 
 namespace velmarp::registries {
@@ -22,10 +24,14 @@ QString WriteReplacementLog(const QString& folder, const QString& prefix, const 
 QString LogStars() { return QString(100, QLatin1Char('*')); }
 QString LogDashes() { return QString(100, QLatin1Char('-')); }
 
-QString DocumentLogLine(const QString& lead, const QString& type, const QString& series, long long number,
-                        const QDateTime& date) {
-    return lead + type + QLatin1Char(' ') + series + QString::number(number) + QStringLiteral(" del ") +
-           date.date().toString(QStringLiteral("dd/MM/yyyy"));
+QString DocumentLogLine(const QString& lead, const LoggedDocument& d) {
+    return lead + d.type + QLatin1Char(' ') + d.series + QString::number(d.number) + QStringLiteral(" del ") +
+           d.date.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+LoggedDocument ReadLoggedDocument(const db::RowView& r) {
+    return {int(r.value(0).toInt()), r.value(1).toInt(), r.value(2).toText(), r.value(3).toText(), r.value(4).toInt(),
+            r.value(5).toDateTime()};
 }
 
 }  // namespace velmarp::registries

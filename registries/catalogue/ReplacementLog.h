@@ -6,7 +6,12 @@
 // second run in the same minute appends to the same file.
 
 #include <QString>
+#include <QDateTime>
 #include <QStringList>
+
+namespace velmarp::db {
+class RowView;
+}
 
 namespace velmarp::registries {
 
@@ -21,8 +26,20 @@ QString WriteReplacementLog(const QString& folder, const QString& prefix, const 
 // The heading's and the sections' rule lines.
 QString LogStars();
 QString LogDashes();
-// "   Aggiornato documento " (or `lead`) and "TYPE SERIESNUMBER del dd/mm/yyyy".
-QString DocumentLogLine(const QString& lead, const QString& type, const QString& series, long long number,
-                        const QDateTime& date);
+// A document a replacement changes, as its log names it.
+struct LoggedDocument {
+    int esercizio = 0;
+    long long numero = 0;  // registration number
+    QString type, series;
+    long long number = 0;  // the document's own number
+    QDateTime date;
+};
+// `lead` ("   Aggiornato documento ") and "TYPE SERIESNUMBER del dd/mm/yyyy".
+QString DocumentLogLine(const QString& lead, const LoggedDocument& document);
+// The columns a LoggedDocument is read from, as the header's alias `t` names them, and the reading.
+inline const QString kLoggedDocumentColumns =
+    QStringLiteral("t.Esercizio, t.Numero, t.TipoDoc, t.SerieDoc, t.NumDoc, t.DataDoc");
+LoggedDocument ReadLoggedDocument(const db::RowView& row);
+
 
 }  // namespace velmarp::registries

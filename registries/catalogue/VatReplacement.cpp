@@ -15,25 +15,16 @@ namespace velmarp::registries {
 
 namespace {
 
-struct OpenProforma {
-    int esercizio;
-    long long numero;
-    QString type, series;
-    long long number;
-    QDateTime date;
-};
-
 // The open pro-forma documents holding a row of the code, by fiscal year and registration number.
-std::vector<OpenProforma> openProformas(db::Connection& c, const QString& code) {
-    std::vector<OpenProforma> docs;
-    c.forEachRow(QStringLiteral("SELECT t.Esercizio, t.Numero, t.TipoDoc, t.SerieDoc, t.NumDoc, t.DataDoc "
-                                "FROM MovMagTestata t INNER JOIN TipiDoc d ON d.Codice = t.TipoDoc "
+std::vector<LoggedDocument> openProformas(db::Connection& c, const QString& code) {
+    std::vector<LoggedDocument> docs;
+    c.forEachRow(QStringLiteral("SELECT %1 FROM MovMagTestata t INNER JOIN TipiDoc d ON d.Codice = t.TipoDoc "
                                 "WHERE d.Categoria = 'PF' AND t.Stato = 0 AND EXISTS (SELECT r.NumRiga FROM "
                                 "MovimentiMagazzino r WHERE r.Esercizio = t.Esercizio AND r.Numero = t.Numero AND "
-                                "r.CodIVA = ?) ORDER BY t.Esercizio, t.Numero"),
+                                "r.CodIVA = ?) ORDER BY t.Esercizio, t.Numero")
+                     .arg(kLoggedDocumentColumns),
                  {Value(code)}, [&](const db::RowView& r) {
-                     docs.push_back({int(r.value(0).toInt()), r.value(1).toInt(), r.value(2).toText(),
-                                     r.value(3).toText(), r.value(4).toInt(), r.value(5).toDateTime()});
+                     docs.push_back(ReadLoggedDocument(r));
                      return true;
                  });
     return docs;
@@ -49,7 +40,7 @@ struct RowAmounts {
 };
 
 // The rows of the document that now hold the new code get their VAT and totals at the new rate.
-void recomputeRows(db::Connection& c, const OpenProforma& doc, const QString& code, Decimal8 rate) {
+void recomputeRows(db::Connection& c, const LoggedDocument& doc, const QString& code, Decimal8 rate) {
     std::vector<RowAmounts> rows;
     c.forEachRow(QStringLiteral("SELECT NumRiga, TotImp, c_TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND "
                                 "Numero = ? AND CodIVA = ? ORDER BY NumRiga"),
@@ -157,7 +148,7 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
         }
         if (r.proformas) {
             log << QStringLiteral("Aggiornamento documenti proforma");
-            for (const OpenProforma& doc : openProformas(company, r.oldCode)) {
+            for (const LoggedDocument& doc : openProformas(company, r.oldCode)) {
                 const long long changed = company.execute(
                     QStringLiteral("UPDATE MovimentiMagazzino SET CodIVA = ?, Aliquota = ? WHERE Esercizio = ? AND "
                                    "Numero = ? AND CodIVA = ?"),
@@ -165,8 +156,7 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
                 if (changed == 0) continue;
                 recomputeRows(company, doc, r.newCode, *rate);
                 recalc(doc.esercizio, doc.numero);
-                log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.type, doc.series, doc.number,
-                                       doc.date);
+                log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc);
                 ++run.counts.documents;
             }
             log << QStringLiteral("Aggiornati %1 documenti.").arg(run.counts.documents) << LogDashes();

@@ -19,6 +19,18 @@ inline forms::FieldSpec CheckBoxField(const char* key, const char* caption, cons
     return forms::FieldSpec(key, QString::fromUtf8(caption), forms::FieldWidget::Check).bound(QString::fromLatin1(column));
 }
 
+// A code of a Tabelle category decoded into its panel (the description), with the category's list.
+inline forms::FieldSpec CodedField(const char* key, const char* caption, const char* column, const char* category,
+                                   const char* panel, const char* title) {
+    const QString cat = QString::fromLatin1(category);
+    return TextField(key, caption, 10, column, ">")
+        .lookedUp(QStringLiteral("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?").arg(cat),
+                  QStringLiteral("Cod,Descrizione"),
+                  QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
+        .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1'").arg(cat),
+                QStringLiteral("Codice"), {}, QString::fromUtf8(title), QStringLiteral("Codice"));
+}
+
 // A read-only panel that shows a description.
 inline forms::FieldSpec PanelField(const char* key) { return forms::FieldSpec(key, QString(), forms::FieldWidget::Panel); }
 

@@ -52,18 +52,6 @@ const QString kRightsKey = QStringLiteral("archivi\\clienti");
 const QString kSaveTitle = QStringLiteral("Salvataggio anagrafica");
 
 
-// A coded field decoded from Tabelle into its panel, with its list.
-FieldSpec coded(const char* key, const char* caption, const char* column, const char* category, const char* panel,
-                const char* title) {
-    const QString cat = QString::fromLatin1(category);
-    return TextField(key, caption, 10, column, ">")
-        .lookedUp(QStringLiteral("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?").arg(cat),
-                  "Cod,Descrizione", QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
-        .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1'").arg(cat),
-                "Codice", {}, QString::fromUtf8(title), "Codice");
-}
-
-
 FieldTable clientFields(db::Connection& company) {
     QString fields, targets, title, search;
     const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("grdlis:codart"), fields,
@@ -114,9 +102,9 @@ FieldTable clientFields(db::Connection& company) {
         FieldSpec("cboStato", "Stato", FieldWidget::Combo),
         PanelField("pnlCopia"),
         // Page 1
-        coded("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
+        CodedField("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
         PanelField("pnl(18)"),
-        coded("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
+        CodedField("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
         PanelField("pnl(9)"),
         TextField("txt(16)", "Codice I.V.A.", 10, "cmclcoivdf", ">")
             .lookedUp("SELECT Codice_IVA, Descrizione FROM TabIVA WHERE Codice_IVA = ?", "Codice_IVA,Descrizione",
@@ -124,7 +112,7 @@ FieldTable clientFields(db::Connection& company) {
             .listed("SELECT Codice_IVA AS Codice, Descrizione, Aliquota, Indetraib FROM TabIVA", "Codice", {},
                     "Codici I.V.A.", "Codice"),
         PanelField("pnl(1)"),
-        coded("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
+        CodedField("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
         PanelField("pnl(2)"),
         TextField("txt(18)", "Contropartita", 7, "cmclcontrp", ">")
             .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
@@ -157,9 +145,9 @@ FieldTable clientFields(db::Connection& company) {
             .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?", "cmclcodcli,cmclragsoc",
                       "txt(46),pnl(20)"),
         PanelField("pnl(20)"),
-        coded("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
+        CodedField("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
         PanelField("pnl(22)"),
-        coded("txt(47)", "Tipo fatturazione", "TipoFatt", "TFAT", "pnl(21)", "Tipi fatturazione"),
+        CodedField("txt(47)", "Tipo fatturazione", "TipoFatt", "TFAT", "pnl(21)", "Tipi fatturazione"),
         PanelField("pnl(21)"),
         FieldSpec("txt(42)", "Sconti inc. % 1").checked(CheckNumeric).bound("scinc1").formatted("0.00"),
         FieldSpec("txt(43)", "Sconti inc. % 2").checked(CheckNumeric).bound("scinc2").formatted("0.00"),
@@ -179,11 +167,11 @@ FieldTable clientFields(db::Connection& company) {
         TextField("txt(36)", "Sesso", 1, "cmclsesso", ">"),
         TextField("txt(50)", "Nome", 60, "PFNome"),
         TextField("txt(51)", "Cognome", 60, "PFCognome"),
-        coded("txt(37)", "Descrizione agg. 1", "DescAgg1", "DA", "pnl(12)", "Descrizioni aggiuntive"),
+        CodedField("txt(37)", "Descrizione agg. 1", "DescAgg1", "DA", "pnl(12)", "Descrizioni aggiuntive"),
         PanelField("pnl(12)"),
-        coded("txt(38)", "Descrizione agg. 2", "DescAgg2", "DA", "pnl(13)", "Descrizioni aggiuntive"),
+        CodedField("txt(38)", "Descrizione agg. 2", "DescAgg2", "DA", "pnl(13)", "Descrizioni aggiuntive"),
         PanelField("pnl(13)"),
-        coded("txt(39)", "Settore attività", "codSA", "SA", "pnl(14)", "Settori di attività"),
+        CodedField("txt(39)", "Settore attività", "codSA", "SA", "pnl(14)", "Settori di attività"),
         PanelField("pnl(14)"),
         FieldSpec("txt(24)", "Codice collegato").checked(CheckText, 20).bound("Codice2"),
         FieldSpec("cboGG(0)", "Giorno visita", FieldWidget::Combo),

@@ -17,4 +17,15 @@ void SeedDemoCompanyData(db::Connection& company) {
                      Value("info@studiodemo.it"), Value("Roma"), Value(1)});
 }
 
+void SeedDemoEinvoiceFolders(db::Connection& company, const QString& code) {
+    const QString base = QStringLiteral("FatturaPA/") + code + QLatin1Char('/');
+    const std::pair<const char*, const char*> folders[] = {{"FTELFolderOUT", "Inviate"},
+                                                           {"FTELFolderOUTTmp", "DaInviare"},
+                                                           {"FTELFolderIN", "Ricevute"},
+                                                           {"FTELFolderRIC", "Notifiche"}};
+    for (const auto& [parametro, folder] : folders)
+        company.execute(QStringLiteral("INSERT INTO AziendaCFG (Parametro, Tipo, Valore) VALUES (?, 'FTEL', ?)"),
+                        {Value(parametro), Value(base + QString::fromLatin1(folder))});
+}
+
 }  // namespace velmarp::schema

@@ -2,6 +2,8 @@
 // The demonstration company's own data beyond its name and address: tax
 // numbers, region, tax regime, contacts and the fee-billing defaults.
 
+#include <QString>
+
 namespace velmarp::db {
 class Connection;
 }
@@ -10,5 +12,9 @@ namespace velmarp::schema {
 
 // Completes the company's Ditta row (which must exist).
 void SeedDemoCompanyData(db::Connection& company);
+
+// The e-invoice folders of demonstration company `code` (AziendaCFG, Tipo
+// 'FTEL'), relative: they lie beside the company's database.
+void SeedDemoEinvoiceFolders(db::Connection& company, const QString& code);
 
 }  // namespace velmarp::schema

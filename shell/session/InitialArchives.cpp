@@ -120,6 +120,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoPartiesAndLists(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
+    schema::SeedDemoEinvoiceFolders(company, code);
     schema::SeedDemoFeeCodes(company);
     schema::SeedDemoMerchandiseGroups(company);
     schema::SeedDemoRegistries(company);

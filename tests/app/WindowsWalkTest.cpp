@@ -17,9 +17,10 @@ const char* const kWindowKeys[] = {
     "documenti\\nota",     "archivi\\clienti\\000001", "archivi\\dest\\c\\000001", "tabelle\\generali",
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
     "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",           "vendite\\tipidoc",
-    "vendite\\docmgr",       "vendite\\docprt",          "zaru\\docprtprof",        "vendite\\statistiche",
-    "vendite\\provvigioni",  "archivi\\stampaclienti",   "archivi\\stampafornitori", "archivi\\stampaagenti",
-    "magazzino\\prtarticoli",
+    "vendite\\docmgr",       "zaru\\anagservizi\\cons", "magazzino\\grmer",     "zaru\\updlistini",
+    "zaru\\updiva",          "zaru\\updcpa",           "zaru\\docpdf",          "vendite\\docprt",
+    "zaru\\docprtprof",      "vendite\\statistiche",    "vendite\\provvigioni",  "archivi\\stampaclienti",
+    "archivi\\stampafornitori", "archivi\\stampaagenti", "magazzino\\prtarticoli",
 };
 
 class WindowsWalk : public ProgramSession {

@@ -42,5 +42,22 @@ TEST(AtomicFileTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(ErrorOf(dir.filePath("manca/f.xml")), ErrFolderNotFound);
 }
 
+TEST(AtomicFileTest, KeepingTheTargetRefusesAnExistingFileAndLeavesItWhole) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("f.xml");
+    WriteFileAtomically(target, "first", ExistingTarget::Keep);
+    long error = 0;
+    try {
+        WriteFileAtomically(target, "second", ExistingTarget::Keep);
+    } catch (const AppError& e) {
+        error = e.number();
+    }
+    EXPECT_EQ(error, ErrFileAlreadyExists);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "first");
+    EXPECT_EQ(Entries(dir), QStringList{"f.xml"});
+}
+
 }  // namespace
 }  // namespace velmarp::test

@@ -21,10 +21,6 @@
 #include "registries/CatalogueTestSupport.h"
 #include "support/ScriptedPrompter.h"
 
-// Rows compared as text, so that a difference shows.
-#define EXPECT_ROWS(actual, expected) \
-    EXPECT_EQ(QStringList(actual).join(" ; ").toStdString(), QStringList(expected).join(" ; ").toStdString())
-
 namespace velmarp::registries {
 namespace {
 

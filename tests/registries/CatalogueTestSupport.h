@@ -3,9 +3,14 @@
 // engine's recalculation behind the program host, open pro-forma documents
 // written row by row, and a fault the database raises on a chosen write.
 
+#include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
 #include "registries/RegistriesTestSupport.h"
 
+
+// Rows compared as text, so that a difference shows.
+#define EXPECT_ROWS(actual, expected) \
+    EXPECT_EQ(QStringList(actual).join(" ; ").toStdString(), QStringList(expected).join(" ; ").toStdString())
 
 namespace velmarp::test {
 
@@ -16,6 +21,12 @@ public:
         const documents::DocumentContext context{*company, Session().UserName, Session().IDPC};
         Money total;
         return documents::RecalcDocTotals(context, esercizio, numero, total) == 0;
+    }
+    std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override {
+        if (!company) return std::nullopt;
+        const documents::DocumentContext context{*company, Session().UserName, Session().IDPC};
+        const documents::CurrencyFormat format = documents::GetCurrencyFormat(context, code);
+        return std::pair{format.format, format.decimals};
     }
 };
 

@@ -22,6 +22,7 @@
 #include "forms/FormHooks.h"
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
+#include "registries/RegistryKeys.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "tables/CodedItems.h"
@@ -39,18 +40,7 @@ namespace {
 class RegistryWindows : public ::testing::Test {
 protected:
     RegistryWindows() : dispatcher_([this](const QString& key) { return db.host().KeyRights(key); }) {
-        registerCommands(
-            [this](const QString& group, const QString& view, CommandRun run) {
-                dispatcher_.registerCommand(group, view, [run](const Command& c) {
-                    QStringList arguments;
-                    for (int i = 2; i < c.key.partCount(); ++i) arguments << c.key.part(i);
-                    return run(arguments);
-                });
-            },
-            [this](QWidget* form) {
-                form->setAttribute(Qt::WA_DeleteOnClose);
-                area_.addSubWindow(form)->show();
-            });
+        test::RegisterRegistryKeys(dispatcher_, area_);
         area_.resize(1366, 768);
         area_.show();
         forms::SetFieldListOpener([this](QWidget*, const forms::FieldList& list, int, int) {
@@ -66,11 +56,7 @@ protected:
 
     template <typename Form>
     Form* open(const QString& key) {
-        EXPECT_TRUE(dispatcher_.RunCommand(key));
-        QApplication::processEvents();
-        for (QMdiSubWindow* w : area_.subWindowList())
-            if (auto* form = qobject_cast<Form*>(w->widget())) return form;
-        return nullptr;
+        return test::OpenByKey<Form>(dispatcher_, area_, key);
     }
     static void type(QWidget* field, const QString& text) { forms::SetControlText(field, text); }
     static void press(QWidget* field, int key) {

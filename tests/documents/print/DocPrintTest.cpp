@@ -23,6 +23,8 @@
 #include "db/LookupConnection.h"
 #include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
+#include "fatturapa/frmDocFTEL.h"
+#include <QLabel>
 #include "support/ScriptedPopups.h"
 #include "windows/frmPrint.h"
 #include "actions/DocActions.h"
@@ -72,6 +74,13 @@ public:
         settings[key + "|" + item] = value;
     }
     QString UserMailAddress() override { return QStringLiteral("mario@studiobianchi.it"); }
+    QList<std::pair<int, long long>> exported;  // the documents exported as e-invoices
+    QString exportWarnings;
+    bool Doc2XML(int esercizio, long long numero, QString* warnings) override {
+        exported << std::pair{esercizio, numero};
+        if (warnings) *warnings = exportWarnings;
+        return true;
+    }
     int RaiseHook(const QVariantList& event, QVariant* reply) override {
         events << event;
         if (event.value(0).toString() == QLatin1String("DocGetActions") && !extensionActions.isEmpty()) {
@@ -486,6 +495,27 @@ TEST_P(DocPrintTest, ExtensionActionsAndAFailingSaveBefore) {
     EXPECT_FALSE(w.propertiesView());
     w.ExecAzione(QStringLiteral("vendite\\docbloccadettaglio"));
     EXPECT_TRUE(host_.ran.last().startsWith(QStringLiteral("vendite\\bloccadettaglio\\2\\")));
+}
+
+TEST_P(DocPrintTest, TheEInvoiceActionsExportTheDocumentShownInTheEditor) {
+    document(3, "FATT", 12, "A");
+    exec("UPDATE MovMagTestata SET Stato = 5");  // read-only: nothing to save first
+    frmDoc& w = openEditor("FATT", 12, "A");
+    host_.exportWarnings = QStringLiteral("PEC destinatario non impostata o non valida.\r\n");
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\doc2XML"));
+    EXPECT_EQ(host_.exported, (QList<std::pair<int, long long>>{{2, 3}}));
+    EXPECT_EQ(prompter_.asked().back().text, QStringLiteral("PEC destinatario non impostata o non valida."));
+    // "Genera XML...": the export dialog for the document's ID.
+    w.GeneraXML();
+    auto* dialog = w.findChild<frmDocFTEL*>();
+    ASSERT_NE(dialog, nullptr);
+    const long long id =
+        db_.connection().query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Numero = 3")).integer(QStringLiteral("ID"));
+    EXPECT_EQ(dialog->IDDocs, std::vector<long long>{id});
+    EXPECT_EQ(dialog->message()->text(), QStringLiteral("Documenti da elaborare:  1"));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
 }
 
 TEST_P(DocPrintTest, MailTextsOfADocument) {

@@ -1,0 +1,155 @@
+#include "fatturapa/frmDocFTEL.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ProgramHost.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "db/OperationRunner.h"
+#include "core/FileDialogs.h"
+#include "errors/ErrorReporter.h"
+#include "fatturapa/EinvoiceExportRun.h"
+#include "files/Shell.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Fattura elettronica");
+const QString kRunTitle = QStringLiteral("Generazione fatture elettroniche");
+const QString kNoFolder = QStringLiteral("<selezionare una cartella>");
+
+}  // namespace
+
+frmDocFTEL::frmDocFTEL(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(kCaption);
+    setModal(false);
+    auto* top = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Verranno creati i files in formato XML per i documenti selezionati "));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    top->addWidget(heading);
+    lblMsg_ = new QLabel;
+    lblMsg_->setObjectName(QStringLiteral("lblMsg"));
+    QFont large = lblMsg_->font();
+    large.setPointSize(large.pointSize() + 3);
+    lblMsg_->setFont(large);
+    top->addWidget(lblMsg_);
+    top->addWidget(new QLabel(QStringLiteral("Genera i files XML nella seguente cartella:")));
+    auto* folderRow = new QHBoxLayout;
+    txtFolder_ = new QLineEdit;
+    txtFolder_->setObjectName(QStringLiteral("txtFolder"));
+    folderRow->addWidget(txtFolder_, 1);
+    auto* choose = new QPushButton(QStringLiteral("Seleziona cartella"));
+    folderRow->addWidget(choose);
+    top->addLayout(folderRow);
+    chkOpen_ = new QCheckBox(QStringLiteral("Apri cartella al termine dell'elaborazione"));
+    top->addWidget(chkOpen_);
+    auto* note = new QLabel(QStringLiteral(
+        "I files XML generati rispettano la versione 1.2 per la fatturazione tra privati. Le fatture elettroniche "
+        "generate dovranno essere firmate digitalmente ed inviate tramite una piattaforma accreditata SdI o via Pec."));
+    note->setWordWrap(true);
+    QFont italic = note->font();
+    italic.setItalic(true);
+    note->setFont(italic);
+    note->setStyleSheet(QStringLiteral("color: gray"));
+    top->addWidget(note);
+    top->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    cmdGenera_ = new QPushButton(QStringLiteral("&Genera"));
+    cmdEsci_ = new QPushButton(QStringLiteral("&Esci"));
+    buttons->addWidget(cmdGenera_);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdEsci_);
+    top->addLayout(buttons);
+    resize(560, 320);
+
+    connect(choose, &QPushButton::clicked, this, [this] { chooseFolder(); });
+    connect(cmdGenera_, &QPushButton::clicked, this, [this] { Genera(); });
+    connect(cmdEsci_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmDocFTEL::Init() {
+    db::Connection* c = host::Host().CompanyConnection();
+    QString folder;
+    try {
+        if (c) folder = ReadEinvoiceOutputFolder(*c);
+    } catch (const AppError& e) {
+        MngError(e, kCaption);
+    }
+    txtFolder_->setText(folder.isEmpty() ? kNoFolder : folder);
+    chkOpen_->setChecked(true);
+    cmdGenera_->setEnabled(true);
+    lblMsg_->setText(QStringLiteral("Documenti da elaborare:  %1").arg(IDDocs.size()));
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmDocFTEL::chooseFolder() {
+    const QString chosen = BrowseForFolder(this, QStringLiteral("Seleziona cartella per l'export"));
+    if (chosen.isEmpty()) return;
+    txtFolder_->setText(chosen);
+    txtFolder_->setFocus();
+}
+
+int frmDocFTEL::Genera() {
+    const QString folder = txtFolder_->text().trimmed();
+    if (folder.isEmpty() || folder == kNoFolder || !QDir(folder).exists()) {
+        ShowMessage(QStringLiteral("La cartella selezionata non è valida o non è accessibile!"), kCaption,
+                    PromptIcon::Warning);
+        return 0;
+    }
+    host::ProgramHost& h = host::Host();
+    db::Connection* c = h.CompanyConnection();
+    if (!c) return 0;
+    cmdGenera_->setEnabled(false);
+    h.StatusText(QStringLiteral("Attendere: elaborazione in corso..."));
+    int written = 0;
+    if (db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, folder); })) {
+        h.EinvoiceFoldersInit();
+        QStringList warnings;
+        try {
+            for (long long id : IDDocs) {
+                const std::optional<ExportedDocument> d = ReadExportedDocument(*c, id);
+                if (!d) continue;
+                lblMsg_->setText(QStringLiteral("Elaborazione documento %1 ...").arg(d->label));
+                QCoreApplication::processEvents();
+                QString noted;
+                if (h.Doc2XML(d->esercizio, d->numero, &noted)) ++written;
+                if (!noted.trimmed().isEmpty()) warnings << d->label + QStringLiteral(":\r\n") + noted.trimmed();
+            }
+        } catch (const AppError& e) {
+            MngError(e, kRunTitle);
+        }
+        lblMsg_->setText(QStringLiteral("Fatture XML generate:  %1").arg(written));
+        if (!warnings.isEmpty())
+            ShowMessage(QStringLiteral("Avvisi sui documenti esportati:\r\n") + warnings.join(QStringLiteral("\r\n")),
+                        kCaption, PromptIcon::Information);
+        if (chkOpen_->isChecked()) ShellOpen(folder);
+    }
+    h.StatusText(QString());
+    return written;
+}
+
+frmDocFTEL* ShowDocFTEL(const std::vector<long long>& ids, QWidget* owner) {
+    static QPointer<frmDocFTEL> open;
+    if (!open) {
+        open = new frmDocFTEL(owner);
+        open->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    open->IDDocs = ids;
+    open->Init();
+    return open;
+}
+
+}  // namespace velmarp::documents

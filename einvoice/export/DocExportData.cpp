@@ -1,0 +1,290 @@
+#include "export/DocExportData.h"
+
+#include "CompanyEinvoiceData.h"
+#include "calc/Currencies.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+
+namespace velmarp {
+
+namespace {
+
+// An article kind of the lines: 2 the welfare-fund contribution.
+constexpr int kContributionLine = 2;
+
+QString Upper(const db::Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)).toUpper(); }
+
+// What the lines and instalments take from the company besides its record.
+struct CompanyExtras {
+    QString tipoCassa;
+    QString iban;
+};
+
+CompanyExtras readCompany(db::Connection& c, FtelDataSets& sets) {
+    const db::Recordset a = c.query(QStringLiteral(
+        "SELECT CodNaz, CF, PIVA, RagSoc, RLNome, RLCognome, RegimeFiscale, Ind, Cap, Loc, Prv, PrvREA, NumREA, "
+        "CapSociale, SocioUnico, InLiquidazione, Tel1, Fax, Email, TipoCassa, IBAN FROM _sp_Azienda"));
+    if (a.isEmpty()) return {};
+    AziendaRecord& z = sets.AZIENDA;
+    z.CodNaz = a.text(QStringLiteral("CodNaz"));
+    z.PIVA = a.text(QStringLiteral("PIVA"));
+    z.CF = a.text(QStringLiteral("CF"));
+    z.Denominazione = Upper(a, "RagSoc");
+    z.Nome = Upper(a, "RLNome");
+    z.Cognome = Upper(a, "RLCognome");
+    z.RegimeFiscale = a.text(QStringLiteral("RegimeFiscale"));
+    z.Ind = Upper(a, "Ind");
+    z.Cap = a.text(QStringLiteral("Cap"));
+    z.Loc = Upper(a, "Loc");
+    z.Prv = Upper(a, "Prv");
+    z.REAPrv = a.text(QStringLiteral("PrvREA"));
+    z.REANum = a.text(QStringLiteral("NumREA"));
+    z.CapSociale = a.money(QStringLiteral("CapSociale"));
+    if (!a.value(QStringLiteral("SocioUnico")).isNull()) z.SocioUnico = a.boolean(QStringLiteral("SocioUnico"));
+    if (!a.value(QStringLiteral("InLiquidazione")).isNull())
+        z.InLiquidazione = a.boolean(QStringLiteral("InLiquidazione"));
+    z.Tel = a.text(QStringLiteral("Tel1")).left(12);
+    z.Fax = a.text(QStringLiteral("Fax")).left(12);
+    z.EMail = a.text(QStringLiteral("Email"));
+
+    TrasmissioneRecord& t = sets.TRASMISSIONE;
+    t.CodNaz = z.CodNaz;
+    t.CF = z.CF;
+    t.Tel = z.Tel;
+    t.EMail = z.EMail;
+    return {a.text(QStringLiteral("TipoCassa")), a.text(QStringLiteral("IBAN"))};
+}
+
+// The recipient: a 6-character office code is a public administration, a
+// 7-character one a private recipient code; otherwise the certified mail.
+void readRecipient(const db::Recordset& h, TrasmissioneRecord& t) {
+    const QString code = h.text(QStringLiteral("CodUfficioPA")).trimmed();
+    const QString pec = h.text(QStringLiteral("PEC")).trimmed();
+    if (code.size() == 6 || code.size() == 7) {
+        t.FormatoTrasmissione = code.size() == 6 ? QStringLiteral("FPA12") : QStringLiteral("FPR12");
+        t.CodiceDestinatario = code;
+    } else {
+        t.FormatoTrasmissione = QStringLiteral("FPR12");
+        t.CodiceDestinatario = QStringLiteral("0000000");
+        t.PECDestinatario = pec;
+    }
+}
+
+QString TipoDocumento(const QString& categoria) {
+    if (categoria == QLatin1String("NC")) return QStringLiteral("TD04");
+    if (categoria == QLatin1String("PA")) return QStringLiteral("TD06");
+    return QStringLiteral("TD01");
+}
+
+QString ModalitaPagamento(const QString& tipoPag) {
+    const QString t = tipoPag.trimmed().toUpper();
+    if (t == QLatin1String("CO")) return QStringLiteral("MP01");
+    if (t == QLatin1String("RI")) return QStringLiteral("MP09");
+    if (t == QLatin1String("RB")) return QStringLiteral("MP12");
+    return QStringLiteral("MP05");
+}
+
+struct Header {
+    long long id = 0;
+    QString codVal;
+    Decimal8 cambio;
+    Money totale;
+    Money totRitCompany;
+    QString codPag;
+};
+
+void readClient(const db::Recordset& h, DocRecord& d) {
+    d.AnagRagSoc = Upper(h, "cmclragsoc");
+    d.AnagPF = h.boolean(QStringLiteral("cmclpersfis"));
+    d.AnagNome = h.text(QStringLiteral("PFNome"));
+    d.AnagCognome = h.text(QStringLiteral("PFCognome"));
+    d.AnagCodNaz = h.text(QStringLiteral("cmclcodnaz"));
+    d.AnagPIVA = h.text(QStringLiteral("cmclpiva"));
+    d.AnagCF = h.text(QStringLiteral("cmclcfiscale"));
+    d.AnagCap = h.text(QStringLiteral("cmclcap")).left(5).toUpper();
+    d.AnagInd = Upper(h, "cmclindirizzo");
+    d.AnagLoc = Upper(h, "cmclcitta");
+    d.AnagPrv = Upper(h, "cmclcodprov");
+}
+
+std::optional<Header> readHeader(db::Connection& c, int esercizio, long long numero, FtelDataSets& sets) {
+    const db::Recordset h = c.query(
+        QStringLiteral("SELECT h.ID, h.CodPag, h.SerieDoc, h.NumDoc, h.DataDoc, h.Note, h.CodVal, h.Cambio, h.Totale, "
+                       "h.c_TotRit, d.Categoria, m.Descrizione AS DesCausale, k.cmclragsoc, k.cmclindirizzo, "
+                       "k.cmclcap, k.cmclcitta, k.cmclcodprov, k.cmclcodnaz, k.cmclpiva, k.cmclcfiscale, "
+                       "k.CodUfficioPA, k.PEC, k.cmclpersfis, k.PFCognome, k.PFNome "
+                       "FROM ((MovMagTestata h INNER JOIN TipiDoc d ON h.TipoDoc = d.Codice) "
+                       "LEFT JOIN TabCauMagaz m ON h.Causale = m.Codice) "
+                       "INNER JOIN TbClient k ON h.Contropartita = k.cmclcodcli "
+                       "WHERE h.Esercizio = ? AND h.Numero = ?"),
+        {Value(esercizio), Value(numero)});
+    if (h.isEmpty()) return std::nullopt;
+    Header header;
+    header.id = h.integer(QStringLiteral("ID"));
+    header.codVal = h.text(QStringLiteral("CodVal"));
+    header.cambio = h.decimal(QStringLiteral("Cambio"));
+    header.totale = h.money(QStringLiteral("Totale"));
+    header.totRitCompany = h.money(QStringLiteral("c_TotRit"));
+    header.codPag = h.text(QStringLiteral("CodPag"));
+
+    sets.TRASMISSIONE.ProgInvio = QString::number(header.id);
+    readRecipient(h, sets.TRASMISSIONE);
+
+    DocRecord& d = sets.DOC;
+    d.TipoDoc = TipoDocumento(h.text(QStringLiteral("Categoria")));
+    const QString serie = h.text(QStringLiteral("SerieDoc"));
+    d.NumDoc = QString::number(h.integer(QStringLiteral("NumDoc")));
+    if (!serie.isEmpty()) d.NumDoc += QLatin1Char('/') + serie;
+    d.DtDoc = h.dateTime(QStringLiteral("DataDoc")).date();
+    d.CodVal = header.codVal;
+    const QString note = h.text(QStringLiteral("Note"));
+    d.Causale = note.isEmpty() ? Upper(h, "DesCausale") : note;
+    readClient(h, d);
+    d.totDoc = header.totale;
+    return header;
+}
+
+// The rate of the document's currency: the stored one, else the table's.
+Decimal8 RateOf(const documents::DocumentContext& context, const Header& h) {
+    if (!h.cambio.isZero()) return h.cambio;
+    const std::optional<Decimal8> rate = documents::ReadExchangeRate(context, h.codVal);
+    return rate && !rate->isZero() ? *rate : Decimal8::fromInt(1);
+}
+
+void readWithholding(const documents::DocumentContext& context, int esercizio, long long numero, const Header& h,
+                     DocRecord& d) {
+    if (h.totRitCompany.isZero()) return;
+    db::Connection& c = context.connection;
+    const db::Recordset line = c.query(
+        c.dialect().limit(QStringLiteral("SELECT CodRit, AliqRit FROM MovimentiMagazzino WHERE Esercizio = ? AND "
+                                         "Numero = ? AND COALESCE(CodRit, '') <> '' ORDER BY NumRiga"),
+                          1),
+        {Value(esercizio), Value(numero)});
+    if (line.isEmpty()) return;
+    const QString codRit = line.text(QStringLiteral("CodRit"));
+    d.RitTipo = QStringLiteral("RT01");
+    d.RitTot = documents::AmountInDocumentCurrency(context, h.totRitCompany, h.codVal, RateOf(context, h));
+    d.RitAliq = line.decimal(QStringLiteral("AliqRit"));
+    const db::Recordset ri =
+        c.query(QStringLiteral("SELECT X1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(codRit)});
+    d.RitCausale = ri.isEmpty() ? QString() : ri.text(QStringLiteral("X1")).trimmed();
+    if (d.RitCausale.isEmpty()) d.RitCausale = QStringLiteral("A");
+}
+
+// The lines, the contribution block from the first contribution line.
+void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, FtelDataSets& sets) {
+    db::Recordset rows = c.query(
+        QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.TotImp, "
+                       "r.Aliquota, r.CodIVA, r.CodRit, a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
+                       "FROM MovimentiMagazzino r LEFT JOIN Articoli a ON a.CodArt = r.Articolo "
+                       "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.NumRiga"),
+        {Value(esercizio), Value(numero)});
+    DocRecord& d = sets.DOC;
+    bool contribution = false;
+    Money base;
+    for (; !rows.eof(); rows.moveNext()) {
+        const int kind = static_cast<int>(rows.integer(QStringLiteral("ArtTipoZaru")));
+        const Decimal8 rate = rows.decimal(QStringLiteral("Aliquota"));
+        const QString codIva = rows.text(QStringLiteral("CodIVA"));
+        const bool withholding = !rows.text(QStringLiteral("CodRit")).isEmpty();
+        if (kind == 0) base += rows.money(QStringLiteral("TotImp"));
+        if (kind == kContributionLine) {
+            if (!contribution) {
+                contribution = true;
+                d.CassaTipo = tipoCassa;
+                d.CassaAliq = rows.decimal(QStringLiteral("PctRicalcolo"));
+                d.CassaImporto = rows.money(QStringLiteral("TotImp"));
+                d.CassaAliqIVA = rate;
+                d.CassaSoggRitenuta = withholding;
+                if (rate.isZero()) d.CassaNatura = NaturaIVA(c, codIva);
+            }
+            continue;
+        }
+        DocRigaRecord r;
+        r.NrRig = static_cast<int>(rows.integer(QStringLiteral("NumRiga")));
+        r.Descrizione = rows.text(QStringLiteral("Descrizione")).left(1000);
+        r.Qta = rows.decimal(QStringLiteral("Quantita"));
+        r.UM = Upper(rows, "UM");
+        r.Prz = rows.decimal(QStringLiteral("Costounitario"));
+        r.sc1 = rows.decimal(QStringLiteral("sc1"));
+        r.sc2 = rows.decimal(QStringLiteral("sc2"));
+        r.Imponibile = rows.money(QStringLiteral("TotImp"));
+        r.AliqIVA = rate;
+        r.SoggRitenuta = withholding;
+        if (rate.isZero()) r.Natura = NaturaIVA(c, codIva);
+        sets.DOCRIGHE.push_back(std::move(r));
+    }
+    if (contribution) d.CassaImponibile = base;
+}
+
+void readVatSummary(db::Connection& c, long long id, FtelDataSets& sets) {
+    db::Recordset rows = c.query(
+        QStringLiteral("SELECT x.Codice, x.sng1, x.dbl1, x.dbl2, i.Descrizione FROM MovMagExt x "
+                       "LEFT JOIN TabIVA i ON i.Codice_IVA = x.Codice WHERE x.IDRec = ? AND x.Tipo = 'IVA' "
+                       "ORDER BY x.Codice"),
+        {Value(id)});
+    for (; !rows.eof(); rows.moveNext()) {
+        DocIvaRecord v;
+        v.AliqIVA = rows.decimal(QStringLiteral("sng1"));
+        if (v.AliqIVA.isZero()) {
+            v.Natura = NaturaIVA(c, rows.text(QStringLiteral("Codice")));
+            v.DesIVA = rows.text(QStringLiteral("Descrizione"));
+        }
+        v.Imponibile = rows.money(QStringLiteral("dbl1"));
+        v.Imposta = rows.money(QStringLiteral("dbl2"));
+        if (!v.Imposta.isZero()) v.Esigibilita = QStringLiteral("I");
+        sets.DOCIVA.push_back(std::move(v));
+    }
+}
+
+// The instalments in the document's currency; a credit note's are stored
+// with the sign turned and are written positive, like its lines and totals.
+void readInstalments(db::Connection& c, int esercizio, long long numero, const QString& companyIban,
+                     FtelDataSets& sets) {
+    db::Recordset rows = c.query(
+        QStringLiteral("SELECT s.Rata, s.TipoPag, s.dtIni, s.DtScad, s.ImportoValuta, b.IBAN, b.CIN, b.Codice_ABI, "
+                       "b.Codice_CAB, b.CC, b.Codice_Banca FROM _Scad_View s LEFT JOIN TabBanch b "
+                       "ON b.Codice_Banca = s.bancaappoggio WHERE s.docesercizio = ? AND s.docnumreg = ? "
+                       "ORDER BY s.Rata, s.IDRata"),
+        {Value(esercizio), Value(numero)});
+    const bool creditNote = sets.DOC.TipoDoc == QLatin1String("TD04");
+    for (; !rows.eof(); rows.moveNext()) {
+        DocScadRecord p;
+        p.NrRig = static_cast<int>(rows.integer(QStringLiteral("Rata")));
+        p.TipoPag = ModalitaPagamento(rows.text(QStringLiteral("TipoPag")));
+        p.dtIni = rows.dateTime(QStringLiteral("dtIni")).date();
+        p.dtscad = rows.dateTime(QStringLiteral("DtScad")).date();
+        const Money amount = rows.money(QStringLiteral("ImportoValuta"));
+        p.scad = creditNote ? amount.abs() : amount;
+        if (rows.value(QStringLiteral("Codice_Banca")).isNull()) {
+            p.iban = companyIban;
+        } else {
+            for (const char* part : {"IBAN", "CIN", "Codice_ABI", "Codice_CAB", "CC"})
+                p.iban += rows.text(QString::fromLatin1(part));
+        }
+        sets.DOCSCAD.push_back(std::move(p));
+    }
+}
+
+}  // namespace
+
+std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& context, int esercizio,
+                                              long long numero) {
+    db::Connection& c = context.connection;
+    FtelDataSets sets;
+    const CompanyExtras company = readCompany(c, sets);
+    const std::optional<Header> header = readHeader(c, esercizio, numero, sets);
+    if (!header) return std::nullopt;
+    const db::Recordset terms =
+        c.query(QStringLiteral("SELECT Lng1 FROM Tabelle WHERE Cat = 'CP' AND Cod = ?"), {Value(header->codPag)});
+    const long long instalments = terms.isEmpty() ? 0 : terms.integer(QStringLiteral("Lng1"));
+    sets.DOC.CodPag = instalments > 1 ? QStringLiteral("TP01") : QStringLiteral("TP02");
+
+    readWithholding(context, esercizio, numero, *header, sets.DOC);
+    readLines(c, esercizio, numero, company.tipoCassa, sets);
+    readVatSummary(c, header->id, sets);
+    readInstalments(c, esercizio, numero, company.iban, sets);
+    return sets;
+}
+
+}  // namespace velmarp

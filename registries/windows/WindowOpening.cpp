@@ -1,0 +1,44 @@
+#include "windows/WindowOpening.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+#include "forms/ControlAddress.h"
+#include "forms/FieldListOpener.h"
+#include "forms/FieldTableForm.h"
+#include "forms/KeyString.h"
+#include "windows/CommandButtons.h"
+
+namespace velmarp::registries {
+
+bool ShowOrBringForward(forms::FieldTableForm& window) {
+    if (window.IsLoaded) {
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+        return false;
+    }
+    window.show();
+    window.IsLoaded = true;
+    return true;
+}
+
+void BrowseOwnList(forms::FieldTableForm& window, QWidget* control) {
+    const forms::FieldSpec* field = forms::FindField(window.fields(), forms::ControlKey(control));
+    if (!field || !field->list.isSet()) return;
+    forms::FieldList list = field->list;
+    list.targets = field->key;
+    if (forms::OpenFieldList(control, list)) forms::SendKeyString(QStringLiteral("{TAB}"));
+}
+
+void AddConfirmAndQuit(QBoxLayout* row, QWidget* window, const std::function<void()>& confirm) {
+    QPushButton* ok = NamedButton(QStringLiteral("&Conferma"), QStringLiteral("cmd"), 0, window, true);
+    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, window, false);
+    row->insertWidget(0, ok);
+    row->addStretch();
+    row->addWidget(quit);
+    QObject::connect(ok, &QPushButton::clicked, window, confirm);
+    QObject::connect(quit, &QPushButton::clicked, window, &QWidget::close);
+}
+
+}  // namespace velmarp::registries

@@ -1,0 +1,403 @@
+// The export of stored documents, made by the documents core and the
+// due-date engine, as FatturaPA files: each kind of document gives a file the
+// official schema accepts, and the progressive, the work folder and the audit
+// row agree whatever happens.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QCoreApplication>
+#include <iostream>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "FatturaTestData.h"
+#include "XmlFormat.h"
+#include "calc/StoredDocumentCalc.h"
+#include "collections/CollectionsDatabase.h"
+#include "core/LocalDateTime.h"
+#include "counters/DocumentCounters.h"
+#include "db/Connection.h"
+#include "duedates/DueDateGeneration.h"
+#include "export/Doc2XML.h"
+#include "ProgramHost.h"
+#include "cFTEL.h"
+#include "fatturapa/frmDocFTEL.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "Catalogues.h"
+#include "seeds/ShippedVatCodes.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestPaths.h"
+
+namespace velmarp::test {
+namespace {
+
+class Doc2XMLExportTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        db::Connection& c = db_.connection();
+        schema::AddShippedVatCodes(c, {"E10"});
+        const db::Dialect& d = c.dialect();
+        c.execute("UPDATE Ditta SET DtDenominazione = 'Studio Bianchi', Nazione = 'IT', " +
+                  d.identifier("dtcodice fiscale") + " = '01234567897', " + d.identifier("dtpartita iva") +
+                  " = '01234567897', " + d.identifier("dte-mail") +
+                  " = 'studio@example.it', RegimeFiscale = 'RF01', DtIndirizzo = 'Corso Italia 8', DtCap = '20122', "
+                  "DtCitta = 'Milano', Prov = 'MI', TipoCassa = 'TC22', Tel1 = '02 1234567890123'");
+        c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclindirizzo, cmclcap, cmclcitta, cmclcodprov, "
+                  "cmclcodnaz, cmclpiva, cmclcfiscale, CodUfficioPA, PEC, cmclpersfis, PFNome, PFCognome) VALUES "
+                  "('000001', 'Rossi Costruzioni Srl', 'Via Roma 1', '00100', 'Roma', 'RM', 'IT', '09876543217', "
+                  "'', 'ABC1234', '', ?, '', ''), "
+                  "('PA0001', 'Comune di Prova', 'Piazza Municipio 1', '10100', 'Torino', 'TO', 'IT', '', "
+                  "'80012345678', 'UFABCD', '', ?, '', ''), "
+                  "('PF0001', 'Verdi Mario', 'Via Po 3', '40100', 'Bologna', 'BO', 'IT', '', 'VRDMRA80A01A944X', '', "
+                  "'mario.verdi@pec.example.it', ?, 'Mario', 'Verdi')",
+                  {Value(false), Value(false), Value(true)});
+        c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, PctRicalcolo) VALUES ('CPA', 'Contributo', 2, ?)",
+                  {Value(D("4"))});
+        c.execute("INSERT INTO TabCauMagaz (Codice, Descrizione) VALUES ('VEN', 'Vendita')");
+        c.execute("INSERT INTO Tabelle (Cat, Cod, X1) VALUES ('RI', 'RA', 'A')");
+        c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, IBAN, CIN, Codice_ABI, Codice_CAB, CC) "
+                  "VALUES ('B1', 'Banca Uno', 'IT60', 'X', '05428', '11101', '000000123456')");
+        db_.addCurrency("USD", "#,##0.00", "1.1");
+    }
+
+    // Stores the document with its due dates (none with `dueDates` off).
+    void store(StoredDoc doc, bool dueDates = true) {
+        db_.storeDocument(doc);
+        db_.connection().execute("UPDATE MovMagTestata SET Causale = 'VEN' WHERE Numero = ?", {Value(doc.numero)});
+        if (dueDates) {
+            const int sign = QString::fromLatin1(doc.tipoDoc) == "NC" ? -1 : 1;
+            ASSERT_EQ(collections::CreaScadenze(db_.context(), 1, 0, doc.numero, sign), 0);
+        }
+    }
+    void recalc(long long numero) {
+        Money total;
+        ASSERT_EQ(documents::RecalcDocTotals(db_.context(), 1, numero, total), 0);
+    }
+    Doc2XMLResult exportDoc(long long numero) { return Doc2XML(db_.context(), dir_.path(), 1, numero); }
+    QByteArray exported(long long numero) {
+        const Doc2XMLResult r = exportDoc(numero);
+        EXPECT_TRUE(r.written) << prompts_.asked().size();
+        QFile f(r.fileName);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << r.fileName.toStdString();
+        const QByteArray bytes = f.readAll();
+        if (const FatturaSchemaValidator* schema = OfficialSchema()) {
+            const QStringList errors = schema->validate(bytes);
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString() << "\n" << bytes.toStdString();
+        }
+        return bytes;
+    }
+    long long counter() {
+        const db::Recordset rs =
+            db_.connection().query("SELECT CTUltimoNumero FROM Contatori WHERE CTEsercizio = 0 AND CTQuale = 'FTEL'");
+        return rs.isEmpty() ? -1 : rs.integer("CTUltimoNumero");
+    }
+    QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    CollectionsDatabase db_{GetParam()};
+    QTemporaryDir dir_;
+    ScriptedPrompter prompts_;
+};
+
+bool Has(const QByteArray& bytes, const char* text) { return bytes.contains(text); }
+
+TEST_P(Doc2XMLExportTest, EachKindOfStoredDocumentGivesAFileTheSchemaAccepts) {
+    if (!OfficialSchema()) std::cout << "official FatturaPA schema missing: files are not validated\n";
+    // A fee note: a fee with withholding and the contribution, two instalments by bank transfer.
+    store({1, QDate(2026, 3, 2), "BO3060", {{"1", "1000", "22", "20"}, {"1", "40", "22"}}, "FATT", "EUR", "1",
+           "000001", "", 0},
+          false);
+    db_.connection().execute("UPDATE MovimentiMagazzino SET Articolo = 'CPA', CodRit = '', AliqRit = 0 "
+                             "WHERE Numero = 1 AND NumRiga = 2");
+    recalc(1);
+    ASSERT_EQ(collections::CreaScadenze(db_.context(), 1, 0, 1, 1), 0);
+    // The bank the instalments are paid to, as the schedule assigns it.
+    db_.connection().execute("UPDATE ScadRighe SET BancaAppoggio = 'B1'");
+    const QByteArray fee = exported(1);
+    EXPECT_TRUE(Has(fee, "<FormatoTrasmissione>FPR12</FormatoTrasmissione>"));
+    EXPECT_TRUE(Has(fee, "<CodiceDestinatario>ABC1234</CodiceDestinatario>"));
+    EXPECT_TRUE(Has(fee, "<ImportoRitenuta>200.00</ImportoRitenuta>"));
+    EXPECT_TRUE(Has(fee, "<CausalePagamento>A</CausalePagamento>"));
+    EXPECT_TRUE(Has(fee, "<TipoCassa>TC22</TipoCassa>"));
+    EXPECT_TRUE(Has(fee, "<ImponibileCassa>1000.00</ImponibileCassa>"));
+    EXPECT_FALSE(Has(fee, "<NumeroLinea>2</NumeroLinea>"));
+    EXPECT_TRUE(Has(fee, "<CondizioniPagamento>TP01</CondizioniPagamento>"));
+    EXPECT_EQ(fee.count("<DettaglioPagamento>"), 2);
+    EXPECT_TRUE(Has(fee, "<ModalitaPagamento>MP05</ModalitaPagamento>"));
+    EXPECT_TRUE(Has(fee, "<IBAN>IT60X0542811101000000123456</IBAN>")) << fee.toStdString();
+    EXPECT_TRUE(Has(fee, "<Causale>VENDITA</Causale>"));
+
+    // A credit note: its instalment is written positive, like its total.
+    store({2, QDate(2026, 3, 3), "RD", {{"1", "100", "22"}}, "NC"});
+    const QByteArray credit = exported(2);
+    EXPECT_TRUE(Has(credit, "<TipoDocumento>TD04</TipoDocumento>"));
+    EXPECT_TRUE(Has(credit, "<ImportoPagamento>122.00</ImportoPagamento>")) << credit.toStdString();
+    EXPECT_TRUE(Has(credit, "<CondizioniPagamento>TP02</CondizioniPagamento>"));
+
+    // A public administration, then a natural person reached by certified mail.
+    store({3, QDate(2026, 3, 4), "RD", {{"2", "50", "22"}}, "FATT", "EUR", "1", "PA0001"});
+    const QByteArray pa = exported(3);
+    EXPECT_TRUE(Has(pa, "<FormatoTrasmissione>FPA12</FormatoTrasmissione>"));
+    EXPECT_TRUE(Has(pa, "<CodiceDestinatario>UFABCD</CodiceDestinatario>"));
+    store({4, QDate(2026, 3, 5), "RD", {{"1", "80", "22"}}, "FATT", "EUR", "1", "PF0001"});
+    const QByteArray person = exported(4);
+    EXPECT_TRUE(Has(person, "<CodiceDestinatario>0000000</CodiceDestinatario>"));
+    EXPECT_TRUE(Has(person, "<PECDestinatario>mario.verdi@pec.example.it</PECDestinatario>"));
+    EXPECT_TRUE(Has(person, "<Nome>Mario</Nome>"));
+
+    // An exempt line, without instalments.
+    store({5, QDate(2026, 3, 6), "RD", {{"1", "100", "22"}, {"1", "30", "0"}}}, false);
+    db_.connection().execute("UPDATE MovimentiMagazzino SET CodIVA = 'E10' WHERE Numero = 5 AND NumRiga = 2");
+    recalc(5);
+    const QByteArray exempt = exported(5);
+    EXPECT_TRUE(Has(exempt, "<Natura>N4</Natura>"));
+    EXPECT_FALSE(Has(exempt, "<DatiPagamento>"));
+
+    // Another currency: every amount in the currency written as Divisa.
+    store({6, QDate(2026, 3, 7), "RD", {{"1", "110", "22", "20"}}, "FATT", "USD", "1.1"});
+    const db::Recordset h = db_.connection().query("SELECT Totale, c_Totale FROM MovMagTestata WHERE Numero = 6");
+    ASSERT_NE(h.money("Totale"), h.money("c_Totale"));
+    const QByteArray usd = exported(6);
+    const std::string total = FormatNumeroXml(h.money("Totale"), 2).toStdString();
+    EXPECT_TRUE(Has(usd, "<Divisa>USD</Divisa>"));
+    EXPECT_TRUE(Has(usd, ("<ImportoTotaleDocumento>" + total + "</ImportoTotaleDocumento>").c_str()));
+    EXPECT_TRUE(Has(usd, "<ImportoRitenuta>22.00</ImportoRitenuta>")) << usd.toStdString();
+    EXPECT_TRUE(prompts_.asked().empty());
+}
+
+TEST_P(Doc2XMLExportTest, PaymentMethodsWithholdingCausalAndExemptionEdges) {
+    // Three instalments typed by hand: lower case and an unknown type.
+    store({1, QDate(2026, 3, 2), "RB306090", {{"1", "300", "22", "20"}, {"1", "30", "0"}}}, false);
+    db_.connection().execute("UPDATE MovimentiMagazzino SET CodIVA = 'E10' WHERE Numero = 1 AND NumRiga = 2");
+    recalc(1);
+    ASSERT_EQ(collections::CreaScadenze(db_.context(), 1, 0, 1, 1), 0);
+    db_.connection().execute("UPDATE ScadRighe SET Tipo = CASE NRata WHEN 1 THEN 'rb' WHEN 2 THEN 'XX' ELSE 'co' END");
+    // A withholding amount with no line carrying a withholding code; a note of its own.
+    db_.connection().execute("UPDATE MovimentiMagazzino SET CodRit = '' WHERE Numero = 1");
+    db_.connection().execute("UPDATE MovMagTestata SET Note = 'Consulenza di marzo' WHERE Numero = 1");
+    const QByteArray file = exported(1);
+    EXPECT_EQ(file.count("<DettaglioPagamento>"), 3);
+    const qsizetype mp12 = file.indexOf("<ModalitaPagamento>MP12</ModalitaPagamento>");
+    const qsizetype mp05 = file.indexOf("<ModalitaPagamento>MP05</ModalitaPagamento>");
+    const qsizetype mp01 = file.indexOf("<ModalitaPagamento>MP01</ModalitaPagamento>");
+    EXPECT_TRUE(mp12 > 0 && mp05 > mp12 && mp01 > mp05) << file.toStdString();
+    EXPECT_TRUE(Has(file, "<CondizioniPagamento>TP01</CondizioniPagamento>"));
+    EXPECT_FALSE(Has(file, "<DatiRitenuta>"));
+    EXPECT_TRUE(Has(file, "<Causale>Consulenza di marzo</Causale>"));
+    EXPECT_TRUE(Has(file, "<RiferimentoNormativo>Esente art. 10 DPR 633/72</RiferimentoNormativo>"));
+    EXPECT_TRUE(Has(file, "<EsigibilitaIVA>I</EsigibilitaIVA>"));
+}
+
+TEST_P(Doc2XMLExportTest, NamesCounterAndLogAgreeAndNoFileIsEverReplaced) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    store({2, QDate(2026, 3, 3), "RD", {{"1", "200", "22"}}});
+    // The first export creates the counter: progressive 1.
+    const Doc2XMLResult first = exportDoc(1);
+    ASSERT_TRUE(first.written);
+    EXPECT_EQ(QFileInfo(first.fileName).fileName(), "IT01234567897_00001.xml");
+    EXPECT_EQ(counter(), 2);
+    const db::Recordset log = db_.connection().query(
+        "SELECT Log, RifN1, RifN2 FROM LOG WHERE Tipo = 'DOC' AND Operazione = 'DOCFTEL' ORDER BY ID");
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.text("Log"), "Esportato in XML - file: " + first.fileName);
+    EXPECT_EQ(log.integer("RifN2"), 1);
+
+    // A file already there under the next name is kept; the next number is used.
+    {
+        QFile other(dir_.filePath("IT01234567897_00002.xml"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("di un'altra postazione");
+    }
+    const Doc2XMLResult second = exportDoc(2);
+    ASSERT_TRUE(second.written);
+    EXPECT_EQ(QFileInfo(second.fileName).fileName(), "IT01234567897_00003.xml");
+    QFile kept(dir_.filePath("IT01234567897_00002.xml"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "di un'altra postazione");
+    EXPECT_EQ(counter(), 4);
+
+    // Hexadecimal in five digits.
+    EXPECT_EQ(EinvoiceFileName("IT", "01234567897", "x", 26), "IT01234567897_0001A.xml");
+    EXPECT_EQ(EinvoiceFileName("IT", "", "01234567897", 0xFFFFF), "IT01234567897_FFFFF.xml");
+}
+
+TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    ASSERT_TRUE(exportDoc(1).written);
+    const QStringList before = files();
+    auto logRows = [&] { return db_.connection().query("SELECT COUNT(*) AS n FROM LOG WHERE Operazione = 'DOCFTEL'").integer("n"); };
+
+    // The pre-check refuses a client outside Italy: its text, nothing else.
+    db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'FR' WHERE cmclcodcli = '000001'");
+    prompts_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(exportDoc(1).written);
+    ASSERT_EQ(prompts_.asked().size(), 1u);
+    EXPECT_TRUE(prompts_.asked()[0].text.startsWith("Documento non elaborabile")) << prompts_.asked()[0].text.toStdString();
+    db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'IT' WHERE cmclcodcli = '000001'");
+
+    // No work folder: refused before a number is taken.
+    prompts_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(Doc2XML(db_.context(), QString(), 1, 1).written);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("cartella di lavoro"));
+
+    // A work folder that does not exist: rolled back, then told.
+    prompts_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(Doc2XML(db_.context(), dir_.filePath("manca"), 1, 1).written);
+
+    // A progressive past FFFFF: refused, the counter as it was.
+    db_.connection().execute("UPDATE Contatori SET CTUltimoNumero = ? WHERE CTEsercizio = 0 AND CTQuale = 'FTEL'",
+                             {Value(MaxEinvoiceProgressive + 1)});
+    prompts_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(exportDoc(1).written);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("FFFFF")) << prompts_.asked().back().text.toStdString();
+    EXPECT_EQ(counter(), MaxEinvoiceProgressive + 1);
+    db_.connection().execute("UPDATE Contatori SET CTUltimoNumero = 2 WHERE CTEsercizio = 0 AND CTQuale = 'FTEL'");
+
+    EXPECT_EQ(counter(), 2);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(logRows(), 1);
+}
+
+VELMARP_ON_BOTH_ENGINES(Doc2XMLExportTest);
+
+constexpr int kExportsEach = 100;
+
+// The worker of the next test, run in a process of its own: exports its
+// hundred documents into the shared folder.
+TEST(Doc2XMLExportWorker, ExportsIntoTheSharedFolder) {
+    const QString database = qEnvironmentVariable("VELMARP_FTEL_DB");
+    if (database.isEmpty()) GTEST_SKIP() << "run by TwoProcessesShareOneFolderAndOneCounter";
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.path = database;
+    settings.busyTimeoutMs = 120000;
+    auto connection = db::OpenConnection(settings);
+    connection->setCatalogue(&schema::CompanyCatalogue());
+    const documents::DocumentContext context{*connection, QStringLiteral("worker"), QStringLiteral("PC2")};
+    const int first = qEnvironmentVariableIntValue("VELMARP_FTEL_FIRST");
+    ScriptedPrompter prompts;
+    for (int n = first; n < first + kExportsEach; ++n)
+        ASSERT_TRUE(Doc2XML(context, qEnvironmentVariable("VELMARP_FTEL_DIR"), 1, n).written) << n;
+}
+
+class Doc2XMLTwoProcesses : public Doc2XMLExportTest {};
+
+TEST_P(Doc2XMLTwoProcesses, TwoProcessesShareOneFolderAndOneCounter) {
+    for (int n = 1; n <= 2 * kExportsEach; ++n) store({n, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}}, false);
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMARP_FTEL_DB", db_.database().settings().path);
+        env.insert("VELMARP_FTEL_DIR", dir_.path());
+        env.insert("VELMARP_FTEL_FIRST", QString::number(1 + i * kExportsEach));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Doc2XMLExportWorker.*"});
+        workers.push_back(std::move(p));
+    }
+    for (auto& w : workers) {
+        ASSERT_TRUE(w->waitForFinished(240000));
+        EXPECT_EQ(w->exitCode(), 0) << w->readAllStandardOutput().toStdString();
+    }
+    const QStringList written = files();
+    EXPECT_EQ(written.size(), 2 * kExportsEach) << written.join(' ').toStdString();
+    EXPECT_EQ(written.last(), "IT01234567897_000C8.xml");
+    EXPECT_EQ(counter(), 2 * kExportsEach + 1);
+    EXPECT_EQ(db_.connection().query("SELECT COUNT(*) AS n FROM LOG WHERE Operazione = 'DOCFTEL'").integer("n"),
+              2 * kExportsEach);
+}
+
+// The program host of the export dialog: the company, its e-invoice folders
+// read as at company open, and the export into the work folder.
+class ExportHost : public host::ProgramHost {
+public:
+    explicit ExportHost(const documents::DocumentContext& context, QString base) : context_(context), base_(base) {}
+    db::Connection* CompanyConnection() override { return &context_.connection; }
+    void EinvoiceFoldersInit() override {
+        cFTEL ftel;
+        ftel.FoldersInit(context_.connection, base_);
+        work_ = ftel.FTELFolderTMP;
+    }
+    bool Doc2XML(int esercizio, long long numero, QString* warnings) override {
+        const Doc2XMLResult r = velmarp::Doc2XML(context_, work_, esercizio, numero);
+        if (warnings) *warnings = r.warnings;
+        return r.written;
+    }
+
+private:
+    const documents::DocumentContext& context_;
+    QString base_;
+    QString work_;
+};
+
+class DocFTELDialog : public Doc2XMLExportTest {
+protected:
+    void SetUp() override {
+        Doc2XMLExportTest::SetUp();
+        host::SetProgramHost(&host_);
+    }
+    void TearDown() override {
+        delete dialog_;
+        host::SetProgramHost(nullptr);
+    }
+    long long id(long long numero) {
+        return db_.connection().query("SELECT ID FROM MovMagTestata WHERE Numero = ?", {Value(numero)}).integer("ID");
+    }
+    documents::frmDocFTEL& open(const std::vector<long long>& ids) {
+        dialog_ = documents::ShowDocFTEL(ids, nullptr);
+        dialog_->openAtEnd()->setChecked(false);
+        return *dialog_;
+    }
+
+    ExportHost host_{db_.context(), dir_.path()};
+    QPointer<documents::frmDocFTEL> dialog_;
+};
+
+TEST_P(DocFTELDialog, WritesTheChosenDocumentsIntoTheFolderItRemembers) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    store({2, QDate(2026, 3, 3), "RD", {{"1", "100", "22"}}, "FATT", "EUR", "1", "PF0001"});
+    // The second client's certified mail is wrong: the pre-check only notes it.
+    db_.connection().execute("UPDATE TbClient SET cmclpersfis = ?, PEC = 'nessuna' WHERE cmclcodcli = 'PF0001'",
+                             {Value(false)});
+    store({3, QDate(2026, 3, 4), "RD", {{"1", "100", "22"}}});
+    db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'FR' WHERE cmclcodcli = '000001'");
+
+    // No folder stored yet: the proposal, and "&Genera" refuses it.
+    documents::frmDocFTEL& d = open({id(1), id(2)});
+    EXPECT_EQ(d.folderField()->text(), "<selezionare una cartella>");
+    EXPECT_EQ(d.message()->text(), "Documenti da elaborare:  2");
+    prompts_.answer(PromptAnswer::Ok);
+    d.button(0)->click();
+    EXPECT_EQ(prompts_.asked().back().text, "La cartella selezionata non è valida o non è accessibile!");
+    EXPECT_TRUE(files().isEmpty());
+
+    // The first is refused by the export, the second written with its note shown.
+    const QString out = dir_.filePath("uscita");
+    ASSERT_TRUE(QDir().mkpath(out));
+    d.folderField()->setText(out);
+    prompts_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    EXPECT_EQ(d.Genera(), 1);
+    EXPECT_EQ(d.message()->text(), "Fatture XML generate:  1");
+    EXPECT_FALSE(d.button(0)->isEnabled());
+    ASSERT_GE(prompts_.asked().size(), 3u);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("PEC destinatario")) << prompts_.asked().back().text.toStdString();
+    EXPECT_EQ(QDir(out).entryList({"*.xml"}, QDir::Files), QStringList{"IT01234567897_00001.xml"});
+
+    // The folder is proposed next time, for any document of the company.
+    documents::frmDocFTEL& again = open({id(3)});
+    EXPECT_EQ(again.folderField()->text(), out);
+    EXPECT_TRUE(again.button(0)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, DocFTELDialog, ::testing::Values(db::Engine::SQLite), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Postgres, DocFTELDialog, ::testing::Values(db::Engine::PostgreSQL), EngineTestName);
+
+INSTANTIATE_TEST_SUITE_P(SQLite, Doc2XMLTwoProcesses, ::testing::Values(db::Engine::SQLite), EngineTestName);
+
+}  // namespace
+}  // namespace velmarp::test
