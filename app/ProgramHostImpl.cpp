@@ -18,6 +18,7 @@
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
 #include "mainwindow/frmMain.h"
+#include "register/frmServizi.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -156,6 +157,12 @@ std::optional<std::pair<QString, int>> ProgramHostImpl::GetCurrencyFormat(const 
 
 int ProgramHostImpl::RaiseHook(const QVariantList& event, QVariant* reply) {
     return shell_.extensions().RunExtensionHook(QVariant(event), reply);
+}
+
+std::optional<std::vector<long long>> ProgramHostImpl::PickServices(const QString& partyType,
+                                                                    const QString& partyCode) {
+    if (!CompanyConnection()) return std::nullopt;
+    return services::PickServicesInRegister(partyType, partyCode);
 }
 
 }  // namespace velmarp

@@ -49,6 +49,7 @@ public:
     bool RecalcDocTotals(int esercizio, long long numero) override;
     std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
+    std::optional<std::vector<long long>> PickServices(const QString& partyType, const QString& partyCode) override;
 
 private:
     velmarp::Session& session_;

@@ -6,6 +6,7 @@
 #include "billrun/frmDocmng.h"
 #include "dispatch/Dispatcher.h"
 #include "mainwindow/frmMain.h"
+#include "register/frmServizi.h"
 
 namespace velmarp {
 
@@ -25,6 +26,17 @@ void RegisterServicesCommands(Dispatcher& dispatcher, frmMain& window) {
         frame->move(0, 0);
         frame->resize(area.viewport()->size());
         form->Init();
+        return true;
+    });
+    // The key is lower-cased as a whole: the party code is upper-cased by the register.
+    dispatcher.registerCommand(QStringLiteral("zaru"), QStringLiteral("servizi"), [](const Command& c) {
+        services::OpenServicesRegister(c.key.part(2).toInt(), c.key.part(3).toUpper(), 0,
+                                       c.rights.isEmpty() ? QString() : c.rights.front());
+        return true;
+    });
+    dispatcher.registerCommand(QStringLiteral("zaru"), QStringLiteral("servizibyid"), [](const Command& c) {
+        services::OpenServicesRegister(0, QString(), c.key.part(2).toLongLong(),
+                                       c.rights.isEmpty() ? QString() : c.rights.front());
         return true;
     });
 }

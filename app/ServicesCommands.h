@@ -1,5 +1,7 @@
 #pragma once
-// The services' command keys: "vendite\docauto", the billing-run window.
+// The services' command keys: "vendite\docauto", the billing-run window;
+// "zaru\servizi\" + view [+ "\" + code or "*"] and "zaru\servizibyid\" + ID,
+// the services register.
 
 namespace velmarp {
 

@@ -16,8 +16,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 #include "context/FiscalYearContext.h"
+#include "menus/PopupBand.h"
+#include "register/RegisterGrids.h"
 #include "session/AppSession.h"
 
 class QWidget;
@@ -154,6 +157,27 @@ public:
     // The amount format of a currency and its decimals; nothing when no
     // documents engine is there.
     virtual std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) { return std::nullopt; }
+
+    // --- The services register's grids and picker ---
+    // Entries the collections side adds, after the register's own, to the
+    // context menu of a grid of the services register (on the account grid:
+    // collect, link an invoice, mark collected, restore the state, delete a
+    // collection, open the document or the schedule; on the services grid:
+    // move the service to another client). None by default.
+    virtual std::vector<PopupEntry> RegisterGridActions(const RegisterGridContext& context) { return {}; }
+    // Carries out an entry of a register grid's menu ("eliminaincasso" also
+    // stands for the register's collection delete); NotHandled for a key it
+    // does not know, which the register then runs as a command key.
+    virtual RegisterGridOutcome RunRegisterGridAction(const QString& key, const RegisterGridContext& context) {
+        return RegisterGridOutcome::NotHandled;
+    }
+    // The services register as a picker for the party: the IDs of the
+    // services ticked when "&Importa" was pressed, in list order (empty when
+    // closed without importing or with nothing ticked). Nothing
+    // (std::nullopt) when no register is there.
+    virtual std::optional<std::vector<long long>> PickServices(const QString& partyType, const QString& partyCode) {
+        return std::nullopt;
+    }
 
     // --- Extension hooks ---
     // Broadcasts the event (name and arguments) to the loaded components in

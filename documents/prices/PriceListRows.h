@@ -19,6 +19,7 @@ namespace velmarp::documents {
 
 struct PriceListRow {
     Decimal8 Prezzo, sc1, sc2;
+    long long IDRec = 0;
 };
 
 enum class UndatedRows { Count, Ignore };

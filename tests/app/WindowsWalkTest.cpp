@@ -18,9 +18,9 @@ const char* const kWindowKeys[] = {
     "contab\\scadview",    "contab\\modf24",           "zaru\\certif",             "vendite\\docauto",
     "zaru\\serviziauto",   "zaru\\importentratel",     "zaru\\utilita",           "vendite\\tipidoc",
     "vendite\\docmgr",       "zaru\\anagservizi\\cons", "magazzino\\grmer",     "zaru\\updlistini",
-    "zaru\\updiva",          "zaru\\updcpa",           "zaru\\docpdf",          "vendite\\docprt",
-    "zaru\\docprtprof",      "vendite\\statistiche",    "vendite\\provvigioni",  "archivi\\stampaclienti",
-    "archivi\\stampafornitori", "archivi\\stampaagenti", "magazzino\\prtarticoli",
+    "zaru\\updiva",          "zaru\\updcpa",           "zaru\\docpdf",         "zaru\\servizi\\0\\000001",
+    "vendite\\docprt",       "zaru\\docprtprof",      "vendite\\statistiche",    "vendite\\provvigioni",
+    "archivi\\stampaclienti", "archivi\\stampafornitori", "archivi\\stampaagenti", "magazzino\\prtarticoli",
 };
 
 class WindowsWalk : public ProgramSession {

@@ -89,6 +89,14 @@ void CreateSessionWorkTables(Connection& c, const SchemaCatalogue& catalogue) {
     });
 }
 
+void EnsureCatalogueWorkTable(Connection& c, const QString& table) {
+    if (TableExists(c, table)) return;
+    if (!c.catalogue()) throw AppError(3011, QStringLiteral("Schema dell'archivio non disponibile"));
+    const QString qualifier =
+        c.engine() == Engine::SQLite ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') : QString();
+    CreateCatalogueTable(c, *c.catalogue(), table, qualifier);
+}
+
 SchemaDifferences AddMissingObjects(Connection& c, const SchemaCatalogue& catalogue) {
     SchemaDifferences diff;
     RunSchemaChange(c, [&] {

@@ -1,0 +1,156 @@
+#pragma once
+// "Gestione servizi": the register of the services rendered to one party
+// (client or supplier). The tab "Registrazione servizi" lists the party's
+// services in a period with the service editor below; the tab "Situazione
+// documenti e incassi" shows the party's documents and collections as an
+// account, whose actions the collections side offers through the program
+// host. In picker mode (Mode 1) the document editor's services import uses it
+// to tick the services to import.
+
+#include <QPointer>
+#include <optional>
+#include <vector>
+
+#include "forms/FieldTableForm.h"
+#include "lookups/FeeDefaults.h"
+#include "register/RegisterAccount.h"
+#include "register/ServiceEditing.h"
+#include "register/ServiceList.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace velmarp {
+class DataGrid;
+}
+
+namespace velmarp::services {
+
+class frmServizi : public forms::FieldTableForm {
+    Q_OBJECT
+public:
+    explicit frmServizi(QWidget* parent = nullptr);
+
+    // Set by the caller before Init.
+    QString TipoAnag;       // "C" or "F"; empty is "C"
+    // codanag (of DataForm): a party code, "*" for the party list at once.
+    int ViewMode = 0;       // 0 services, 1 documents and collections
+    long long IDServizio = 0;
+    bool OK2Export = false;  // set when the picker was confirmed with "&Importa"
+
+    int mode() const { return mode_; }
+    void setMode(int mode) { mode_ = mode; }
+    // The rights level of the opening key ("EDIT", "DELETE", ...); empty: every right.
+    void setRightsLevel(const QString& level);
+
+    void Init() override;
+    void Clear() override { Clear(0); }
+    void Clear(int mode);
+    void ShowData() override { ShowData(QStringLiteral("ALL")); }
+    void ShowData(const QString& what);
+    bool DataOK() override;
+    bool SaveData() override { return SaveData(1); }
+    bool SaveData(int mode);
+    bool Delete() override { return Delete(0); }
+    bool Delete(int mode);
+    void PrintData();
+    // The picker result: index 0 holds 0, the IDs start at index 1.
+    std::vector<long long> GetData() const;
+
+    void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
+    void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
+
+    // Loads the service of the grid's current row into the editor.
+    void LoadCurrentService();
+    // Pushes the window's buttons by their captions' keys: cmd(0) "&Conferma", cmd(2) "&Nuovo", cmd(3) "E&limina".
+    void Conferma();
+    // Runs an entry of a grid's context menu (grid 0 services, 1 account).
+    void RunGridPopupKey(int grid, const QString& key);
+    // The entries the grid's context menu offers (keys, "-" for separators).
+    std::vector<QString> GridPopupKeys(int grid);
+    void selectTab(int index);
+    void tickAll(bool ticked);
+    void importPicked();
+    void moveTo(int direction);
+
+    DataGrid& servicesGrid() { return *grd_; }
+    DataGrid& accountGrid() { return *grdP_; }
+    QTabWidget& tabs() { return *tabs_; }
+    QPushButton* button(const QString& key);
+    QComboBox* combo(const QString& key);
+    QCheckBox* check(const QString& key);
+    const ServiceList& services() const { return list_; }
+    const Account& account() const { return account_; }
+    bool editorShown() const;
+
+protected:
+    void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
+    void browseField(QWidget* control) override;
+    void showNextPage() override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildServicesPage();
+    QWidget* buildAccountPage();
+    void defineServicesGrid();
+    void defineAccountGrid();
+    void loadServices();
+    void loadAccount();
+    void loadParty();
+    // Clear(1): the editor ready for a new service.
+    void ClearEditor();
+    void fillFromCatalogue();
+    void applyUnitRule();
+    void applyRights();
+    void showGridPopup(int grid);
+    host::RegisterGridContext gridContext(int grid);
+    ServiceRecord editedRecord();
+    QString partyType();
+    QString partyCode();
+    std::optional<documents::DocumentContext> context();
+    QDate dateOf(const QString& key);
+    void setDate(const QString& key, const QDate& date);
+    void printServicesSheet(const QString& key);
+    void printAccountSheet(const QString& key);
+
+    int mode_ = 0;
+    QString rightsLevel_;
+    bool filling_ = false;
+    QTabWidget* tabs_ = nullptr;
+    DataGrid* grd_ = nullptr;
+    DataGrid* grdP_ = nullptr;
+    QGroupBox* editor_ = nullptr;
+    QCheckBox* exclude_ = nullptr;
+    QLabel* partyLabel_ = nullptr;
+    ServiceList list_;
+    Account account_;
+    std::vector<long long> picked_{0};
+    std::optional<ServiceRecord> loaded_;
+    QString loadedCode_;
+    std::optional<Decimal8> loadedPrice_;
+    QDate defaultDate_;
+    long long lastSaved_ = 0;
+    documents::FeeDefaults feeDefaults_;
+    QStringList navigation_;
+    QString navigationType_;
+    bool ownPriceList_ = false;
+    QString partyVat_;
+    Decimal8 partyVatRate_;
+};
+
+// Opens the one register (or brings it forward) on the view and party code of a command key.
+void OpenServicesRegister(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel);
+// The register while it is open.
+frmServizi* OpenServicesRegisterWindow();
+// The picker for the document editor: waits until "&Importa" or closing, then
+// closes the window; the ticked IDs in list order.
+std::vector<long long> PickServicesInRegister(const QString& partyType, const QString& partyCode);
+
+}  // namespace velmarp::services

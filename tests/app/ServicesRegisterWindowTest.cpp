@@ -1,0 +1,470 @@
+// The services register as the program reaches it: a whole session on the
+// demonstration company, the keys "zaru\servizi\..." and "zaru\servizibyid\..."
+// through the dispatcher, the editor's rules, the save, the rights and the picker.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <QTemporaryDir>
+
+#include "ProgramHost.h"
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "db/schema/SchemaTools.h"
+#include "dialogs/ModalRunner.h"
+#include "forms/FieldListOpener.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPopups.h"
+#include "windows/frmPrint.h"
+#include "grid/DataGrid.h"
+#include "register/frmServizi.h"
+
+namespace velmarp::test {
+namespace {
+
+using services::frmServizi;
+
+class ServicesRegisterWindow : public ProgramSession {
+protected:
+    void SetUp() override {
+        ProgramSession::SetUp();
+        login();
+        db::Connection& c = company();
+        c.execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc) VALUES ('REG1', 0, 'ROSSI SRL')");
+        c.execute("INSERT INTO TbFornitori (cmfocodfor, Stato, cmforagsoc) VALUES ('REG1', 0, 'FORNITORE REG1')");
+        billed_ = add("C", QDate(2026, 2, 1), "Fatturata", 10, false);
+        open_ = add("C", QDate(2026, 3, 1), "Aperta", 0, false);
+        suspended_ = add("C", QDate(2026, 3, 2), "Sospesa", 0, true);
+        add("F", QDate(2026, 3, 3), "Del fornitore", 0, false);
+    }
+    long long add(const char* tipo, const QDate& date, const char* des, int stato, bool sospeso) {
+        db::Connection& c = company();
+        return c.query(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, Des, UM, Qta, Prz, CodIVA, Stato, "
+                                      "Sospeso) VALUES (?, 'REG1', ?, ?, 'NR', ?, ?, '22', ?, ?)") +
+                           c.dialect().returning({QStringLiteral("ID")}),
+                       {Value(QString::fromLatin1(tipo)), Value(date), Value(QString::fromLatin1(des)),
+                        Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(100)), Value(stato), Value(sospeso)})
+            .integer("ID");
+    }
+    db::Connection& company() { return *app().cnn; }
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    frmServizi* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key));
+        QCoreApplication::processEvents();
+        frmServizi* found = nullptr;
+        int count = 0;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<frmServizi*>(sub->widget())) {
+                found = form;
+                ++count;
+            }
+        EXPECT_EQ(count, 1);
+        return found;
+    }
+    std::vector<QString> descriptions(frmServizi& f) {
+        std::vector<QString> out;
+        for (const auto& r : f.services().rows) out.push_back(r.des);
+        return out;
+    }
+    QLineEdit* field(frmServizi& f, const char* key) { return qobject_cast<QLineEdit*>(f.control(QString::fromLatin1(key))); }
+
+    long long billed_ = 0, open_ = 0, suspended_ = 0;
+};
+
+TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsItForward) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->tabs().currentIndex(), 0);
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Aperta", "Sospesa"}));
+    EXPECT_FALSE(f->button("cmdMove(0)")->isEnabled());
+    // The account tab has its totals and balance even without documents.
+    ASSERT_EQ(f->account().lines.size(), 2u);
+    EXPECT_EQ(f->account().lines.back().dateText, QStringLiteral("Saldo"));
+    EXPECT_EQ(f->text("pnl(6)").trimmed(), QStringLiteral("0,00"));
+
+    open("zaru\\servizi\\1\\000001");
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));  // only brought forward
+
+    // The party's caption opens its registry.
+    QLabel* caption = nullptr;
+    for (QLabel* label : f->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Cliente")) caption = label;
+    ASSERT_TRUE(caption);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(caption, &release);
+    settle();
+    EXPECT_EQ(window_.mdiArea()->subWindowList().size(), 2);
+    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+        if (sub->widget() != f) sub->close();
+    settle();
+    f->close();
+    settle();
+
+    frmServizi* account = open("zaru\\servizi\\1\\reg1");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->tabs().currentIndex(), 1);
+    account->close();
+    settle();
+
+    // A billed service opened by its ID while billed ones are left out: its party, no row chosen.
+    frmServizi* byId = open(QStringLiteral("zaru\\servizibyid\\%1").arg(billed_));
+    ASSERT_TRUE(byId);
+    EXPECT_EQ(byId->text("txt(0)"), QStringLiteral("REG1"));
+    EXPECT_EQ(descriptions(*byId), (std::vector<QString>{"Aperta", "Sospesa"}));
+}
+
+TEST_P(ServicesRegisterWindow, TheTaskPanelKeyOpensThePartyListAtOnce) {
+    forms::FieldList opened;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
+        opened = list;
+        qobject_cast<QLineEdit*>(control)->setText(QStringLiteral("REG1"));
+        return true;
+    });
+    frmServizi* f = open("zaru\\servizi\\0\\*");
+    forms::SetFieldListOpener({});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(opened.title, QStringLiteral("Clienti"));
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Aperta", "Sospesa"}));
+    EXPECT_TRUE(f->button("cmdMove(0)")->isEnabled());
+}
+
+TEST_P(ServicesRegisterWindow, HoursQuantityRefusedEndAndSave) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->Clear(1);
+    field(*f, "txt(3)")->setText("Consulenza oraria");
+    field(*f, "txt(4)")->setText("hr");
+    f->Validate(0, f->control("txt(4)"));
+    EXPECT_FALSE(field(*f, "txt(9)")->isReadOnly());
+    field(*f, "txt(9)")->setText("08:30");
+    field(*f, "txt(10)")->setText("10:15");
+    ASSERT_TRUE(f->Validate(0, f->control("txt(10)")));
+    EXPECT_EQ(f->text("txt(5)"), QStringLiteral("1,75"));
+
+    const qsizetype before = prompter_.shown.size();
+    field(*f, "txt(10)")->setText("07:00");
+    EXPECT_FALSE(f->Validate(0, f->control("txt(10)")));
+    EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("L'ora finale non può precedere l'ora iniziale!")});
+    EXPECT_EQ(f->text("txt(5)"), QStringLiteral("1,75"));
+
+    field(*f, "txt(10)")->setText("10:15");
+    field(*f, "txt(6)")->setText("80");
+    field(*f, "txt(13)")->setText("22");
+    f->Conferma();
+    const db::Recordset r =
+        company().query("SELECT Qta, Tipo, Codice, Stato FROM Servizi WHERE Des = 'Consulenza oraria'");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.decimal("Qta"), *Decimal8::parse("1.75"));
+    EXPECT_EQ(r.text("Codice"), QStringLiteral("REG1"));
+    EXPECT_EQ(descriptions(*f).size(), 3u);
+}
+
+TEST_P(ServicesRegisterWindow, WithoutAPartyNothingIsSaved) {
+    frmServizi* f = open("zaru\\servizi\\0");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->text("txt(0)"), QString());
+    field(*f, "txt(3)")->setText("Senza cliente");
+    field(*f, "txt(13)")->setText("22");
+    const qsizetype before = prompter_.shown.size();
+    f->Conferma();
+    EXPECT_EQ(prompter_.since(before).size(), 1);
+    EXPECT_EQ(company().query("SELECT COUNT(*) AS N FROM Servizi WHERE Des = 'Senza cliente'").integer("N"), 0);
+}
+
+TEST_P(ServicesRegisterWindow, ASupplierSharingTheCodeShowsItsOwnServicesAndName) {
+    auto* f = new frmServizi;
+    f->TipoAnag = QStringLiteral("F");
+    f->codanag = QStringLiteral("REG1");
+    host::Host().ShowDataWindow(f);
+    f->Init();
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("FORNITORE REG1"));
+    EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Del fornitore"}));
+    f->close();
+}
+
+TEST_P(ServicesRegisterWindow, ARightToViewSavesAndDeletesNothing) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->setRightsLevel(QStringLiteral("VIEW"));
+    EXPECT_FALSE(f->button("cmd(0)")->isEnabled());
+    EXPECT_FALSE(f->button("cmd(3)")->isEnabled());
+    field(*f, "txt(3)")->setText("Non salvato");
+    field(*f, "txt(13)")->setText("22");
+    EXPECT_FALSE(f->SaveData(1));
+    f->servicesGrid().setCurrentCell(0, 2);
+    f->LoadCurrentService();
+    EXPECT_FALSE(f->Delete(0));
+    EXPECT_EQ(company().query("SELECT COUNT(*) AS N FROM Servizi WHERE Codice = 'REG1'").integer("N"), 4);
+}
+
+TEST_P(ServicesRegisterWindow, PickerKeepsBilledOutAndLeavesSuspendedUnticked) {
+    auto* f = new frmServizi;
+    f->TipoAnag = QStringLiteral("C");
+    f->codanag = QStringLiteral("REG1");
+    f->setMode(1);
+    host::Host().ShowDataWindow(f);
+    f->Init();
+    auto* exclude = f->findChild<QCheckBox*>("chkExclude");
+    EXPECT_TRUE(exclude->isChecked());
+    EXPECT_FALSE(exclude->isEnabled());
+    f->importPicked();
+    EXPECT_EQ(f->GetData(), (std::vector<long long>{0, open_}));
+    EXPECT_TRUE(f->OK2Export);
+    f->tickAll(false);
+    f->importPicked();
+    EXPECT_EQ(f->GetData(), (std::vector<long long>{0}));
+    f->close();
+}
+
+TEST_P(ServicesRegisterWindow, SheetsToPdfAndACancelledDialogWritesNothing) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    const auto rows = [&](const char* table) -> long long {
+        if (!db::TableExists(company(), QString::fromLatin1(table))) return 0;
+        return company()
+            .query(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE IDPC = ?").arg(QLatin1String(table)),
+                   {Value(app().session().IDPC)})
+            .integer("N");
+    };
+    {
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("print00"));
+        ScopedModalRunner runner([](QDialog& dialog) {
+            dialog.reject();
+            return int(QDialog::Rejected);
+        });
+        f->PrintData();
+    }
+    EXPECT_EQ(rows("zTEMP_StampaServizi"), 0);
+    QTemporaryDir out;
+    const auto print = [&](const char* key, const QString& pdf) {
+        ScriptedPopups popups;
+        popups.choose(QString::fromLatin1(key));
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& p = dynamic_cast<reports::frmPrint&>(dialog);
+            p.chooseTile(3);
+            p.pdfPathField().setText(pdf);
+            p.openPdfBox().setChecked(false);
+            p.confirm();
+            return dialog.result();
+        });
+        f->PrintData();
+    };
+    const QString services = out.filePath(QStringLiteral("servizi.pdf"));
+    print("print01", services);
+    EXPECT_EQ(rows("zTEMP_StampaServizi"), 1);  // the suspended one never, the billed one left out
+    const QString text = PdfText(services).simplified();
+    for (const char* expected : {"REG1 - ROSSI SRL", "01/03/2026", "Aperta", "Totale servizi"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Sospesa")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Fatturata")));
+
+    const QString summary = out.filePath(QStringLiteral("sintetica.pdf"));
+    print("print02", summary);
+    const QString grouped = PdfText(summary).simplified();
+    for (const char* expected : {"Senza gruppo", "Totale servizi 100,00"})
+        EXPECT_TRUE(grouped.contains(QString::fromUtf8(expected))) << expected << "\n" << grouped.toStdString();
+
+    f->selectTab(1);
+    const QString bare = out.filePath(QStringLiteral("incassi.noint.pdf"));
+    print("print11", bare);
+    EXPECT_TRUE(PdfText(bare).simplified().contains(QStringLiteral("Totali 0,00 0,00 0,00")));
+    EXPECT_FALSE(PdfText(bare).contains(QStringLiteral("Scheda cliente")));
+    const QString account = out.filePath(QStringLiteral("incassi.pdf"));
+    print("print10", account);
+    const QString sheet = PdfText(account).simplified();
+    // A party without documents: the sheet with zero totals.
+    for (const char* expected : {"Scheda cliente", "Totali 0,00 0,00 0,00"})
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
+}
+
+TEST_P(ServicesRegisterWindow, PriceQuestionComesFirstAndTheSavedRowWidensThePeriod) {
+    db::Connection& c = company();
+    c.execute("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = 'REG1'", {Value(true)});
+    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, PrezzoStd, CodUMVen, CodIVAVen) "
+              "VALUES ('REGCONS', 'Consulenza registro', 0, ?, 'NR', '22')",
+              {Value(Decimal8::fromInt(90))});
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->check("chk(1)")->isChecked());
+    f->setText("txt(1)", "10/01/2027");
+    f->setText("txt(2)", "regcons");
+    ASSERT_TRUE(f->Validate(0, f->control("txt(2)")));
+    EXPECT_EQ(f->text("txt(3)"), QStringLiteral("Consulenza registro"));
+    EXPECT_EQ(f->text("txt(6)"), QStringLiteral("90,00"));
+    EXPECT_FALSE(f->combo("cbo(2)")->isEnabled());
+    f->setText("txt(6)", "95");
+    const qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    f->Conferma();
+    const QStringList asked = prompter_.since(before);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith("Il prezzo unitario del servizio è stato modificato")) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().endsWith("listino personalizzato del cliente?"));
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS N FROM Listini WHERE CodLis = 'C.REG1' AND CodArt = 'REGCONS' AND Prezzo = ?",
+                      {Value(Decimal8::fromInt(95))})
+                  .integer("N"),
+              1);
+    // Dated after the fiscal year: the period widens and the row is listed.
+    EXPECT_EQ(f->text("txt(12)"), QStringLiteral("10/01/2027"));
+    EXPECT_EQ(descriptions(*f).back(), QStringLiteral("Consulenza registro"));
+    // "&Nuovo" keeps the VAT code.
+    f->setText("txt(13)", "22");
+    f->setText("txt(3)", "Da dimenticare");
+    f->button("cmd(2)")->click();
+    EXPECT_EQ(f->text("txt(13)"), QStringLiteral("22"));
+    EXPECT_EQ(f->text("txt(3)"), QString());
+}
+
+TEST_P(ServicesRegisterWindow, OlderCollectionRowsHideTheEditorAndAStoredRecurrenceIsKept) {
+    db::Connection& c = company();
+    const long long manual = add("C", QDate(2026, 3, 5), "Incasso manuale", 0, false);
+    c.execute("UPDATE Servizi SET TipoZaru = 99 WHERE ID = ?", {Value(manual)});
+    c.execute("UPDATE Servizi SET RicorrenzaTipo = 'ww', RicorrenzaNumero = 5 WHERE ID = ?", {Value(open_)});
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    const auto select = [&](const QString& des) {
+        const auto& rows = f->services().rows;
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rows[size_t(i)].des == des) f->servicesGrid().setCurrentCell(i, 2);
+        f->LoadCurrentService();
+    };
+    select("Incasso manuale");
+    EXPECT_TRUE(f->findChild<QGroupBox*>("pag(1)")->isHidden());
+    select("Aperta");
+    EXPECT_FALSE(f->findChild<QGroupBox*>("pag(1)")->isHidden());
+    QComboBox* recurrence = f->combo("cbo(1)");
+    EXPECT_TRUE(recurrence->currentText().contains("5")) << recurrence->currentText().toStdString();
+    f->setText("txt(3)", "Aperta e cambiata");
+    f->Conferma();
+    const db::Recordset r = c.query("SELECT Des, RicorrenzaTipo, RicorrenzaNumero FROM Servizi WHERE ID = ?", {Value(open_)});
+    EXPECT_EQ(r.text("Des"), QStringLiteral("Aperta e cambiata"));
+    EXPECT_EQ(r.text("RicorrenzaTipo"), QStringLiteral("ww"));
+    EXPECT_EQ(r.integer("RicorrenzaNumero"), 5);
+}
+
+TEST_P(ServicesRegisterWindow, AServiceChangedElsewhereIsNotOverwritten) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->servicesGrid().setCurrentCell(0, 2);
+    f->LoadCurrentService();
+    company().execute("UPDATE Servizi SET Stato = 10, RifNumero = 4 WHERE ID = ?", {Value(open_)});
+    f->setText("txt(3)", "Sovrascritta");
+    const qsizetype before = prompter_.shown.size();
+    f->Conferma();
+    EXPECT_TRUE(prompter_.since(before).contains(QStringLiteral(
+        "Il servizio è stato modificato da un'altra postazione: ricaricarlo.")));
+    EXPECT_EQ(company().query("SELECT Des FROM Servizi WHERE ID = ?", {Value(open_)}).text("Des"), QStringLiteral("Aperta"));
+}
+
+TEST_P(ServicesRegisterWindow, APartysZeroRateVatCodeReplacesTheServicesUnlessExemptOrOutside) {
+    db::Connection& c = company();
+    c.execute("UPDATE TbClient SET cmclcoivdf = 'E10' WHERE cmclcodcli = 'REG1'");
+    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, CodUMVen, CodIVAVen) VALUES "
+              "('REGA', 'Ordinario', 0, 'NR', '22'), ('REGB', 'Non imponibile', 0, 'NR', 'NI8'), "
+              "('REGC', 'Fuori campo', 1, 'NR', 'FC2')");
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    const struct {
+        const char* code;
+        const char* vat;
+    } cases[] = {{"REGA", "E10"}, {"REGB", "NI8"}, {"REGC", "FC2"}};
+    for (const auto& k : cases) {
+        f->button("cmd(2)")->click();
+        f->setText("txt(2)", k.code);
+        ASSERT_TRUE(f->Validate(0, f->control("txt(2)")));
+        EXPECT_EQ(f->text("txt(13)"), QString::fromLatin1(k.vat)) << k.code;
+    }
+    EXPECT_EQ(f->combo("cbo(2)")->currentIndex(), 1);  // the catalogue's kind
+}
+
+// On a real X display (the test command runs the SQLite "OnScreen" case under
+// Xvfb, elsewhere it is skipped): leaving a refused end hour with Tab shows
+// its message and gives it the focus back.
+TEST_P(ServicesRegisterWindow, RefusedEndHourKeepsTheFocusOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    window_.show();
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->setText("txt(4)", "HR");
+    f->setText("txt(9)", "10:00");
+    QWidget* end = f->control("txt(10)");
+    window_.activateWindow();
+    end->setFocus(Qt::TabFocusReason);
+    QElapsedTimer timer;
+    timer.start();
+    while (QApplication::focusWidget() != end && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(QApplication::focusWidget(), end);
+    qobject_cast<QLineEdit*>(end)->setText("09:00");
+    const qsizetype before = prompter_.shown.size();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(end, &tab);
+    timer.restart();
+    while (prompter_.shown.size() == before && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("L'ora finale non può precedere l'ora iniziale!")});
+    EXPECT_EQ(QApplication::focusWidget(), end);
+}
+
+TEST_P(ServicesRegisterWindow, TheHostsPickerWaitsForImportThenClosesTheRegister) {
+    QTimer::singleShot(50, [&] {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<frmServizi*>(sub->widget())) {
+                EXPECT_EQ(form->mode(), 1);
+                form->button("cmd(5)")->click();
+            }
+    });
+    const auto picked = host::Host().PickServices(QStringLiteral("C"), QStringLiteral("REG1"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(*picked, (std::vector<long long>{open_}));
+    settle();
+    EXPECT_TRUE(window_.mdiArea()->subWindowList().isEmpty());
+
+    // Closed without importing: nothing picked.
+    QTimer::singleShot(50, [&] {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) sub->close();
+    });
+    EXPECT_EQ(host::Host().PickServices(QStringLiteral("C"), QStringLiteral("REG1")), std::vector<long long>{});
+}
+
+TEST_P(ServicesRegisterWindow, FitsTheScreen) {
+    window_.show();
+    window_.setGeometry(QRect(0, 0, 1366, 768));
+    QCoreApplication::processEvents();
+    const QSize area = window_.mdiArea()->viewport()->size();
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    EXPECT_LE(f->minimumSizeHint().width(), area.width());
+    EXPECT_LE(f->minimumSizeHint().height(), area.height());
+    QPushButton* exit = f->button("cmd(99)");
+    const QPoint corner = exit->mapTo(window_.mdiArea()->viewport(), QPoint(exit->width(), exit->height()));
+    EXPECT_LE(corner.y(), area.height());
+    EXPECT_LE(corner.x(), area.width());
+}
+
+VELMARP_ON_BOTH_ENGINES(ServicesRegisterWindow);
+
+}  // namespace
+}  // namespace velmarp::test
