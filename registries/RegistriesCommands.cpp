@@ -4,6 +4,7 @@
 
 #include "CatalogueCommands.h"
 #include "SingleWindow.h"
+#include "parties/OtherPartyCommands.h"
 #include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
@@ -33,6 +34,7 @@ void registerCommands(const AddCommand& add, const ShowChild& showChild) {
         }
         return true;
     });
+    registerOtherPartyCommands(add, showChild);
     registerCatalogueCommands(add, showChild);
 }
 

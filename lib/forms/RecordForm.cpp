@@ -264,8 +264,10 @@ QString RecordForm::proposedKey() {
     try {
         const db::Dialect& d = connection_.dialect();
         const Value highest = db::DLookup(connection_,
-                                          QStringLiteral("SELECT MAX(%1) AS k FROM %2")
-                                              .arg(d.identifier(setup_.keyColumn), d.identifier(setup_.table)),
+                                          QStringLiteral("SELECT MAX(%1) AS k FROM %2%3")
+                                              .arg(d.identifier(setup_.keyColumn), d.identifier(setup_.table),
+                                                   setup_.rowFilter.isEmpty() ? QString()
+                                                                              : QStringLiteral(" WHERE ") + setup_.rowFilter),
                                           QStringLiteral("k"));
         const auto number = Value(DisplayText(highest)).tryInt();
         return FormatValue(QString::number(number.value_or(0) + 1), setup_.codeMask);
@@ -280,10 +282,7 @@ void RecordForm::ShowData() {
     const QString key = keyText();
     db::Recordset record;
     try {
-        const db::Dialect& d = connection_.dialect();
-        record = connection_.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                       .arg(d.identifier(setup_.table), d.identifier(setup_.keyColumn)),
-                                   {Value(key)});
+        record = readRecord(key);
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Caricamento dati"));
         return;
@@ -309,6 +308,18 @@ void RecordForm::ShowData() {
     loading_ = false;
     validationState_ = FillEditing;
     record.close();
+}
+
+QString RecordForm::keyCondition() const {
+    const QString key = connection_.dialect().identifier(setup_.keyColumn) + QStringLiteral(" = ?");
+    return setup_.rowFilter.isEmpty() ? key : key + QStringLiteral(" AND ") + setup_.rowFilter;
+}
+
+db::Recordset RecordForm::readRecord(const QString& key) {
+    return connection_.query(QStringLiteral("SELECT * FROM %1 WHERE %2%3")
+                                 .arg(connection_.dialect().identifier(setup_.table), keyCondition(),
+                                      setup_.loadOrder.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + setup_.loadOrder),
+                             {Value(key)});
 }
 
 void RecordForm::focusAfterKey() {
@@ -350,8 +361,7 @@ bool RecordForm::SaveData() {
     bool saved = false;
     try {
         saved = db::RunOperation(connection_, title, [&] {
-            db::Recordset row = connection_.openForEdit(
-                setup_.table, connection_.dialect().identifier(setup_.keyColumn) + QStringLiteral(" = ?"), {key});
+            db::Recordset row = connection_.openForEdit(setup_.table, keyCondition(), {key});
             if (row.isEmpty()) {
                 row.addNew();
             } else if (newRecord_) {
@@ -414,8 +424,7 @@ bool RecordForm::Delete() {
     const bool deleted = db::RunOperation(connection_, title, [&] {
         deleteDependentRows(key);
         const db::Dialect& d = connection_.dialect();
-        connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                .arg(d.identifier(setup_.table), d.identifier(setup_.keyColumn)),
+        connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.identifier(setup_.table), keyCondition()),
                             {Value(key)});
     });
     if (!deleted) return false;
@@ -431,8 +440,10 @@ void RecordForm::recordDeleted() {
 void RecordForm::refreshKeyList() {
     try {
         const db::Dialect& d = connection_.dialect();
-        keyList_ = connection_.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
-                                         .arg(d.identifier(setup_.keyColumn), d.identifier(setup_.table)));
+        keyList_ = connection_.query(
+            QStringLiteral("SELECT DISTINCT %1 FROM %2%3 ORDER BY %1")
+                .arg(d.identifier(setup_.keyColumn), d.identifier(setup_.table),
+                     setup_.rowFilter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + setup_.rowFilter));
     } catch (const std::exception& e) {
         keyList_.close();
         MngError(e, setup_.title);

@@ -57,6 +57,11 @@ struct RecordFormSetup {
     QString keyColumn;   // the table's key column
     QString keyField;    // the control key of the key field
     QString codeMask;    // when set, Clear proposes the next free key in this mask ("0000")
+    // A condition every record of the window meets besides its key, its values
+    // written through the literal builders ("TipoAnag = 'A'"); empty: none.
+    QString rowFilter;
+    // The order that picks the record loaded when several share the key ("IDRec"); empty: any.
+    QString loadOrder;
     QString hookPrefix;  // names the extension hooks ("AnagCli": AnagCliInit ...); empty: none
     bool zoomOnF10 = false;
     FieldTable fields;
@@ -93,6 +98,8 @@ public:
     QWidget* control(const QString& key);
     QWidget* keyControl();
     const RecordFormSetup& setup() const { return setup_; }
+    // A code mask changed in the company's settings while the window is open.
+    void setCodeMask(const QString& mask) { setup_.codeMask = mask; }
     bool isNewRecord() const { return newRecord_; }
     bool isLoading() const { return loading_; }
     int validationState() const { return validationState_; }
@@ -121,6 +128,11 @@ protected:
     virtual bool checkRecord() { return true; }
     // Defaults of a new record, set by Clear.
     virtual void setDefaults() {}
+    // The record ShowData loads for the key typed: the table's row(s) with
+    // that key (and the row filter), the first one read.
+    virtual db::Recordset readRecord(const QString& key);
+    // The key condition with the row filter, for statements on the window's table.
+    QString keyCondition() const;
     // The loaded record's unbound values and grids.
     virtual void fillUnbound(const db::Recordset& record) { Q_UNUSED(record) }
     // Unbound columns of the row being saved, and dependent rows after it.

@@ -48,6 +48,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (col.editKind == EditCheckBox) return {};
         return grid_.cellText(index.row(), index.column());
+    case Qt::EditRole:
+        // The editor opens on the cell's value, so that leaving it unchanged keeps it.
+        if (col.editKind == EditCheckBox || col.dbIndex < 0) return {};
+        return grid_.arrayValue(dataRow, col.dbIndex).toText();
     case Qt::CheckStateRole:
         if (col.editKind != EditCheckBox) return {};
         return grid_.arrayValue(dataRow, col.dbIndex).toBool() ? Qt::Checked : Qt::Unchecked;
@@ -109,9 +113,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(*
 
 void DataGrid::commitCellEditor() {
     if (!isEditing()) return;
-    // The cell editor is the view's own child of the viewport.
+    // The cell editor is the view's own child of the viewport; a closed one is
+    // hidden (the grid itself may be on a page not shown).
     for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!editor->isVisible()) continue;
+        if (editor->isHidden()) continue;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         return;
@@ -345,6 +350,11 @@ QString DataGrid::cellText(int row, int position) const {
     const GridColumn& col = columns_.at(size_t(position));
     const Value v = arrayValue(rows_->dataIndex(row), col.dbIndex);
     if (v.isBlank()) return {};
+    if (col.editKind == EditValueList) {
+        // A drop-down column shows the text of the value it holds.
+        for (const GridListEntry& entry : col.valueList)
+            if (entry.value.compare(v.toText(), Qt::CaseInsensitive) == 0) return entry.text;
+    }
     return FormatAsText(v, col.format);
 }
 
@@ -372,6 +382,21 @@ void DataGrid::loadRowsFromText(const QString& text, QChar fieldSep, QChar rowSe
 }
 
 void DataGrid::refreshAll() { viewport()->update(); }
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (!cellLeaving || leavingCell_ || !previous.isValid() || !current.isValid() || current == previous ||
+        previous.row() >= displayRowCount()) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    // The check runs on the cell being left, current again, so that a refusal
+    // reopens its editor there; only an accepted cell lets the move go on.
+    leavingCell_ = true;
+    selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+    const bool accepted = cellLeaving(previous.row(), previous.column());
+    if (accepted) selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    leavingCell_ = false;
+}
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     int code = SystemKeyCode(event->key());

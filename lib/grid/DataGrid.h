@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     void commitCellEditor();
     int enterKeyBehaviour = 1;
     int tabKeyBehaviour = 1;
+    // Asked, on the cell being left, before the current cell moves to another
+    // one (the cell is current again while it runs): false keeps it there.
+    std::function<bool(int row, int column)> cellLeaving;
 
     // --- styles ---
     GridStyle& addStyle(const QString& name);
@@ -133,6 +137,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     friend class GridModel;
@@ -148,6 +153,7 @@ private:
     std::map<int, QString> rowStyles_;
     std::vector<GridFilter> filters_;
     std::unique_ptr<GridRows> rows_;
+    bool leavingCell_ = false;
 };
 
 }  // namespace velmarp

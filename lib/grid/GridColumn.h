@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace velmarp {
 
@@ -31,6 +32,13 @@ enum class SortDirection { Ascending = 1, Descending = 2 };
 // Column alignment: 1 left, 2 centred, 3 right.
 inline constexpr int AlignLeft = 1, AlignCentre = 2, AlignRight = 3;
 inline constexpr int EditCheckBox = 2;
+inline constexpr int EditValueList = 3;
+
+// An entry of a drop-down column: the value the cell holds and the text it shows.
+struct GridListEntry {
+    QString value;
+    QString text;
+};
 
 struct GridColumn {
     QString key;      // lower case
@@ -46,6 +54,7 @@ struct GridColumn {
     int alignment = AlignLeft;
     int sortMark = 0;  // 0 none, else the SortDirection
     int editKind = 0;
+    std::vector<GridListEntry> valueList;  // EditValueList: the choices
 };
 
 // A named style; unset properties come from the parent style ("Normal" at the top).

@@ -47,8 +47,10 @@ QString servicesSource(db::Connection& c, const QString& customCode) {
     const QString own = customCode + QStringLiteral("qry_brArticoli");
     for (const QString& view : c.viewNames())
         if (view.compare(own, Qt::CaseInsensitive) == 0) return own;
-    return QStringLiteral("SELECT CodArt AS Codice, Descrizione, PrezzoStd AS Prezzo, CostoStd AS Costo, TipoZaru AS "
-                          "Tipologia FROM Articoli WHERE Stato = 0");
+    // Gruppo: the two levels of the merchandise group, "grMerc1.grMerc2".
+    return QStringLiteral("SELECT CodArt AS Codice, Descrizione, PrezzoStd AS Prezzo, CostoStd AS Costo, %1 AS Gruppo, "
+                          "Tipologia FROM Articoli WHERE Stato = 0")
+        .arg(c.dialect().concat({QStringLiteral("grMerc1"), QStringLiteral("'.'"), QStringLiteral("grMerc2")}));
 }
 
 }  // namespace

@@ -57,27 +57,6 @@ std::vector<ClientPriceRow> readOwnList(db::Connection& c, const QString& code) 
 
 Value textOrNull(const QString& text) { return text.trimmed().isEmpty() ? Value::null() : Value(text.trimmed()); }
 
-void writeBanks(db::Connection& c, const QString& code, const std::vector<ClientBankRow>& banks,
-                const QString& userName) {
-    c.execute(QStringLiteral("DELETE FROM BancheCliFor WHERE Tipo = 'C' AND CodAnag = ?"), {Value(code)});
-    db::Recordset rows = c.openForEdit(QStringLiteral("BancheCliFor"), QStringLiteral("1 = 0"));
-    for (size_t i = 0; i < banks.size(); ++i) {
-        const ClientBankRow& b = banks[i];
-        if (b.bank.trimmed().isEmpty()) continue;
-        rows.addNew();
-        rows.setValue(QStringLiteral("Tipo"), Value(QStringLiteral("C")));
-        rows.setValue(QStringLiteral("CodAnag"), Value(code));
-        rows.setValue(QStringLiteral("CodBanca"), Value(b.bank.trimmed()));
-        rows.setValue(QStringLiteral("IBAN"), textOrNull(b.iban));
-        rows.setValue(QStringLiteral("Cin"), textOrNull(b.cin));
-        rows.setValue(QStringLiteral("CC"), textOrNull(b.account));
-        rows.setValue(QStringLiteral("SWIFTCODE"), textOrNull(b.swift));
-        rows.setValue(QStringLiteral("Predefinita"), Value(i == 0));
-        db::StampRecord(rows, userName);
-        rows.update();
-    }
-}
-
 void writeOwnList(db::Connection& c, const QString& code, const std::vector<ClientPriceRow>& list,
                   const QString& userName) {
     c.execute(QStringLiteral("DELETE FROM Listini WHERE CodLis = ?"), {Value(ownList(code))});
@@ -133,13 +112,34 @@ std::vector<ShownPriceRow> ReadShownPriceList(db::Connection& company, const QSt
     return rows;
 }
 
-std::vector<ShownBankRow> ReadShownBanks(db::Connection& company, const QString& code) {
+void WritePartyBanks(db::Connection& c, const QString& partyType, const QString& code,
+                     const std::vector<ClientBankRow>& banks, const QString& userName) {
+    c.execute(QStringLiteral("DELETE FROM BancheCliFor WHERE Tipo = ? AND CodAnag = ?"), {Value(partyType), Value(code)});
+    db::Recordset rows = c.openForEdit(QStringLiteral("BancheCliFor"), QStringLiteral("1 = 0"));
+    for (size_t i = 0; i < banks.size(); ++i) {
+        const ClientBankRow& b = banks[i];
+        if (b.bank.trimmed().isEmpty()) continue;
+        rows.addNew();
+        rows.setValue(QStringLiteral("Tipo"), Value(partyType));
+        rows.setValue(QStringLiteral("CodAnag"), Value(code));
+        rows.setValue(QStringLiteral("CodBanca"), Value(b.bank.trimmed()));
+        rows.setValue(QStringLiteral("IBAN"), textOrNull(b.iban));
+        rows.setValue(QStringLiteral("Cin"), textOrNull(b.cin));
+        rows.setValue(QStringLiteral("CC"), textOrNull(b.account));
+        rows.setValue(QStringLiteral("SWIFTCODE"), textOrNull(b.swift));
+        rows.setValue(QStringLiteral("Predefinita"), Value(i == 0));
+        db::StampRecord(rows, userName);
+        rows.update();
+    }
+}
+
+std::vector<ShownBankRow> ReadShownBanks(db::Connection& company, const QString& code, const QString& partyType) {
     std::vector<ShownBankRow> rows;
     company.forEachRow(
         QStringLiteral("SELECT b.CodBanca, b.IBAN, b.Cin, b.CC, b.SWIFTCODE, t.Descrizione_Banca, t.Agenzia, "
                        "t.Codice_ABI, t.Codice_CAB FROM BancheCliFor b LEFT JOIN TabBanch t ON t.Codice_Banca = "
-                       "b.CodBanca WHERE b.Tipo = 'C' AND b.CodAnag = ? ORDER BY b.ID"),
-        {Value(code)}, [&](const db::RowView& r) {
+                       "b.CodBanca WHERE b.Tipo = ? AND b.CodAnag = ? ORDER BY b.ID"),
+        {Value(partyType), Value(code)}, [&](const db::RowView& r) {
             ShownBankRow row;
             row.row = {r.value(0).toText(), r.value(1).toText(), r.value(2).toText(), r.value(3).toText(),
                        r.value(4).toText()};
@@ -193,7 +193,7 @@ ClientSaveResult SaveClient(db::Connection& company, const ClientSave& save, con
             row.setValue(QStringLiteral("cmclcobanc"), textOrNull(firstBank));
             db::StampRecord(row, userName);
             row.update();
-            writeBanks(company, code, save.banks, userName);
+            WritePartyBanks(company, QStringLiteral("C"), code, save.banks, userName);
             writeOwnList(company, code, save.ownList, userName);
             if (inside && !inside(code)) {
                 result = ClientSaveResult::Vetoed;

@@ -68,7 +68,12 @@ struct ShownBankRow {
     QString abi;
     QString cab;
 };
-std::vector<ShownBankRow> ReadShownBanks(db::Connection& company, const QString& code);
+std::vector<ShownBankRow> ReadShownBanks(db::Connection& company, const QString& code,
+                                         const QString& partyType = QStringLiteral("C"));
+// Replaces a party's bank rows (type C, A, X, O) by the grid's, in grid
+// order; rows without a bank are dropped; the first grid row is the default.
+void WritePartyBanks(db::Connection& company, const QString& partyType, const QString& code,
+                     const std::vector<ClientBankRow>& banks, const QString& userName);
 
 struct ClientSave {
     QString code;

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +13,8 @@
 #include "clients/ClientGridLookups.h"
 #include "clients/ClientRules.h"
 #include "clients/PartyStates.h"
+#include "codechange/CodeChangeCommand.h"
+#include "letters/DataRequestLetter.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -30,6 +31,7 @@
 #include "grid/GridHelpers.h"
 #include "grid/GridListText.h"
 #include "grid/GridPopupActions.h"
+#include "grid/GridValueList.h"
 #include "grid/GridWorkbook.h"
 #include "forms/FieldListOpener.h"
 #include "db/Dialect.h"
@@ -37,7 +39,9 @@
 #include "menus/PopupMenus.h"
 #include "tax/PartyTaxChecks.h"
 #include "text/Checks.h"
+#include "windows/BankGrid.h"
 #include "windows/CommandButtons.h"
+#include "windows/PartyWindowParts.h"
 #include "windows/FieldSpecs.h"
 
 namespace velmarp::registries {
@@ -56,12 +60,8 @@ FieldTable clientFields(db::Connection& company) {
     QString fields, targets, title, search;
     const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("grdlis:codart"), fields,
                                           targets, title, search, host::Host().Session().CodCustom);
-    return {
+    FieldTable table{
         // The lists of the grid cells: the chosen code goes into the cell, which then fills its row.
-        FieldSpec("grdB:codbanca", "Codice")
-            .listed("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia FROM TabBanch", "Codice",
-                    {}, "Banche", "Codice")
-            .hinted("Premere F8 per selezionare una banca esistente dalla tabella banche"),
         FieldSpec("grdlis:codart", "Servizio")
             .listed(services, fields, {}, title, search)
             .hinted("Premere F8 per aggiungere un servizio al listino personalizzato"),
@@ -183,6 +183,8 @@ FieldTable clientFields(db::Connection& company) {
             .hinted("Qui potete annotare delle segnalazioni che verranno visualizzate in fase di compilazione di un "
                     "documento"),
     };
+    for (FieldSpec& cell : BankCellFields()) table.push_back(std::move(cell));
+    return table;
 }
 
 forms::RecordFormSetup clientSetup(db::Connection& company) {
@@ -224,9 +226,7 @@ frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
     state_ = comboOf(control(QStringLiteral("cboStato")));
     state_->addItems(PartyStateEntries());
     visitDay_ = comboOf(control(QStringLiteral("cboGG(0)")));
-    visitDay_->addItem(QString());
-    for (int day = 1; day <= 7; ++day)
-        visitDay_->addItem(QLocale(QLocale::Italian).dayName(day == 1 ? 7 : day - 1));  // Sunday first
+    FillVisitDays(visitDay_);
     auto* birth = qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(4)")));
     connect(birth, &QAbstractButton::toggled, this, [this](bool on) {
         for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
@@ -273,33 +273,26 @@ void frmAnagCli::buildGrids() {
         layout->setRowStretch(0, 1);
         return g;
     };
-    grdB_ = grid(3, "grdB");
-    AddGridColumn(*grdB_, "codbanca", "Codice", 1000);
-    AddGridColumn(*grdB_, "desbanca", "Banca", 3400, AlignLeft, {}, true);
-    AddGridColumn(*grdB_, "iban", "IBAN", 600);
-    AddGridColumn(*grdB_, "cin", "CIN", 400);
-    AddGridColumn(*grdB_, "abi", "ABI", 600, AlignLeft, {}, true);
-    AddGridColumn(*grdB_, "cab", "CAB", 600, AlignLeft, {}, true);
-    AddGridColumn(*grdB_, "cc", "N° C/C", 1400);
-    AddGridColumn(*grdB_, "swiftcode", "SWIFT CODE", 1000);
-    qobject_cast<QGridLayout*>(pages().page(3)->layout())->addWidget(new QLabel(
-        QStringLiteral("(*) Per eliminare una banca, posizionarsi sulla relativa riga e premere contemporaneamente "
-                       "MAIUSC. + CANC."),
-        pages().page(3)), 1, 0, 1, 2);
+    grdB_ = AddBankGrid(pages().page(3));
     grdlis_ = grid(5, "grdlis");
     AddGridColumn(*grdlis_, "codart", "Servizio", 900);
     AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true);
     AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300);
+    SetGridValueList(*grdlis_, QStringLiteral("ricorrenza"),
+                     {{"0", "(nessuna)"}, {"1", "mensile"}, {"2", "bimestrale"}, {"3", "trimestrale"},
+                      {"6", "semestrale"}, {"12", "annuale"}});
     AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#");
     AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
     AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
-    for (DataGrid* g : {grdB_, grdlis_})
-        connect(g, &DataGrid::gridKeyDown, this, [this, g](int& keyCode, int) {
-            if (keyCode != ListKey()) return;
-            keyCode = 0;
-            Browse(g, g->currentRowIndex(), g->currentColumnIndex());
-        });
+    connect(grdlis_, &DataGrid::gridKeyDown, this, [this](int& keyCode, int) {
+        if (keyCode != ListKey()) return;
+        keyCode = 0;
+        Browse(grdlis_, grdlis_->currentRowIndex(), grdlis_->currentColumnIndex());
+    });
+    WatchBankGrid(
+        *grdB_, [this](int row, int col) { return Validate(ValidateField, grdB_, row, col); },
+        [this](int row, int col) { Browse(grdB_, row, col); });
     grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
     for (DataGrid* g : {grdB_, grdlis_})
@@ -378,13 +371,7 @@ void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
         bool found = code.isEmpty();
         SetGridValue(*grid, row, key, Value(code));
         if (key == QLatin1String("codbanca")) {
-            if (const auto bank = code.isEmpty() ? std::nullopt : BankForCode(company_, code)) {
-                found = true;
-                SetGridValue(*grid, row, QStringLiteral("desbanca"), Value(bank->description));
-                SetGridValue(*grid, row, QStringLiteral("abi"), Value(bank->abi));
-                SetGridValue(*grid, row, QStringLiteral("cab"), Value(bank->cab));
-                SetGridValue(*grid, row, QStringLiteral("iban"), Value(bank->iban));
-            }
+            found = FillBankCells(company_, *grid, row);
         } else if (const auto service = code.isEmpty() ? std::nullopt : ServiceForCode(company_, code)) {
             found = true;
             SetGridValue(*grid, row, QStringLiteral("descrizione"), Value(service->description));
@@ -401,44 +388,20 @@ void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
 }
 
 void frmAnagCli::buildButtons() {
-    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
-    QPushButton* actions = NamedButton(QStringLiteral("&Azioni..."), QStringLiteral("cmd"), 9, this, false);
-    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
-    buttonRow()->insertWidget(0, actions);
-    buttonRow()->insertWidget(0, print);
-    buttonRow()->addWidget(quit);
-    connect(print, &QPushButton::clicked, this, [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
-    connect(actions, &QPushButton::clicked, this, [this] { RunAction(ShowPopupMenu(actionKeys_, actionCaptions_, actionIcons_)); });
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
+    connect(buttons.print, &QPushButton::clicked, this,
+            [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
+    connect(buttons.actions, &QPushButton::clicked, this, [this] { RunAction(actions_.choose()); });
 }
 
 void frmAnagCli::buildActions() {
-    QStringList keys{"dest", "servizi", "stampalettera", "grdlis2xls"};
-    QStringList captions{"Recapiti diversi...", "Gestione servizi...", "Stampa lettera richiesta dati...",
-                         "Esporta listino su Excel..."};
-    QStringList icons{"", "servizi", "", "excel"};
-    QVariant reply;
-    if (RaiseHook({QStringLiteral("AnagCliGetActions"), QVariant::fromValue<QObject*>(this)}, &reply) == 0) {
-        // Each of the component's actions: its key, ";" and its caption.
-        const QVariantList offered = reply.toList();
-        if (!offered.isEmpty()) {
-            keys << "-";
-            captions << "-";
-            icons << "";
-        }
-        for (const QVariant& action : offered) {
-            const QString text = action.toString();
-            keys << text.section(QLatin1Char(';'), 0, 0);
-            captions << text.section(QLatin1Char(';'), 1);
-            icons << "";
-        }
-    }
-    keys << "-" << "archivi\\cambiocodice\\cli";
-    captions << "-" << "Cambio codice cliente";
-    icons << "" << "";
-    actionKeys_ = keys.join(QLatin1Char(';'));
-    actionCaptions_ = captions.join(QLatin1Char(';'));
-    actionIcons_ = icons.join(QLatin1Char(';'));
+    actions_.add(QStringLiteral("dest"), QStringLiteral("Recapiti diversi..."));
+    actions_.add(QStringLiteral("servizi"), QStringLiteral("Gestione servizi..."), QStringLiteral("servizi"));
+    actions_.add(QStringLiteral("stampalettera"), QStringLiteral("Stampa lettera richiesta dati..."));
+    actions_.add(QStringLiteral("grdlis2xls"), QStringLiteral("Esporta listino su Excel..."), QStringLiteral("excel"));
+    actions_.addExtensionActions(QStringLiteral("AnagCliGetActions"), this);
+    actions_.addSeparator();
+    actions_.add(QStringLiteral("archivi\\cambiocodice\\cli"), QStringLiteral("Cambio codice cliente"));
 }
 
 void frmAnagCli::RunAction(const QString& key) {
@@ -447,22 +410,23 @@ void frmAnagCli::RunAction(const QString& key) {
     const bool standard = QStringList{"dest", "servizi", "stampalettera", "grdlis2xls", "archivi\\cambiocodice\\cli"}
                               .contains(key);
     if (!standard) {
-        // An extension's action; "...$SAVEBEFORE" saves the client first and drops the action when that fails.
-        QString hook = key;
-        const int dollar = key.indexOf(QLatin1Char('$'));
-        if (dollar >= 0) {
-            if (key.mid(dollar).toUpper() == QLatin1String("$SAVEBEFORE") && (!DataOK() || !SaveData())) return;
-            hook = key.left(dollar);
-        }
-        RaiseHook({hook, QVariant::fromValue<QObject*>(this)});
+        RunExtensionAction(*this, key);
         return;
     }
     if (key == QLatin1String("dest")) host::Host().RunCommand(QStringLiteral("archivi\\dest\\C\\") + code);
     else if (key == QLatin1String("servizi")) host::Host().RunCommand(QStringLiteral("zaru\\servizi\\0\\") + code);
-    else if (key == QLatin1String("archivi\\cambiocodice\\cli")) host::Host().RunCommand(key + QLatin1Char('\\') + code);
+    else if (key == QLatin1String("stampalettera")) StampaLetteraRichiestaDati(QStringLiteral("C"), code);
+    else if (key == QLatin1String("archivi\\cambiocodice\\cli")) showChangedCode(CambioCodice(company_, QStringLiteral("CLI"), code));
     else if (key == QLatin1String("grdlis2xls"))
         ExportGridToExcel(*grdlis_, QStringLiteral("Listino personalizzato ") + text(QStringLiteral("txt(1)")),
                           host::Host().Session().DesAzienda, host::Host().Session().UserName);
+}
+
+void frmAnagCli::showChangedCode(const std::optional<QString>& code) {
+    if (!code) return;
+    SetControlText(keyControl(), *code);
+    SetControlTag(keyControl(), QString());
+    ShowData();
 }
 
 QString frmAnagCli::text(const QString& key) { return DisplayText(ControlValue(control(key))); }
@@ -470,13 +434,14 @@ QString frmAnagCli::text(const QString& key) { return DisplayText(ControlValue(c
 QString frmAnagCli::clientCode() { return DisplayText(ControlValue(keyControl())).trimmed(); }
 
 void frmAnagCli::setDefaults() {
+    // The mask as the company's settings have it now.
+    setCodeMask(host::Host().Context().MaskCli);
     loaded_.reset();
     vatLength_ = 0;
     grdB_->setDataArray(ValueGrid(grdB_->columnCount(), 0));
     grdlis_->setDataArray(ValueGrid(grdlis_->columnCount(), 0));
     visitDay_->setCurrentIndex(0);
-    state_->setCurrentIndex(0);
-    while (state_->count() > 4) state_->removeItem(4);
+    ResetPartyState(state_);
     qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(5)")))->setChecked(true);
     for (const char* key : {"txt(33)", "txt(34)", "txt(35)", "txt(36)", "txt(50)", "txt(51)"})
         control(QString::fromLatin1(key))->setEnabled(false);
@@ -505,24 +470,13 @@ void frmAnagCli::ShowData() {
 
 void frmAnagCli::fillUnbound(const db::Recordset& record) {
     const QString code = record.text(QStringLiteral("cmclcodcli"));
-    const QString entry = PartyStateEntry(record.value(QStringLiteral("Stato")));
-    if (state_->findText(entry) < 0) state_->addItem(entry);
-    state_->setCurrentIndex(state_->findText(entry));
+    ShowPartyState(state_, record.value(QStringLiteral("Stato")));
     const int day = int(record.value(QStringLiteral("cmclgiornovisita")).tryInt().value_or(0));
     visitDay_->setCurrentIndex(day >= 0 && day <= 7 ? day : 0);
     vatLength_ = NationVatLength(company_, record.text(QStringLiteral("cmclcodnaz")));
     try {
         loaded_ = ReadClient(company_, code);
-        const std::vector<ShownBankRow> banks = ReadShownBanks(company_, code);
-        ValueGrid b(grdB_->columnCount(), int(banks.size()));
-        for (int r = 0; r < int(banks.size()); ++r) {
-            const ShownBankRow& row = banks[size_t(r)];
-            const Value cells[] = {Value(row.row.bank), Value(row.description), Value(row.row.iban), Value(row.row.cin),
-                                   Value(row.abi),      Value(row.cab),         Value(row.row.account),
-                                   Value(row.row.swift)};
-            for (int c = 0; c < b.columns(); ++c) b.at(c, r) = cells[c];
-        }
-        grdB_->setDataArray(std::move(b));
+        ShowBankRows(*grdB_, ReadShownBanks(company_, code));
         const std::vector<ShownPriceRow> prices = ReadShownPriceList(company_, code);
         ValueGrid p(grdlis_->columnCount(), int(prices.size()));
         for (int r = 0; r < int(prices.size()); ++r) {
@@ -540,18 +494,6 @@ void frmAnagCli::fillUnbound(const db::Recordset& record) {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Visualizzazione dati"));
     }
-}
-
-std::vector<ClientBankRow> frmAnagCli::bankRows() {
-    std::vector<ClientBankRow> rows;
-    GridCommitRow(*grdB_);
-    for (int r = 0; r < grdB_->dataRowCount(); ++r)
-        rows.push_back({GridValue(*grdB_, r, QStringLiteral("codbanca")).toText().trimmed().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("iban")).toText().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("cin")).toText().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("cc")).toText().toUpper(),
-                        GridValue(*grdB_, r, QStringLiteral("swiftcode")).toText().toUpper()});
-    return rows;
 }
 
 std::vector<ClientPriceRow> frmAnagCli::priceRows() {
@@ -623,7 +565,7 @@ bool frmAnagCli::SaveData() {
     save.fill = [this](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); };
     save.state = Value(PartyStateOf(state_->currentText()).value_or(0));
     save.visitDay = qMax(0, visitDay_->currentIndex());
-    save.banks = bankRows();
+    save.banks = BankRowsOf(*grdB_);
     save.ownList = priceRows();
     if (!isNewRecord()) save.loaded = loaded_;
     HookAnswer veto;

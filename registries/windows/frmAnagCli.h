@@ -10,6 +10,7 @@
 
 #include "clients/ClientStore.h"
 #include "forms/RecordForm.h"
+#include "windows/PartyWindowParts.h"
 
 class QComboBox;
 class QPushButton;
@@ -59,9 +60,10 @@ private:
     // The action list: the card's own actions, those of the extension components, the code change.
     void buildActions();
     void deleteShownPriceRows();
-    std::vector<ClientBankRow> bankRows();
     std::vector<ClientPriceRow> priceRows();
     QString clientCode();
+    // After a code change: the client under the code it now has.
+    void showChangedCode(const std::optional<QString>& code);
 
     db::Connection& company_;
     DataGrid* grdB_ = nullptr;
@@ -70,7 +72,7 @@ private:
     QComboBox* visitDay_ = nullptr;
     int vatLength_ = 0;
     bool fillingCells_ = false;
-    QString actionKeys_, actionCaptions_, actionIcons_;
+    ActionList actions_;
     std::optional<StoredClient> loaded_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
+#include "seeds/OtherPartySeeds.h"
 #include "seeds/ClientSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/FeeSeeds.h"
@@ -118,6 +119,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::AddShippedSavedViews(company);
     schema::SeedDemoClients(company);
     schema::SeedDemoPartiesAndLists(company);
+    schema::SeedDemoOtherParties(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
     schema::SeedDemoEinvoiceFolders(company, code);

@@ -62,7 +62,14 @@ TEST_P(BrowseData, CompanyOwnServiceList) {
     QString f, t, ti, s;
     c().execute("CREATE VIEW X1qry_brArticoli AS SELECT CodArt AS Codice, Descrizione FROM Articoli");
     EXPECT_EQ(GetBrowseSql(c(), "articoli", "", f, t, ti, s, "X1"), "X1qry_brArticoli");
-    EXPECT_TRUE(GetBrowseSql(c(), "articoli", "", f, t, ti, s, "X2").startsWith("SELECT"));
+    const QString standard = GetBrowseSql(c(), "articoli", "", f, t, ti, s, "X2");
+    ASSERT_TRUE(standard.startsWith("SELECT"));
+    // The merchandise group of a service in one column, its two levels joined by a dot.
+    c().execute("UPDATE Articoli SET grMerc1 = 'CONS', grMerc2 = 'FISC', Tipologia = 'Prestazione' WHERE CodArt = "
+                "(SELECT MIN(CodArt) FROM Articoli WHERE Stato = 0)");
+    const db::Recordset grouped = c().query("SELECT Gruppo, Tipologia FROM (" + standard + ") q WHERE Gruppo = 'CONS.FISC'");
+    ASSERT_EQ(grouped.recordCount(), 1);
+    EXPECT_EQ(grouped.text("Tipologia"), "Prestazione");
 }
 
 VELMARP_ON_BOTH_ENGINES(BrowseData);

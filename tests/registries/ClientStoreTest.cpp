@@ -236,7 +236,7 @@ TEST_P(ClientData, DeleteTakesEverythingOfTheClient) {
                              "SELECT * FROM TbSaldCont WHERE SCTipoConto = 'C'",
                              "SELECT * FROM AnagraficheExt WHERE TipoAnag = 'C'",
                              "SELECT * FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = '000001'",
-                             "SELECT * FROM BancheCliFor WHERE CodAnag = '000001'",
+                             "SELECT * FROM BancheCliFor WHERE Tipo = 'C' AND CodAnag = '000001'",
                              "SELECT * FROM Listini WHERE CodLis = 'C.000001'",
                              "SELECT * FROM TabLis WHERE Codice = 'C.000001'"})
         EXPECT_EQ(db.count(gone), 0) << gone;

@@ -24,6 +24,7 @@ public:
     QMap<QString, QString> levels;  // command key (lower case) -> rights level
     QStringList commands;           // the keys run, in order
     db::Connection* company = nullptr;
+    reports::cReport* report = nullptr;
 
     QStringList KeyRights(const QString& key) override { return {levels.value(key.toLower()), QString(), QString()}; }
     bool RunCommand(const QString& key) override {
@@ -31,6 +32,7 @@ public:
         return true;
     }
     db::Connection* CompanyConnection() override { return company; }
+    reports::cReport* ReportObject() override { return report; }
 };
 
 class RegistriesDatabase {
@@ -65,6 +67,17 @@ public:
     RegistriesHost& host() { return host_; }
     FixedClock& clock() { return clock_; }
 
+    // The rows of a statement, each its cells' texts joined by "|".
+    QStringList rows(const QString& sql, const std::vector<Value>& params = {}) {
+        QStringList out;
+        db::Recordset rs = connection().query(sql, params);
+        for (rs.moveFirst(); !rs.isEmpty() && !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i) cells << rs.value(i).toText();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
     // Counts the rows of a statement.
     long long count(const QString& sql, const std::vector<Value>& params = {}) {
         return connection().query(sql, params).recordCount();

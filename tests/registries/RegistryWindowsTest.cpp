@@ -10,10 +10,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "RegistriesCommands.h"
+#include "call/cReport.h"
+#include "dialogs/ModalRunner.h"
 #include "dispatch/Dispatcher.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
@@ -24,12 +28,16 @@
 #include "registries/RegistriesTestSupport.h"
 #include "registries/RegistryKeys.h"
 #include "support/ScriptedPopups.h"
+#include "support/PdfText.h"
+#include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
 #include "tables/CodedItems.h"
 #include "clients/ClientStore.h"
 #include "core/FixedDecimal.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "windows/frmAnag_A.h"
+#include "windows/frmPrint.h"
 #include "windows/frmAnagCli.h"
 #include "windows/frmDest.h"
 #include "windows/frmTabelle.h"
@@ -68,6 +76,7 @@ protected:
 
     test::RegistriesDatabase db{db::Engine::SQLite};
     test::ScriptedPrompter prompter_;
+    test::ScriptedInputBox boxes_;
     Dispatcher dispatcher_;
     QMdiArea area_;
     QStringList listsOpened_;
@@ -264,9 +273,12 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     // Actions send their keys with the client's code.
     w->RunAction("dest");
     w->RunAction("servizi");
+    EXPECT_EQ(db.host().commands, (QStringList{"archivi\\dest\\C\\000002", "zaru\\servizi\\0\\000002"}));
+    // The code change asks for the new code; no answer, no change.
+    boxes_.answer(std::nullopt);
     w->RunAction("archivi\\cambiocodice\\cli");
-    EXPECT_EQ(db.host().commands, (QStringList{"archivi\\dest\\C\\000002", "zaru\\servizi\\0\\000002",
-                                                "archivi\\cambiocodice\\cli\\000002"}));
+    EXPECT_EQ(boxes_.asked().back().prompt, "Specificare il nuovo codice da sostituire al cod. 000002:");
+    EXPECT_TRUE(ReadClient(db.connection(), "000002"));
 
     // The name search finds a client by part of its name and loads it.
     QList<int> rowsFound;
@@ -473,6 +485,203 @@ TEST_F(RegistryWindows, RefusedFieldKeepsTheFocusOnScreen) {
     QApplication::processEvents();
     EXPECT_EQ(prompter_.asked().back().text, "Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
     EXPECT_EQ(QApplication::focusWidget(), code);
+}
+
+// The other parties' window: a new one per opening and type, the six-digit
+// code proposal, the bank page for administrators only, contacts by row.
+TEST_F(RegistryWindows, OtherPartiesThroughTheirMenuKeys) {
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\anag_o"));
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\anag_a\\000001"));
+    EXPECT_TRUE(dispatcher_.RunCommand("archivi\\anag_x\\000001"));
+    QApplication::processEvents();
+    QList<frmAnag_A*> windows;
+    for (QMdiSubWindow* w : area_.subWindowList())
+        if (auto* form = qobject_cast<frmAnag_A*>(w->widget())) windows << form;
+    ASSERT_EQ(windows.size(), 3);
+    frmAnag_A* operators = windows[0];
+    frmAnag_A* admins = windows[1];
+    frmAnag_A* contacts = windows[2];
+    EXPECT_EQ(operators->windowTitle(), "Anagrafica Operatori");
+    EXPECT_EQ(operators->text("txt(0)"), "000002");
+    EXPECT_EQ(operators->text("pnl(15)"), "000001");
+    EXPECT_EQ(operators->pages().sideList()->count(), 1);
+    EXPECT_EQ(admins->pages().sideList()->count(), 2);
+    EXPECT_EQ(admins->windowTitle(), "Anagrafica Amministratori - Variazione");
+    EXPECT_EQ(admins->text("txt(1)"), "Amministrazioni Blu S.a.s.");
+    EXPECT_EQ(contacts->text("txt(1)"), "Studio Dell'Orto");
+    EXPECT_EQ(contacts->banks()->dataRowCount(), 1);
+    EXPECT_TRUE(operators->actions().keys.isEmpty());
+    EXPECT_EQ(contacts->actions().captions, QStringList{"Trasforma in cliente..."});
+
+    // A code typed short is written with six digits; seven characters are too many.
+    type(operators->control("txt(0)"), "7");
+    ASSERT_TRUE(operators->Validate(forms::ValidateField, operators->control("txt(0)")));
+    EXPECT_EQ(operators->text("txt(0)"), "000007");
+    EXPECT_EQ(operators->windowTitle(), "Anagrafica Operatori - Inserimento");
+    type(operators->control("txt(1)"), "Nuovo operatore");
+    ASSERT_TRUE(operators->Confirm());
+    EXPECT_EQ(operators->text("txt(0)"), "000008");
+    type(operators->control("txt(0)"), "ABCDEFG");
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(operators->Validate(forms::ValidateField, operators->control("txt(0)")));
+    type(operators->control("txt(0)"), "000007");
+    ASSERT_TRUE(operators->Validate(forms::ValidateField, operators->control("txt(0)")));
+
+    // A second contact under the same code: the lowest row loads, the other by its identifier, and saves only itself.
+    db.connection().execute("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) VALUES ('X', '000001', 0, 'Omonimo')");
+    const long long second = db.connection().query("SELECT MAX(IDRec) AS id FROM Anagrafiche").integer("id");
+    contacts->ShowRecord(second);
+    EXPECT_EQ(contacts->text("txt(1)"), "Omonimo");
+    EXPECT_EQ(contacts->shownIdRec(), second);
+    type(contacts->control("txt(1)"), "Omonimo rinominato");
+    ASSERT_TRUE(contacts->DataOK());
+    ASSERT_TRUE(contacts->SaveData());
+    EXPECT_EQ(db.count("SELECT IDRec FROM Anagrafiche WHERE TipoAnag = 'X' AND RagSoc = 'Studio Dell''Orto'"), 1);
+    EXPECT_EQ(db.count("SELECT IDRec FROM Anagrafiche WHERE RagSoc = 'Omonimo rinominato'"), 1);
+
+    // The action sends the conversion's key; a contact a document names cannot be deleted.
+    contacts->RunAction("archivi\\rub2cli");
+    EXPECT_EQ(db.host().commands.back(), "archivi\\rub2anag\\C\\000001");
+    type(contacts->control("txt(0)"), "000001");
+    contacts->Validate(forms::ValidateField, contacts->control("txt(0)"));
+    db.connection().execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoControparte, Contropartita) VALUES "
+                            "(1, 9301, 'X', '000001')");
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(contacts->Delete());
+    EXPECT_TRUE(prompter_.asked().back().text.endsWith("in quanto risulta referenziato nei documenti."));
+    // An operator can be deleted with a profile allowed to.
+    db.host().levels["archivi\\anag_o"] = "EDIT";
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(operators->Delete());
+    db.host().levels["archivi\\anag_o"] = "FULL";
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(operators->Delete());
+    EXPECT_EQ(db.count("SELECT IDRec FROM Anagrafiche WHERE TipoAnag = 'O' AND CodAnag = '000007'"), 0);
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+// "Cambio codice cliente" from the card: the card then shows the client under its new code.
+TEST_F(RegistryWindows, ClientCardShowsTheChangedCode) {
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000003");
+    ASSERT_TRUE(w);
+    boxes_.answer(QStringLiteral("000033"));
+    prompter_.answer(PromptAnswer::Ok);
+    w->RunAction("archivi\\cambiocodice\\cli");
+    EXPECT_EQ(w->text("txt(0)"), "000033");
+    EXPECT_EQ(w->text("txt(1)"), "Verdi Costruzioni S.p.A.");
+    EXPECT_EQ(w->windowTitle(), "Anagrafica Clienti - Variazione");
+    EXPECT_EQ(db.count("SELECT Tipo FROM LOG WHERE Tipo = 'ANAGCLI'"), 1);
+}
+
+// The bank cells are checked when left: a refused cell keeps the cursor; an
+// accepted one is written in capitals. Shift+Del removes the row.
+TEST_F(RegistryWindows, BankCellsAreCheckedWhenLeft) {
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    DataGrid* g = w->banks();
+    ASSERT_EQ(g->dataRowCount(), 1);
+    const int iban = g->columnPosition("iban"), cc = g->columnPosition("cc"), cin = g->columnPosition("cin");
+    // What the user types, once the editor a refused cell reopens is closed.
+    auto typeCell = [g](const char* column, const char* text) {
+        g->commitCellEditor();
+        SetGridValue(*g, 0, QString::fromLatin1(column), Value(QString::fromLatin1(text)));
+    };
+    g->setCurrentCell(0, iban);
+    typeCell("iban", "it600");
+    prompter_.answer(PromptAnswer::Ok);
+    g->setCurrentCell(0, cc);
+    EXPECT_EQ(g->currentColumnIndex(), iban);
+    EXPECT_TRUE(prompter_.asked().back().text.contains("max 4 car."));
+    typeCell("iban", "it61");
+    g->setCurrentCell(0, cin);
+    EXPECT_EQ(g->currentColumnIndex(), cin);
+    EXPECT_EQ(GridValue(*g, 0, QStringLiteral("iban")).toText(), "IT61");
+    typeCell("cin", "xy");
+    prompter_.answer(PromptAnswer::Ok);
+    g->setCurrentCell(0, cc);
+    EXPECT_EQ(g->currentColumnIndex(), cin);
+    typeCell("cin", "x");
+    g->setCurrentCell(0, cc);
+    EXPECT_EQ(GridValue(*g, 0, QStringLiteral("cin")).toText(), "X");
+    // Shift+Del on the row removes it.
+    g->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+    QApplication::sendEvent(g, &del);
+    EXPECT_EQ(g->dataRowCount(), 0);
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+// The client code mask is read again at each emptying of the card.
+TEST_F(RegistryWindows, ClientCodeMaskIsReadAgainWithoutReopening) {
+    auto* w = open<frmAnagCli>("archivi\\clienti");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->text("txt(0)"), "000005");
+    db.host().Context().MaskCli = "C0000";
+    w->Clear();
+    EXPECT_EQ(w->text("txt(0)"), "C0005");
+    type(w->control("txt(0)"), "12");
+    w->Validate(forms::ValidateField, w->control("txt(0)"));
+    EXPECT_EQ(w->text("txt(0)"), "C0012");
+}
+
+// "Periodicità" is a drop-down: the cell shows the period's name and holds its number.
+TEST_F(RegistryWindows, PeriodicityIsADropDown) {
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000001");
+    ASSERT_TRUE(w);
+    DataGrid* g = w->prices();
+    ASSERT_GE(g->dataRowCount(), 2);
+    const int column = g->columnPosition("ricorrenza");
+    EXPECT_EQ(g->cellText(0, column), "mensile");
+    EXPECT_EQ(g->cellText(1, column), "");
+    w->pages().showItem(4);
+    g->setCurrentCell(1, column);
+    g->edit(g->currentIndex());
+    auto* combo = g->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), "(nessuna)");
+    combo->setCurrentIndex(combo->findText("trimestrale"));
+    g->commitCellEditor();
+    EXPECT_EQ(GridValue(*g, 1, QStringLiteral("ricorrenza")).toText(), "3");
+    EXPECT_EQ(g->cellText(1, column), "trimestrale");
+}
+
+// "Stampa lettera richiesta dati..." from the card: the letter to the client
+// under the company's heading, to PDF; a cancelled output dialog stages nothing.
+TEST_F(RegistryWindows, DataRequestLetterFromTheCard) {
+    QTemporaryDir out;
+    db.host().Session().IDPC = "PC1";
+    auto report = reports::CreateReportObject(db.connection(), db.settings().path, nullptr, nullptr);
+    report->PDF_ShowUI = false;
+    db.host().report = report.get();
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    const QString pdf = out.filePath("lettera.pdf");
+    ScopedModalRunner runner([&](QDialog& dialog) {
+        auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+        print.chooseTile(3);
+        print.pdfPathField().setText(pdf);
+        print.openPdfBox().setChecked(false);
+        print.confirm();
+        return dialog.result();
+    });
+    w->RunAction("stampalettera");
+    const QString text = test::PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains("Bianchi S.r.l.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Corso Italia, 5")) << text.toStdString();
+    EXPECT_TRUE(text.contains("richiesta di aggiornamento dei dati anagrafici")) << text.toStdString();
+    EXPECT_EQ(db.rows("SELECT IDPC, Codice FROM zTEMP_StampaElenchi"), QStringList{"PC1|000002"});
+    // Cancelled for another client: the staged rows stay as they were.
+    {
+        ScopedModalRunner cancel([](QDialog& dialog) {
+            dialog.reject();
+            return dialog.result();
+        });
+        type(w->control("txt(0)"), "000003");
+        w->Validate(forms::ValidateField, w->control("txt(0)"));
+        w->RunAction("stampalettera");
+    }
+    EXPECT_EQ(db.rows("SELECT IDPC, Codice FROM zTEMP_StampaElenchi"), QStringList{"PC1|000002"});
+    db.host().report = nullptr;
 }
 
 }  // namespace

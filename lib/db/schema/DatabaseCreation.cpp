@@ -79,6 +79,14 @@ void CreateDatabase(Connection& c, const SchemaCatalogue& catalogue) {
     });
 }
 
+void EnsureWorkTable(Connection& c, const QString& table) {
+    if (TableExists(c, table)) return;
+    if (!c.catalogue()) throw DbError(ErrTableMissing, QStringLiteral("Tabella %1 non prevista dallo schema").arg(table));
+    const QString qualifier =
+        c.engine() == Engine::SQLite ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') : QString();
+    CreateCatalogueTable(c, *c.catalogue(), table, qualifier);
+}
+
 void CreateSessionWorkTables(Connection& c, const SchemaCatalogue& catalogue) {
     const QString qualifier =
         c.engine() == Engine::SQLite ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') : QString();

@@ -26,6 +26,10 @@ void CreateDatabase(Connection& connection, const SchemaCatalogue& catalogue);
 void CreateCatalogueTable(Connection& connection, const SchemaCatalogue& catalogue, const QString& table,
                           const QString& qualifier = QString());
 
+// One work table of the connection's catalogue, created when this session
+// lacks it (on SQLite in the session's attached database).
+void EnsureWorkTable(Connection& connection, const QString& table);
+
 // The catalogue's work tables for this session: on SQLite in the session's
 // own attached database (created when missing; called once the connection is
 // open), on PostgreSQL the shared UNLOGGED tables (created when missing).

@@ -1,0 +1,37 @@
+#pragma once
+// An address-book contact (type X) made a client: a new client row from the
+// contact's main row under a code the user confirms, the contact's extension
+// rows, documents, bank accounts and services moved to it, and the contact
+// deleted, all in one transaction. The new code is checked before the
+// transaction; a contact without exactly one main row is refused before anything.
+
+#include <QString>
+#include <optional>
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::registries {
+
+// The proposal for a new client code: the greatest numeric value of the
+// client codes plus 1 in the mask (the number as text when the mask is
+// empty); empty when no code starts with a digit.
+QString ProposedNewClientCode(db::Connection& company, const QString& mask);
+
+// Why `code` (already in the client code's rule) cannot be the new client's code; empty when it can.
+QString NewClientRefusal(db::Connection& company, const QString& code);
+
+// The refusal of a contact that has no single main row (Nr 0); empty when it has one.
+QString ContactMainRowRefusal(db::Connection& company, const QString& contact);
+
+// The conversion itself, in one transaction; false after the error was shown
+// (under "Trasformazione contatto") and everything rolled back.
+bool ConvertContact(db::Connection& company, const QString& contact, const QString& newCode);
+
+// archivi\rub2anag\<type>\<code>: only the type "C" does anything. Asks,
+// proposes a code, checks it, converts and tells. The new client's code when
+// the contact was converted.
+std::optional<QString> ContattoInCliente(db::Connection& company, const QString& type, const QString& contact);
+
+}  // namespace velmarp::registries
