@@ -1,6 +1,8 @@
 #include "ProgramHostImpl.h"
 
+#include "CollectionInvoiceRun.h"
 #include "CompanyObjects.h"
+#include "DemoDocuments.h"
 #include "DocumentLayoutChooser.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
@@ -11,6 +13,7 @@
 #include "cFTEL.h"
 #include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
+#include "windows/CollectionsGridActions.h"
 #include "duedates/DueDateDeletion.h"
 #include "duedates/DueDateGeneration.h"
 #include "duedates/InstalmentStates.h"
@@ -133,6 +136,30 @@ bool ProgramHostImpl::ConfermaRigenerazioneScadenze(const documents::DocumentCon
 
 bool ProgramHostImpl::DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
     return collections::DeleteScadenze(context, esercizio, numRegMag);
+}
+
+std::optional<std::vector<host::CollectionSource>> ProgramHostImpl::SelectCollectionSources(
+    const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+    const QDateTime& date, QString* refusal) {
+    return SelectCollectionSourcesByDocumentsRun(context, procedure, ids, date, refusal);
+}
+
+std::optional<host::CollectionInvoice> ProgramHostImpl::GenerateCollectionInvoice(
+    const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) {
+    return GenerateCollectionInvoiceByDocumentsRun(context, request);
+}
+
+void ProgramHostImpl::SeedDemoDocuments(db::Connection& company, const QString& companyCode) {
+    velmarp::SeedDemoDocuments(company, companyCode);
+}
+
+std::vector<PopupEntry> ProgramHostImpl::RegisterGridActions(const host::RegisterGridContext& context) {
+    return collections::CollectionsGridEntries(context);
+}
+
+host::RegisterGridOutcome ProgramHostImpl::RunRegisterGridAction(const QString& key,
+                                                                 const host::RegisterGridContext& context) {
+    return collections::RunCollectionsGridAction(key, context);
 }
 
 bool ProgramHostImpl::RecalcDocTotals(int esercizio, long long numero) {

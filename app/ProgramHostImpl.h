@@ -46,6 +46,14 @@ public:
     bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio,
                                        long long numRegMag) override;
     bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) override;
+    std::optional<std::vector<host::CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+        const QDateTime& date, QString* refusal) override;
+    std::optional<host::CollectionInvoice> GenerateCollectionInvoice(
+        const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) override;
+    void SeedDemoDocuments(db::Connection& company, const QString& companyCode) override;
+    std::vector<PopupEntry> RegisterGridActions(const host::RegisterGridContext& context) override;
+    host::RegisterGridOutcome RunRegisterGridAction(const QString& key, const host::RegisterGridContext& context) override;
     bool RecalcDocTotals(int esercizio, long long numero) override;
     std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "CollectionInvoice.h"
 #include "context/FiscalYearContext.h"
 #include "menus/PopupBand.h"
 #include "register/RegisterGrids.h"
@@ -150,6 +151,28 @@ public:
         return false;
     }
 
+    // Writes the demonstration company's documents with their due dates
+    // through the documents and due-date engines, inside the caller's
+    // transaction. Nothing by default.
+    virtual void SeedDemoDocuments(db::Connection& company, const QString& companyCode) {}
+
+    // The documents run, for the invoice made at collection. The source
+    // documents generation procedure `procedure` takes of the headers `ids`
+    // on `date`; a date the run refuses is answered in `refusal` with none.
+    // Throws on database errors. Nothing (std::nullopt) when no documents run
+    // is there.
+    virtual std::optional<std::vector<CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+        const QDateTime& date, QString* refusal) {
+        return std::nullopt;
+    }
+    // Makes the invoice of the request's lines inside the caller's
+    // transaction; throws (AppError, with the reason) when the run stopped or
+    // made nothing. Nothing (std::nullopt) when no documents run is there.
+    virtual std::optional<CollectionInvoice> GenerateCollectionInvoice(const documents::DocumentContext& context,
+                                                                      const CollectionInvoiceRequest& request) {
+        return std::nullopt;
+    }
     // Recomputes the totals and VAT summary of a stored document of the open
     // company inside the caller's transaction, throwing to stop the caller's
     // operation; false when no documents engine is there.

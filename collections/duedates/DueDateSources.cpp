@@ -37,7 +37,7 @@ void AdvanceFromClient(const documents::DocumentContext& context, int esercizio,
     db::Recordset lines =
         c.query(QStringLiteral("SELECT dtcContoDare, dtcImporto FROM MovCoDetConti "
                                "WHERE DTCEser = ? AND dtcidconti = ? AND dtcContoAvere = ? AND dtcsegno = 'A' "
-                               "ORDER BY dtcContoDare, dtcriga"),
+                               "ORDER BY dtcContoDare, DTCProg"),
                 {Value(esercizio), Value(numRegCont), Value(ClientControlAccount(c))});
     if (lines.isEmpty()) return;
     lines.moveFirst();

@@ -120,10 +120,13 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
 }  // namespace
 
 Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero) {
+    // What the collections account lists as the document's payments, read
+    // from the due dates themselves so that the document's key leads the look-up.
     // A sum has no column type of its own: it comes back in the column's stored units.
     db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT SUM(Avere) AS Incassato FROM _Scad_Scheda01 "
-                       "WHERE TipoInfo = 'INCASSO' AND RifEsercizio = ? AND RifNumReg = ?"),
+        QStringLiteral("SELECT SUM(r.c_Pagato) AS Incassato FROM Scadenze s JOIN ScadRighe r "
+                       "ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero "
+                       "WHERE s.Esercizio = ? AND s.NumRegMag = ? AND s.NumRegMag <> 0 AND r.c_Pagato <> 0"),
         {Value(esercizio), Value(numero)});
     return r.isEmpty() ? Money() : r.money(QStringLiteral("Incassato"));
 }

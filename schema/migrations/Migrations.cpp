@@ -11,7 +11,16 @@ const std::vector<db::MigrationStep>& BaseMigrations() {
 }
 
 const std::vector<db::MigrationStep>& CompanyMigrations() {
-    static const std::vector<db::MigrationStep> steps = {};
+    static const std::vector<db::MigrationStep> steps = {
+        {2, QStringLiteral("Movimenti contabili: numero di riga come nel programma di contabilità, causali guidate "
+                           "con tipo di due caratteri"),
+         [](db::MigrationContext& m) {
+             m.renameColumn(QStringLiteral("MovimentiContabili"), QStringLiteral("MOVRiga"),
+                            QStringLiteral("MOVProgressivo"));
+             m.renameColumn(QStringLiteral("MovCoDetConti"), QStringLiteral("dtcriga"), QStringLiteral("DTCProg"));
+             m.ensureColumn(QStringLiteral("TbCausGui"), QStringLiteral("TipoCauGui"));
+         }},
+    };
     return steps;
 }
 

@@ -18,9 +18,10 @@ struct ShippedType {
     const char* layout;  // the layout shipped in templates/
 };
 
-// PROF is processed into FATT once collected; every type numbers its own documents.
+// PROF is processed into FATT once collected, by instalments: it keeps due dates
+// like the others. Every type numbers its own documents.
 constexpr ShippedType kTypes[] = {
-    {"PROF", "Notula pro-forma", "PF", 1, true, true, false, true, "FATT", "doc.proforma.rpt"},
+    {"PROF", "Notula pro-forma", "PF", 1, true, true, true, true, "FATT", "doc.proforma.rpt"},
     {"NOTA", "Notula", "PA", 2, true, true, true, false, "", "doc.parcella.rpt"},
     {"FATT", "Fattura", "FA", 3, true, true, true, false, "", "doc.fattura.rpt"},
     {"NC", "Nota di credito", "NC", 4, true, true, true, false, "", "doc.notacredito.rpt"},

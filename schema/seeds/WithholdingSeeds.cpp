@@ -67,6 +67,10 @@ void SeedDemoWithholdingEntries(db::Connection& company) {
                          e.state == 9 ? Value(QStringLiteral("F24 del 16/02")) : Value(), Value(e.state),
                          Value(taxable), Value(amount(e.notSubject)), Value(rate), Value(tax), Value(tax)});
     }
+    // The accounting registrations' counter keeps the last number used, so a
+    // movement posted later takes the next one.
+    company.execute(QStringLiteral("INSERT INTO Contatori (CTEsercizio, CTQuale, CTUltimoNumero) VALUES (1, 'MVCO', ?)"),
+                    {Value(numReg)});
 }
 
 }  // namespace velmarp::schema

@@ -3,12 +3,14 @@
 #include <QDir>
 
 #include "Catalogues.h"
+#include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
 #include "seeds/OtherPartySeeds.h"
 #include "seeds/ClientSeeds.h"
+#include "seeds/CollectionSeeds.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "seeds/FeeSeeds.h"
 #include "seeds/GroupSeeds.h"
@@ -129,6 +131,8 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoStatistics(company, code);
     schema::SeedDemoWithholdingEntries(company);
     schema::SeedDemoImportSettings(company, code);
+    schema::SeedDemoCollections(company, code);
+    host::Host().SeedDemoDocuments(company, code);
     tx.commit();
 }
 

@@ -23,6 +23,7 @@ protected:
         ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docauto")));
         form_ = window();
         ASSERT_NE(form_, nullptr);
+        demoDocuments = app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n");
     }
     services::frmDocmng* window() {
         for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
@@ -46,6 +47,7 @@ protected:
     QStringList shownSince(qsizetype before) const { return prompter_.since(before); }
 
     services::frmDocmng* form_ = nullptr;
+    long long demoDocuments = 0;  // the demonstration company's own documents
 };
 
 TEST_P(BillingRunWindow, TheDemoServicesOfOneClientAreBilledFromTheWindow) {
@@ -73,10 +75,13 @@ TEST_P(BillingRunWindow, TheDemoServicesOfOneClientAreBilledFromTheWindow) {
     EXPECT_EQ(form_->countLine()->text(), QStringLiteral("Numero servizi: %1  -  Servizi selezionati: 3").arg(open));
 
     form_->field(6)->setText(QStringLiteral("15/03/2026"));
+    // The demonstration company's own documents stay as they are.
+    const long long lastId = app().cnn->query("SELECT MAX(ID) AS n FROM MovMagTestata").integer("n");
     form_->button(0)->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form_->isEnabled());
-    db::Recordset made = app().cnn->query("SELECT TipoDoc, DataDoc FROM MovMagTestata ORDER BY Esercizio, Numero");
+    db::Recordset made = app().cnn->query(QStringLiteral("SELECT TipoDoc, DataDoc FROM MovMagTestata WHERE ID > %1 "
+                                                         "ORDER BY Esercizio, Numero").arg(lastId));
     ASSERT_EQ(made.recordCount(), 1);
     EXPECT_EQ(made.text("TipoDoc"), QStringLiteral("PROF"));
     EXPECT_EQ(made.dateTime("DataDoc").date(), QDate(2026, 3, 15));
@@ -125,7 +130,7 @@ TEST_P(BillingRunWindow, EachCheckRefusesTheRunWithItsMessage) {
         ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
         if (!c.message.isEmpty()) EXPECT_EQ(shown.first(), c.message);
     }
-    EXPECT_EQ(app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n"), 0);
+    EXPECT_EQ(app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n"), demoDocuments);
 }
 
 // A date kept with "Mantieni questa data" comes back at the next opening, even
@@ -171,7 +176,7 @@ TEST_P(BillingRunWindow, OnlyEditOrAboveRuns) {
         if (!runs) {
             form_->button(0)->setEnabled(true);  // even a button forced on does not run
             form_->button(0)->click();
-            EXPECT_EQ(app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n"), 0);
+            EXPECT_EQ(app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n"), demoDocuments);
         }
     }
 }

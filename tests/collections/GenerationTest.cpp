@@ -274,7 +274,7 @@ TEST_P(Generation, AdvanceReceivedFromAClient) {
                           {3, "000007", "1501", "D", "50"},  {4, "000007", "2601", "A", "70"},
                           {5, "ZZBANCA", "1501", "A", "90"}};
     for (const Line& l : lines)
-        c().execute(QStringLiteral("INSERT INTO MovCoDetConti (DTCEser, dtcidconti, dtcriga, dtcContoDare, dtcContoAvere, "
+        c().execute(QStringLiteral("INSERT INTO MovCoDetConti (DTCEser, dtcidconti, DTCProg, dtcContoDare, dtcContoAvere, "
                                    "dtcsegno, dtcImporto) VALUES (1, 35, ?, ?, ?, ?, ?)"),
                     {Value(l.row), Value(l.debit), Value(l.credit), Value(l.sign), Value(M(l.amount))});
     ASSERT_EQ(CreaScadenze(db.context(), 1, 35, 0, 1), 0);

@@ -38,9 +38,9 @@ const Slice kSlices[] = {
     {"Destinazioni", "SELECT CodDest, RagSoc FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = ? ORDER BY CodDest"},
     {"Articoli", "SELECT CodArt FROM Articoli WHERE ClienteAbit = ? ORDER BY CodArt"},
     {"MovCoDetConti dare",
-     "SELECT dtcriga FROM MovCoDetConti WHERE DTCContoDare = ? AND DTCContoAvere = '1101' ORDER BY dtcriga"},
+     "SELECT DTCProg FROM MovCoDetConti WHERE DTCContoDare = ? AND DTCContoAvere = '1101' ORDER BY DTCProg"},
     {"MovCoDetConti avere",
-     "SELECT dtcriga FROM MovCoDetConti WHERE DTCContoAvere = ? AND DTCContoDare = '1101' ORDER BY dtcriga"},
+     "SELECT DTCProg FROM MovCoDetConti WHERE DTCContoAvere = ? AND DTCContoDare = '1101' ORDER BY DTCProg"},
     {"MovCoTestata", "SELECT MCNumero FROM MovCoTestata WHERE MCTipCliFor = 'C' AND MCCodCliFor = ? ORDER BY MCNumero"},
     {"MovimentiContabili",
      "SELECT MOVNumero FROM MovimentiContabili WHERE MOVTipoConto = 'C' AND MOVCodiceConto = ? ORDER BY MOVNumero"},
@@ -83,7 +83,7 @@ protected:
         addDestination("000003", 1, "Verdi cantiere");
         addDestination("000003", 2, "Verdi deposito");
         c().execute("UPDATE Articoli SET ClienteAbit = '000003' WHERE CodArt = (SELECT MIN(CodArt) FROM Articoli)");
-        c().execute("INSERT INTO MovCoDetConti (DTCEser, dtcidconti, dtcriga, dtcContoDare, dtcContoAvere) VALUES "
+        c().execute("INSERT INTO MovCoDetConti (DTCEser, dtcidconti, DTCProg, dtcContoDare, dtcContoAvere) VALUES "
                     "(1, 1, 1, '000003', '1101'), (1, 1, 2, '1101', '000003'), (1, 1, 3, '000003', '4001')");
         c().execute("INSERT INTO MovCoTestata (MCDEsercizio, MCNumero, MCTipCliFor, MCCodCliFor) VALUES (1, 1, 'C', "
                     "'000003'), (1, 2, 'F', '000003')");
@@ -157,7 +157,7 @@ TEST_P(ClientCodeChangeData, AChangeMovesEveryTableAndLeavesOnlyTheBalances) {
     EXPECT_TRUE(rows("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = '000003'").isEmpty());
     // What is not the client's stays: the supplier's rows, the pairing with another account, the balances.
     EXPECT_EQ(rows("SELECT Numero FROM MovMagTestata WHERE CodDest = '000003'"), QStringList{"9004"});
-    EXPECT_EQ(rows("SELECT dtcriga FROM MovCoDetConti WHERE dtcContoDare = '000003'"), QStringList{"3"});
+    EXPECT_EQ(rows("SELECT DTCProg FROM MovCoDetConti WHERE dtcContoDare = '000003'"), QStringList{"3"});
     EXPECT_EQ(rows("SELECT Numero FROM Scadenze WHERE CodAnag = '000003'"), QStringList{"2"});
     EXPECT_EQ(rows("SELECT CodArt FROM Servizi WHERE Codice = '000003'"), QStringList{"CONS"});
     EXPECT_EQ(rows("SELECT SCEsercizio FROM TbSaldCont WHERE SCCodiceConto = '000003'"), QStringList{"1"});

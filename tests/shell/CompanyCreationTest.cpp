@@ -91,8 +91,9 @@ TEST_P(CompanyCreationTest, NewCompanyFromDemoKeepsReferenceDataAndOpensForItsCr
     EXPECT_GT(CountRows(*company, "Articoli"), 0);
     EXPECT_EQ(CountRows(*company, "Tabelle", "Cat IN ('NN', 'UPD')"), 0);
     EXPECT_EQ(CountRows(*company, "Tabelle", "Cat = 'TP'"), CountRows(*inst_->openCompany("DEMO"), "Tabelle", "Cat = 'TP'"));
-    EXPECT_EQ(CountRows(*company, "Contatori"), 1);
-    EXPECT_EQ(CountRows(*company, "Contatori", "CTEsercizio = 1 AND CTUltimoNumero = 0"), 1);
+    // The registrations' and the accounting movements' counters, started again.
+    EXPECT_EQ(CountRows(*company, "Contatori"), 2);
+    EXPECT_EQ(CountRows(*company, "Contatori", "CTEsercizio = 1 AND CTUltimoNumero = 0"), 2);
     EXPECT_EQ(CountRows(*company, "ProtContatIVA", "poanno = 1 AND poultimonumero = 0"), 1);
     EXPECT_EQ(CountRows(*company, "ProtContatIVA"), 1);
     EXPECT_EQ(CountRows(*company, "COMPOSIVA", "siivacreditoap = 0"), 1);
@@ -119,7 +120,7 @@ TEST_P(CompanyCreationTest, FullCopyKeepsEveryDatumButResetsTheCompanyRow) {
     auto company = inst_->openCompany("NUOVA");
     EXPECT_EQ(CountRows(*company, "MovMagTestata"), 1);
     EXPECT_EQ(CountRows(*company, "TbEsercizi"), 2);
-    EXPECT_EQ(CountRows(*company, "Contatori", "CTUltimoNumero > 0"), 2);
+    EXPECT_EQ(CountRows(*company, "Contatori", "CTUltimoNumero > 0"), 3);
     db::Recordset ditta = company->query("SELECT * FROM Ditta");
     ASSERT_EQ(ditta.recordCount(), 1);
     EXPECT_EQ(ditta.text("DtCodice_Ditta"), "NUOVA");

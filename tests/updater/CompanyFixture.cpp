@@ -1,6 +1,9 @@
+#include <map>
+
 #include "CompanyFixture.h"
 
 #include <QCryptographicHash>
+#include <map>
 #include <set>
 
 #include "db/Recordset.h"
@@ -94,6 +97,16 @@ void CreateWithRows(db::Connection& c, const db::SchemaCatalogue& catalogue) {
     tx.commit();
 }
 
+// Columns of older versions that a later migration step renamed, by table.
+QString CurrentColumnName(const QString& table, const QString& column) {
+    static const std::map<std::pair<QString, QString>, QString> renamed = {
+        {{QStringLiteral("movimenticontabili"), QStringLiteral("movriga")}, QStringLiteral("MOVProgressivo")},
+        {{QStringLiteral("movcodetconti"), QStringLiteral("dtcriga")}, QStringLiteral("DTCProg")},
+    };
+    const auto it = renamed.find({table.toLower(), column.toLower()});
+    return it == renamed.end() ? column : it->second;
+}
+
 QStringList MissingFilledRows(db::Connection& c, const db::SchemaCatalogue& catalogue) {
     QStringList missing;
     for (const db::TableDef& t : catalogue.tables) {
@@ -102,7 +115,7 @@ QStringList MissingFilledRows(db::Connection& c, const db::SchemaCatalogue& cata
         std::vector<Value> values;
         for (const db::ColumnDef& column : t.columns) {
             if (column.autoIncrement) continue;
-            conditions << c.dialect().identifier(column.name) + QStringLiteral(" = ?");
+            conditions << c.dialect().identifier(CurrentColumnName(t.name, column.name)) + QStringLiteral(" = ?");
             values.push_back(filler(column));
         }
         if (c.query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")

@@ -97,7 +97,8 @@ TEST_P(UpgradeRunTest, EachTickedCompanyIsUpgradedOrReportedAndTheUserDecidesAft
                            stars}));
     EXPECT_TRUE(progress.contains("Aggiornamento azienda \"AZ1\" in corso...|aggiornamento dati in corso...|25"));
 
-    EXPECT_EQ(test::VersionRows(*good.open()), (QStringList{"schema 1", "UPD 2.6.000"}));
+    EXPECT_EQ(test::VersionRows(*good.open()),
+              (QStringList{QStringLiteral("schema %1").arg(schema::CompanyCatalogue().version), "UPD 2.6.000"}));
     EXPECT_EQ(test::VersionRows(*failing.open()), QStringList{"schema 1"});
     EXPECT_EQ(test::VersionRows(*unticked.open()), QStringList{"schema 1"});
     if (GetParam() == Engine::SQLite) {

@@ -166,7 +166,8 @@ TEST(WizardOnScreenTest, TheLastPageUpgradesTheTickedCompaniesAndOffersTheLog) {
     wizard.logButton()->click();
     EXPECT_TRUE(logShown);
 
-    EXPECT_EQ(test::VersionRows(*ticked.open()), (QStringList{"schema 1", "UPD 2.6.000"}));
+    EXPECT_EQ(test::VersionRows(*ticked.open()),
+              (QStringList{QStringLiteral("schema %1").arg(schema::CompanyCatalogue().version), "UPD 2.6.000"}));
     EXPECT_EQ(test::VersionRows(*unticked.open()), QStringList{"schema 1"});
     const QString text = ReadTextFile(log.path());
     EXPECT_TRUE(text.contains("Azienda AZ1: aggiornamento eseguito con successo"));

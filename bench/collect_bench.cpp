@@ -1,0 +1,217 @@
+// The collect run: 2,500 pro-forma notes of 4 instalments (10,000
+// instalments) for 250 clients, collected by one run per client that makes
+// one invoice for the client's notes, settles every instalment, restores the
+// notes' states and posts the movement; against plain writes of the same rows
+// (the invoices, the movements, every instalment and note updated once) in
+// one run. SQLite always; PostgreSQL too when the private server's folder is
+// given. Prints "name: value unit" lines.
+
+#include <QCoreApplication>
+#include <QDate>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "Catalogues.h"
+#include "CollectionInvoiceRun.h"
+#include "ProgramHost.h"
+#include "collect/CollectRun.h"
+#include "core/LocalDateTime.h"
+#include "db/Connection.h"
+#include "db/TableInserter.h"
+#include "db/schema/DatabaseCreation.h"
+#include "seeds/ShippedDocumentTypes.h"
+
+using namespace velmarp;
+
+namespace {
+
+constexpr int kClients = 250;
+constexpr int kNotesEach = 10;
+constexpr int kInstalments = 4;
+
+QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
+Money money(const char* text) { return *Money::parse(text); }
+
+class BenchHost : public host::ProgramHost {
+public:
+    std::optional<std::vector<host::CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+        const QDateTime& date, QString* refusal) override {
+        return SelectCollectionSourcesByDocumentsRun(context, procedure, ids, date, refusal);
+    }
+    std::optional<host::CollectionInvoice> GenerateCollectionInvoice(
+        const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) override {
+        return GenerateCollectionInvoiceByDocumentsRun(context, request);
+    }
+};
+
+// The account rows (Scadenze.IDRec) of each client's notes.
+std::vector<std::vector<long long>> fill(db::Connection& c) {
+    db::Transaction t = c.transaction();
+    c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (1, 2026, ?, ?, 'EUR')",
+              {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
+    schema::AddShippedDocumentTypes(c);
+    c.execute("UPDATE TipiDoc SET FlgScadenze = ?, GestioneRit = ?, GestioneCPA = ?", {Value(false), Value(false), Value(false)});
+    c.execute("INSERT INTO Ditta (DtCodice_Ditta, DtContoClienti, CodPagEff, TipoGestioneIncassi) "
+              "VALUES ('BENCH', '1501', 'PAG', 'PF')");
+    c.execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', ?)",
+              {Value(Decimal8::fromInt(22))});
+    c.execute("INSERT INTO Tabelle (Cat, Cod, memo1, flg1) VALUES ('DX', '2', 'PROF|', ?)", {Value(false)});
+    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, NoMag) VALUES ('ONO', 'Onorari', 0, ?)", {Value(true)});
+    c.execute("INSERT INTO TabCauCont (CodCauCont, DesCauCont, ckvaincassofattura) VALUES ('INC', 'Incasso', ?)",
+              {Value(true)});
+    c.execute("INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui, CodiceCauGui, TipoCauGui) "
+              "VALUES ('INC', 1, '1501', 'CA'), ('INC', 2, '1801', 'CD')");
+    for (int n = 1; n <= kClients; ++n)
+        c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa) VALUES (?, ?, '22', 'RD')",
+                  {Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n))});
+    db::TableInserter headers(c, "MovMagTestata",
+                              {"Esercizio", "Numero", "TipoDoc", "SerieDoc", "NumDoc", "DataDoc", "DataReg", "Causale",
+                               "Deposito", "Stato", "TipoControparte", "Contropartita", "CodPag", "CodVal", "Cambio"});
+    db::TableInserter rows(c, "MovimentiMagazzino",
+                           {"Esercizio", "Numero", "NumRiga", "TipoDoc", "Stato", "Deposito", "Causale", "Articolo",
+                            "Descrizione", "UM", "Quantita", "Costounitario", "PrzNetto", "CodIVA", "Aliquota", "TotImp",
+                            "TotIVA", "TotRiga", "c_Prz", "c_TotImp", "c_TotIva", "c_TotRiga"});
+    db::TableInserter dueDates(c, "Scadenze", {"Esercizio", "Numero", "NumRegMag", "Tipo", "CodAnag", "CodVal", "Cambio",
+                                               "TotScad", "c_TotScad", "Documento"});
+    db::TableInserter instalments(c, "ScadRighe", {"Esercizio", "Numero", "NRata", "Tipo", "DataScad", "Importo",
+                                                   "c_Importo", "Pagato", "c_Pagato", "CodVal", "Cambio", "flg1", "Lng1"});
+    long long numero = 0;
+    for (int n = 1; n <= kClients; ++n)
+        for (int d = 0; d < kNotesEach; ++d) {
+            ++numero;
+            headers.insert({Value(1), Value(numero), Value("PROF"), Value(""), Value(numero),
+                            Value(LocalDateTime(QDate(2026, 1 + d, 1 + n % 28))), Value(LocalDateTime(QDate(2026, 1, 1))),
+                            Value("VEN"), Value("000"), Value(0), Value("C"), Value(clientCode(n)), Value("RD"),
+                            Value("EUR"), Value(Decimal8::fromInt(1))});
+            rows.insert({Value(1), Value(numero), Value(1), Value("PROF"), Value(0), Value("000"), Value("VEN"),
+                         Value("ONO"), Value("Consulenza"), Value("NR"), Value(Decimal8::fromInt(1)),
+                         Value(Decimal8::fromInt(100)), Value(Decimal8::fromInt(100)), Value("22"),
+                         Value(Decimal8::fromInt(22)), Value(money("100")), Value(money("22")), Value(money("122")),
+                         Value(Decimal8::fromInt(100)), Value(money("100")), Value(money("22")), Value(money("122"))});
+            dueDates.insert({Value(1), Value(numero), Value(numero), Value("C"), Value(clientCode(n)), Value("EUR"),
+                             Value(Decimal8::fromInt(1)), Value(money("122")), Value(money("122")),
+                             Value(QStringLiteral("PROF n. %1").arg(numero))});
+            for (int r = 1; r <= kInstalments; ++r)
+                instalments.insert({Value(1), Value(numero), Value(r), Value("RD"),
+                                    Value(LocalDateTime(QDate(2026, 2 + r, 1))), Value(money("30.5")),
+                                    Value(money("30.5")), Value(Money()), Value(Money()), Value("EUR"),
+                                    Value(Decimal8::fromInt(1)), Value(false), Value(0)});
+        }
+    c.execute("INSERT INTO Contatori (CTEsercizio, CTQuale, CTUltimoNumero) VALUES (1, 'MVMG', ?)", {Value(numero + 1)});
+    t.commit();
+    std::vector<std::vector<long long>> accounts(kClients);
+    c.forEachRow("SELECT s.IDRec, s.CodAnag FROM Scadenze s ORDER BY s.CodAnag, s.Numero", {}, [&](const db::RowView& r) {
+        accounts[size_t(r.value(1).toText().mid(1).toInt() - 1)].push_back(r.value(0).toInt());
+        return true;
+    });
+    return accounts;
+}
+
+struct TableRows {
+    QString table;
+    QStringList columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+TableRows readRows(db::Connection& c, const QString& table, const QString& condition, const QString& yearColumn) {
+    TableRows t{table, {}, {}};
+    for (const db::ColumnDef& col : c.catalogue()->table(table)->columns)
+        if (!col.autoIncrement) t.columns << col.name;
+    const int year = int(t.columns.indexOf(yearColumn));
+    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition),
+                 {}, [&](const db::RowView& r) {
+                     std::vector<Value> row;
+                     for (int i = 0; i < r.fieldCount(); ++i) row.push_back(r.value(i));
+                     row[size_t(year)] = Value(2);
+                     t.rows.push_back(std::move(row));
+                     return true;
+                 });
+    return t;
+}
+
+// What the runs wrote, inserted again in another fiscal year, and every
+// instalment and note updated once by its key, in one transaction.
+double plainWork(db::Connection& c) {
+    const std::vector<TableRows> tables{readRows(c, "MovMagTestata", "TipoDoc = 'FATT'", "Esercizio"),
+                                        readRows(c, "MovimentiMagazzino", "TipoDoc = 'FATT'", "Esercizio"),
+                                        readRows(c, "MovCoTestata", "1 = 1", "MCDEsercizio"),
+                                        readRows(c, "MovimentiContabili", "1 = 1", "MOVEsercizio"),
+                                        readRows(c, "MovCoDetConti", "1 = 1", "DTCEser")};
+    std::vector<long long> ids;
+    c.forEachRow("SELECT IDRec FROM ScadRighe ORDER BY IDRec", {}, [&](const db::RowView& r) {
+        ids.push_back(r.value(0).toInt());
+        return true;
+    });
+    return bench::MillisOf([&] {
+        db::Transaction t = c.transaction();
+        for (const TableRows& table : tables) {
+            db::TableInserter inserter(c, table.table, table.columns);
+            for (const std::vector<Value>& row : table.rows) inserter.insert(row);
+        }
+        for (long long id : ids)
+            c.execute("UPDATE ScadRighe SET Pagato = Importo, c_Pagato = c_Importo, flg1 = ?, MovCoNumero = 1 "
+                      "WHERE IDRec = ?",
+                      {Value(true), Value(id)});
+        for (long long numero = 1; numero <= kClients * kNotesEach; ++numero) {
+            c.execute("UPDATE MovimentiMagazzino SET Stato = 10 WHERE Esercizio = 1 AND Numero = ? AND NumRiga = 1",
+                      {Value(numero)});
+            c.execute("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = 1 AND Numero = ?", {Value(numero)});
+        }
+        t.commit();
+    });
+}
+
+void measure(const char* engine, db::Connection& c) {
+    const std::vector<std::vector<long long>> accounts = fill(c);
+    const documents::DocumentContext context{c, "bench", "PC1", "EUR", 1};
+    collections::CollectSettings settings;
+    settings.codPagEff = "PAG";
+    settings.category = "PF";
+    settings.accounts = {"1501", "2601", "EUR"};
+    int failed = 0;
+    const double runs = bench::MillisOf([&] {
+        for (int n = 0; n < kClients; ++n) {
+            collections::CollectPlan plan;
+            plan.client = clientCode(n + 1);
+            plan.entries = collections::LoadCollectionEntries(c, accounts[size_t(n)]);
+            plan.choices.date = QDate(2026, 6, 30);
+            plan.choices.amount = collections::ResidualTotal(plan.entries);
+            plan.choices.generate = true;
+            plan.choices.procedure = "2";
+            plan.choices.post = true;
+            plan.choices.causal = "INC";
+            plan.choices.group = true;
+            try {
+                if (!collections::PrepareCollection(context, plan)) ++failed;
+                else collections::ExecuteCollection(context, plan, settings);
+            } catch (...) {
+                ++failed;
+            }
+        }
+    });
+    const long long paid = c.query("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0").value(0).toInt();
+    const double plain = plainWork(c);
+    if (failed || paid != kClients * kNotesEach * kInstalments)
+        std::printf("collect_failed_%s: %d runs, %lld instalments paid\n", engine, failed, paid);
+    std::printf("collect_runs_%s: %.3f s\n", engine, runs / 1000.0);
+    std::printf("collect_plain_work_%s: %.3f s\n", engine, plain / 1000.0);
+    std::printf("collect_runs_vs_plain_%s: %.2f x\n", engine, runs / plain);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    BenchHost host;
+    host::SetProgramHost(&host);
+    const int result = bench::RunOnBothEngines(argc, argv, QStringLiteral("velmarp_collect_bench"),
+                                               [](db::Connection& c, const QString& engine) {
+                                                   c.setCatalogue(&schema::CompanyCatalogue());
+                                                   db::CreateDatabase(c, schema::CompanyCatalogue());
+                                                   measure(qPrintable(engine), c);
+                                               });
+    host::SetProgramHost(nullptr);
+    return result;
+}

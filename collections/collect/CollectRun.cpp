@@ -1,0 +1,325 @@
+#include "collect/CollectRun.h"
+
+#include <algorithm>
+#include <set>
+
+#include "ProgramHost.h"
+#include "collect/CollectionInvoiceLines.h"
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "core/Prompt.h"
+#include "db/Connection.h"
+#include "db/TypedValue.h"
+#include "errors/ErrorReporter.h"
+#include "payments/PaymentSpreading.h"
+#include "records/ProformaCollections.h"
+
+namespace velmarp::collections {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Incasso documenti");
+
+QString amountText(Money m) { return m.toItalian(2); }
+
+// The instalments of a document still open for a settlement.
+std::vector<long long> openInstalmentIds(db::Connection& c, int esercizio, long long numero) {
+    std::vector<long long> ids;
+    c.forEachRow(QStringLiteral("SELECT r.IDRec FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio "
+                                "AND r.Numero = s.Numero WHERE s.Esercizio = ? AND s.NumRegMag = ? "
+                                "AND (r.Pagato = 0 OR r.Pagato IS NULL) ORDER BY r.IDRec"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     ids.push_back(v.value(0).toInt());
+                     return true;
+                 });
+    return ids;
+}
+
+std::vector<long long> paidAmong(db::Connection& c, const std::vector<long long>& ids) {
+    std::vector<long long> paid;
+    for (long long id : ids) {
+        db::Recordset r = c.query(QStringLiteral("SELECT Pagato FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
+        if (!r.isEmpty() && !db::MoneyOf(r.value(0)).isZero()) paid.push_back(id);
+    }
+    return paid;
+}
+
+Money documentDue(db::Connection& c, int esercizio, long long numero) {
+    db::Recordset r = c.query(QStringLiteral("SELECT SUM(c_TotScad) AS Dovuto FROM Scadenze WHERE Esercizio = ? "
+                                             "AND NumRegMag = ?"),
+                              {Value(esercizio), Value(numero)});
+    return r.isEmpty() ? Money() : r.money(QStringLiteral("Dovuto"));
+}
+
+// Locks the documents' headers in key order and checks their residuals.
+void lockAndCheck(const documents::DocumentContext& context, const std::vector<CollectionEntry>& entries) {
+    db::Connection& c = context.connection;
+    std::vector<const CollectionEntry*> ordered;
+    for (const CollectionEntry& e : entries)
+        if (e.reached) ordered.push_back(&e);
+    std::sort(ordered.begin(), ordered.end(), [](const CollectionEntry* a, const CollectionEntry* b) {
+        return std::pair(a->esercizio, a->numero) < std::pair(b->esercizio, b->numero);
+    });
+    for (const CollectionEntry* e : ordered) {
+        db::Recordset h = c.query(
+            QStringLiteral("SELECT Numero FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") + c.dialect().forUpdate(),
+            {Value(e->esercizio), Value(e->numero)});
+        if (h.isEmpty()) throw CollectionConflict{e->descrizione};
+        const Money residual =
+            documentDue(c, e->esercizio, e->numero) - documents::CollectedForDocument(context, e->esercizio, e->numero);
+        if (residual != e->residuo) throw CollectionConflict{e->descrizione};
+    }
+}
+
+struct Settled {
+    std::vector<long long> instalments;
+};
+
+Settled settle(const documents::DocumentContext& context, const CollectionEntry& e, const QDate& date,
+               long long invoiceId, const QString& notes) {
+    db::Connection& c = context.connection;
+    const std::vector<long long> open = openInstalmentIds(c, e.esercizio, e.numero);
+    if (RipartisciPagamento(context, e.esercizio, e.numero, e.applied, date, 0, invoiceId, notes) != 0)
+        throw CollectionConflict{e.descrizione};
+    Settled s;
+    s.instalments = paidAmong(c, open);
+    if (s.instalments.empty()) throw CollectionConflict{e.descrizione};
+    return s;
+}
+
+void linkMovement(db::Connection& c, const PostedMovement& m, const std::vector<long long>& instalments) {
+    for (long long id : instalments)
+        c.execute(QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? WHERE IDRec = ?"),
+                  {Value(m.esercizio), Value(m.numero), Value(id)});
+}
+
+void restoreState(const documents::DocumentContext& context, const CollectionEntry& e) {
+    if (documents::RipristinaStatoDocDaIncassi(context, e.esercizio, e.numero) < 0)
+        throw AppError(-1, QStringLiteral("Impossibile aggiornare lo stato del documento ") + e.descrizione);
+}
+
+host::CollectionInvoice generate(const documents::DocumentContext& context, const CollectPlan& plan,
+                                 const CollectSettings& settings, const std::vector<long long>& ids,
+                                 std::vector<host::CollectionInvoiceLine> lines, bool oneInvoice) {
+    host::CollectionInvoiceRequest request;
+    request.procedure = plan.choices.procedure;
+    request.ids = ids;
+    request.date = QDateTime(plan.choices.date, QTime(0, 0));
+    request.codPag = settings.codPagEff;
+    request.lines = std::move(lines);
+    request.oneInvoice = oneInvoice;
+    std::optional<host::CollectionInvoice> invoice = host::Host().GenerateCollectionInvoice(context, request);
+    if (!invoice) throw AppError(-1, QStringLiteral("La generazione dei documenti non è disponibile."));
+    return *invoice;
+}
+
+std::vector<host::CollectionInvoiceLine> linesOf(const documents::DocumentContext& context, const CollectPlan& plan,
+                                                 const CollectSettings& settings, size_t i) {
+    const CollectionEntry& e = plan.entries[i];
+    std::vector<host::CollectionInvoiceLine> lines;
+    BuildCollectionInvoiceLines(context.connection, plan.sources[i], e.applied, e.invoiceMode(), settings.decimals,
+                                lines);
+    return lines;
+}
+
+}  // namespace
+
+QString CollectionConflict::message() const {
+    return QStringLiteral("Gli incassi del documento %1 sono stati modificati nel frattempo da un'altra postazione: "
+                          "nessun incasso è stato registrato. Aggiornare la situazione e ripetere l'operazione.")
+        .arg(document);
+}
+
+CollectSettings ReadCollectSettings(const documents::DocumentContext& context, const ConfigContabile& fiscalYear) {
+    CollectSettings s;
+    db::Recordset r = context.connection.query(
+        QStringLiteral("SELECT CodPagEff, TipoGestioneIncassi, DtContoClienti, DtContoFornitori FROM Ditta"));
+    if (!r.isEmpty()) {
+        s.codPagEff = r.text(QStringLiteral("CodPagEff")).trimmed();
+        s.category = r.text(QStringLiteral("TipoGestioneIncassi")).trimmed().toUpper();
+        s.accounts.contoClienti = r.text(QStringLiteral("DtContoClienti")).trimmed();
+        s.accounts.contoFornitori = r.text(QStringLiteral("DtContoFornitori")).trimmed();
+    }
+    if (s.accounts.contoClienti.isEmpty()) s.accounts.contoClienti = fiscalYear.ContoClienti;
+    if (s.accounts.contoFornitori.isEmpty()) s.accounts.contoFornitori = fiscalYear.ContoFornitori;
+    if (s.category.isEmpty()) s.category = QStringLiteral("PF");
+    s.accounts.codValuta = fiscalYear.CodValuta.isEmpty() ? context.defaultCurrency : fiscalYear.CodValuta;
+    s.decimals = fiscalYear.DecimaliValuta > 0 ? fiscalYear.DecimaliValuta : 2;
+    return s;
+}
+
+std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std::vector<long long>& ids) {
+    std::vector<CollectionEntry> entries;
+    std::set<std::pair<int, long long>> seen;
+    for (long long id : ids) {
+        db::Recordset r = c.query(
+            QStringLiteral("SELECT d.RifEsercizio, d.RifNumReg, d.Descrizione, d.Dare, h.ID "
+                           "FROM _Scad_Scheda01 d JOIN MovMagTestata h ON h.Esercizio = d.RifEsercizio "
+                           "AND h.Numero = d.RifNumReg WHERE d.TipoInfo = 'DOC' AND d.ID = ?"),
+            {Value(id)});
+        if (r.isEmpty()) continue;
+        CollectionEntry e;
+        e.esercizio = int(r.integer(QStringLiteral("RifEsercizio")));
+        e.numero = r.integer(QStringLiteral("RifNumReg"));
+        if (!seen.insert({e.esercizio, e.numero}).second) continue;
+        e.descrizione = r.text(QStringLiteral("Descrizione"));
+        e.totale = r.money(QStringLiteral("Dare"));
+        e.id = r.integer(QStringLiteral("ID"));
+        const Money collected =
+            documents::CollectedForDocument(documents::DocumentContext{c, QString(), QString()}, e.esercizio, e.numero);
+        if (e.totale.abs() - collected.abs() <= Money()) continue;
+        e.residuo = e.totale - collected;
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& plan) {
+    db::Connection& c = context.connection;
+    const CollectChoices& choices = plan.choices;
+    plan.sources.assign(plan.entries.size(), {});
+    if (choices.generate) {
+        for (size_t i = 0; i < plan.entries.size(); ++i) {
+            CollectionEntry& e = plan.entries[i];
+            db::Recordset h = c.query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE ID = ?"), {Value(e.id)});
+            if (!h.isEmpty() && h.integer(QStringLiteral("Stato")) == 10) {
+                const PromptAnswer a =
+                    CurrentPrompter().ask({QString(),
+                                           QStringLiteral("Attenzione: il documento ") + e.descrizione +
+                                               QStringLiteral(" risulta completato. Proseguire comunque?"),
+                                           PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
+                if (a != PromptAnswer::Yes) return false;
+            }
+            QString refusal;
+            std::optional<std::vector<host::CollectionSource>> sources = host::Host().SelectCollectionSources(
+                context, choices.procedure, {e.id}, QDateTime(choices.date, QTime(0, 0)), &refusal);
+            if (!refusal.isEmpty()) {
+                ShowMessage(refusal, QStringLiteral("Controllo documenti sorgenti"), PromptIcon::Information);
+                return false;
+            }
+            if (!sources || sources->empty()) {
+                ShowMessage(QStringLiteral("Impossibile elaborare il documento ") + e.descrizione, kTitle,
+                            PromptIcon::Warning);
+                e.processable = false;
+                continue;
+            }
+            plan.sources[i] = std::move(*sources);
+        }
+    }
+    const Money residuals = ResidualTotal(plan.entries);
+    if (choices.amount > residuals && residuals > Money()) {
+        if (!AskYesNo(QStringLiteral("L'importo incassato supera di %1 il residuo dei documenti selezionati (%2): "
+                                     "l'eccedenza non verrà registrata. Proseguire comunque?")
+                          .arg(amountText(choices.amount - residuals), amountText(residuals)),
+                      kTitle))
+            return false;
+    }
+    AllocateCollection(plan.entries, choices.amount);
+    int reached = 0;
+    for (const CollectionEntry& e : plan.entries) reached += e.reached ? 1 : 0;
+    plan.grouped = choices.generate && choices.group && reached >= 2;
+    return reached > 0;
+}
+
+CollectOutcome ExecuteCollection(const documents::DocumentContext& context, const CollectPlan& plan,
+                                 const CollectSettings& settings) {
+    db::Connection& c = context.connection;
+    const CollectChoices& ch = plan.choices;
+    db::Transaction t = c.transaction();
+    lockAndCheck(context, plan.entries);
+    CollectOutcome out;
+    if (!plan.grouped) {
+        for (size_t i = 0; i < plan.entries.size(); ++i) {
+            const CollectionEntry& e = plan.entries[i];
+            if (!e.reached) continue;
+            host::CollectionInvoice invoice;
+            if (ch.generate) {
+                invoice = generate(context, plan, settings, {e.id}, linesOf(context, plan, settings, i), false);
+                out.notices += invoice.notices;
+                out.invoices.push_back(invoice);
+            }
+            const Settled s = settle(context, e, ch.date, invoice.id, ch.notes);
+            restoreState(context, e);
+            if (ch.post) {
+                const PostedMovement m = PostCollectionMovement(context, settings.accounts, ch.date, ch.causal,
+                                                                plan.client, {{e.esercizio, e.numero, e.applied}},
+                                                                invoice.esercizio, invoice.numero);
+                linkMovement(c, m, s.instalments);
+                out.movements.push_back(m);
+            }
+        }
+    } else {
+        std::vector<long long> ids;
+        std::vector<host::CollectionInvoiceLine> lines;
+        for (size_t i = 0; i < plan.entries.size(); ++i) {
+            if (!plan.entries[i].reached) continue;
+            ids.push_back(plan.entries[i].id);
+            std::vector<host::CollectionInvoiceLine> own = linesOf(context, plan, settings, i);
+            lines.insert(lines.end(), own.begin(), own.end());
+        }
+        const host::CollectionInvoice invoice = generate(context, plan, settings, ids, std::move(lines), true);
+        out.notices += invoice.notices;
+        out.invoices.push_back(invoice);
+        std::vector<long long> paid;
+        std::vector<PostingEntry> posting;
+        for (const CollectionEntry& e : plan.entries) {
+            if (!e.reached) continue;
+            const Settled s = settle(context, e, ch.date, invoice.id, ch.notes);
+            paid.insert(paid.end(), s.instalments.begin(), s.instalments.end());
+            posting.push_back({e.esercizio, e.numero, e.applied});
+            restoreState(context, e);
+        }
+        if (ch.post) {
+            const PostedMovement m = PostCollectionMovement(context, settings.accounts, ch.date, ch.causal, plan.client,
+                                                            posting, invoice.esercizio, invoice.numero);
+            linkMovement(c, m, paid);
+            out.movements.push_back(m);
+        }
+    }
+    t.commit();
+    return out;
+}
+
+int CollectSelectedDocuments(const documents::DocumentContext& context, const CollectSettings& settings,
+                             const QString& client, const std::vector<long long>& ids, const CollectDialog& dialog,
+                             CollectOutcome* outcome) {
+    CollectPlan plan;
+    plan.client = client;
+    try {
+        plan.entries = LoadCollectionEntries(context.connection, ids);
+    } catch (const AppError& e) {
+        MngError(e, kTitle);
+        return CollectNothing;
+    }
+    if (plan.entries.empty()) return CollectNothing;
+    const std::optional<CollectChoices> choices =
+        dialog(CollectProposal{client, settings.category, Today(), ResidualTotal(plan.entries)});
+    if (!choices) return CollectNothing;
+    plan.choices = *choices;
+    for (;;) {
+        try {
+            CollectPlan attempt = plan;
+            if (!PrepareCollection(context, attempt)) return CollectConfirmed;
+            CollectOutcome done = ExecuteCollection(context, attempt, settings);
+            QStringList lines{QStringLiteral("Incasso registrato.")};
+            for (const host::CollectionInvoice& i : done.invoices)
+                lines << QStringLiteral("Documento generato: ") + i.label;
+            lines += done.notices;
+            ShowMessage(lines.join(QLatin1Char('\n')), kTitle, PromptIcon::Information);
+            if (outcome) *outcome = std::move(done);
+            return CollectConfirmed;
+        } catch (const CollectionConflict& conflict) {
+            ShowMessage(conflict.message(), kTitle, PromptIcon::Warning);
+            return CollectConfirmed;
+        } catch (const CollectionLineError& line) {
+            ShowMessage(line.message(), kTitle, PromptIcon::Warning);
+            return CollectConfirmed;
+        } catch (const AppError& e) {
+            if (MngError(e, kTitle) != ErrAnswerRetry) return CollectConfirmed;
+        } catch (const std::exception& e) {
+            if (MngError(e, kTitle) != ErrAnswerRetry) return CollectConfirmed;
+        }
+    }
+}
+
+}  // namespace velmarp::collections

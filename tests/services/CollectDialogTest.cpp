@@ -1,0 +1,238 @@
+// The collect dialog: the client's saved choices, the procedures offered
+// once each, the causal that must balance, the accounting right and the
+// posting date inside the current fiscal year.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "collect/CollectDialogRules.h"
+#include "db/Connection.h"
+#include "db/LookupConnection.h"
+#include "services/DocumentsRunFixture.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestHost.h"
+#include "windows/frmServiziPag.h"
+
+namespace velmarp::collections {
+namespace {
+
+TEST(CollectDialogDefaults, SavedChoicesReadBackAndBadNumbersCountAsNone) {
+    const CollectDialogDefaults d = ParseCollectDefaults(QStringLiteral("3;1;0;INC"));
+    EXPECT_EQ(d.procedure, 3);
+    EXPECT_TRUE(d.generate);
+    EXPECT_FALSE(d.post);
+    EXPECT_EQ(d.causal, QStringLiteral("INC"));
+    EXPECT_EQ(ParseCollectDefaults(QStringLiteral("x;;;")).procedure, 0);
+    EXPECT_EQ(ParseCollectDefaults(QString()).causal, QString());
+    EXPECT_EQ(FormatCollectDefaults(QString(), false, true, QStringLiteral(" INC ")), QStringLiteral("-1;0;1;INC"));
+}
+
+class CollectDialog : public ::testing::TestWithParam<db::Engine> {
+protected:
+    CollectDialog() : db(GetParam()), docs(db) {
+        db::Connection& c = db.connection();
+        // Procedure 3 names PROF twice and a longer code that only starts like it.
+        c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, memo1, flg1) VALUES ('DX', '3', 'PROF|PROFX|PROF|', ?), "
+                                 "('DX', '4', 'PROFX|', ?)"),
+                  {Value(false), Value(false)});
+        c.execute(QStringLiteral("INSERT INTO TabCauCont (CodCauCont, DesCauCont, ckvaincassofattura) VALUES "
+                                 "('INC', 'Incasso fattura', ?), ('GIRO', 'Giroconto', ?)"),
+                  {Value(true), Value(false)});
+        c.execute(QStringLiteral("INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui, CodiceCauGui, "
+                                 "TipoCauGui) VALUES ('INC', 1, '0301001', 'CA'), ('INC', 2, '0501002', 'CD'), "
+                                 "('GIRO', 1, '0501002', 'CD')"));
+        fiscalYear.Esercizio = 1;
+        fiscalYear.DataInizio = QDate(2026, 1, 1);
+        fiscalYear.DataFine = QDate(2026, 12, 31);
+        host.rights = [this](const QString&) { return QStringList{rightsLevel, "", ""}; };
+        db::SetLookupConnection(&c);
+    }
+    ~CollectDialog() override { db::SetLookupConnection(nullptr); }
+
+    test::ServicesDatabase db;
+    test::DocumentsRunCompany docs;
+    test::TestHost host;
+    test::ScriptedPrompter prompts;
+    ConfigContabile fiscalYear;
+    QString rightsLevel = QStringLiteral("ALL");
+    CollectProposal proposal{QStringLiteral("C1"), QStringLiteral("PF"), QDate(2026, 6, 30), Money::fromUnits(10688000)};
+};
+
+TEST_P(CollectDialog, ProceduresAreListedOnceAndCausalsMustBalance) {
+    const auto procedures = CollectGenerationProcedures(db.connection(), QStringLiteral("PF"));
+    ASSERT_EQ(procedures.size(), 2u);  // "2" and "3"; "4" names no type of the category
+    EXPECT_EQ(procedures[0].code, QStringLiteral("2"));
+    EXPECT_EQ(procedures[1].code, QStringLiteral("3"));
+    EXPECT_TRUE(CollectGenerationProcedures(db.connection(), QStringLiteral("XX")).empty());
+    EXPECT_EQ(CheckCollectionCausal(db.connection(), QStringLiteral("INC")), CausalCheck::Ok);
+    EXPECT_EQ(CheckCollectionCausal(db.connection(), QStringLiteral("GIRO")), CausalCheck::Unbalanced);
+    EXPECT_EQ(CheckCollectionCausal(db.connection(), QStringLiteral("NONE")), CausalCheck::NoAccountRows);
+    EXPECT_FALSE(DateInFiscalYear(fiscalYear, QDate(2025, 12, 31)));
+    EXPECT_TRUE(DateInFiscalYear(fiscalYear, QDate(2026, 12, 31)));
+}
+
+TEST_P(CollectDialog, ConfirmedChoicesAndTheClientsDefaults) {
+    db.connection().execute(QStringLiteral("UPDATE TbClient SET DftCodProc = '3;1;1;INC' WHERE cmclcodcli = 'C1'"));
+    frmServiziPag dialog(db.context().documents, fiscalYear, proposal);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Incasso da Cliente C1"));
+    auto* procedures = dialog.findChild<QComboBox*>(QStringLiteral("cbo"));
+    EXPECT_EQ(procedures->currentData().toString(), QStringLiteral("3"));
+    EXPECT_EQ(dialog.text(QStringLiteral("pnl(0)")), QStringLiteral("Incasso fattura"));
+    EXPECT_EQ(dialog.text(QStringLiteral("txt(1)")), QStringLiteral("1.068,80"));
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkGrp"))->setChecked(true);
+    dialog.setText(QStringLiteral("txt(3)"), QStringLiteral("Bonifico"));
+    ASSERT_TRUE(dialog.Confirm());
+    const CollectChoices ch = dialog.choices();
+    EXPECT_EQ(ch.date, QDate(2026, 6, 30));
+    EXPECT_EQ(ch.amount, Money::fromUnits(10688000));
+    EXPECT_TRUE(ch.generate && ch.post && ch.group);
+    EXPECT_EQ(ch.procedure, QStringLiteral("3"));
+    EXPECT_EQ(ch.causal, QStringLiteral("INC"));
+    EXPECT_EQ(ch.notes, QStringLiteral("Bonifico"));
+}
+
+TEST_P(CollectDialog, AnUnbalancedCausalOrADateOutsideTheYearIsRefusedAndLeavingKeepsTheChoices) {
+    frmServiziPag dialog(db.context().documents, fiscalYear, proposal);
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(true);
+    dialog.setText(QStringLiteral("txt(2)"), QStringLiteral("GIRO"));
+    prompts.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(dialog.Confirm());
+    EXPECT_TRUE(prompts.asked().back().text.contains(QStringLiteral("righe 'CA'")));
+    dialog.setText(QStringLiteral("txt(2)"), QStringLiteral("INC"));
+    dialog.setText(QStringLiteral("txt(0)"), QStringLiteral("31/12/2025"));
+    prompts.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(dialog.Confirm());
+    EXPECT_TRUE(dialog.CancelSelected());
+    dialog.reject();
+    EXPECT_EQ(db.connection()
+                  .query(QStringLiteral("SELECT DftCodProc FROM TbClient WHERE cmclcodcli = 'C1'"))
+                  .text(QStringLiteral("DftCodProc")),
+              QStringLiteral("2;0;1;INC"));
+}
+
+TEST_P(CollectDialog, WithoutTheAccountingRightThePostBoxIsNeverTicked) {
+    rightsLevel = QStringLiteral("NONE");
+    db.connection().execute(QStringLiteral("UPDATE TbClient SET DftCodProc = '2;1;1;INC' WHERE cmclcodcli = 'C1'"));
+    frmServiziPag dialog(db.context().documents, fiscalYear, proposal);
+    auto* post = dialog.findChild<QCheckBox*>(QStringLiteral("chkcont"));
+    EXPECT_FALSE(post->isChecked());
+    EXPECT_FALSE(post->isEnabled());
+    EXPECT_TRUE(dialog.text(QStringLiteral("txt(2)")).isEmpty());
+}
+
+VELMARP_ON_BOTH_ENGINES(CollectDialog);
+
+}  // namespace
+}  // namespace velmarp::collections
+
+#include <QApplication>
+#include <QTimer>
+
+#include "collect/CollectRun.h"
+#include "windows/CollectionsGridActions.h"
+
+namespace velmarp::collections {
+namespace {
+
+// The services register's account grid as the collections side sees it:
+// entries by row kind, and a collection started from its menu through the
+// dialog, on the session's company.
+class AccountGridHost : public test::TestHost {
+public:
+    explicit AccountGridHost(db::Connection& c) : c_(c) {}
+    db::Connection* CompanyConnection() override { return &c_; }
+    int GetAnnoEsercizio(int esercizio) override { return esercizio == 1 ? 2026 : 0; }
+    std::optional<std::vector<host::CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext&, const QString&, const std::vector<long long>&, const QDateTime&,
+        QString*) override {
+        return std::nullopt;
+    }
+
+private:
+    db::Connection& c_;
+};
+
+class AccountGridActions : public ::testing::TestWithParam<db::Engine> {
+protected:
+    AccountGridActions() : db(GetParam()), docs(db), host(db.connection()) {
+        db::Connection& c = db.connection();
+        host.rights = [](const QString&) { return QStringList{"ALL", "", ""}; };
+        host.Context().Esercizio = 1;
+        host.Context().DataInizio = QDate(2026, 1, 1);
+        host.Context().DataFine = QDate(2026, 12, 31);
+        host.Session().UserName = QStringLiteral("mario");
+        db::SetLookupConnection(&c);
+        const long long id = docs.add({});
+        const long long numero = docs.numeroOf(id);
+        c.execute(QStringLiteral("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag, TotScad, c_TotScad, "
+                                 "Documento) VALUES (1, 900, ?, 'C', 'C1', ?, ?, 'PROF n. 1')"),
+                  {Value(numero), Value(test::M("122")), Value(test::M("122"))});
+        c.execute(QStringLiteral("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, Importo, c_Importo, Pagato, "
+                                 "c_Pagato, Cambio, flg1, Lng1) VALUES (1, 900, 1, 'RD', ?, ?, 0, 0, 1, ?, 0)"),
+                  {Value(test::M("122")), Value(test::M("122")), Value(false)});
+        row.tipoInfo = QStringLiteral("DOC");
+        row.id = c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Numero = 900")).integer(QStringLiteral("IDRec"));
+        row.rifEsercizio = 1;
+        row.rifNumReg = numero;
+        context.grid = host::RegisterGrid::Account;
+        context.partyType = QStringLiteral("C");
+        context.partyCode = QStringLiteral("C1");
+        context.current = row;
+        context.selected = {row};
+    }
+    ~AccountGridActions() override { db::SetLookupConnection(nullptr); }
+
+    QStringList keys() {
+        QStringList out;
+        for (const PopupEntry& e : CollectionsGridEntries(context)) out << e.key + (e.enabled ? "" : " (off)");
+        return out;
+    }
+
+    test::ServicesDatabase db;
+    test::DocumentsRunCompany docs;
+    AccountGridHost host;
+    test::ScriptedPrompter prompts;
+    host::AccountGridRow row;
+    host::RegisterGridContext context;
+};
+
+TEST_P(AccountGridActions, DocumentAndPaymentRowsOfferTheirEntries) {
+    EXPECT_EQ(keys(), (QStringList{"incasso", "incassocompleto", "statofromincassi", "", "documenti\\PROF\\2026\\\\1",
+                                   "contab\\scadview\\C\\C1"}));
+    context.current->stato = 10;
+    EXPECT_FALSE(keys().contains("incassocompleto"));
+    host::AccountGridRow payment;
+    payment.tipoInfo = QStringLiteral("INCASSO");
+    payment.id = 42;
+    context.current = payment;
+    EXPECT_EQ(keys(), (QStringList{"", "contab\\scadenzeexec\\VIEW\\42", "eliminaincasso", "linkdoc", "",
+                                   "contab\\scadview\\C\\C1"}));
+    context.current->idFattura = docs.ids()[0];  // an existing document: the link is off, the document opens
+    EXPECT_EQ(keys()[3], "linkdoc (off)");
+    EXPECT_EQ(keys()[5], "documenti\\PROF\\2026\\\\1");
+    context.current->tipoInfo = QStringLiteral("SALDO");
+    EXPECT_TRUE(keys().isEmpty());
+}
+
+TEST_P(AccountGridActions, CollectFromTheMenuThroughTheDialog) {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<frmServiziPag*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setText(QStringLiteral("txt(1)"), QStringLiteral("100,00"));
+        dialog->Confirm();
+    });
+    prompts.answer(PromptAnswer::Ok);  // what was recorded
+    EXPECT_EQ(RunCollectionsGridAction(QStringLiteral("incasso"), context), host::RegisterGridOutcome::ReloadAccount);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato = 1000000")), 1);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato = 0 AND c_Importo = 220000")), 1);
+    EXPECT_EQ(RunCollectionsGridAction(QStringLiteral("documenti\\PROF\\2026\\\\1"), context),
+              host::RegisterGridOutcome::NotHandled);
+}
+
+VELMARP_ON_BOTH_ENGINES(AccountGridActions);
+
+}  // namespace
+}  // namespace velmarp::collections

@@ -1,0 +1,582 @@
+// The collect run: the spread of a collected amount over the documents, the
+// invoice lines at collection, the accounting posting, and the run itself
+// (invoice through the documents run, settlement, state, movement) in one
+// transaction that leaves nothing behind when it fails or when another
+// workstation collected the same documents first.
+
+#include <gtest/gtest.h>
+
+#include "CollectionInvoiceRun.h"
+#include "collect/CollectRun.h"
+#include "collect/CollectionActions.h"
+#include "collect/CollectionInvoiceLines.h"
+#include "core/AppError.h"
+#include "core/LocalDateTime.h"
+#include "db/Connection.h"
+#include "db/TypedValue.h"
+#include "services/DocumentsRunFixture.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestHost.h"
+
+namespace velmarp::collections {
+namespace {
+
+using test::D;
+using test::M;
+
+// --- Allocation ---------------------------------------------------------------
+
+struct AllocationCase {
+    const char* name;
+    std::vector<const char*> residuals;  // signed
+    std::vector<bool> processable;       // empty: all
+    const char* confirmed;
+    std::vector<const char*> applied;    // "-" for a document not reached
+};
+
+TEST(CollectionAllocation, AppliedAmountsAddUpToTheAmountConfirmed) {
+    const AllocationCase cases[] = {
+        {"paid off with a credit note", {"100", "-30"}, {}, "70", {"100", "-30"}},
+        {"advance with a credit note", {"100", "-30"}, {}, "50", {"80", "-30"}},
+        {"credit note listed first", {"-30", "100"}, {}, "50", {"-30", "80"}},
+        {"excess recorded nowhere", {"100", "50"}, {}, "200", {"100", "50"}},
+        {"no cash left for the last", {"100", "50"}, {}, "100", {"100", "-"}},
+        {"second in part", {"100", "50"}, {}, "120", {"100", "20"}},
+        {"unprocessable document takes nothing", {"100", "50"}, {false, true}, "60", {"-", "50"}},
+        {"zero confirmed uses the credit note", {"100", "-30"}, {}, "0", {"30", "-30"}},
+    };
+    for (const AllocationCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<CollectionEntry> entries;
+        for (size_t i = 0; i < k.residuals.size(); ++i) {
+            CollectionEntry e;
+            e.residuo = M(k.residuals[i]);
+            e.totale = e.residuo;
+            e.processable = k.processable.empty() || k.processable[i];
+            entries.push_back(e);
+        }
+        AllocateCollection(entries, M(k.confirmed));
+        Money sum, residuals;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (std::string(k.applied[i]) == "-") {
+                EXPECT_FALSE(entries[i].reached) << i;
+                EXPECT_TRUE(entries[i].applied.isZero()) << i;
+                continue;
+            }
+            EXPECT_TRUE(entries[i].reached) << i;
+            EXPECT_EQ(entries[i].applied, M(k.applied[i])) << i;
+            sum += entries[i].applied;
+        }
+        residuals = ResidualTotal(entries);
+        EXPECT_EQ(sum, std::min(M(k.confirmed), residuals));
+    }
+}
+
+TEST(CollectionAllocation, InvoiceModeFollowsTheAppliedAmount) {
+    CollectionEntry e;
+    e.totale = M("1220");
+    e.residuo = M("1220");
+    e.applied = M("1220");
+    EXPECT_EQ(e.invoiceMode(), CollectionInvoiceMode::Whole);
+    e.residuo = M("720");
+    e.applied = M("720");
+    EXPECT_EQ(e.invoiceMode(), CollectionInvoiceMode::Balance);
+    e.applied = M("100");
+    EXPECT_EQ(e.invoiceMode(), CollectionInvoiceMode::Advance);
+}
+
+// --- The company -----------------------------------------------------------
+
+struct NoteRow {
+    const char* articolo = "ONO";
+    int tipoZaru = 0;
+    const char* prezzo = "1000";
+    const char* aliquota = "22";
+    const char* aliqRit = "20";
+    const char* impEvaso = "0";
+};
+
+// Procedure "2" (PROF into FATT) of the documents-run company, with the
+// contribution article "CPA" at 4 %, pro-forma notes keeping withholding and
+// contribution, the collection causal "INC" (credit on the clients' control
+// account, debit on the bank) and the payment terms "BB" of invoices made at
+// collection; the collect run's documents run through the program's seam.
+class CollectCompany : public test::TestHost {
+public:
+    explicit CollectCompany(db::Engine engine) : db(engine), docs(db) {
+        db::Connection& c = db.connection();
+        c.execute(QStringLiteral("UPDATE TipiDoc SET GestioneRit = ?, GestioneCPA = ?, RichiediEvasione = ? "
+                                 "WHERE Codice = 'PROF'"),
+                  {Value(true), Value(true), Value(true)});
+        c.execute(QStringLiteral("UPDATE Ditta SET CodPagEff = 'BB', TipoGestioneIncassi = 'PF', "
+                                 "DtContoClienti = '0301001', DtContoFornitori = '1401001'"));
+        c.execute(QStringLiteral("INSERT INTO TabCauCont (CodCauCont, DesCauCont, ckvaincassofattura) "
+                                 "VALUES ('INC', 'Incasso fattura', ?)"),
+                  {Value(true)});
+        c.execute(QStringLiteral("INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui, CodiceCauGui, "
+                                 "TipoCauGui) VALUES ('INC', 1, '0301001', 'CA'), ('INC', 2, '0501002', 'CD')"));
+        settings.codPagEff = QStringLiteral("BB");
+        settings.category = QStringLiteral("PF");
+        settings.accounts = {QStringLiteral("0301001"), QStringLiteral("1401001"), QStringLiteral("EUR")};
+    }
+
+    // A note of the client with its rows and one instalment per amount
+    // (company currency); answers the account's document row (Scadenze.IDRec).
+    long long note(const QString& client, long long numDoc, const std::vector<NoteRow>& rows,
+                   const std::vector<const char*>& instalments) {
+        db::Connection& c = db.connection();
+        const long long numero = 100 + numDoc;
+        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, "
+                                 "DataReg, Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, "
+                                 "Cambio) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'VEN', '000', 0, 'C', ?, 'RD', 'EUR', 1)"),
+                  {Value(numero), Value(numDoc), Value(LocalDateTime(QDate(2026, 3, int(numDoc)))),
+                   Value(LocalDateTime(QDate(2026, 3, 1))), Value(client)});
+        long long riga = 0;
+        for (const NoteRow& r : rows) {
+            const Money imp = M(r.prezzo);
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
+                                     "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
+                                     "CodIVA, Aliquota, AliqRit, TipoZaru, TotImp, c_TotImp, c_Prz, ImpEvaso, Qte, Qtp) "
+                                     "VALUES (1, ?, ?, 'PROF', ?, '000', 'VEN', ?, ?, 'NR', 1, ?, ?, '22', ?, ?, ?, ?, "
+                                     "?, ?, ?, 0, 0)"),
+                      {Value(numero), Value(++riga), Value(M(r.impEvaso).isZero() ? 0 : 7), Value(r.articolo),
+                       Value(QStringLiteral("Riga %1").arg(riga)), Value(D(r.prezzo)), Value(D(r.prezzo)),
+                       Value(D(r.aliquota)), Value(D(r.aliqRit)), Value(r.tipoZaru), Value(imp), Value(imp),
+                       Value(D(r.prezzo)), Value(M(r.impEvaso))});
+        }
+        Money total;
+        for (const char* a : instalments) total += M(a);
+        c.execute(QStringLiteral("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag, CodVal, Cambio, "
+                                 "TotScad, c_TotScad, DataDoc, NumDoc, Documento) "
+                                 "VALUES (1, ?, ?, 'C', ?, 'EUR', 1, ?, ?, ?, ?, ?)"),
+                  {Value(numero), Value(numero), Value(client), Value(total), Value(total),
+                   Value(LocalDateTime(QDate(2026, 3, int(numDoc)))), Value(numDoc),
+                   Value(QStringLiteral("PROF n. %1").arg(numDoc))});
+        int n = 0;
+        for (const char* a : instalments)
+            c.execute(QStringLiteral("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, DataScad, Importo, "
+                                     "c_Importo, Pagato, c_Pagato, CodVal, Cambio, flg1, Lng1) "
+                                     "VALUES (1, ?, ?, 'RD', ?, ?, ?, 0, 0, 'EUR', 1, ?, 0)"),
+                      {Value(numero), Value(++n), Value(LocalDateTime(QDate(2026, 4, n))), Value(M(a)), Value(M(a)),
+                       Value(false)});
+        return c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND Numero = ?"), {Value(numero)})
+            .integer(QStringLiteral("IDRec"));
+    }
+
+    CollectPlan plan(const std::vector<long long>& ids, const CollectChoices& choices) {
+        CollectPlan p;
+        p.client = QStringLiteral("C1");
+        p.entries = LoadCollectionEntries(db.connection(), ids);
+        p.choices = choices;
+        return p;
+    }
+
+    std::optional<std::vector<host::CollectionSource>> SelectCollectionSources(
+        const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
+        const QDateTime& date, QString* refusal) override {
+        return SelectCollectionSourcesByDocumentsRun(context, procedure, ids, date, refusal);
+    }
+    std::optional<host::CollectionInvoice> GenerateCollectionInvoice(
+        const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) override {
+        if (failGeneration) throw AppError(-1, QStringLiteral("generazione interrotta"));
+        return GenerateCollectionInvoiceByDocumentsRun(context, request);
+    }
+
+    long long count(const char* sql) { return db.count(QString::fromLatin1(sql)); }
+
+    QString snapshot() {
+        QString text = test::RunSnapshot(db.connection());
+        for (const char* sql : {"SELECT * FROM ScadRighe ORDER BY IDRec", "SELECT * FROM MovCoTestata ORDER BY MCNumero",
+                                "SELECT * FROM MovimentiContabili ORDER BY ID", "SELECT * FROM MovCoDetConti ORDER BY dtcidconti, DTCProg"}) {
+            db::Recordset r = db.connection().query(QString::fromLatin1(sql));
+            text += QString::fromLatin1(sql) + QLatin1Char('\n');
+            for (; !r.eof(); r.moveNext()) {
+                for (int i = 0; i < r.fieldCount(); ++i) text += r.value(i).toText() + QLatin1Char('|');
+                text += QLatin1Char('\n');
+            }
+        }
+        return text;
+    }
+
+    test::ServicesDatabase db;
+    test::DocumentsRunCompany docs;
+    CollectSettings settings;
+    bool failGeneration = false;
+};
+
+CollectChoices Choices(const char* amount, bool generate, bool post, bool group = false) {
+    CollectChoices ch;
+    ch.date = QDate(2026, 6, 30);
+    ch.amount = M(amount);
+    ch.notes = QStringLiteral("Bonifico");
+    ch.generate = generate;
+    ch.procedure = QStringLiteral("2");
+    ch.post = post;
+    ch.causal = QStringLiteral("INC");
+    ch.group = group;
+    return ch;
+}
+
+// --- Invoice lines ----------------------------------------------------------
+
+class CollectionLines : public ::testing::TestWithParam<db::Engine> {
+protected:
+    CollectCompany company{GetParam()};
+
+    std::vector<host::CollectionInvoiceLine> build(const char* amount, CollectionInvoiceMode mode) {
+        std::vector<host::CollectionInvoiceLine> lines;
+        BuildCollectionInvoiceLines(company.db.connection(), {{1, 101, true}}, M(amount), mode, 2, lines);
+        return lines;
+    }
+};
+
+const NoteRow kFee{};
+const NoteRow kContribution{"CPA", 2, "40", "22", "0"};
+
+TEST_P(CollectionLines, AnAdvanceIsTheTaxableShareWithItsContribution) {
+    company.note("C1", 1, {kFee, kContribution}, {"1068.80"});
+    // 1,000.00 fee at 22 % VAT, 4 % contribution, 20 % withholding: factor 1.0688.
+    const auto lines = build("534.40", CollectionInvoiceMode::Advance);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].numRiga, 1);
+    EXPECT_EQ(lines[0].descrizione, QStringLiteral("Riga 1 (Acconto)"));
+    EXPECT_EQ(lines[0].totImp, M("500"));
+    EXPECT_EQ(lines[0].state, 1);
+    EXPECT_EQ(lines[1].numRiga, 2);
+    EXPECT_EQ(lines[1].articolo, QStringLiteral("CPA"));
+    EXPECT_EQ(lines[1].totImp, M("20"));
+    EXPECT_EQ(lines[1].state, 1);
+}
+
+TEST_P(CollectionLines, ABalanceAfterAnAdvanceDeductsTheAdvancesPaid) {
+    NoteRow fee = kFee;
+    fee.impEvaso = "500";
+    company.note("C1", 1, {fee, kContribution}, {"1068.80"});
+    const auto lines = build("534.40", CollectionInvoiceMode::Balance);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].totImp, M("1000"));
+    EXPECT_EQ(lines[0].state, -2);
+    EXPECT_EQ(lines[1].descrizione, QStringLiteral("(Acconti già versati)"));
+    EXPECT_EQ(lines[1].totImp, M("-500"));
+    EXPECT_EQ(lines[1].state, -3);
+    EXPECT_FALSE(lines[1].review);
+    EXPECT_EQ(lines[2].totImp, M("20"));
+    EXPECT_EQ(lines[2].state, -2);
+}
+
+TEST_P(CollectionLines, CentsLeftInABalanceGoIntoTheRoundingLine) {
+    NoteRow fee = kFee;
+    fee.impEvaso = "500";
+    company.note("C1", 1, {fee}, {"1068.80"});
+    const auto lines = build("534.43", CollectionInvoiceMode::Balance);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].descrizione, QStringLiteral("Arrotondamento per saldi parziali precedenti"));
+    EXPECT_EQ(lines[2].totImp, M("0.03"));
+    EXPECT_EQ(lines[2].codIva, QStringLiteral("FC"));
+    EXPECT_EQ(lines[2].numRiga, 1);  // the row paid off after advances
+    // Without a row paid off after advances the cents are dropped.
+    company.db.connection().execute(QStringLiteral("UPDATE MovimentiMagazzino SET ImpEvaso = 0"));
+    EXPECT_EQ(build("1068.83", CollectionInvoiceMode::Balance).size(), 1u);
+}
+
+TEST_P(CollectionLines, WholeModeCopiesEveryOpenRowWhateverTheAmount) {
+    company.note("C1", 1, {kFee, kContribution, {"SPE", 1, "0", "0", "0"}}, {"1068.80"});
+    const auto lines = build("1", CollectionInvoiceMode::Whole);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].totImp, M("1000"));
+    EXPECT_EQ(lines[0].state, -1);
+    EXPECT_TRUE(lines[2].totImp.isZero());
+    EXPECT_TRUE(lines[2].review);  // it names an article
+}
+
+TEST_P(CollectionLines, AFactorNotAboveZeroStopsNamingTheRow) {
+    company.note("C1", 1, {{"ONO", 0, "100", "0", "120"}}, {"100"});
+    try {
+        build("50", CollectionInvoiceMode::Advance);
+        FAIL() << "no error";
+    } catch (const CollectionLineError& e) {
+        EXPECT_EQ(e.numRiga, 1);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("riga 1")));
+    }
+}
+
+VELMARP_ON_BOTH_ENGINES(CollectionLines);
+
+// --- Posting ------------------------------------------------------------------
+
+class CollectionPostingTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    CollectCompany company{GetParam()};
+};
+
+TEST_P(CollectionPostingTest, OneLinePerDocumentAndGuidedRowThatBalances) {
+    company.note("C1", 1, {kFee}, {"500"});
+    company.note("C1", 2, {kFee}, {"300"});
+    company.note("C1", 3, {kFee}, {"200"});
+    const PostedMovement m = PostCollectionMovement(
+        company.db.context().documents, company.settings.accounts, QDate(2025, 12, 20), QStringLiteral("INC"),
+        QStringLiteral("C1"), {{1, 101, M("500")}, {1, 102, M("300")}, {1, 103, M("200")}}, 0, 0);
+    EXPECT_EQ(m.esercizio, 1);  // the current fiscal year, whatever the date
+    EXPECT_EQ(m.numero, 1);
+    db::Connection& c = company.db.connection();
+    std::vector<QString> lines;
+    c.forEachRow(QStringLiteral("SELECT MOVProgressivo, MOVTipoConto, MOVCodiceConto, MOVSegno, MovImportoDare, "
+                                "MovImportoAvere, MOVDesCausale, MOVDocumentoNumero FROM MovimentiContabili "
+                                "ORDER BY MOVProgressivo"),
+                 {}, [&](const db::RowView& v) {
+                     lines.push_back(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                                         .arg(v.value(0).toInt())
+                                         .arg(db::TextOf(v.value(1)), db::TextOf(v.value(2)), db::TextOf(v.value(3)),
+                                              db::MoneyOf(v.value(4)).toItalian(), db::MoneyOf(v.value(5)).toItalian(),
+                                              db::TextOf(v.value(6)), db::TextOf(v.value(7))));
+                     return true;
+                 });
+    const std::vector<QString> expected = {
+        "1 C C1 A 0,00 500,00 PROF 1 - Incasso fattura 1", "2 O 0501002 D 500,00 0,00 PROF 1 - Incasso fattura 1",
+        "3 C C1 A 0,00 300,00 PROF 2 - Incasso fattura 2", "4 O 0501002 D 300,00 0,00 PROF 2 - Incasso fattura 2",
+        "5 C C1 A 0,00 200,00 PROF 3 - Incasso fattura 3", "6 O 0501002 D 200,00 0,00 PROF 3 - Incasso fattura 3",
+    };
+    EXPECT_EQ(lines, expected);
+    db::Recordset detail = c.query(QStringLiteral("SELECT dtcContoDare, dtcContoAvere, dtcsegno, dtcImporto "
+                                                  "FROM MovCoDetConti WHERE DTCProg IN (1, 2) ORDER BY DTCProg"));
+    EXPECT_EQ(detail.text("dtcContoDare"), QStringLiteral("C1"));
+    EXPECT_EQ(detail.text("dtcContoAvere"), QStringLiteral("0301001"));
+    detail.moveNext();
+    EXPECT_EQ(detail.text("dtcContoDare"), QStringLiteral("0501002"));
+    EXPECT_TRUE(detail.value(QStringLiteral("dtcContoAvere")).isNull());
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata WHERE MCDesCausale = 'Incasso fattura'"), 1);
+}
+
+TEST_P(CollectionPostingTest, AMovementThatDoesNotBalanceIsNotKept) {
+    company.note("C1", 1, {kFee}, {"500"});
+    company.db.connection().execute(QStringLiteral("DELETE FROM TbCausGui WHERE TipoCauGui = 'CD'"));
+    EXPECT_FALSE(CountGuidedRows(company.db.connection(), QStringLiteral("INC")).balances());
+    EXPECT_THROW(PostCollectionMovement(company.db.context().documents, company.settings.accounts, QDate(2026, 6, 30),
+                                        QStringLiteral("INC"), QStringLiteral("C1"), {{1, 101, M("500")}}, 0, 0),
+                 AppError);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovimentiContabili"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM Contatori WHERE CTQuale = 'MVCO' AND CTUltimoNumero > 0"), 0);
+}
+
+VELMARP_ON_BOTH_ENGINES(CollectionPostingTest);
+
+// --- The run -----------------------------------------------------------------
+
+class CollectRunTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    CollectCompany company{GetParam()};
+    test::ScriptedPrompter prompts;
+};
+
+TEST_P(CollectRunTest, EachDocumentInvoicedSettledLinkedAndPosted) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});  // 1,000 + 4 % + 22 % − 20 %
+    const long long b = company.note("C1", 2, {kFee}, {"534.40", "534.40"});
+    CollectPlan plan = company.plan({a, b}, Choices("1603.20", true, true));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+    const CollectOutcome out = ExecuteCollection(company.db.context().documents, plan, company.settings);
+    ASSERT_EQ(out.invoices.size(), 2u);
+    ASSERT_EQ(out.movements.size(), 2u);
+    db::Connection& c = company.db.connection();
+    // The first note whole, the second by its advance of 534.40 on 1,068.80.
+    for (const host::CollectionInvoice& inv : out.invoices) {
+        db::Recordset h = c.query(QStringLiteral("SELECT TipoDoc, CodPag FROM MovMagTestata WHERE ID = ?"), {Value(inv.id)});
+        EXPECT_EQ(h.text("TipoDoc"), QStringLiteral("FATT"));
+        EXPECT_EQ(h.text("CodPag"), QStringLiteral("BB"));
+    }
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 101 AND Stato = 10"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 102 AND Stato = 7"), 1);
+    db::Recordset paid = c.query(QStringLiteral("SELECT Numero, c_Pagato, Lng1, MovCoNumero, Note FROM ScadRighe "
+                                                "WHERE c_Pagato <> 0 ORDER BY Numero, NRata"));
+    ASSERT_EQ(paid.recordCount(), 2);
+    EXPECT_EQ(paid.money("c_Pagato"), M("1068.80"));
+    EXPECT_EQ(paid.integer("Lng1"), out.invoices[0].id);
+    EXPECT_EQ(paid.integer("MovCoNumero"), out.movements[0].numero);
+    EXPECT_EQ(paid.text("Note"), QStringLiteral("Bonifico"));
+    paid.moveNext();
+    EXPECT_EQ(paid.money("c_Pagato"), M("534.40"));
+    EXPECT_EQ(paid.integer("Lng1"), out.invoices[1].id);
+    EXPECT_EQ(paid.integer("MovCoNumero"), out.movements[1].numero);
+    // Every movement balances.
+    db::Recordset totals = c.query(QStringLiteral("SELECT MOVNumero, SUM(MovImportoDare) AS D, SUM(MovImportoAvere) AS A "
+                                                  "FROM MovimentiContabili GROUP BY MOVNumero ORDER BY MOVNumero"));
+    ASSERT_EQ(totals.recordCount(), 2);
+    for (; !totals.eof(); totals.moveNext()) EXPECT_EQ(totals.money("D"), totals.money("A"));
+}
+
+TEST_P(CollectRunTest, GroupedDocumentsMakeOneInvoiceAndOneMovement) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    const long long b = company.note("C1", 2, {kFee}, {"1068.80"});
+    company.db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET CodPag = 'RB' WHERE Numero = 102"));
+    CollectPlan plan = company.plan({a, b}, Choices("2137.60", true, true, true));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+    EXPECT_TRUE(plan.grouped);
+    const CollectOutcome out = ExecuteCollection(company.db.context().documents, plan, company.settings);
+    ASSERT_EQ(out.invoices.size(), 1u);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovimentiContabili"), 4);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0 AND MovCoNumero = 1 "
+                            "AND Note = 'Bonifico'"),
+              2);
+}
+
+TEST_P(CollectRunTest, AFailureAfterTheInvoiceLeavesTheDatabaseUnchanged) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    // The movement's number is taken: the posting fails after the invoice and the settlement were written.
+    company.db.connection().execute(
+        QStringLiteral("INSERT INTO MovCoTestata (MCDEsercizio, MCNumero, MCCausale) VALUES (1, 1, 'OLD')"));
+    const QString before = company.snapshot();
+    CollectPlan plan = company.plan({a}, Choices("1068.80", true, true));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+    EXPECT_THROW(ExecuteCollection(company.db.context().documents, plan, company.settings), AppError);
+    EXPECT_EQ(company.snapshot(), before);
+
+    // Through the run: the error is shown after the rollback, "leave" ends it.
+    prompts.answer(PromptAnswer::Cancel);
+    const int result = CollectSelectedDocuments(company.db.context().documents, company.settings,
+                                                QStringLiteral("C1"), {a},
+                                                [](const CollectProposal& p) {
+                                                    EXPECT_EQ(p.amount, M("1068.80"));
+                                                    return std::optional(Choices("1068.80", true, true));
+                                                });
+    EXPECT_EQ(result, CollectConfirmed);
+    EXPECT_EQ(company.snapshot(), before);
+}
+
+TEST_P(CollectRunTest, ASecondWorkstationCollectingTheSameNotesWritesNothing) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    std::unique_ptr<db::Connection> other = company.db.openAnother();
+    documents::DocumentContext otherContext{*other, QStringLiteral("luigi"), QStringLiteral("PC2"),
+                                            QStringLiteral("EUR"), 1};
+    // Both read the residual; the other workstation collects first.
+    CollectPlan mine = company.plan({a}, Choices("1068.80", true, true));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, mine));
+    CollectPlan theirs = company.plan({a}, Choices("1068.80", true, true));
+    ASSERT_TRUE(PrepareCollection(otherContext, theirs));
+    ExecuteCollection(otherContext, theirs, company.settings);
+    const QString after = company.snapshot();
+    EXPECT_THROW(ExecuteCollection(company.db.context().documents, mine, company.settings), CollectionConflict);
+    EXPECT_EQ(company.snapshot(), after);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0"), 1);
+}
+
+TEST_P(CollectRunTest, QuestionsComeBeforeAnythingIsWritten) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    company.db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Numero = 101"));
+    const QString before = company.snapshot();
+    CollectPlan plan = company.plan({a}, Choices("1068.80", true, false));
+    prompts.answer(PromptAnswer::No);
+    EXPECT_FALSE(PrepareCollection(company.db.context().documents, plan));
+    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("risulta completato")));
+    // An amount above the residual names the excess.
+    company.db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 0 WHERE Numero = 101"));
+    CollectPlan over = company.plan({a}, Choices("1148.80", false, false));
+    prompts.answer(PromptAnswer::No);
+    EXPECT_FALSE(PrepareCollection(company.db.context().documents, over));
+    EXPECT_TRUE(prompts.asked()[1].text.contains(QStringLiteral("80,00")));
+    company.db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Numero = 101"));
+    EXPECT_EQ(company.snapshot(), before);
+}
+
+VELMARP_ON_BOTH_ENGINES(CollectRunTest);
+
+}  // namespace
+}  // namespace velmarp::collections
+
+namespace velmarp::collections {
+namespace {
+
+using test::M;
+
+// --- Grid actions ---------------------------------------------------------------
+
+class CollectionActionsTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    CollectCompany company{GetParam()};
+    test::ScriptedPrompter prompts;
+
+    // Two notes collected together: one invoice, one movement.
+    CollectOutcome collectTwo() {
+        const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+        const long long b = company.note("C1", 2, {kFee}, {"1068.80"});
+        CollectPlan plan = company.plan({a, b}, Choices("2137.60", true, true, true));
+        EXPECT_TRUE(PrepareCollection(company.db.context().documents, plan));
+        return ExecuteCollection(company.db.context().documents, plan, company.settings);
+    }
+    long long firstPayment() {
+        return company.db.connection()
+            .query(QStringLiteral("SELECT MIN(IDRec) AS Id FROM ScadRighe WHERE c_Pagato <> 0"))
+            .integer(QStringLiteral("Id"));
+    }
+};
+
+TEST_P(CollectionActionsTest, DeletingOnePaymentOfAMultipleCollectionResetsAllAndItsMovement) {
+    collectTwo();
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Yes);
+    EXPECT_TRUE(DeleteCollection(company.db.context().documents, firstPayment(), true));
+    EXPECT_TRUE(prompts.asked()[2].text.contains(QStringLiteral("incasso multiplo (totale 2.137,60)")));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0 OR MovCoNumero <> 0"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovimentiContabili"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoDetConti"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND Stato = 0"), 2);
+    // The invoice stays, as the question said.
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'"), 1);
+}
+
+TEST_P(CollectionActionsTest, AMovementIsDeletedOnlyWithTheRightToPost) {
+    collectTwo();
+    const QString before = company.snapshot();
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(DeleteCollection(company.db.context().documents, firstPayment(), false));
+    EXPECT_EQ(company.snapshot(), before);
+    // A "No" to the multiple collection leaves everything too.
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::No);
+    EXPECT_FALSE(DeleteCollection(company.db.context().documents, firstPayment(), true));
+    EXPECT_EQ(company.snapshot(), before);
+}
+
+TEST_P(CollectionActionsTest, FullyCollectedSettlesTheRestAsAPassiveDiscountThenDeletingItRestoresIt) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    CollectPlan plan = company.plan({a}, Choices("1000", false, false));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+    ExecuteCollection(company.db.context().documents, plan, company.settings);
+    prompts.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(MarkDocumentCollected(company.db.context().documents, 1, 101, M("68.80")));
+    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("(Residuo risultante: 68,80)")));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 101 AND Stato = 10"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE Tipo = 'AB' AND c_Pagato = 688000"), 1);
+    const long long discount =
+        company.db.connection()
+            .query(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE Tipo = 'AB'"))
+            .integer(QStringLiteral("IDRec"));
+    prompts.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(DeleteCollection(company.db.context().documents, discount, true));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE Tipo = 'RD' AND c_Pagato = 0"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 101 AND Stato = 7"), 1);
+    // Restoring tells the state reached.
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    EXPECT_TRUE(RestoreDocumentState(company.db.context().documents, 1, 101));
+    EXPECT_EQ(prompts.asked().back().text,
+              QStringLiteral("Il documento è stato modificato in stato '7: Parzialmente incassato'."));
+}
+
+TEST_P(CollectionActionsTest, AnInvoiceIsLinkedToAPaymentFromTheClientsInvoices) {
+    const CollectOutcome out = collectTwo();
+    db::Connection& c = company.db.connection();
+    c.execute(QStringLiteral("UPDATE ScadRighe SET Lng1 = 0"));
+    db::Recordset list = c.query(ClientInvoicesQuery(c), {Value(QStringLiteral("C1"))});
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.integer(QStringLiteral("IDFattura")), out.invoices[0].id);
+    EXPECT_EQ(list.integer(QStringLiteral("Anno")), 2026);
+    EXPECT_TRUE(LinkInvoiceToCollection(company.db.context().documents, firstPayment(), out.invoices[0].id));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE Lng1 <> 0"), 1);
+}
+
+VELMARP_ON_BOTH_ENGINES(CollectionActionsTest);
+
+}  // namespace
+}  // namespace velmarp::collections
