@@ -8,6 +8,8 @@
 #include "core/AppError.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
+#include "files/FileSystem.h"
+#include "files/PathNames.h"
 #include "lookup/ReportFileLookup.h"
 #include "print/DocPrint.h"
 
@@ -65,6 +67,44 @@ QString DocPrintSettingsKey(const QString& tipoDoc) {
     return QStringLiteral("documenti\\%1\\Defaults").arg(tipoDoc);
 }
 
+namespace {
+
+// The report object reset for this document: the type's print defaults, the
+// output name and the e-mail's sender, recipient, subject and body.
+void prepareReport(reports::cReport& report, const DocPrintTarget& target, const QString& title,
+                   db::Connection& c) {
+    host::ProgramHost& h = host::Host();
+    report.Init();
+    report.OutputType = reports::OutputFourTiles;
+    report.Title = title;
+    report.SpoolName = DocOutputName(target.typeDescription, target.year, target.serie, target.numDoc);
+    const QString key = DocPrintSettingsKey(target.tipoDoc);
+    const QString printer = h.GetSetting(key, QStringLiteral("DefaultPrinter"));
+    const QString copies = h.GetSetting(key, QStringLiteral("DefaultCopies"));
+    if (!printer.isEmpty()) report.DefaultPrinter = printer;
+    if (!copies.isEmpty() && copies.toShort() > 0) report.DefaultCopies = copies.toShort();
+    report.DefaultPath = h.GetSetting(key, QStringLiteral("DefaultPath"));
+
+    const DocMailFields fields{target.typeDescription, DocNumberText(target.numDoc, target.serie),
+                               target.dataDoc.toString(QStringLiteral("dd/MM/yyyy")), h.Session().DesAzienda};
+    const DocMailTemplates templates = ReadDocMailTemplates(c, target.tipoDoc);
+    report.Mail_Recipient = DocRecipient(c, target.partyType, target.partyCode);
+    report.Mail_Subject = FillDocMailTemplate(templates.subject, fields);
+    report.Mail_Body = FillDocMailTemplate(templates.body, fields);
+    report.Mail_Sender = h.UserMailAddress();
+}
+
+// The company's temporary folder when one is set, else the system's (the
+// program folder may be read-only).
+QString mailFolder(db::Connection& c) {
+    db::Recordset r = c.query(QStringLiteral("SELECT TempDir FROM Ditta ORDER BY DtCodice_Ditta"));
+    const QString folder = r.isEmpty() ? QString() : r.text(QStringLiteral("TempDir")).trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return GetTempDir();
+    return AddBackslash(folder);
+}
+
+}  // namespace
+
 long PrintDocumentReport(const DocPrintTarget& target, const QString& reportFile) {
     host::ProgramHost& h = host::Host();
     reports::cReport* report = h.ReportObject();
@@ -77,24 +117,7 @@ long PrintDocumentReport(const DocPrintTarget& target, const QString& reportFile
     AppSession& session = h.Session();
     SessionPrinterGuard printerBack(session);
     try {
-        report->Init();
-        report->OutputType = reports::OutputFourTiles;
-        report->Title = title;
-        report->SpoolName = DocOutputName(target.typeDescription, target.year, target.serie, target.numDoc);
-        const QString key = DocPrintSettingsKey(target.tipoDoc);
-        const QString printer = h.GetSetting(key, QStringLiteral("DefaultPrinter"));
-        const QString copies = h.GetSetting(key, QStringLiteral("DefaultCopies"));
-        if (!printer.isEmpty()) report->DefaultPrinter = printer;
-        if (!copies.isEmpty() && copies.toShort() > 0) report->DefaultCopies = copies.toShort();
-        report->DefaultPath = h.GetSetting(key, QStringLiteral("DefaultPath"));
-
-        const DocMailFields fields{target.typeDescription, DocNumberText(target.numDoc, target.serie),
-                                   target.dataDoc.toString(QStringLiteral("dd/MM/yyyy")), session.DesAzienda};
-        const DocMailTemplates templates = ReadDocMailTemplates(*c, target.tipoDoc);
-        report->Mail_Recipient = DocRecipient(*c, target.partyType, target.partyCode);
-        report->Mail_Subject = FillDocMailTemplate(templates.subject, fields);
-        report->Mail_Body = FillDocMailTemplate(templates.body, fields);
-        report->Mail_Sender = h.UserMailAddress();
+        prepareReport(*report, target, title, *c);
     } catch (const AppError& e) {
         MngError(e, title);
         return e.number();
@@ -116,6 +139,33 @@ long PrintDocumentReport(const DocPrintTarget& target, const QString& reportFile
     if (path.isEmpty()) return 53;  // already told "Report di stampa non trovato!"
     QString spool = report->SpoolName;
     return DocPrint(target.esercizio, target.numero, path, destination, report->DefaultCopies, spool);
+}
+
+
+long SendDocumentMail(const DocPrintTarget& target, const QString& reportFile) {
+    host::ProgramHost& h = host::Host();
+    reports::cReport* report = h.ReportObject();
+    db::Connection* c = h.CompanyConnection();
+    const QString title = QStringLiteral("Invio automatico E-mail");
+    if (!report || !c) {
+        MngError(AppError(91, QStringLiteral("Nessuna azienda aperta.")), title);
+        return 91;
+    }
+    AppSession& session = h.Session();
+    SessionPrinterGuard printerBack(session);
+    QString pdf;
+    try {
+        prepareReport(*report, target, title, *c);
+        pdf = mailFolder(*c) + report->SpoolName + QStringLiteral(".pdf");
+    } catch (const AppError& e) {
+        MngError(e, title);
+        return e.number();
+    }
+    report->Mail_ShowUI = true;
+    const QString path = reports::FindReportFile(session.ReportsPath, session.CodCustom, reportFile, false);
+    if (path.isEmpty()) return 53;  // already told "Report di stampa non trovato!"
+    h.StatusText(QStringLiteral("Invio in corso..."));
+    return DocPrint(target.esercizio, target.numero, path, reports::DestinationEmail, 1, pdf);
 }
 
 }  // namespace velmarp::documents

@@ -32,4 +32,10 @@ QString DocPrintSettingsKey(const QString& tipoDoc);
 // print's result; 0 also when the user cancelled the output dialog.
 long PrintDocumentReport(const DocPrintTarget& target, const QString& reportFile);
 
+// E-mails the document: its PDF made with the report file `reportFile` in the
+// company's temporary folder (else the system's), subject and body from the
+// type's templates, offered in the compose window. The send log gets its row
+// only when the server accepted the message. Answers the print's result.
+long SendDocumentMail(const DocPrintTarget& target, const QString& reportFile);
+
 }  // namespace velmarp::documents

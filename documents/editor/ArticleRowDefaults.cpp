@@ -3,6 +3,8 @@
 #include "ProgramHost.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "editor/PartyDefaults.h"
+#include "lookups/ArticleCodes.h"
 #include "prices/ArticlePrice.h"
 #include "text/ValueFormat.h"
 
@@ -12,7 +14,9 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     std::vector<std::pair<QString, QString>> fills;
     db::Connection& c = context.connection;
     const db::Recordset a = c.query(
-        QStringLiteral("SELECT Descrizione, CodUM, CodUMVen, CodUMAcq, ContoRic, CodIVAVen, CodIva, CodRit, TipoZaru "
+        QStringLiteral("SELECT Descrizione, DescAgg, CodUM, CodUMVen, CodUMAcq, CodImbVen, CodImbAcq, ContoRic, CodIVAVen, CodIva, "
+                       "CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2, ScontoIncAcq, ScontoIncAcq2, ContoCosto, CostoStd, CostoSC1, "
+                       "CostoSC2, CostoSC3, CostoSCextra, CostoSCVal "
                        "FROM Articoli WHERE CodArt = ?"),
         {Value(r.article)});
     if (a.isEmpty()) return fills;
@@ -23,14 +27,40 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     auto fill = [&](const char* key, const QString& text) {
         if (r.changed || cell(key).isEmpty()) fills.emplace_back(QString::fromLatin1(key), text);
     };
+    auto percent = [](const Decimal8& v) { return v.isZero() ? QString() : v.toItalian(2, false); };
     const QString kind = r.tipoMov.toUpper();
+    fills.emplace_back(QStringLiteral("flgIVAIncl"), r.vatInclusive ? QStringLiteral("1") : QStringLiteral("0"));
+    if (cell("datacons").isEmpty() && !r.deliveryDate.isEmpty())
+        fills.emplace_back(QStringLiteral("datacons"), r.deliveryDate);
     if (r.changed)
-        fills.emplace_back(QStringLiteral("descrizione"), a.text(QStringLiteral("Descrizione")).trimmed());
+        fills.emplace_back(QStringLiteral("descrizione"), (a.text(QStringLiteral("Descrizione")).trimmed() +
+                                                           QLatin1Char(' ') + a.text(QStringLiteral("DescAgg")).trimmed())
+                                                              .trimmed());
+    if (r.changed && r.supplierCodes)
+        fills.emplace_back(QStringLiteral("codartfor"),
+                           RecuperoCodiceArticoloFornitore(context, r.article, r.partyType, r.partyCode));
     if (kind == QLatin1String("V") || kind == QLatin1String("A")) {
         const bool sale = kind == QLatin1String("V");
+        fill("umImb", a.text(sale ? QStringLiteral("CodImbVen") : QStringLiteral("CodImbAcq")));
         fill("UM", a.text(sale ? QStringLiteral("CodUMVen") : QStringLiteral("CodUMAcq")));
-        // The catalogue keeps a revenue account only; purchases keep the row's.
-        if (sale) fill("contropartita", a.text(QStringLiteral("ContoRic")));
+        if (sale && r.valoreProp == 1) {
+            fill("sc1", percent(a.decimal(QStringLiteral("ScontoIncVen"))));
+            fill("sc2", percent(a.decimal(QStringLiteral("ScontoIncVen2"))));
+        }
+        fill("contropartita", a.text(sale ? QStringLiteral("ContoRic") : QStringLiteral("ContoCosto")));
+        if (!sale && r.valoreProp == 2) {
+            fill("sc1", percent(a.decimal(QStringLiteral("ScontoIncAcq"))));
+            fill("sc2", percent(a.decimal(QStringLiteral("ScontoIncAcq2"))));
+        }
+        if (!sale && r.valoreProp == 8) {
+            // Prices from costs: the cost's discounts and net cost.
+            fill("sc1", percent(a.decimal(QStringLiteral("CostoSC1"))));
+            fill("sc2", percent(a.decimal(QStringLiteral("CostoSC2"))));
+            fill("sc3", percent(a.decimal(QStringLiteral("CostoSC3"))));
+            fill("scextra", percent(a.decimal(QStringLiteral("CostoSCextra"))));
+            fill("scval", FormatAsText(Value(a.decimal(QStringLiteral("CostoSCVal"))), QStringLiteral("#,0.00####;-#,0.00####;#")));
+            fill("PrzNetto", FormatAsText(Value(a.decimal(QStringLiteral("CostoStd"))), QStringLiteral("#,0.00####;-#,0.00####;#")));
+        }
         const QString own = a.text(sale ? QStringLiteral("CodIVAVen") : QStringLiteral("CodIva"));
         QString vat = own;
         if (!r.partyVatCode.isEmpty()) {
@@ -67,7 +97,23 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
         const Decimal8 aliq = code.isEmpty() || rate.isEmpty() ? Decimal8() : rate.decimal(QStringLiteral("sng1"));
         fills.emplace_back(QStringLiteral("aliqrit"), aliq.isZero() ? QString() : aliq.toItalian(2, false));
     }
+    if (r.changed)
+        fills.emplace_back(QStringLiteral("pctprovv"),
+                           FormatAsText(Value(RowCommission(context, r.agent, r.zone, r.article)),
+                                        QStringLiteral("0.00;-0.00;#")));
     fills.emplace_back(QStringLiteral("TipoZaru"), QString::number(a.integer(QStringLiteral("TipoZaru"))));
+    // The client's row discounts go into discounts still empty.
+    const auto written = [&](const char* key) {
+        for (auto it = fills.rbegin(); it != fills.rend(); ++it)
+            if (it->first == QLatin1String(key)) return it->second;
+        return cell(key);
+    };
+    if (r.applyDiscounts && r.changed) {
+        if (written("sc1").isEmpty() && !r.discount1.isEmpty()) fills.emplace_back(QStringLiteral("sc1"), r.discount1);
+        if (written("sc2").isEmpty() && !r.discount2.isEmpty()) fills.emplace_back(QStringLiteral("sc2"), r.discount2);
+    }
+    if (r.amountDiscount1 != cell("scInc1")) fills.emplace_back(QStringLiteral("scInc1"), r.amountDiscount1);
+    if (r.amountDiscount2 != cell("scInc2")) fills.emplace_back(QStringLiteral("scInc2"), r.amountDiscount2);
     return fills;
 }
 

@@ -28,9 +28,21 @@ struct ArticleRowRequest {
     bool hasWithholding = true;          // the grid has the withholding code column
     QString deposito, codLis, contratto;
     QDate date;                          // the row's reference date, else the document's
+    QString agent, zone;                 // the document's agent and zone, for the commission
+    QString deliveryDate;                // the last delivery date typed, for an empty one
+    bool applyDiscounts = false;         // "applica sconti": the client's row discounts
+    QString discount1, discount2;        // the client's row discounts as shown
+    QString amountDiscount1, amountDiscount2;  // the client's amount discounts as shown
+    bool vatInclusive = false;           // the document's "prezzi IVA inclusa" box
+    bool supplierCodes = false;          // the grid shows the supplier's code of the article
 };
 
-// The cells to write, in order (column key, text); empty when the article does not exist.
+// The cells to write, in order (column key, text); empty when the article
+// does not exist. Besides the above: the row's VAT-inclusive flag, the
+// supplier's code of the article, the packaging unit, the causal's sales
+// discounts (price kind 1), the delivery date, the commission (agent, else
+// zone, else article), the client's row discounts with "applica sconti" and
+// its amount discounts.
 std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContext& context,
                                                             const ArticleRowRequest& request);
 

@@ -94,8 +94,9 @@ forms::FieldTable buildTable() {
                       "txt(34),pnl(33)"));
     t.push_back(panel("pnl(33)"));
     t.push_back(coded(text("txt(12)", "Agente", 16, "CodAgente"),
-                      QStringLiteral("SELECT cmfocodfor, cmforagsoc FROM TbFornitori WHERE cmfocodfor = ?"),
-                      "cmfocodfor,cmforagsoc", "txt(12),pnl(13)"));
+                      QStringLiteral("SELECT cmfocodfor, cmforagsoc, pctprovv FROM TbFornitori WHERE "
+                                     "cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
+                      "cmfocodfor,cmforagsoc,pctprovv", "txt(12),pnl(13),pnl(27)"));
     t.push_back(panel("pnl(13)"));
     t.push_back(coded(text("txt(37)", "Amministratore", 16, "CodAdmin"),
                       QStringLiteral("SELECT CodAnag, RagSoc FROM Anagrafiche WHERE TipoAnag = 'A' AND Nr = 0 "

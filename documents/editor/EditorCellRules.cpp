@@ -32,7 +32,7 @@ bool isDateCell(const QString& key) {
 
 // Cells whose acceptance recomputes the row and the totals.
 bool recalculates(const QString& key) {
-    for (const char* k : {"qta", "qtaimb", "prezzo", "scval", "sc1", "sc2", "sc3", "scextra", "%iva", "aliqrit",
+    for (const char* k : {"qta", "qtaimb", "umimb", "prezzo", "scval", "sc1", "sc2", "sc3", "scextra", "%iva", "aliqrit",
                           "codrit", "codiva", "totale"})
         if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
     return false;

@@ -37,10 +37,11 @@ std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context,
     return d;
 }
 
-QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code) {
+QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code,
+                           const QString& what) {
     QString state;
     if (RecuperoStatoAnagrafica(context, partyType, code, state) == PartyActive) return {};
-    return QStringLiteral("Attenzione: il codice anagrafico risulta %1! Proseguire ugualmente?").arg(state);
+    return QStringLiteral("Attenzione: il codice %1 risulta %2! Proseguire ugualmente?").arg(what, state);
 }
 
 QString PaymentType(const DocumentContext& context, const QString& paymentCode) {
@@ -91,6 +92,73 @@ BankField BankForPayment(const DocumentContext& context, const QString& partyTyp
         f.clear = true;
     }
     return f;
+}
+
+QString MissingTaxIdsWarning(const DocumentContext& context, const QString& partyType, const QString& code) {
+    const QString type = partyType.trimmed().toUpper();
+    QString sql;
+    if (type == QLatin1String("C"))
+        sql = QStringLiteral("SELECT cmclpiva, cmclcfiscale, NonSoggettoIva FROM TbClient WHERE cmclcodcli = ?");
+    else if (type == QLatin1String("F"))
+        sql = QStringLiteral("SELECT cmfopiva, cmfocfiscale FROM TbFornitori WHERE cmfocodfor = ?");
+    else
+        return {};
+    const db::Recordset r = context.connection.query(sql, {Value(code)});
+    if (r.isEmpty()) return {};
+    const bool subjectToVat = type == QLatin1String("F") || !r.value(2).toBool();
+    const bool noVatNumber = r.value(0).toText().trimmed().isEmpty() && subjectToVat;
+    const bool noTaxCode = r.value(1).toText().trimmed().isEmpty();
+    if (!noVatNumber && !noTaxCode) return {};
+    QString text = QStringLiteral("Attenzione: verificare l'anagrafica per il codice ") + code;
+    if (noVatNumber) text += QStringLiteral("\n - Partita I.V.A. mancante!");
+    if (noTaxCode) text += QStringLiteral("\n - Codice Fiscale mancante!");
+    return text;
+}
+
+QString PartyAddressLine(const DocumentContext& context, const QString& partyType, const QString& code,
+                         long long destination) {
+    if (code.trimmed().isEmpty()) return {};
+    db::Connection& c = context.connection;
+    const db::Recordset r = c.query(
+        QStringLiteral("SELECT %1, Indirizzo, Cap, %2 FROM qry_Anagrafiche WHERE TipoControparte = ? AND Codice = ? "
+                       "AND Dest = ?")
+            .arg(c.dialect().identifier(QStringLiteral("ragione sociale")),
+                 c.dialect().identifier(QStringLiteral("località"))),
+        {Value(partyType.toUpper()), Value(code), Value(destination)});
+    if (r.isEmpty()) return {};
+    return r.text(QStringLiteral("ragione sociale")) + QStringLiteral(" - ") + r.text(QStringLiteral("Indirizzo")) +
+           QLatin1Char(' ') + r.text(QStringLiteral("Cap")) + QLatin1Char(' ') + r.text(QStringLiteral("località"));
+}
+
+long long PreferredDestination(const DocumentContext& context, const QString& clientCode) {
+    const db::Recordset r = context.connection.query(
+        QStringLiteral("SELECT CodDest FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = ? AND TipoDest = 'P' "
+                       "ORDER BY CodDest"),
+        {Value(clientCode)});
+    return r.isEmpty() ? 0 : r.value(0).toInt();
+}
+
+QString ClientDocumentNotes(const DocumentContext& context, const QString& clientCode) {
+    return firstText(context.connection.query(QStringLiteral("SELECT NoteDoc FROM TbClient WHERE cmclcodcli = ?"),
+                                              {Value(clientCode)}))
+        .trimmed();
+}
+
+Decimal8 RowCommission(const DocumentContext& context, const QString& agent, const QString& zone,
+                       const QString& article) {
+    db::Connection& c = context.connection;
+    auto first = [&](const QString& sql, const QString& code) {
+        if (code.trimmed().isEmpty()) return Decimal8();
+        const db::Recordset r = c.query(sql, {Value(code.trimmed())});
+        return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("pct"));
+    };
+    Decimal8 pct = first(QStringLiteral("SELECT pctprovv AS pct FROM TbFornitori WHERE cmfocodfor = ?"), agent);
+    if (pct.isZero())
+        pct = first(QStringLiteral("SELECT %1 AS pct FROM TabZone WHERE Codice_Zona = ?")
+                        .arg(c.dialect().identifier(QStringLiteral("% Provvigione 1"))),
+                    zone);
+    if (pct.isZero()) pct = first(QStringLiteral("SELECT PercProv AS pct FROM Articoli WHERE CodArt = ?"), article);
+    return pct;
 }
 
 }  // namespace velmarp::documents

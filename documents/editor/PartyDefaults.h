@@ -22,8 +22,9 @@ struct ClientDefaults {
 std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code);
 
 // The question to ask before a party that is not active is used, empty when
-// it is active: "Attenzione: il codice anagrafico risulta <state>! Proseguire ugualmente?"
-QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code);
+// it is active: "Attenzione: il codice <what> risulta <state>! Proseguire ugualmente?"
+QString PartyStateQuestion(const DocumentContext& context, const QString& partyType, const QString& code,
+                           const QString& what = QStringLiteral("anagrafico"));
 
 // The payment type of payment terms (str1 of their 'CP' row); empty when none.
 QString PaymentType(const DocumentContext& context, const QString& paymentCode);
@@ -40,5 +41,27 @@ struct BankField {
 // ...) are accepted for the counterpart; `currentBank` is what it shows.
 BankField BankForPayment(const DocumentContext& context, const QString& partyType, const QString& partyCode,
                          const QString& paymentCode, const QString& paymentType, const QString& currentBank);
+
+// The warning on a client or supplier without VAT number (while subject to
+// VAT) or without tax code: "Attenzione: verificare l'anagrafica per il
+// codice <code>" and a line for each missing one; empty when nothing is
+// missing, for other party types and for an unknown party.
+QString MissingTaxIdsWarning(const DocumentContext& context, const QString& partyType, const QString& code);
+
+// "<name> - <address> <postcode> <town>" of a party's main address
+// (destination 0) or of one of its destinations; empty when there is none.
+QString PartyAddressLine(const DocumentContext& context, const QString& partyType, const QString& code,
+                         long long destination);
+
+// The number of the client's preferred destination (kind 'P'); 0 when none.
+long long PreferredDestination(const DocumentContext& context, const QString& clientCode);
+
+// The notes a client's documents show in the notes window; empty when none.
+QString ClientDocumentNotes(const DocumentContext& context, const QString& clientCode);
+
+// The commission percentage a row proposes: the agent's when not 0, else the
+// zone's when not 0, else the article's.
+Decimal8 RowCommission(const DocumentContext& context, const QString& agent, const QString& zone,
+                       const QString& article);
 
 }  // namespace velmarp::documents

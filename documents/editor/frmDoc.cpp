@@ -1,4 +1,5 @@
 #include "editor/frmDoc.h"
+#include "editor/frmNoteDoc.h"
 #include "editor/frmDocParts.h"
 
 #include <QApplication>
@@ -43,7 +44,9 @@ frmDoc::frmDoc(QWidget* parent) : QWidget(parent) {
     buildWindow();
 }
 
-frmDoc::~frmDoc() = default;
+frmDoc::~frmDoc() {
+    if (notes_) notes_->close();
+}
 
 DocumentContext frmDoc::context() const {
     db::Connection* c = Host().CompanyConnection();
@@ -176,6 +179,7 @@ void frmDoc::Clear(int mode) {
     grid_->MoveTo(1, 0);
     serviceLinks_.assign(size_t(grid_->Rows()), 0);
     articlesShown_.clear();
+    deliveryDate_.clear();
 
     attachments_->Clear();
     attachments_->setEnabledState(true);
@@ -311,6 +315,7 @@ void frmDoc::closeEvent(QCloseEvent* event) {
         return;
     }
     suspended_ = true;
+    if (notes_) notes_->close();
     if (IsLoaded) saveGridLayout();
     Host().Hint(QString());
     IsLoaded = false;

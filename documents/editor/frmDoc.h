@@ -19,6 +19,7 @@
 #include "editor/DocumentSave.h"
 #include "editor/EditorRules.h"
 #include "editor/StoredDocument.h"
+#include "editor/frmNoteDoc.h"
 #include "engine/EditorEngine.h"
 #include "records/DocumentContext.h"
 #include "forms/DataForm.h"
@@ -37,6 +38,7 @@ class GradientBand;
 }  // namespace velmarp
 
 namespace velmarp::documents {
+
 
 class frmDoc : public QWidget, public forms::DataForm {
     Q_OBJECT
@@ -87,6 +89,9 @@ public:
     void StampaDoc();
     // Prints the stored document with the type's report of that number.
     long PrintData(int reportIndex);
+    // "doc\mailto": the stored document's PDF (the type's first report) e-mailed
+    // through the compose window, the document saved first when editable.
+    long SendMail();
     bool propertiesView() const { return propertiesView_; }
     // The e-invoice (frmDocXml.cpp): "Genera &XML..." saves when editable and opens the
     // export dialog for the document; "doc\doc2XML" exports it at once.
@@ -97,6 +102,17 @@ public:
     // The detail file (frmDocDetail.cpp): rows to a file, and rows from one at the current row.
     void ExportDettaglio();
     void ImportDettaglio();
+    // The client's document notes in the notes window beside the editor (type
+    // C only); no notes, or another type, close it.
+    void ShowNoteCliente(const QString& tipoAnag, const QString& code);
+    frmNoteDoc* notesWindow() const { return notes_; }
+    // "doc\impservizi": the counterpart's services chosen through the host's
+    // picker, inserted at the current row, the contribution row after them.
+    void ImportServizi();
+    // The rows grid's context menu and function keys (frmDocGrid.cpp).
+    void GridPopupMenu();
+    // F5: the contribution of the grid row computed and written on it.
+    void CalcCPARow(int gridRow);
 
     // --- the window's state ---
     const QString& rightsLevel() const { return rightsLevel_; }
@@ -157,9 +173,23 @@ private:
     // The follow-ups of the client and of the payment terms.
     void applyClient();
     void applyPayment();
+    // The causal's follow-ups: counterpart type, columns, VAT-inclusive prices, discounts box, price list.
+    void applyCausal();
+    // The recipient's address (and "0" for an empty destination number).
+    void showRecipient();
     // The question on a party that is not active and the credit limit; false when the user declined.
     bool partyUsable(QString& message);
+    // The question on an administrator that is not active; false when the user declined.
+    bool administratorUsable(QString& message);
     void recalcGridRow(int gridRow);
+    // The engine row's computed cells (with quantity and price when asked) on a grid row.
+    void showEngineRow(int gridRow, const EditorRow& row, bool withPrice);
+    // The engine index of a filled grid row, the engine read from the grid; -1 for an empty row.
+    int engineRowOf(int gridRow);
+    void scorporaRow(int gridRow);
+    bool gridFunctionKey(int keyCode, int shift);
+    void rowInserted(int gridRow);
+    void rowDeleted(int gridRow);
 
     TipoDocInfo type_;
     int annoDoc_ = 0;
@@ -203,6 +233,8 @@ private:
     QPushButton* cmdBrowse_ = nullptr;
     QList<QPushButton*> buttons_;
     std::array<QPushButton*, 4> moveButtons_{};
+    QPointer<frmNoteDoc> notes_;
+    QString deliveryDate_;  // the last delivery date typed, proposed for the next articles
 };
 
 }  // namespace velmarp::documents

@@ -14,12 +14,6 @@ namespace velmarp::documents {
 
 using host::Host;
 
-namespace {
-
-const QString kNotYet = QStringLiteral("Funzione non ancora disponibile.");
-
-}  // namespace
-
 void frmDoc::GetAzioni() {
     QStringList answers;
     QVariant reply;
@@ -53,11 +47,15 @@ void frmDoc::ExecAzione(const QString& requested) {
         ExportDettaglio();
     } else if (key == QLatin1String("doc\\impdetail")) {
         ImportDettaglio();
+    } else if (key == QLatin1String("doc\\mailto")) {
+        SendMail();
+    } else if (key == QLatin1String("doc\\impservizi")) {
+        ImportServizi();
+    } else if (key == QLatin1String("vendite\\docdeletescad")) {
+        if (Host().DeleteScadenze(context(), fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong()))
+            ShowData();
     } else if (key == QLatin1String("doc\\doc2XML")) {
         Doc2XMLAction();
-    } else if (key == QLatin1String("doc\\impservizi") || key == QLatin1String("doc\\mailto") ||
-               key == QLatin1String("vendite\\docdeletescad") || key == QLatin1String("doc\\doc2XML")) {
-        ShowMessage(kNotYet, windowTitle(), PromptIcon::Information);
     } else {
         const ExtensionAction action = SplitExtensionKey(key);
         if (action.saveBefore && editable_) {
@@ -99,6 +97,23 @@ long frmDoc::PrintData(int reportIndex) {
         ReadDocPrintTarget(fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong());
     if (!target) return 0;
     return PrintDocumentReport(*target, report->file);
+}
+
+long frmDoc::SendMail() {
+    if (type_.Reports.empty()) {
+        ShowMessage(QStringLiteral("Non è previsto alcun report per il documento corrente! Verificare nella procedura "
+                                   "'Tipi documenti'"),
+                    windowTitle(), PromptIcon::Information);
+        return 0;
+    }
+    if (editable_) {
+        if (!DataOK() || !SaveData()) return 0;
+        modified_ = false;
+    }
+    const std::optional<DocPrintTarget> target =
+        ReadDocPrintTarget(fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong());
+    if (!target) return 0;
+    return SendDocumentMail(*target, type_.Reports.front().file);
 }
 
 }  // namespace velmarp::documents

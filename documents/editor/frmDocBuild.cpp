@@ -72,8 +72,15 @@ void frmDoc::buildWindow() {
         } else if (keyCode == 120 && shift == 0) {
             keyCode = 0;
             BrowseCustom(grid_, grid_->Row(), grid_->Col());
+        } else if (gridFunctionKey(keyCode, shift)) {
+            keyCode = 0;
         }
     });
+    connect(grid_, &FlexGrid::MouseUp, this, [this](int button, int, int, int) {
+        if (button == 2) GridPopupMenu();
+    });
+    connect(grid_, &FlexGrid::AfterRowInsert, this, [this](int index) { rowInserted(index); });
+    connect(grid_, &FlexGrid::AfterRowDelete, this, [this](int index) { rowDeleted(index); });
     connect(grid_, &FlexGrid::KeyPress, this, [this](int&) { modified_ = true; });
     connect(grid_, &FlexGrid::RowColChange, this, [this](int oldRow, int, int newRow, int, bool&) {
         if (IsLoaded && oldRow != newRow) rowInfo_->setText(QStringLiteral("Riga ") + QString::number(newRow));

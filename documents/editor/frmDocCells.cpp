@@ -17,6 +17,7 @@
 #include "forms/FieldError.h"
 #include "forms/ValidationCodes.h"
 #include "grid/FlexGrid.h"
+#include "text/ValueFormat.h"
 
 namespace velmarp::documents {
 
@@ -52,8 +53,25 @@ bool frmDoc::validateCell(int mode, int row, int col) {
         }
         recomputeFromGrid();
     } else if (out.recalc) {
-        recomputeFromGrid();
+        // The row's amounts and the totals follow; with packages counted the
+        // quantity follows the units per package.
+        const int e = engineRowOf(row);
+        if (e < 0) {
+            recomputeFromGrid();
+        } else {
+            const EditorRow& computed = engine_->rows()[size_t(e)];
+            showEngineRow(row, computed, false);
+            const int qta = DocColumnIndex(columns_, QStringLiteral("Qta"));
+            if ((key.compare(QLatin1String("umImb"), Qt::CaseInsensitive) == 0 ||
+                 key.compare(QLatin1String("qtaImb"), Qt::CaseInsensitive) == 0) &&
+                qta >= 0 && !computed.qta.isZero())
+                grid_->setTextMatrix(row, qta, FormatAsText(Value(computed.qta), QStringLiteral("0.00;-0.00;#")));
+            showTotals();
+        }
     }
+    // A delivery date typed is proposed for the next articles.
+    if (key.compare(QLatin1String("datacons"), Qt::CaseInsensitive) == 0 && !out.text.trimmed().isEmpty())
+        deliveryDate_ = out.text.trimmed();
     return forms::ShowFieldError(forms::FieldValid, QString(), grid_, mode);
 }
 
@@ -80,11 +98,27 @@ void frmDoc::applyArticle(int row, const QString& article) {
     r.contratto = text(QStringLiteral("txt(34)"));
     const QString rowDate = r.cells[QStringLiteral("datarif")].trimmed();
     r.date = forms::ReadDateEntry(rowDate.isEmpty() ? text(QStringLiteral("txt(3)")) : rowDate, Today()).value_or(Today());
+    r.agent = text(QStringLiteral("txt(12)"));
+    r.zone = text(QStringLiteral("txt(13)"));
+    r.deliveryDate = deliveryDate_;
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkSconti")))) r.applyDiscounts = box->isChecked();
+    r.discount1 = text(QStringLiteral("txt(29)"));
+    r.discount2 = text(QStringLiteral("txt(30)"));
+    r.amountDiscount1 = text(QStringLiteral("txt(35)"));
+    r.amountDiscount2 = text(QStringLiteral("txt(36)"));
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkIVAInc")))) r.vatInclusive = box->isChecked();
+    r.supplierCodes = DocColumnIndex(columns_, QStringLiteral("codartfor")) >= 0;
+    bool amountDiscountWritten = false;
     for (const auto& [fillKey, fillText] : ArticleRowDefaults(ctx, r)) {
         const int target = DocColumnIndex(columns_, fillKey);
-        if (target >= 0) grid_->setTextMatrix(row, target, fillText);
+        if (target < 0) continue;
+        grid_->setTextMatrix(row, target, fillText);
+        amountDiscountWritten = amountDiscountWritten || fillKey.startsWith(QLatin1String("scInc"));
     }
     articlesShown_[row] = article;
+    // An extension's own article search completes the row.
+    if (customArticleLookup_ && (r.changed || amountDiscountWritten))
+        Host().RaiseHook({QStringLiteral("DocLookupArt"), QVariant::fromValue<QObject*>(this)});
 }
 
 void frmDoc::recomputeFromGrid() {

@@ -91,16 +91,6 @@ void frmDoc::recalcGridRow(int r) {
         const int c = grid_->ColByName(QString::fromLatin1(key));
         return c < 0 ? QString() : grid_->TextMatrix(r, c);
     };
-    // A computed cell in its column's format (amounts in the currency's).
-    auto put = [&](const char* key, const Value& value) {
-        const int c = grid_->ColByName(QString::fromLatin1(key));
-        if (c < 0) return;
-        const DocGridColumn& column = columns_[size_t(c)];
-        const QString text = column.cellFormat == CellFormat::Currency ? FormatAsText(value, currency_.format)
-                             : column.format.isEmpty()                 ? value.toText()
-                                                                       : FormatAsText(value, column.format);
-        grid_->setTextMatrix(r, c, text);
-    };
     db::Connection& db = context().connection;
     auto lookup = [&](const QString& sql, const QString& code) {
         if (code.trimmed().isEmpty()) return Value();
@@ -124,6 +114,24 @@ void frmDoc::recalcGridRow(int r) {
     const Value rit = lookup(QStringLiteral("SELECT sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), row.codRit);
     row.aliqRit = rit.isNull() ? Decimal8() : rit.toDecimal();
     engine_->RecalcRow(size_t(r - 1), false);
+    showEngineRow(r, row, false);
+}
+
+void frmDoc::showEngineRow(int r, const EditorRow& row, bool withPrice) {
+    // A computed cell in its column's format (amounts in the currency's).
+    auto put = [&](const char* key, const Value& value) {
+        const int c = grid_->ColByName(QString::fromLatin1(key));
+        if (c < 0) return;
+        const DocGridColumn& column = columns_[size_t(c)];
+        const QString text = column.cellFormat == CellFormat::Currency ? FormatAsText(value, currency_.format)
+                             : column.format.isEmpty()                 ? value.toText()
+                                                                       : FormatAsText(value, column.format);
+        grid_->setTextMatrix(r, c, text);
+    };
+    if (withPrice) {
+        put("Qta", Value(row.qta));
+        put("prezzo", Value(row.prezzo));
+    }
     put("TipoZaru", Value(row.tipoZaru));
     put("%iva", Value(row.aliqIva));
     put("aliqrit", Value(row.aliqRit));

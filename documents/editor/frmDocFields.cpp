@@ -14,6 +14,7 @@
 #include "db/Connection.h"
 #include "dialogs/FormHelpers.h"
 #include "editor/DocFields.h"
+#include "editor/PartyDefaults.h"
 #include "editor/EditorCellRules.h"
 #include "editor/EditorPickLists.h"
 #include "errors/ErrorReporter.h"
@@ -29,6 +30,8 @@
 #include "forms/KeyString.h"
 #include "forms/ZoomEditor.h"
 #include "grid/FlexGrid.h"
+#include "forms/FieldShorthand.h"
+#include "lookups/DocumentNotes.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::documents {
@@ -64,6 +67,8 @@ bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
     QString message;
     if (code == forms::FieldValid && field->key == QLatin1String("txt(8)") && !partyUsable(message))
         code = forms::FieldOwnMessage;
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(37)") && !administratorUsable(message))
+        code = forms::FieldOwnMessage;
     if (code == forms::FieldValid && field->key == QLatin1String("txt(6)")) {
         const CellOutcome causal = CheckAllowedCausal(text(field->key), type_.CauAmmesse, type_.Descrizione);
         code = causal.code;
@@ -83,23 +88,11 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
         if (auto* lbl = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)"))))
             lbl->setText(partyCaption(text(QStringLiteral("pnl(6)"))));
     }
-    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid) {
-        QString name;
-        const QString code = text(QStringLiteral("txt(8)"));
-        if (!code.isEmpty()) {
-            db::Connection& c = context().connection;
-            db::Recordset r = c.query(
-                QStringLiteral("SELECT %1, Indirizzo, Cap, %2 FROM qry_Anagrafiche WHERE TipoControparte = ? "
-                               "AND Codice = ? AND Dest = 0")
-                    .arg(c.dialect().identifier(QStringLiteral("ragione sociale")),
-                         c.dialect().identifier(QStringLiteral("località"))),
-                {Value(text(QStringLiteral("pnl(6)"))), Value(code)});
-            if (!r.isEmpty())
-                name = r.text(QStringLiteral("ragione sociale")) + QStringLiteral(" - ") + r.text(QStringLiteral("Indirizzo")) +
-                       QLatin1Char(' ') + r.text(QStringLiteral("Cap")) + QLatin1Char(' ') + r.text(QStringLiteral("località"));
-        }
-        forms::SetControlText(control(QStringLiteral("pnl(2)")), name);
-    }
+    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid)
+        forms::SetControlText(control(QStringLiteral("pnl(2)")),
+                              PartyAddressLine(context(), text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")), 0));
+    if ((key == QLatin1String("txt(9)") || key == QLatin1String("txt(27)")) && errorCode == forms::FieldValid)
+        showRecipient();
     if (errorCode == forms::FieldValid && fillMode_ == forms::FillEditing) Exec(key, Value(row), col);
 }
 
@@ -112,16 +105,28 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
         } else if (key == QLatin1String("txt(4)")) {
             ShowData();
         } else if (key == QLatin1String("txt(6)")) {
-            // The causal names the kind of counterpart of a new document.
-            if (text(QStringLiteral("pnl(6)")).isEmpty()) {
-                forms::SetControlText(control(QStringLiteral("pnl(6)")), text(QStringLiteral("pnlTipoAnag")).toUpper());
-                decode(QStringLiteral("pnl(6)"));
-            }
+            applyCausal();
+        } else if (key == QLatin1String("txt(3)")) {
+            // Empty notes take the type's automatic notes valid on the document date.
+            QWidget* notes = control(QStringLiteral("txt(11)"));
+            const std::optional<QDate> date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today());
+            if (date && forms::DisplayText(forms::ControlValue(notes)).isEmpty())
+                forms::SetControlText(notes, RecuperoNoteAutomatiche(context(), TipoDoc, *date));
         } else if (key == QLatin1String("txt(8)")) {
             applyClient();
         } else if (key == QLatin1String("txt(15)")) {
             applyPayment();
         } else if (key == QLatin1String("txt(10)")) {
+            // Amounts in the currency's format and decimals; a currency without
+            // a format takes the company's.
+            const DocumentContext ctx = context();
+            currency_ = GetCurrencyFormat(ctx, text(QStringLiteral("txt(10)")));
+            if (currency_.format == CurrencyFormat{}.format) currency_ = GetCurrencyFormat(ctx, ctx.defaultCurrency);
+            if (engine_) {
+                engine_->settings().currency = text(QStringLiteral("txt(10)"));
+                engine_->settings().decimals = currency_.decimals;
+                recomputeFromGrid();
+            }
             // The exchange rate of the currency; a currency without a rate gives 0, which the rate's check refuses.
             Decimal8 rate;
             QWidget* field = control(QStringLiteral("txt(28)"));

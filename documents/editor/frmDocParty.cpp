@@ -11,6 +11,10 @@
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "editor/PartyDefaults.h"
+#include "editor/frmNoteDoc.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "grid/FlexGrid.h"
 #include "forms/ControlValue.h"
 #include "forms/FormControls.h"
 #include "lookups/DocumentNotes.h"
@@ -56,33 +60,60 @@ bool frmDoc::partyUsable(QString& message) {
     return false;
 }
 
+bool frmDoc::administratorUsable(QString& message) {
+    const QString code = text(QStringLiteral("txt(37)"));
+    if (code.isEmpty()) return true;
+    const QString question = PartyStateQuestion(context(), QStringLiteral("A"), code, QStringLiteral("amministratore"));
+    if (question.isEmpty() || askGoOn(question)) return true;
+    message = QStringLiteral("Codice anagrafico non utilizzabile");
+    return false;
+}
+
 void frmDoc::applyClient() {
     const QString type = text(QStringLiteral("pnl(6)")).toUpper();
     const QString code = text(QStringLiteral("txt(8)"));
-    if (type != QLatin1String("C") || code.isEmpty() ||
-        code.compare(partyLoaded_, Qt::CaseInsensitive) == 0)
-        return;
+    if (type != QLatin1String("C") || code.isEmpty()) return;
     const DocumentContext ctx = context();
     const std::optional<ClientDefaults> d = ReadClientDefaults(ctx, code);
     if (!d) return;
-    partyLoaded_ = code;
+    const bool newClient = code.compare(partyLoaded_, Qt::CaseInsensitive) != 0;
     auto put = [&](const char* key, const QString& value, bool decodeIt) {
         forms::SetControlText(control(QString::fromLatin1(key)), value);
         if (decodeIt && !value.isEmpty()) decode(QString::fromLatin1(key));
     };
     auto number = [](const Decimal8& v) { return v.isZero() ? QString() : v.toItalian(2, false); };
-    if (!d->currency.isEmpty()) put("txt(10)", d->currency, true);
-    put("txt(15)", d->payment, true);
-    put("txt(14)", d->priceList, true);
-    put("txt(12)", d->agent, true);
-    put("txt(34)", d->contract, true);
-    put("txt(29)", number(d->discount1), false);
-    put("txt(30)", number(d->discount2), false);
-    put("txt(35)", number(d->amountDiscount1), false);
-    put("txt(36)", number(d->amountDiscount2), false);
-    put("pnl(30)", d->vatCode, false);
-    put("pnl(31)", number(d->vatRate), false);
-    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit")))) box->setChecked(d->noWithholding);
+    if (newClient) {
+        // The document goes to the client itself, at its preferred destination.
+        put("txt(9)", code, false);
+        put("txt(27)", QString::number(PreferredDestination(ctx, code)), false);
+        showRecipient();
+        if (!d->currency.isEmpty()) put("txt(10)", d->currency, true);
+        put("txt(15)", d->payment, true);
+        put("txt(14)", d->priceList, true);
+        put("txt(12)", d->agent, true);
+        put("txt(13)", d->zone, true);
+        put("txt(34)", d->contract, true);
+        put("txt(29)", number(d->discount1), false);
+        put("txt(30)", number(d->discount2), false);
+        put("txt(35)", number(d->amountDiscount1), false);
+        put("txt(36)", number(d->amountDiscount2), false);
+        put("pnl(30)", d->vatCode, false);
+        put("pnl(31)", number(d->vatRate), false);
+        if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit")))) box->setChecked(d->noWithholding);
+    }
+    // Row discounts tick "applica sconti"; amount discounts show their columns.
+    const bool rowDiscount = !d->discount1.isZero() || !d->discount2.isZero();
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkSconti")))) {
+        box->setEnabled(rowDiscount);
+        box->setChecked(rowDiscount);
+    }
+    const bool amountDiscount = !d->amountDiscount1.isZero() || !d->amountDiscount2.isZero();
+    for (const char* k : {"scInc1", "scInc2"}) {
+        const int c = grid_->ColByName(QString::fromLatin1(k));
+        if (c >= 0) grid_->setColVisible(c, amountDiscount || Host().Session().DebugMode);
+    }
+    if (!newClient) return;
+    partyLoaded_ = code;
     // The client's notes for this type, once.
     const QString notes = RecuperoNoteCliente(ctx, type, code, TipoDoc);
     QWidget* field = control(QStringLiteral("txt(11)"));
@@ -90,6 +121,85 @@ void frmDoc::applyClient() {
     if (!notes.isEmpty() && !now.contains(notes, Qt::CaseInsensitive))
         forms::SetControlText(field, now.isEmpty() ? notes : now + QStringLiteral("\n") + notes);
     applyPayment();
+    const QString warning = MissingTaxIdsWarning(ctx, type, code);
+    if (!warning.isEmpty()) ShowMessage(warning, windowTitle(), PromptIcon::Information);
+    ShowNoteCliente(type, code);
+}
+
+void frmDoc::ShowNoteCliente(const QString& tipoAnag, const QString& code) {
+    QString notes;
+    if (tipoAnag.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) notes = ClientDocumentNotes(context(), code);
+    if (notes.isEmpty()) {
+        if (notes_) notes_->close();
+        return;
+    }
+    if (!notes_) notes_ = new frmNoteDoc(window());
+    notes_->setWindowTitle(QStringLiteral("Note cliente ") + code);
+    notes_->setNote(notes);
+    notes_->show();
+}
+
+void frmDoc::showRecipient() {
+    QWidget* number = control(QStringLiteral("txt(27)"));
+    if (text(QStringLiteral("txt(27)")).isEmpty()) forms::SetControlText(number, QStringLiteral("0"));
+    const QString recipient = text(QStringLiteral("txt(9)"));
+    const QString address = recipient.isEmpty() ? QString()
+                                                : PartyAddressLine(context(), text(QStringLiteral("pnl(6)")), recipient,
+                                                                   text(QStringLiteral("txt(27)")).toLongLong());
+    forms::SetControlText(control(QStringLiteral("pnl(3)")), address);
+}
+
+void frmDoc::applyCausal() {
+    const db::Recordset causal = context().connection.query(
+        QStringLiteral("SELECT TipoControparte, ValoreProp, Visualizza, CodLis FROM TabCauMagaz WHERE Codice = ?"),
+        {Value(text(QStringLiteral("txt(6)")))});
+    if (causal.isEmpty()) return;
+    const QString partyType = causal.text(QStringLiteral("TipoControparte")).trimmed().toUpper();
+    if (!partyType.isEmpty() && partyType != QLatin1String("X") && partyType != text(QStringLiteral("pnl(6)")).toUpper()) {
+        forms::SetControlText(control(QStringLiteral("pnl(6)")), partyType);
+        decode(QStringLiteral("pnl(6)"));
+    } else if (text(QStringLiteral("pnl(6)")).isEmpty()) {
+        // The causal names the kind of counterpart of a new document.
+        forms::SetControlText(control(QStringLiteral("pnl(6)")), text(QStringLiteral("pnlTipoAnag")).toUpper());
+        decode(QStringLiteral("pnl(6)"));
+    }
+    const int valoreProp = int(causal.integer(QStringLiteral("ValoreProp")));
+    const auto show = [&](const char* key, bool visible) {
+        const int c = grid_->ColByName(QString::fromLatin1(key));
+        if (c >= 0) grid_->setColVisible(c, visible);
+    };
+    // Prices from costs show the cost discounts and the net price.
+    for (const char* k : {"sc3", "scextra", "scval", "PrzNetto"}) show(k, valoreProp == 8);
+    if (valoreProp == 10) {
+        auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkIVAInc")));
+        if (box) {
+            box->setChecked(true);
+            box->setEnabled(false);
+        }
+    }
+    switch (causal.integer(QStringLiteral("Visualizza"))) {
+    case 0:
+        for (const char* k : {"Qta", "prezzo", "sc1", "sc2", "imponibile"}) show(k, true);
+        break;
+    case 1:
+        for (const char* k : {"prezzo", "sc1", "sc2", "imponibile"}) show(k, false);
+        break;
+    case 2:
+        show("Qta", false);
+        break;
+    default:
+        break;
+    }
+    const bool client = text(QStringLiteral("pnl(6)")).compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkSconti")))) {
+        box->setEnabled(client);
+        box->setChecked(client);
+    }
+    const QString list = causal.text(QStringLiteral("CodLis")).trimmed();
+    if (text(QStringLiteral("txt(14)")).isEmpty() && !list.isEmpty()) {
+        forms::SetControlText(control(QStringLiteral("txt(14)")), list);
+        decode(QStringLiteral("txt(14)"));
+    }
 }
 
 void frmDoc::applyPayment() {

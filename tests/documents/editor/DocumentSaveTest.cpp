@@ -597,10 +597,17 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         bool noWithholding;
         Cells expected;   // cells written, with their texts
         QStringList untouched;
+        const char* tipoMov = "V";
+        int valoreProp = 1;
+        const char* clientDiscount = "";  // with "applica sconti"
     };
+    db_.connection().execute(
+        QStringLiteral("UPDATE Articoli SET ScontoIncVen = ?, ContoCosto = 'COSTI01', CostoSC1 = ?, CostoStd = ?, "
+                       "DescAgg = 'mensile' WHERE CodArt = 'CONS'"),
+        {Value(*Decimal8::parse("3")), Value(*Decimal8::parse("5")), Value(*Decimal8::parse("70"))});
     const Case cases[] = {
         {"new fee", "CONS", true, {}, "", false,
-         {{"descrizione", "Consulenza"}, {"UM", "NR"}, {"codiva", "22"}, {"%iva", "22,00"}, {"prezzo", "80,00"},
+         {{"descrizione", "Consulenza mensile"}, {"UM", "NR"}, {"codiva", "22"}, {"%iva", "22,00"}, {"prezzo", "80,00"},
           {"codrit", "R20"}, {"aliqrit", "20,00"}, {"TipoZaru", "0"}}, {}},
         {"same fee retyped", "CONS", false, {{"descrizione", "Mia"}, {"UM", "NR"}, {"codiva", "22"}, {"prezzo", "95"},
                                              {"codrit", "R20"}}, "", false,
@@ -608,6 +615,11 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         {"party's own VAT code", "CONS", true, {}, "E15", false, {{"codiva", "E15"}, {"%iva", ""}}, {}},
         {"exempt article keeps its code", "SPESE", true, {}, "22", false, {{"codiva", "E15"}, {"TipoZaru", "1"}}, {}},
         {"party without withholding", "CONS", true, {}, "", true, {{"codrit", ""}, {"aliqrit", ""}}, {}},
+        {"sales discount of the causal", "CONS", true, {}, "", false,
+         {{"sc1", "3,00"}}, {}},
+        {"purchase priced from costs", "CONS", true, {}, "", false,
+         {{"contropartita", "COSTI01"}, {"sc1", "5,00"}, {"PrzNetto", "70,00"}}, {}, "A", 8},
+        {"client's row discount", "CONS", true, {}, "", false, {{"sc1", "10,00"}}, {}, "V", 0, "10,00"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -620,6 +632,10 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         r.partyVatCode = QString::fromLatin1(k.partyVat);
         r.partyNoWithholding = k.noWithholding;
         r.date = QDate(2026, 3, 10);
+        r.tipoMov = QString::fromLatin1(k.tipoMov);
+        r.valoreProp = k.valoreProp;
+        r.applyDiscounts = *k.clientDiscount != 0;
+        r.discount1 = QString::fromLatin1(k.clientDiscount);
         Cells written;
         for (const auto& [key, text] : ArticleRowDefaults(db_.context(), r)) written[key] = text;
         for (const auto& [key, text] : k.expected) {
@@ -629,6 +645,16 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         for (const QString& key : k.untouched) EXPECT_FALSE(written.count(key)) << key.toStdString();
     }
     EXPECT_TRUE(ArticleRowDefaults(db_.context(), ArticleRowRequest{QStringLiteral("NESSUNO")}).empty());
+    // The supplier's code where the grid shows it, and the VAT-inclusive flag of the row.
+    db_.connection().execute(QStringLiteral("UPDATE Articoli SET ArticoloFornitore = 'FORN-1' WHERE CodArt = 'CONS'"));
+    ArticleRowRequest r{QStringLiteral("CONS")};
+    r.supplierCodes = true;
+    r.vatInclusive = true;
+    r.date = QDate(2026, 3, 10);
+    Cells written;
+    for (const auto& [key, text] : ArticleRowDefaults(db_.context(), r)) written[key] = text;
+    EXPECT_EQ(written[QStringLiteral("codartfor")], QStringLiteral("FORN-1"));
+    EXPECT_EQ(written[QStringLiteral("flgIVAIncl")], QStringLiteral("1"));
 }
 
 // The client's defaults, the party state question and the bank by payment type.

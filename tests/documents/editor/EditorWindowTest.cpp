@@ -29,10 +29,12 @@
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FieldError.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "grid/FlexGrid.h"
 #include "seeds/ShippedDocumentTypes.h"
+#include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::documents {
@@ -336,6 +338,261 @@ TEST_P(EditorWindow, ClosingAsksOnlyAfterTyping) {
     EXPECT_EQ(prompter_.asked()[0].text, QStringLiteral("Il documento risulta modificato. Uscire senza salvare le modifiche?"));
     prompter_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(again.close());
+}
+
+TEST_P(EditorWindow, GridMenuInsertsDeletesAndOpensTheCatalogueButNotOnFrozenAmounts) {
+    header(11, 5);
+    row(11, 1, "CONS", "1", "100", "100");
+    row(11, 2, "DICH", "2", "50", "100");
+    exec("INSERT INTO Articoli (CodArt, Descrizione) VALUES ('CONS', 'Consulenza')");
+    exec("INSERT INTO Articoli (CodArt, Descrizione) VALUES ('DICH', 'Dichiarazione')");
+    frmDoc& w = open("FATT", 5);
+    FlexGrid* g = w.grid();
+    g->innerGrid()->setFocus();
+    QApplication::processEvents();
+    test::ScriptedPopups popups;
+    g->setRow(1);
+    popups.choose(QStringLiteral("rowins"));
+    w.GridPopupMenu();
+    EXPECT_EQ(cell(w, 1, "articolo"), QString());
+    EXPECT_EQ(cell(w, 2, "articolo"), QStringLiteral("CONS"));
+    EXPECT_EQ(cell(w, 3, "articolo"), QStringLiteral("DICH"));
+    const auto entry = [&](const char* name) {
+        for (const test::ShownPopupEntry& e : popups.shown().back())
+            if (e.name == QLatin1String(name)) return e;
+        ADD_FAILURE() << name;
+        return test::ShownPopupEntry{};
+    };
+    EXPECT_TRUE(entry("rowdel").enabled);
+    EXPECT_TRUE(entry("pop\\paste").enabled);
+    popups.choose(QStringLiteral("rowdel"));
+    w.GridPopupMenu();
+    EXPECT_EQ(cell(w, 1, "articolo"), QStringLiteral("CONS"));
+    EXPECT_EQ(cell(w, 2, "articolo"), QStringLiteral("DICH"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("200,00"));
+    g->setRow(2);
+    popups.choose(QStringLiteral("anagservizi"));
+    w.GridPopupMenu();
+    EXPECT_EQ(host_.ran.last(), QStringLiteral("zaru\\anagservizi\\DICH"));
+    // F11 on the price takes the VAT out of it: 100 / 1,22.
+    g->MoveTo(1, g->ColByName(QStringLiteral("prezzo")));
+    int f11 = 122;
+    emit g->KeyDown(f11, 0);
+    EXPECT_EQ(cell(w, 1, "prezzo"), QStringLiteral("81,97"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+    w.close();
+    delete window_;
+    window_ = nullptr;
+
+    // Frozen amounts: insert and the catalogue stay, delete and the clipboard go.
+    host_.instalments = 1;
+    frmDoc& frozen = open("FATT", 5);
+    ASSERT_TRUE(frozen.amountsFrozen());
+    frozen.grid()->setRow(1);
+    popups.dismiss();
+    frozen.GridPopupMenu();
+    EXPECT_FALSE(entry("rowdel").enabled);
+    EXPECT_FALSE(entry("pop\\cut").enabled);
+    EXPECT_FALSE(entry("pop\\copy").enabled);
+    EXPECT_FALSE(entry("pop\\paste").enabled);
+    EXPECT_TRUE(entry("rowins").enabled);
+    EXPECT_TRUE(entry("anagservizi").enabled);
+    int f5 = 116;
+    emit frozen.grid()->KeyDown(f5, 0);
+    EXPECT_EQ(f5, 0) << "F5 is the editor's";
+    EXPECT_EQ(cell(frozen, 1, "prezzo"), QStringLiteral("100,00")) << "frozen amounts are not recomputed";
+}
+
+TEST_P(EditorWindow, AcceptedClientBringsRecipientNotesWarningAndRowDefaults) {
+    exec("UPDATE TbClient SET NoteDoc = 'Pagamento sempre anticipato', cmclcoagent = 'AG1', CodZona = 'Z1', "
+         "cmclscont1 = ? WHERE cmclcodcli = 'C001'",
+         {Value(dec("10"))});
+    exec("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclpiva, cmclcfiscale) "
+         "VALUES ('C002', 'Bianchi Srl', '01234567890', '01234567890')");
+    exec("INSERT INTO Destinazioni (TipoAnag, CodAnag, CodDest, RagSoc, Indirizzo, CAP, Loc, TipoDest) "
+         "VALUES ('C', 'C001', 2, 'Sede operativa', 'Via Milano 5', '20100', 'Milano', 'P')");
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente, pctprovv) VALUES ('AG1', 'Agente', ?, ?)",
+         {Value(true), Value(dec("0"))});
+    const QString zonePct = db_.connection().dialect().identifier(QStringLiteral("% Provvigione 1"));
+    db_.connection().execute(
+        QStringLiteral("INSERT INTO TabZone (Codice_Zona, Descrizione_Zona, %1) VALUES ('Z1', 'Nord', ?)").arg(zonePct),
+        {Value(dec("3"))});
+    exec("INSERT INTO Articoli (CodArt, Descrizione, DescAgg, PercProv, CodUMVen) "
+         "VALUES ('CONS', 'Consulenza', 'mensile', ?, 'NR')",
+         {Value(dec("7"))});
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto accept = [&](const char* key, const char* value) {
+        QWidget* field = w.control(QString::fromLatin1(key));
+        forms::SetControlText(field, QString::fromLatin1(value));
+        return w.Validate(forms::ValidateField, field);
+    };
+    forms::SetControlText(w.control(QStringLiteral("pnl(6)")), QStringLiteral("C"));
+    prompter_.answer(PromptAnswer::Ok);  // the missing VAT number and tax code
+    ASSERT_TRUE(accept("txt(8)", "C001"));
+    ASSERT_EQ(prompter_.asked().size(), 1u);
+    EXPECT_EQ(prompter_.asked()[0].text, QStringLiteral("Attenzione: verificare l'anagrafica per il codice C001\n"
+                                                        " - Partita I.V.A. mancante!\n - Codice Fiscale mancante!"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(9)")), QStringLiteral("C001"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(27)")), QStringLiteral("2"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Sede operativa - Via Milano 5 20100 Milano"));
+    ASSERT_NE(w.notesWindow(), nullptr);
+    EXPECT_EQ(w.notesWindow()->windowTitle(), QStringLiteral("Note cliente C001"));
+    EXPECT_EQ(w.notesWindow()->note(), QStringLiteral("Pagamento sempre anticipato"));
+    EXPECT_TRUE(w.notesWindow()->isVisible());
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
+    // An empty destination number is the main address.
+    ASSERT_TRUE(accept("txt(27)", ""));
+    EXPECT_EQ(w.text(QStringLiteral("txt(27)")), QStringLiteral("0"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Studio Rossi - Via Roma 1 00100 Roma"));
+
+    // An article: its description with the addition, the zone's commission
+    // (the agent has none), the client's row discount, the delivery date typed before.
+    const int article = g->ColByName(QStringLiteral("articolo"));
+    g->SetValue(1, article, QStringLiteral("CONS"));
+    g->MoveTo(1, g->ColByName(QStringLiteral("descrizione")));
+    EXPECT_EQ(cell(w, 1, "descrizione"), QStringLiteral("Consulenza mensile"));
+    EXPECT_EQ(cell(w, 1, "pctprovv"), QStringLiteral("3,00"));
+    EXPECT_EQ(cell(w, 1, "sc1"), QStringLiteral("10,00"));
+    db_.connection().execute(QStringLiteral("UPDATE TabZone SET %1 = ?").arg(zonePct), {Value(dec("0"))});
+    g->MoveTo(2, article);
+    g->SetValue(2, article, QStringLiteral("CONS"));
+    g->MoveTo(2, g->ColByName(QStringLiteral("descrizione")));
+    EXPECT_EQ(cell(w, 2, "pctprovv"), QStringLiteral("7,00")) << "the article's own, without agent or zone";
+
+    // A client without notes closes the window; a complete one is not warned.
+    prompter_.answer(PromptAnswer::Yes);  // the rows typed for another client stay
+    accept("txt(8)", "C002");
+    EXPECT_TRUE(w.notesWindow() == nullptr || !w.notesWindow()->isVisible());
+    for (const PromptRequest& p : prompter_.asked()) EXPECT_FALSE(p.text.contains(QStringLiteral("C002")));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
+TEST_P(EditorWindow, ACausalSetsColumnsPricesWithVatAndItsPriceList) {
+    exec("INSERT INTO TabCauMagaz (Codice, Descrizione, ValoreProp, Visualizza, TipoControparte, TipoMov, CodLis) "
+         "VALUES ('CIV', 'Vendita IVA inclusa', 10, 1, 'C', 'V', NULL)");
+    exec("INSERT INTO TabCauMagaz (Codice, Descrizione, ValoreProp, Visualizza, TipoControparte, TipoMov) "
+         "VALUES ('CCO', 'Da costi', 8, 2, 'F', 'A')");
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto visible = [&](const char* key) { return g->colVisible(g->ColByName(QString::fromLatin1(key))); };
+    forms::SetControlText(w.control(QStringLiteral("txt(6)")), QStringLiteral("CIV"));
+    w.Exec(QStringLiteral("txt(6)"));
+    auto* vatIncluded = qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkIVAInc")));
+    EXPECT_TRUE(vatIncluded->isChecked());
+    EXPECT_FALSE(vatIncluded->isEnabled());
+    EXPECT_EQ(w.text(QStringLiteral("pnl(6)")), QStringLiteral("C"));
+    EXPECT_FALSE(visible("prezzo"));
+    EXPECT_TRUE(visible("Qta"));
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
+    forms::SetControlText(w.control(QStringLiteral("txt(6)")), QStringLiteral("CCO"));
+    w.Exec(QStringLiteral("txt(6)"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(6)")), QStringLiteral("F"));
+    EXPECT_FALSE(visible("Qta"));
+    EXPECT_TRUE(visible("sc3"));
+    EXPECT_TRUE(visible("PrzNetto"));
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
+}
+
+TEST_P(EditorWindow, PackagesGiveTheQuantityAndTheRowAmountFollowsEachCell) {
+    exec("UPDATE TipiDoc SET FlgImballi = ? WHERE Codice = 'FATT'", {Value(true)});
+    exec("INSERT INTO Tabelle (Cat, Cod) VALUES ('IM', 'SCAT')");
+    exec("INSERT INTO Articoli (CodArt, Descrizione, CodUMVen, CodImbVen, qtaimbven) "
+         "VALUES ('CONS', 'Consulenza', 'NR', 'SCAT', ?)",
+         {Value(dec("12"))});
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto col = [&](const char* key) { return g->ColByName(QString::fromLatin1(key)); };
+    g->MoveTo(1, col("articolo"));
+    g->SetValue(1, col("articolo"), QStringLiteral("CONS"));
+    g->MoveTo(1, col("qtaImb"));
+    EXPECT_EQ(cell(w, 1, "umImb"), QStringLiteral("SCAT")) << "the article's packaging unit";
+    g->SetValue(1, col("qtaImb"), QStringLiteral("2"));
+    g->MoveTo(1, col("prezzo"));
+    EXPECT_EQ(cell(w, 1, "Qta"), QStringLiteral("24,00")) << "2 packages of 12";
+    g->SetValue(1, col("prezzo"), QStringLiteral("10"));
+    g->MoveTo(1, col("sc1"));
+    EXPECT_EQ(cell(w, 1, "imponibile"), QStringLiteral("240,00"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("240,00"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
+TEST_P(EditorWindow, AgentAndAdministratorFields) {
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente, pctprovv) VALUES ('AG1', 'Agente', ?, ?)",
+         {Value(true), Value(dec("5"))});
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente) VALUES ('F01', 'Fornitore', ?)",
+         {Value(false)});
+    exec("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, Stato) VALUES ('A', 'AM1', 0, 'Amministratore', -1)");
+    frmDoc& w = open();
+    w.grid()->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto accept = [&](const char* key, const char* value) {
+        QWidget* field = w.control(QString::fromLatin1(key));
+        forms::SetControlText(field, QString::fromLatin1(value));
+        return w.Validate(forms::ValidateField, field);
+    };
+    ASSERT_TRUE(accept("txt(12)", "AG1"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(13)")), QStringLiteral("Agente"));
+    EXPECT_FALSE(w.text(QStringLiteral("pnl(27)")).isEmpty()) << "the agent's commission";
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(accept("txt(12)", "F01")) << "a supplier that is no agent";
+    // A blocked administrator: asked, No refuses the code.
+    prompter_.answer(PromptAnswer::No).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(accept("txt(37)", "AM1"));
+    ASSERT_GE(prompter_.asked().size(), 2u);
+    EXPECT_TRUE(prompter_.asked()[prompter_.asked().size() - 2].text.startsWith(
+        QStringLiteral("Attenzione: il codice amministratore risulta ")));
+    EXPECT_EQ(prompter_.asked().back().text, QStringLiteral("Codice anagrafico non utilizzabile"));
+    prompter_.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(accept("txt(37)", "AM1"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(5)")), QStringLiteral("Amministratore"));
+}
+
+TEST_P(EditorWindow, TheDocumentDateBringsTheAutomaticNotesIntoEmptyNotesOnly) {
+    exec("INSERT INTO Tabelle (Cat, Cod, memo1, memo2, flg1, dt1, dt2) VALUES ('DA', '01', 'Auguri di buone feste', "
+         "'FATT;', ?, ?, ?)",
+         {Value(true), Value(QDate(2026, 12, 1)), Value(QDate(2026, 12, 31))});
+    frmDoc& w = open();
+    w.grid()->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    QWidget* date = w.control(QStringLiteral("txt(3)"));
+    QWidget* notes = w.control(QStringLiteral("txt(11)"));
+    forms::SetControlText(notes, QString());
+    forms::SetControlText(date, QStringLiteral("15/12/2026"));
+    ASSERT_TRUE(w.Validate(forms::ValidateField, date));
+    EXPECT_TRUE(w.text(QStringLiteral("txt(11)")).startsWith(QStringLiteral("Auguri di buone feste")));
+    forms::SetControlText(notes, QStringLiteral("Note mie"));
+    ASSERT_TRUE(w.Validate(forms::ValidateField, date));
+    EXPECT_EQ(w.text(QStringLiteral("txt(11)")), QStringLiteral("Note mie"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
+TEST_P(EditorWindow, AnAcceptedCurrencyGivesTheAmountsItsDecimals) {
+    exec("INSERT INTO TabValut (Codice_Valuta, Descrizione, Decimali, Cambio, Formato) VALUES ('JPY', 'Yen', 0, ?, "
+         "'#,##0')",
+         {Value(dec("150"))});
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    QWidget* currency = w.control(QStringLiteral("txt(10)"));
+    forms::SetControlText(currency, QStringLiteral("JPY"));
+    ASSERT_TRUE(w.Validate(forms::ValidateField, currency));
+    const auto col = [&](const char* key) { return g->ColByName(QString::fromLatin1(key)); };
+    g->MoveTo(1, col("Qta"));
+    g->SetValue(1, col("Qta"), QStringLiteral("1"));
+    g->MoveTo(1, col("prezzo"));
+    g->SetValue(1, col("prezzo"), QStringLiteral("100,4"));
+    g->MoveTo(1, col("sc1"));
+    EXPECT_EQ(cell(w, 1, "imponibile"), QStringLiteral("100"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("100"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
 TEST_P(EditorWindow, KeysTabsNotesAndRowHeight) {

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -23,8 +27,10 @@
 #include "db/LookupConnection.h"
 #include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
+#include "editor/frmScegliServizi.h"
 #include "fatturapa/frmDocFTEL.h"
 #include <QLabel>
+#include <QListWidget>
 #include "support/ScriptedPopups.h"
 #include "windows/frmPrint.h"
 #include "actions/DocActions.h"
@@ -44,7 +50,12 @@
 #include "seeds/FeeSeeds.h"
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
+#include "support/LocalServer.h"
 #include "support/PdfText.h"
+#include "mail/MailComposer.h"
+#include "mail/MailErrors.h"
+#include "mail/Mailer.h"
+#include "secrets/FileSecretStore.h"
 #include "support/ScriptedPrompter.h"
 #include "types/DocumentType.h"
 
@@ -74,6 +85,17 @@ public:
         settings[key + "|" + item] = value;
     }
     QString UserMailAddress() override { return QStringLiteral("mario@studiobianchi.it"); }
+    QStringList dueDatesDeleted;            // "esercizio/numero" of each DeleteScadenze
+    bool DeleteScadenze(const DocumentContext&, int esercizio, long long numero) override {
+        dueDatesDeleted << QStringLiteral("%1/%2").arg(esercizio).arg(numero);
+        return true;
+    }
+    std::vector<long long> chosenServices;  // what the services picker answers
+    QStringList pickerAsked;
+    std::vector<long long> ScegliServiziDaFatturare(const QString& type, const QString& code) override {
+        pickerAsked << type + QLatin1Char('/') + code;
+        return chosenServices;
+    }
     QList<std::pair<int, long long>> exported;  // the documents exported as e-invoices
     QString exportWarnings;
     bool Doc2XML(int esercizio, long long numero, QString* warnings) override {
@@ -683,6 +705,218 @@ TEST_P(DocPrintTest, DetailFileFromTheEditor) {
     EXPECT_EQ(g.TextMatrix(2, desc), QStringLiteral("Prima\r\nriga"));
     EXPECT_EQ(g.TextMatrix(1, article), QStringLiteral("CONS"));
     EXPECT_TRUE(prompter_.asked().back().text.contains(QStringLiteral("colonna Qta")));
+}
+
+// The document e-mailed from the editor through a plain SMTP server on
+// loopback, the compose window answered by a script.
+TEST_P(DocPrintTest, EmailFromTheEditorSendsThePdfAndLogsOnlyASend) {
+    QTemporaryDir spool, secretsDir;
+    test::LocalServer smtp(QStringLiteral("smtp_server.py"),
+                           {QStringLiteral("--spool"), spool.path(), QStringLiteral("--tls"), QStringLiteral("none")});
+    ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
+    MailSettings settings;
+    settings.timeoutSeconds = 20;
+    settings.accounts.push_back({QStringLiteral("mario@studiobianchi.it"), QStringLiteral("Studio Bianchi"),
+                                 QStringLiteral("127.0.0.1"), smtp.port(), MailTlsMode::None, QString()});
+    FileSecretStore secrets(secretsDir.path());
+    Mailer mailer(settings, secrets);
+    bool sendIt = true;
+    MailDraft offered;
+    QStringList attached;
+    mailer.setComposeHandler([&](MailComposer& composer) {
+        offered = composer.draft();
+        attached = composer.attachmentNames();
+        if (!sendIt) return composer.close();
+        QEventLoop wait;
+        QObject::connect(&composer, &MailComposer::done, &wait, &QEventLoop::quit);
+        composer.send();
+        wait.exec();
+    });
+    auto mailing = reports::CreateReportObject(db_.connection(), db_.settings().path, &mailer, nullptr);
+    host_.report = mailing.get();
+    const auto received = [&](int n) {
+        QFile f(spool.filePath(QStringLiteral("%1.json").arg(n)));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    };
+
+    exec("UPDATE TipiDocExt SET Str255 = '{tipodocumento} n. {NUMERODOC} del {DataDoc}', "
+         "memo1 = 'Gentile cliente, {TIPODOCUMENTO} {numerodoc}.' WHERE Codice = 'NOTA' AND Tipo = 'DOC'");
+    exec("UPDATE TbClient SET cmclemail = 'amministrazione@rossi.it'");
+    struct Case {
+        long long numero;
+        const char* type;
+        long long numDoc;
+        const char* serie;
+        const char* subject;
+        const char* body;
+        const char* file;
+    };
+    const Case cases[] = {
+        {1, "NOTA", 12, "", "Notula n. 12 del 30/04/2026", "Gentile cliente, Notula 12.", "Notula 2026-0012.pdf"},
+        {3, "FATT", 12, "A", "Fattura N. 12/A del 30/04/2026", "In allegato copia del documento in oggetto.",
+         "Fattura 2026-A0012.pdf"},
+    };
+    int sent = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        document(k.numero, k.type, k.numDoc, k.serie);
+        exec("UPDATE MovMagTestata SET Stato = 5");  // read-only: e-mailed without a save
+        frmDoc& w = openEditor(k.type, k.numDoc, k.serie);
+        w.ExecAzione(QStringLiteral("doc\\mailto"));
+        delete editor_;
+        editor_ = nullptr;
+        EXPECT_EQ(offered.recipients, QStringLiteral("amministrazione@rossi.it"));
+        EXPECT_EQ(attached, QStringList{QString::fromUtf8(k.file)});
+        const QJsonObject m = received(++sent);
+        EXPECT_EQ(m.value("subject").toString(), QString::fromUtf8(k.subject));
+        EXPECT_EQ(m.value("rcpt_tos").toArray(), QJsonArray({"amministrazione@rossi.it"}));
+        const QJsonArray parts = m.value("parts").toArray();
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_TRUE(QString::fromUtf8(QByteArray::fromBase64(parts[0].toObject().value("data").toString().toLatin1()))
+                        .contains(QString::fromUtf8(k.body)));
+        EXPECT_EQ(parts[1].toObject().value("filename").toString(), QString::fromUtf8(k.file));
+        EXPECT_TRUE(QByteArray::fromBase64(parts[1].toObject().value("data").toString().toLatin1()).startsWith("%PDF"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Doc_MailLOG l JOIN MovMagTestata h ON h.ID = l.IDRec "
+                                       "WHERE l.Tipo = 'MAIL' AND h.Numero = ? AND l.InviatoA = 'amministrazione@rossi.it'"),
+                        {Value(k.numero)}),
+                  1);
+    }
+    EXPECT_TRUE(prompter_.asked().empty());
+
+    // Closed without sending: not a send, yet the after-print hook comes; a
+    // client without address gets the placeholder recipient.
+    exec("DELETE FROM Doc_MailLOG");
+    exec("UPDATE TbClient SET cmclemail = NULL");
+    sendIt = false;
+    host_.events.clear();
+    frmDoc& w = openEditor("NOTA", 12);
+    EXPECT_EQ(w.SendMail(), ErrMailCancelled);
+    EXPECT_EQ(offered.recipients, QStringLiteral("[immettere l'indirizzo del destinatario]"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Doc_MailLOG")), 0);
+    ASSERT_FALSE(host_.events.isEmpty());
+    EXPECT_EQ(host_.events.last().value(0).toString(), QStringLiteral("DOCAFTERPRINT"));
+    EXPECT_EQ(received(sent + 1), QJsonObject());
+    host_.report = report_.get();
+}
+
+// The client's services imported as rows at the current row, the
+// contribution row moved after the last filled row and computed anew.
+TEST_P(DocPrintTest, ServicesImportPlacesTheContributionRowAfterThem) {
+    document(1, "NOTA", 12, "", false);
+    exec("DELETE FROM MovimentiMagazzino WHERE Stato = 99");
+    exec("UPDATE Ditta SET dftZaruRitOn = ?", {Value(schema::kDemoWithholdingFull)});
+    exec("INSERT INTO TbClient (cmclcodcli, cmclragsoc) VALUES ('C002', 'Altro cliente')");
+    struct Service {
+        const char* party;
+        const char* article;
+        const char* text;
+        const char* qta;
+        const char* price;
+        int state;
+        bool suspended;
+    };
+    const Service services[] = {
+        {"C001", "CONS", "Consulenza di aprile", "2", "100", 0, false},
+        {"C001", "", "Pratica catastale", "1", "250", 0, false},
+        {"C001", "CONS", "Già fatturato", "1", "70", 10, false},
+        {"C001", "CONS", "Sospeso", "1", "60", 0, true},
+        {"C002", "CONS", "Di un altro cliente", "1", "50", 0, false},
+    };
+    std::vector<long long> ids;
+    for (const Service& s : services) {
+        exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, Sospeso, "
+             "TipoZaru) VALUES ('C', ?, ?, ?, ?, 'NR', ?, ?, '22', ?, ?, ?, 0)",
+             {Value(s.party), Value(QDate(2026, 4, 15)), Value(s.article), Value(QString::fromUtf8(s.text)),
+              Value(dec(s.qta)), Value(dec(s.price)), Value(dec("22")), Value(s.state), Value(s.suspended)});
+        ids.push_back(count(QStringLiteral("SELECT MAX(ID) FROM Servizi")));
+    }
+    // The chooser's answer is checked again: only the first two can be billed here.
+    host_.chosenServices = {ids[2], ids[0], ids[3], ids[4], ids[1]};
+    frmDoc& w = openEditor("NOTA", 12);
+    FlexGrid& g = *w.grid();
+    const auto cell = [&](int r, const char* key) { return g.TextMatrix(r, g.ColByName(QString::fromLatin1(key))); };
+    ASSERT_EQ(cell(2, "articolo"), QStringLiteral("CPA"));
+    g.innerGrid()->setFocus();  // the user works in the grid
+    QApplication::processEvents();
+    g.setRow(3);
+    ASSERT_EQ(g.Row(), 3);
+    w.ExecAzione(QStringLiteral("doc\\impservizi"));
+    EXPECT_EQ(host_.pickerAsked, QStringList{QStringLiteral("C/C001")});
+    const char* articles[] = {"CONS", "SPESE", "CONS", "", "CPA", ""};
+    for (int r = 1; r <= 6; ++r) EXPECT_EQ(cell(r, "articolo"), QString::fromLatin1(articles[r - 1])) << r;
+    EXPECT_EQ(cell(3, "descrizione"), QStringLiteral("Consulenza di aprile"));
+    EXPECT_EQ(cell(3, "imponibile"), QStringLiteral("200,00"));
+    EXPECT_EQ(w.serviceLink(3), ids[0]);
+    EXPECT_EQ(cell(4, "descrizione"), QStringLiteral("Pratica catastale"));
+    EXPECT_EQ(cell(4, "codrit"), QString::fromLatin1(schema::kDemoWithholdingFull)) << "the company's fee withholding";
+    EXPECT_EQ(cell(4, "aliqrit"), QStringLiteral("20,0"));
+    EXPECT_EQ(w.serviceLink(4), ids[1]);
+    EXPECT_EQ(w.serviceLink(5), 0);
+    // 4 % of the fees above it: 1.000 + 200 + 250.
+    EXPECT_EQ(cell(5, "Qta"), QStringLiteral("1,00"));
+    EXPECT_EQ(cell(5, "imponibile"), QStringLiteral("58,00"));
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("1.538,00"));
+    EXPECT_EQ(g.Row(), 3) << "the cursor on the first imported row";
+    EXPECT_TRUE(w.isModified());
+
+    // F5 computes the contribution of its row again.
+    g.setTextMatrix(5, g.ColByName(QStringLiteral("prezzo")), QStringLiteral("0"));
+    g.setRow(5);
+    int f5 = 116;
+    emit g.KeyDown(f5, 0);
+    EXPECT_EQ(cell(5, "imponibile"), QStringLiteral("58,00"));
+
+    // Without a contribution article: told, no contribution row.
+    exec("UPDATE Articoli SET TipoZaru = 0 WHERE CodArt = 'CPA'");
+    host_.chosenServices = {ids[0]};
+    g.setRow(6);
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\impservizi"));
+    ASSERT_FALSE(prompter_.asked().empty());
+    EXPECT_TRUE(prompter_.asked().back().text.contains(QStringLiteral("non è stato trovato nell'anagrafica servizi")));
+    EXPECT_EQ(cell(6, "descrizione"), QStringLiteral("Consulenza di aprile"));
+    EXPECT_EQ(cell(7, "articolo"), QString());
+}
+
+TEST_P(DocPrintTest, ServicesImportNeedsAClientAndTheChooserListsOnlyOpenServices) {
+    exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso) VALUES "
+         "('C', 'C001', ?, 'CONS', 'Aperto', 1, 80, 0, ?)", {Value(QDate(2026, 4, 1)), Value(false)});
+    exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso) VALUES "
+         "('C', 'C001', ?, 'CONS', 'Sospeso', 1, 80, 0, ?)", {Value(QDate(2026, 4, 2)), Value(true)});
+    frmDoc& w = openEditor("NOTA");
+    prompter_.answer(PromptAnswer::Ok);
+    w.ExecAzione(QStringLiteral("doc\\impservizi"));
+    ASSERT_EQ(prompter_.asked().size(), 1u);
+    EXPECT_EQ(prompter_.asked()[0].text,
+              QStringLiteral("E' necessario selezionare un cliente per poter importare i servizi prestati!"));
+    EXPECT_TRUE(host_.pickerAsked.isEmpty());
+
+    int shown = -1;
+    ScopedModalRunner runner([&](QDialog& dialog) {
+        auto& chooser = dynamic_cast<frmScegliServizi&>(dialog);
+        shown = chooser.list()->count();
+        chooser.list()->item(0)->setCheckState(Qt::Checked);
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+    const std::vector<long long> chosen = ScegliServiziAperti(db_.connection(), QStringLiteral("C"), QStringLiteral("C001"));
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(db_.connection().query(QStringLiteral("SELECT Des FROM Servizi WHERE ID = ?"), {Value(chosen[0])}).text(
+                  QStringLiteral("Des")),
+              QStringLiteral("Aperto"));
+}
+
+TEST_P(DocPrintTest, DeletingTheDueDatesFromTheActionMenuShowsTheDocumentAgain) {
+    document(1, "FATT", 12, "");
+    frmDoc& w = openEditor("FATT", 12);
+    ASSERT_EQ(w.text(QStringLiteral("txt(1)")), QStringLiteral("1"));
+    test::ScriptedPopups popups;
+    popups.choose(QStringLiteral("vendite\\docdeletescad"));
+    w.ExecAzione(QString());
+    EXPECT_EQ(host_.dueDatesDeleted, QStringList{QStringLiteral("2/1")});
+    EXPECT_EQ(w.text(QStringLiteral("txt(1)")), QStringLiteral("1")) << "the document shown again";
+    EXPECT_FALSE(w.isNewDocument());
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintTest);

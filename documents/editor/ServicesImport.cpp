@@ -1,0 +1,74 @@
+#include "editor/ServicesImport.h"
+
+#include "core/Value.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "text/ValueFormat.h"
+
+namespace velmarp::documents {
+
+namespace {
+
+const QString kQtyFormat = QStringLiteral("0.00;-0.00;#");
+
+const QString kSelect = QStringLiteral(
+    "SELECT s.ID, s.Data, s.CodArt, s.Des, s.UM, s.Qta, s.Prz, s.CodIVA, s.Aliquota, s.TipoZaru, a.CodIVAVen "
+    "FROM Servizi s LEFT JOIN Articoli a ON a.CodArt = s.CodArt "
+    "WHERE s.Tipo = ? AND s.Codice = ? AND s.Stato < 10 AND (s.Sospeso IS NULL OR s.Sospeso = ?)");
+
+BillableService read(const db::Recordset& r) {
+    BillableService s;
+    s.id = r.integer(QStringLiteral("ID"));
+    s.data = r.dateTime(QStringLiteral("Data")).date();
+    s.codArt = r.text(QStringLiteral("CodArt")).trimmed();
+    s.des = r.text(QStringLiteral("Des"));
+    s.um = r.text(QStringLiteral("UM"));
+    s.codIva = r.text(QStringLiteral("CodIVA")).trimmed();
+    if (s.codIva.isEmpty()) s.codIva = r.text(QStringLiteral("CodIVAVen")).trimmed();
+    s.qta = r.decimal(QStringLiteral("Qta"));
+    s.prezzo = r.decimal(QStringLiteral("Prz"));
+    s.aliquota = r.decimal(QStringLiteral("Aliquota"));
+    s.tipoZaru = int(r.integer(QStringLiteral("TipoZaru")));
+    return s;
+}
+
+}  // namespace
+
+std::vector<BillableService> OpenServicesOf(db::Connection& c, const QString& partyType, const QString& partyCode) {
+    std::vector<BillableService> out;
+    db::Recordset r = c.query(kSelect + QStringLiteral(" ORDER BY s.Data, s.ID"),
+                              {Value(partyType.toUpper()), Value(partyCode), Value(false)});
+    for (r.moveFirst(); !r.eof(); r.moveNext()) out.push_back(read(r));
+    return out;
+}
+
+std::vector<BillableService> ChosenServices(db::Connection& c, const QString& partyType, const QString& partyCode,
+                                            const std::vector<long long>& ids) {
+    std::vector<BillableService> out;
+    for (long long id : ids) {
+        db::Recordset r = c.query(kSelect + QStringLiteral(" AND s.ID = ?"),
+                                  {Value(partyType.toUpper()), Value(partyCode), Value(false), Value(id)});
+        if (!r.isEmpty()) out.push_back(read(r));
+    }
+    return out;
+}
+
+QString ContributionArticle(db::Connection& c) {
+    db::Recordset r = c.query(QStringLiteral("SELECT CodArt FROM Articoli WHERE TipoZaru = 2 ORDER BY CodArt"));
+    return r.isEmpty() ? QString() : r.text(QStringLiteral("CodArt")).trimmed();
+}
+
+std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const QString& priceFormat) {
+    return {{QStringLiteral("articolo"), s.codArt},
+            {QStringLiteral("descrizione"), s.des},
+            {QStringLiteral("UM"), s.um},
+            {QStringLiteral("Qta"), FormatAsText(Value(s.qta), kQtyFormat)},
+            {QStringLiteral("prezzo"), FormatAsText(Value(s.prezzo), priceFormat)},
+            {QStringLiteral("codiva"), s.codIva},
+            {QStringLiteral("%iva"), s.aliquota.isZero() ? QString() : s.aliquota.toItalian(2, false)},
+            {QStringLiteral("datarif"), s.data.isValid() ? s.data.toString(QStringLiteral("dd/MM/yyyy")) : QString()},
+            {QStringLiteral("IDServizio"), QString::number(s.id)},
+            {QStringLiteral("TipoZaru"), QString::number(s.tipoZaru)}};
+}
+
+}  // namespace velmarp::documents

@@ -1,0 +1,45 @@
+#pragma once
+// The services rendered to a party that the editor can import as rows: the
+// open ones a chooser offers, the chosen ones read back (only those still
+// billable, whatever the chooser answered), the cells of each row and the
+// company's contribution article.
+
+#include <QDate>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "core/FixedDecimal.h"
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::documents {
+
+struct BillableService {
+    long long id = 0;
+    QDate data;
+    QString codArt, des, um, codIva;
+    Decimal8 qta, prezzo, aliquota;
+    int tipoZaru = 0;
+};
+
+// The party's services still to bill (state below 10, not suspended), by
+// date then ID.
+std::vector<BillableService> OpenServicesOf(db::Connection& c, const QString& partyType, const QString& partyCode);
+
+// The chosen services in the order chosen, leaving out those not of this
+// party, billed or suspended; a service without VAT code takes its
+// catalogue article's sales code.
+std::vector<BillableService> ChosenServices(db::Connection& c, const QString& partyType, const QString& partyCode,
+                                            const std::vector<long long>& ids);
+
+// The contribution article (the first catalogue article of kind 2); empty when none.
+QString ContributionArticle(db::Connection& c);
+
+// The row cells of a service by grid column key, the quantity in the
+// quantity format and the price in `priceFormat`.
+std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const QString& priceFormat);
+
+}  // namespace velmarp::documents

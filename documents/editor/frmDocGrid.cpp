@@ -1,0 +1,127 @@
+// The rows grid's context menu and function keys, and what follows a row
+// inserted or deleted: the services and shown articles move with their rows.
+
+#include <QLabel>
+#include <algorithm>
+
+#include "ProgramHost.h"
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+#include "errors/ErrorReporter.h"
+#include "grid/FlexGrid.h"
+#include "menus/PopupMenus.h"
+
+namespace velmarp::documents {
+
+using host::Host;
+
+namespace {
+
+enum FunctionKey { KeyF4 = 115, KeyF5 = 116, KeyF11 = 122, KeyF12 = 123 };
+
+}  // namespace
+
+void frmDoc::GridPopupMenu() {
+    const QString keys = QStringLiteral("rowins;rowdel;-;anagservizi;");
+    const QString captions = QStringLiteral("Inserisci riga         (ALT+Ins);Elimina riga          (ALT+Canc);-;"
+                                            "Anagrafica servizio...;");
+    const QString icons = QStringLiteral("rowins;rowdel;;anagservizi;");
+    // Locked amounts: no delete and no clipboard.
+    const QString disabled = amountsFrozen_ ? QStringLiteral("9;;1;;;") : QString();
+    const QString key = ShowPopupMenu(keys, captions, icons, disabled, false, true);
+    const int row = grid_->Row();
+    if (key == QLatin1String("rowins")) {
+        grid_->InsertRow(row);
+    } else if (key == QLatin1String("rowdel")) {
+        if (!amountsFrozen_) grid_->DeleteRow(row);
+    } else if (key == QLatin1String("anagservizi")) {
+        const int c = grid_->ColByName(QStringLiteral("articolo"));
+        Host().RunCommand(QStringLiteral("zaru\\anagservizi\\") + (c < 0 ? QString() : grid_->TextMatrix(row, c).trimmed()));
+    } else if (key.startsWith(QLatin1String("pop\\")) && key != QLatin1String("pop\\cancel")) {
+        if (!amountsFrozen_) Host().RunCommand(key);
+    }
+}
+
+bool frmDoc::gridFunctionKey(int keyCode, int shift) {
+    if (shift != 0) return false;
+    switch (keyCode) {
+    case KeyF4:
+        ExecAzione(QStringLiteral("PROPERTIES"));
+        return true;
+    case KeyF5:
+        CalcCPARow(grid_->Row());
+        return true;
+    case KeyF11:
+        if (size_t(grid_->Col()) < columns_.size() && columns_[size_t(grid_->Col())].key == QLatin1String("prezzo"))
+            scorporaRow(grid_->Row());
+        return true;
+    case KeyF12:
+        ExecAzione(QStringLiteral("KEY_F12"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+int frmDoc::engineRowOf(int gridRow) {
+    std::vector<long long> services;
+    const std::vector<std::vector<QString>> texts = gridTexts(services);
+    if (gridRow < 1 || size_t(gridRow) > texts.size()) return -1;
+    const auto filled = [](const std::vector<QString>& cells) {
+        return std::any_of(cells.begin(), cells.end(), [](const QString& t) { return !t.trimmed().isEmpty(); });
+    };
+    if (!filled(texts[size_t(gridRow - 1)])) return -1;
+    recomputeFromGrid();
+    return int(std::count_if(texts.begin(), texts.begin() + (gridRow - 1), filled));
+}
+
+void frmDoc::CalcCPARow(int gridRow) {
+    if (amountsFrozen_) return;
+    try {
+        const int r = engineRowOf(gridRow);
+        if (r < 0) return;
+        engine_->CalcCPA(false, size_t(r));
+        showEngineRow(gridRow, engine_->rows()[size_t(r)], true);
+        showTotals();
+        modified_ = true;
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Calcolo contributo"));
+    }
+}
+
+void frmDoc::scorporaRow(int gridRow) {
+    if (amountsFrozen_) return;
+    const int r = engineRowOf(gridRow);
+    if (r < 0) return;
+    engine_->ScorporaIva(size_t(r));
+    showEngineRow(gridRow, engine_->rows()[size_t(r)], true);
+    showTotals();
+    modified_ = true;
+}
+
+void frmDoc::rowInserted(int gridRow) {
+    const size_t at = size_t(std::max(gridRow, 1));
+    if (serviceLinks_.size() < size_t(grid_->Rows())) serviceLinks_.resize(size_t(grid_->Rows()), 0);
+    if (at < serviceLinks_.size()) {
+        serviceLinks_.insert(serviceLinks_.begin() + long(at), 0);
+        serviceLinks_.resize(size_t(grid_->Rows()), 0);
+    }
+    std::map<int, QString> shifted;
+    for (const auto& [row, article] : articlesShown_) shifted[row >= gridRow ? row + 1 : row] = article;
+    articlesShown_ = std::move(shifted);
+    modified_ = true;
+}
+
+void frmDoc::rowDeleted(int gridRow) {
+    if (gridRow >= 1 && size_t(gridRow) < serviceLinks_.size()) serviceLinks_.erase(serviceLinks_.begin() + gridRow);
+    serviceLinks_.resize(size_t(std::max(grid_->Rows(), 1)), 0);
+    std::map<int, QString> shifted;
+    for (const auto& [row, article] : articlesShown_)
+        if (row != gridRow) shifted[row > gridRow ? row - 1 : row] = article;
+    articlesShown_ = std::move(shifted);
+    recomputeFromGrid();
+    if (gridRow <= grid_->Rows() - 1) rowInfo_->setText(QStringLiteral("Riga ") + QString::number(gridRow));
+    modified_ = true;
+}
+
+}  // namespace velmarp::documents
