@@ -1,22 +1,16 @@
 #include "DocumentLayoutChooser.h"
 
-#include <QDir>
-#include <QInputDialog>
+#include <QCoreApplication>
 
-#include "lookup/ReportFileLookup.h"
+#include "prints/frmPrtTemplate.h"
 
 namespace velmarp {
 
 QString ChooseShippedDocumentLayout(const QString& category, QWidget* owner) {
-    Q_UNUSED(category)
-    const QStringList layouts =
-        QDir(reports::ShippedTemplatesFolder()).entryList({QStringLiteral("doc.*.rpt")}, QDir::Files, QDir::Name);
-    if (layouts.isEmpty()) return {};
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(owner, QStringLiteral("Modelli disponibili"),
-                                                 QStringLiteral("Scegliere il modello del documento:"), layouts, 0,
-                                                 false, &ok);
-    return ok ? chosen : QString();
+    reports::frmPrtTemplate chooser(
+        category, reports::frmPrtTemplate::LayoutFolders(QCoreApplication::applicationDirPath()), owner);
+    if (chooser.exec() != QDialog::Accepted) return {};
+    return chooser.chosen();
 }
 
 }  // namespace velmarp

@@ -1,7 +1,8 @@
 #pragma once
 // The chooser of document layouts the document types editor offers under
-// "Scegli tra i modelli disponibili...": for now a plain list of the shipped
-// layouts ("doc.*.rpt"), without preview.
+// "Scegli tra i modelli disponibili...": the shipped layouts and those of the
+// program folder's Resources/Layouts that suit the type's category, each
+// previewed from its sample.
 
 #include <QString>
 

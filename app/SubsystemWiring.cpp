@@ -4,6 +4,8 @@
 #include "DocumentAdminCommands.h"
 #include "DocumentCommands.h"
 #include "EinvoiceCommands.h"
+#include "PrintCommands.h"
+#include "prints/PrintContext.h"
 #include "RegistryCommands.h"
 #include "ServicesCommands.h"
 #include "WithholdingCommands.h"
@@ -103,12 +105,15 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     RegisterEinvoiceCommands(shell.dispatcher());
     RegisterWithholdingCommands(shell.dispatcher(), shell.window());
     RegisterServicesImportCommands(shell.dispatcher(), shell.window());
+    RegisterPrintCommands(shell.dispatcher(), shell.window());
+    InstallPrintContext(session);
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
     forms::SetFormHookHandler(&hooks_);
 }
 
 ProgramWiring::~ProgramWiring() {
+    reports::SetPrintContextProvider({});
     forms::SetFormHookHandler(nullptr);
     host::SetProgramHost(nullptr);
 }

@@ -53,6 +53,50 @@ void addTypeWorkTable(db::SchemaCatalogue& catalogue) {
     catalogue.tables.push_back(std::move(work));
 }
 
+// The service catalogue print's lines: the workstation and the line's order,
+// every column of Articoli, in its order, then the value and the descriptions
+// the print works out. Derived here so that it follows every column Articoli gains.
+void addServicePrintTable(db::SchemaCatalogue& catalogue) {
+    const db::TableDef* services = catalogue.table(QStringLiteral("Articoli"));
+    if (!services || catalogue.table(ServicePrintTableName)) return;
+    auto column = [](const char* name, int type, int size = 0) {
+        db::ColumnDef c;
+        c.name = QString::fromLatin1(name);
+        c.type = type;
+        c.size = size;
+        return c;
+    };
+    db::TableDef work;
+    work.name = ServicePrintTableName;
+    work.workTable = true;
+    work.columns.push_back(column("IDPC", db::adVarWChar, WorkstationIdLength));
+    work.columns.push_back(column("ID", db::adInteger));
+    for (db::ColumnDef c : services->columns) {
+        c.autoIncrement = false;
+        c.nullable = c.name.compare(QStringLiteral("CodArt"), Qt::CaseInsensitive) != 0;
+        work.columns.push_back(c);
+    }
+    work.columns.push_back(column("CodiceSel", db::adVarWChar, 20));
+    work.columns.push_back(column("Valore", db::adDouble));
+    work.columns.push_back(column("fmtValore", db::adVarWChar, 20));
+    work.columns.push_back(column("LisSc1", db::adSingle));
+    work.columns.push_back(column("LisSc2", db::adSingle));
+    work.columns.push_back(column("Deposito", db::adVarWChar, 10));
+    work.columns.push_back(column("EsistenzaQta", db::adSingle));
+    work.columns.push_back(column("EsistenzaVal", db::adCurrency));
+    work.columns.push_back(column("DesGruppo", db::adVarWChar, 60));
+    work.columns.push_back(column("DesLinea", db::adVarWChar, 60));
+    work.columns.push_back(column("DesDeposito", db::adVarWChar, 60));
+    work.columns.push_back(column("DesStagione", db::adVarWChar, 60));
+    work.columns.push_back(column("AliqIVAAcq", db::adSingle));
+    work.columns.push_back(column("AliqIVAVen", db::adSingle));
+    work.columns[0].nullable = false;
+    work.columns[1].nullable = false;
+    work.indexes.push_back(db::IndexDef{QStringLiteral("PrimaryKey"),
+                                        {QStringLiteral("IDPC"), QStringLiteral("ID"), QStringLiteral("CodArt")}, true, true});
+    catalogue.tables.push_back(std::move(work));
+}
+
 }  // namespace
 
 const db::SchemaCatalogue& BaseCatalogue() {
@@ -64,6 +108,7 @@ const db::SchemaCatalogue& CompanyCatalogue() {
     static const db::SchemaCatalogue catalogue = [] {
         db::SchemaCatalogue c = load(QStringLiteral("company"), CompanyMigrations());
         addTypeWorkTable(c);
+        addServicePrintTable(c);
         return c;
     }();
     return catalogue;

@@ -15,6 +15,8 @@ const db::SchemaCatalogue& BaseCatalogue();
 // The company catalogue holds, besides its text files, the work table of the
 // generation procedures derived from TipiDoc (see Catalogues.cpp).
 inline const QString TypeWorkTableName = QStringLiteral("zTEMP_TipiDoc");
+// The service catalogue print's work table, derived from Articoli.
+inline const QString ServicePrintTableName = QStringLiteral("zTEMP_StampaArt");
 const db::SchemaCatalogue& CompanyCatalogue();
 
 // In version order; a step's number is the schema version it brings.

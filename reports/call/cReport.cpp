@@ -103,6 +103,18 @@ bool cReport::GetReportOutput() {
 
 void cReport::ImpostaViewer(ReportViewer* viewer) { viewer_ = viewer; }
 
+void cReport::showPreview(std::shared_ptr<const DrawnReport> drawn) {
+    if (viewer_) viewer_->setReport(std::move(drawn));
+    else frmReport::instance().showReport(std::move(drawn));
+}
+
+void cReport::BeginPreviewBatch() { previewBatch_ = std::make_unique<DrawnReport>(); }
+
+void cReport::EndPreviewBatch() {
+    std::unique_ptr<DrawnReport> batch = std::move(previewBatch_);
+    if (batch && !batch->pages.empty()) showPreview(std::shared_ptr<const DrawnReport>(std::move(batch)));
+}
+
 bool cReport::SelezionaStampante(const QString& deviceName) { return SetPrinter(deviceName); }
 
 long cReport::StampaReport(const QString& reportFileName, const QString& reportTitle,
@@ -169,8 +181,12 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
         printerOutput_(*drawn, PrintJob{CurrentPrinter().deviceName(), copies, QString()});
         break;
     case DestinationPreview:
-        if (viewer_) viewer_->setReport(drawn);
-        else frmReport::instance().showReport(drawn);
+        if (previewBatch_) {
+            if (previewBatch_->pages.empty()) *previewBatch_ = *drawn;
+            else previewBatch_->pages.insert(previewBatch_->pages.end(), drawn->pages.begin(), drawn->pages.end());
+        } else {
+            showPreview(drawn);
+        }
         break;
     case DestinationPdf:
         WritePdf(*drawn, deviceName);

@@ -94,6 +94,12 @@ public:
     void ImpostaViewer(ReportViewer* viewer);
     ReportViewer* viewer() const { return viewer_; }
 
+    // Several prints previewed as one: from BeginPreviewBatch the preview
+    // destination collects the pages of every print in order; EndPreviewBatch
+    // shows them together (nothing when no page was collected).
+    void BeginPreviewBatch();
+    void EndPreviewBatch();
+
     // Resets the fields of the print under way (DataSourceName, DefaultPath,
     // CodiceStampa, ReportsPath, UpdateReportMode, AllowPrinter, AllowPreview and the
     // viewer stay).
@@ -106,6 +112,7 @@ public:
 
 private:
     static bool SelezionaStampante(const QString& deviceName);
+    void showPreview(std::shared_ptr<const DrawnReport> drawn);
     long output(const QString& reportFileName, const QString& title, const std::optional<QStringList>& formulas,
                 short destination, short copies, const QString& deviceName);
 
@@ -114,6 +121,7 @@ private:
     UserSettingsStore* settings_;
     QPointer<ReportViewer> viewer_;
     PrinterOutput printerOutput_;
+    std::unique_ptr<DrawnReport> previewBatch_;
 };
 
 // The report object of a company just opened, reading `companyDatabase`

@@ -46,13 +46,16 @@ struct StockCausal {
     const char* code;
     const char* description;
     const char* movement;  // V sale, X other
+    bool statistics;       // counts in the revenue statistics
+    int sign;              // with this sign
 };
 
-// Pro-forma notes are no sale; invoices and credit notes are.
+// Pro-forma notes are no sale and count for nothing (their invoice counts);
+// invoices and credit notes are, the credit notes against the revenue.
 const StockCausal kCausals[] = {
-    {"PRO", "Notula pro-forma", "X"},
-    {"VEN", "Vendita prestazioni", "V"},
-    {"NCV", "Nota di credito su vendita", "V"},
+    {"PRO", "Notula pro-forma", "X", false, 0},
+    {"VEN", "Vendita prestazioni", "V", true, 1},
+    {"NCV", "Nota di credito su vendita", "V", true, -1},
 };
 
 struct TypeCausal {
@@ -87,9 +90,10 @@ void seedStockCausals(db::Connection& c) {
     for (const StockCausal& k : kCausals) {
         if (!c.query(QStringLiteral("SELECT Codice FROM TabCauMagaz WHERE Codice = ?"), {Value(k.code)}).isEmpty())
             continue;
-        c.execute(QStringLiteral("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte, ValoreProp) "
-                                 "VALUES (?, ?, ?, 'C', 1)"),
-                  {Value(k.code), Value(QString::fromUtf8(k.description)), Value(k.movement)});
+        c.execute(QStringLiteral("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte, ValoreProp, "
+                                 "Statistiche, Segno) VALUES (?, ?, ?, 'C', 1, ?, ?)"),
+                  {Value(k.code), Value(QString::fromUtf8(k.description)), Value(k.movement), Value(k.statistics),
+                   Value(k.sign)});
     }
     for (const TypeCausal& t : kTypeCausals)
         c.execute(QStringLiteral("UPDATE TipiDoc SET CodCauMag = ?, CauAmmesse = ? WHERE Codice = ?"),

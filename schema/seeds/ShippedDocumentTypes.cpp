@@ -36,8 +36,9 @@ bool exists(db::Connection& c, const QString& sql, const std::vector<Value>& key
 void AddShippedDocumentTypes(db::Connection& c) {
     db::Transaction t = c.transaction();
     if (!exists(c, QStringLiteral("SELECT Codice FROM TabCauMagaz WHERE Codice = ?"), {Value("VEN")}))
-        c.execute(QStringLiteral("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte, ValoreProp) "
-                                 "VALUES ('VEN', 'Vendita prestazioni', 'V', 'C', 1)"));
+        c.execute(QStringLiteral("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte, ValoreProp, "
+                                 "Statistiche, Segno) VALUES ('VEN', 'Vendita prestazioni', 'V', 'C', 1, ?, 1)"),
+                  {Value(true)});
     if (!exists(c, QStringLiteral("SELECT Codice_Valuta FROM TabValut WHERE Codice_Valuta = ?"), {Value("EUR")}))
         c.execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, Simbolo) "
                                  "VALUES ('EUR', 'Euro', ?, ?, '#,##0.00', '€')"),

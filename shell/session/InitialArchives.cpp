@@ -22,6 +22,7 @@
 #include "seeds/ShippedDocumentTypes.h"
 #include "seeds/ShippedVatCodes.h"
 #include "seeds/ServiceSeeds.h"
+#include "seeds/StatisticsSeeds.h"
 #include "seeds/ShippedCodedRows.h"
 #include "seeds/WithholdingSeeds.h"
 #include "session/DatabaseLocation.h"
@@ -127,6 +128,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoFeeCodes(company);
     schema::SeedDemoMerchandiseGroups(company);
     schema::SeedDemoRegistries(company);
+    schema::SeedDemoStatistics(company, code);
     schema::SeedDemoWithholdingEntries(company);
     schema::SeedDemoImportSettings(company, code);
     schema::SeedDemoCollections(company, code);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "Catalogues.h"
+#include "db/schema/DatabaseCreation.h"
 #include "companies/CompanyRegistry.h"
 #include "companies/ReportPackage.h"
 #include "companies/SessionServices.h"
@@ -214,6 +215,8 @@ bool Session::OpenArchives() {
 
     if (!session_.MaintenanceMode) {
         app.cnn->setCatalogue(&schema::CompanyCatalogue());
+        // The prints' and runs' work tables: on SQLite they live in this session's own work database.
+        db::CreateSessionWorkTables(*app.cnn, schema::CompanyCatalogue());
         session_.RightsFromCompany = CompanyHoldsRights(*app.cnn);
         app.CaricaContesto();
         InstallReports(session_.ReportsPath);

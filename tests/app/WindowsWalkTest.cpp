@@ -37,6 +37,14 @@ const char* const kWindowKeys[] = {
     "archivi\\anag_a",
     "archivi\\anag_x\\000001",
     "archivi\\anag_o",
+    "vendite\\docprt",
+    "zaru\\docprtprof",
+    "vendite\\statistiche",
+    "vendite\\provvigioni",
+    "archivi\\stampaclienti",
+    "archivi\\stampafornitori",
+    "archivi\\stampaagenti",
+    "magazzino\\prtarticoli",
 };
 
 class WindowsWalk : public ProgramSession {

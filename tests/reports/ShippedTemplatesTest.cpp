@@ -88,7 +88,11 @@ TEST_F(ShippedTemplatesTest, EveryShippedTemplatePrintsOnANewCompany) {
                                        QStringList{FormulaAssignment(QStringLiteral("IDPC"), Value("PC1"))},
                                        DestinationPdf, 0, pdf),
                   0);
-        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Prova "))) << "the row printed";
+        // A layout's sample reads no data: it shows what the layout looks like.
+        if (name.startsWith(QStringLiteral("sample_"), Qt::CaseInsensitive))
+            EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Cliente di esempio")));
+        else
+            EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Prova "))) << "the row printed";
     }
     EXPECT_TRUE(prompts.asked().empty());
 }

@@ -1,0 +1,54 @@
+#include "prints/PrintForm.h"
+
+#include <QKeyEvent>
+
+#include "db/Connection.h"
+#include "forms/ControlAddress.h"
+#include "forms/FieldListOpener.h"
+
+namespace velmarp::reports {
+
+forms::FieldList GroupLinesList(db::Connection* company, const QString& group) {
+    if (!company) return {};
+    return {QStringLiteral("SELECT Linea AS Codice, DesLinea AS Descrizione FROM GruppiMerceologici WHERE Linea <> '' "
+                           "AND Gruppo = %1 ORDER BY Linea")
+                .arg(company->dialect().textLiteral(group.trimmed())),
+            QStringLiteral("Codice"), {}, QStringLiteral("Gruppi merceologici - Linee"), QStringLiteral("Codice")};
+}
+
+forms::FieldList ClientsList() {
+    return {QStringLiteral("SELECT cmclcodcli AS Codice, cmclragsoc AS Nome FROM TbClient ORDER BY cmclcodcli"),
+            QStringLiteral("Codice"), {}, QStringLiteral("Clienti"), QStringLiteral("Codice")};
+}
+
+forms::FieldList SuppliersList() {
+    return {QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Nome FROM TbFornitori ORDER BY cmfocodfor"),
+            QStringLiteral("Codice"), {}, QStringLiteral("Fornitori"), QStringLiteral("Codice")};
+}
+
+forms::FieldList PrintForm::listOf(const QString& key) {
+    const forms::FieldSpec* spec = forms::FindField(fields(), key);
+    return spec ? spec->list : forms::FieldList{};
+}
+
+void PrintForm::browseField(QWidget* field) {
+    const forms::FieldList list = listOf(forms::ControlKey(field));
+    if (!list.isSet()) return;
+    if (forms::OpenFieldList(field, list)) {
+        field->setFocus(Qt::OtherFocusReason);
+        focusNextChild();
+    }
+}
+
+bool PrintForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return FieldTableForm::eventFilter(watched, event);
+}
+
+}  // namespace velmarp::reports

@@ -1,0 +1,33 @@
+#pragma once
+// What the print windows share: Enter moves to the next field, and the list
+// key opens the field's list, puts the focus back on it and moves on once a
+// row was chosen.
+
+#include "forms/FieldTableForm.h"
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::reports {
+
+// The lines of a merchandise group, as the line fields list them; an empty
+// list while no company is open.
+forms::FieldList GroupLinesList(db::Connection* company, const QString& group);
+// The lists of clients and of suppliers on a code field.
+forms::FieldList ClientsList();
+forms::FieldList SuppliersList();
+
+class PrintForm : public forms::FieldTableForm {
+    Q_OBJECT
+public:
+    using FieldTableForm::FieldTableForm;
+
+protected:
+    // The list a field opens: the field table's unless the window says otherwise.
+    virtual forms::FieldList listOf(const QString& key);
+    void browseField(QWidget* control) final;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace velmarp::reports

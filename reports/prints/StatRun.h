@@ -1,0 +1,25 @@
+#pragma once
+// What "&Conferma" of the statistics window does: the output dialog, the
+// statistic computed into the workstation's rows in one transaction, and its
+// template printed with the title, the selection and the subtitle. Kinds an
+// extension added are handed to it first ("STATEXEC").
+
+#include <QString>
+
+#include "prints/PrintContext.h"
+#include "prints/StatFill.h"
+
+class QObject;
+
+namespace velmarp::reports {
+
+// The formulas of a statistic's report.
+QStringList StatFormulas(const QString& idpc, const QString& title, const QString& typeDescription,
+                         const StatFilter& filter, const QString& contributionPercent, const QString& subtitle);
+
+// `extensionItem`: the item value of an entry an extension added (0: a
+// built-in kind, whose code is filter.code). False when nothing was printed.
+bool RunStatistic(const PrintContext& context, StatFilter filter, const QString& typeDescription, int extensionItem,
+                  QObject* window);
+
+}  // namespace velmarp::reports

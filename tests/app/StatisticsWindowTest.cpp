@@ -1,0 +1,168 @@
+// The statistics and commission windows reached through their menu keys on
+// the demonstration company: kinds and defaults of each mode, a statistic
+// printed to a PDF file, and the saved statistics kept and reloaded.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <deque>
+
+#include "PrintDialogAnswers.h"
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "dialogs/ModalRunner.h"
+#include "prints/frmStat.h"
+#include "reports/prints/PrintsFixture.h"
+#include "support/PdfText.h"
+#include "windows/frmPrint.h"
+
+namespace velmarp::test {
+namespace {
+
+using reports::frmStat;
+
+class StatisticsWindow : public ProgramSession {
+protected:
+    QList<frmStat*> windows() {
+        QList<frmStat*> out;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<frmStat*>(sub->widget())) out << w;
+        return out;
+    }
+    frmStat* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
+        QCoreApplication::processEvents();
+        return windows().isEmpty() ? nullptr : windows().last();
+    }
+    QStringList items(QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    }
+    QTemporaryDir out;
+};
+
+TEST_P(StatisticsWindow, EachKeyOpensItsModeWithItsKindsAndDefaults) {
+    login();
+    frmStat* stats = open(QStringLiteral("vendite\\statistiche"));
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->windowTitle(), QStringLiteral("Statistiche"));
+    EXPECT_EQ(stats->combo(QStringLiteral("cbo(1)"))->count(), 10);
+    EXPECT_EQ(stats->text(QStringLiteral("txt(2)")), QStringLiteral("01/01/2026"));
+    EXPECT_EQ(stats->text(QStringLiteral("txt(3)")), QStringLiteral("31/12/2026"));
+    EXPECT_EQ(stats->combo(QStringLiteral("cbo(0)"))->currentText(), QStringLiteral("C: clienti"));
+    EXPECT_EQ(items(stats->combo(QStringLiteral("cbo(2)"))), QStringList({"Nessuno", "Costo Standard"}))
+        << "no discounted cost without the setting";
+    EXPECT_TRUE(stats->filter().excludeContribution);
+    EXPECT_FALSE(stats->deleteButton()->isEnabled());
+    frmStat* commissions = open(QStringLiteral("vendite\\provvigioni"));
+    ASSERT_TRUE(commissions);
+    EXPECT_EQ(windows().size(), 2) << "a window for each command";
+    EXPECT_EQ(commissions->windowTitle(), QStringLiteral("Provvigioni"));
+    EXPECT_EQ(items(commissions->combo(QStringLiteral("cbo(1)"))).value(4), QStringLiteral("Zona/Agente/dettaglio documenti"));
+    EXPECT_EQ(commissions->category(), QStringLiteral("SXPR"));
+
+    // A from code fills an empty to code; a typology "to" alone opens the range from ten blanks.
+    commissions->setText(QStringLiteral("txt(6)"), QStringLiteral("zz"));
+    const qsizetype shown = prompter_.shown.size();
+    EXPECT_FALSE(commissions->Validate(0, commissions->control(QStringLiteral("txt(6)"))));
+    EXPECT_EQ(prompter_.since(shown).size(), 1) << "an unknown zone";
+    commissions->setText(QStringLiteral("txt(9)"), QStringLiteral("T1"));
+    EXPECT_EQ(commissions->filter().typeFrom, QString(10, QLatin1Char(' ')));
+    EXPECT_EQ(commissions->text(QStringLiteral("txt(8)")), QString(10, QLatin1Char(' ')));
+}
+
+TEST_P(StatisticsWindow, ConfirmPrintsTheStatisticToPdf) {
+    login();
+    reports::test::PrintsData data(*app().cnn);
+    data.client(QStringLiteral("ZC1"), QStringLiteral("Zeta \"Uno\""));
+    data.document(QStringLiteral("NOTA"), 1, QDate(2026, 5, 2), QStringLiteral("C"), QStringLiteral("ZC1"),
+                  {{"CONS", "123.45", "1"}});
+    data.document(QStringLiteral("NOTA"), 2, QDate(2026, 5, 3), QStringLiteral("C"), QStringLiteral("ZC1"),
+                  {{"CONS", "100", "2"}});
+    frmStat* w = open(QStringLiteral("vendite\\statistiche"));
+    ASSERT_TRUE(w);
+    w->setText(QStringLiteral("txt(0)"), QStringLiteral("NOTA"));
+    ASSERT_TRUE(w->Validate(0, w->control(QStringLiteral("txt(0)"))));
+    const QString pdf = out.filePath(QStringLiteral("statistica.pdf"));
+    const qsizetype shown = prompter_.shown.size();
+    {
+        const auto runner = AnswerPdf(pdf);
+        w->confirmButton()->click();
+    }
+    EXPECT_TRUE(prompter_.since(shown).isEmpty()) << prompter_.since(shown).join('|').toStdString();
+    const QString text = PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fatturato totale per Cliente"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Notula - Dal 01/01/2026 al 31/12/2026;")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeta \"Uno\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("223,45")));
+}
+
+TEST_P(StatisticsWindow, SavedStatisticsComeBackWithTheirFields) {
+    login();
+    frmStat* w = open(QStringLiteral("vendite\\statistiche"));
+    ASSERT_TRUE(w);
+    std::deque<std::optional<QString>> names{QStringLiteral(""), QStringLiteral("Fornitori di maggio")};
+    QString proposed;
+    const auto previous = frmStat::askName;
+    frmStat::askName = [&](QWidget*, const QString&, const QString& proposal) {
+        proposed = proposal;
+        const std::optional<QString> n = names.front();
+        names.pop_front();
+        return n;
+    };
+    w->combo(QStringLiteral("cbo(0)"))->setCurrentIndex(1);  // F: fornitori
+    w->setText(QStringLiteral("txt(2)"), QStringLiteral("01/05/2026"));
+    w->combo(QStringLiteral("cbo(1)"))->setCurrentIndex(5);
+    // An empty name saves nothing.
+    EXPECT_FALSE(w->SaveStatParameters(-1));
+    EXPECT_EQ(proposed, QStringLiteral("Procedura personalizzata n.1"));
+    EXPECT_TRUE(w->SaveStatParameters(-1));
+    const int code = w->chosenSaved();
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(w->deleteButton()->isEnabled());
+
+    w->Clear(0);
+    EXPECT_EQ(w->chosenSaved(), 0);
+    EXPECT_EQ(w->combo(QStringLiteral("cbo(0)"))->currentIndex(), 0);
+    w->chooseSaved(code);
+    EXPECT_EQ(w->combo(QStringLiteral("cbo(0)"))->currentText(), QStringLiteral("F: fornitori"));
+    EXPECT_EQ(w->text(QStringLiteral("txt(2)")), QStringLiteral("01/05/2026"));
+    EXPECT_EQ(w->combo(QStringLiteral("cbo(1)"))->currentIndex(), 5);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistiche - Fornitori di maggio"));
+
+    // Deleting asks first; No keeps it.
+    prompter_.answers = {PromptAnswer::No, PromptAnswer::Yes};
+    w->deleteButton()->click();
+    EXPECT_EQ(w->chosenSaved(), code);
+    EXPECT_EQ(prompter_.shown.last(), QStringLiteral("Eliminare la statistica \"Fornitori di maggio\" ?"));
+    w->deleteButton()->click();
+    EXPECT_EQ(w->chosenSaved(), 0);
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM Tabelle WHERE Cat = 'SXMG'")).value(0).toInt(), 0);
+    frmStat::askName = previous;
+}
+
+TEST_P(StatisticsWindow, TheProfessionalDemoKeepsASavedStatisticInEachMode) {
+    host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
+    ASSERT_TRUE(session_->OpenArchives());
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM TabZone")).value(0).toInt(), 2);
+    frmStat* commissions = open(QStringLiteral("vendite\\provvigioni"));
+    ASSERT_TRUE(commissions);
+    ASSERT_EQ(commissions->savedList()->count(), 1);
+    commissions->chooseSaved(1);
+    EXPECT_EQ(commissions->text(QStringLiteral("txt(10)")), QStringLiteral("AG0001"));
+    EXPECT_EQ(commissions->text(QStringLiteral("pnl(10)")), QStringLiteral("Rossi Mario (agente)"));
+    frmStat* stats = open(QStringLiteral("vendite\\statistiche"));
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->savedList()->count(), 1);
+}
+
+VELMARP_ON_BOTH_ENGINES(StatisticsWindow);
+
+}  // namespace
+}  // namespace velmarp::test
