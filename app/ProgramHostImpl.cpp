@@ -18,7 +18,6 @@
 #include "duedates/DueDateGeneration.h"
 #include "duedates/InstalmentStates.h"
 #include "duedates/SavedDocumentDueDates.h"
-#include "editor/frmScegliServizi.h"
 #include "mail/Mailer.h"
 #include "mail/MailSettings.h"
 #include "mainwindow/frmMain.h"
@@ -92,11 +91,6 @@ int ProgramHostImpl::ControlloFido(const QString& type, const QString& code, con
 std::optional<QString> ProgramHostImpl::DueDatesForSavedDocument(const documents::DocumentContext& context,
                                                                  int esercizio, long long numero) {
     return collections::DueDatesForSavedDocument(context, esercizio, numero);
-}
-
-std::vector<long long> ProgramHostImpl::ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) {
-    db::Connection* company = CompanyConnection();
-    return company ? documents::ScegliServiziAperti(*company, tipoAnag, codice, &shell_.window()) : std::vector<long long>{};
 }
 
 QString ProgramHostImpl::DebugMailRecipient() {

@@ -54,7 +54,6 @@ public:
     void SeedDemoDocuments(db::Connection& company, const QString& companyCode) override;
     std::vector<PopupEntry> RegisterGridActions(const host::RegisterGridContext& context) override;
     host::RegisterGridOutcome RunRegisterGridAction(const QString& key, const host::RegisterGridContext& context) override;
-    std::vector<long long> ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) override;
     bool RecalcDocTotals(int esercizio, long long numero) override;
     std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;

@@ -179,12 +179,6 @@ public:
                                                                       const CollectionInvoiceRequest& request) {
         return std::nullopt;
     }
-    // The services register's picker over a party's services to bill ("C" or
-    // "F" and its code): the IDs the user chose, in order; none when nothing
-    // was chosen or no picker is there.
-    virtual std::vector<long long> ScegliServiziDaFatturare(const QString& tipoAnag, const QString& codice) {
-        return {};
-    }
 
     // Recomputes the totals and VAT summary of a stored document of the open
     // company inside the caller's transaction, throwing to stop the caller's

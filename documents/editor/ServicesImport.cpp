@@ -34,14 +34,6 @@ BillableService read(const db::Recordset& r) {
 
 }  // namespace
 
-std::vector<BillableService> OpenServicesOf(db::Connection& c, const QString& partyType, const QString& partyCode) {
-    std::vector<BillableService> out;
-    db::Recordset r = c.query(kSelect + QStringLiteral(" ORDER BY s.Data, s.ID"),
-                              {Value(partyType.toUpper()), Value(partyCode), Value(false)});
-    for (r.moveFirst(); !r.eof(); r.moveNext()) out.push_back(read(r));
-    return out;
-}
-
 std::vector<BillableService> ChosenServices(db::Connection& c, const QString& partyType, const QString& partyCode,
                                             const std::vector<long long>& ids) {
     std::vector<BillableService> out;

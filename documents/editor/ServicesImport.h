@@ -1,8 +1,7 @@
 #pragma once
 // The services rendered to a party that the editor can import as rows: the
-// open ones a chooser offers, the chosen ones read back (only those still
-// billable, whatever the chooser answered), the cells of each row and the
-// company's contribution article.
+// chosen ones read back (only those still billable, whatever the picker
+// answered), the cells of each row and the company's contribution article.
 
 #include <QDate>
 #include <QString>
@@ -25,12 +24,8 @@ struct BillableService {
     int tipoZaru = 0;
 };
 
-// The party's services still to bill (state below 10, not suspended), by
-// date then ID.
-std::vector<BillableService> OpenServicesOf(db::Connection& c, const QString& partyType, const QString& partyCode);
-
 // The chosen services in the order chosen, leaving out those not of this
-// party, billed or suspended; a service without VAT code takes its
+// party, billed (state 10 or more) or suspended; a service without VAT code takes its
 // catalogue article's sales code.
 std::vector<BillableService> ChosenServices(db::Connection& c, const QString& partyType, const QString& partyCode,
                                             const std::vector<long long>& ids);

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <optional>
 
 #include "ProgramHost.h"
 #include "core/Prompt.h"
@@ -34,8 +35,10 @@ void frmDoc::ImportServizi() {
         return;
     }
     if ((!newDocument_ && !editable_) || amountsFrozen_) return;  // a stored document shown read-only
-    const std::vector<long long> chosen = Host().ScegliServiziDaFatturare(partyType, partyCode);
-    if (chosen.empty()) return;
+    // The services register as a picker: the IDs ticked there, checked
+    // again below against the document's own client.
+    const std::optional<std::vector<long long>> chosen = Host().PickServices(partyType, partyCode);
+    if (!chosen || chosen->empty()) return;
     if (grid_->inEditMode()) grid_->Update();
     // Rows move under the cell editor: it shows the current cell again
     // before the cursor moves, so that no stale text is written back.
@@ -47,7 +50,7 @@ void frmDoc::ImportServizi() {
         const DocumentContext ctx = context();
         FeeDefaults fees;
         RecuperoDefaultParcella(ctx, fees);
-        const std::vector<BillableService> services = ChosenServices(ctx.connection, partyType, partyCode, chosen);
+        const std::vector<BillableService> services = ChosenServices(ctx.connection, partyType, partyCode, *chosen);
         const int articleCol = grid_->ColByName(QStringLiteral("articolo"));
         auto cell = [&](int row, const char* key) {
             const int c = grid_->ColByName(QString::fromLatin1(key));

@@ -1,21 +1,20 @@
 // The client's open services imported into a fee note opened by
-// "documenti\NOTA" on the demonstration company, through the program's own
-// services chooser; the save then bills them to the document.
+// "documenti\NOTA" on the demonstration company, through the services
+// register as a picker; the save then bills them to the document.
 
 #include <QCoreApplication>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 
 #include "ProgramSession.h"
 #include "app/cApplication.h"
-#include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
-#include "editor/frmScegliServizi.h"
 #include "forms/ControlValue.h"
 #include "forms/FormControls.h"
 #include "grid/FlexGrid.h"
+#include "register/frmServizi.h"
 
 namespace velmarp::test {
 namespace {
@@ -29,16 +28,19 @@ protected:
     }
 };
 
-TEST_P(EditorServicesImport, ChosenServicesBecomeRowsAndTheSaveBillsThem) {
+TEST_P(EditorServicesImport, ServicesTickedInTheRegisterBecomeRowsAndTheSaveBillsThem) {
     login();
     db::Connection& c = *app().cnn;
-    c.execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, "
-                             "Stato, Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', 'Consulenza di aprile da "
-                             "importare', 'NR', ?, ?, '22', ?, 0, ?, 0)"),
-              {Value(QDate(2026, 4, 20)), Value(*Decimal8::parse("2")), Value(*Decimal8::parse("80")),
-               Value(*Decimal8::parse("22")), Value(false)});
-    const long long id =
-        c.query(QStringLiteral("SELECT MAX(ID) FROM Servizi WHERE Codice = '000002'")).value(0).toInt();
+    const auto add = [&](const char* des, bool suspended) {
+        c.execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, "
+                                 "Aliquota, Stato, Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', ?, 'NR', ?, "
+                                 "?, '22', ?, 0, ?, 0)"),
+                  {Value(QDate(2026, 4, 20)), Value(QString::fromLatin1(des)), Value(*Decimal8::parse("2")),
+                   Value(*Decimal8::parse("80")), Value(*Decimal8::parse("22")), Value(suspended)});
+        return c.query(QStringLiteral("SELECT MAX(ID) FROM Servizi WHERE Codice = '000002'")).value(0).toInt();
+    };
+    const long long id = add("Consulenza di aprile da importare", false);
+    const long long suspended = add("Consulenza sospesa", true);
 
     ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
     QCoreApplication::processEvents();
@@ -47,25 +49,33 @@ TEST_P(EditorServicesImport, ChosenServicesBecomeRowsAndTheSaveBillsThem) {
     forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
     forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
 
-    bool chooserShown = false;
-    ScopedModalRunner runner([&](QDialog& dialog) {
-        auto* chooser = dynamic_cast<documents::frmScegliServizi*>(&dialog);
-        if (!chooser) return int(QDialog::Rejected);
-        chooserShown = true;
-        for (int i = 0; i < chooser->list()->count(); ++i)
-            if (chooser->list()->item(i)->text().contains(QStringLiteral("da importare")))
-                chooser->list()->item(i)->setCheckState(Qt::Checked);
-        return int(QDialog::Accepted);
+    // The register opens as a picker on the document's client with its open,
+    // unsuspended services ticked; "&Importa" hands them to the editor.
+    QString pickerParty;
+    QTimer::singleShot(0, [&] {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1) {
+                pickerParty = picker->text(QStringLiteral("txt(0)"));
+                picker->button(QStringLiteral("cmd(5)"))->click();
+            }
     });
     doc->ExecAzione(QStringLiteral("doc\\impservizi"));
-    ASSERT_TRUE(chooserShown);
+    ASSERT_EQ(pickerParty, QStringLiteral("000002"));
+
+    // The client's other open services come along: the rows are found by link.
     FlexGrid* g = doc->grid();
     const auto cell = [&](int r, const char* key) { return g->TextMatrix(r, g->ColByName(QString::fromLatin1(key))); };
-    EXPECT_EQ(cell(1, "descrizione"), QStringLiteral("Consulenza di aprile da importare"));
-    EXPECT_EQ(cell(1, "imponibile"), QStringLiteral("160,00"));
-    EXPECT_EQ(doc->serviceLink(1), id);
-    EXPECT_EQ(cell(2, "articolo"), QStringLiteral("CPA"));
-    EXPECT_EQ(cell(2, "imponibile"), QStringLiteral("6,40")) << "4 % of the fee";
+    int row = -1, lastImported = -1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (doc->serviceLink(r) == 0) continue;
+        EXPECT_NE(doc->serviceLink(r), suspended) << "a suspended service is not ticked";
+        if (doc->serviceLink(r) == id) row = r;
+        lastImported = r;
+    }
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(cell(row, "descrizione"), QStringLiteral("Consulenza di aprile da importare"));
+    EXPECT_EQ(cell(row, "imponibile"), QStringLiteral("160,00"));
+    EXPECT_EQ(cell(lastImported + 1, "articolo"), QStringLiteral("CPA")) << "the contribution after the services";
 
     const long long numDoc = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
     const qsizetype shownBefore = prompter_.shown.size();
@@ -82,7 +92,10 @@ TEST_P(EditorServicesImport, ChosenServicesBecomeRowsAndTheSaveBillsThem) {
         c.query(QStringLiteral("SELECT Stato, RifNumero, RifNumRiga FROM Servizi WHERE ID = ?"), {Value(id)});
     EXPECT_GE(s.integer(QStringLiteral("Stato")), 10);
     EXPECT_EQ(s.integer(QStringLiteral("RifNumero")), h.integer(QStringLiteral("Numero")));
-    EXPECT_EQ(s.integer(QStringLiteral("RifNumRiga")), 1);
+    EXPECT_EQ(s.integer(QStringLiteral("RifNumRiga")), row);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT Stato FROM Servizi WHERE ID = ?"), {Value(suspended)})
+                  .integer(QStringLiteral("Stato")),
+              0);
 }
 
 VELMARP_ON_BOTH_ENGINES(EditorServicesImport);

@@ -27,10 +27,8 @@
 #include "db/LookupConnection.h"
 #include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
-#include "editor/frmScegliServizi.h"
 #include "fatturapa/frmDocFTEL.h"
 #include <QLabel>
-#include <QListWidget>
 #include "support/ScriptedPopups.h"
 #include "windows/frmPrint.h"
 #include "actions/DocActions.h"
@@ -92,7 +90,7 @@ public:
     }
     std::vector<long long> chosenServices;  // what the services picker answers
     QStringList pickerAsked;
-    std::vector<long long> ScegliServiziDaFatturare(const QString& type, const QString& code) override {
+    std::optional<std::vector<long long>> PickServices(const QString& type, const QString& code) override {
         pickerAsked << type + QLatin1Char('/') + code;
         return chosenServices;
     }
@@ -830,7 +828,7 @@ TEST_P(DocPrintTest, ServicesImportPlacesTheContributionRowAfterThem) {
               Value(dec(s.qta)), Value(dec(s.price)), Value(dec("22")), Value(s.state), Value(s.suspended)});
         ids.push_back(count(QStringLiteral("SELECT MAX(ID) FROM Servizi")));
     }
-    // The chooser's answer is checked again: only the first two can be billed here.
+    // The picker's answer is checked again: only the first two can be billed here.
     host_.chosenServices = {ids[2], ids[0], ids[3], ids[4], ids[1]};
     frmDoc& w = openEditor("NOTA", 12);
     FlexGrid& g = *w.grid();
@@ -878,11 +876,7 @@ TEST_P(DocPrintTest, ServicesImportPlacesTheContributionRowAfterThem) {
     EXPECT_EQ(cell(7, "articolo"), QString());
 }
 
-TEST_P(DocPrintTest, ServicesImportNeedsAClientAndTheChooserListsOnlyOpenServices) {
-    exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso) VALUES "
-         "('C', 'C001', ?, 'CONS', 'Aperto', 1, 80, 0, ?)", {Value(QDate(2026, 4, 1)), Value(false)});
-    exec("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato, Sospeso) VALUES "
-         "('C', 'C001', ?, 'CONS', 'Sospeso', 1, 80, 0, ?)", {Value(QDate(2026, 4, 2)), Value(true)});
+TEST_P(DocPrintTest, ServicesImportNeedsAClient) {
     frmDoc& w = openEditor("NOTA");
     prompter_.answer(PromptAnswer::Ok);
     w.ExecAzione(QStringLiteral("doc\\impservizi"));
@@ -890,21 +884,6 @@ TEST_P(DocPrintTest, ServicesImportNeedsAClientAndTheChooserListsOnlyOpenService
     EXPECT_EQ(prompter_.asked()[0].text,
               QStringLiteral("E' necessario selezionare un cliente per poter importare i servizi prestati!"));
     EXPECT_TRUE(host_.pickerAsked.isEmpty());
-
-    int shown = -1;
-    ScopedModalRunner runner([&](QDialog& dialog) {
-        auto& chooser = dynamic_cast<frmScegliServizi&>(dialog);
-        shown = chooser.list()->count();
-        chooser.list()->item(0)->setCheckState(Qt::Checked);
-        dialog.accept();
-        return int(QDialog::Accepted);
-    });
-    const std::vector<long long> chosen = ScegliServiziAperti(db_.connection(), QStringLiteral("C"), QStringLiteral("C001"));
-    EXPECT_EQ(shown, 1);
-    ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_EQ(db_.connection().query(QStringLiteral("SELECT Des FROM Servizi WHERE ID = ?"), {Value(chosen[0])}).text(
-                  QStringLiteral("Des")),
-              QStringLiteral("Aperto"));
 }
 
 TEST_P(DocPrintTest, DeletingTheDueDatesFromTheActionMenuShowsTheDocumentAgain) {
