@@ -69,7 +69,11 @@ bool OpenDocPrint(frmMain& window, const QString& type, long long from, long lon
             frame->showNormal();
             window.mdiArea()->setActiveSubWindow(frame);
         }
+        open->TipoDoc = type;
+        open->NumDocDa = from;
+        open->NumDocA = to;
         open->Init();
+        if (prepare) prepare(*open);
         return true;
     }
     auto* form = new reports::frmPrtDoc;
@@ -87,6 +91,16 @@ bool OpenDocPrint(frmMain& window, const QString& type, long long from, long lon
 
 void InstallPrintContext(Session& session) {
     reports::SetPrintContextProvider([&session] { return PrintContextOf(session); });
+}
+
+bool PresetDocumentPrint(frmMain& window, const QString& type, const QString& series, long long from, long long to) {
+    return OpenDocPrint(window, type, from, to, [type, series, from, to](reports::frmPrtDoc& form) {
+        form.selectPrintType(0);
+        form.setDocumentType(type);
+        form.setText(QStringLiteral("txt(10)"), series);
+        form.setText(QStringLiteral("txt(9)"), QString::number(from));
+        form.setText(QStringLiteral("txt(11)"), QString::number(to));
+    });
 }
 
 void RegisterPrintCommands(Dispatcher& dispatcher, frmMain& window) {

@@ -4,6 +4,7 @@
 #include "CompanyObjects.h"
 #include "DemoDocuments.h"
 #include "DocumentLayoutChooser.h"
+#include "PrintCommands.h"
 #include "app/ShellHost.h"
 #include "app/cApplication.h"
 #include "accounting/Contab.h"
@@ -70,6 +71,10 @@ QString ProgramHostImpl::UserMailAddress() {
 }
 
 void ProgramHostImpl::ShowDataWindow(QWidget* form) { shell_.window().openChild(form); }
+
+bool ProgramHostImpl::PresetDocumentPrint(const QString& type, const QString& series, long long from, long long to) {
+    return velmarp::PresetDocumentPrint(shell_.window(), type, series, from, to);
+}
 
 reports::cReport* ProgramHostImpl::ReportObject() { return objects_.report.get(); }
 

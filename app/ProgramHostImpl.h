@@ -27,6 +27,7 @@ public:
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
     void ShowDataWindow(QWidget* form) override;
+    bool PresetDocumentPrint(const QString& type, const QString& series, long long from, long long to) override;
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;
     QString ChooseDocumentLayout(const QString& category, QWidget* owner) override;

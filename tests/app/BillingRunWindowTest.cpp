@@ -12,6 +12,7 @@
 #include "billrun/frmDocmng.h"
 #include "billrun/frmLog.h"
 #include "editor/frmDoc.h"
+#include "prints/frmPrtDoc.h"
 #include "support/ScriptedPopups.h"
 #include "db/TypedValue.h"
 
@@ -211,7 +212,8 @@ TEST_P(BillingRunWindow, ADocumentsRunIsRefusedOrDeclinedWithNothingMade) {
 }
 
 // F4 (without Shift) or a double click opens the document in a new editor
-// each time; the print menu offers one entry per type and series.
+// each time; the print menu offers one entry per type and series and sets
+// the document print window to it.
 TEST_P(BillingRunWindow, TheResultListOpensEachDocumentInANewEditorAndOffersItsPrints) {
     open();
     billAllServices(QStringLiteral("15/03/2026"));
@@ -238,7 +240,15 @@ TEST_P(BillingRunWindow, TheResultListOpensEachDocumentInANewEditorAndOffersItsP
     ASSERT_EQ(popups.shown().size(), 1u);
     EXPECT_EQ(popups.shown()[0].size(), 3u);  // the group, then a separator and "Annulla"
     EXPECT_EQ(popups.shown()[0][0].caption, QStringLiteral("Stampa documenti PROF"));
-    EXPECT_EQ(shownSince(before), QStringList{QStringLiteral("Funzione non ancora disponibile in questa versione del programma.")});
+    EXPECT_EQ(shownSince(before), QStringList());
+    // The document print window, set to the group's type and number range.
+    reports::frmPrtDoc* print = reports::frmPrtDoc::instance();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->printType(), 0);
+    EXPECT_EQ(print->text(QStringLiteral("txt(0)")), QStringLiteral("PROF"));
+    EXPECT_EQ(print->text(QStringLiteral("txt(10)")), QString());
+    EXPECT_EQ(print->text(QStringLiteral("txt(9)")).toLongLong(), list->printGroups()[0].from);
+    EXPECT_EQ(print->text(QStringLiteral("txt(11)")).toLongLong(), list->printGroups()[0].to);
 }
 
 // The grid's menu opens the current row's document in the editor (or its
