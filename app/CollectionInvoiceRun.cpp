@@ -114,6 +114,7 @@ host::CollectionInvoice GenerateCollectionInvoiceByDocumentsRun(const documents:
     invoice.numero = first[13].toInt();
     invoice.label = first[11].toText();
     invoice.notices = outcome.notices;
+    invoice.resultRows.assign(outcome.buffer.begin() + 1, outcome.buffer.end());
     db::Recordset h = context.connection.query(
         QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
         {Value(invoice.esercizio), Value(invoice.numero)});

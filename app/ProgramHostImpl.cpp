@@ -23,6 +23,7 @@
 #include "mail/MailSettings.h"
 #include "mainwindow/frmMain.h"
 #include "register/frmServizi.h"
+#include "billrun/frmLog.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 
@@ -71,6 +72,10 @@ QString ProgramHostImpl::UserMailAddress() {
 }
 
 void ProgramHostImpl::ShowDataWindow(QWidget* form) { shell_.window().openChild(form); }
+
+void ProgramHostImpl::ShowRunResult(const std::vector<std::vector<Value>>& buffer) {
+    services::frmLog::ShowRunResult(buffer);
+}
 
 bool ProgramHostImpl::PresetDocumentPrint(const QString& type, const QString& series, long long from, long long to) {
     return velmarp::PresetDocumentPrint(shell_.window(), type, series, from, to);

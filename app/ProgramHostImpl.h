@@ -27,6 +27,7 @@ public:
     void StatusText(const QString& text) override;
     void Hint(const QString& text) override;
     void ShowDataWindow(QWidget* form) override;
+    void ShowRunResult(const std::vector<std::vector<Value>>& buffer) override;
     bool PresetDocumentPrint(const QString& type, const QString& series, long long from, long long to) override;
     reports::cReport* ReportObject() override;
     void MailSettingsChanged() override;

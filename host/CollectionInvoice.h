@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FixedDecimal.h"
+#include "core/Value.h"
 
 namespace velmarp::host {
 
@@ -64,6 +65,8 @@ struct CollectionInvoice {
     long long id = 0;
     QString label;
     QStringList notices;
+    // The run's result rows (the run result list's columns), one per source document.
+    std::vector<std::vector<Value>> resultRows;
 };
 
 }  // namespace velmarp::host

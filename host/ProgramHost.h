@@ -74,6 +74,9 @@ public:
     // with no main window it is shown on its own.
     virtual void ShowDataWindow(QWidget* form);
 
+    // Shows a generation run's result rows (row 0 left empty) in the run
+    // result list, which opens or takes them over; nothing by default.
+    virtual void ShowRunResult(const std::vector<std::vector<Value>>& buffer) {}
     // The document print window preset for documents of one type and series
     // from one number to another; false when the program has none.
     virtual bool PresetDocumentPrint(const QString& type, const QString& series, long long from, long long to) {

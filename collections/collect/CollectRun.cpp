@@ -306,6 +306,11 @@ int CollectSelectedDocuments(const documents::DocumentContext& context, const Co
                 lines << QStringLiteral("Documento generato: ") + i.label;
             lines += done.notices;
             ShowMessage(lines.join(QLatin1Char('\n')), kTitle, PromptIcon::Information);
+            // The invoices made go to the run result list, as a billing run's do.
+            std::vector<std::vector<Value>> made(1);
+            for (const host::CollectionInvoice& i : done.invoices)
+                made.insert(made.end(), i.resultRows.begin(), i.resultRows.end());
+            if (made.size() > 1) host::Host().ShowRunResult(made);
             if (outcome) *outcome = std::move(done);
             return CollectConfirmed;
         } catch (const CollectionConflict& conflict) {

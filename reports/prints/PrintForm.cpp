@@ -1,6 +1,8 @@
 #include "prints/PrintForm.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "db/Connection.h"
 #include "forms/ControlAddress.h"
@@ -49,6 +51,25 @@ bool PrintForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return FieldTableForm::eventFilter(watched, event);
+}
+
+QPushButton* PrintForm::addConfirmClearExit(QBoxLayout* main, std::function<void()> print) {
+    auto* buttons = new QHBoxLayout;
+    auto* confirm = new QPushButton(QStringLiteral("&Conferma"), this);
+    auto* clear = new QPushButton(QStringLiteral("&Pulisci"), this);
+    auto* exit = new QPushButton(QStringLiteral("&Esci"), this);
+    for (QPushButton* b : {confirm, clear, exit}) b->setAutoDefault(false);
+    buttons->addWidget(confirm);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(exit);
+    main->addLayout(buttons);
+    connect(confirm, &QPushButton::clicked, this, [this, print = std::move(print)] {
+        if (DataOK()) print();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
+    connect(exit, &QPushButton::clicked, this, [this] { close(); });
+    return confirm;
 }
 
 }  // namespace velmarp::reports

@@ -3,7 +3,12 @@
 // key opens the field's list, puts the focus back on it and moves on once a
 // row was chosen.
 
+#include <functional>
+
 #include "forms/FieldTableForm.h"
+
+class QBoxLayout;
+class QPushButton;
 
 namespace velmarp::db {
 class Connection;
@@ -28,6 +33,9 @@ protected:
     virtual forms::FieldList listOf(const QString& key);
     void browseField(QWidget* control) final;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The button row "&Conferma" (running `print` once the fields pass their
+    // checks), "&Pulisci", "&Esci" at the foot of `main`; answers "&Conferma".
+    QPushButton* addConfirmClearExit(QBoxLayout* main, std::function<void()> print);
 };
 
 }  // namespace velmarp::reports

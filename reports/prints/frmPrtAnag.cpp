@@ -91,21 +91,7 @@ frmPrtAnag::frmPrtAnag(QWidget* parent) : PrintForm(Fields(), parent) {
     addFields({"chk(0)|chk(1)|chk(2)"}, QString(), suppliers_, supplierGrid);
     main->addWidget(suppliers_);
     main->addStretch();
-    auto* buttons = new QHBoxLayout;
-    confirm_ = new QPushButton(QStringLiteral("&Conferma"), this);
-    auto* clear = new QPushButton(QStringLiteral("&Pulisci"), this);
-    auto* exit = new QPushButton(QStringLiteral("&Esci"), this);
-    for (QPushButton* b : {confirm_, clear, exit}) b->setAutoDefault(false);
-    buttons->addWidget(confirm_);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    buttons->addWidget(exit);
-    main->addLayout(buttons);
-    connect(confirm_, &QPushButton::clicked, this, [this] {
-        if (DataOK()) PrintRegistry();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
-    connect(exit, &QPushButton::clicked, this, [this] { close(); });
+    confirm_ = addConfirmClearExit(main, [this] { PrintRegistry(); });
     watchFields();
 }
 

@@ -98,21 +98,7 @@ frmPrtArt::frmPrtArt(QWidget* parent) : PrintForm(Fields(), parent) {
               QString(), filters, grid);
     main->addWidget(filters);
     control(QStringLiteral("txt(7)"))->setVisible(false);
-    auto* buttons = new QHBoxLayout;
-    confirm_ = new QPushButton(QStringLiteral("&Conferma"), this);
-    auto* clear = new QPushButton(QStringLiteral("&Pulisci"), this);
-    auto* exit = new QPushButton(QStringLiteral("&Esci"), this);
-    for (QPushButton* b : {confirm_, clear, exit}) b->setAutoDefault(false);
-    buttons->addWidget(confirm_);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    buttons->addWidget(exit);
-    main->addLayout(buttons);
-    connect(confirm_, &QPushButton::clicked, this, [this] {
-        if (DataOK()) PrintData();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
-    connect(exit, &QPushButton::clicked, this, [this] { close(); });
+    confirm_ = addConfirmClearExit(main, [this] { PrintData(); });
     for (const char* key : {"cbo(0)", "cbo(1)", "cbo(3)"})
         connect(combo(QString::fromLatin1(key)), qOverload<int>(&QComboBox::activated), this, [this] { valueModeChosen(); });
     watchFields();

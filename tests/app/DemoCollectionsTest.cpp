@@ -12,6 +12,7 @@
 #include "ProgramSession.h"
 #include "grid/DataGrid.h"
 #include "register/frmServizi.h"
+#include "billrun/frmLog.h"
 #include "windows/frmServiziPag.h"
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectRun.h"
@@ -156,6 +157,12 @@ TEST_P(DemoCollections, TheServicesRegistersAccountCollectsTheSelectedNote) {
                     "AND Stato = 10"),
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MovCoTestata WHERE MCCausale = 'INC'"), 1);
+    // The invoice made stands in the run result list, from its source note.
+    services::frmLog* list = services::frmLog::Loaded();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->grid()->dataRowCount(), 1);
+    EXPECT_TRUE(list->grid()->cellText(0, 0).startsWith(QStringLiteral("PROF N° ")));
+    EXPECT_TRUE(list->grid()->cellText(0, 1).startsWith(QStringLiteral("FATT N° ")));
     // Reloaded: the note, now fully collected, leaves the account with its payments.
     int listed = 0;
     for (const auto& line : f->account().lines)
