@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/PartyDefaults.h"
 #include "ProgramHost.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
@@ -405,6 +406,7 @@ void frmServizi::Clear(int mode) {
         ClearEditor();
         return;
     }
+    if (notes_) notes_->close();
     filling_ = true;
     for (const char* key : {"txt(1)", "txt(2)", "txt(3)", "txt(4)", "txt(5)", "txt(6)", "txt(7)", "txt(8)", "txt(9)",
                             "txt(10)", "txt(13)", "txt(24)", "txt(25)", "txt(26)", "pnl(0)", "pnl(2)", "pnl(6)",
@@ -494,6 +496,7 @@ bool frmServizi::eventFilter(QObject* watched, QEvent* event) {
 
 void frmServizi::closeEvent(QCloseEvent* event) {
     picked_ = {0};
+    if (notes_) notes_->close();
     host::Host().Hint(QString());
     forms::FieldTableForm::closeEvent(event);
 }
@@ -548,10 +551,24 @@ void frmServizi::loadParty() {
         partyVatRate_ = party ? party->vatRate : Decimal8();
         setText(QStringLiteral("pnl(4)"), partyVat_);
         filling_ = false;
+        showPartyNotes();
     } catch (const std::exception& e) {
         filling_ = false;
         MngError(e, kShowTitle);
     }
+}
+
+void frmServizi::showPartyNotes() {
+    const auto c = context();
+    const QString notes = c && partyType() == QLatin1String("C") ? documents::ClientDocumentNotes(*c, partyCode()) : QString();
+    if (notes.isEmpty()) {
+        if (notes_) notes_->close();
+        return;
+    }
+    if (!notes_) notes_ = new documents::frmNoteDoc(window());
+    notes_->setWindowTitle(QStringLiteral("Note cliente ") + partyCode());
+    notes_->setNote(notes);
+    notes_->show();
 }
 
 void frmServizi::loadServices() {

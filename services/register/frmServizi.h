@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/frmNoteDoc.h"
 #include "forms/FieldTableForm.h"
 #include "lookups/FeeDefaults.h"
 #include "register/RegisterAccount.h"
@@ -96,6 +97,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The client's document notes beside the window, closed with the party.
+    void showPartyNotes();
     void build();
     QWidget* buildServicesPage();
     QWidget* buildAccountPage();
@@ -143,6 +146,7 @@ private:
     bool ownPriceList_ = false;
     QString partyVat_;
     Decimal8 partyVatRate_;
+    QPointer<documents::frmNoteDoc> notes_;
 };
 
 // Opens the one register (or brings it forward) on the view and party code of a command key.

@@ -21,6 +21,7 @@
 
 #include "ProgramHost.h"
 #include "ProgramSession.h"
+#include "editor/frmNoteDoc.h"
 #include "app/cApplication.h"
 #include "db/schema/SchemaTools.h"
 #include "dialogs/ModalRunner.h"
@@ -189,6 +190,20 @@ TEST_P(ServicesRegisterWindow, WithoutAPartyNothingIsSaved) {
     f->Conferma();
     EXPECT_EQ(prompter_.since(before).size(), 1);
     EXPECT_EQ(company().query("SELECT COUNT(*) AS N FROM Servizi WHERE Des = 'Senza cliente'").integer("N"), 0);
+}
+
+// A client's document notes stand beside the register while the client is
+// shown, and close with it.
+TEST_P(ServicesRegisterWindow, TheClientsNotesStandBesideTheRegister) {
+    app().cnn->execute("UPDATE TbClient SET NoteDoc = 'Fatturare a fine trimestre' WHERE cmclcodcli = 'REG1'");
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_NE(f, nullptr);
+    documents::frmNoteDoc* notes = f->window()->findChild<documents::frmNoteDoc*>();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(notes->note(), QStringLiteral("Fatturare a fine trimestre"));
+    f->Clear(0);
+    EXPECT_FALSE(notes->isVisible());
 }
 
 TEST_P(ServicesRegisterWindow, ASupplierSharingTheCodeShowsItsOwnServicesAndName) {
