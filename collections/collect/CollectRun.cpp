@@ -153,9 +153,10 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
     std::set<std::pair<int, long long>> seen;
     for (long long id : ids) {
         db::Recordset r = c.query(
-            QStringLiteral("SELECT d.RifEsercizio, d.RifNumReg, d.Descrizione, d.Dare, h.ID "
-                           "FROM _Scad_Scheda01 d JOIN MovMagTestata h ON h.Esercizio = d.RifEsercizio "
-                           "AND h.Numero = d.RifNumReg WHERE d.TipoInfo = 'DOC' AND d.ID = ?"),
+            // The account's "DOC" row of the selection, read from its due-date header.
+            QStringLiteral("SELECT s.Esercizio AS RifEsercizio, s.NumRegMag AS RifNumReg, s.Documento AS Descrizione, "
+                           "s.c_TotScad AS Dare, h.ID FROM Scadenze s JOIN MovMagTestata h ON h.Esercizio = s.Esercizio "
+                           "AND h.Numero = s.NumRegMag WHERE s.IDRec = ? AND s.NumRegMag <> 0"),
             {Value(id)});
         if (r.isEmpty()) continue;
         CollectionEntry e;
