@@ -25,10 +25,10 @@ QString amountText(Money m) { return m.toItalian(2); }
 // The instalments of a document still open for a settlement.
 std::vector<long long> openInstalmentIds(db::Connection& c, int esercizio, long long numero) {
     std::vector<long long> ids;
-    c.forEachRow(QStringLiteral("SELECT r.IDRec FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio "
-                                "AND r.Numero = s.Numero WHERE s.Esercizio = ? AND s.NumRegMag = ? "
+    c.forEachRow(QStringLiteral("SELECT r.IDRec FROM ScadRighe r WHERE r.Esercizio = ? AND r.Numero IN "
+                                "(SELECT s.Numero FROM Scadenze s WHERE s.Esercizio = ? AND s.NumRegMag = ?) "
                                 "AND (r.Pagato = 0 OR r.Pagato IS NULL) ORDER BY r.IDRec"),
-                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                 {Value(esercizio), Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
                      ids.push_back(v.value(0).toInt());
                      return true;
                  });

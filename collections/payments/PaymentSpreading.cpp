@@ -24,10 +24,11 @@ std::vector<OpenInstalment> OpenInstalments(db::Connection& c, int esercizio, lo
     db::Recordset rs =
         c.query(QStringLiteral(
                     "SELECT r.IDRec, r.Esercizio, r.Numero, r.NRata, r.Importo, r.c_Importo, r.Cambio, r.CodVal "
-                    "FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero "
-                    "WHERE s.Esercizio = ? AND s.NumRegMag = ? AND (r.Pagato = 0 OR r.Pagato IS NULL) AND r.flg1 = ? "
-                    "ORDER BY s.Numero, r.NRata, r.IDRec"),
-                {Value(esercizio), Value(numRegMag), Value(false)});
+                    "FROM ScadRighe r WHERE r.Esercizio = ? AND r.Numero IN "
+                    "(SELECT s.Numero FROM Scadenze s WHERE s.Esercizio = ? AND s.NumRegMag = ?) "
+                    "AND (r.Pagato = 0 OR r.Pagato IS NULL) AND r.flg1 = ? "
+                    "ORDER BY r.Numero, r.NRata, r.IDRec"),
+                {Value(esercizio), Value(esercizio), Value(numRegMag), Value(false)});
     std::vector<OpenInstalment> open;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         open.push_back({rs.integer("IDRec"), int(rs.integer("Esercizio")), rs.integer("Numero"),

@@ -121,13 +121,14 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
 
 Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero) {
     // What the collections account lists as the document's payments, read
-    // from the due dates themselves so that the document's key leads the look-up.
+    // from the due dates themselves: the instalments of the document's headers,
+    // found by its key, so neither engine walks the year's instalments.
     // A sum has no column type of its own: it comes back in the column's stored units.
     db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT SUM(r.c_Pagato) AS Incassato FROM Scadenze s JOIN ScadRighe r "
-                       "ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero "
-                       "WHERE s.Esercizio = ? AND s.NumRegMag = ? AND s.NumRegMag <> 0 AND r.c_Pagato <> 0"),
-        {Value(esercizio), Value(numero)});
+        QStringLiteral("SELECT SUM(r.c_Pagato) AS Incassato FROM ScadRighe r WHERE r.Esercizio = ? AND r.Numero IN "
+                       "(SELECT s.Numero FROM Scadenze s WHERE s.Esercizio = ? AND s.NumRegMag = ? AND s.NumRegMag <> 0) "
+                       "AND r.c_Pagato <> 0"),
+        {Value(esercizio), Value(esercizio), Value(numero)});
     return r.isEmpty() ? Money() : r.money(QStringLiteral("Incassato"));
 }
 
