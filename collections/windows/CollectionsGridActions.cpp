@@ -1,5 +1,6 @@
 #include "windows/CollectionsGridActions.h"
 
+#include "editor/EditorKey.h"
 #include "collect/CollectRun.h"
 #include "collect/CollectionActions.h"
 #include "core/Prompt.h"
@@ -39,11 +40,8 @@ std::optional<DocumentKey> documentKey(db::Connection& c, const QString& conditi
     if (h.isEmpty()) return std::nullopt;
     const int year = yearOfFiscalYear ? host::Host().GetAnnoEsercizio(int(h.integer(QStringLiteral("Esercizio"))))
                                       : h.dateTime(QStringLiteral("DataDoc")).date().year();
-    return DocumentKey{QStringLiteral("documenti\\%1\\%2\\%3\\%4")
-                           .arg(h.text(QStringLiteral("TipoDoc")))
-                           .arg(year)
-                           .arg(h.text(QStringLiteral("SerieDoc")))
-                           .arg(h.integer(QStringLiteral("NumDoc"))),
+    return DocumentKey{documents::EditorKey(h.text(QStringLiteral("TipoDoc")), year, h.text(QStringLiteral("SerieDoc")),
+                                            h.integer(QStringLiteral("NumDoc"))),
                        h.text(QStringLiteral("Descrizione"))};
 }
 

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "editor/EditorKey.h"
 #include "ProgramHost.h"
 #include "core/AppError.h"
 #include "core/FileDialogs.h"
@@ -541,9 +542,8 @@ void frmScadView::RunPopupKey(const QString& key, const QString& columnKey, cons
                            "Numero = ?"),
             {year, number});
         host::Host().RunCommand(doc.isEmpty() ? QStringLiteral("documenti")
-                                              : QStringLiteral("documenti\\%1\\%2\\%3\\%4")
-                                                    .arg(doc.text("TipoDoc"), doc.text("Esercizio"),
-                                                         doc.text("SerieDoc"), doc.text("NumDoc")));
+                                              : documents::EditorKey(doc.text("TipoDoc"), doc.integer("Esercizio"),
+                                                                     doc.text("SerieDoc"), doc.integer("NumDoc")));
         return;
     }
     QPointer<frmScadView> self(this);

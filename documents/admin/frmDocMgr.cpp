@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "editor/EditorKey.h"
 #include "ProgramHost.h"
 #include "admin/AdminContext.h"
 #include "admin/DocAdminList.h"
@@ -215,10 +216,9 @@ void frmDocMgr::openDocument(int row) {
         return grid_->arrayValue(dataRow, grid_->columnPosition(QString::fromLatin1(key)));
     };
     // Through the editor's key, so the menu's rights on the type apply.
-    host::Host().RunCommand(QStringLiteral("documenti\\%1\\%2\\%3\\%4")
-                                .arg(value("tipodoc").toText(), QString::number(value("esercizio").toInt()),
-                                     value("seriedoc").isNull() ? QString() : value("seriedoc").toText(),
-                                     QString::number(value("numdoc").toInt())));
+    host::Host().RunCommand(EditorKey(value("tipodoc").toText(), value("esercizio").toInt(),
+                                      value("seriedoc").isNull() ? QString() : value("seriedoc").toText(),
+                                      value("numdoc").toInt()));
 }
 
 }  // namespace velmarp::documents

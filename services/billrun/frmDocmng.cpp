@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/EditorKey.h"
 #include "ProgramHost.h"
 #include "billing/GenerationDateCheck.h"
 #include "billing/ServicesBilling.h"
@@ -358,16 +359,12 @@ void frmDocmng::gridLayout(int mode) {
 
 void frmDocmng::ShowGridPopup() {
     if (grd_->columnCount() == 0 || grd_->dataRowCount() == 0) return;
-    const int row = grd_->rowDataIndex(std::max(0, grd_->currentRowIndex()));
-    auto value = [&](const char* key) {
-        const int position = grd_->columnPosition(QString::fromLatin1(key));
-        return position < 0 ? Value() : grd_->arrayValue(row, grd_->columnAt(position).dbIndex);
-    };
+    const int row = std::max(0, grd_->currentRowIndex());
+    auto value = [&](const char* key) { return GridValue(*grd_, row, QString::fromLatin1(key)); };
     const QString open = billsServices_
                              ? QStringLiteral("zaru\\servizibyid\\") + QString::number(value("id").toInt())
-                             : QStringLiteral("documenti\\%1\\%2\\%3\\%4")
-                                   .arg(value("tipodoc").toText(), QString::number(value("esercizio").toInt()),
-                                        value("seriedoc").toText(), QString::number(value("numdoc").toInt()));
+                             : documents::EditorKey(value("tipodoc").toText(), value("esercizio").toInt(),
+                                                    value("seriedoc").toText(), value("numdoc").toInt());
     const QString client = QStringLiteral("archivi\\clienti\\") + value("codanag").toText();
     const QString key = ShowPopupMenu(
         QStringLiteral("pop\\copy;-;%1;-;%2").arg(open, client),

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "editor/EditorKey.h"
 #include "ProgramHost.h"
 #include "core/Prompt.h"
 #include "grid/GridHelpers.h"
@@ -117,15 +118,11 @@ void frmLog::FillLogGrid() {
 
 void frmLog::openDocument(int row) {
     if (grd_->dataRowCount() == 0 || row < 0) return;
-    const int dataRow = grd_->rowDataIndex(row);
-    auto value = [&](const char* key) {
-        return grd_->arrayValue(dataRow, grd_->columnAt(grd_->columnPosition(QString::fromLatin1(key))).dbIndex);
-    };
+    auto value = [&](const char* key) { return GridValue(*grd_, row, QString::fromLatin1(key)); };
     // Through the editor's key: the menu's rights on the type apply, and
     // every opening of a document makes a new editor.
-    host::Host().RunCommand(QStringLiteral("documenti\\%1\\%2\\%3\\%4")
-                                .arg(value("tipodoc").toText(), QString::number(value("esercizio").toInt()),
-                                     value("seriedoc").toText(), QString::number(value("numdoc").toInt())));
+    host::Host().RunCommand(documents::EditorKey(value("tipodoc").toText(), value("esercizio").toInt(),
+                                                 value("seriedoc").toText(), value("numdoc").toInt()));
 }
 
 void frmLog::printGroupMenu() {
