@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +37,11 @@ int RunOnBothEngines(int argc, char** argv, const QString& name,
         return 1;
     }
     return 0;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 double MillisOf(const std::function<void()>& work) {

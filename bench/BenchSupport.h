@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "db/ConnectionSettings.h"
 
@@ -22,6 +23,9 @@ int RunOnBothEngines(int argc, char** argv, const QString& name,
 
 // The milliseconds the work took.
 double MillisOf(const std::function<void()>& work);
+
+// The middle one of the times measured.
+double Median(std::vector<double> times);
 
 // The database `name`, made afresh from the server's template when
 // constructed and dropped when destroyed. Without the server's "connection"

@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QDate>
-#include <algorithm>
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "CompanyBenchHost.h"
 #include "Catalogues.h"
 #include "ProgramHost.h"
 #include "billrun/frmDocmng.h"
@@ -25,20 +25,6 @@ namespace {
 constexpr int kClients = 1000;
 constexpr int kServicesEach = 100;
 constexpr int kRuns = 5;
-
-class BenchHost : public host::ProgramHost {
-public:
-    explicit BenchHost(db::Connection& c) : connection_(c) {
-        Context().AnnoEsercizio = 2026;
-        Context().Esercizio = 1;
-        Session().UserName = QStringLiteral("bench");
-    }
-    QStringList KeyRights(const QString&) override { return {QStringLiteral("FULL"), QString(), QString()}; }
-    db::Connection* CompanyConnection() override { return &connection_; }
-
-private:
-    db::Connection& connection_;
-};
 
 QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
 
@@ -91,7 +77,7 @@ double readPlain(db::Connection& c) {
 
 void measure(const char* engine, db::Connection& c) {
     fill(c);
-    BenchHost host(c);
+    bench::CompanyBenchHost host(c);
     host::SetProgramHost(&host);
     windowWork();  // warms the caches once
     std::vector<double> window, plain;
@@ -100,9 +86,7 @@ void measure(const char* engine, db::Connection& c) {
         plain.push_back(readPlain(c));
     }
     host::SetProgramHost(nullptr);
-    std::sort(window.begin(), window.end());
-    std::sort(plain.begin(), plain.end());
-    const double w = window[kRuns / 2], p = plain[kRuns / 2];
+    const double w = bench::Median(window), p = bench::Median(plain);
     std::printf("billrun_candidates_100000_services_%s: %.1f ms\n", engine, w);
     std::printf("billrun_plain_read_100000_services_%s: %.1f ms\n", engine, p);
     std::printf("billrun_candidates_vs_plain_read_%s: %.2f x\n", engine, w / p);

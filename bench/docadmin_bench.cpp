@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QDate>
-#include <algorithm>
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "CompanyBenchHost.h"
 #include "Catalogues.h"
 #include "ProgramHost.h"
 #include "admin/DocAdminList.h"
@@ -27,20 +27,6 @@ namespace {
 constexpr int kDocuments = 10000;
 constexpr int kClients = 1000;
 constexpr int kRuns = 5;
-
-class BenchHost : public host::ProgramHost {
-public:
-    explicit BenchHost(db::Connection& c) : connection_(c) {
-        Context().AnnoEsercizio = 2026;
-        Context().Esercizio = 2;
-        Session().UserName = QStringLiteral("bench");
-    }
-    QStringList KeyRights(const QString&) override { return {QStringLiteral("FULL"), QString(), QString()}; }
-    db::Connection* CompanyConnection() override { return &connection_; }
-
-private:
-    db::Connection& connection_;
-};
 
 void fill(db::Connection& c) {
     schema::AddShippedDocumentTypes(c);
@@ -89,7 +75,7 @@ double readPlain(db::Connection& c) {
 
 void measure(const char* engine, db::Connection& c) {
     fill(c);
-    BenchHost host(c);
+    bench::CompanyBenchHost host(c, 2);
     host::SetProgramHost(&host);
     firstRowsShown();  // warms the caches once
     std::vector<double> shown, plain;
@@ -98,9 +84,7 @@ void measure(const char* engine, db::Connection& c) {
         plain.push_back(readPlain(c));
     }
     host::SetProgramHost(nullptr);
-    std::sort(shown.begin(), shown.end());
-    std::sort(plain.begin(), plain.end());
-    const double s = shown[kRuns / 2], p = plain[kRuns / 2];
+    const double s = bench::Median(shown), p = bench::Median(plain);
     std::printf("docadmin_first_rows_10000_docs_%s: %.1f ms\n", engine, s);
     std::printf("docadmin_plain_read_10000_docs_%s: %.1f ms\n", engine, p);
     std::printf("docadmin_first_rows_vs_plain_read_%s: %.2f x\n", engine, s / p);

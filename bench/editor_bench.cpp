@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QDate>
-#include <algorithm>
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "CompanyBenchHost.h"
 #include "Catalogues.h"
 #include "ProgramHost.h"
 #include "db/Connection.h"
@@ -24,21 +24,11 @@ namespace {
 constexpr int kRows = 400;
 constexpr int kRuns = 5;
 
-class BenchHost : public host::ProgramHost {
+class BenchHost : public bench::CompanyBenchHost {
 public:
-    explicit BenchHost(db::Connection& c) : connection_(c) {
-        Context().AnnoEsercizio = 2026;
-        Context().Esercizio = 1;
-        Context().CodValuta = QStringLiteral("EUR");
-        Session().UserName = QStringLiteral("bench");
-    }
-    QStringList KeyRights(const QString&) override { return {QStringLiteral("FULL"), QString(), QString()}; }
-    db::Connection* CompanyConnection() override { return &connection_; }
+    explicit BenchHost(db::Connection& c) : CompanyBenchHost(c) { Context().CodValuta = QStringLiteral("EUR"); }
     int EsercizioDaAnno(int year) override { return year == 2026 ? 1 : 0; }
     int GetAnnoEsercizio(int number) override { return number == 1 ? 2026 : 0; }
-
-private:
-    db::Connection& connection_;
 };
 
 void fill(db::Connection& c) {
@@ -103,9 +93,7 @@ void measure(const char* engine, db::Connection& c) {
     }
     db::SetLookupConnection(nullptr);
     host::SetProgramHost(nullptr);
-    std::sort(open.begin(), open.end());
-    std::sort(plain.begin(), plain.end());
-    const double o = open[kRuns / 2], p = plain[kRuns / 2];
+    const double o = bench::Median(open), p = bench::Median(plain);
     std::printf("editor_open_400_rows_%s: %.1f ms\n", engine, o);
     std::printf("editor_plain_read_400_rows_%s: %.2f ms\n", engine, p);
     std::printf("editor_open_vs_plain_read_%s: %.1f x\n", engine, o / p);

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <algorithm>
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -98,11 +97,6 @@ double plainInserts(db::Connection& c, const DocumentDraft& d, long long numero)
     });
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void measure(const char* engine, db::Connection& c) {
     fill(c);
     const DocumentContext ctx{c, QStringLiteral("bench"), QString(), QStringLiteral("EUR"), 1};
@@ -119,7 +113,7 @@ void measure(const char* engine, db::Connection& c) {
         saveAgain.push_back(bench::MillisOf([&] { SaveDocument(ctx, d); }));
         plain.push_back(plainInserts(c, d, 100000 + i));
     }
-    const double n = median(saveNew), a = median(saveAgain), p = median(plain);
+    const double n = bench::Median(saveNew), a = bench::Median(saveAgain), p = bench::Median(plain);
     std::printf("editor_save_new_400_rows_%s: %.1f ms\n", engine, n);
     std::printf("editor_save_again_400_rows_%s: %.1f ms\n", engine, a);
     std::printf("editor_plain_inserts_400_rows_%s: %.1f ms\n", engine, p);
