@@ -45,6 +45,8 @@ const char* const kWindowKeys[] = {
     "archivi\\stampafornitori",
     "archivi\\stampaagenti",
     "magazzino\\prtarticoli",
+    "zaru\\servizi\\1\\000002",
+    "zaru\\docmgr",
 };
 
 class WindowsWalk : public ProgramSession {
