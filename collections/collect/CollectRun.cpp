@@ -1,6 +1,7 @@
 #include "collect/CollectRun.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "ProgramHost.h"
@@ -180,6 +181,10 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
     const CollectChoices& choices = plan.choices;
     plan.sources.assign(plan.entries.size(), {});
     if (choices.generate) {
+        // What the procedure can take of every selected document, asked once
+        // (when the first document comes to it) and shared out by document.
+        std::optional<std::optional<std::vector<host::CollectionSource>>> selected;
+        QString refusal;
         for (size_t i = 0; i < plan.entries.size(); ++i) {
             CollectionEntry& e = plan.entries[i];
             db::Recordset h = c.query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE ID = ?"), {Value(e.id)});
@@ -191,20 +196,27 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
                                            PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
                 if (a != PromptAnswer::Yes) return false;
             }
-            QString refusal;
-            std::optional<std::vector<host::CollectionSource>> sources = host::Host().SelectCollectionSources(
-                context, choices.procedure, {e.id}, QDateTime(choices.date, QTime(0, 0)), &refusal);
+            if (!selected) {
+                std::vector<long long> ids;
+                for (const CollectionEntry& each : plan.entries) ids.push_back(each.id);
+                selected = host::Host().SelectCollectionSources(context, choices.procedure, ids,
+                                                                QDateTime(choices.date, QTime(0, 0)), &refusal);
+            }
             if (!refusal.isEmpty()) {
                 ShowMessage(refusal, QStringLiteral("Controllo documenti sorgenti"), PromptIcon::Information);
                 return false;
             }
-            if (!sources || sources->empty()) {
+            std::vector<host::CollectionSource> sources;
+            if (*selected)
+                for (const host::CollectionSource& source : **selected)
+                    if (source.esercizio == e.esercizio && source.numero == e.numero) sources.push_back(source);
+            if (sources.empty()) {
                 ShowMessage(QStringLiteral("Impossibile elaborare il documento ") + e.descrizione, kTitle,
                             PromptIcon::Warning);
                 e.processable = false;
                 continue;
             }
-            plan.sources[i] = std::move(*sources);
+            plan.sources[i] = std::move(sources);
         }
     }
     const Money residuals = ResidualTotal(plan.entries);

@@ -79,7 +79,8 @@ std::optional<ServicesProcedureSettings> ReadServicesProcedure(db::Connection& c
 
 QStringList ParseTypeList(const QString& text) {
     QStringList codes;
-    for (QString part : text.split(QRegularExpression(QStringLiteral("[,|]")))) {
+    static const QRegularExpression separators(QStringLiteral("[,|]"));
+    for (QString part : text.split(separators)) {
         part = part.trimmed();
         if (part.size() >= 2 && part.startsWith(QLatin1Char('\'')) && part.endsWith(QLatin1Char('\'')))
             part = part.mid(1, part.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
