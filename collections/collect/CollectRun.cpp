@@ -1,6 +1,7 @@
 #include "collect/CollectRun.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -36,12 +37,32 @@ std::vector<long long> openInstalmentIds(db::Connection& c, int esercizio, long 
     return ids;
 }
 
+// The instalments are taken a few hundred to a statement.
+constexpr size_t kInstalmentsPerStatement = 500;
+
+// Calls `run` for the instalments `ids` a few hundred at a time, with the
+// placeholders of their keys and the parameters `first` followed by the keys.
+void overInstalments(const std::vector<long long>& ids, const std::vector<Value>& first,
+                     const std::function<void(const QString& marks, const std::vector<Value>& params)>& run) {
+    for (size_t from = 0; from < ids.size(); from += kInstalmentsPerStatement) {
+        const size_t to = std::min(ids.size(), from + kInstalmentsPerStatement);
+        std::vector<Value> params = first;
+        for (size_t i = from; i < to; ++i) params.emplace_back(ids[i]);
+        run(db::ParameterMarks(to - from), params);
+    }
+}
+
+// Those of `ids` (in key order) that hold a payment, in key order.
 std::vector<long long> paidAmong(db::Connection& c, const std::vector<long long>& ids) {
     std::vector<long long> paid;
-    for (long long id : ids) {
-        db::Recordset r = c.query(QStringLiteral("SELECT Pagato FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
-        if (!r.isEmpty() && !db::MoneyOf(r.value(0)).isZero()) paid.push_back(id);
-    }
+    overInstalments(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
+        c.forEachRow(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE IDRec IN (%1) AND Pagato <> 0 ORDER BY IDRec")
+                         .arg(marks),
+                     params, [&](const db::RowView& v) {
+                         paid.push_back(v.value(0).toInt());
+                         return true;
+                     });
+    });
     return paid;
 }
 
@@ -89,9 +110,13 @@ Settled settle(const documents::DocumentContext& context, const CollectionEntry&
 }
 
 void linkMovement(db::Connection& c, const PostedMovement& m, const std::vector<long long>& instalments) {
-    for (long long id : instalments)
-        c.execute(QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? WHERE IDRec = ?"),
-                  {Value(m.esercizio), Value(m.numero), Value(id)});
+    overInstalments(instalments, {Value(m.esercizio), Value(m.numero)},
+                    [&](const QString& marks, const std::vector<Value>& params) {
+                        c.execute(QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? "
+                                                 "WHERE IDRec IN (%1)")
+                                      .arg(marks),
+                                  params);
+                    });
 }
 
 void restoreState(const documents::DocumentContext& context, const CollectionEntry& e) {

@@ -15,12 +15,6 @@ namespace velmarp::services {
 
 namespace {
 
-QString marks(size_t n) {
-    QStringList list;
-    for (size_t i = 0; i < n; ++i) list << QStringLiteral("?");
-    return list.join(QStringLiteral(", "));
-}
-
 // The grouping keys with the SQL of their value (a Null as its type's
 // default, so both engines sort and compare alike).
 struct KeyColumn {
@@ -81,7 +75,8 @@ std::map<PartyKey, QString> partyNames(db::Connection& c, const std::set<std::pa
             for (const QString& code : some) params.emplace_back(code);
             c.forEachRow(QStringLiteral("SELECT Codice, %1 FROM qry_Anagrafiche WHERE Dest = 0 AND TipoControparte = ? "
                                         "AND Codice IN (%2)")
-                             .arg(c.dialect().identifier(QStringLiteral("ragione sociale")), marks(size_t(some.size()))),
+                             .arg(c.dialect().identifier(QStringLiteral("ragione sociale")),
+                                  db::ParameterMarks(size_t(some.size()))),
                          params, [&](const db::RowView& r) {
                              names.emplace(partyKey(tipo, db::TextOf(r.value(0))), db::TextOf(r.value(1)));
                              return true;
@@ -192,11 +187,11 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
     // others are found through their type.
     QString where = QStringLiteral("%1 IN (%2) AND t.FlgNewDoc <> %3 AND COALESCE(h.Stato, 0) BETWEEN 0 AND 9")
                         .arg(run.selectByIds ? QStringLiteral("COALESCE(h.TipoDoc, '')") : QStringLiteral("h.TipoDoc"),
-                             marks(size_t(run.sourceTypes.size())), d.boolLiteral(false));
+                             db::ParameterMarks(size_t(run.sourceTypes.size())), d.boolLiteral(false));
     std::vector<Value> params{Value(context.documents.workstation)};
     for (const QString& type : run.sourceTypes) params.emplace_back(type);
     if (run.selectByIds) {
-        where += QStringLiteral(" AND h.ID IN (%1)").arg(marks(run.ids.size()));
+        where += QStringLiteral(" AND h.ID IN (%1)").arg(db::ParameterMarks(run.ids.size()));
         for (long long id : run.ids) params.emplace_back(id);
     } else {
         if (run.numberFrom > 0 && run.numberTo > 0) {
@@ -320,7 +315,7 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                                "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero FROM MovimentiMagazzino "
                                "WHERE Esercizio = ? AND Numero IN (%1) AND COALESCE(Stato, 0) < 8 "
                                "ORDER BY Numero, NumRiga")
-                    .arg(marks(to - from)),
+                    .arg(db::ParameterMarks(to - from)),
                 params, [&](const db::RowView& r) {
                     const DocSource& s = *review.at(db::IntegerOf(r.value(24)));
                     byDocument[{s.esercizio, s.numero}].push_back(lineOf(s, r));
