@@ -50,8 +50,8 @@ void fill(db::Connection& c) {
 }
 
 // The page as the window shows it: binding the grid's model (the count) and
-// reading its first page; the totals at the date and under a grid filter; a
-// page far down, found by position. Each against a plain query of the same
+// reading its first page; the totals at the date and under a grid filter;
+// both together as the window opens; a page far down, found by position. Each against a plain query of the same
 // rows, read in full.
 void measure(db::Connection& c, const QString& engineName) {
     const QByteArray engine = engineName.toLatin1();
@@ -70,11 +70,12 @@ void measure(db::Connection& c, const QString& engineName) {
     };
     const QString filtered = QStringLiteral("q.CodAnag = ") + c.dialect().textLiteral(QStringLiteral("000042"));
     collections::ScheduleTotals totals, some;
-    std::vector<double> first, atDate, underFilter, far, plain;
+    std::vector<double> first, atDate, underFilter, far, plain, opened;
     long long plainRows = 0;
     for (int run = 0; run < 5; ++run) {
         first.push_back(bench::MillisOf(firstRows));
         atDate.push_back(bench::MillisOf([&] { totals = collections::ScheduleTotalsOf(c, select, QString()); }));
+        opened.push_back(first.back() + atDate.back());
         underFilter.push_back(bench::MillisOf([&] { some = collections::ScheduleTotalsOf(c, select, filtered); }));
         QueryRows page(c, select, collections::kScheduleKeys, options);
         far.push_back(bench::MillisOf([&] { page.value(rows / 2, 0); }));
@@ -97,6 +98,7 @@ void measure(db::Connection& c, const QString& engineName) {
     std::printf("schedule_rows_%s: %d rows (plain %lld), total %s, filtered total %s\n", engine.constData(), rows,
                 plainRows, totals.totale.toString().c_str(), some.totale.toString().c_str());
     line("first_rows", first);
+    line("opened_with_totals", opened);
     line("totals_at_date", atDate);
     line("totals_under_filter", underFilter);
     line("far_page", far);

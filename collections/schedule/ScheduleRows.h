@@ -85,6 +85,12 @@ struct ScheduleTotals {
     Money totale;
     Money pagato;
     Money residuo;
+    ScheduleTotals& operator+=(const ScheduleTotals& other) {
+        totale += other.totale;
+        pagato += other.pagato;
+        residuo += other.residuo;
+        return *this;
+    }
 };
 
 // The sums of the statement's rows meeting `condition` (over its columns as

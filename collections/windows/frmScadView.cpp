@@ -415,7 +415,8 @@ void frmScadView::fillReminders(const std::vector<ScheduleRow>& rows) {
     if (!kept.empty()) grid.applyFilters();
 }
 
-// The grid reads the page's rows a page at a time; its filters stay on.
+// The grid reads the page's rows a page at a time; its filters and its
+// column's sort stay on.
 void frmScadView::bindSchedule(const QString& select) {
     DataGrid& grid = *grd_;
     const std::vector<GridFilter> kept = grid.filters();
@@ -430,6 +431,9 @@ void frmScadView::bindSchedule(const QString& select) {
         col.dbField = field < 0 ? QString() : rows.fields()[size_t(field)].name;
         col.fieldType = field < 0 ? 0 : rows.fields()[size_t(field)].typeCode;
     }
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (const GridColumn& col = grid.columnAt(c); col.sortMark != 0 && !col.dbField.isEmpty())
+            grid.queryRows()->setOrder(col.dbField, col.sortMark == int(SortDirection::Descending));
     for (const GridFilter& f : kept) grid.addFilter(f);
     if (!kept.empty()) grid.applyFilters();
 }
@@ -465,14 +469,22 @@ void frmScadView::ComputeSelectionTotals() {
         const GridColumn* col = grd_->column(QString::fromLatin1(key));
         return db::MoneyOf(grd_->arrayValue(data, col->dbIndex));
     };
-    for (const auto& [first, last] : grd_->selectedRowRanges())
-        for (int row = first; row <= last; ++row) {
-            const int data = grd_->rowDataIndex(row);
-            if (data < 0 || grd_->isRowHidden(row)) continue;
-            selected.totale += amount(data, "totale");
-            selected.pagato += amount(data, "pagato");
-            selected.residuo += amount(data, "residuo");
+    try {
+        for (const auto& [first, last] : grd_->selectedRowRanges()) {
+            // A long range is summed by the database rather than read a page at a time.
+            if (const QueryRows* rows = grd_->queryRows(); rows && last - first >= QueryRows::PageSize) {
+                selected += ScheduleTotalsOf(context_.connection, rows->rangeSelect(first, last), QString());
+                continue;
+            }
+            for (int row = first; row <= last; ++row) {
+                const int data = grd_->rowDataIndex(row);
+                if (data < 0 || grd_->isRowHidden(row)) continue;
+                selected += {amount(data, "totale"), amount(data, "pagato"), amount(data, "residuo")};
+            }
         }
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Calcolo totali"));
+    }
     totals_[6]->setText(FormatAsText(Value(selected.totale), kAmount));
     totals_[7]->setText(FormatAsText(Value(selected.pagato), kAmount));
     totals_[8]->setText(FormatAsText(Value(selected.residuo), kAmount));

@@ -135,6 +135,14 @@ QString QueryRows::afterCondition(const Row& last) const {
     return tail;
 }
 
+QString QueryRows::rangeSelect(int first, int last) const {
+    const QString where = condition_.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(condition_);
+    return QStringLiteral("SELECT * FROM (SELECT q.*, ROW_NUMBER() OVER (ORDER BY %1) AS row_position FROM (%2) q%3) "
+                          "ranged WHERE row_position BETWEEN %4 AND %5")
+        .arg(orderBy(), select_, where, connection_.dialect().integerLiteral(first + 1),
+             connection_.dialect().integerLiteral(last + 1));
+}
+
 void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
     connection_.forEachRow(sql, {}, [&](const db::RowView& r) {
         Row row;

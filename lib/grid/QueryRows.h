@@ -62,6 +62,10 @@ public:
     const QString& condition() const { return condition_; }
     // The statement the rows come from, to be read as "(select) q".
     const QString& select() const { return select_; }
+    // A statement of the rows shown at positions first..last (from 0), in
+    // the order shown, with the result columns: sums over a long selection
+    // without reading its pages.
+    QString rangeSelect(int first, int last) const;
     // The result column as the conditions and orders name it.
     QString columnExpression(const QString& field) const;
     int pagesRead() const { return int(pages_.size()); }

@@ -207,6 +207,15 @@ TEST_P(ScheduleWindows, ThePageReadsItsFirstRowsAndTotalsEveryRow) {
     // A column's sort runs in the database; resetting it brings the page's order back.
     grid.sortByColumn(QStringLiteral("totale"), SortDirection::Descending, SortCompare::Number);
     EXPECT_EQ(shownIds(grid).front(), ids[2]);
+    w.LoadSchedule();  // "&Aggiorna": the filter and the sort stay
+    EXPECT_EQ(shownIds(grid).front(), ids[2]);
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("625,00"));
+    // A long selection is summed in the order shown: 80, 40 and 299 rows of 1.01.
+    grid.clearSelection();
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(0, 0), grid.model()->index(300, 0)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("421,99"));
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("391,99"));
     grid.resetSort();
     EXPECT_EQ(shownIds(grid).front(), ids[4]);
     EXPECT_EQ(shownIds(grid).back(), laterIds[479]);  // the latest due date (n % 40 = 39), the latest document of it
