@@ -513,11 +513,14 @@ std::vector<long long> frmScadView::popupList() {
 }
 
 std::vector<PopupItem> frmScadView::PopupItems() {
-    const std::vector<long long> ids = popupList();
+    DataGrid& grid = shownGrid();
+    // The schedule's entries act on one row: a longer selection is counted, not read.
+    int selected = 0;
+    for (const auto& [first, last] : grid.selectedRowRanges()) selected += last - first + 1;
+    const std::vector<long long> ids = &grid == grd_ && selected != 1 ? std::vector<long long>() : popupList();
     QStringList list;
     for (long long id : ids) list << QString::number(id);
-    const int n = int(ids.size());
-    DataGrid& grid = shownGrid();
+    const int n = &grid == grd_ ? selected : int(ids.size());
     QString code;
     const int current = grid.currentRowIndex();
     if (current >= 0 && grid.rowDataIndex(current) >= 0)

@@ -185,6 +185,10 @@ TEST_P(ScheduleWindows, ThePageReadsItsFirstRowsAndTotalsEveryRow) {
     grid.selectAll();
     EXPECT_EQ(w.totalText(2, 0), QStringLiteral("825,50"));
     EXPECT_EQ(w.totalText(2, 2), QStringLiteral("795,50"));
+    // Neither the selection's totals nor its popup read the rows of every page.
+    const std::vector<PopupItem> items = w.PopupItems();
+    EXPECT_FALSE(items.at(5).enabled);  // "Dettaglio rata..." takes one row
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
 
     grid.addFilter(onlyClient("000002"));
     grid.applyFilters();
