@@ -1,5 +1,7 @@
 #include "editor/PartyDefaults.h"
 
+#include <QStringList>
+
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "lookups/PartyState.h"
@@ -115,10 +117,27 @@ QString MissingTaxIdsWarning(const DocumentContext& context, const QString& part
     return text;
 }
 
+bool IsWarehouseParty(const QString& partyType) {
+    const QString type = partyType.trimmed();
+    return type.isEmpty() || type.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+}
+
 QString PartyAddressLine(const DocumentContext& context, const QString& partyType, const QString& code,
                          long long destination) {
     if (code.trimmed().isEmpty()) return {};
     db::Connection& c = context.connection;
+    if (IsWarehouseParty(partyType)) {
+        const db::Recordset w = c.query(
+            QStringLiteral("SELECT \"desc\", str1, str2 FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)});
+        if (w.isEmpty()) return {};
+        QStringList lines;
+        for (const char* column : {"str1", "str2"}) {
+            const QString line = w.text(QString::fromLatin1(column)).trimmed();
+            if (!line.isEmpty()) lines << line;
+        }
+        const QString name = w.text(QStringLiteral("desc")).trimmed();
+        return lines.isEmpty() ? name : name + QStringLiteral(" - ") + lines.join(QLatin1Char(' '));
+    }
     const db::Recordset r = c.query(
         QStringLiteral("SELECT %1, Indirizzo, Cap, %2 FROM qry_Anagrafiche WHERE TipoControparte = ? AND Codice = ? "
                        "AND Dest = ?")
@@ -144,21 +163,13 @@ QString ClientDocumentNotes(const DocumentContext& context, const QString& clien
         .trimmed();
 }
 
-Decimal8 RowCommission(const DocumentContext& context, const QString& agent, const QString& zone,
-                       const QString& article) {
-    db::Connection& c = context.connection;
-    auto first = [&](const QString& sql, const QString& code) {
-        if (code.trimmed().isEmpty()) return Decimal8();
-        const db::Recordset r = c.query(sql, {Value(code.trimmed())});
-        return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("pct"));
-    };
-    Decimal8 pct = first(QStringLiteral("SELECT pctprovv AS pct FROM TbFornitori WHERE cmfocodfor = ?"), agent);
-    if (pct.isZero())
-        pct = first(QStringLiteral("SELECT %1 AS pct FROM TabZone WHERE Codice_Zona = ?")
-                        .arg(c.dialect().identifier(QStringLiteral("% Provvigione 1"))),
-                    zone);
-    if (pct.isZero()) pct = first(QStringLiteral("SELECT PercProv AS pct FROM Articoli WHERE CodArt = ?"), article);
-    return pct;
+Decimal8 RowCommission(const DocumentContext& context, const Decimal8& agentCommission,
+                       const Decimal8& zoneCommission, const QString& article) {
+    if (!agentCommission.isZero()) return agentCommission;
+    if (!zoneCommission.isZero()) return zoneCommission;
+    const db::Recordset r =
+        context.connection.query(QStringLiteral("SELECT PercProv FROM Articoli WHERE CodArt = ?"), {Value(article)});
+    return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("PercProv"));
 }
 
 }  // namespace velmarp::documents

@@ -48,8 +48,13 @@ BankField BankForPayment(const DocumentContext& context, const QString& partyTyp
 // missing, for other party types and for an unknown party.
 QString MissingTaxIdsWarning(const DocumentContext& context, const QString& partyType, const QString& code);
 
+// Whether a counterpart type names a warehouse: M, or no type at all.
+bool IsWarehouseParty(const QString& partyType);
+
 // "<name> - <address> <postcode> <town>" of a party's main address
-// (destination 0) or of one of its destinations; empty when there is none.
+// (destination 0) or of one of its destinations; for a warehouse
+// "<description> - <address lines>" of its 'MG' row, whatever the
+// destination. Empty when there is none.
 QString PartyAddressLine(const DocumentContext& context, const QString& partyType, const QString& code,
                          long long destination);
 
@@ -61,7 +66,7 @@ QString ClientDocumentNotes(const DocumentContext& context, const QString& clien
 
 // The commission percentage a row proposes: the agent's when not 0, else the
 // zone's when not 0, else the article's.
-Decimal8 RowCommission(const DocumentContext& context, const QString& agent, const QString& zone,
-                       const QString& article);
+Decimal8 RowCommission(const DocumentContext& context, const Decimal8& agentCommission,
+                       const Decimal8& zoneCommission, const QString& article);
 
 }  // namespace velmarp::documents

@@ -149,6 +149,21 @@ void frmDoc::showRecipient() {
     forms::SetControlText(control(QStringLiteral("pnl(3)")), address);
 }
 
+void frmDoc::proposeRecipient() {
+    // A client's recipient is its follow-up's, at its preferred destination.
+    const QString type = text(QStringLiteral("pnl(6)")).toUpper();
+    const QString code = text(QStringLiteral("txt(8)"));
+    if (fillMode_ != forms::FillEditing || type == QLatin1String("C") || code.isEmpty() ||
+        code.compare(partyLoaded_, Qt::CaseInsensitive) == 0)
+        return;
+    // At its main address: a destination number of the party shown before
+    // would name another party's address.
+    forms::SetControlText(control(QStringLiteral("txt(9)")), code);
+    forms::SetControlText(control(QStringLiteral("txt(27)")), QStringLiteral("0"));
+    partyLoaded_ = code;
+    showRecipient();
+}
+
 void frmDoc::applyCausal() {
     const db::Recordset causal = context().connection.query(
         QStringLiteral("SELECT TipoControparte, ValoreProp, Visualizza, CodLis FROM TabCauMagaz WHERE Codice = ?"),

@@ -603,8 +603,9 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
     };
     db_.connection().execute(
         QStringLiteral("UPDATE Articoli SET ScontoIncVen = ?, ContoCosto = 'COSTI01', CostoSC1 = ?, CostoStd = ?, "
-                       "DescAgg = 'mensile' WHERE CodArt = 'CONS'"),
+                       "DescAgg = 'mensile', CodIVAAcq = '10' WHERE CodArt = 'CONS'"),
         {Value(*Decimal8::parse("3")), Value(*Decimal8::parse("5")), Value(*Decimal8::parse("70"))});
+    db_.connection().execute(QStringLiteral("UPDATE Articoli SET CodIva = '22' WHERE CodArt = 'SPESE'"));
     const Case cases[] = {
         {"new fee", "CONS", true, {}, "", false,
          {{"descrizione", "Consulenza mensile"}, {"UM", "NR"}, {"codiva", "22"}, {"%iva", "22,00"}, {"prezzo", "80,00"},
@@ -620,6 +621,14 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         {"purchase priced from costs", "CONS", true, {}, "", false,
          {{"contropartita", "COSTI01"}, {"sc1", "5,00"}, {"PrzNetto", "70,00"}}, {}, "A", 8},
         {"client's row discount", "CONS", true, {}, "", false, {{"sc1", "10,00"}}, {}, "V", 0, "10,00"},
+        {"purchase takes the article's purchase VAT code", "CONS", true, {}, "", false,
+         {{"codiva", "10"}, {"%iva", "10,00"}}, {}, "A", 0},
+        {"purchase from a party with its own VAT code", "CONS", true, {}, "4", false,
+         {{"codiva", "4"}, {"%iva", "4,00"}}, {}, "A", 0},
+        {"purchase of an article without a purchase code", "SPESE", true, {}, "", false,
+         {{"codiva", "22"}, {"%iva", "22,00"}}, {}, "A", 0},
+        {"purchase retyped keeps the VAT code shown", "CONS", false, {{"codiva", "22"}}, "", false, {}, {"codiva"},
+         "A", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
