@@ -17,9 +17,8 @@ QString firstText(const db::Recordset& r) { return r.isEmpty() ? QString() : r.v
 
 std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code) {
     const db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT c.cmclcoval, c.cmclcocopa, c.cmclcolist, c.cmclcoagent, c.CodZona, c.contratto, "
-                       "c.cmclcoivdf, c.cmclscont1, c.cmclscont2, c.scinc1, c.scinc2, c.NoRitenuta, i.Aliquota "
-                       "FROM TbClient c LEFT JOIN TabIVA i ON i.Codice_IVA = c.cmclcoivdf WHERE c.cmclcodcli = ?"),
+        QStringLiteral("SELECT cmclcoval, cmclcocopa, cmclcolist, cmclcoagent, CodZona, contratto, cmclscont1, "
+                       "cmclscont2, scinc1, scinc2 FROM TbClient WHERE cmclcodcli = ?"),
         {Value(code)});
     if (r.isEmpty()) return std::nullopt;
     ClientDefaults d;
@@ -29,13 +28,38 @@ std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context,
     d.agent = r.text(QStringLiteral("cmclcoagent"));
     d.zone = r.text(QStringLiteral("CodZona"));
     d.contract = r.text(QStringLiteral("contratto"));
-    d.vatCode = r.text(QStringLiteral("cmclcoivdf"));
-    d.vatRate = r.decimal(QStringLiteral("Aliquota"));
     d.discount1 = r.decimal(QStringLiteral("cmclscont1"));
     d.discount2 = r.decimal(QStringLiteral("cmclscont2"));
     d.amountDiscount1 = r.decimal(QStringLiteral("scinc1"));
     d.amountDiscount2 = r.decimal(QStringLiteral("scinc2"));
-    d.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
+    return d;
+}
+
+std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
+                                                     const QString& code) {
+    const QString type = partyType.trimmed().toUpper();
+    if (IsWarehouseParty(type) || code.trimmed().isEmpty()) return std::nullopt;
+    db::Connection& c = context.connection;
+    db::Recordset r;
+    if (type == QLatin1String("C"))
+        r = c.query(QStringLiteral("SELECT p.cmclcoivdf AS CodIva, p.NoRitenuta, i.Aliquota FROM TbClient p "
+                                   "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmclcoivdf WHERE p.cmclcodcli = ?"),
+                    {Value(code)});
+    else if (type == QLatin1String("F"))
+        r = c.query(QStringLiteral("SELECT p.cmfocoivdf AS CodIva, i.Aliquota FROM TbFornitori p "
+                                   "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmfocoivdf WHERE p.cmfocodfor = ?"),
+                    {Value(code)});
+    else
+        r = c.query(c.dialect().limit(QStringLiteral("SELECT p.CodIva, p.NoRitenuta, i.Aliquota FROM Anagrafiche p "
+                                                     "LEFT JOIN TabIVA i ON i.Codice_IVA = p.CodIva "
+                                                     "WHERE p.TipoAnag = ? AND p.CodAnag = ? ORDER BY p.Nr, p.IDRec"),
+                                      1),
+                    {Value(type), Value(code)});
+    if (r.isEmpty()) return std::nullopt;
+    PartyVatDefaults d;
+    d.vatCode = r.text(QStringLiteral("CodIva"));
+    d.vatRate = r.decimal(QStringLiteral("Aliquota"));
+    if (type != QLatin1String("F")) d.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
     return d;
 }
 

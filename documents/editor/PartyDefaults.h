@@ -1,8 +1,9 @@
 #pragma once
 // What a client brings to the editor's header (currency, payment terms,
-// price list, agent, zone, contract, row and amount discounts, default VAT
-// code and rate, no-withholding flag), whether a party may be used, and the
-// bank field as the payment type of the terms wants it.
+// price list, agent, zone, contract, row and amount discounts), what any
+// counterpart brings to the rows (default VAT code and rate, no-withholding
+// flag), whether a party may be used, and the bank field as the payment type
+// of the terms wants it.
 
 #include <QString>
 #include <optional>
@@ -13,13 +14,25 @@
 namespace velmarp::documents {
 
 struct ClientDefaults {
-    QString currency, payment, priceList, agent, zone, contract, vatCode;
-    Decimal8 vatRate, discount1, discount2, amountDiscount1, amountDiscount2;
-    bool noWithholding = false;
+    QString currency, payment, priceList, agent, zone, contract;
+    Decimal8 discount1, discount2, amountDiscount1, amountDiscount2;
 };
 
 // The client's defaults; nullopt when there is no such client.
 std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code);
+
+// What a counterpart brings to its document's rows: its default VAT code
+// with the rate, and its no-withholding flag (a supplier has none: nullopt).
+struct PartyVatDefaults {
+    QString vatCode;
+    Decimal8 vatRate;
+    std::optional<bool> noWithholding;
+};
+
+// The defaults of a client (C), a supplier (F) or another party; nullopt for
+// a warehouse and when there is no such party.
+std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
+                                                     const QString& code);
 
 // The question to ask before a party that is not active is used, empty when
 // it is active: "Attenzione: il codice <what> risulta <state>! Proseguire ugualmente?"

@@ -677,6 +677,38 @@ TEST_P(DocumentSave, AClientBringsItsDefaultsAndTheBankFollowsThePaymentType) {
               QStringLiteral("Attenzione: il codice anagrafico risulta bloccato! Proseguire ugualmente?"));
     EXPECT_TRUE(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000002")).isEmpty());
 
+    // What each kind of counterpart brings to the rows.
+    c.execute(QStringLiteral("UPDATE TbClient SET cmclcoivdf = '10', NoRitenuta = ? WHERE cmclcodcli = '000002'"),
+              {Value(true)});
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf) VALUES ('F01', 'Fornitore', '4')"));
+    c.execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, CodIva, NoRitenuta) VALUES "
+                             "('X', 'X01', 0, 'Contatto', 'E15', ?)"),
+              {Value(false)});
+    const struct {
+        const char* type;
+        const char* code;
+        bool found;
+        const char* vatCode;
+        const char* rate;
+        std::optional<bool> noWithholding;
+    } parties[] = {
+        {"C", "000002", true, "10", "10", true},
+        {"F", "F01", true, "4", "4", std::nullopt},
+        {"X", "X01", true, "E15", "0", false},
+        {"M", "F01", false, "", "0", std::nullopt},
+        {"X", "F01", false, "", "0", std::nullopt},
+    };
+    for (const auto& p : parties) {
+        SCOPED_TRACE(std::string(p.type) + " " + p.code);
+        const std::optional<PartyVatDefaults> v =
+            ReadPartyVatDefaults(db_.context(), QString::fromLatin1(p.type), QString::fromLatin1(p.code));
+        ASSERT_EQ(v.has_value(), p.found);
+        if (!v) continue;
+        EXPECT_EQ(v->vatCode, QString::fromLatin1(p.vatCode));
+        EXPECT_EQ(v->vatRate, *Decimal8::parse(p.rate));
+        EXPECT_EQ(v->noWithholding, p.noWithholding);
+    }
+
     c.execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('NOSTRA', 'Nostra', ?)"),
               {Value(true)});
     c.execute(QStringLiteral("UPDATE Tabelle SET str10 = 'NOSTRA' WHERE Cat = 'CP' AND Cod = 'BB'"));

@@ -833,21 +833,53 @@ TEST_P(EditorWindow, ACounterpartOtherThanAClientIsItsOwnRecipient) {
     EXPECT_TRUE(stored.text(QStringLiteral("pnl(3)")).isEmpty());
 }
 
-// On a purchase causal an article's row takes its purchase VAT code and rate.
-TEST_P(EditorWindow, APurchaseRowTakesTheArticlesPurchaseVatCode) {
-    exec("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Ordinaria', ?), ('10', 'Ridotta', ?)",
-         {Value(dec("22")), Value(dec("10"))});
+// On a purchase causal an article's row takes the supplier's default VAT
+// code, else the article's purchase code; the counterpart's default is read
+// again for each new counterpart and when a stored document is opened.
+TEST_P(EditorWindow, APurchaseRowTakesTheSuppliersOrTheArticlesPurchaseVatCode) {
+    exec("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Ordinaria', ?), ('10', 'Ridotta', ?), "
+         "('4', 'Minima', ?)",
+         {Value(dec("22")), Value(dec("10")), Value(dec("4"))});
     exec("INSERT INTO TabCauMagaz (Codice, Descrizione, ValoreProp, Visualizza, TipoControparte, TipoMov) "
          "VALUES ('ACQ', 'Acquisto', 0, 0, 'F', 'A')");
     exec("INSERT INTO Articoli (CodArt, Descrizione, CodIVAVen, CodIVAAcq) VALUES ('CONS', 'Consulenza', '22', '10')");
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf) VALUES ('F04', 'Fornitore al 4', '4'), "
+         "('F01', 'Fornitore', NULL)");
     frmDoc& w = open();
     w.grid()->setFocus();  // leaving the number accepts it first
     QApplication::processEvents();
     forms::SetControlText(w.control(QStringLiteral("txt(6)")), QStringLiteral("ACQ"));
     w.Exec(QStringLiteral("txt(6)"));
-    typeArticle(w, 1, "CONS");
-    EXPECT_EQ(cell(w, 1, "codiva"), QStringLiteral("10"));
-    EXPECT_EQ(cell(w, 1, "%iva"), QStringLiteral("10,00"));
+    ASSERT_EQ(w.text(QStringLiteral("pnl(6)")), QStringLiteral("F"));
+    const struct {
+        const char* name;
+        const char* supplier;
+        const char* vatCode;
+        const char* rate;
+    } cases[] = {
+        {"the supplier's own VAT code", "F04", "4", "4,00"},
+        {"a supplier without one leaves the article's purchase code", "F01", "10", "10,00"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(accept(w, "txt(8)", c.supplier));
+        typeArticle(w, ++row, "CONS");
+        EXPECT_EQ(cell(w, row, "codiva"), QString::fromLatin1(c.vatCode));
+        EXPECT_EQ(cell(w, row, "%iva"), QString::fromLatin1(c.rate));
+    }
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+    window_->close();
+
+    // A stored sale of a client with a default VAT code: a row added takes it.
+    exec("UPDATE TbClient SET cmclcoivdf = '4' WHERE cmclcodcli = 'C001'");
+    header(14, 8);
+    delete window_;
+    window_ = nullptr;
+    frmDoc& stored = open("FATT", 8);
+    ASSERT_FALSE(stored.isNewDocument());
+    typeArticle(stored, 1, "CONS");
+    EXPECT_EQ(cell(stored, 1, "codiva"), QStringLiteral("4"));
     prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
