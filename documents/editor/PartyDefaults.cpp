@@ -38,7 +38,8 @@ std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context,
 std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
                                                      const QString& code) {
     const QString type = partyType.trimmed().toUpper();
-    if (IsWarehouseParty(type) || code.trimmed().isEmpty()) return std::nullopt;
+    if (code.trimmed().isEmpty()) return std::nullopt;
+    if (IsWarehouseParty(type)) return PartyVatDefaults{};  // a warehouse has none
     db::Connection& c = context.connection;
     db::Recordset r;
     if (type == QLatin1String("C"))

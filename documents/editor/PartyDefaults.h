@@ -29,8 +29,8 @@ struct PartyVatDefaults {
     std::optional<bool> noWithholding;
 };
 
-// The defaults of a client (C), a supplier (F) or another party; nullopt for
-// a warehouse and when there is no such party.
+// The defaults of a client (C), a supplier (F) or another party; none for a
+// warehouse; nullopt when there is no such party.
 std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
                                                      const QString& code);
 

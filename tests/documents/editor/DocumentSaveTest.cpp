@@ -695,7 +695,7 @@ TEST_P(DocumentSave, AClientBringsItsDefaultsAndTheBankFollowsThePaymentType) {
         {"C", "000002", true, "10", "10", true},
         {"F", "F01", true, "4", "4", std::nullopt},
         {"X", "X01", true, "E15", "0", false},
-        {"M", "F01", false, "", "0", std::nullopt},
+        {"M", "MAG1", true, "", "0", std::nullopt},
         {"X", "F01", false, "", "0", std::nullopt},
     };
     for (const auto& p : parties) {

@@ -773,7 +773,8 @@ TEST_P(EditorWindow, TheRowCommissionComesFromTheAgentThenTheZoneField) {
 
 // A supplier, a warehouse (type M, or no type) or another party accepted as
 // counterpart is its own recipient at its main address; the header shows its
-// address, and a warehouse's is its description and address lines. Retyping
+// address, and a warehouse's is its description and address lines; none of
+// them keeps the VAT default of the party shown before. Retyping
 // the same code keeps the recipient chosen, and opening a stored document
 // proposes nothing.
 TEST_P(EditorWindow, ACounterpartOtherThanAClientIsItsOwnRecipient) {
@@ -804,7 +805,9 @@ TEST_P(EditorWindow, ACounterpartOtherThanAClientIsItsOwnRecipient) {
         SCOPED_TRACE(c.name);
         forms::SetControlText(w.control(QStringLiteral("pnl(6)")), QString::fromLatin1(c.type));
         forms::SetControlText(w.control(QStringLiteral("txt(27)")), QStringLiteral("3"));  // another party's
+        forms::SetControlText(w.control(QStringLiteral("pnl(30)")), QStringLiteral("22"));  // another party's
         ASSERT_TRUE(accept(w, "txt(8)", c.code));
+        EXPECT_TRUE(w.text(QStringLiteral("pnl(30)")).isEmpty()) << "no default VAT code of its own";
         EXPECT_EQ(w.text(QStringLiteral("txt(9)")), QString::fromLatin1(c.code));
         EXPECT_EQ(w.text(QStringLiteral("txt(27)")), QStringLiteral("0"));
         EXPECT_EQ(w.text(QStringLiteral("pnl(2)")), QString::fromLatin1(c.address));
