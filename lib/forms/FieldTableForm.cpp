@@ -29,6 +29,7 @@ bool isInput(const QWidget* w) {
     case ControlKind::MaskedBox:
     case ControlKind::ComboBox:
     case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
     case ControlKind::DateTimePicker: return true;
     default: return false;
     }
