@@ -85,8 +85,7 @@ struct DuringTheRun {
 
 TEST_P(BillingRunOnScreen, ALongRunPaintsRefusesMenuCommandsAndTakesNoSecondConfirmOnScreen) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
-    ASSERT_TRUE(session_->OpenArchives());
+    loginToProfessionalDemo();
     window_.show();
     window_.activateWindow();
     WaitUntil([&] { return QApplication::activeWindow() == &window_; });

@@ -33,8 +33,7 @@ class DemoScheduleView : public ProgramSession {
 protected:
     void SetUp() override {
         ProgramSession::SetUp();
-        host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
-        ASSERT_TRUE(session_->OpenArchives());
+        loginToProfessionalDemo();
     }
     db::Connection& company() { return *host::Host().CompanyConnection(); }
     // The clients' open instalments, read without the view, in the page's order.

@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
@@ -33,6 +32,7 @@
 #include "menus/ImageList.h"
 #include "menus/PopupHost.h"
 #include "schedule/ScheduleRows.h"
+#include "support/EventWait.h"
 #include "support/PdfText.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPopups.h"
@@ -558,12 +558,6 @@ VELMARP_ON_BOTH_ENGINES(ScheduleWindows);
 // and moves on.
 class ScheduleEditorKeys : public ScheduleWindows {
 protected:
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-        return done();
-    }
     static void press(QWidget* target, int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
@@ -577,13 +571,13 @@ TEST_P(ScheduleEditorKeys, EnterMovesOnAndF8OpensTheCalendarOnScreen) {
         QWidget* amount = e.control(QStringLiteral("txt(1)"));
         e.activateWindow();
         due->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == due; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == due; }));
         press(due, Qt::Key_Return);
-        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == amount; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == amount; }));
         EXPECT_FALSE(e.changed());
 
         due->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == due; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == due; }));
         bool calendarShown = false;
         QTimer::singleShot(0, [&] {
             QCalendarWidget* calendar = nullptr;
@@ -599,7 +593,7 @@ TEST_P(ScheduleEditorKeys, EnterMovesOnAndF8OpensTheCalendarOnScreen) {
         press(due, Qt::Key_F8);
         EXPECT_TRUE(calendarShown);
         EXPECT_EQ(e.text(QStringLiteral("txt(0)")), QStringLiteral("02/03/2026"));
-        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == amount; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == amount; }));
         EXPECT_TRUE(e.changed());
     });
 }
