@@ -132,7 +132,7 @@ TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
     w.RunPopupKey(QString());  // the empty key recomputes the totals like any standard item
     EXPECT_EQ(w.totalText(1, 0), QStringLiteral("200,50"));
     EXPECT_EQ(w.totalText(0, 0), QStringLiteral("320,50"));
-    select(grid, {1, 3});  // 000001's two rows once the others are hidden
+    select(grid, {0, 1});  // 000001's two rows, the only ones the filter leaves
     EXPECT_EQ(w.totalText(2, 2), QStringLiteral("200,50"));
 
     ASSERT_TRUE(w.SaveSelection(kSelectionTable));
