@@ -2,14 +2,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -31,6 +29,7 @@
 #include "call/cReport.h"
 #include "engine/FormulaLiteral.h"
 #include "lookup/ReportFileLookup.h"
+#include "browse/BrowseSql.h"
 #include "reminders/PaymentReminders.h"
 #include "text/ValueFormat.h"
 
@@ -140,30 +139,67 @@ void hideField(QWidget* field) {
         if (label->buddy() == field) label->setVisible(false);
 }
 
-forms::FieldTable viewFields() {
+// The reminder letters as a menu's keys and captions.
+QString letterKeys() {
+    QStringList keys;
+    for (const ReminderLetterKind& k : kReminderLetters) keys << QString::fromLatin1(k.key);
+    return keys.join(QLatin1Char(';'));
+}
+
+QString letterCaptions() {
+    QStringList captions;
+    for (const ReminderLetterKind& k : kReminderLetters) captions << QString::fromLatin1(k.caption);
+    return captions.join(QLatin1Char(';'));
+}
+
+// A client code field's list: every client with its state.
+forms::FieldList clientList(db::Connection& company, const QString& key) {
+    forms::FieldList list;
+    QString targets;
+    list.source = registries::GetBrowseSql(company, QStringLiteral("CLIENTIEXT"), key, list.fields, targets, list.title,
+                                           list.browseField, host::Host().Session().CodCustom);
+    return list;
+}
+
+forms::FieldTable viewFields(db::Connection& company) {
     using namespace forms;
     const QString clients = QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?");
     const QString banks =
         QStringLiteral("SELECT Codice_Banca, Descrizione_Banca FROM TabBanch WHERE Codice_Banca = ?");
+    const FieldList clientsOf0 = clientList(company, QStringLiteral("txt(0)"));
+    const FieldList clientsOf3 = clientList(company, QStringLiteral("txt(3)"));
     return {
-        FieldSpec("txt(0)", "Codice").checked(CheckText, 16).formatted(QStringLiteral(">")),
-        FieldSpec("txt(1)", "Scadenza al").checked(CheckDate, 10).formatted(QStringLiteral("General Date")),
+        FieldSpec("txt(0)", "Codice")
+            .checked(CheckText, 16)
+            .formatted(QStringLiteral(">"))
+            .listed(clientsOf0.source, clientsOf0.fields, {}, clientsOf0.title, clientsOf0.browseField),
+        FieldSpec("txt(1)", "Scadenza al")
+            .checked(CheckDate, 10)
+            .formatted(QStringLiteral("General Date"))
+            .listed(QStringLiteral("CALENDAR"), {}),
         FieldSpec("txt(2)", "Visualizza scaduti da più di").checked(CheckNumeric).formatted(QStringLiteral("0")),
         FieldSpec("txt(3)", "Cliente")
             .checked(CheckText, 16)
             .formatted(QStringLiteral(">"))
-            .lookedUp(clients, QStringLiteral("cmclcodcli,cmclragsoc"), QStringLiteral("txt(3),pnl(3)")),
+            .lookedUp(clients, QStringLiteral("cmclcodcli,cmclragsoc"), QStringLiteral("txt(3),pnl(3)"))
+            .listed(clientsOf3.source, clientsOf3.fields, {}, clientsOf3.title, clientsOf3.browseField),
         FieldSpec("pnl(3)", "", FieldWidget::Panel),
         FieldSpec("txt(4)", "Amministratore")
             .checked(CheckText, 16)
             .formatted(QStringLiteral(">"))
             .lookedUp(QStringLiteral("SELECT Codice, Nominativo FROM _brAmministratori WHERE Codice = ?"),
-                      QStringLiteral("Codice,Nominativo"), QStringLiteral("txt(4),pnl(4)")),
+                      QStringLiteral("Codice,Nominativo"), QStringLiteral("txt(4),pnl(4)"))
+            .listed(QStringLiteral("SELECT Codice, Nominativo FROM _brAmministratori"), QStringLiteral("Codice"), {},
+                    QStringLiteral("Amministratori"), QStringLiteral("Codice")),
         FieldSpec("pnl(4)", "", FieldWidget::Panel),
         FieldSpec("txt(5)", "Banca d'appoggio da comunicare per il recupero crediti")
             .checked(CheckText, 10)
             .formatted(QStringLiteral(">"))
-            .lookedUp(banks, QStringLiteral("Codice_Banca,Descrizione_Banca"), QStringLiteral("txt(5),pnl(5)")),
+            .lookedUp(banks, QStringLiteral("Codice_Banca,Descrizione_Banca"), QStringLiteral("txt(5),pnl(5)"))
+            .listed(QStringLiteral("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia, "
+                                   "Indirizzo, BancaPropria FROM TabBanch WHERE BancaPropria = %1")
+                        .arg(company.dialect().boolLiteral(true)),
+                    QStringLiteral("Codice"), {}, QStringLiteral("Banche nostre"), QStringLiteral("Codice")),
         FieldSpec("pnl(5)", "", FieldWidget::Panel),
     };
 }
@@ -171,7 +207,7 @@ forms::FieldTable viewFields() {
 }  // namespace
 
 frmScadView::frmScadView(const documents::DocumentContext& context, QWidget* parent)
-    : forms::FieldTableForm(viewFields(), parent), context_(context) {
+    : forms::FieldTableForm(viewFields(context.connection), parent), context_(context) {
     setObjectName(QStringLiteral("frmScadView"));
     build();
 }
@@ -276,39 +312,14 @@ void frmScadView::build() {
     };
     connect(button(QStringLiteral("&Aggiorna")), &QPushButton::clicked, this, [this] { LoadSchedule(); });
     connect(button(QStringLiteral("&Pulisci")), &QPushButton::clicked, this, [this] { ClearFilters(); });
-    connect(button(QStringLiteral("&Stampa")), &QPushButton::clicked, this, [this] {
-        QMenu menu(this);
-        if (pageKey_ == QLatin1String("solleciti")) {
-            for (const ReminderLetterKind& k : kReminderLetters)
-                menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
-        } else {
-            menu.addAction(QStringLiteral("Scadenziario per Cliente (dettaglio x scadenza)"))
-                ->setData(QStringLiteral("PRT001"));
-            menu.addAction(QStringLiteral("Scadenziario per Cliente (totali)"))->setData(QStringLiteral("PRT002"));
-        }
-        if (QAction* chosen = menu.exec(QCursor::pos())) Print(chosen->data().toString());
-    });
-    connect(button(QStringLiteral("&Azioni")), &QPushButton::clicked, this, [this] {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Esporta in E&xcel..."));
-        if (!menu.exec(QCursor::pos())) return;
-        const QString path = CurrentFileDialogs().getSaveFileName(
-            this, windowTitle(), QStringLiteral("scadenziario.xlsx"), QStringLiteral("Cartelle di lavoro (*.xlsx)"));
-        if (path.isEmpty()) return;
-        try {
-            ExportGrid(path);
-        } catch (const AppError& e) {
-            MngError(e, QStringLiteral("Esportazione scadenziario"));
-        }
-    });
+    connect(button(QStringLiteral("&Stampa")), &QPushButton::clicked, this, [this] { ShowPrintMenu(); });
+    connect(button(QStringLiteral("&Azioni")), &QPushButton::clicked, this, [this] { ShowActionsMenu(); });
     sendMails_ = button(QStringLiteral(" Invia solleciti via mail..."));
     sendMails_->setToolTip(QStringLiteral("Premere qui per inviare tutte le lettere di sollecito via mail"));
     sendMails_->setVisible(false);
     connect(sendMails_, &QPushButton::clicked, this, [this] {
-        QMenu menu(this);
-        for (const ReminderLetterKind& k : kReminderLetters)
-            menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
-        if (QAction* chosen = menu.exec(QCursor::pos())) SendReminders(chosen->data().toString());
+        const QString kind = ShowPopupMenu(letterKeys(), letterCaptions());
+        if (!kind.isEmpty()) SendReminders(kind);
     });
     buttons->addStretch(1);
     connect(button(QStringLiteral("&Esci")), &QPushButton::clicked, this, &QWidget::close);
@@ -334,6 +345,36 @@ void frmScadView::build() {
     }
     resize(1300, 700);
     IsLoaded = true;
+}
+
+// "&Stampa": the schedule's two prints, or the reminders page's two letters.
+void frmScadView::ShowPrintMenu() {
+    const bool reminders = pageKey_ == QLatin1String("solleciti");
+    const QString key =
+        reminders ? ShowPopupMenu(letterKeys(), letterCaptions())
+                  : ShowPopupMenu(QStringLiteral("PRT001;PRT002"),
+                                  QStringLiteral("Scadenziario per Cliente (dettaglio x scadenza);"
+                                                 "Scadenziario per Cliente (totali)"));
+    if (!key.isEmpty()) Print(key);
+}
+
+// "&Azioni": the export of the grid shown; any other key goes to the dispatcher.
+void frmScadView::ShowActionsMenu() {
+    const QString key =
+        ShowPopupMenu(QStringLiteral("grd2xls"), QStringLiteral("Esporta in E&xcel..."), QStringLiteral("msexcel"));
+    if (key.isEmpty()) return;
+    if (key != QLatin1String("grd2xls")) {
+        host::Host().RunCommand(key);
+        return;
+    }
+    const QString path = CurrentFileDialogs().getSaveFileName(
+        this, windowTitle(), QStringLiteral("scadenziario.xlsx"), QStringLiteral("Cartelle di lavoro (*.xlsx)"));
+    if (path.isEmpty()) return;
+    try {
+        ExportGrid(path);
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Esportazione scadenziario"));
+    }
 }
 
 void frmScadView::Init(const QString& tipoAnag, const QString& codice) {

@@ -83,6 +83,8 @@ private:
     DataGrid& shownGrid();
     std::vector<long long> popupList();
     void showPopup(DataGrid& grid);
+    void ShowPrintMenu();
+    void ShowActionsMenu();
 
     documents::DocumentContext context_;
     QString pageKey_;

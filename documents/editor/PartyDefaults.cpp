@@ -1,5 +1,7 @@
 #include "editor/PartyDefaults.h"
 
+#include <QStringList>
+
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "lookups/PartyState.h"
@@ -15,9 +17,8 @@ QString firstText(const db::Recordset& r) { return r.isEmpty() ? QString() : r.v
 
 std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code) {
     const db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT c.cmclcoval, c.cmclcocopa, c.cmclcolist, c.cmclcoagent, c.CodZona, c.contratto, "
-                       "c.cmclcoivdf, c.cmclscont1, c.cmclscont2, c.scinc1, c.scinc2, c.NoRitenuta, i.Aliquota "
-                       "FROM TbClient c LEFT JOIN TabIVA i ON i.Codice_IVA = c.cmclcoivdf WHERE c.cmclcodcli = ?"),
+        QStringLiteral("SELECT cmclcoval, cmclcocopa, cmclcolist, cmclcoagent, CodZona, contratto, cmclscont1, "
+                       "cmclscont2, scinc1, scinc2 FROM TbClient WHERE cmclcodcli = ?"),
         {Value(code)});
     if (r.isEmpty()) return std::nullopt;
     ClientDefaults d;
@@ -27,13 +28,39 @@ std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context,
     d.agent = r.text(QStringLiteral("cmclcoagent"));
     d.zone = r.text(QStringLiteral("CodZona"));
     d.contract = r.text(QStringLiteral("contratto"));
-    d.vatCode = r.text(QStringLiteral("cmclcoivdf"));
-    d.vatRate = r.decimal(QStringLiteral("Aliquota"));
     d.discount1 = r.decimal(QStringLiteral("cmclscont1"));
     d.discount2 = r.decimal(QStringLiteral("cmclscont2"));
     d.amountDiscount1 = r.decimal(QStringLiteral("scinc1"));
     d.amountDiscount2 = r.decimal(QStringLiteral("scinc2"));
-    d.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
+    return d;
+}
+
+std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
+                                                     const QString& code) {
+    const QString type = partyType.trimmed().toUpper();
+    if (code.trimmed().isEmpty()) return std::nullopt;
+    if (IsWarehouseParty(type)) return PartyVatDefaults{};  // a warehouse has none
+    db::Connection& c = context.connection;
+    db::Recordset r;
+    if (type == QLatin1String("C"))
+        r = c.query(QStringLiteral("SELECT p.cmclcoivdf AS CodIva, p.NoRitenuta, i.Aliquota FROM TbClient p "
+                                   "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmclcoivdf WHERE p.cmclcodcli = ?"),
+                    {Value(code)});
+    else if (type == QLatin1String("F"))
+        r = c.query(QStringLiteral("SELECT p.cmfocoivdf AS CodIva, i.Aliquota FROM TbFornitori p "
+                                   "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmfocoivdf WHERE p.cmfocodfor = ?"),
+                    {Value(code)});
+    else
+        r = c.query(c.dialect().limit(QStringLiteral("SELECT p.CodIva, p.NoRitenuta, i.Aliquota FROM Anagrafiche p "
+                                                     "LEFT JOIN TabIVA i ON i.Codice_IVA = p.CodIva "
+                                                     "WHERE p.TipoAnag = ? AND p.CodAnag = ? ORDER BY p.Nr, p.IDRec"),
+                                      1),
+                    {Value(type), Value(code)});
+    if (r.isEmpty()) return std::nullopt;
+    PartyVatDefaults d;
+    d.vatCode = r.text(QStringLiteral("CodIva"));
+    d.vatRate = r.decimal(QStringLiteral("Aliquota"));
+    if (type != QLatin1String("F")) d.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
     return d;
 }
 
@@ -115,10 +142,27 @@ QString MissingTaxIdsWarning(const DocumentContext& context, const QString& part
     return text;
 }
 
+bool IsWarehouseParty(const QString& partyType) {
+    const QString type = partyType.trimmed();
+    return type.isEmpty() || type.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+}
+
 QString PartyAddressLine(const DocumentContext& context, const QString& partyType, const QString& code,
                          long long destination) {
     if (code.trimmed().isEmpty()) return {};
     db::Connection& c = context.connection;
+    if (IsWarehouseParty(partyType)) {
+        const db::Recordset w = c.query(
+            QStringLiteral("SELECT \"desc\", str1, str2 FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)});
+        if (w.isEmpty()) return {};
+        QStringList lines;
+        for (const char* column : {"str1", "str2"}) {
+            const QString line = w.text(QString::fromLatin1(column)).trimmed();
+            if (!line.isEmpty()) lines << line;
+        }
+        const QString name = w.text(QStringLiteral("desc")).trimmed();
+        return lines.isEmpty() ? name : name + QStringLiteral(" - ") + lines.join(QLatin1Char(' '));
+    }
     const db::Recordset r = c.query(
         QStringLiteral("SELECT %1, Indirizzo, Cap, %2 FROM qry_Anagrafiche WHERE TipoControparte = ? AND Codice = ? "
                        "AND Dest = ?")
@@ -144,21 +188,13 @@ QString ClientDocumentNotes(const DocumentContext& context, const QString& clien
         .trimmed();
 }
 
-Decimal8 RowCommission(const DocumentContext& context, const QString& agent, const QString& zone,
-                       const QString& article) {
-    db::Connection& c = context.connection;
-    auto first = [&](const QString& sql, const QString& code) {
-        if (code.trimmed().isEmpty()) return Decimal8();
-        const db::Recordset r = c.query(sql, {Value(code.trimmed())});
-        return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("pct"));
-    };
-    Decimal8 pct = first(QStringLiteral("SELECT pctprovv AS pct FROM TbFornitori WHERE cmfocodfor = ?"), agent);
-    if (pct.isZero())
-        pct = first(QStringLiteral("SELECT %1 AS pct FROM TabZone WHERE Codice_Zona = ?")
-                        .arg(c.dialect().identifier(QStringLiteral("% Provvigione 1"))),
-                    zone);
-    if (pct.isZero()) pct = first(QStringLiteral("SELECT PercProv AS pct FROM Articoli WHERE CodArt = ?"), article);
-    return pct;
+Decimal8 RowCommission(const DocumentContext& context, const Decimal8& agentCommission,
+                       const Decimal8& zoneCommission, const QString& article) {
+    if (!agentCommission.isZero()) return agentCommission;
+    if (!zoneCommission.isZero()) return zoneCommission;
+    const db::Recordset r =
+        context.connection.query(QStringLiteral("SELECT PercProv FROM Articoli WHERE CodArt = ?"), {Value(article)});
+    return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("PercProv"));
 }
 
 }  // namespace velmarp::documents

@@ -1,8 +1,9 @@
 #pragma once
 // What a client brings to the editor's header (currency, payment terms,
-// price list, agent, zone, contract, row and amount discounts, default VAT
-// code and rate, no-withholding flag), whether a party may be used, and the
-// bank field as the payment type of the terms wants it.
+// price list, agent, zone, contract, row and amount discounts), what any
+// counterpart brings to the rows (default VAT code and rate, no-withholding
+// flag), whether a party may be used, and the bank field as the payment type
+// of the terms wants it.
 
 #include <QString>
 #include <optional>
@@ -13,13 +14,25 @@
 namespace velmarp::documents {
 
 struct ClientDefaults {
-    QString currency, payment, priceList, agent, zone, contract, vatCode;
-    Decimal8 vatRate, discount1, discount2, amountDiscount1, amountDiscount2;
-    bool noWithholding = false;
+    QString currency, payment, priceList, agent, zone, contract;
+    Decimal8 discount1, discount2, amountDiscount1, amountDiscount2;
 };
 
 // The client's defaults; nullopt when there is no such client.
 std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code);
+
+// What a counterpart brings to its document's rows: its default VAT code
+// with the rate, and its no-withholding flag (a supplier has none: nullopt).
+struct PartyVatDefaults {
+    QString vatCode;
+    Decimal8 vatRate;
+    std::optional<bool> noWithholding;
+};
+
+// The defaults of a client (C), a supplier (F) or another party; none for a
+// warehouse; nullopt when there is no such party.
+std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
+                                                     const QString& code);
 
 // The question to ask before a party that is not active is used, empty when
 // it is active: "Attenzione: il codice <what> risulta <state>! Proseguire ugualmente?"
@@ -48,8 +61,13 @@ BankField BankForPayment(const DocumentContext& context, const QString& partyTyp
 // missing, for other party types and for an unknown party.
 QString MissingTaxIdsWarning(const DocumentContext& context, const QString& partyType, const QString& code);
 
+// Whether a counterpart type names a warehouse: M, or no type at all.
+bool IsWarehouseParty(const QString& partyType);
+
 // "<name> - <address> <postcode> <town>" of a party's main address
-// (destination 0) or of one of its destinations; empty when there is none.
+// (destination 0) or of one of its destinations; for a warehouse
+// "<description> - <address lines>" of its 'MG' row, whatever the
+// destination. Empty when there is none.
 QString PartyAddressLine(const DocumentContext& context, const QString& partyType, const QString& code,
                          long long destination);
 
@@ -61,7 +79,7 @@ QString ClientDocumentNotes(const DocumentContext& context, const QString& clien
 
 // The commission percentage a row proposes: the agent's when not 0, else the
 // zone's when not 0, else the article's.
-Decimal8 RowCommission(const DocumentContext& context, const QString& agent, const QString& zone,
-                       const QString& article);
+Decimal8 RowCommission(const DocumentContext& context, const Decimal8& agentCommission,
+                       const Decimal8& zoneCommission, const QString& article);
 
 }  // namespace velmarp::documents

@@ -177,6 +177,10 @@ private:
     void applyCausal();
     // The recipient's address (and "0" for an empty destination number).
     void showRecipient();
+    // The counterpart's default VAT code and rate and its no-withholding flag, which its rows read.
+    void showPartyVat();
+    // A counterpart other than a client, newly accepted, is its own recipient at its main address.
+    void proposeRecipient();
     // The question on a party that is not active and the credit limit; false when the user declined.
     bool partyUsable(QString& message);
     // The question on an administrator that is not active; false when the user declined.

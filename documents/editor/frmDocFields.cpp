@@ -88,9 +88,13 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
         if (auto* lbl = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)"))))
             lbl->setText(partyCaption(text(QStringLiteral("pnl(6)"))));
     }
-    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid)
+    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid) {
         forms::SetControlText(control(QStringLiteral("pnl(2)")),
                               PartyAddressLine(context(), text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")), 0));
+        const bool newParty = text(QStringLiteral("txt(8)")).compare(partyLoaded_, Qt::CaseInsensitive) != 0;
+        if (newParty && fillMode_ != forms::FillChecking) showPartyVat();
+        proposeRecipient();
+    }
     if ((key == QLatin1String("txt(9)") || key == QLatin1String("txt(27)")) && errorCode == forms::FieldValid)
         showRecipient();
     if (errorCode == forms::FieldValid && fillMode_ == forms::FillEditing) Exec(key, Value(row), col);

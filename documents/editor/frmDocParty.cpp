@@ -97,9 +97,6 @@ void frmDoc::applyClient() {
         put("txt(30)", number(d->discount2), false);
         put("txt(35)", number(d->amountDiscount1), false);
         put("txt(36)", number(d->amountDiscount2), false);
-        put("pnl(30)", d->vatCode, false);
-        put("pnl(31)", number(d->vatRate), false);
-        if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit")))) box->setChecked(d->noWithholding);
     }
     // Row discounts tick "applica sconti"; amount discounts show their columns.
     const bool rowDiscount = !d->discount1.isZero() || !d->discount2.isZero();
@@ -147,6 +144,31 @@ void frmDoc::showRecipient() {
                                                 : PartyAddressLine(context(), text(QStringLiteral("pnl(6)")), recipient,
                                                                    text(QStringLiteral("txt(27)")).toLongLong());
     forms::SetControlText(control(QStringLiteral("pnl(3)")), address);
+}
+
+void frmDoc::showPartyVat() {
+    const std::optional<PartyVatDefaults> d =
+        ReadPartyVatDefaults(context(), text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")));
+    if (!d) return;
+    forms::SetControlText(control(QStringLiteral("pnl(30)")), d->vatCode);
+    forms::SetControlText(control(QStringLiteral("pnl(31)")), d->vatRate.isZero() ? QString() : d->vatRate.toItalian(2, false));
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit"))); box && d->noWithholding)
+        box->setChecked(*d->noWithholding);
+}
+
+void frmDoc::proposeRecipient() {
+    // A client's recipient is its follow-up's, at its preferred destination.
+    const QString type = text(QStringLiteral("pnl(6)")).toUpper();
+    const QString code = text(QStringLiteral("txt(8)"));
+    if (fillMode_ != forms::FillEditing || type == QLatin1String("C") || code.isEmpty() ||
+        code.compare(partyLoaded_, Qt::CaseInsensitive) == 0)
+        return;
+    // At its main address: a destination number of the party shown before
+    // would name another party's address.
+    forms::SetControlText(control(QStringLiteral("txt(9)")), code);
+    forms::SetControlText(control(QStringLiteral("txt(27)")), QStringLiteral("0"));
+    partyLoaded_ = code;
+    showRecipient();
 }
 
 void frmDoc::applyCausal() {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,11 +26,15 @@
 #include "dialogs/ModalRunner.h"
 #include "db/LookupConnection.h"
 #include "dispatch/Dispatcher.h"
+#include "forms/ControlAddress.h"
+#include "forms/FieldListOpener.h"
 #include "grid/DataGrid.h"
+#include "menus/CommandBar.h"
 #include "menus/ImageList.h"
 #include "menus/PopupHost.h"
 #include "schedule/ScheduleRows.h"
 #include "support/PdfText.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "windows/frmPrint.h"
@@ -380,6 +385,72 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
         EXPECT_FALSE(e.Confirm());
     });
     EXPECT_TRUE(row(ids[0]).text("BancaAppoggio").isEmpty());
+}
+
+// The list key on the fields opens their lists; "&Stampa" and "&Azioni" are
+// popup menus of the page shown.
+TEST_P(ScheduleWindows, FieldListsAndThePrintAndActionsMenus) {
+    db::Connection& c = db.connection();
+    c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('OWN', 'Nostra', ?)",
+              {Value(true)});
+    c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('THEIRS', 'Altrui', ?)",
+              {Value(false)});
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+
+    std::map<QString, forms::FieldList> opened;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
+        opened[forms::ControlKey(control)] = list;
+        if (list.source != QLatin1String("CALENDAR")) qobject_cast<QLineEdit*>(control)->setText(QStringLiteral("000002"));
+        return true;
+    });
+    for (const char* key : {"txt(0)", "txt(1)", "txt(5)"}) w.Browse(w.control(QString::fromLatin1(key)));
+    QWidget* client = w.control(QStringLiteral("txt(3)"));  // a double click opens the list too
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), client->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &twice);
+    forms::SetFieldListOpener({});
+    EXPECT_EQ(opened[QStringLiteral("txt(0)")].title, QStringLiteral("Clienti"));
+    EXPECT_EQ(c.query(opened[QStringLiteral("txt(0)")].source).recordCount(),
+              c.query(QStringLiteral("SELECT cmclcodcli FROM TbClient")).recordCount());
+    EXPECT_EQ(opened[QStringLiteral("txt(0)")].targets, QStringLiteral("txt(0)"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(0)")), QStringLiteral("000002"));
+    EXPECT_EQ(opened[QStringLiteral("txt(1)")].source, QStringLiteral("CALENDAR"));
+    EXPECT_EQ(opened[QStringLiteral("txt(3)")].targets, QStringLiteral("txt(3)"));
+    const db::Recordset banks = c.query(opened[QStringLiteral("txt(5)")].source);
+    EXPECT_EQ(opened[QStringLiteral("txt(5)")].title, QStringLiteral("Banche nostre"));
+    ASSERT_EQ(banks.recordCount(), 1);
+    EXPECT_EQ(banks.text("Codice"), QStringLiteral("OWN"));
+
+    const auto click = [&](const char* caption) {
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(caption)) return b->click();
+        ADD_FAILURE() << caption;
+    };
+    const auto customKeys = [](const std::vector<test::ShownPopupEntry>& shown) {
+        QStringList keys;
+        for (const auto& e : shown)
+            if (e.caption != QLatin1String("&Annulla") && e.controlType != ToolKind::Separator) keys << e.name;
+        return keys;
+    };
+    test::ScriptedPopups popups;
+    popups.dismiss().dismiss();
+    click("&Stampa");
+    w.ShowPage(QStringLiteral("solleciti"));
+    click("&Stampa");
+    ASSERT_EQ(popups.shown().size(), 2u);
+    EXPECT_EQ(customKeys(popups.shown()[0]), (QStringList{"PRT001", "PRT002"}));
+    EXPECT_EQ(customKeys(popups.shown()[1]), (QStringList{"SOLLECITO1", "SOLLECITO2"}));
+
+    // "Esporta in Excel..." writes the grid of the page shown where the user says.
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("solleciti.xlsx"));
+    test::ScriptedFileDialogs files;
+    files.answer(book);
+    popups.choose(QStringLiteral("grd2xls"));
+    click("&Azioni");
+    EXPECT_EQ(customKeys(popups.shown().back()), (QStringList{"grd2xls"}));
+    EXPECT_TRUE(QFile::exists(book));
 }
 
 VELMARP_ON_BOTH_ENGINES(ScheduleWindows);

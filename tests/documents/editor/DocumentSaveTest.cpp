@@ -603,8 +603,9 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
     };
     db_.connection().execute(
         QStringLiteral("UPDATE Articoli SET ScontoIncVen = ?, ContoCosto = 'COSTI01', CostoSC1 = ?, CostoStd = ?, "
-                       "DescAgg = 'mensile' WHERE CodArt = 'CONS'"),
+                       "DescAgg = 'mensile', CodIVAAcq = '10' WHERE CodArt = 'CONS'"),
         {Value(*Decimal8::parse("3")), Value(*Decimal8::parse("5")), Value(*Decimal8::parse("70"))});
+    db_.connection().execute(QStringLiteral("UPDATE Articoli SET CodIva = '22' WHERE CodArt = 'SPESE'"));
     const Case cases[] = {
         {"new fee", "CONS", true, {}, "", false,
          {{"descrizione", "Consulenza mensile"}, {"UM", "NR"}, {"codiva", "22"}, {"%iva", "22,00"}, {"prezzo", "80,00"},
@@ -620,6 +621,14 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         {"purchase priced from costs", "CONS", true, {}, "", false,
          {{"contropartita", "COSTI01"}, {"sc1", "5,00"}, {"PrzNetto", "70,00"}}, {}, "A", 8},
         {"client's row discount", "CONS", true, {}, "", false, {{"sc1", "10,00"}}, {}, "V", 0, "10,00"},
+        {"purchase takes the article's purchase VAT code", "CONS", true, {}, "", false,
+         {{"codiva", "10"}, {"%iva", "10,00"}}, {}, "A", 0},
+        {"purchase from a party with its own VAT code", "CONS", true, {}, "4", false,
+         {{"codiva", "4"}, {"%iva", "4,00"}}, {}, "A", 0},
+        {"purchase of an article without a purchase code", "SPESE", true, {}, "", false,
+         {{"codiva", "22"}, {"%iva", "22,00"}}, {}, "A", 0},
+        {"purchase retyped keeps the VAT code shown", "CONS", false, {{"codiva", "22"}}, "", false, {}, {"codiva"},
+         "A", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -667,6 +676,38 @@ TEST_P(DocumentSave, AClientBringsItsDefaultsAndTheBankFollowsThePaymentType) {
     EXPECT_EQ(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000003")),
               QStringLiteral("Attenzione: il codice anagrafico risulta bloccato! Proseguire ugualmente?"));
     EXPECT_TRUE(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000002")).isEmpty());
+
+    // What each kind of counterpart brings to the rows.
+    c.execute(QStringLiteral("UPDATE TbClient SET cmclcoivdf = '10', NoRitenuta = ? WHERE cmclcodcli = '000002'"),
+              {Value(true)});
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf) VALUES ('F01', 'Fornitore', '4')"));
+    c.execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, CodIva, NoRitenuta) VALUES "
+                             "('X', 'X01', 0, 'Contatto', 'E15', ?)"),
+              {Value(false)});
+    const struct {
+        const char* type;
+        const char* code;
+        bool found;
+        const char* vatCode;
+        const char* rate;
+        std::optional<bool> noWithholding;
+    } parties[] = {
+        {"C", "000002", true, "10", "10", true},
+        {"F", "F01", true, "4", "4", std::nullopt},
+        {"X", "X01", true, "E15", "0", false},
+        {"M", "MAG1", true, "", "0", std::nullopt},
+        {"X", "F01", false, "", "0", std::nullopt},
+    };
+    for (const auto& p : parties) {
+        SCOPED_TRACE(std::string(p.type) + " " + p.code);
+        const std::optional<PartyVatDefaults> v =
+            ReadPartyVatDefaults(db_.context(), QString::fromLatin1(p.type), QString::fromLatin1(p.code));
+        ASSERT_EQ(v.has_value(), p.found);
+        if (!v) continue;
+        EXPECT_EQ(v->vatCode, QString::fromLatin1(p.vatCode));
+        EXPECT_EQ(v->vatRate, *Decimal8::parse(p.rate));
+        EXPECT_EQ(v->noWithholding, p.noWithholding);
+    }
 
     c.execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('NOSTRA', 'Nostra', ?)"),
               {Value(true)});
