@@ -341,6 +341,8 @@ void DataGrid::applyFilters() {
     std::vector<ColumnFilter> checks;
     for (const GridFilter& f : filters_)
         if (const GridColumn* col = column(f.columnKey)) checks.push_back({&f, col->dbIndex, col->valueType});
+    // The reset closes the cell editor: what it holds goes into the data first.
+    commitCellEditor();
     ArrayRows* array = arrayRows();
     const KeptPlace kept = keepPlace();
     {

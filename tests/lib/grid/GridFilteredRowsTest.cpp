@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+#include <QLineEdit>
 
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
@@ -200,6 +201,21 @@ TEST(GridFilteredRows, EditsTicksAndStylesReachTheDataRowBehindTheDisplayRow) {
     SetColumnAllRows(grid, true, 1);
     for (int d = 0; d < grid.dataRowCount(); ++d)
         EXPECT_EQ(grid.arrayValue(d, 1) == Value(true), d == 0 || d == 2 || d == 4) << d;
+}
+
+TEST(GridFilteredRows, AnOpenCellEditorIsTakenBeforeTheFilterApplies) {
+    DataGrid grid;
+    FillGrid(grid);
+    grid.resize(400, 300);
+    grid.show();
+    grid.setCurrentCell(DisplayRowOf(grid, "B01"), 0);
+    grid.edit(grid.currentIndex());
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("A09"));
+    Filter(grid, "a");
+    EXPECT_EQ(Shown(grid), (QStringList{"A01", "A09", "A02", "A03"}));
+    EXPECT_FALSE(grid.isEditing());
 }
 
 TEST(GridFilteredRows, RowsAddedAndRemovedUnderAFilterKeepTheRowsLeftOut) {
