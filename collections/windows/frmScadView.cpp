@@ -539,10 +539,8 @@ std::vector<long long> frmScadView::popupList() {
     const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
     if (&grid == grds_) {
         const int tick = grid.column(QStringLiteral("selected"))->dbIndex;
-        for (int row = 0; row < grid.displayRowCount(); ++row) {
-            const int data = grid.rowDataIndex(row);
-            if (data >= 0 && grid.arrayValue(data, tick).toBool()) ids.push_back(grid.arrayValue(data, id).toInt());
-        }
+        for (int data : grid.orderedDataRows())
+            if (grid.arrayValue(data, tick).toBool()) ids.push_back(grid.arrayValue(data, id).toInt());
         return ids;
     }
     for (const auto& [first, last] : grid.selectedRowRanges())

@@ -80,8 +80,13 @@ public:
     void insertDataRow(int row);
     void removeDisplayRow(int row);
     void removeAllRows();
+    // Rows a filter leaves out or code hides are not display rows at all, so a
+    // display row of rows held in memory is never hidden.
     bool isRowHidden(int row) const;
+    // Takes the row out of the display until the data is replaced; a new filter does not bring it back.
     void hideDisplayRow(int row);
+    // Every data row in the order shown, the rows filters leave out and hidden rows included.
+    std::vector<int> orderedDataRows() const;
 
     // --- current cell and selection ---
     int currentRowIndex() const;
@@ -120,7 +125,9 @@ public:
     void removeLastFilter();
     void removeFilter(const QString& name);
     void clearFilters();
-    // Hides the rows that fail (rows in memory) or reads the query again under the filters.
+    // Shows only the rows that pass, in the order sorted (rows in memory, one model
+    // reset; the current cell and the selection stay on their rows while shown),
+    // or reads the query again under the filters.
     void applyFilters();
 
     // --- sort ---
@@ -150,6 +157,18 @@ private:
     friend class GridModel;
     GridRows* rows() const { return rows_.get(); }
     const GridPicture* pictureOf(int row, int position) const;
+    // The current cell and the selection by data row, across a change of the display rows.
+    struct KeptPlace {
+        struct Cells {
+            int left, right;
+            std::vector<int> dataRows;
+        };
+        int currentDataRow = -1;
+        int currentColumn = 0;
+        std::vector<Cells> selection;
+    };
+    KeptPlace keepPlace() const;
+    void restorePlace(const KeptPlace& kept);
     void setRows(std::unique_ptr<GridRows> rows);
     // A style property, looked up through the parents.
     template <typename T>

@@ -153,18 +153,22 @@ void BindGrid(DataGrid& grid, db::Connection& connection, const QString& select,
 }
 
 Value GridValue(DataGrid& grid, int row, const GridColumnRef& column) {
-    const int position = PositionOf(grid, column);
-    if (row < 0 || position < 0) return {};
-    const int dataRow = grid.rowDataIndex(row);
-    if (dataRow < 0) return {};
-    return grid.arrayValue(dataRow, grid.columnAt(position).dbIndex);
+    return row < 0 ? Value() : GridDataValue(grid, grid.rowDataIndex(row), column);
 }
 
 bool SetGridValue(DataGrid& grid, int row, const GridColumnRef& column, const Value& value) {
+    return row >= 0 && SetGridDataValue(grid, grid.rowDataIndex(row), column, value);
+}
+
+Value GridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column) {
     const int position = PositionOf(grid, column);
-    if (row < 0 || position < 0) return false;
-    const int dataRow = grid.rowDataIndex(row);
-    if (dataRow < 0) return false;
+    if (dataRow < 0 || position < 0) return {};
+    return grid.arrayValue(dataRow, grid.columnAt(position).dbIndex);
+}
+
+bool SetGridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column, const Value& value) {
+    const int position = PositionOf(grid, column);
+    if (dataRow < 0 || position < 0) return false;
     return grid.setArrayValue(dataRow, grid.columnAt(position).dbIndex, value);
 }
 

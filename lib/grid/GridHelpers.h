@@ -35,6 +35,9 @@ void BindGrid(DataGrid& grid, db::Connection& connection, const QString& select,
 
 Value GridValue(DataGrid& grid, int row, const GridColumnRef& column);
 bool SetGridValue(DataGrid& grid, int row, const GridColumnRef& column, const Value& value);
+// The cell of a data row, whether shown or left out by a filter (see DataGrid::orderedDataRows).
+Value GridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column);
+bool SetGridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column, const Value& value);
 // The cell as an SQL literal typed by its column (text, number, date and time, 1/0).
 QString GridText(DataGrid& grid, int row, const GridColumnRef& column);
 

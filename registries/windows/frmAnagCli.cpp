@@ -513,14 +513,14 @@ void frmAnagCli::fillUnbound(const db::Recordset& record) {
 std::vector<ClientPriceRow> frmAnagCli::priceRows() {
     std::vector<ClientPriceRow> rows;
     GridCommitRow(*grdlis_);
-    for (int r = 0; r < grdlis_->dataRowCount(); ++r) {
+    for (int r : grdlis_->orderedDataRows()) {
         ClientPriceRow p;
-        p.service = GridValue(*grdlis_, r, QStringLiteral("codart")).toText().trimmed().toUpper();
-        p.price = GridValue(*grdlis_, r, QStringLiteral("prezzo"));
-        p.quantity = GridValue(*grdlis_, r, QStringLiteral("qta"));
-        p.recurrence = int(GridValue(*grdlis_, r, QStringLiteral("ricorrenza")).tryInt().value_or(0));
-        p.start = GridValue(*grdlis_, r, QStringLiteral("dt1"));
-        p.end = GridValue(*grdlis_, r, QStringLiteral("dt2"));
+        p.service = GridDataValue(*grdlis_, r, QStringLiteral("codart")).toText().trimmed().toUpper();
+        p.price = GridDataValue(*grdlis_, r, QStringLiteral("prezzo"));
+        p.quantity = GridDataValue(*grdlis_, r, QStringLiteral("qta"));
+        p.recurrence = int(GridDataValue(*grdlis_, r, QStringLiteral("ricorrenza")).tryInt().value_or(0));
+        p.start = GridDataValue(*grdlis_, r, QStringLiteral("dt1"));
+        p.end = GridDataValue(*grdlis_, r, QStringLiteral("dt2"));
         rows.push_back(p);
     }
     return rows;

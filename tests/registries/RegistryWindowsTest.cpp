@@ -406,6 +406,45 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     EXPECT_EQ(w->prices()->dataRowCount(), 0);
 }
 
+// Under a filter the price grid's "delete" takes the rows shown only, and a
+// save keeps the rows the filter leaves out.
+TEST_F(RegistryWindows, FilteredClientPriceGridDeletesTheShownRowsAndSavesEveryRow) {
+    const QStringList codes{"PROVA", "ALTRO", "TERZO"};
+    for (const QString& code : codes)
+        db.connection().execute("INSERT INTO Articoli (CodArt, Descrizione) VALUES (?, 'Consulenza')", {Value(code)});
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    DataGrid& grid = *w->prices();
+    for (int r = 0; r < codes.size(); ++r) {
+        AddGridRow(grid, r);
+        SetGridValue(grid, r, QStringLiteral("codart"), Value(codes[r]));
+    }
+    GridFilter notAltro;
+    notAltro.columnKey = QStringLiteral("codart");
+    notAltro.op = FilterOp::NotEqual;
+    notAltro.first = Value("ALTRO");
+    grid.addFilter(notAltro);
+    grid.applyFilters();
+    ASSERT_EQ(grid.displayRowCount(), 2);
+    auto stored = [&] {
+        QStringList out;
+        const auto client = ReadClient(db.connection(), "000002");
+        for (const ClientPriceRow& p : client->ownList) out << p.service;
+        return out;
+    };
+    ASSERT_TRUE(w->SaveData());
+    EXPECT_EQ(stored(), codes);
+
+    test::ScriptedPopups popups;
+    popups.choose("delete");
+    prompter_.answer(PromptAnswer::Yes);
+    w->PriceGridMenu();
+    EXPECT_EQ(prompter_.asked().back().text, "Eliminare le 2 voci di listino attualmente filtrate?");
+    ASSERT_EQ(grid.dataRowCount(), 1);
+    ASSERT_TRUE(w->SaveData());
+    EXPECT_EQ(stored(), QStringList{"ALTRO"});
+}
+
 // An extension component that offers two actions and may veto the save.
 class TestExtension : public forms::FormHookHandler {
 public:
