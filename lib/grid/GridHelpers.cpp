@@ -263,7 +263,11 @@ void SetEvenOddStyle(DataGrid& grid, const QColor& colour) {
     for (int r = 0; r < grid.displayRowCount(); ++r) {
         if (grid.isRowHidden(r)) continue;
         ++visible;
-        grid.setRowStyle(grid.rowDataIndex(r), visible % 2 == 1 ? EvenOddStyle : QStringLiteral("Normal"));
+        // A row drawn in a style of its own (a state colour) keeps it.
+        const int data = grid.rowDataIndex(r);
+        const QString own = grid.rowStyle(data);
+        if (!own.isEmpty() && own != EvenOddStyle && own != QLatin1String("Normal")) continue;
+        grid.setRowStyle(data, visible % 2 == 1 ? EvenOddStyle : QStringLiteral("Normal"));
     }
     grid.refreshAll();
 }

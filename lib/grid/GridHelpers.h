@@ -53,7 +53,8 @@ void ClearGrid(DataGrid& grid);
 void ClearGridData(DataGrid& grid);
 void GridCommitRow(DataGrid& grid);
 void GridKeyDown(DataGrid& grid, int keyCode, int shift);
-// Tints every other visible row; colour invalid for the default RGB(241, 244, 246).
+// Tints every other visible row but those drawn in a style of their own;
+// colour invalid for the default RGB(241, 244, 246).
 void SetEvenOddStyle(DataGrid& grid, const QColor& colour = {});
 void SetGridReadOnly(DataGrid& grid, bool readOnly);
 void SetColumnAllRows(DataGrid& grid, bool value, int dataColumn);

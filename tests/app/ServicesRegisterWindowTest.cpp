@@ -95,6 +95,8 @@ TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsI
     EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
     EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
     EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Aperta", "Sospesa"}));
+    // The suspended row keeps its colour under the striping.
+    EXPECT_EQ(f->servicesGrid().rowStyle(1), QStringLiteral("servizio_sospeso"));
     EXPECT_FALSE(f->button("cmdMove(0)")->isEnabled());
     // The account tab has its totals and balance even without documents.
     ASSERT_EQ(f->account().lines.size(), 2u);
