@@ -28,8 +28,11 @@ protected:
         ProgramSession::SetUp();
         login();
         db::Connection& c = *app().cnn;
-        // Defaults for the demonstration supplier, contact and operator, a
-        // warehouse and an aspect of goods.
+        // An agent for the demonstration client; defaults for the supplier,
+        // contact and operator; a warehouse and an aspect of goods.
+        c.execute(QStringLiteral("UPDATE TbFornitori SET cmfoFlagAgente = ?, pctprovv = ? WHERE cmfocodfor = '000002'"),
+                  {Value(true), Value(*Decimal8::parse("5"))});
+        c.execute(QStringLiteral("UPDATE TbClient SET cmclcoagent = '000002' WHERE cmclcodcli = '000002'"));
         c.execute(QStringLiteral("UPDATE TbFornitori SET cmfocoval = 'EUR', cmfococopa = 'BB', cmfocobanc = 'BPM01', "
                                  "cmfocolist = 'BASE', Contratto = 'CONV' WHERE cmfocodfor = '000001'"));
         c.execute(QStringLiteral("UPDATE Anagrafiche SET CodPag = 'RD', CodList = 'BASE', CodZona = 'NORD', scriga1 = ?, "
@@ -82,7 +85,8 @@ TEST_P(EditorCounterpart, UnknownCodesAreRefusedAndEachKindOfPartyFillsItsHeader
         std::vector<std::pair<const char*, const char*>> header;
     } cases[] = {
         {"a client's code in the company's mask", "C", "2", "000002", 0,
-         {{"txt(15)", "BB"}, {"txt(10)", "EUR"}, {"txt(9)", "000002"}, {"txt(27)", "0"}}},
+         {{"txt(15)", "BB"}, {"txt(10)", "EUR"}, {"txt(12)", "000002"}, {"pnl(13)", "Dott. Marco Neri"},
+          {"pnl(27)", "5"}, {"txt(9)", "000002"}, {"txt(27)", "0"}}},
         {"an unknown client", "C", "999999", "999999", forms::FieldNotInArchive, {}},
         {"no client", "C", "", "", forms::FieldRequired, {}},
         {"a supplier", "F", "1", "000001", 0,
@@ -90,7 +94,7 @@ TEST_P(EditorCounterpart, UnknownCodesAreRefusedAndEachKindOfPartyFillsItsHeader
           {"txt(34)", "CONV"}, {"txt(9)", "000001"}, {"txt(27)", "0"}, {"lbl(1)", "Banca app."}}},
         {"a client's code is no supplier", "F", "000004", "000004", forms::FieldNotInArchive, {}},
         {"another party with the supplier's code is a new party", "X", "000001", "000001", 0,
-         {{"txt(15)", "RD"}, {"txt(16)", ""}, {"txt(14)", "BASE"}, {"txt(13)", "NORD"}, {"txt(29)", "5,00"},
+         {{"txt(15)", "RD"}, {"txt(16)", ""}, {"txt(14)", "BASE"}, {"txt(12)", ""}, {"pnl(13)", ""}, {"pnl(27)", ""}, {"txt(13)", "NORD"}, {"txt(29)", "5,00"},
           {"cbo(0)", "Franco"}, {"txt(17)", "SCATOLA"}, {"txt(37)", "000001"}, {"txt(34)", ""}, {"txt(9)", "000001"}}},
         {"the mask is for clients and suppliers only", "X", "1", "1", forms::FieldNotInArchive, {}},
         {"an operator", "O", "000001", "000001", 0, {{"txt(15)", "BO3060"}, {"txt(14)", ""}, {"txt(37)", ""}}},
