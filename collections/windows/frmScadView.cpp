@@ -18,7 +18,9 @@
 #include "core/FileDialogs.h"
 #include "core/Prompt.h"
 #include "errors/ErrorReporter.h"
+#include "core/Clock.h"
 #include "db/Connection.h"
+#include "db/TypedValue.h"
 #include "forms/CheckField.h"
 #include "grid/DataGrid.h"
 #include "grid/GridPopupActions.h"
@@ -238,6 +240,13 @@ DataGrid* frmScadView::makeGrid(bool reminders) {
     grid->setSelectionMode(reminders ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     grid->addStyle(QStringLiteral("ratasaldata")).backColor = QColor(144, 240, 0);
     grid->addStyle(QStringLiteral("ratasospesa")).backColor = QColor(255, 255, 96);
+    grid->rowStyleRule = [grid](int dataRow) {
+        const auto flag = [&](const char* key) {
+            const GridColumn* col = grid->column(QString::fromLatin1(key));
+            return col && grid->arrayValue(dataRow, col->dbIndex).toBool();
+        };
+        return flag("saldata") ? QStringLiteral("ratasaldata") : flag("sospesa") ? QStringLiteral("ratasospesa") : QString();
+    };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint&) { showPopup(*grid); });
@@ -415,7 +424,7 @@ void frmScadView::LoadSchedule() {
             std::optional<int> ngg;
             if (!days.isEmpty()) ngg = days.toInt();
             reminderRows_ = ScadSolleciti(context_.connection, ngg, text(QStringLiteral("txt(3)")).trimmed());
-            fillGrid(*grds_, reminderRows_, true);
+            fillReminders(reminderRows_);
             if (reminderRows_.empty())
                 ShowMessage(QStringLiteral("In base ai filtri impostati, non è stata trovata alcuna scadenza da "
                                            "sollecitare."),
@@ -427,8 +436,7 @@ void frmScadView::LoadSchedule() {
             filter.dueBy = QDate::fromString(text(QStringLiteral("txt(1)")).trimmed().left(10),
                                              QStringLiteral("dd/MM/yyyy"));
             filter.includeSettled = includeSettled_->isChecked();
-            scheduleRows_ = collections::LoadSchedule(context_.connection, filter);
-            fillGrid(*grd_, scheduleRows_, false);
+            bindSchedule(ScheduleSelect(context_.connection.dialect(), filter, Today()));
         }
     } catch (const AppError& e) {
         MngError(e, QStringLiteral("Caricamento dati"));
@@ -437,30 +445,55 @@ void frmScadView::LoadSchedule() {
     host::Host().StatusText(QString());
 }
 
-void frmScadView::fillGrid(DataGrid& grid, const std::vector<ScheduleRow>& rows, bool reminders) {
+void frmScadView::fillReminders(const std::vector<ScheduleRow>& rows) {
+    DataGrid& grid = *grds_;
     ValueGrid data(grid.columnCount(), int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < grid.columnCount(); ++c) data.at(c, r) = cell(rows[size_t(r)], grid.columnAt(c).key);
     const std::vector<GridFilter> kept = grid.filters();
     grid.setDataArray(std::move(data));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        if (rows[size_t(r)].saldata) grid.setRowStyle(r, QStringLiteral("ratasaldata"));
-        else if (rows[size_t(r)].sospesa) grid.setRowStyle(r, QStringLiteral("ratasospesa"));
-    }
-    grid.clearFilters();
     for (const GridFilter& f : kept) grid.addFilter(f);
     if (!kept.empty()) grid.applyFilters();
-    Q_UNUSED(reminders)
+}
+
+// The grid reads the page's rows a page at a time; its filters and its
+// column's sort stay on.
+void frmScadView::bindSchedule(const QString& select) {
+    DataGrid& grid = *grd_;
+    const std::vector<GridFilter> kept = grid.filters();
+    scheduleSelect_.clear();
+    grid.bindQuery(context_.connection, select, kScheduleKeys, ScheduleReadOptions());
+    scheduleSelect_ = select;
+    const QueryRows& rows = *grid.queryRows();
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        GridColumn& col = grid.columnAt(c);
+        const int field = rows.fieldIndex(col.key);
+        col.dbIndex = field;
+        col.dbField = field < 0 ? QString() : rows.fields()[size_t(field)].name;
+        col.fieldType = field < 0 ? 0 : rows.fields()[size_t(field)].typeCode;
+    }
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (const GridColumn& col = grid.columnAt(c); col.sortMark != 0 && !col.dbField.isEmpty())
+            grid.queryRows()->setOrder(col.dbField, col.sortMark == int(SortDirection::Descending));
+    for (const GridFilter& f : kept) grid.addFilter(f);
+    if (!kept.empty()) grid.applyFilters();
 }
 
 QString frmScadView::totalText(int row, int column) const { return totals_.at(size_t(row * 3 + column))->text(); }
 
+// "Totali alla data" over the page's rows and "Totali scadenze filtrate" over
+// the rows the grid shows, summed by the database.
 void frmScadView::ComputeTotals() {
     ScheduleTotals all, filtered;
-    for (const ScheduleRow& r : scheduleRows_) all.add(r);
-    for (int row = 0; row < grd_->displayRowCount(); ++row) {
-        const int data = grd_->rowDataIndex(row);
-        if (data >= 0 && !grd_->isRowHidden(row)) filtered.add(scheduleRows_.at(size_t(data)));
+    if (const QueryRows* rows = grd_->queryRows(); rows && !scheduleSelect_.isEmpty()) {
+        try {
+            all = ScheduleTotalsOf(context_.connection, scheduleSelect_, QString());
+            filtered = rows->condition().isEmpty()
+                           ? all
+                           : ScheduleTotalsOf(context_.connection, scheduleSelect_, rows->condition());
+        } catch (const AppError& e) {
+            MngError(e, QStringLiteral("Calcolo totali"));
+        }
     }
     const ScheduleTotals* rows[] = {&all, &filtered};
     for (int r = 0; r < 2; ++r) {
@@ -473,11 +506,26 @@ void frmScadView::ComputeTotals() {
 
 void frmScadView::ComputeSelectionTotals() {
     ScheduleTotals selected;
-    for (const auto& [first, last] : grd_->selectedRowRanges())
-        for (int row = first; row <= last; ++row) {
-            const int data = grd_->rowDataIndex(row);
-            if (data >= 0 && !grd_->isRowHidden(row)) selected.add(scheduleRows_.at(size_t(data)));
+    const auto amount = [this](int data, const char* key) {
+        const GridColumn* col = grd_->column(QString::fromLatin1(key));
+        return db::MoneyOf(grd_->arrayValue(data, col->dbIndex));
+    };
+    try {
+        for (const auto& [first, last] : grd_->selectedRowRanges()) {
+            // A long range is summed by the database rather than read a page at a time.
+            if (const QueryRows* rows = grd_->queryRows(); rows && last - first >= QueryRows::PageSize) {
+                selected += ScheduleTotalsOf(context_.connection, rows->rangeSelect(first, last), QString());
+                continue;
+            }
+            for (int row = first; row <= last; ++row) {
+                const int data = grd_->rowDataIndex(row);
+                if (data < 0 || grd_->isRowHidden(row)) continue;
+                selected += {amount(data, "totale"), amount(data, "pagato"), amount(data, "residuo")};
+            }
         }
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Calcolo totali"));
+    }
     totals_[6]->setText(FormatAsText(Value(selected.totale), kAmount));
     totals_[7]->setText(FormatAsText(Value(selected.pagato), kAmount));
     totals_[8]->setText(FormatAsText(Value(selected.residuo), kAmount));
@@ -506,11 +554,14 @@ std::vector<long long> frmScadView::popupList() {
 }
 
 std::vector<PopupItem> frmScadView::PopupItems() {
-    const std::vector<long long> ids = popupList();
+    DataGrid& grid = shownGrid();
+    // The schedule's entries act on one row: a longer selection is counted, not read.
+    int selected = 0;
+    for (const auto& [first, last] : grid.selectedRowRanges()) selected += last - first + 1;
+    const std::vector<long long> ids = &grid == grd_ && selected != 1 ? std::vector<long long>() : popupList();
     QStringList list;
     for (long long id : ids) list << QString::number(id);
-    const int n = int(ids.size());
-    DataGrid& grid = shownGrid();
+    const int n = &grid == grd_ ? selected : int(ids.size());
     QString code;
     const int current = grid.currentRowIndex();
     if (current >= 0 && grid.rowDataIndex(current) >= 0)
@@ -608,6 +659,8 @@ std::vector<long long> frmScadView::VisibleSelection() {
 }
 
 bool frmScadView::SaveSelection(const QString& table) {
+    if (&shownGrid() == grd_ && grd_->queryRows() && !scheduleSelect_.isEmpty())
+        return collections::SaveSelection(context_, table, scheduleSelect_, grd_->queryRows()->condition());
     return collections::SaveSelection(context_, table, VisibleSelection());
 }
 

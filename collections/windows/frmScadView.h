@@ -77,7 +77,8 @@ protected:
 private:
     void build();
     DataGrid* makeGrid(bool reminders);
-    void fillGrid(DataGrid& grid, const std::vector<ScheduleRow>& rows, bool reminders);
+    void fillReminders(const std::vector<ScheduleRow>& rows);
+    void bindSchedule(const QString& select);
     void ComputeTotals();
     void ComputeSelectionTotals();
     DataGrid& shownGrid();
@@ -96,7 +97,7 @@ private:
     QCheckBox* includeSettled_ = nullptr;
     QPushButton* sendMails_ = nullptr;
     std::vector<QLabel*> totals_;
-    std::vector<ScheduleRow> scheduleRows_;
+    QString scheduleSelect_;  // the statement the schedule grid reads, empty before it reads one
     std::vector<ScheduleRow> reminderRows_;
 };
 

@@ -184,9 +184,10 @@ void DataGrid::setDataArray(ValueGrid data) {
     setRows(std::make_unique<ArrayRows>(std::move(data)));
 }
 
-void DataGrid::bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns) {
+void DataGrid::bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns,
+                         const QueryRowsOptions& options) {
     filters_.clear();
-    setRows(std::make_unique<QueryRows>(connection, select, keyColumns));
+    setRows(std::make_unique<QueryRows>(connection, select, keyColumns, options));
 }
 
 bool DataGrid::isQueryBound() const { return queryRows() != nullptr; }
@@ -287,7 +288,8 @@ void DataGrid::setRowStyle(int dataRow, const QString& name) { rowStyles_[dataRo
 
 QString DataGrid::rowStyle(int dataRow) const {
     auto it = rowStyles_.find(dataRow);
-    return it == rowStyles_.end() ? QString() : it->second;
+    if (it != rowStyles_.end()) return it->second;
+    return rowStyleRule && dataRow >= 0 ? rowStyleRule(dataRow) : QString();
 }
 
 void DataGrid::addFilter(const GridFilter& filter) { filters_.push_back(filter); }

@@ -14,6 +14,7 @@
 #include "grid/GridColumn.h"
 #include "grid/GridFilter.h"
 #include "grid/GridRows.h"
+#include "grid/QueryRows.h"
 #include "text/Grid2D.h"
 
 namespace velmarp {
@@ -22,7 +23,6 @@ namespace db {
 class Connection;
 }
 class ArrayRows;
-class QueryRows;
 class DataGrid;
 
 class GridModel : public QAbstractTableModel {
@@ -65,7 +65,8 @@ public:
     // Replaces the data with an array (column, row); the data row count follows it.
     void setDataArray(ValueGrid data);
     // Reads the rows of a query page by page; the key columns tell rows apart.
-    void bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns);
+    void bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns,
+                   const QueryRowsOptions& options = {});
     bool isQueryBound() const;
     QueryRows* queryRows() const;
     ArrayRows* arrayRows() const;
@@ -107,7 +108,11 @@ public:
     // The style's font when it sets bold or italic; nothing when neither.
     std::optional<QFont> styleFont(const QString& name) const;
     void setRowStyle(int dataRow, const QString& name);
+    // The row's own style, else the rule's answer for it.
     QString rowStyle(int dataRow) const;
+    // The style of a data row that has none set, worked out from its values
+    // (rows read from a query, which come and go a page at a time).
+    std::function<QString(int dataRow)> rowStyleRule;
 
     // --- filters ---
     void addFilter(const GridFilter& filter);

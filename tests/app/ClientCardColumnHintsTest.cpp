@@ -3,12 +3,12 @@
 // column's hint in the task panel while the grid has the focus.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 
 #include "ProgramSession.h"
 #include "grid/DataGrid.h"
 #include "mainwindow/TaskPanel.h"
+#include "support/EventWait.h"
 #include "windows/frmAnagCli.h"
 
 namespace velmarp::test {
@@ -67,11 +67,7 @@ TEST_P(ClientCardColumnHints, EachColumnShowsItsHintWhileTheGridHasTheFocus) {
         // Moving to the cell while the grid has the focus shows it too.
         window_.activateWindow();
         grid->setFocus(Qt::TabFocusReason);
-        QElapsedTimer timer;
-        timer.start();
-        while (QApplication::focusWidget() != grid && timer.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(QApplication::focusWidget(), grid);
+        ASSERT_TRUE(WaitUntil([grid] { return QApplication::focusWidget() == grid; }));
         grid->setCurrentCell(0, column == 0 ? 1 : 0);
         window_.taskPanel()->setHint(QStringLiteral("altro"));
         grid->setCurrentCell(0, column);

@@ -95,6 +95,14 @@ protected:
         EXPECT_TRUE(dispatcher.RunCommand(key));
         EXPECT_TRUE(seen) << key.toStdString();
     }
+    // The grid filter "Codice = code".
+    static GridFilter onlyClient(const char* code) {
+        GridFilter f;
+        f.name = QStringLiteral("codanag");
+        f.columnKey = QStringLiteral("codanag");
+        f.first = Value(QString::fromLatin1(code));
+        return f;
+    }
     db::Recordset row(long long id) {
         return db.connection().query(QStringLiteral("SELECT * FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
     }
@@ -128,17 +136,17 @@ TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
     ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
     frmScadView& w = view();
     DataGrid& grid = w.scheduleGrid();
-    GridFilter onlyRossi;
-    onlyRossi.name = QStringLiteral("codanag");
-    onlyRossi.columnKey = QStringLiteral("codanag");
-    onlyRossi.first = Value(QStringLiteral("000001"));
-    grid.addFilter(onlyRossi);
+    grid.addFilter(onlyClient("000001"));
     grid.applyFilters();
     w.RunPopupKey(QString());  // the empty key recomputes the totals like any standard item
     EXPECT_EQ(w.totalText(1, 0), QStringLiteral("200,50"));
     EXPECT_EQ(w.totalText(0, 0), QStringLiteral("320,50"));
-    select(grid, {1, 3});  // 000001's two rows once the others are hidden
+    EXPECT_EQ(shownIds(grid), (std::vector<long long>{ids[0], ids[1]}));
+    select(grid, {0, 1});  // 000001's two rows, the only ones the filter leaves
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("200,50"));
     EXPECT_EQ(w.totalText(2, 2), QStringLiteral("200,50"));
+    select(grid, {1});
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("100,50"));
 
     ASSERT_TRUE(w.SaveSelection(kSelectionTable));
     // Another workstation's selection is its own.
@@ -152,6 +160,99 @@ TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scadenze.xlsx"))));
 }
 
+// Over several pages of rows: opening reads the first page only, the totals
+// come from the database, and the selection, its totals and the saved rows
+// follow the filter whatever pages were read.
+TEST_P(ScheduleWindows, ThePageReadsItsFirstRowsAndTotalsEveryRow) {
+    std::vector<long long> laterIds;
+    {
+        db::Transaction t = db.connection().transaction();
+        for (int n = 0; n < 500; ++n)
+            laterIds.push_back(db.add({100 + n, 1, QDate(2026, 7, 1).addDays(n % 40), "1.01", "000002"}));
+        t.commit();
+    }
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.show();
+    QApplication::processEvents();
+    DataGrid& grid = w.scheduleGrid();
+    ASSERT_TRUE(grid.isQueryBound());
+    EXPECT_FALSE(grid.cellText(0, grid.columnPosition(QStringLiteral("documento"))).isEmpty());
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
+    EXPECT_EQ(grid.displayRowCount(), 504);
+    // 320.50 of the four open rows and 500 times 1.01.
+    EXPECT_EQ(w.totalText(0, 0), QStringLiteral("825,50"));
+    EXPECT_EQ(w.totalText(0, 1), QStringLiteral("30,00"));
+    EXPECT_EQ(w.totalText(0, 2), QStringLiteral("795,50"));
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("825,50"));
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
+
+    grid.selectAll();
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("825,50"));
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("795,50"));
+    // Neither the selection's totals nor its popup read the rows of every page.
+    const std::vector<PopupItem> items = w.PopupItems();
+    EXPECT_FALSE(items.at(5).enabled);  // "Dettaglio rata..." takes one row
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
+
+    grid.addFilter(onlyClient("000002"));
+    grid.applyFilters();
+    w.RunPopupKey(QString());
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("625,00"));  // 80 + 40 + 505
+    EXPECT_EQ(w.totalText(1, 2), QStringLiteral("595,00"));
+    EXPECT_EQ(w.totalText(0, 0), QStringLiteral("825,50"));
+    select(grid, {0, 1, 250});  // the suspended and the partly paid ones, and one of the later rows
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("121,01"));
+    EXPECT_EQ(w.totalText(2, 1), QStringLiteral("30,00"));
+
+    ASSERT_TRUE(w.SaveSelection(kSelectionTable));
+    std::vector<long long> visible = laterIds;
+    visible.push_back(ids[2]);
+    visible.push_back(ids[4]);
+    std::sort(visible.begin(), visible.end());
+    documents::DocumentContext mine{db.connection(), QStringLiteral("mario"), QStringLiteral("PC1")};
+    EXPECT_EQ(SelectionOf(mine, kSelectionTable), visible);
+
+    // A column's sort runs in the database; resetting it brings the page's order back.
+    grid.sortByColumn(QStringLiteral("totale"), SortDirection::Descending, SortCompare::Number);
+    EXPECT_EQ(shownIds(grid).front(), ids[2]);
+    w.LoadSchedule();  // "&Aggiorna": the filter and the sort stay
+    EXPECT_EQ(shownIds(grid).front(), ids[2]);
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("625,00"));
+    // A long selection is summed in the order shown: 80, 40 and 299 rows of 1.01.
+    grid.clearSelection();
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(0, 0), grid.model()->index(300, 0)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("421,99"));
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("391,99"));
+    grid.resetSort();
+    EXPECT_EQ(shownIds(grid).front(), ids[4]);
+    EXPECT_EQ(shownIds(grid).back(), laterIds[479]);  // the latest due date (n % 40 = 39), the latest document of it
+}
+
+// Settled and suspended rows keep their colours on rows read from the database.
+TEST_P(ScheduleWindows, SettledAndSuspendedRowsKeepTheirColours) {
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    QCheckBox* settled = nullptr;
+    for (QCheckBox* box : w.findChildren<QCheckBox*>())
+        if (box->text() == QLatin1String("Includi scadenze saldate")) settled = box;
+    ASSERT_TRUE(settled);
+    settled->click();
+    DataGrid& grid = w.scheduleGrid();
+    const std::map<long long, QColor> colours = {{ids[3], QColor(144, 240, 0)}, {ids[4], QColor(255, 255, 96)}};
+    const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
+    const int documento = grid.columnPosition(QStringLiteral("documento"));
+    ASSERT_EQ(grid.displayRowCount(), 5);
+    for (int r = 0; r < grid.displayRowCount(); ++r) {
+        const long long rata = grid.arrayValue(grid.rowDataIndex(r), id).toInt();
+        const QVariant back = grid.model()->data(grid.model()->index(r, documento), Qt::BackgroundRole);
+        const auto colour = colours.find(rata);
+        if (colour == colours.end()) EXPECT_NE(back.value<QColor>(), QColor(144, 240, 0)) << rata;
+        else EXPECT_EQ(back.value<QColor>(), colour->second) << rata;
+    }
+}
+
 TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
     QTemporaryDir reportsDir, out;
     auto report = reports::CreateReportObject(db.connection(), QString(), nullptr, nullptr);
@@ -159,11 +260,7 @@ TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
     db.host.Session().ReportsPath = reportsDir.path();
     ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
     frmScadView& w = view();
-    GridFilter onlyRossi;
-    onlyRossi.name = QStringLiteral("codanag");
-    onlyRossi.columnKey = QStringLiteral("codanag");
-    onlyRossi.first = Value(QStringLiteral("000001"));
-    w.scheduleGrid().addFilter(onlyRossi);
+    w.scheduleGrid().addFilter(onlyClient("000001"));
     w.scheduleGrid().applyFilters();
     struct Case {
         const char* key;

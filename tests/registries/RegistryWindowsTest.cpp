@@ -1,7 +1,6 @@
 // The registry windows offscreen, opened through their menu keys on the
 // dispatcher: the coded tables editor and the destinations window.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QComboBox>
@@ -27,6 +26,7 @@
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
 #include "registries/RegistryKeys.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPopups.h"
 #include "support/PdfText.h"
 #include "support/ScriptedInputBox.h"
@@ -472,16 +472,12 @@ TEST_F(RegistryWindows, RefusedFieldKeepsTheFocusOnScreen) {
     area_.activateWindow();
     QWidget* code = w->control("txt(23)");
     code->setFocus(Qt::TabFocusReason);
-    QElapsedTimer timer;
-    timer.start();
-    while (QApplication::focusWidget() != code && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_EQ(QApplication::focusWidget(), code);
+    ASSERT_TRUE(test::WaitUntil([code] { return QApplication::focusWidget() == code; }));
     qobject_cast<QLineEdit*>(code)->setText("AB");
     prompter_.answer(PromptAnswer::Ok);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(code, &tab);
-    timer.restart();
-    while (prompter_.pending() > 0 && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    test::WaitUntil([this] { return prompter_.pending() == 0; });
     QApplication::processEvents();
     EXPECT_EQ(prompter_.asked().back().text, "Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
     EXPECT_EQ(QApplication::focusWidget(), code);
