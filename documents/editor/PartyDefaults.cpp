@@ -13,26 +13,91 @@ namespace {
 // The first column of the first row, empty when there is none.
 QString firstText(const db::Recordset& r) { return r.isEmpty() ? QString() : r.value(0).toText(); }
 
+// How a party's column reaches its header field: as it is, decoded (its
+// description and follow-ups), as the required currency (decoded, never
+// emptied) or as a discount percentage.
+enum class PartyFill { Text, Decoded, Currency, Discount };
+
+struct PartyColumn {
+    const char* key;     // the header field
+    const char* column;  // the party's column
+    PartyFill fill;
+};
+
+using F = PartyFill;
+
+// The header fields each kind of party fills, in the order they are filled.
+const std::vector<PartyColumn> kClientColumns{
+    {"txt(10)", "cmclcoval", F::Currency},   {"txt(15)", "cmclcocopa", F::Decoded}, {"txt(14)", "cmclcolist", F::Decoded},
+    {"txt(12)", "cmclcoagent", F::Decoded},  {"txt(13)", "CodZona", F::Decoded},    {"txt(34)", "contratto", F::Decoded},
+    {"txt(29)", "cmclscont1", F::Discount},  {"txt(30)", "cmclscont2", F::Discount}, {"txt(35)", "scinc1", F::Discount},
+    {"txt(36)", "scinc2", F::Discount},      {"cbo(0)", "Porto", F::Text},          {"cbo(1)", "Trasporto", F::Text},
+    {"txt(17)", "Aspetto", F::Decoded},
+};
+const std::vector<PartyColumn> kSupplierColumns{
+    {"txt(10)", "cmfocoval", F::Currency}, {"txt(15)", "cmfococopa", F::Decoded}, {"txt(16)", "cmfocobanc", F::Decoded},
+    {"txt(14)", "cmfocolist", F::Decoded}, {"txt(34)", "Contratto", F::Decoded},
+};
+const std::vector<PartyColumn> kOtherPartyColumns{
+    {"txt(10)", "CodVal", F::Currency},    {"txt(15)", "CodPag", F::Decoded},    {"txt(14)", "CodList", F::Decoded},
+    {"txt(12)", "CodAge", F::Decoded},     {"txt(13)", "CodZona", F::Decoded},   {"txt(29)", "scriga1", F::Discount},
+    {"txt(30)", "scriga2", F::Discount},   {"txt(34)", "Contratto", F::Decoded}, {"cbo(0)", "Porto", F::Text},
+    {"cbo(1)", "Trasporto", F::Text},      {"txt(17)", "Aspetto", F::Decoded},   {"txt(35)", "scinc1", F::Discount},
+    {"txt(36)", "scinc2", F::Discount},    {"txt(37)", "CodiceAdmin", F::Decoded},
+};
+
 }  // namespace
 
-std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code) {
-    const db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT cmclcoval, cmclcocopa, cmclcolist, cmclcoagent, CodZona, contratto, cmclscont1, "
-                       "cmclscont2, scinc1, scinc2 FROM TbClient WHERE cmclcodcli = ?"),
-        {Value(code)});
+std::optional<PartyHeaderDefaults> ReadPartyHeaderDefaults(const DocumentContext& context, const QString& partyType,
+                                                           const QString& code) {
+    if (code.trimmed().isEmpty()) return std::nullopt;
+    const QString type = partyType.trimmed().toUpper();
+    db::Connection& c = context.connection;
+    if (IsWarehouseParty(type)) {
+        if (c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)}).isEmpty())
+            return std::nullopt;
+        return PartyHeaderDefaults{};
+    }
+    const std::vector<PartyColumn>& columns = type == QLatin1String("C")   ? kClientColumns
+                                              : type == QLatin1String("F") ? kSupplierColumns
+                                                                           : kOtherPartyColumns;
+    QStringList names;
+    for (const PartyColumn& column : columns) names << QString::fromLatin1(column.column);
+    const QString select = QStringLiteral("SELECT ") + names.join(QStringLiteral(", "));
+    db::Recordset r;
+    if (type == QLatin1String("C"))
+        r = c.query(select + QStringLiteral(" FROM TbClient WHERE cmclcodcli = ?"), {Value(code)});
+    else if (type == QLatin1String("F"))
+        r = c.query(select + QStringLiteral(" FROM TbFornitori WHERE cmfocodfor = ?"), {Value(code)});
+    else
+        r = c.query(c.dialect().limit(select + QStringLiteral(" FROM Anagrafiche WHERE TipoAnag = ? AND CodAnag = ? "
+                                                              "ORDER BY Nr, IDRec"),
+                                      1),
+                    {Value(type), Value(code)});
     if (r.isEmpty()) return std::nullopt;
-    ClientDefaults d;
-    d.currency = r.text(QStringLiteral("cmclcoval"));
-    d.payment = r.text(QStringLiteral("cmclcocopa"));
-    d.priceList = r.text(QStringLiteral("cmclcolist"));
-    d.agent = r.text(QStringLiteral("cmclcoagent"));
-    d.zone = r.text(QStringLiteral("CodZona"));
-    d.contract = r.text(QStringLiteral("contratto"));
-    d.discount1 = r.decimal(QStringLiteral("cmclscont1"));
-    d.discount2 = r.decimal(QStringLiteral("cmclscont2"));
-    d.amountDiscount1 = r.decimal(QStringLiteral("scinc1"));
-    d.amountDiscount2 = r.decimal(QStringLiteral("scinc2"));
+    PartyHeaderDefaults d;
+    for (const PartyColumn& column : columns) {
+        const QString key = QString::fromLatin1(column.key);
+        const QString name = QString::fromLatin1(column.column);
+        if (column.fill != PartyFill::Discount) {
+            const QString text = r.text(name).trimmed();
+            // The currency is required: a party without one leaves the document's.
+            if (column.fill == PartyFill::Currency && text.isEmpty()) continue;
+            d.fields.push_back({key, text, column.fill != PartyFill::Text});
+            continue;
+        }
+        const Decimal8 value = r.decimal(name);
+        d.fields.push_back({key, value.isZero() ? QString() : value.toItalian(2, false), false});
+        if (key == QLatin1String("txt(29)")) d.discount1 = value;
+        else if (key == QLatin1String("txt(30)")) d.discount2 = value;
+        else if (key == QLatin1String("txt(35)")) d.amountDiscount1 = value;
+        else d.amountDiscount2 = value;
+    }
     return d;
+}
+
+bool CounterpartExists(const DocumentContext& context, const QString& partyType, const QString& code) {
+    return code.trimmed().isEmpty() || ReadPartyHeaderDefaults(context, partyType, code).has_value();
 }
 
 std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,

@@ -42,6 +42,7 @@ namespace velmarp::documents {
 namespace {
 
 Money money(const char* text) { return *Money::parse(text); }
+Decimal8 dec(const char* text) { return *Decimal8::parse(text); }
 
 // The demonstration fee codes and clients in fiscal year 1 (2026).
 void SeedFeeCompany(test::DocumentsDatabase& db) {
@@ -666,13 +667,101 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
     EXPECT_EQ(written[QStringLiteral("flgIVAIncl")], QStringLiteral("1"));
 }
 
-// The client's defaults, the party state question and the bank by payment type.
-TEST_P(DocumentSave, AClientBringsItsDefaultsAndTheBankFollowsThePaymentType) {
+// What each kind of party brings to the header ("key=value" in filling
+// order, "*" after a decoded field), and nothing for a party that does not exist.
+TEST_P(DocumentSave, EachKindOfPartyBringsItsOwnHeaderDefaults) {
     db::Connection& c = db_.connection();
-    const std::optional<ClientDefaults> d = ReadClientDefaults(db_.context(), QStringLiteral("000002"));
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->payment, QStringLiteral("BB"));
-    EXPECT_FALSE(ReadClientDefaults(db_.context(), QStringLiteral("999999")));
+    c.execute(QStringLiteral("UPDATE TbClient SET cmclcolist = 'BASE', cmclcoagent = 'AG1', CodZona = 'NORD', "
+                             "contratto = 'CONV', cmclscont1 = ?, scinc2 = ?, Porto = 'Franco', Trasporto = 'Vettore', "
+                             "Aspetto = 'SCATOLA' WHERE cmclcodcli = '000002'"),
+              {Value(dec("10")), Value(dec("2.5"))});
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoval, cmfococopa, cmfocobanc, "
+                             "cmfocolist, Contratto, cmfoFlagAgente) VALUES ('F01', 'Fornitore', 'USD', 'RD', 'BPM01', "
+                             "'ACQ', 'C.F01', ?), ('F02', 'Senza dati', NULL, NULL, NULL, NULL, NULL, ?)"),
+              {Value(false), Value(false)});
+    c.execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, CodVal, CodPag, CodList, CodAge, "
+                             "CodZona, scriga1, scriga2, Contratto, Porto, Trasporto, Aspetto, scinc1, scinc2, "
+                             "CodiceAdmin) VALUES ('X', 'X01', 0, 'Contatto', 'EUR', 'BB', 'BASE', 'AG2', 'SUD', ?, ?, "
+                             "'CONV', 'Assegnato', 'Mittente', 'SFUSO', ?, ?, 'A01')"),
+              {Value(dec("5")), Value(dec("3")), Value(dec("1")), Value(Decimal8())});
+    const QString desc = c.dialect().identifier(QStringLiteral("Desc"));
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('MG', 'MAG1', 'Deposito')").arg(desc));
+    const struct {
+        const char* type;
+        const char* code;
+        bool found;
+        const char* fields;
+    } parties[] = {
+        {"C", "000002", true,
+         "txt(10)=EUR* txt(15)=BB* txt(14)=BASE* txt(12)=AG1* txt(13)=NORD* txt(34)=CONV* txt(29)=10,00 txt(30)= "
+         "txt(35)= txt(36)=2,50 cbo(0)=Franco cbo(1)=Vettore txt(17)=SCATOLA*"},
+        {"F", "F01", true, "txt(10)=USD* txt(15)=RD* txt(16)=BPM01* txt(14)=ACQ* txt(34)=C.F01*"},
+        {"F", "F02", true, "txt(15)=* txt(16)=* txt(14)=* txt(34)=*"},  // no currency: the document keeps its own
+        {"X", "X01", true,
+         "txt(10)=EUR* txt(15)=BB* txt(14)=BASE* txt(12)=AG2* txt(13)=SUD* txt(29)=5,00 txt(30)=3,00 txt(34)=CONV* "
+         "cbo(0)=Assegnato cbo(1)=Mittente txt(17)=SFUSO* txt(35)=1,00 txt(36)= txt(37)=A01*"},
+        {"M", "MAG1", true, ""},
+        {"", "MAG1", true, ""},
+        {"C", "999999", false, ""},
+        {"F", "000002", false, ""},  // a client's code is no supplier
+        {"O", "X01", false, ""},     // nor is a contact an operator
+        {"M", "MAG9", false, ""},
+        {"C", "", false, ""},
+    };
+    for (const auto& p : parties) {
+        SCOPED_TRACE(std::string(p.type) + " " + p.code);
+        const QString type = QString::fromLatin1(p.type), code = QString::fromLatin1(p.code);
+        const std::optional<PartyHeaderDefaults> d = ReadPartyHeaderDefaults(db_.context(), type, code);
+        ASSERT_EQ(d.has_value(), p.found);
+        EXPECT_EQ(CounterpartExists(db_.context(), type, code), p.found || code.isEmpty());
+        if (!d) continue;
+        QStringList fields;
+        for (const HeaderDefault& f : d->fields) fields << f.key + QLatin1Char('=') + f.text + (f.decode ? QStringLiteral("*") : QString());
+        EXPECT_EQ(fields.join(QLatin1Char(' ')), QString::fromLatin1(p.fields));
+    }
+    const std::optional<PartyHeaderDefaults> client = ReadPartyHeaderDefaults(db_.context(), QStringLiteral("C"), QStringLiteral("000002"));
+    EXPECT_EQ(client->discount1, dec("10"));
+    EXPECT_EQ(client->amountDiscount2, dec("2.5"));
+    EXPECT_EQ(ReadPartyHeaderDefaults(db_.context(), QStringLiteral("x"), QStringLiteral("X01"))->discount2, dec("3")) << "the type in any case";
+}
+
+// A document whose counterpart does not exist for its type is not saved:
+// refused inside the save, every table and counter as before.
+TEST_P(DocumentSave, ACounterpartThatDoesNotExistIsRefusedForEveryType) {
+    db::Connection& c = db_.connection();
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc) VALUES ('F01', 'Fornitore')"));
+    c.execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) VALUES ('X', 'X01', 0, 'Contatto')"));
+    const QString desc = c.dialect().identifier(QStringLiteral("Desc"));
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('MG', 'MAG1', 'Deposito')").arg(desc));
+    const struct {
+        const char* type;
+        const char* code;
+        bool saved;
+    } cases[] = {
+        {"C", "000002", true}, {"C", "999999", false}, {"F", "F01", true},  {"F", "000002", false},
+        {"X", "X01", true},    {"X", "F01", false},    {"M", "MAG1", true}, {"M", "X01", false},
+        {"", "", true},  // a movement without counterpart
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " " + k.code);
+        DocumentDraft d = draft("NOTA", {fee("CONS", "1", "80")});
+        d.tipoControparte = QString::fromLatin1(k.type);
+        d.contropartita = QString::fromLatin1(k.code);
+        const QStringList before = snapshot();
+        const SaveOutcome out = SaveDocument(db_.context(), d);
+        EXPECT_EQ(out.saved, k.saved);
+        if (k.saved) continue;
+        ASSERT_EQ(out.messages.size(), 2u);
+        EXPECT_EQ(out.messages[0].text,
+                  QStringLiteral("Il codice anagrafico %1 non esiste: impossibile salvare il documento.").arg(k.code));
+        EXPECT_EQ(out.messages[1].text, SaveCancelled);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The party state question and the bank by payment type.
+TEST_P(DocumentSave, APartysStateAndVatDefaultsAndTheBankFollowsThePaymentType) {
+    db::Connection& c = db_.connection();
     EXPECT_EQ(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000003")),
               QStringLiteral("Attenzione: il codice anagrafico risulta bloccato! Proseguire ugualmente?"));
     EXPECT_TRUE(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000002")).isEmpty());
