@@ -30,7 +30,9 @@ QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Ch
 
 void fill(db::Connection& c) {
     db::Transaction t = c.transaction();
-    c.execute("INSERT INTO Tabelle (Cat, Cod, \"Desc\", flg1) VALUES ('DX', '1', 'Servizi', ?)", {Value(true)});
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, flg1) VALUES ('DX', '1', 'Servizi', ?)")
+                  .arg(c.dialect().identifier(QStringLiteral("Desc"))),
+              {Value(true)});
     db::TableInserter clients(c, "TbClient", {"cmclcodcli", "cmclragsoc"});
     for (int n = 1; n <= kClients; ++n) clients.add({Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n))});
     clients.flush();
@@ -44,20 +46,33 @@ void fill(db::Connection& c) {
     t.commit();
 }
 
-double windowWork() {
-    return bench::MillisOf([] {
-        auto* w = new services::frmDocmng;
+// The window's steps, each timed: opening and loading the candidates, the
+// client-range filter, select all, the run's ID list and closing.
+struct WindowSteps {
+    double load = 0, filter = 0, selectAll = 0, ids = 0, close = 0;
+    double total() const { return load + filter + selectAll + ids + close; }
+};
+
+WindowSteps windowWork() {
+    WindowSteps steps;
+    services::frmDocmng* w = nullptr;
+    steps.load = bench::MillisOf([&] {
+        w = new services::frmDocmng;
         w->Init();
         w->selectProcedure(1);
+    });
+    steps.filter = bench::MillisOf([&] {
         w->field(4)->setText(clientCode(1));
         w->field(5)->setText(clientCode(500));
         w->applyRange(2);
-        w->selectAll();
-        const size_t ids = w->tickedIds().size();
-        if (w->grid()->dataRowCount() != kClients * kServicesEach || ids != size_t(500 * kServicesEach))
-            std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->dataRowCount(), ids);
-        delete w;
     });
+    steps.selectAll = bench::MillisOf([&] { w->selectAll(); });
+    size_t ids = 0;
+    steps.ids = bench::MillisOf([&] { ids = w->tickedIds().size(); });
+    if (w->grid()->dataRowCount() != kClients * kServicesEach || ids != size_t(500 * kServicesEach))
+        std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->dataRowCount(), ids);
+    steps.close = bench::MillisOf([&] { delete w; });
+    return steps;
 }
 
 double readPlain(db::Connection& c) {
@@ -80,13 +95,25 @@ void measure(const char* engine, db::Connection& c) {
     bench::CompanyBenchHost host(c);
     host::SetProgramHost(&host);
     windowWork();  // warms the caches once
+    std::vector<WindowSteps> runs;
     std::vector<double> window, plain;
     for (int i = 0; i < kRuns; ++i) {
-        window.push_back(windowWork());
+        runs.push_back(windowWork());
+        window.push_back(runs.back().total());
         plain.push_back(readPlain(c));
     }
     host::SetProgramHost(nullptr);
     const double w = bench::Median(window), p = bench::Median(plain);
+    const std::pair<const char*, double WindowSteps::*> steps[] = {{"load", &WindowSteps::load},
+                                                                   {"client_range_filter", &WindowSteps::filter},
+                                                                   {"select_all", &WindowSteps::selectAll},
+                                                                   {"id_list", &WindowSteps::ids},
+                                                                   {"close", &WindowSteps::close}};
+    for (const auto& [name, step] : steps) {
+        std::vector<double> times;
+        for (const WindowSteps& run : runs) times.push_back(run.*step);
+        std::printf("billrun_%s_100000_services_%s: %.1f ms\n", name, engine, bench::Median(times));
+    }
     std::printf("billrun_candidates_100000_services_%s: %.1f ms\n", engine, w);
     std::printf("billrun_plain_read_100000_services_%s: %.1f ms\n", engine, p);
     std::printf("billrun_candidates_vs_plain_read_%s: %.2f x\n", engine, w / p);

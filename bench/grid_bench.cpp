@@ -1,16 +1,19 @@
 // A list grid bound to a 100,000-row result: time to show its first rows and
 // to sort it, on SQLite and (when a server folder is given) on PostgreSQL,
-// against reading every row into memory as the baseline.
+// against reading every row into memory as the baseline. Then the same rows
+// held in memory: filtered, sorted under the filter and the filter removed.
 //
 // Usage: grid_bench [PostgreSQL server folder written by scripts/pg-test-server.sh]
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <functional>
 
 #include "BenchSupport.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 
@@ -55,6 +58,56 @@ void ReadShown(DataGrid& grid) {
         for (int col = 0; col < grid.columnCount(); ++col) grid.cellText(r, col);
 }
 
+double Timed(DataGrid& grid, const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    ReadShown(grid);
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The rows loaded into the grid's array, then a filter keeping half of them,
+// a sort under it and the filter removed, each against reading every row.
+void MeasureInMemory(db::Connection& c, const QString& select, const QString& engine, double loadAll) {
+    DataGrid grid;
+    grid.resize(1000, 700);
+    AddGridColumn(grid, QStringLiteral("id"), QStringLiteral("ID"), 900, AlignRight, {}, false, true, false, 0,
+                  GridType::Double);
+    AddGridColumn(grid, QStringLiteral("codice"), QStringLiteral("Codice"), 900);
+    AddGridColumn(grid, QStringLiteral("descr"), QStringLiteral("Descrizione"), 3000);
+    AddGridColumn(grid, QStringLiteral("importo"), QStringLiteral("Importo"), 1200, AlignRight, QStringLiteral("#,0.00"),
+                  false, true, false, 0, GridType::Double);
+    AddGridColumn(grid, QStringLiteral("data"), QStringLiteral("Data"), 1200, AlignLeft, {}, false, true, false, 0,
+                  GridType::Date);
+    grid.show();
+    const double load = Timed(grid, [&] {
+        db::Recordset rows = c.query(select + QStringLiteral(" ORDER BY ID"));
+        LoadGrid(grid, rows);
+    });
+    Print(QStringLiteral("grid_array_load_%1").arg(engine), load, "ms");
+    GridFilter half;
+    half.name = QStringLiteral("codice");
+    half.columnKey = QStringLiteral("codice");
+    half.op = FilterOp::LessEqual;
+    half.first = Value(QStringLiteral("C0498"));
+    const double filter = Timed(grid, [&] {
+        grid.addFilter(half);
+        grid.applyFilters();
+    });
+    Print(QStringLiteral("grid_array_filter_half_%1").arg(engine), filter, "ms");
+    const double sort = Timed(grid, [&] { grid.sortByColumn(QStringLiteral("descr"), SortDirection::Ascending, SortCompare::Text); });
+    Print(QStringLiteral("grid_array_sort_filtered_%1").arg(engine), sort, "ms");
+    const double unfilter = Timed(grid, [&] {
+        grid.clearFilters();
+        grid.applyFilters();
+    });
+    Print(QStringLiteral("grid_array_filter_removed_%1").arg(engine), unfilter, "ms");
+    if (grid.displayRowCount() != RowCount) std::fprintf(stderr, "rows shown: %d\n", grid.displayRowCount());
+    Print(QStringLiteral("grid_array_filter_sort_unfilter_vs_load_every_row_%1").arg(engine),
+          (filter + sort + unfilter) / loadAll, "ratio");
+}
+
 void Measure(db::Connection& c, const QString& engine) {
     Fill(c);
     const QString select = QStringLiteral("SELECT ID, Codice, Descr, Importo, Data FROM Righe");
@@ -89,6 +142,8 @@ void Measure(db::Connection& c, const QString& engine) {
     ReadShown(grid);
     GridValue(grid, RowCount / 2, 0);
     Print(QStringLiteral("grid_sort_and_jump_to_middle_%1").arg(engine), double(timer.nsecsElapsed()) / 1e6, "ms");
+
+    MeasureInMemory(c, select, engine, loadAll);
 }
 
 }  // namespace

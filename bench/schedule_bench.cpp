@@ -1,18 +1,19 @@
 // The schedule view's page over 100,000 instalments of 5,000 clients: its
-// rows with the days past due and the totals, against a plain query of the
-// same rows. SQLite always; PostgreSQL when the private server's folder is
-// given. Prints "name: value unit" lines.
+// first rows and totals read as the window reads them, against a plain query
+// of the same rows. SQLite always; PostgreSQL when the private server's
+// folder is given. Prints "name: value unit" lines.
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "BenchSupport.h"
 #include "Catalogues.h"
+#include "core/Clock.h"
 #include "core/FixedDecimal.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
+#include "grid/QueryRows.h"
 #include "schedule/ScheduleRows.h"
 
 using namespace velmarp;
@@ -48,33 +49,60 @@ void fill(db::Connection& c) {
     t.commit();
 }
 
-void measure(const char* engine, db::Connection& c) {
+// The page as the window shows it: binding the grid's model (the count) and
+// reading its first page; the totals at the date and under a grid filter;
+// both together as the window opens; a page far down, found by position. Each against a plain query of the same
+// rows, read in full.
+void measure(db::Connection& c, const QString& engineName) {
+    const QByteArray engine = engineName.toLatin1();
     c.setCatalogue(&schema::CompanyCatalogue());
     db::CreateDatabase(c, schema::CompanyCatalogue());
     fill(c);
     collections::ScheduleFilter filter;
     filter.includeSettled = true;
-    collections::ScheduleTotals totals;
-    size_t rows = 0;
-    const double page = bench::MillisOf([&] {
-        const std::vector<collections::ScheduleRow> loaded = collections::LoadSchedule(c, filter);
-        for (const collections::ScheduleRow& r : loaded) totals.add(r);
-        rows = loaded.size();
-    });
+    const QString select = collections::ScheduleSelect(c.dialect(), filter, Today());
+    const QueryRowsOptions options = collections::ScheduleReadOptions();
+    int rows = 0;
+    const auto firstRows = [&] {
+        QueryRows page(c, select, collections::kScheduleKeys, options);
+        rows = page.displayCount();
+        for (int r = 0; r < QueryRows::PageSize; ++r) page.value(r, 0);
+    };
+    const QString filtered = QStringLiteral("q.CodAnag = ") + c.dialect().textLiteral(QStringLiteral("000042"));
+    collections::ScheduleTotals totals, some;
+    std::vector<double> first, atDate, underFilter, far, plain, opened;
     long long plainRows = 0;
-    const double plain = bench::MillisOf([&] {
-        c.forEachRow("SELECT r.IDRec, s.CodAnag, s.Documento, r.DataScad, r.c_Importo, r.c_Pagato, r.flg1 "
-                     "FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio = r.Esercizio AND s.Numero = r.Numero "
-                     "ORDER BY r.DataScad, s.DataDoc, s.NumDoc, r.IDRec",
-                     {}, [&](const db::RowView&) {
-                         ++plainRows;
-                         return true;
-                     });
-    });
-    std::printf("schedule_rows_%s: %zu rows (plain %lld)\n", engine, rows, plainRows);
-    std::printf("schedule_page_with_totals_%s: %.1f ms\n", engine, page);
-    std::printf("schedule_plain_query_%s: %.1f ms\n", engine, plain);
-    std::printf("schedule_page_vs_plain_%s: %.2f x\n", engine, page / plain);
+    for (int run = 0; run < 5; ++run) {
+        first.push_back(bench::MillisOf(firstRows));
+        atDate.push_back(bench::MillisOf([&] { totals = collections::ScheduleTotalsOf(c, select, QString()); }));
+        opened.push_back(first.back() + atDate.back());
+        underFilter.push_back(bench::MillisOf([&] { some = collections::ScheduleTotalsOf(c, select, filtered); }));
+        QueryRows page(c, select, collections::kScheduleKeys, options);
+        far.push_back(bench::MillisOf([&] { page.value(rows / 2, 0); }));
+        plainRows = 0;
+        plain.push_back(bench::MillisOf([&] {
+            c.forEachRow("SELECT r.IDRec, s.CodAnag, s.Documento, r.DataScad, r.c_Importo, r.c_Pagato, r.flg1 "
+                         "FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio = r.Esercizio AND s.Numero = r.Numero "
+                         "ORDER BY r.DataScad, s.DataDoc, s.NumDoc, r.IDRec",
+                         {}, [&](const db::RowView&) {
+                             ++plainRows;
+                             return true;
+                         });
+        }));
+    }
+    const double plainMs = bench::Median(plain);
+    const auto line = [&](const char* name, const std::vector<double>& times) {
+        const double ms = bench::Median(times);
+        std::printf("schedule_%s_%s: %.1f ms (%.2f x plain query)\n", name, engine.constData(), ms, ms / plainMs);
+    };
+    std::printf("schedule_rows_%s: %d rows (plain %lld), total %s, filtered total %s\n", engine.constData(), rows,
+                plainRows, totals.totale.toString().c_str(), some.totale.toString().c_str());
+    line("first_rows", first);
+    line("opened_with_totals", opened);
+    line("totals_at_date", atDate);
+    line("totals_under_filter", underFilter);
+    line("far_page", far);
+    std::printf("schedule_plain_query_%s: %.1f ms\n", engine.constData(), plainMs);
     std::fflush(stdout);
 }
 
@@ -82,15 +110,5 @@ void measure(const char* engine, db::Connection& c) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = dir.filePath("schedule.db");
-    settings.createIfMissing = true;
-    measure("sqlite", *db::OpenConnection(settings));
-    if (argc < 2) return 0;
-    bench::PostgresBenchDatabase database(QString::fromLocal8Bit(argv[1]), QStringLiteral("velmarp_schedule_bench"));
-    if (!database.settings()) return 0;
-    measure("postgres", *db::OpenConnection(*database.settings()));
-    return 0;
+    return bench::RunOnBothEngines(argc, argv, QStringLiteral("velmarp_schedule_bench"), measure);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "db/OperationRunner.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
@@ -75,23 +76,46 @@ int GiorniScaduti(const QDate& due, bool settled, const QDate& today) {
 
 int MarcaScaduta(int days) { return days <= 0 ? 0 : days <= 30 ? -1 : -2; }
 
-std::vector<ScheduleRow> LoadSchedule(db::Connection& c, const ScheduleFilter& filter) {
-    QString where = QStringLiteral(" WHERE v.TipoAnag = ?");
-    std::vector<Value> params{Value(filter.tipoAnag.left(1).toUpper())};
-    if (!filter.codice.isEmpty()) {
-        where += QStringLiteral(" AND v.CodAnag = ?");
-        params.push_back(Value(filter.codice));
-    }
-    if (filter.dueBy.isValid()) {
-        where += QStringLiteral(" AND v.DtScad < ?");
-        params.push_back(Value(filter.dueBy.addDays(1)));
-    }
-    if (!filter.includeSettled) {
-        where += QStringLiteral(" AND v.Saldata = ?");
-        params.push_back(Value(false));
-    }
-    return read(c, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM _Scad_View v") + where + kOrder, params,
-                false);
+QString ScheduleSelect(const db::Dialect& d, const ScheduleFilter& filter, const QDate& today) {
+    QStringList where{QStringLiteral("v.TipoAnag = ") + d.textLiteral(filter.tipoAnag.left(1).toUpper())};
+    if (!filter.codice.isEmpty()) where << QStringLiteral("v.CodAnag = ") + d.textLiteral(filter.codice);
+    if (filter.dueBy.isValid()) where << QStringLiteral("v.DtScad < ") + d.dateLiteral(filter.dueBy.addDays(1));
+    if (!filter.includeSettled) where << QStringLiteral("v.Saldata = ") + d.boolLiteral(false);
+    // Not overdue: settled, without a due date, or due today or later.
+    const QString onTime = QStringLiteral("v.Saldata = %1 OR v.DtScad IS NULL OR v.DtScad >= %2")
+                               .arg(d.boolLiteral(true), d.dateLiteral(today));
+    const QString days = d.caseWhen(onTime, QStringLiteral("0"), d.daysTo(QStringLiteral("v.DtScad"), today));
+    const QString mark = QStringLiteral("CASE WHEN %1 THEN 0 WHEN %2 THEN -1 ELSE -2 END")
+                             .arg(onTime, d.daysBetween(QStringLiteral("v.DtScad"), today.addDays(-30), today.addDays(-1)));
+    return QStringLiteral(
+               "SELECT v.IDScad, v.IDRata, v.TipoAnag, %1 AS scaduta, v.CodAnag, v.Denominazione, v.Stato, "
+               "v.documento, v.Rata, v.Rate, v.CodPag, v.TipoPag, v.DtScad AS dtscad, v.totale, v.pagato, v.dtpag, "
+               "v.Saldata AS saldata, v.residuo, v.valuta, %2 AS ggscad, v.codagente, v.sospesa, v.dtsollecito, "
+               "v.bancaappoggio, v.docesercizio, v.docnumreg, v.DocData, v.DocNr FROM _Scad_View v WHERE ")
+               .arg(mark, days) +
+           where.join(QStringLiteral(" AND "));
+}
+
+QueryRowsOptions ScheduleReadOptions() {
+    QueryRowsOptions options;
+    options.defaultOrder = {QStringLiteral("DtScad"), QStringLiteral("DocData"), QStringLiteral("DocNr")};
+    for (const char* amount : {"totale", "pagato", "residuo"}) options.fieldTypes[QString::fromLatin1(amount)] = db::adCurrency;
+    for (const char* date : {"dtscad", "dtpag", "dtsollecito", "DocData"}) options.fieldTypes[QString::fromLatin1(date)] = db::adDate;
+    for (const char* flag : {"saldata", "sospesa"}) options.fieldTypes[QString::fromLatin1(flag)] = db::adBoolean;
+    return options;
+}
+
+ScheduleTotals ScheduleTotalsOf(db::Connection& c, const QString& select, const QString& condition) {
+    QString sql = QStringLiteral("SELECT SUM(q.totale), SUM(q.pagato), SUM(q.residuo) FROM (%1) q").arg(select);
+    if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
+    ScheduleTotals totals;
+    c.forEachRow(sql, {}, [&](const db::RowView& r) {
+        totals.totale = db::MoneyOf(r.value(0));
+        totals.pagato = db::MoneyOf(r.value(1));
+        totals.residuo = db::MoneyOf(r.value(2));
+        return false;
+    });
+    return totals;
 }
 
 std::vector<ScheduleRow> ScadSolleciti(db::Connection& c, std::optional<int> days, const QString& codCli) {
@@ -114,6 +138,17 @@ bool SaveSelection(const documents::DocumentContext& context, const QString& tab
         db::ClearWorkRows(c, table, context.workstation);
         const QString insert = QStringLiteral("INSERT INTO %1 (IDPC, IDRata) VALUES (?, ?)").arg(table);
         for (long long id : ids) c.execute(insert, {Value(context.workstation), Value(id)});
+    });
+}
+
+bool SaveSelection(const documents::DocumentContext& context, const QString& table, const QString& select,
+                   const QString& condition) {
+    db::Connection& c = context.connection;
+    return db::RunOperation(c, QStringLiteral("Salvataggio selezione"), [&] {
+        db::ClearWorkRows(c, table, context.workstation);
+        QString insert = QStringLiteral("INSERT INTO %1 (IDPC, IDRata) SELECT ?, q.IDRata FROM (%2) q").arg(table, select);
+        if (!condition.isEmpty()) insert += QStringLiteral(" WHERE ") + condition;
+        c.execute(insert, {Value(context.workstation)});
     });
 }
 

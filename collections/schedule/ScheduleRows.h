@@ -2,7 +2,9 @@
 // The rows of the schedule view and of the reminders page, read from
 // _Scad_View with the days past the due date worked out from today's date
 // (the injected clock), their totals, and the per-workstation selection
-// tables that prints and reminder runs read.
+// tables that prints and reminder runs read. The schedule page is a
+// statement the grid reads a page at a time; its totals and the selection of
+// its visible rows are worked out in the database under the grid's condition.
 
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/FixedDecimal.h"
+#include "grid/QueryRows.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::collections {
@@ -63,8 +66,15 @@ struct ScheduleFilter {
     bool includeSettled = false;
 };
 
-// The instalments of the filter ordered by due date, document date, number.
-std::vector<ScheduleRow> LoadSchedule(db::Connection& connection, const ScheduleFilter& filter);
+// The statement of the schedule page: the filter's instalments, one row per
+// IDRata, with `ggscad` and `scaduta` worked out at `today` as
+// GiorniScaduti and MarcaScaduta do. Its columns are named as the grid's
+// keys, with DocData and DocNr for the order.
+QString ScheduleSelect(const db::Dialect& dialect, const ScheduleFilter& filter, const QDate& today);
+inline const QStringList kScheduleKeys{QStringLiteral("IDRata")};
+// Ordered by due date, document date, number (then IDRata), the amounts
+// read as money and the dates and flags as such on both engines.
+QueryRowsOptions ScheduleReadOptions();
 
 // The clients' open instalments to remind: overdue by more than `days` (any
 // overdue when none), of client `codCli` (every client when empty), ticked
@@ -75,17 +85,26 @@ struct ScheduleTotals {
     Money totale;
     Money pagato;
     Money residuo;
-    void add(const ScheduleRow& row) {
-        totale += row.totale;
-        pagato += row.pagato;
-        residuo += row.residuo;
+    ScheduleTotals& operator+=(const ScheduleTotals& other) {
+        totale += other.totale;
+        pagato += other.pagato;
+        residuo += other.residuo;
+        return *this;
     }
 };
+
+// The sums of the statement's rows meeting `condition` (over its columns as
+// "q"; empty for all), exact. Throws DbError.
+ScheduleTotals ScheduleTotalsOf(db::Connection& connection, const QString& select, const QString& condition);
 
 // Replaces the workstation's rows of a selection table with these
 // instalments, in one transaction. False (after the error was shown under
 // "Salvataggio selezione") when nothing was saved.
 bool SaveSelection(const documents::DocumentContext& context, const QString& table, const std::vector<long long>& ids);
+// The same with the instalments of the statement's rows meeting `condition`
+// (over its columns as "q"; empty for all), copied in the database.
+bool SaveSelection(const documents::DocumentContext& context, const QString& table, const QString& select,
+                   const QString& condition);
 
 // The instalments of a selection table for the workstation, in id order.
 std::vector<long long> SelectionOf(const documents::DocumentContext& context, const QString& table);

@@ -2,14 +2,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -20,8 +18,12 @@
 #include "core/FileDialogs.h"
 #include "core/Prompt.h"
 #include "errors/ErrorReporter.h"
+#include "core/Clock.h"
 #include "db/Connection.h"
+#include "db/TypedValue.h"
 #include "forms/CheckField.h"
+#include "forms/ControlAddress.h"
+#include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
@@ -31,6 +33,7 @@
 #include "call/cReport.h"
 #include "engine/FormulaLiteral.h"
 #include "lookup/ReportFileLookup.h"
+#include "browse/BrowseSql.h"
 #include "reminders/PaymentReminders.h"
 #include "text/ValueFormat.h"
 
@@ -140,30 +143,67 @@ void hideField(QWidget* field) {
         if (label->buddy() == field) label->setVisible(false);
 }
 
-forms::FieldTable viewFields() {
+// The reminder letters as a menu's keys and captions.
+QString letterKeys() {
+    QStringList keys;
+    for (const ReminderLetterKind& k : kReminderLetters) keys << QString::fromLatin1(k.key);
+    return keys.join(QLatin1Char(';'));
+}
+
+QString letterCaptions() {
+    QStringList captions;
+    for (const ReminderLetterKind& k : kReminderLetters) captions << QString::fromLatin1(k.caption);
+    return captions.join(QLatin1Char(';'));
+}
+
+// A client code field's list: every client with its state.
+forms::FieldList clientList(db::Connection& company, const QString& key) {
+    forms::FieldList list;
+    QString targets;
+    list.source = registries::GetBrowseSql(company, QStringLiteral("CLIENTIEXT"), key, list.fields, targets, list.title,
+                                           list.browseField, host::Host().Session().CodCustom);
+    return list;
+}
+
+forms::FieldTable viewFields(db::Connection& company) {
     using namespace forms;
     const QString clients = QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?");
     const QString banks =
         QStringLiteral("SELECT Codice_Banca, Descrizione_Banca FROM TabBanch WHERE Codice_Banca = ?");
+    const FieldList clientsOf0 = clientList(company, QStringLiteral("txt(0)"));
+    const FieldList clientsOf3 = clientList(company, QStringLiteral("txt(3)"));
     return {
-        FieldSpec("txt(0)", "Codice").checked(CheckText, 16).formatted(QStringLiteral(">")),
-        FieldSpec("txt(1)", "Scadenza al").checked(CheckDate, 10).formatted(QStringLiteral("General Date")),
+        FieldSpec("txt(0)", "Codice")
+            .checked(CheckText, 16)
+            .formatted(QStringLiteral(">"))
+            .listed(clientsOf0.source, clientsOf0.fields, {}, clientsOf0.title, clientsOf0.browseField),
+        FieldSpec("txt(1)", "Scadenza al")
+            .checked(CheckDate, 10)
+            .formatted(QStringLiteral("General Date"))
+            .listed(QStringLiteral("CALENDAR"), {}),
         FieldSpec("txt(2)", "Visualizza scaduti da più di").checked(CheckNumeric).formatted(QStringLiteral("0")),
         FieldSpec("txt(3)", "Cliente")
             .checked(CheckText, 16)
             .formatted(QStringLiteral(">"))
-            .lookedUp(clients, QStringLiteral("cmclcodcli,cmclragsoc"), QStringLiteral("txt(3),pnl(3)")),
+            .lookedUp(clients, QStringLiteral("cmclcodcli,cmclragsoc"), QStringLiteral("txt(3),pnl(3)"))
+            .listed(clientsOf3.source, clientsOf3.fields, {}, clientsOf3.title, clientsOf3.browseField),
         FieldSpec("pnl(3)", "", FieldWidget::Panel),
         FieldSpec("txt(4)", "Amministratore")
             .checked(CheckText, 16)
             .formatted(QStringLiteral(">"))
             .lookedUp(QStringLiteral("SELECT Codice, Nominativo FROM _brAmministratori WHERE Codice = ?"),
-                      QStringLiteral("Codice,Nominativo"), QStringLiteral("txt(4),pnl(4)")),
+                      QStringLiteral("Codice,Nominativo"), QStringLiteral("txt(4),pnl(4)"))
+            .listed(QStringLiteral("SELECT Codice, Nominativo FROM _brAmministratori"), QStringLiteral("Codice"), {},
+                    QStringLiteral("Amministratori"), QStringLiteral("Codice")),
         FieldSpec("pnl(4)", "", FieldWidget::Panel),
         FieldSpec("txt(5)", "Banca d'appoggio da comunicare per il recupero crediti")
             .checked(CheckText, 10)
             .formatted(QStringLiteral(">"))
-            .lookedUp(banks, QStringLiteral("Codice_Banca,Descrizione_Banca"), QStringLiteral("txt(5),pnl(5)")),
+            .lookedUp(banks, QStringLiteral("Codice_Banca,Descrizione_Banca"), QStringLiteral("txt(5),pnl(5)"))
+            .listed(QStringLiteral("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia, "
+                                   "Indirizzo, BancaPropria FROM TabBanch WHERE BancaPropria = %1")
+                        .arg(company.dialect().boolLiteral(true)),
+                    QStringLiteral("Codice"), {}, QStringLiteral("Banche nostre"), QStringLiteral("Codice")),
         FieldSpec("pnl(5)", "", FieldWidget::Panel),
     };
 }
@@ -171,7 +211,7 @@ forms::FieldTable viewFields() {
 }  // namespace
 
 frmScadView::frmScadView(const documents::DocumentContext& context, QWidget* parent)
-    : forms::FieldTableForm(viewFields(), parent), context_(context) {
+    : forms::FieldTableForm(viewFields(context.connection), parent), context_(context) {
     setObjectName(QStringLiteral("frmScadView"));
     build();
 }
@@ -202,6 +242,13 @@ DataGrid* frmScadView::makeGrid(bool reminders) {
     grid->setSelectionMode(reminders ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     grid->addStyle(QStringLiteral("ratasaldata")).backColor = QColor(144, 240, 0);
     grid->addStyle(QStringLiteral("ratasospesa")).backColor = QColor(255, 255, 96);
+    grid->rowStyleRule = [grid](int dataRow) {
+        const auto flag = [&](const char* key) {
+            const GridColumn* col = grid->column(QString::fromLatin1(key));
+            return col && grid->arrayValue(dataRow, col->dbIndex).toBool();
+        };
+        return flag("saldata") ? QStringLiteral("ratasaldata") : flag("sospesa") ? QStringLiteral("ratasospesa") : QString();
+    };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint&) { showPopup(*grid); });
@@ -276,39 +323,14 @@ void frmScadView::build() {
     };
     connect(button(QStringLiteral("&Aggiorna")), &QPushButton::clicked, this, [this] { LoadSchedule(); });
     connect(button(QStringLiteral("&Pulisci")), &QPushButton::clicked, this, [this] { ClearFilters(); });
-    connect(button(QStringLiteral("&Stampa")), &QPushButton::clicked, this, [this] {
-        QMenu menu(this);
-        if (pageKey_ == QLatin1String("solleciti")) {
-            for (const ReminderLetterKind& k : kReminderLetters)
-                menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
-        } else {
-            menu.addAction(QStringLiteral("Scadenziario per Cliente (dettaglio x scadenza)"))
-                ->setData(QStringLiteral("PRT001"));
-            menu.addAction(QStringLiteral("Scadenziario per Cliente (totali)"))->setData(QStringLiteral("PRT002"));
-        }
-        if (QAction* chosen = menu.exec(QCursor::pos())) Print(chosen->data().toString());
-    });
-    connect(button(QStringLiteral("&Azioni")), &QPushButton::clicked, this, [this] {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Esporta in E&xcel..."));
-        if (!menu.exec(QCursor::pos())) return;
-        const QString path = CurrentFileDialogs().getSaveFileName(
-            this, windowTitle(), QStringLiteral("scadenziario.xlsx"), QStringLiteral("Cartelle di lavoro (*.xlsx)"));
-        if (path.isEmpty()) return;
-        try {
-            ExportGrid(path);
-        } catch (const AppError& e) {
-            MngError(e, QStringLiteral("Esportazione scadenziario"));
-        }
-    });
+    connect(button(QStringLiteral("&Stampa")), &QPushButton::clicked, this, [this] { ShowPrintMenu(); });
+    connect(button(QStringLiteral("&Azioni")), &QPushButton::clicked, this, [this] { ShowActionsMenu(); });
     sendMails_ = button(QStringLiteral(" Invia solleciti via mail..."));
     sendMails_->setToolTip(QStringLiteral("Premere qui per inviare tutte le lettere di sollecito via mail"));
     sendMails_->setVisible(false);
     connect(sendMails_, &QPushButton::clicked, this, [this] {
-        QMenu menu(this);
-        for (const ReminderLetterKind& k : kReminderLetters)
-            menu.addAction(QString::fromLatin1(k.caption))->setData(QString::fromLatin1(k.key));
-        if (QAction* chosen = menu.exec(QCursor::pos())) SendReminders(chosen->data().toString());
+        const QString kind = ShowPopupMenu(letterKeys(), letterCaptions());
+        if (!kind.isEmpty()) SendReminders(kind);
     });
     buttons->addStretch(1);
     connect(button(QStringLiteral("&Esci")), &QPushButton::clicked, this, &QWidget::close);
@@ -334,6 +356,36 @@ void frmScadView::build() {
     }
     resize(1300, 700);
     IsLoaded = true;
+}
+
+// "&Stampa": the schedule's two prints, or the reminders page's two letters.
+void frmScadView::ShowPrintMenu() {
+    const bool reminders = pageKey_ == QLatin1String("solleciti");
+    const QString key =
+        reminders ? ShowPopupMenu(letterKeys(), letterCaptions())
+                  : ShowPopupMenu(QStringLiteral("PRT001;PRT002"),
+                                  QStringLiteral("Scadenziario per Cliente (dettaglio x scadenza);"
+                                                 "Scadenziario per Cliente (totali)"));
+    if (!key.isEmpty()) Print(key);
+}
+
+// "&Azioni": the export of the grid shown; any other key goes to the dispatcher.
+void frmScadView::ShowActionsMenu() {
+    const QString key =
+        ShowPopupMenu(QStringLiteral("grd2xls"), QStringLiteral("Esporta in E&xcel..."), QStringLiteral("msexcel"));
+    if (key.isEmpty()) return;
+    if (key != QLatin1String("grd2xls")) {
+        host::Host().RunCommand(key);
+        return;
+    }
+    const QString path = CurrentFileDialogs().getSaveFileName(
+        this, windowTitle(), QStringLiteral("scadenziario.xlsx"), QStringLiteral("Cartelle di lavoro (*.xlsx)"));
+    if (path.isEmpty()) return;
+    try {
+        ExportGrid(path);
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Esportazione scadenziario"));
+    }
 }
 
 void frmScadView::Init(const QString& tipoAnag, const QString& codice) {
@@ -365,6 +417,15 @@ void frmScadView::ShowPage(const QString& key) {
     LoadSchedule();
 }
 
+void frmScadView::Lookup(QWidget* control, int& errorCode, int row, int col) {
+    forms::FieldTableForm::Lookup(control, errorCode, row, col);
+    if (errorCode == forms::FieldValid) Exec(forms::ControlKey(control));
+}
+
+void frmScadView::Exec(const QString& name, const Value&, int) {
+    if (name == QLatin1String("txt(0)") || name == QLatin1String("txt(1)")) LoadSchedule();
+}
+
 void frmScadView::LoadSchedule() {
     if (pageKey_.isEmpty()) return;
     host::Host().StatusText(QStringLiteral("Caricamento dati in corso..."));
@@ -374,7 +435,7 @@ void frmScadView::LoadSchedule() {
             std::optional<int> ngg;
             if (!days.isEmpty()) ngg = days.toInt();
             reminderRows_ = ScadSolleciti(context_.connection, ngg, text(QStringLiteral("txt(3)")).trimmed());
-            fillGrid(*grds_, reminderRows_, true);
+            fillReminders(reminderRows_);
             if (reminderRows_.empty())
                 ShowMessage(QStringLiteral("In base ai filtri impostati, non è stata trovata alcuna scadenza da "
                                            "sollecitare."),
@@ -386,8 +447,7 @@ void frmScadView::LoadSchedule() {
             filter.dueBy = QDate::fromString(text(QStringLiteral("txt(1)")).trimmed().left(10),
                                              QStringLiteral("dd/MM/yyyy"));
             filter.includeSettled = includeSettled_->isChecked();
-            scheduleRows_ = collections::LoadSchedule(context_.connection, filter);
-            fillGrid(*grd_, scheduleRows_, false);
+            bindSchedule(ScheduleSelect(context_.connection.dialect(), filter, Today()));
         }
     } catch (const AppError& e) {
         MngError(e, QStringLiteral("Caricamento dati"));
@@ -396,30 +456,55 @@ void frmScadView::LoadSchedule() {
     host::Host().StatusText(QString());
 }
 
-void frmScadView::fillGrid(DataGrid& grid, const std::vector<ScheduleRow>& rows, bool reminders) {
+void frmScadView::fillReminders(const std::vector<ScheduleRow>& rows) {
+    DataGrid& grid = *grds_;
     ValueGrid data(grid.columnCount(), int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < grid.columnCount(); ++c) data.at(c, r) = cell(rows[size_t(r)], grid.columnAt(c).key);
     const std::vector<GridFilter> kept = grid.filters();
     grid.setDataArray(std::move(data));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        if (rows[size_t(r)].saldata) grid.setRowStyle(r, QStringLiteral("ratasaldata"));
-        else if (rows[size_t(r)].sospesa) grid.setRowStyle(r, QStringLiteral("ratasospesa"));
-    }
-    grid.clearFilters();
     for (const GridFilter& f : kept) grid.addFilter(f);
     if (!kept.empty()) grid.applyFilters();
-    Q_UNUSED(reminders)
+}
+
+// The grid reads the page's rows a page at a time; its filters and its
+// column's sort stay on.
+void frmScadView::bindSchedule(const QString& select) {
+    DataGrid& grid = *grd_;
+    const std::vector<GridFilter> kept = grid.filters();
+    scheduleSelect_.clear();
+    grid.bindQuery(context_.connection, select, kScheduleKeys, ScheduleReadOptions());
+    scheduleSelect_ = select;
+    const QueryRows& rows = *grid.queryRows();
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        GridColumn& col = grid.columnAt(c);
+        const int field = rows.fieldIndex(col.key);
+        col.dbIndex = field;
+        col.dbField = field < 0 ? QString() : rows.fields()[size_t(field)].name;
+        col.fieldType = field < 0 ? 0 : rows.fields()[size_t(field)].typeCode;
+    }
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (const GridColumn& col = grid.columnAt(c); col.sortMark != 0 && !col.dbField.isEmpty())
+            grid.queryRows()->setOrder(col.dbField, col.sortMark == int(SortDirection::Descending));
+    for (const GridFilter& f : kept) grid.addFilter(f);
+    if (!kept.empty()) grid.applyFilters();
 }
 
 QString frmScadView::totalText(int row, int column) const { return totals_.at(size_t(row * 3 + column))->text(); }
 
+// "Totali alla data" over the page's rows and "Totali scadenze filtrate" over
+// the rows the grid shows, summed by the database.
 void frmScadView::ComputeTotals() {
     ScheduleTotals all, filtered;
-    for (const ScheduleRow& r : scheduleRows_) all.add(r);
-    for (int row = 0; row < grd_->displayRowCount(); ++row) {
-        const int data = grd_->rowDataIndex(row);
-        if (data >= 0 && !grd_->isRowHidden(row)) filtered.add(scheduleRows_.at(size_t(data)));
+    if (const QueryRows* rows = grd_->queryRows(); rows && !scheduleSelect_.isEmpty()) {
+        try {
+            all = ScheduleTotalsOf(context_.connection, scheduleSelect_, QString());
+            filtered = rows->condition().isEmpty()
+                           ? all
+                           : ScheduleTotalsOf(context_.connection, scheduleSelect_, rows->condition());
+        } catch (const AppError& e) {
+            MngError(e, QStringLiteral("Calcolo totali"));
+        }
     }
     const ScheduleTotals* rows[] = {&all, &filtered};
     for (int r = 0; r < 2; ++r) {
@@ -432,11 +517,26 @@ void frmScadView::ComputeTotals() {
 
 void frmScadView::ComputeSelectionTotals() {
     ScheduleTotals selected;
-    for (const auto& [first, last] : grd_->selectedRowRanges())
-        for (int row = first; row <= last; ++row) {
-            const int data = grd_->rowDataIndex(row);
-            if (data >= 0 && !grd_->isRowHidden(row)) selected.add(scheduleRows_.at(size_t(data)));
+    const auto amount = [this](int data, const char* key) {
+        const GridColumn* col = grd_->column(QString::fromLatin1(key));
+        return db::MoneyOf(grd_->arrayValue(data, col->dbIndex));
+    };
+    try {
+        for (const auto& [first, last] : grd_->selectedRowRanges()) {
+            // A long range is summed by the database rather than read a page at a time.
+            if (const QueryRows* rows = grd_->queryRows(); rows && last - first >= QueryRows::PageSize) {
+                selected += ScheduleTotalsOf(context_.connection, rows->rangeSelect(first, last), QString());
+                continue;
+            }
+            for (int row = first; row <= last; ++row) {
+                const int data = grd_->rowDataIndex(row);
+                if (data < 0 || grd_->isRowHidden(row)) continue;
+                selected += {amount(data, "totale"), amount(data, "pagato"), amount(data, "residuo")};
+            }
         }
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Calcolo totali"));
+    }
     totals_[6]->setText(FormatAsText(Value(selected.totale), kAmount));
     totals_[7]->setText(FormatAsText(Value(selected.pagato), kAmount));
     totals_[8]->setText(FormatAsText(Value(selected.residuo), kAmount));
@@ -450,10 +550,8 @@ std::vector<long long> frmScadView::popupList() {
     const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
     if (&grid == grds_) {
         const int tick = grid.column(QStringLiteral("selected"))->dbIndex;
-        for (int row = 0; row < grid.displayRowCount(); ++row) {
-            const int data = grid.rowDataIndex(row);
-            if (data >= 0 && grid.arrayValue(data, tick).toBool()) ids.push_back(grid.arrayValue(data, id).toInt());
-        }
+        for (int data : grid.orderedDataRows())
+            if (grid.arrayValue(data, tick).toBool()) ids.push_back(grid.arrayValue(data, id).toInt());
         return ids;
     }
     for (const auto& [first, last] : grid.selectedRowRanges())
@@ -465,11 +563,14 @@ std::vector<long long> frmScadView::popupList() {
 }
 
 std::vector<PopupItem> frmScadView::PopupItems() {
-    const std::vector<long long> ids = popupList();
+    DataGrid& grid = shownGrid();
+    // The schedule's entries act on one row: a longer selection is counted, not read.
+    int selected = 0;
+    for (const auto& [first, last] : grid.selectedRowRanges()) selected += last - first + 1;
+    const std::vector<long long> ids = &grid == grd_ && selected != 1 ? std::vector<long long>() : popupList();
     QStringList list;
     for (long long id : ids) list << QString::number(id);
-    const int n = int(ids.size());
-    DataGrid& grid = shownGrid();
+    const int n = &grid == grd_ ? selected : int(ids.size());
     QString code;
     const int current = grid.currentRowIndex();
     if (current >= 0 && grid.rowDataIndex(current) >= 0)
@@ -567,6 +668,8 @@ std::vector<long long> frmScadView::VisibleSelection() {
 }
 
 bool frmScadView::SaveSelection(const QString& table) {
+    if (&shownGrid() == grd_ && grd_->queryRows() && !scheduleSelect_.isEmpty())
+        return collections::SaveSelection(context_, table, scheduleSelect_, grd_->queryRows()->condition());
     return collections::SaveSelection(context_, table, VisibleSelection());
 }
 

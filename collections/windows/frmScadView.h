@@ -42,6 +42,9 @@ public:
     void ShowData() override { LoadSchedule(); }
     bool SaveData() override { return false; }
     bool DataOK() override { return true; }
+    // A code or date filter accepted reloads the page.
+    void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
+    void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
     // Page keys: "cli", "for", "solleciti".
     void ShowPage(const QString& key);
     const QString& pageKey() const { return pageKey_; }
@@ -77,12 +80,15 @@ protected:
 private:
     void build();
     DataGrid* makeGrid(bool reminders);
-    void fillGrid(DataGrid& grid, const std::vector<ScheduleRow>& rows, bool reminders);
+    void fillReminders(const std::vector<ScheduleRow>& rows);
+    void bindSchedule(const QString& select);
     void ComputeTotals();
     void ComputeSelectionTotals();
     DataGrid& shownGrid();
     std::vector<long long> popupList();
     void showPopup(DataGrid& grid);
+    void ShowPrintMenu();
+    void ShowActionsMenu();
 
     documents::DocumentContext context_;
     QString pageKey_;
@@ -94,7 +100,7 @@ private:
     QCheckBox* includeSettled_ = nullptr;
     QPushButton* sendMails_ = nullptr;
     std::vector<QLabel*> totals_;
-    std::vector<ScheduleRow> scheduleRows_;
+    QString scheduleSelect_;  // the statement the schedule grid reads, empty before it reads one
     std::vector<ScheduleRow> reminderRows_;
 };
 

@@ -15,7 +15,7 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     db::Connection& c = context.connection;
     const db::Recordset a = c.query(
         QStringLiteral("SELECT Descrizione, DescAgg, CodUM, CodUMVen, CodUMAcq, CodImbVen, CodImbAcq, ContoRic, CodIVAVen, CodIva, "
-                       "CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2, ScontoIncAcq, ScontoIncAcq2, ContoCosto, CostoStd, CostoSC1, "
+                       "CodIVAAcq, CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2, ScontoIncAcq, ScontoIncAcq2, ContoCosto, CostoStd, CostoSC1, "
                        "CostoSC2, CostoSC3, CostoSCextra, CostoSCVal "
                        "FROM Articoli WHERE CodArt = ?"),
         {Value(r.article)});
@@ -61,7 +61,9 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
             fill("scval", FormatAsText(Value(a.decimal(QStringLiteral("CostoSCVal"))), QStringLiteral("#,0.00####;-#,0.00####;#")));
             fill("PrzNetto", FormatAsText(Value(a.decimal(QStringLiteral("CostoStd"))), QStringLiteral("#,0.00####;-#,0.00####;#")));
         }
-        const QString own = a.text(sale ? QStringLiteral("CodIVAVen") : QStringLiteral("CodIva"));
+        // A purchase takes the article's purchase code; an article without one keeps its plain code.
+        QString own = a.text(sale ? QStringLiteral("CodIVAVen") : QStringLiteral("CodIVAAcq")).trimmed();
+        if (!sale && own.isEmpty()) own = a.text(QStringLiteral("CodIva")).trimmed();
         QString vat = own;
         if (!r.partyVatCode.isEmpty()) {
             const QString vatClass = sale ? host::Host().GetClasseIva(own).toUpper() : QString();
@@ -99,7 +101,7 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     }
     if (r.changed)
         fills.emplace_back(QStringLiteral("pctprovv"),
-                           FormatAsText(Value(RowCommission(context, r.agent, r.zone, r.article)),
+                           FormatAsText(Value(RowCommission(context, r.agentCommission, r.zoneCommission, r.article)),
                                         QStringLiteral("0.00;-0.00;#")));
     fills.emplace_back(QStringLiteral("TipoZaru"), QString::number(a.integer(QStringLiteral("TipoZaru"))));
     // The client's row discounts go into discounts still empty.

@@ -1,7 +1,8 @@
 #pragma once
 // What an article typed into a row of the editor brings: description, unit,
 // revenue or cost account, VAT code (the party's own, unless the article's
-// is exempt, out of scope or not taxable), withholding code (none for a
+// is exempt, out of scope or not taxable; on a purchase the article's
+// purchase code when it has one), withholding code (none for a
 // party without withholding), kind of line and price. A default fills its
 // cell when the article changed or the cell is empty; the price only when
 // the article changed or the row has none.
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FixedDecimal.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
@@ -28,7 +30,9 @@ struct ArticleRowRequest {
     bool hasWithholding = true;          // the grid has the withholding code column
     QString deposito, codLis, contratto;
     QDate date;                          // the row's reference date, else the document's
-    QString agent, zone;                 // the document's agent and zone, for the commission
+    // The commissions the document's agent and zone fields brought: the row
+    // takes the agent's when not 0, else the zone's, else the article's.
+    Decimal8 agentCommission, zoneCommission;
     QString deliveryDate;                // the last delivery date typed, for an empty one
     bool applyDiscounts = false;         // "applica sconti": the client's row discounts
     QString discount1, discount2;        // the client's row discounts as shown

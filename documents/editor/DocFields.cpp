@@ -131,9 +131,12 @@ forms::FieldTable buildTable() {
     t.push_back(FieldSpec("txt(40)", "Note interne", W::MultiLineText).checked(forms::CheckText, 255).bound("NoteInt"));
     // Carried values.
     t.push_back(coded(text("txt(7)", "", 10, "Deposito"), tabelle("MG"), "Cod", "txt(7)"));
+    // The zone's commission, for the rows of a document without an agent's:
+    // a quoted lower-case name reads the column on both engines.
     t.push_back(coded(text("txt(13)", "Zona", 4, "CodZona"),
-                      QStringLiteral("SELECT Codice_Zona, Descrizione_Zona FROM TabZone WHERE Codice_Zona = ?"),
-                      "Codice_Zona,Descrizione_Zona", "txt(13),pnl(14)"));
+                      QStringLiteral("SELECT Codice_Zona, Descrizione_Zona, \"% provvigione 1\" AS PctZona "
+                                     "FROM TabZone WHERE Codice_Zona = ?"),
+                      "Codice_Zona,Descrizione_Zona,PctZona", "txt(13),pnl(14),pnl(28)"));
     t.push_back(panel("pnl(14)"));
     t.push_back(FieldSpec("chkIVAInc", "Gestione prezzi IVA inclusa", W::Check).bound("flgIVAIncl"));
     for (const char* key : {"txt(29)", "txt(30)", "txt(35)", "txt(36)"})

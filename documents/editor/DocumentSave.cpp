@@ -12,6 +12,7 @@
 #include "db/Recordset.h"
 #include "db/RowView.h"
 #include "db/TableInserter.h"
+#include "editor/PartyDefaults.h"
 #include "forms/FieldShorthand.h"
 #include "stock/StockLedger.h"
 #include "stock/StockMovement.h"
@@ -107,6 +108,10 @@ public:
         numberChanged_ = false;
         afterCommit_.clear();
         stamp_ = Now();
+        // Read inside the transaction: the party may have gone since the window checked it.
+        if (!CounterpartExists(ctx_, d_.tipoControparte, d_.contropartita))
+            refuse(QStringLiteral("Il codice anagrafico %1 non esiste: impossibile salvare il documento.")
+                       .arg(d_.contropartita));
         if (d_.newDocument) takeNumbers();
         else takeBackStock();
         rate();

@@ -1,5 +1,7 @@
 #include "editor/PartyDefaults.h"
 
+#include <QStringList>
+
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "lookups/PartyState.h"
@@ -11,29 +13,119 @@ namespace {
 // The first column of the first row, empty when there is none.
 QString firstText(const db::Recordset& r) { return r.isEmpty() ? QString() : r.value(0).toText(); }
 
+// How a party's column reaches its header field: as it is, decoded (its
+// description and follow-ups), as the required currency (decoded, never
+// emptied) or as a discount percentage.
+enum class PartyFill { Text, Decoded, Currency, Discount };
+
+struct PartyColumn {
+    const char* key;     // the header field
+    const char* column;  // the party's column
+    PartyFill fill;
+};
+
+using F = PartyFill;
+
+// The header fields each kind of party fills, in the order they are filled.
+const std::vector<PartyColumn> kClientColumns{
+    {"txt(10)", "cmclcoval", F::Currency},   {"txt(15)", "cmclcocopa", F::Decoded}, {"txt(14)", "cmclcolist", F::Decoded},
+    {"txt(12)", "cmclcoagent", F::Decoded},  {"txt(13)", "CodZona", F::Decoded},    {"txt(34)", "contratto", F::Decoded},
+    {"txt(29)", "cmclscont1", F::Discount},  {"txt(30)", "cmclscont2", F::Discount}, {"txt(35)", "scinc1", F::Discount},
+    {"txt(36)", "scinc2", F::Discount},      {"cbo(0)", "Porto", F::Text},          {"cbo(1)", "Trasporto", F::Text},
+    {"txt(17)", "Aspetto", F::Decoded},
+};
+const std::vector<PartyColumn> kSupplierColumns{
+    {"txt(10)", "cmfocoval", F::Currency}, {"txt(15)", "cmfococopa", F::Decoded}, {"txt(16)", "cmfocobanc", F::Decoded},
+    {"txt(14)", "cmfocolist", F::Decoded}, {"txt(34)", "Contratto", F::Decoded},
+};
+const std::vector<PartyColumn> kOtherPartyColumns{
+    {"txt(10)", "CodVal", F::Currency},    {"txt(15)", "CodPag", F::Decoded},    {"txt(14)", "CodList", F::Decoded},
+    {"txt(12)", "CodAge", F::Decoded},     {"txt(13)", "CodZona", F::Decoded},   {"txt(29)", "scriga1", F::Discount},
+    {"txt(30)", "scriga2", F::Discount},   {"txt(34)", "Contratto", F::Decoded}, {"cbo(0)", "Porto", F::Text},
+    {"cbo(1)", "Trasporto", F::Text},      {"txt(17)", "Aspetto", F::Decoded},   {"txt(35)", "scinc1", F::Discount},
+    {"txt(36)", "scinc2", F::Discount},    {"txt(37)", "CodiceAdmin", F::Decoded},
+};
+
 }  // namespace
 
-std::optional<ClientDefaults> ReadClientDefaults(const DocumentContext& context, const QString& code) {
-    const db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT c.cmclcoval, c.cmclcocopa, c.cmclcolist, c.cmclcoagent, c.CodZona, c.contratto, "
-                       "c.cmclcoivdf, c.cmclscont1, c.cmclscont2, c.scinc1, c.scinc2, c.NoRitenuta, i.Aliquota "
-                       "FROM TbClient c LEFT JOIN TabIVA i ON i.Codice_IVA = c.cmclcoivdf WHERE c.cmclcodcli = ?"),
-        {Value(code)});
+std::optional<PartyHeaderDefaults> ReadPartyHeaderDefaults(const DocumentContext& context, const QString& partyType,
+                                                           const QString& code) {
+    if (code.trimmed().isEmpty()) return std::nullopt;
+    const QString type = partyType.trimmed().toUpper();
+    db::Connection& c = context.connection;
+    if (IsWarehouseParty(type)) {
+        if (c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)}).isEmpty())
+            return std::nullopt;
+        return PartyHeaderDefaults{};
+    }
+    const std::vector<PartyColumn>& columns = type == QLatin1String("C")   ? kClientColumns
+                                              : type == QLatin1String("F") ? kSupplierColumns
+                                                                           : kOtherPartyColumns;
+    QStringList names;
+    for (const PartyColumn& column : columns) names << QString::fromLatin1(column.column);
+    const QString select = QStringLiteral("SELECT ") + names.join(QStringLiteral(", "));
+    db::Recordset r;
+    if (type == QLatin1String("C"))
+        r = c.query(select + QStringLiteral(" FROM TbClient WHERE cmclcodcli = ?"), {Value(code)});
+    else if (type == QLatin1String("F"))
+        r = c.query(select + QStringLiteral(" FROM TbFornitori WHERE cmfocodfor = ?"), {Value(code)});
+    else
+        r = c.query(c.dialect().limit(select + QStringLiteral(" FROM Anagrafiche WHERE TipoAnag = ? AND CodAnag = ? "
+                                                              "ORDER BY Nr, IDRec"),
+                                      1),
+                    {Value(type), Value(code)});
     if (r.isEmpty()) return std::nullopt;
-    ClientDefaults d;
-    d.currency = r.text(QStringLiteral("cmclcoval"));
-    d.payment = r.text(QStringLiteral("cmclcocopa"));
-    d.priceList = r.text(QStringLiteral("cmclcolist"));
-    d.agent = r.text(QStringLiteral("cmclcoagent"));
-    d.zone = r.text(QStringLiteral("CodZona"));
-    d.contract = r.text(QStringLiteral("contratto"));
-    d.vatCode = r.text(QStringLiteral("cmclcoivdf"));
+    PartyHeaderDefaults d;
+    for (const PartyColumn& column : columns) {
+        const QString key = QString::fromLatin1(column.key);
+        const QString name = QString::fromLatin1(column.column);
+        if (column.fill != PartyFill::Discount) {
+            const QString text = r.text(name).trimmed();
+            // The currency is required: a party without one leaves the document's.
+            if (column.fill == PartyFill::Currency && text.isEmpty()) continue;
+            d.fields.push_back({key, text, column.fill != PartyFill::Text});
+            continue;
+        }
+        const Decimal8 value = r.decimal(name);
+        d.fields.push_back({key, value.isZero() ? QString() : value.toItalian(2, false), false});
+        if (key == QLatin1String("txt(29)")) d.discount1 = value;
+        else if (key == QLatin1String("txt(30)")) d.discount2 = value;
+        else if (key == QLatin1String("txt(35)")) d.amountDiscount1 = value;
+        else d.amountDiscount2 = value;
+    }
+    return d;
+}
+
+bool CounterpartExists(const DocumentContext& context, const QString& partyType, const QString& code) {
+    return code.trimmed().isEmpty() || ReadPartyHeaderDefaults(context, partyType, code).has_value();
+}
+
+std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
+                                                     const QString& code) {
+    const QString type = partyType.trimmed().toUpper();
+    if (code.trimmed().isEmpty()) return std::nullopt;
+    if (IsWarehouseParty(type)) return PartyVatDefaults{};  // a warehouse has none
+    db::Connection& c = context.connection;
+    db::Recordset r;
+    if (type == QLatin1String("C"))
+        r = c.query(QStringLiteral("SELECT p.cmclcoivdf AS CodIva, p.NoRitenuta, i.Aliquota FROM TbClient p "
+                                   "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmclcoivdf WHERE p.cmclcodcli = ?"),
+                    {Value(code)});
+    else if (type == QLatin1String("F"))
+        r = c.query(QStringLiteral("SELECT p.cmfocoivdf AS CodIva, i.Aliquota FROM TbFornitori p "
+                                   "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmfocoivdf WHERE p.cmfocodfor = ?"),
+                    {Value(code)});
+    else
+        r = c.query(c.dialect().limit(QStringLiteral("SELECT p.CodIva, p.NoRitenuta, i.Aliquota FROM Anagrafiche p "
+                                                     "LEFT JOIN TabIVA i ON i.Codice_IVA = p.CodIva "
+                                                     "WHERE p.TipoAnag = ? AND p.CodAnag = ? ORDER BY p.Nr, p.IDRec"),
+                                      1),
+                    {Value(type), Value(code)});
+    if (r.isEmpty()) return std::nullopt;
+    PartyVatDefaults d;
+    d.vatCode = r.text(QStringLiteral("CodIva"));
     d.vatRate = r.decimal(QStringLiteral("Aliquota"));
-    d.discount1 = r.decimal(QStringLiteral("cmclscont1"));
-    d.discount2 = r.decimal(QStringLiteral("cmclscont2"));
-    d.amountDiscount1 = r.decimal(QStringLiteral("scinc1"));
-    d.amountDiscount2 = r.decimal(QStringLiteral("scinc2"));
-    d.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
+    if (type != QLatin1String("F")) d.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
     return d;
 }
 
@@ -115,10 +207,27 @@ QString MissingTaxIdsWarning(const DocumentContext& context, const QString& part
     return text;
 }
 
+bool IsWarehouseParty(const QString& partyType) {
+    const QString type = partyType.trimmed();
+    return type.isEmpty() || type.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+}
+
 QString PartyAddressLine(const DocumentContext& context, const QString& partyType, const QString& code,
                          long long destination) {
     if (code.trimmed().isEmpty()) return {};
     db::Connection& c = context.connection;
+    if (IsWarehouseParty(partyType)) {
+        const db::Recordset w = c.query(
+            QStringLiteral("SELECT \"desc\", str1, str2 FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)});
+        if (w.isEmpty()) return {};
+        QStringList lines;
+        for (const char* column : {"str1", "str2"}) {
+            const QString line = w.text(QString::fromLatin1(column)).trimmed();
+            if (!line.isEmpty()) lines << line;
+        }
+        const QString name = w.text(QStringLiteral("desc")).trimmed();
+        return lines.isEmpty() ? name : name + QStringLiteral(" - ") + lines.join(QLatin1Char(' '));
+    }
     const db::Recordset r = c.query(
         QStringLiteral("SELECT %1, Indirizzo, Cap, %2 FROM qry_Anagrafiche WHERE TipoControparte = ? AND Codice = ? "
                        "AND Dest = ?")
@@ -144,21 +253,13 @@ QString ClientDocumentNotes(const DocumentContext& context, const QString& clien
         .trimmed();
 }
 
-Decimal8 RowCommission(const DocumentContext& context, const QString& agent, const QString& zone,
-                       const QString& article) {
-    db::Connection& c = context.connection;
-    auto first = [&](const QString& sql, const QString& code) {
-        if (code.trimmed().isEmpty()) return Decimal8();
-        const db::Recordset r = c.query(sql, {Value(code.trimmed())});
-        return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("pct"));
-    };
-    Decimal8 pct = first(QStringLiteral("SELECT pctprovv AS pct FROM TbFornitori WHERE cmfocodfor = ?"), agent);
-    if (pct.isZero())
-        pct = first(QStringLiteral("SELECT %1 AS pct FROM TabZone WHERE Codice_Zona = ?")
-                        .arg(c.dialect().identifier(QStringLiteral("% Provvigione 1"))),
-                    zone);
-    if (pct.isZero()) pct = first(QStringLiteral("SELECT PercProv AS pct FROM Articoli WHERE CodArt = ?"), article);
-    return pct;
+Decimal8 RowCommission(const DocumentContext& context, const Decimal8& agentCommission,
+                       const Decimal8& zoneCommission, const QString& article) {
+    if (!agentCommission.isZero()) return agentCommission;
+    if (!zoneCommission.isZero()) return zoneCommission;
+    const db::Recordset r =
+        context.connection.query(QStringLiteral("SELECT PercProv FROM Articoli WHERE CodArt = ?"), {Value(article)});
+    return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("PercProv"));
 }
 
 }  // namespace velmarp::documents

@@ -170,13 +170,29 @@ private:
     void recomputeFromGrid();
     // The defaults an accepted article brings to its row.
     void applyArticle(int row, const QString& article);
-    // The follow-ups of the client and of the payment terms.
-    void applyClient();
+    // The follow-ups of the counterpart (its header defaults, recipient, and
+    // a client's notes) and of the payment terms.
+    void applyParty();
     void applyPayment();
     // The causal's follow-ups: counterpart type, columns, VAT-inclusive prices, discounts box, price list.
     void applyCausal();
     // The recipient's address (and "0" for an empty destination number).
     void showRecipient();
+    // The counterpart's default VAT code and rate and its no-withholding flag, which its rows read.
+    void showPartyVat();
+    // A client's or supplier's code in the company's code mask.
+    void maskPartyCode();
+    // The counterpart shown, type and code: a supplier is another party than
+    // the client of the same code.
+    QString shownPartyKey();
+    // Whether the counterpart shown is the one last accepted (or loaded).
+    bool isPartyShown();
+    // Whether the counterpart names a party of the document's counterpart
+    // type (or is empty); otherwise false with the error code.
+    bool partyExists(int& errorCode);
+    // The counterpart's address and row defaults; false (with the error
+    // code) when there is no such party.
+    bool lookUpParty(int& errorCode);
     // The question on a party that is not active and the credit limit; false when the user declined.
     bool partyUsable(QString& message);
     // The question on an administrator that is not active; false when the user declined.
@@ -208,7 +224,7 @@ private:
     bool customArticleLookup_ = false;
     int lastKey_ = 0;
     int currentPage_ = 0;  // none shown yet
-    QString partyLoaded_;
+    QString partyLoaded_;  // the counterpart last accepted, as shownPartyKey() gave it
     DocNavigation navigation_;
     CurrencyFormat currency_;
     std::unique_ptr<EditorEngine> engine_;

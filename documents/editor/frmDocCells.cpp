@@ -21,6 +21,7 @@
 
 namespace velmarp::documents {
 
+using namespace doc_detail;
 using host::Host;
 
 bool frmDoc::validateCell(int mode, int row, int col) {
@@ -98,8 +99,8 @@ void frmDoc::applyArticle(int row, const QString& article) {
     r.contratto = text(QStringLiteral("txt(34)"));
     const QString rowDate = r.cells[QStringLiteral("datarif")].trimmed();
     r.date = forms::ReadDateEntry(rowDate.isEmpty() ? text(QStringLiteral("txt(3)")) : rowDate, Today()).value_or(Today());
-    r.agent = text(QStringLiteral("txt(12)"));
-    r.zone = text(QStringLiteral("txt(13)"));
+    r.agentCommission = shownNumber(text(QStringLiteral("pnl(27)")));
+    r.zoneCommission = shownNumber(text(QStringLiteral("pnl(28)")));
     r.deliveryDate = deliveryDate_;
     if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkSconti")))) r.applyDiscounts = box->isChecked();
     r.discount1 = text(QStringLiteral("txt(29)"));

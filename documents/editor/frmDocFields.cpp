@@ -60,12 +60,20 @@ bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
     const forms::FieldSpec* field = forms::FindField(DocFieldTable(), forms::ControlKey(ctl));
     if (!field) return true;
     int code = forms::FieldValid;
+    if (field->key == QLatin1String("txt(8)")) maskPartyCode();
     if (field->check >= 0)
         forms::CheckField(ctl, field->check, field->maxLength, field->required, code, row, col);
     else if (field->required && forms::DisplayText(forms::ControlValue(ctl)).isEmpty())
         code = forms::FieldRequired;
+    // A document of any counterpart type names its counterpart; only one
+    // without a type (a warehouse movement) may leave it empty.
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(8)") && text(field->key).isEmpty() &&
+        !text(QStringLiteral("pnl(6)")).isEmpty())
+        code = forms::FieldRequired;
     QString message;
-    if (code == forms::FieldValid && field->key == QLatin1String("txt(8)") && !partyUsable(message))
+    // A code that names no party is refused before its state and credit are read.
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(8)") && partyExists(code) &&
+        !partyUsable(message))
         code = forms::FieldOwnMessage;
     if (code == forms::FieldValid && field->key == QLatin1String("txt(37)") && !administratorUsable(message))
         code = forms::FieldOwnMessage;
@@ -88,9 +96,7 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
         if (auto* lbl = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)"))))
             lbl->setText(partyCaption(text(QStringLiteral("pnl(6)"))));
     }
-    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid)
-        forms::SetControlText(control(QStringLiteral("pnl(2)")),
-                              PartyAddressLine(context(), text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")), 0));
+    if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid && !lookUpParty(errorCode)) return;
     if ((key == QLatin1String("txt(9)") || key == QLatin1String("txt(27)")) && errorCode == forms::FieldValid)
         showRecipient();
     if (errorCode == forms::FieldValid && fillMode_ == forms::FillEditing) Exec(key, Value(row), col);
@@ -113,7 +119,7 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
             if (date && forms::DisplayText(forms::ControlValue(notes)).isEmpty())
                 forms::SetControlText(notes, RecuperoNoteAutomatiche(context(), TipoDoc, *date));
         } else if (key == QLatin1String("txt(8)")) {
-            applyClient();
+            applyParty();
         } else if (key == QLatin1String("txt(15)")) {
             applyPayment();
         } else if (key == QLatin1String("txt(10)")) {
@@ -142,6 +148,40 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
     } catch (const std::exception& e) {
         MngError(e, ShowTitle);
     }
+}
+
+void frmDoc::maskPartyCode() {
+    const QString type = text(QStringLiteral("pnl(6)")).toUpper();
+    const QString code = text(QStringLiteral("txt(8)"));
+    if (code.isEmpty() || (type != QLatin1String("C") && type != QLatin1String("F"))) return;
+    const QString mask = type == QLatin1String("C") ? Host().Context().MaskCli : Host().Context().MaskFor;
+    forms::SetControlText(control(QStringLiteral("txt(8)")), FormatValue(code, mask).toUpper());
+}
+
+bool frmDoc::partyExists(int& errorCode) {
+    try {
+        // Checked each time, the same code too: another workstation may have
+        // deleted the party since it was accepted.
+        if (CounterpartExists(context(), text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")))) return true;
+        errorCode = forms::FieldNotInArchive;
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Verifica esistenza dato in archivio"));
+        errorCode = forms::FieldLookupFailed;
+    }
+    return false;
+}
+
+bool frmDoc::lookUpParty(int& errorCode) {
+    if (!partyExists(errorCode)) return false;
+    const QString type = text(QStringLiteral("pnl(6)"));
+    const QString code = text(QStringLiteral("txt(8)"));
+    try {
+        forms::SetControlText(control(QStringLiteral("pnl(2)")), PartyAddressLine(context(), type, code, 0));
+        if (!isPartyShown() && fillMode_ != forms::FillChecking) showPartyVat();
+    } catch (const std::exception& e) {
+        MngError(e, ShowTitle);
+    }
+    return true;
 }
 
 // --- lists ---

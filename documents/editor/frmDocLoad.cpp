@@ -79,7 +79,7 @@ void frmDoc::loadDocument() {
         fillMode_ = forms::FillLoading;
         forms::SetControlText(control(QStringLiteral("pnl(6)")), header.text(QStringLiteral("TipoControparte")).toUpper());
         forms::ShowFormData(this, header, DocHeaderSource);
-        partyLoaded_ = text(QStringLiteral("txt(8)"));
+        partyLoaded_ = shownPartyKey();
         forms::SetControlText(control(QStringLiteral("txt(16)")), header.text(QStringLiteral("CodBanca")));
         decode(QStringLiteral("txt(16)"));
         const QDateTime transport = header.dateTime(QStringLiteral("DataTrasporto"));

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/FixedDecimal.h"
 #include "forms/FieldTable.h"
 
 namespace velmarp::documents::doc_detail {
@@ -27,6 +28,11 @@ inline const QString GridHint = QStringLiteral(
 enum Button { Conferma = 0, Pulisci = 1, Elimina = 3, Stampa = 4, GeneraXml = 20, Azioni = 80, Esci = 99 };
 
 inline int px(int twips) { return twips / TwipsPerPixel; }
+
+// The number a field or panel shows; 0 when it shows none.
+inline Decimal8 shownNumber(const QString& text) {
+    return Decimal8::parseItalian(text.trimmed(), Rounding::HalfUp).value_or(Decimal8());
+}
 
 inline bool isTextBox(QWidget* w) { return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w); }
 

@@ -1,5 +1,6 @@
 // The editor's follow-ups of the counterpart and of the payment terms: the
-// client's defaults, notes and bank, through the display-free PartyDefaults.
+// party's defaults, a client's notes, and the bank, through the display-free
+// PartyDefaults.
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 
@@ -69,60 +70,61 @@ bool frmDoc::administratorUsable(QString& message) {
     return false;
 }
 
-void frmDoc::applyClient() {
+QString frmDoc::shownPartyKey() {
+    return text(QStringLiteral("pnl(6)")).toUpper() + QLatin1Char('|') + text(QStringLiteral("txt(8)")).toUpper();
+}
+
+bool frmDoc::isPartyShown() { return shownPartyKey() == partyLoaded_; }
+
+void frmDoc::applyParty() {
     const QString type = text(QStringLiteral("pnl(6)")).toUpper();
     const QString code = text(QStringLiteral("txt(8)"));
-    if (type != QLatin1String("C") || code.isEmpty()) return;
+    if (code.isEmpty()) return;
     const DocumentContext ctx = context();
-    const std::optional<ClientDefaults> d = ReadClientDefaults(ctx, code);
+    const std::optional<PartyHeaderDefaults> d = ReadPartyHeaderDefaults(ctx, type, code);
     if (!d) return;
-    const bool newClient = code.compare(partyLoaded_, Qt::CaseInsensitive) != 0;
-    auto put = [&](const char* key, const QString& value, bool decodeIt) {
-        forms::SetControlText(control(QString::fromLatin1(key)), value);
-        if (decodeIt && !value.isEmpty()) decode(QString::fromLatin1(key));
-    };
-    auto number = [](const Decimal8& v) { return v.isZero() ? QString() : v.toItalian(2, false); };
-    if (newClient) {
-        // The document goes to the client itself, at its preferred destination.
-        put("txt(9)", code, false);
-        put("txt(27)", QString::number(PreferredDestination(ctx, code)), false);
+    const bool client = type == QLatin1String("C");
+    const bool newParty = !isPartyShown();
+    if (newParty) {
+        // The document goes to the party itself: a client at its preferred
+        // destination, any other at its main address (a destination number
+        // of the party shown before would name another party's address).
+        forms::SetControlText(control(QStringLiteral("txt(9)")), code);
+        forms::SetControlText(control(QStringLiteral("txt(27)")),
+                              QString::number(client ? PreferredDestination(ctx, code) : 0));
         showRecipient();
-        if (!d->currency.isEmpty()) put("txt(10)", d->currency, true);
-        put("txt(15)", d->payment, true);
-        put("txt(14)", d->priceList, true);
-        put("txt(12)", d->agent, true);
-        put("txt(13)", d->zone, true);
-        put("txt(34)", d->contract, true);
-        put("txt(29)", number(d->discount1), false);
-        put("txt(30)", number(d->discount2), false);
-        put("txt(35)", number(d->amountDiscount1), false);
-        put("txt(36)", number(d->amountDiscount2), false);
-        put("pnl(30)", d->vatCode, false);
-        put("pnl(31)", number(d->vatRate), false);
-        if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit")))) box->setChecked(d->noWithholding);
+        for (const HeaderDefault& field : d->fields) {
+            forms::SetControlText(control(field.key), field.text);
+            if (field.decode) decode(field.key);
+        }
     }
-    // Row discounts tick "applica sconti"; amount discounts show their columns.
-    const bool rowDiscount = !d->discount1.isZero() || !d->discount2.isZero();
-    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkSconti")))) {
-        box->setEnabled(rowDiscount);
-        box->setChecked(rowDiscount);
+    if (client) {
+        // Row discounts tick "applica sconti"; amount discounts show their columns.
+        const bool rowDiscount = !d->discount1.isZero() || !d->discount2.isZero();
+        if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkSconti")))) {
+            box->setEnabled(rowDiscount);
+            box->setChecked(rowDiscount);
+        }
+        const bool amountDiscount = !d->amountDiscount1.isZero() || !d->amountDiscount2.isZero();
+        for (const char* k : {"scInc1", "scInc2"}) {
+            const int c = grid_->ColByName(QString::fromLatin1(k));
+            if (c >= 0) grid_->setColVisible(c, amountDiscount || Host().Session().DebugMode);
+        }
     }
-    const bool amountDiscount = !d->amountDiscount1.isZero() || !d->amountDiscount2.isZero();
-    for (const char* k : {"scInc1", "scInc2"}) {
-        const int c = grid_->ColByName(QString::fromLatin1(k));
-        if (c >= 0) grid_->setColVisible(c, amountDiscount || Host().Session().DebugMode);
-    }
-    if (!newClient) return;
-    partyLoaded_ = code;
-    // The client's notes for this type, once.
-    const QString notes = RecuperoNoteCliente(ctx, type, code, TipoDoc);
-    QWidget* field = control(QStringLiteral("txt(11)"));
-    const QString now = forms::DisplayText(forms::ControlValue(field));
-    if (!notes.isEmpty() && !now.contains(notes, Qt::CaseInsensitive))
-        forms::SetControlText(field, now.isEmpty() ? notes : now + QStringLiteral("\n") + notes);
+    if (!newParty) return;
+    partyLoaded_ = shownPartyKey();
     applyPayment();
-    const QString warning = MissingTaxIdsWarning(ctx, type, code);
-    if (!warning.isEmpty()) ShowMessage(warning, windowTitle(), PromptIcon::Information);
+    if (client) {
+        // The client's notes for this type, once.
+        const QString notes = RecuperoNoteCliente(ctx, type, code, TipoDoc);
+        QWidget* field = control(QStringLiteral("txt(11)"));
+        const QString now = forms::DisplayText(forms::ControlValue(field));
+        if (!notes.isEmpty() && !now.contains(notes, Qt::CaseInsensitive))
+            forms::SetControlText(field, now.isEmpty() ? notes : now + QStringLiteral("\n") + notes);
+        const QString warning = MissingTaxIdsWarning(ctx, type, code);
+        if (!warning.isEmpty()) ShowMessage(warning, windowTitle(), PromptIcon::Information);
+    }
+    // Another party's notes window closes with the client it belongs to.
     ShowNoteCliente(type, code);
 }
 
@@ -147,6 +149,16 @@ void frmDoc::showRecipient() {
                                                 : PartyAddressLine(context(), text(QStringLiteral("pnl(6)")), recipient,
                                                                    text(QStringLiteral("txt(27)")).toLongLong());
     forms::SetControlText(control(QStringLiteral("pnl(3)")), address);
+}
+
+void frmDoc::showPartyVat() {
+    const std::optional<PartyVatDefaults> d =
+        ReadPartyVatDefaults(context(), text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")));
+    if (!d) return;
+    forms::SetControlText(control(QStringLiteral("pnl(30)")), d->vatCode);
+    forms::SetControlText(control(QStringLiteral("pnl(31)")), d->vatRate.isZero() ? QString() : d->vatRate.toItalian(2, false));
+    if (auto* box = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit"))); box && d->noWithholding)
+        box->setChecked(*d->noWithholding);
 }
 
 void frmDoc::applyCausal() {

@@ -34,11 +34,6 @@ void showMessages(const std::vector<SaveMessage>& messages) {
     for (const SaveMessage& m : messages) ShowMessage(m.text, m.title, m.icon);
 }
 
-Decimal8 number(const QString& text) {
-    if (auto d = Decimal8::parseItalian(text.trimmed(), Rounding::HalfUp)) return *d;
-    return Decimal8();
-}
-
 }  // namespace
 
 std::vector<std::vector<QString>> frmDoc::gridTexts(std::vector<long long>& services) const {
@@ -73,7 +68,7 @@ DocumentDraft frmDoc::draft() {
     d.causale = text(QStringLiteral("txt(6)"));
     d.deposito = text(QStringLiteral("txt(7)"));
     d.codVal = text(QStringLiteral("txt(10)"));
-    d.cambio = number(text(QStringLiteral("txt(28)")));
+    d.cambio = shownNumber(text(QStringLiteral("txt(28)")));
     d.tipoControparte = text(QStringLiteral("pnl(6)"));
     d.contropartita = text(QStringLiteral("txt(8)"));
     d.newDocument = newDocument_;

@@ -209,6 +209,13 @@ QString Dialect::daysBetween(const QString& expression, const QDate& first, cons
     return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(expression, dateLiteral(first), dateLiteral(last.addDays(1)));
 }
 
+QString Dialect::daysTo(const QString& expression, const QDate& day) const {
+    if (engine_ == Engine::SQLite)
+        return QStringLiteral("CAST(julianday(%1) - julianday(substr(%2, 1, 10)) AS INTEGER)")
+            .arg(dateLiteral(day), expression);
+    return QStringLiteral("(CAST(%1 AS DATE) - CAST(%2 AS DATE))").arg(dateLiteral(day), expression);
+}
+
 QString Dialect::escapeLikePattern(const QString& text) {
     QString out;
     out.reserve(text.size() + 4);

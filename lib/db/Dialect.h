@@ -63,6 +63,8 @@ public:
     QString dayRange(const QString& expression, const QDate& day) const;
     // "expression between two days inclusive", whatever the times.
     QString daysBetween(const QString& expression, const QDate& first, const QDate& last) const;
+    // Whole days from the day of the expression to `day` (negative when later), whatever its time; an integer.
+    QString daysTo(const QString& expression, const QDate& day) const;
     // Case-insensitive LIKE of a plain text (its % _ and \ match themselves).
     QString like(const QString& expression, const QString& text, LikeMatch match) const;
     // The pattern text of `like`, wildcards escaped with '\' (no quotes).

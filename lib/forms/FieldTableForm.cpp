@@ -12,7 +12,9 @@
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
+#include "forms/FieldListOpener.h"
 #include "forms/FieldLooks.h"
+#include "forms/KeyString.h"
 #include "forms/FieldSpecLookup.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
@@ -27,6 +29,7 @@ bool isInput(const QWidget* w) {
     case ControlKind::MaskedBox:
     case ControlKind::ComboBox:
     case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
     case ControlKind::DateTimePicker: return true;
     default: return false;
     }
@@ -80,6 +83,14 @@ void FieldTableForm::Exec(const QString&, const Value&, int) {}
 
 void FieldTableForm::Browse(QWidget* control, int, int) { browseField(control); }
 
+void FieldTableForm::browseField(QWidget* control) {
+    const FieldSpec* field = FindField(fields_, ControlKey(control));
+    if (!field || !field->list.isSet()) return;
+    FieldList list = field->list;
+    list.targets = field->key;
+    if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));
+}
+
 bool FieldTableForm::validateAll() {
     validationState_ = FillChecking;
     const bool ok = ValidateForm(this);
@@ -105,6 +116,12 @@ bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (widget != field || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
         return !fieldFocusOut(field);
+    }
+    case QEvent::MouseButtonDblClick: {
+        const FieldSpec* spec = FindField(fields_, ControlKey(field));
+        if (!spec || !spec->list.isSet()) return false;
+        Browse(field);
+        return true;
     }
     case QEvent::KeyPress:
         lastKeyDown_ = KeyDownValue(static_cast<QKeyEvent*>(event));

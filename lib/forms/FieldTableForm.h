@@ -50,7 +50,9 @@ protected:
     virtual void checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
         Q_UNUSED(field) Q_UNUSED(control) Q_UNUSED(errorCode) Q_UNUSED(message)
     }
-    virtual void browseField(QWidget* control) { Q_UNUSED(control) }
+    // The list key (or a double click) on a field: by default the field's own
+    // list of the table, the chosen value going into the field and a Tab following.
+    virtual void browseField(QWidget* control);
     // F6: the next item of the side list, wrapping to the first.
     virtual void showNextPage() { pages_->showNext(); }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Rows held in memory: the data array the grid was handed, shown in the
-// loaded order or sorted, with rows hidden by filters.
+// Rows held in memory: the data array the grid was handed, in the loaded
+// order or sorted. Only the rows that pass the filters and were not hidden
+// are display rows; the others stay in the data, out of the display.
 
+#include <functional>
 #include <vector>
 
 #include "grid/GridColumn.h"
@@ -14,7 +16,7 @@ class ArrayRows : public GridRows {
 public:
     explicit ArrayRows(ValueGrid data = {});
 
-    int displayCount() override { return int(order_.size()); }
+    int displayCount() override { return int(shown_.size()); }
     int dataIndex(int displayRow) override;
     int dataRowCount() override { return data_.rows(); }
     int dataColumnCount() const override { return data_.columns(); }
@@ -26,18 +28,29 @@ public:
     void insertRow(int displayRow);
     // Removes the display row with its data.
     void removeRow(int displayRow);
-    void setHidden(int dataRow, bool hidden);
+    // Takes the display row out of the display for as long as the data lasts;
+    // no filter brings it back.
+    void hideRow(int displayRow);
     bool isHidden(int dataRow) const;
-    void showAll();
-    // Stable sort of the display order on a data column; blank values first.
+    // Shows, in the sorted order, the rows not hidden that `passes` accepts.
+    void filter(const std::function<bool(int dataRow)>& passes);
+    // Stable sort of every row on a data column; blank values first.
     void sort(int dataColumn, SortDirection direction, SortCompare compare);
     // The loaded order again.
     void resetOrder();
+    // Every data row in the sorted order, the rows out of the display included.
+    const std::vector<int>& order() const { return order_; }
+    // For each data row its display row, -1 for the rows out of the display.
+    std::vector<int> displayRows() const;
 
 private:
+    void showPassing();
+
     ValueGrid data_;
-    std::vector<int> order_;
-    std::vector<bool> hidden_;
+    std::vector<int> order_;         // every data row, sorted
+    std::vector<char> hidden_;       // by data row: taken out by hideRow
+    std::vector<char> filteredOut_;  // by data row: refused by the last filter
+    std::vector<int> shown_;         // display row -> data row
 };
 
 }  // namespace velmarp

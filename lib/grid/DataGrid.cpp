@@ -175,8 +175,6 @@ void DataGrid::applyColumnLayout() {
         setColumnHidden(i, columns_[size_t(i)].hidden);
         if (!columns_[size_t(i)].hidden) setColumnWidth(i, columns_[size_t(i)].width / TwipsPerPixel);
     }
-    if (auto* array = arrayRows())
-        for (int r = 0; r < array->displayCount(); ++r) setRowHidden(r, array->isHidden(array->dataIndex(r)));
 }
 
 void DataGrid::setDataArray(ValueGrid data) {
@@ -184,9 +182,10 @@ void DataGrid::setDataArray(ValueGrid data) {
     setRows(std::make_unique<ArrayRows>(std::move(data)));
 }
 
-void DataGrid::bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns) {
+void DataGrid::bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns,
+                         const QueryRowsOptions& options) {
     filters_.clear();
-    setRows(std::make_unique<QueryRows>(connection, select, keyColumns));
+    setRows(std::make_unique<QueryRows>(connection, select, keyColumns, options));
 }
 
 bool DataGrid::isQueryBound() const { return queryRows() != nullptr; }
@@ -225,8 +224,23 @@ void DataGrid::removeAllRows() { setDataArray(ValueGrid(0, 0)); }
 bool DataGrid::isRowHidden(int row) const { return QTableView::isRowHidden(row); }
 
 void DataGrid::hideDisplayRow(int row) {
-    if (ArrayRows* array = arrayRows()) array->setHidden(array->dataIndex(row), true);
-    setRowHidden(row, true);
+    ArrayRows* array = arrayRows();
+    if (!array) {
+        setRowHidden(row, true);
+        return;
+    }
+    if (row < 0 || row >= array->displayCount()) return;
+    model_->beginRemoveRows({}, row, row);
+    array->hideRow(row);
+    model_->endRemoveRows();
+}
+
+std::vector<int> DataGrid::orderedDataRows() const {
+    if (const ArrayRows* array = arrayRows()) return array->order();
+    std::vector<int> rows;
+    for (int r = 0; r < displayRowCount(); ++r)
+        if (const int dataRow = rowDataIndex(r); dataRow >= 0) rows.push_back(dataRow);
+    return rows;
 }
 
 int DataGrid::currentRowIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
@@ -287,7 +301,8 @@ void DataGrid::setRowStyle(int dataRow, const QString& name) { rowStyles_[dataRo
 
 QString DataGrid::rowStyle(int dataRow) const {
     auto it = rowStyles_.find(dataRow);
-    return it == rowStyles_.end() ? QString() : it->second;
+    if (it != rowStyles_.end()) return it->second;
+    return rowStyleRule && dataRow >= 0 ? rowStyleRule(dataRow) : QString();
 }
 
 void DataGrid::addFilter(const GridFilter& filter) { filters_.push_back(filter); }
@@ -320,18 +335,73 @@ void DataGrid::applyFilters() {
         query->setCondition(conditions.join(QStringLiteral(" AND ")));
         return;
     }
+    struct ColumnFilter {
+        const GridFilter* filter;
+        int dataColumn;
+        int valueType;
+    };
+    std::vector<ColumnFilter> checks;
+    for (const GridFilter& f : filters_)
+        if (const GridColumn* col = column(f.columnKey)) checks.push_back({&f, col->dbIndex, col->valueType});
+    // The reset closes the cell editor: what it holds goes into the data first.
+    commitCellEditor();
     ArrayRows* array = arrayRows();
-    array->showAll();
-    for (int r = 0; r < array->dataRowCount(); ++r) {
-        for (const GridFilter& f : filters_) {
-            const GridColumn* col = column(f.columnKey);
-            if (col && !FilterAccepts(f, array->value(r, col->dbIndex), col->valueType)) {
-                array->setHidden(r, true);
-                break;
-            }
+    const KeptPlace kept = keepPlace();
+    {
+        model_->beginResetModel();
+        ModelReset done(*model_, &GridModel::endReset);
+        array->filter([&](int dataRow) {
+            for (const ColumnFilter& c : checks)
+                if (!FilterAccepts(*c.filter, array->value(dataRow, c.dataColumn), c.valueType)) return false;
+            return true;
+        });
+    }
+    restorePlace(kept);
+}
+
+DataGrid::KeptPlace DataGrid::keepPlace() const {
+    KeptPlace kept;
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        kept.currentDataRow = rowDataIndex(current.row());
+        kept.currentColumn = current.column();
+    }
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        KeptPlace::Cells cells{range.left(), range.right(), {}};
+        for (int r = range.top(); r <= range.bottom(); ++r) cells.dataRows.push_back(rowDataIndex(r));
+        kept.selection.push_back(std::move(cells));
+    }
+    return kept;
+}
+
+void DataGrid::restorePlace(const KeptPlace& kept) {
+    ArrayRows* array = arrayRows();
+    if (!array || array->displayCount() == 0) return;
+    const std::vector<int> displayOf = array->displayRows();
+    auto shownAt = [&](int dataRow) { return dataRow >= 0 && dataRow < int(displayOf.size()) ? displayOf[size_t(dataRow)] : -1; };
+    QItemSelection selection;
+    for (const KeptPlace::Cells& cells : kept.selection) {
+        std::vector<int> rows;
+        for (int dataRow : cells.dataRows)
+            if (const int row = shownAt(dataRow); row >= 0) rows.push_back(row);
+        std::sort(rows.begin(), rows.end());
+        for (size_t i = 0; i < rows.size();) {
+            size_t j = i;
+            while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
+            selection.select(model_->index(rows[i], cells.left), model_->index(rows[j], cells.right));
+            i = j + 1;
         }
     }
-    applyColumnLayout();
+    if (kept.currentDataRow >= 0) {
+        // A current row left out moves to the next row shown in the sorted order, else to the last one.
+        int row = shownAt(kept.currentDataRow);
+        const std::vector<int>& order = array->order();
+        const auto from = std::find(order.begin(), order.end(), kept.currentDataRow);
+        for (auto it = from; row < 0 && it != order.end(); ++it) row = shownAt(*it);
+        if (row < 0) row = array->displayCount() - 1;
+        selectionModel()->setCurrentIndex(model_->index(row, kept.currentColumn), QItemSelectionModel::NoUpdate);
+    }
+    if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 void DataGrid::sortByColumn(const QString& key, SortDirection direction, SortCompare compare) {

@@ -14,6 +14,7 @@
 #include "grid/GridColumn.h"
 #include "grid/GridFilter.h"
 #include "grid/GridRows.h"
+#include "grid/QueryRows.h"
 #include "text/Grid2D.h"
 
 namespace velmarp {
@@ -22,7 +23,6 @@ namespace db {
 class Connection;
 }
 class ArrayRows;
-class QueryRows;
 class DataGrid;
 
 class GridModel : public QAbstractTableModel {
@@ -65,7 +65,8 @@ public:
     // Replaces the data with an array (column, row); the data row count follows it.
     void setDataArray(ValueGrid data);
     // Reads the rows of a query page by page; the key columns tell rows apart.
-    void bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns);
+    void bindQuery(db::Connection& connection, const QString& select, const QStringList& keyColumns,
+                   const QueryRowsOptions& options = {});
     bool isQueryBound() const;
     QueryRows* queryRows() const;
     ArrayRows* arrayRows() const;
@@ -79,8 +80,13 @@ public:
     void insertDataRow(int row);
     void removeDisplayRow(int row);
     void removeAllRows();
+    // Rows a filter leaves out or code hides are not display rows at all, so a
+    // display row of rows held in memory is never hidden.
     bool isRowHidden(int row) const;
+    // Takes the row out of the display until the data is replaced; a new filter does not bring it back.
     void hideDisplayRow(int row);
+    // Every data row in the order shown, the rows filters leave out and hidden rows included.
+    std::vector<int> orderedDataRows() const;
 
     // --- current cell and selection ---
     int currentRowIndex() const;
@@ -107,7 +113,11 @@ public:
     // The style's font when it sets bold or italic; nothing when neither.
     std::optional<QFont> styleFont(const QString& name) const;
     void setRowStyle(int dataRow, const QString& name);
+    // The row's own style, else the rule's answer for it.
     QString rowStyle(int dataRow) const;
+    // The style of a data row that has none set, worked out from its values
+    // (rows read from a query, which come and go a page at a time).
+    std::function<QString(int dataRow)> rowStyleRule;
 
     // --- filters ---
     void addFilter(const GridFilter& filter);
@@ -115,7 +125,9 @@ public:
     void removeLastFilter();
     void removeFilter(const QString& name);
     void clearFilters();
-    // Hides the rows that fail (rows in memory) or reads the query again under the filters.
+    // Shows only the rows that pass, in the order sorted (rows in memory, one model
+    // reset; the current cell and the selection stay on their rows while shown),
+    // or reads the query again under the filters.
     void applyFilters();
 
     // --- sort ---
@@ -145,6 +157,18 @@ private:
     friend class GridModel;
     GridRows* rows() const { return rows_.get(); }
     const GridPicture* pictureOf(int row, int position) const;
+    // The current cell and the selection by data row, across a change of the display rows.
+    struct KeptPlace {
+        struct Cells {
+            int left, right;
+            std::vector<int> dataRows;
+        };
+        int currentDataRow = -1;
+        int currentColumn = 0;
+        std::vector<Cells> selection;
+    };
+    KeptPlace keepPlace() const;
+    void restorePlace(const KeptPlace& kept);
     void setRows(std::unique_ptr<GridRows> rows);
     // A style property, looked up through the parents.
     template <typename T>

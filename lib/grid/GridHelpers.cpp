@@ -153,18 +153,22 @@ void BindGrid(DataGrid& grid, db::Connection& connection, const QString& select,
 }
 
 Value GridValue(DataGrid& grid, int row, const GridColumnRef& column) {
-    const int position = PositionOf(grid, column);
-    if (row < 0 || position < 0) return {};
-    const int dataRow = grid.rowDataIndex(row);
-    if (dataRow < 0) return {};
-    return grid.arrayValue(dataRow, grid.columnAt(position).dbIndex);
+    return row < 0 ? Value() : GridDataValue(grid, grid.rowDataIndex(row), column);
 }
 
 bool SetGridValue(DataGrid& grid, int row, const GridColumnRef& column, const Value& value) {
+    return row >= 0 && SetGridDataValue(grid, grid.rowDataIndex(row), column, value);
+}
+
+Value GridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column) {
     const int position = PositionOf(grid, column);
-    if (row < 0 || position < 0) return false;
-    const int dataRow = grid.rowDataIndex(row);
-    if (dataRow < 0) return false;
+    if (dataRow < 0 || position < 0) return {};
+    return grid.arrayValue(dataRow, grid.columnAt(position).dbIndex);
+}
+
+bool SetGridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column, const Value& value) {
+    const int position = PositionOf(grid, column);
+    if (dataRow < 0 || position < 0) return false;
     return grid.setArrayValue(dataRow, grid.columnAt(position).dbIndex, value);
 }
 
@@ -259,7 +263,11 @@ void SetEvenOddStyle(DataGrid& grid, const QColor& colour) {
     for (int r = 0; r < grid.displayRowCount(); ++r) {
         if (grid.isRowHidden(r)) continue;
         ++visible;
-        grid.setRowStyle(grid.rowDataIndex(r), visible % 2 == 1 ? EvenOddStyle : QStringLiteral("Normal"));
+        // A row drawn in a style of its own (a state colour) keeps it.
+        const int data = grid.rowDataIndex(r);
+        const QString own = grid.rowStyle(data);
+        if (!own.isEmpty() && own != EvenOddStyle && own != QLatin1String("Normal")) continue;
+        grid.setRowStyle(data, visible % 2 == 1 ? EvenOddStyle : QStringLiteral("Normal"));
     }
     grid.refreshAll();
 }

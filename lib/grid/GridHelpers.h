@@ -35,6 +35,9 @@ void BindGrid(DataGrid& grid, db::Connection& connection, const QString& select,
 
 Value GridValue(DataGrid& grid, int row, const GridColumnRef& column);
 bool SetGridValue(DataGrid& grid, int row, const GridColumnRef& column, const Value& value);
+// The cell of a data row, whether shown or left out by a filter (see DataGrid::orderedDataRows).
+Value GridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column);
+bool SetGridDataValue(DataGrid& grid, int dataRow, const GridColumnRef& column, const Value& value);
 // The cell as an SQL literal typed by its column (text, number, date and time, 1/0).
 QString GridText(DataGrid& grid, int row, const GridColumnRef& column);
 
@@ -50,7 +53,8 @@ void ClearGrid(DataGrid& grid);
 void ClearGridData(DataGrid& grid);
 void GridCommitRow(DataGrid& grid);
 void GridKeyDown(DataGrid& grid, int keyCode, int shift);
-// Tints every other visible row; colour invalid for the default RGB(241, 244, 246).
+// Tints every other visible row but those drawn in a style of their own;
+// colour invalid for the default RGB(241, 244, 246).
 void SetEvenOddStyle(DataGrid& grid, const QColor& colour = {});
 void SetGridReadOnly(DataGrid& grid, bool readOnly);
 void SetColumnAllRows(DataGrid& grid, bool value, int dataColumn);

@@ -11,13 +11,18 @@ void GridListText(DataGrid& grid, db::Recordset& recordset, std::optional<int> i
     using Row = std::vector<Value>;
 
     std::vector<Row> existing;
+    size_t at = 0;
     if (insertBefore) {
-        for (int r = 0; r < grid.displayRowCount(); ++r) {
+        const std::vector<int> order = grid.orderedDataRows();
+        const int before = grid.rowDataIndex(*insertBefore);
+        at = order.size();
+        for (int dataRow : order) {
+            if (dataRow == before) at = existing.size();
             Row row(static_cast<size_t>(dataColumns));
-            const int dataRow = grid.rowDataIndex(r);
             for (int c = 0; c < dataColumns; ++c) row[size_t(c)] = grid.arrayValue(dataRow, c);
             existing.push_back(std::move(row));
         }
+        if (*insertBefore <= 0 && before < 0) at = 0;
     }
 
     std::vector<Row> added;
@@ -35,7 +40,6 @@ void GridListText(DataGrid& grid, db::Recordset& recordset, std::optional<int> i
         }
     }
 
-    const size_t at = insertBefore ? size_t(std::clamp(*insertBefore, 0, int(existing.size()))) : 0;
     existing.insert(existing.begin() + std::ptrdiff_t(at), std::make_move_iterator(added.begin()),
                     std::make_move_iterator(added.end()));
     ValueGrid data(dataColumns, int(existing.size()));

@@ -15,7 +15,8 @@ class DataGrid;
 
 // Without `insertBefore` the records replace the grid's rows; with it they go
 // in front of that display row (from 0; past the end: after the last), the
-// rows already there kept around them in the order shown.
+// rows already there kept around them in the order shown, those a filter
+// leaves out included.
 void GridListText(DataGrid& grid, db::Recordset& recordset, std::optional<int> insertBefore = std::nullopt);
 
 }  // namespace velmarp

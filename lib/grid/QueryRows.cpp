@@ -2,19 +2,54 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/StoredForms.h"
 
 namespace velmarp {
 
-QueryRows::QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns)
+namespace {
+
+// A value as a column of that storage holds it, from what the engine gave
+// for an expression: units for amounts, 0/1 for yes/no, text for dates.
+Value ReadAs(const Value& raw, db::StorageKind storage) {
+    switch (storage) {
+    case db::StorageKind::Money:
+        return raw.kind() == Value::Kind::Int ? Value(Money::fromUnits(raw.toInt())) : raw;
+    case db::StorageKind::Decimal8:
+        return raw.kind() == Value::Kind::Int ? Value(Decimal8::fromUnits(raw.toInt())) : raw;
+    case db::StorageKind::Boolean: return Value(raw.toBool());
+    case db::StorageKind::DateTime:
+        if (raw.kind() == Value::Kind::Text) {
+            const QByteArray text = raw.toText().toUtf8();
+            const QDateTime dt = db::ParseStoredDateTime(text.constData(), size_t(text.size()));
+            if (dt.isValid()) return Value(dt);
+        }
+        return raw;
+    default: return raw;
+    }
+}
+
+}  // namespace
+
+QueryRows::QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns,
+                     const QueryRowsOptions& options)
     : connection_(connection), select_(select), keyColumns_(keyColumns) {
     const db::Recordset shape = connection_.query(connection_.dialect().limit(select_, 0));
     for (int i = 0; i < shape.fieldCount(); ++i) fields_.push_back(shape.field(i));
-    for (const QString& key : keyColumns_) {
-        const int index = fieldIndex(key);
-        if (index < 0)
-            throw db::DbError(3265, QStringLiteral("Colonna chiave assente dal risultato: %1").arg(key));
-        keyIndexes_.push_back(index);
+    declared_.resize(fields_.size());
+    for (const auto& [name, typeCode] : options.fieldTypes) {
+        const int index = fieldIndex(name);
+        if (index < 0) continue;
+        fields_[size_t(index)].typeCode = typeCode;
+        fields_[size_t(index)].storage = db::StorageOf(typeCode);
+        declared_[size_t(index)] = db::StorageOf(typeCode);
     }
+    const auto indexOf = [this](const QString& name) {
+        const int index = fieldIndex(name);
+        if (index < 0) throw db::DbError(3265, QStringLiteral("Colonna assente dal risultato: %1").arg(name));
+        return index;
+    };
+    for (const QString& key : keyColumns_) keyIndexes_.push_back(indexOf(key));
+    for (const QString& name : options.defaultOrder) defaultOrderIndexes_.push_back(indexOf(name));
     reload();
 }
 
@@ -52,24 +87,35 @@ void QueryRows::reload() {
     });
 }
 
+std::vector<int> QueryRows::orderIndexes() const {
+    std::vector<int> terms;
+    if (sortIndex_ >= 0) terms.push_back(sortIndex_);
+    else terms = defaultOrderIndexes_;
+    terms.insert(terms.end(), keyIndexes_.begin(), keyIndexes_.end());
+    return terms;
+}
+
 QString QueryRows::orderBy() const {
     const db::Dialect& d = connection_.dialect();
     QStringList terms;
-    // Blank values sort first ascending and last descending, as in memory.
-    if (sortIndex_ >= 0) terms << d.orderTerm(columnExpression(fields_[size_t(sortIndex_)].name), descending_, descending_);
-    // Key columns hold no NULLs: a plain direction lets the engine read them from the key's index.
-    for (int k : keyIndexes_)
-        terms << columnExpression(fields_[size_t(k)].name) + (descending_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    const std::vector<int> order = orderIndexes();
+    const size_t keysFrom = order.size() - keyIndexes_.size();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const QString e = columnExpression(fields_[size_t(order[i])].name);
+        // Blank values sort first ascending and last descending, as in memory;
+        // key columns hold no NULLs, and a plain direction lets the engine read
+        // them from the key's index.
+        terms << (i < keysFrom ? d.orderTerm(e, descending_, descending_)
+                               : e + (descending_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    }
     return terms.join(QStringLiteral(", "));
 }
 
-// The rows that come after `last` in the order: lexicographic over the sort
-// column and the keys, NULL counted below every value.
+// The rows that come after `last` in the order: lexicographic over the order's
+// columns and the keys, NULL counted below every value.
 QString QueryRows::afterCondition(const Row& last) const {
     const db::Dialect& d = connection_.dialect();
-    std::vector<int> terms;
-    if (sortIndex_ >= 0) terms.push_back(sortIndex_);
-    terms.insert(terms.end(), keyIndexes_.begin(), keyIndexes_.end());
+    const std::vector<int> terms = orderIndexes();
     QString tail;
     for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
         const db::FieldInfo& f = fields_[size_t(*it)];
@@ -89,11 +135,22 @@ QString QueryRows::afterCondition(const Row& last) const {
     return tail;
 }
 
+QString QueryRows::rangeSelect(int first, int last) const {
+    const QString where = condition_.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(condition_);
+    return QStringLiteral("SELECT * FROM (SELECT q.*, ROW_NUMBER() OVER (ORDER BY %1) AS row_position FROM (%2) q%3) "
+                          "ranged WHERE row_position BETWEEN %4 AND %5")
+        .arg(orderBy(), select_, where, connection_.dialect().integerLiteral(first + 1),
+             connection_.dialect().integerLiteral(last + 1));
+}
+
 void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
     connection_.forEachRow(sql, {}, [&](const db::RowView& r) {
         Row row;
         row.reserve(size_t(r.fieldCount()));
-        for (int i = 0; i < r.fieldCount(); ++i) row.push_back(r.value(i));
+        for (int i = 0; i < r.fieldCount(); ++i) {
+            const bool declared = size_t(i) < declared_.size() && declared_[size_t(i)];
+            row.push_back(declared ? ReadAs(r.value(i), *declared_[size_t(i)]) : r.value(i));
+        }
         into.push_back(std::move(row));
         return true;
     });

@@ -4,7 +4,8 @@
 // other by keyset (the rows after the last one read, in the order of the
 // sort column and then the key columns); a page far from any page read is
 // found by its position. Sorting and filtering run in the database: a new
-// order or condition starts reading again from the first page.
+// order or condition starts reading again from the first page. Without a
+// sort column the rows follow the default order's columns, then the keys.
 //
 // The statement's result must include the key columns, which together tell
 // the rows apart.
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "db/FieldInfo.h"
@@ -24,12 +26,23 @@ class Connection;
 class Dialect;
 }
 
+// How a query's rows are read beyond the statement and its keys.
+struct QueryRowsOptions {
+    // Result columns the rows follow, before the keys, while no column sorts them.
+    QStringList defaultOrder;
+    // Type codes of result columns the engine cannot tell (an amount from an
+    // expression comes back as units, a date on SQLite as text): their values
+    // are read as that type.
+    std::map<QString, int> fieldTypes;
+};
+
 class QueryRows : public GridRows {
 public:
     static constexpr int PageSize = 200;
 
     // Reads the fields and counts the rows; throws DbError.
-    QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns);
+    QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns,
+              const QueryRowsOptions& options = {});
 
     int displayCount() override { return count_; }
     int dataIndex(int displayRow) override { return displayRow >= 0 && displayRow < count_ ? displayRow : -1; }
@@ -45,6 +58,14 @@ public:
     void setOrder(const QString& field, bool descending);
     // An SQL condition on the result columns (empty for none), then reads again.
     void setCondition(const QString& condition);
+    // The condition the rows shown meet, over the result columns as "q" (empty for none).
+    const QString& condition() const { return condition_; }
+    // The statement the rows come from, to be read as "(select) q".
+    const QString& select() const { return select_; }
+    // A statement of the rows shown at positions first..last (from 0), in
+    // the order shown, with the result columns: sums over a long selection
+    // without reading its pages.
+    QString rangeSelect(int first, int last) const;
     // The result column as the conditions and orders name it.
     QString columnExpression(const QString& field) const;
     int pagesRead() const { return int(pages_.size()); }
@@ -57,13 +78,17 @@ private:
     void readPage(int page);
     QString orderBy() const;
     QString afterCondition(const Row& last) const;
+    // The result columns the order runs through, the keys last.
+    std::vector<int> orderIndexes() const;
     void readRows(const QString& sql, std::vector<Row>& into);
 
     db::Connection& connection_;
     QString select_;
     QStringList keyColumns_;
     std::vector<int> keyIndexes_;
+    std::vector<int> defaultOrderIndexes_;
     std::vector<db::FieldInfo> fields_;
+    std::vector<std::optional<db::StorageKind>> declared_;  // the types given for expressions
     QString condition_;
     int sortIndex_ = -1;
     bool descending_ = false;

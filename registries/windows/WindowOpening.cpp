@@ -3,10 +3,7 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include "forms/ControlAddress.h"
-#include "forms/FieldListOpener.h"
 #include "forms/FieldTableForm.h"
-#include "forms/KeyString.h"
 #include "windows/CommandButtons.h"
 
 namespace velmarp::registries {
@@ -21,14 +18,6 @@ bool ShowOrBringForward(forms::FieldTableForm& window) {
     window.show();
     window.IsLoaded = true;
     return true;
-}
-
-void BrowseOwnList(forms::FieldTableForm& window, QWidget* control) {
-    const forms::FieldSpec* field = forms::FindField(window.fields(), forms::ControlKey(control));
-    if (!field || !field->list.isSet()) return;
-    forms::FieldList list = field->list;
-    list.targets = field->key;
-    if (forms::OpenFieldList(control, list)) forms::SendKeyString(QStringLiteral("{TAB}"));
 }
 
 void AddConfirmAndQuit(QBoxLayout* row, QWidget* window, const std::function<void()>& confirm) {

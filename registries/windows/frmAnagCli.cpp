@@ -43,6 +43,7 @@
 #include "windows/CommandButtons.h"
 #include "windows/PartyWindowParts.h"
 #include "windows/FieldSpecs.h"
+#include "windows/GridColumnHints.h"
 
 namespace velmarp::registries {
 
@@ -65,6 +66,17 @@ FieldTable clientFields(db::Connection& company) {
         FieldSpec("grdlis:codart", "Servizio")
             .listed(services, fields, {}, title, search)
             .hinted("Premere F8 per aggiungere un servizio al listino personalizzato"),
+        // The hints of the other price cells, shown while the cell is current.
+        FieldSpec("grdlis:ricorrenza", "Periodicità")
+            .hinted("Indicare la ricorrenza con la quale registrare in modo automatico il servizio prestato (se il "
+                    "servizio non è ricorrente dovrà essere registrato manualmente)"),
+        FieldSpec("grdlis:prezzo", "Prezzo").hinted("Impostare il prezzo riservato per il servizio"),
+        FieldSpec("grdlis:qta", "Qta")
+            .hinted("Impostare la quantità numerica del servizio nel caso sia ricorrente (se la quantità non verrà "
+                    "indicata verrà elaborata come unitaria)"),
+        FieldSpec("grdlis:dt1", "A partire dal").hinted("Impostare la data di inizio esposizione del servizio ricorrente"),
+        FieldSpec("grdlis:dt2", "fino al")
+            .hinted("Impostare l'eventuale data di fine esposizione del servizio ricorrente (non obbligatoria)"),
         TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
             .mandatory()
             .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice esistente premendo F8")
@@ -296,6 +308,8 @@ void frmAnagCli::buildGrids() {
     grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
     for (DataGrid* g : {grdB_, grdlis_})
+        ShowColumnHints(*g, setup().fields, [this](const QString& hint) { emit hintChanged(hint); });
+    for (DataGrid* g : {grdB_, grdlis_})
         connect(g->model(), &QAbstractItemModel::dataChanged, this,
                 [this, g](const QModelIndex& at) { cellChanged(g, at.row(), at.column()); });
 }
@@ -499,14 +513,14 @@ void frmAnagCli::fillUnbound(const db::Recordset& record) {
 std::vector<ClientPriceRow> frmAnagCli::priceRows() {
     std::vector<ClientPriceRow> rows;
     GridCommitRow(*grdlis_);
-    for (int r = 0; r < grdlis_->dataRowCount(); ++r) {
+    for (int r : grdlis_->orderedDataRows()) {
         ClientPriceRow p;
-        p.service = GridValue(*grdlis_, r, QStringLiteral("codart")).toText().trimmed().toUpper();
-        p.price = GridValue(*grdlis_, r, QStringLiteral("prezzo"));
-        p.quantity = GridValue(*grdlis_, r, QStringLiteral("qta"));
-        p.recurrence = int(GridValue(*grdlis_, r, QStringLiteral("ricorrenza")).tryInt().value_or(0));
-        p.start = GridValue(*grdlis_, r, QStringLiteral("dt1"));
-        p.end = GridValue(*grdlis_, r, QStringLiteral("dt2"));
+        p.service = GridDataValue(*grdlis_, r, QStringLiteral("codart")).toText().trimmed().toUpper();
+        p.price = GridDataValue(*grdlis_, r, QStringLiteral("prezzo"));
+        p.quantity = GridDataValue(*grdlis_, r, QStringLiteral("qta"));
+        p.recurrence = int(GridDataValue(*grdlis_, r, QStringLiteral("ricorrenza")).tryInt().value_or(0));
+        p.start = GridDataValue(*grdlis_, r, QStringLiteral("dt1"));
+        p.end = GridDataValue(*grdlis_, r, QStringLiteral("dt2"));
         rows.push_back(p);
     }
     return rows;

@@ -347,18 +347,18 @@ bool frmAnagSer::checkRecord() {
 
 bool frmAnagSer::checkPriceCells() {
     GridCommitRow(*grdlis_);
-    for (int r = 0; r < grdlis_->dataRowCount(); ++r) {
+    for (int r : grdlis_->orderedDataRows()) {
         int error = FieldValid;
         for (const char* key : {"ricorrenza", "prezzo", "qta"}) {
-            const Value v = GridValue(*grdlis_, r, QString::fromLatin1(key));
+            const Value v = GridDataValue(*grdlis_, r, QString::fromLatin1(key));
             if (!v.isBlank() && !DecimalOf(v)) error = FieldNotNumeric;
         }
         for (const char* key : {"dt1", "dt2"}) {
-            const Value v = GridValue(*grdlis_, r, QString::fromLatin1(key));
+            const Value v = GridDataValue(*grdlis_, r, QString::fromLatin1(key));
             if (v.isBlank() || v.tryDateTime()) continue;
             // The short forms are written back as full dates.
             if (const std::optional<QDate> date = ReadDateEntry(v.toText(), Today()))
-                SetGridValue(*grdlis_, r, QString::fromLatin1(key), Value(*date));
+                SetGridDataValue(*grdlis_, r, QString::fromLatin1(key), Value(*date));
             else
                 error = FieldBadDate;
         }
@@ -366,7 +366,7 @@ bool frmAnagSer::checkPriceCells() {
             pages().showItem(2);
             ShowFieldError(FieldOwnMessage,
                            QStringLiteral("Listino del cliente %1: %2")
-                               .arg(GridValue(*grdlis_, r, QStringLiteral("codanag")).toText(),
+                               .arg(GridDataValue(*grdlis_, r, QStringLiteral("codanag")).toText(),
                                     error == FieldBadDate ? QStringLiteral("data non valida.")
                                                           : QStringLiteral("valore non numerico.")),
                            nullptr, ValidateWhole);
@@ -385,16 +385,16 @@ bool frmAnagSer::SaveData() {
     save.currency = host::Host().Context().CodValuta;
     save.fill = [this](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); };
     GridCommitRow(*grdlis_);
-    for (int r = 0; r < grdlis_->dataRowCount(); ++r) {
+    for (int r : grdlis_->orderedDataRows()) {
         ServicePriceRow row;
-        row.idRec = GridValue(*grdlis_, r, QStringLiteral("idrec")).tryInt().value_or(0);
-        row.list = GridValue(*grdlis_, r, QStringLiteral("codlis")).toText();
-        row.client = GridValue(*grdlis_, r, QStringLiteral("codanag")).toText();
-        row.recurrence = GridValue(*grdlis_, r, QStringLiteral("ricorrenza"));
-        row.price = GridValue(*grdlis_, r, QStringLiteral("prezzo"));
-        row.quantity = GridValue(*grdlis_, r, QStringLiteral("qta"));
-        row.start = GridValue(*grdlis_, r, QStringLiteral("dt1"));
-        row.end = GridValue(*grdlis_, r, QStringLiteral("dt2"));
+        row.idRec = GridDataValue(*grdlis_, r, QStringLiteral("idrec")).tryInt().value_or(0);
+        row.list = GridDataValue(*grdlis_, r, QStringLiteral("codlis")).toText();
+        row.client = GridDataValue(*grdlis_, r, QStringLiteral("codanag")).toText();
+        row.recurrence = GridDataValue(*grdlis_, r, QStringLiteral("ricorrenza"));
+        row.price = GridDataValue(*grdlis_, r, QStringLiteral("prezzo"));
+        row.quantity = GridDataValue(*grdlis_, r, QStringLiteral("qta"));
+        row.start = GridDataValue(*grdlis_, r, QStringLiteral("dt1"));
+        row.end = GridDataValue(*grdlis_, r, QStringLiteral("dt2"));
         save.prices.push_back(row);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -495,7 +495,7 @@ void frmAnagSer::UpdateAllRows(const QString& columnKey) {
                       phrase + QStringLiteral("?"),
                   kTitle))
         return;
-    for (int r = 0; r < grdlis_->dataRowCount(); ++r) SetGridValue(*grdlis_, r, columnKey, value);
+    for (int r = 0; r < grdlis_->dataRowCount(); ++r) SetGridDataValue(*grdlis_, r, columnKey, value);
     grdlis_->refreshAll();
 }
 

@@ -231,7 +231,7 @@ void frmGenLis::Cancel() {
 
 void frmGenLis::browseField(QWidget* control) {
     if (ControlKey(control) != QLatin1String("txt(8)")) {
-        BrowseOwnList(*this, control);
+        FieldTableForm::browseField(control);
         return;
     }
     // The group enters the statement as a literal.

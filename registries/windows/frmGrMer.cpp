@@ -317,7 +317,7 @@ void frmGrMer::browseField(QWidget* control) {
                     .arg(company_.dialect().textLiteral(group())),
                 QStringLiteral("Linea"), key, kTitle, QStringLiteral("Linea")};
     } else {
-        BrowseOwnList(*this, control);
+        FieldTableForm::browseField(control);
         return;
     }
     if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));

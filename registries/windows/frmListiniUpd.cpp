@@ -227,6 +227,4 @@ void frmListiniUpd::MenuGrigliaAggiornamento() {
     host::Host().RunCommand(key);
 }
 
-void frmListiniUpd::browseField(QWidget* control) { BrowseOwnList(*this, control); }
-
 }  // namespace velmarp::registries

@@ -45,7 +45,6 @@ public:
 
 protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
-    void browseField(QWidget* control) override;
 
 private:
     void buildWindow();

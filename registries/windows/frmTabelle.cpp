@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -52,6 +54,16 @@ FieldSpec number(const char* key, const char* caption, const char* column, const
         .formatted(QString::fromLatin1(format));
 }
 FieldSpec combo(const char* key, const char* caption) { return FieldSpec(key, QString::fromUtf8(caption), FieldWidget::Combo); }
+FieldSpec option(const char* key, const char* caption) { return FieldSpec(key, QString::fromUtf8(caption), FieldWidget::Option); }
+
+// The option groups: the button of each stored value.
+struct OptionValue {
+    const char* key;
+    int value;
+};
+constexpr OptionValue kShownValues[] = {{"opt(0)", 0}, {"opt(1)", 1}, {"opt(2)", 2}};            // Visualizza
+constexpr OptionValue kStatisticSigns[] = {{"opt(3)", 1}, {"opt(4)", -1}, {"opt(5)", 0}};        // Segno
+constexpr OptionValue kFirstInstalmentStarts[] = {{"opt(6)", 0}, {"opt(7)", 1}};                 // sng3
 
 FieldTable tableFields() {
     FieldTable t = {
@@ -60,8 +72,12 @@ FieldTable tableFields() {
         PanelField("txtCat"),
         // CM
         CheckBoxField("chk(6)", "Genera statistiche/provvigioni", "Statistiche"),
-        combo("cbo(1)", "Visualizza"),
-        combo("cbo(2)", "Genera statistiche"),
+        option("opt(0)", "Quantità e Valore"),
+        option("opt(1)", "Solo Quantità"),
+        option("opt(2)", "Solo Valore"),
+        option("opt(3)", "...con valori positivi (+)"),
+        option("opt(4)", "...con valori negativi (-)"),
+        option("opt(5)", "non genera statistiche"),
         combo("cbo(3)", "Controparte"),
         combo("cbo(4)", "Valore proposto"),
         TextField("txt(59)", "Listino predef.", 10, "CodLis", ">")
@@ -76,9 +92,10 @@ FieldTable tableFields() {
         CheckBoxField("chk(0)", "Fine mese", "flg2"),
         CheckBoxField("chk(1)", "I.V.A. sulla prima rata", "flg3"),
         FieldSpec("txt(31)", "Numero rate").checked(CheckNumber).mandatory().bound("Lng1").formatted("0"),
-        combo("cbo(6)", "Inizio prima rata"),
-        number("txt(30)", "N° giorni da data fattura", "Lng2", "#"),
-        FieldSpec("txt(27)", "Data fissa").checked(CheckDate).bound("dt1").formatted("general date"),
+        option("opt(6)", "N° giorni da data fattura:"),
+        number("txt(30)", "", "Lng2", "#"),
+        option("opt(7)", "Data fissa:"),
+        FieldSpec("txt(27)", QString()).checked(CheckDate).bound("dt1").formatted("general date"),
         number("txt(26)", "Giorni tra le rate", "Lng3", "#"),
         number("txt(42)", "Posticipa la scadenza di (giorni)", "dbl1", "#"),
         number("txt(25)", "Giorni di posticipo per le scadenze al 31 Agosto", "sng1", "#"),
@@ -176,11 +193,12 @@ FieldTable tableFields() {
     return t;
 }
 
-// The rows of each category's page; keys joined by "|" share a line.
+// The rows of each category's page; keys joined by "|" share a line. A row
+// of "[caption]" entries shows those frames side by side.
 QStringList pageRows(const QString& code) {
     static const QMap<QString, QStringList> rows = {
-        {"CM", {"chk(6)", "cbo(1)|cbo(2)", "cbo(3)|cbo(4)", "txt(59)|pnl(59)", "cbo(5)", "chk(2)|chk(3)"}},
-        {"CP", {"cbo(0)", "chk(0)|chk(1)", "txt(31)|cbo(6)", "txt(30)|txt(27)", "txt(26)|txt(42)", "txt(25)",
+        {"CM", {"chk(6)", "[ Visualizza ]|[ Genera statistiche  ]", "cbo(3)|cbo(4)", "txt(59)|pnl(59)", "cbo(5)", "chk(2)|chk(3)"}},
+        {"CP", {"cbo(0)", "chk(0)|chk(1)", "txt(31)", "[ Inizio prima rata ]", "txt(26)|txt(42)", "txt(25)",
                 "txt(24)", "txt(62)|pnl(62)"}},
         {"IV", {"txt(23)|txt(22)", "txt(43)", "txt(21)|txt(33)", "chk(35)|chk(33)|chk(34)", "chk(36)",
                 "chk(29)|chk(30)", "cbo(7)"}},
@@ -196,6 +214,16 @@ QStringList pageRows(const QString& code) {
         {"TFAT", {"txt(20)"}},
     };
     return rows.value(code);
+}
+
+// The rows of a frame of a page.
+QStringList frameRows(const QString& caption) {
+    static const QMap<QString, QStringList> rows = {
+        {"[ Visualizza ]", {"opt(0)", "opt(1)", "opt(2)"}},
+        {"[ Genera statistiche  ]", {"opt(3)", "opt(4)", "opt(5)"}},
+        {"[ Inizio prima rata ]", {"opt(6)|txt(30)", "opt(7)|txt(27)"}},
+    };
+    return rows.value(caption);
 }
 
 bool is(const CodedCategory& c, const char* code) { return c.code == QLatin1String(code); }
@@ -243,9 +271,6 @@ void frmTabelle::buildWindow() {
     connect(sideList(), &QListWidget::currentRowChanged, this, [this](int row) { selectCategory(row); });
 
     // CM lists, payment types, the start of the first instalment and the natures of the e-invoice.
-    comboOf(control("cbo(1)"))->addItems({"0: Quantità e Valore", "1: Solo Quantità", "2: Solo Valore"});
-    comboOf(control("cbo(2)"))->addItems(
-        {"1: ...con valori positivi (+)", "-1: ...con valori negativi (-)", "0: non genera statistiche"});
     comboOf(control("cbo(3)"))->addItems({"C: Cliente", "Nessuna"});
     comboOf(control("cbo(4)"))->addItems({"0: Nessuno", "1: Prezzo Standard", "3: Ultimo prezzo vendita",
                                           "5: Prezzo medio vendite", "7: Prezzo di listino"});
@@ -255,8 +280,16 @@ void frmTabelle::buildWindow() {
     } catch (const std::exception& e) {
         MngError(e, kTitle);
     }
-    comboOf(control("cbo(6)"))->addItems({"0: N° giorni da data fattura:", "1: Data fissa:"});
-    connect(comboOf(control("cbo(6)")), &QComboBox::currentIndexChanged, this, [this] { applyStartOption(); });
+    const auto group = [this](OptionGroup& options, const auto& values) {
+        for (const OptionValue& o : values)
+            options.add(qobject_cast<QRadioButton*>(control(QString::fromLatin1(o.key))), o.value);
+    };
+    group(shownValues_, kShownValues);
+    group(statisticSigns_, kStatisticSigns);
+    group(firstInstalmentStart_, kFirstInstalmentStarts);
+    for (const OptionValue& o : kFirstInstalmentStarts)
+        connect(qobject_cast<QRadioButton*>(control(QString::fromLatin1(o.key))), &QAbstractButton::toggled, this,
+                [this] { applyStartOption(); });
     comboOf(control("cbo(7)"))->addItem(QString());
     comboOf(control("cbo(7)"))->addItems(NatureDettagliate());
     control("txtTD(0)")->setVisible(false);
@@ -305,7 +338,19 @@ void frmTabelle::buildPage(int number, const QString& code) {
     QWidget* p = page(number);
     p->setProperty("Tag", code);
     auto* layout = new QGridLayout(p);
-    addFields(pageRows(code), code, p, layout);
+    for (const QString& row : pageRows(code)) {
+        if (!row.startsWith(QLatin1Char('['))) {
+            addFields({row}, code, p, layout);
+            continue;
+        }
+        auto* line = new QHBoxLayout;
+        for (const QString& caption : row.split(QLatin1Char('|'))) {
+            auto* frame = new QGroupBox(caption.mid(1, caption.size() - 2).trimmed(), p);
+            addFields(frameRows(caption), code, frame, new QGridLayout(frame));
+            line->addWidget(frame);
+        }
+        layout->addLayout(line, layout->rowCount(), 0, 1, 2);
+    }
     layout->setRowStretch(layout->rowCount(), 1);
 }
 
@@ -365,6 +410,8 @@ void frmTabelle::Clear() {
     stored_ = false;
     storedNature_.clear();
     comboOf(control("cbo(7)"))->setCurrentIndex(0);
+    // A new payment term starts on a fixed date until the user chooses otherwise.
+    firstInstalmentStart_.choose(1);
     applyFlagRules();
     applyStartOption();
     setCaptionSuffix(QString());
@@ -386,9 +433,10 @@ void frmTabelle::applyFlagRules() {
 }
 
 void frmTabelle::applyStartOption() {
-    const bool days = comboOf(control("cbo(6)"))->currentIndex() == 0;
-    SetDisabled(control("txt(30)"), !days);
-    SetDisabled(control("txt(27)"), days);
+    // With neither option ticked (a value the options do not know) both boxes stay open.
+    const std::optional<int> start = firstInstalmentStart_.chosen();
+    SetDisabled(control("txt(30)"), start == 1);
+    SetDisabled(control("txt(27)"), start == 0);
 }
 
 bool frmTabelle::Validate(int mode, QWidget* control, int row, int col) {
@@ -409,7 +457,7 @@ void frmTabelle::checkFieldRules(const FieldSpec& field, QWidget* control, int& 
             message = QStringLiteral("Valore percentuale non valido! (0-100)");
         }
     } else if (field.key == QLatin1String("txt(27)") && is(category(), "CP") &&
-               comboOf(this->control("cbo(6)"))->currentIndex() == 1 &&
+               firstInstalmentStart_.chosen() == 1 &&
                DisplayText(ControlValue(control)).trimmed().isEmpty()) {
         errorCode = FieldRequired;
     }
@@ -459,10 +507,10 @@ void frmTabelle::fillUnbound(const db::Recordset& row) {
         }
     } else if (is(c, "CP")) {
         ComboSelectText(comboOf(control("cbo(0)")), row.text(QStringLiteral("Str1")) + QLatin1Char(':'), true);
-        comboOf(control("cbo(6)"))->setCurrentIndex(row.value(QStringLiteral("sng3")).tryInt().value_or(1) == 0 ? 0 : 1);
+        firstInstalmentStart_.show(row.value(QStringLiteral("sng3")));
     } else if (is(c, "CM")) {
-        ComboSelectText(comboOf(control("cbo(1)")), QString::number(row.integer(QStringLiteral("Visualizza"))) + ":", true);
-        ComboSelectText(comboOf(control("cbo(2)")), QString::number(row.integer(QStringLiteral("Segno"))) + ":", true);
+        shownValues_.show(row.value(QStringLiteral("Visualizza")));
+        statisticSigns_.show(row.value(QStringLiteral("Segno")));
         comboOf(control("cbo(3)"))->setCurrentIndex(row.text(QStringLiteral("TipoControparte")) == QLatin1String("C") ? 0 : 1);
         ComboSelectText(comboOf(control("cbo(4)")), QString::number(row.integer(QStringLiteral("ValoreProp"))) + ":", true);
         comboOf(control("cbo(5)"))->setCurrentIndex(row.text(QStringLiteral("TipoMov")) == QLatin1String("V") ? 0 : 1);
@@ -480,10 +528,18 @@ void frmTabelle::fillUnbound(const db::Recordset& row) {
     }
 }
 
+bool frmTabelle::validatePage(QWidget* page) {
+    // The page's own fields, then those of its frames.
+    if (!ValidateForm(this, page)) return false;
+    for (QGroupBox* frame : page->findChildren<QGroupBox*>())
+        if (!ValidateForm(this, frame)) return false;
+    return true;
+}
+
 bool frmTabelle::DataOK() {
     setValidationState(FillChecking);
     // The header, then the current category's page.
-    bool ok = ValidateForm(this, header_) && ValidateForm(this, page(current_ + 1));
+    bool ok = ValidateForm(this, header_) && validatePage(page(current_ + 1));
     if (ok && is(category(), "CP") && ComboTextBefore(comboOf(control("cbo(0)"))).trimmed().isEmpty()) {
         ShowMessage(QStringLiteral("E' necessario definire un tipo di pagamento!"), kTitle, PromptIcon::Warning);
         ok = false;
@@ -515,10 +571,14 @@ void frmTabelle::saveUnbound(db::Recordset& row) {
         row.setValue(QStringLiteral("Memo2"), Value(EncodeDocumentTypes(items)));
     } else if (is(c, "CP")) {
         row.setValue(QStringLiteral("Str1"), Value(ComboTextBefore(comboOf(control("cbo(0)"))).trimmed()));
-        row.setValue(QStringLiteral("sng3"), Value(Decimal8::fromInt(comboOf(control("cbo(6)"))->currentIndex() == 0 ? 0 : 1)));
+        if (const auto start = firstInstalmentStart_.chosen())
+            row.setValue(QStringLiteral("sng3"), Value(Decimal8::fromInt(*start)));
     } else if (is(c, "CM")) {
-        row.setValue(QStringLiteral("Visualizza"), Value(ComboTextBefore(comboOf(control("cbo(1)"))).toInt()));
-        row.setValue(QStringLiteral("Segno"), Value(ComboTextBefore(comboOf(control("cbo(2)"))).toInt()));
+        // With no option ticked a stored value stays as it is; a new item takes 0.
+        for (auto [column, options] : {std::pair{"Visualizza", &shownValues_}, std::pair{"Segno", &statisticSigns_}}) {
+            if (const auto chosen = options->chosen()) row.setValue(QString::fromLatin1(column), Value(*chosen));
+            else if (!stored_) row.setValue(QString::fromLatin1(column), Value(0));
+        }
         row.setValue(QStringLiteral("TipoControparte"),
                      comboOf(control("cbo(3)"))->currentIndex() == 0 ? Value(QStringLiteral("C")) : Value::null());
         row.setValue(QStringLiteral("ValoreProp"), Value(ComboTextBefore(comboOf(control("cbo(4)"))).toInt()));

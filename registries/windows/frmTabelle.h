@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/FieldTableForm.h"
+#include "forms/OptionGroup.h"
 #include "tables/CodedCategories.h"
 
 class QComboBox;
@@ -61,6 +62,7 @@ private:
     void saveUnbound(db::Recordset& row);
     void applyFlagRules();
     void applyStartOption();
+    bool validatePage(QWidget* page);
     void addDocumentType();
     void removeDocumentType();
     QString code();
@@ -74,6 +76,8 @@ private:
     bool stored_ = false;
     QString storedNature_;  // the IV item's nature as stored, kept when it is not offered
     QWidget* header_ = nullptr;
+    // CM: Visualizza and Segno; CP: the start of the first instalment (sng3).
+    forms::OptionGroup shownValues_, statisticSigns_, firstInstalmentStart_;
 };
 
 }  // namespace velmarp::registries

@@ -148,6 +148,4 @@ bool frmUtilCPA::SaveData() {
 
 bool frmUtilCPA::Confirm() { return DataOK() && SaveData(); }
 
-void frmUtilCPA::browseField(QWidget* control) { BrowseOwnList(*this, control); }
-
 }  // namespace velmarp::registries

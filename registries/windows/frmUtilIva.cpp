@@ -141,6 +141,4 @@ bool frmUtilIva::SaveData() {
 
 bool frmUtilIva::Confirm() { return DataOK() && SaveData(); }
 
-void frmUtilIva::browseField(QWidget* control) { BrowseOwnList(*this, control); }
-
 }  // namespace velmarp::registries

@@ -29,7 +29,6 @@ public:
     QCheckBox* box(int index) const { return chk_[index]; }
 
 protected:
-    void browseField(QWidget* control) override;
 
 private:
     void buildWindow();

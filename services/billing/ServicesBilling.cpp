@@ -15,7 +15,6 @@
 #include "db/TableInserter.h"
 #include "dialogs/frmMessage.h"
 #include "engine/EditorEngine.h"
-#include "errors/ErrorReporter.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/FeeDefaults.h"
 #include "ProgramHost.h"
@@ -447,27 +446,16 @@ BillingOutcome BillServices(const ServicesContext& context, const ParametriGener
 
 int GenerazioneDocumentiDaServizi(const ServicesContext& context, const ParametriGenerazione& run,
                                   RunResultBuffer& buffer, const BillingCollaborators& collaborators) {
-    for (;;) {
+    return RunWithReport(kTitle, buffer, [&](QString& leftOut) -> RunOutcome {
         BillingOutcome outcome = BillServices(context, run, collaborators);
-        buffer = std::move(outcome.buffer);
-        if (outcome.error) {
-            if (MngError(*outcome.error, kTitle) == ErrAnswerRetry) continue;
-            ShowMessage(QStringLiteral("Attenzione: l'intera procedura di generazione documenti verrà annullata!"),
-                        QString(), PromptIcon::Information);
-            return outcome.result;
-        }
-        if (!outcome.stopMessage.isEmpty()) ShowMessage(outcome.stopMessage, kTitle, outcome.stopIcon);
         if (!outcome.skipped.empty()) {
             QStringList ids;
             for (long long id : outcome.skipped) ids << QString::number(id);
-            ShowMessage(QStringLiteral("Servizi non fatturati perché già fatturati, sospesi o privi di anagrafica: "
-                                       "ID %1")
-                            .arg(ids.join(QStringLiteral(", "))),
-                        kTitle, PromptIcon::Information);
+            leftOut = QStringLiteral("Servizi non fatturati perché già fatturati, sospesi o privi di anagrafica: ID %1")
+                          .arg(ids.join(QStringLiteral(", ")));
         }
-        if (!outcome.notices.isEmpty()) ShowMessage(outcome.notices.join(QLatin1Char('\n')), kTitle, PromptIcon::Warning);
-        return outcome.result;
-    }
+        return outcome;
+    });
 }
 
 }  // namespace velmarp::services

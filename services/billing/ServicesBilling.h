@@ -19,9 +19,7 @@
 #include <vector>
 
 #include "billing/ParametriGenerazione.h"
-#include "billing/RunResultBuffer.h"
-#include "core/AppError.h"
-#include "core/Prompt.h"
+#include "billing/RunOutcome.h"
 #include "records/ServicesContext.h"
 
 namespace velmarp::services {
@@ -64,19 +62,10 @@ struct BillingCollaborators {
 // fee defaults; the progress window through ShowMessageWindow.
 BillingCollaborators StandardBillingCollaborators();
 
-struct BillingOutcome {
-    int result = BillingNoServices;
-    RunResultBuffer buffer = EmptyRunResultBuffer();
-    // Why the run stopped, to show once the transaction has ended.
-    QString stopMessage;
-    PromptIcon stopIcon = PromptIcon::Warning;
+struct BillingOutcome : RunOutcome {
     // Selected services left out: billed already, suspended, of a party not
     // in the party list, or no longer there; ordered by ID.
     std::vector<long long> skipped;
-    // To tell after the commit (documents saved without due dates ...).
-    QStringList notices;
-    // The database error that ended the run (its number is the result).
-    std::optional<ErrorInfo> error;
 };
 
 // The run itself; shows nothing. A database error rolls it back and ends it

@@ -416,11 +416,11 @@ void frmDocmng::ShowActionsPopup() {
 
 void frmDocmng::ShowSelectionCount() {
     if (grd_->columnCount() == 0) return;
-    int visible = 0, ticked = 0;
-    for (int r = 0; r < grd_->displayRowCount(); ++r) {
-        if (!grd_->isRowHidden(r)) ++visible;
-        if (grd_->arrayValue(grd_->rowDataIndex(r), kSelected).toBool()) ++ticked;
-    }
+    // Ticks count on the rows a filter leaves out too.
+    const int visible = grd_->displayRowCount();
+    int ticked = 0;
+    for (int dataRow = 0; dataRow < grd_->dataRowCount(); ++dataRow)
+        if (grd_->arrayValue(dataRow, kSelected).toBool()) ++ticked;
     lblmsg_->setText(billsServices_
                          ? QStringLiteral("Numero servizi: %1  -  Servizi selezionati: %2").arg(visible).arg(ticked)
                          : QStringLiteral("Numero documenti: %1  -  Documenti selezionati: %2").arg(visible).arg(ticked));
@@ -503,10 +503,8 @@ std::vector<long long> frmDocmng::tickedIds() const {
     std::vector<long long> ids;
     if (grd_->columnCount() == 0) return ids;
     const int id = grd_->columnAt(grd_->columnPosition(QStringLiteral("id"))).dbIndex;
-    for (int r = 0; r < grd_->displayRowCount(); ++r) {
-        const int dataRow = grd_->rowDataIndex(r);
+    for (int dataRow : grd_->orderedDataRows())
         if (grd_->arrayValue(dataRow, kSelected).toBool()) ids.push_back(grd_->arrayValue(dataRow, id).toInt());
-    }
     return ids;
 }
 
@@ -531,8 +529,7 @@ bool frmDocmng::CheckBeforeRun() {
     }
     if (!billsServices_ && grd_->columnCount() > 0) {
         const int dateColumn = grd_->columnAt(grd_->columnPosition(QStringLiteral("datadoc"))).dbIndex;
-        for (int r = 0; r < grd_->displayRowCount(); ++r) {
-            const int dataRow = grd_->rowDataIndex(r);
+        for (int dataRow = 0; dataRow < grd_->dataRowCount(); ++dataRow) {
             if (!grd_->arrayValue(dataRow, kSelected).toBool()) continue;
             const Value when = grd_->arrayValue(dataRow, dateColumn);
             if (!when.isNull() && when.toDateTime().date() > date.value_or(QDate())) {

@@ -8,6 +8,7 @@
 #include "editor/EditorKey.h"
 #include "ProgramHost.h"
 #include "core/Prompt.h"
+#include "grid/CellTextTips.h"
 #include "grid/GridHelpers.h"
 #include "menus/CommandBar.h"
 #include "menus/PopupMenus.h"
@@ -46,6 +47,7 @@ frmLog::frmLog(QWidget* parent) : QWidget(parent) {
     setWindowTitle(kCaption);
     grd_ = new DataGrid;
     grd_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShowCellTextTips(*grd_);
     auto* tip = new QLabel(QStringLiteral("E' possibile aprire il singolo documento generato premendo il tasto F4 sulla "
                                           "riga oppure facendo doppio click sulla stessa..."));
     tip->setWordWrap(true);

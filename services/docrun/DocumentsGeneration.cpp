@@ -19,7 +19,6 @@
 #include "dialogs/frmMessage.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
-#include "errors/ErrorReporter.h"
 #include "lookups/DocumentNotes.h"
 #include "procedures/GenerationProcedures.h"
 #include "stock/StockLedger.h"
@@ -779,23 +778,13 @@ DocumentsRunOutcome GenerateDocuments(const ServicesContext& context, const Docu
 
 int GenerazioneAutomaticaDocumenti(const ServicesContext& context, const DocumentsRunInput& input,
                                    RunResultBuffer& buffer, const DocumentsRunCollaborators& collaborators) {
-    for (;;) {
+    return RunWithReport(kTitle, buffer, [&](QString& leftOut) -> RunOutcome {
         DocumentsRunOutcome outcome = GenerateDocuments(context, input, collaborators);
-        buffer = std::move(outcome.buffer);
-        if (outcome.error) {
-            if (MngError(*outcome.error, kTitle) == ErrAnswerRetry) continue;
-            ShowMessage(QStringLiteral("Attenzione: l'intera procedura di generazione documenti verrà annullata!"),
-                        QString(), PromptIcon::Information);
-            return outcome.result;
-        }
-        if (!outcome.stopMessage.isEmpty()) ShowMessage(outcome.stopMessage, kTitle, outcome.stopIcon);
         if (!outcome.leftOut.isEmpty())
-            ShowMessage(QStringLiteral("Documenti non elaborati perché modificati nel frattempo da un'altra postazione:\n") +
-                            outcome.leftOut.join(QLatin1Char('\n')),
-                        kTitle, PromptIcon::Information);
-        if (!outcome.notices.isEmpty()) ShowMessage(outcome.notices.join(QLatin1Char('\n')), kTitle, PromptIcon::Warning);
-        return outcome.result;
-    }
+            leftOut = QStringLiteral("Documenti non elaborati perché modificati nel frattempo da un'altra postazione:\n") +
+                      outcome.leftOut.join(QLatin1Char('\n'));
+        return outcome;
+    });
 }
 
 }  // namespace velmarp::services

@@ -20,9 +20,7 @@
 #include <functional>
 #include <optional>
 
-#include "billing/RunResultBuffer.h"
-#include "core/AppError.h"
-#include "core/Prompt.h"
+#include "billing/RunOutcome.h"
 #include "docrun/DocRunArrays.h"
 #include "records/ServicesContext.h"
 
@@ -58,14 +56,10 @@ struct DocumentsRunCollaborators {
 // The progress window and the due dates of the collections engine.
 DocumentsRunCollaborators StandardDocumentsRunCollaborators();
 
-struct DocumentsRunOutcome {
-    int result = DocumentsRunNothing;
-    RunResultBuffer buffer;  // row 0 empty, 14 columns
-    QString stopMessage;
-    PromptIcon stopIcon = PromptIcon::Warning;
-    QStringList leftOut;     // source documents changed by someone else meanwhile
-    QStringList notices;     // documents saved without due dates, ...
-    std::optional<ErrorInfo> error;
+// What a documents run made or why it stopped; its buffer has
+// DocumentsRunResultColumns columns.
+struct DocumentsRunOutcome : RunOutcome {
+    QStringList leftOut;  // source documents changed by someone else meanwhile
 };
 
 // The run itself; shows nothing.

@@ -393,7 +393,7 @@ bool frmImpEntratel::popupAction(const QString& key) {
 
 void frmImpEntratel::showPopup(const QPoint&) {
     if (grid->dataRowCount() == 0) return;
-    const QString client = grid->arrayValue(std::max(0, grid->currentRowIndex()), cCodCli).toText();
+    const QString client = grid->arrayValue(grid->rowDataIndex(std::max(0, grid->currentRowIndex())), cCodCli).toText();
     const QString key = ShowPopupMenu(QStringLiteral("archivi\\clienti\\") + client,
                                       QStringLiteral("Anagrafica cliente..."), QStringLiteral("cli"), {}, true, true);
     if (!key.isEmpty()) popupAction(key);

@@ -286,7 +286,7 @@ void frmServiziAuto::tickRows(bool ticked, const QString& client) {
 
 bool frmServiziAuto::popupAction(const QString& key) {
     if (grid->dataRowCount() == 0) return false;
-    const int row = std::max(0, grid->currentRowIndex());
+    const int row = grid->rowDataIndex(std::max(0, grid->currentRowIndex()));
     const QString client = grid->arrayValue(row, cCodAnag).toText();
     if (key == QLatin1String("selall") || key == QLatin1String("unselall")) {
         tickRows(key == QLatin1String("selall"), QString());
@@ -313,7 +313,7 @@ bool frmServiziAuto::popupAction(const QString& key) {
 
 void frmServiziAuto::showPopup(const QPoint&) {
     if (grid->dataRowCount() == 0) return;
-    const QString client = grid->arrayValue(std::max(0, grid->currentRowIndex()), cCodAnag).toText();
+    const QString client = grid->arrayValue(grid->rowDataIndex(std::max(0, grid->currentRowIndex())), cCodAnag).toText();
     const QString key = ShowPopupMenu(
         QStringLiteral("pop\\copy;selall;unselall;selcli;unselcli;archivi\\clienti\\%1;zaru\\servizi\\0\\%1").arg(client),
         QStringLiteral("&Copia;Seleziona tutti;Deseleziona tutti;Seleziona tutti i servizi per il cliente;"

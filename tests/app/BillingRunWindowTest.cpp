@@ -22,8 +22,7 @@ namespace {
 class BillingRunWindow : public ProgramSession {
 protected:
     void open() {
-        host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
-        ASSERT_TRUE(session_->OpenArchives());
+        loginToProfessionalDemo();
         ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docauto")));
         form_ = window();
         ASSERT_NE(form_, nullptr);

@@ -26,8 +26,7 @@ class DemoCollections : public ProgramSession {
 protected:
     void SetUp() override {
         ProgramSession::SetUp();
-        host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
-        ASSERT_TRUE(session_->OpenArchives());
+        loginToProfessionalDemo();
     }
     db::Connection& company() { return *host::Host().CompanyConnection(); }
     documents::DocumentContext context() {

@@ -3,7 +3,6 @@
 // to the next field, and a refused code keeps the focus after its message.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -11,6 +10,7 @@
 
 #include "ProgramSession.h"
 #include "prints/frmPrtDoc.h"
+#include "support/EventWait.h"
 
 namespace velmarp::test {
 namespace {
@@ -19,11 +19,7 @@ class PrintWindowsOnScreen : public ProgramSession {
 protected:
     // Waits until the widget holds the focus (or a few seconds passed).
     bool focused(QWidget* widget) {
-        QElapsedTimer timer;
-        timer.start();
-        while (QApplication::focusWidget() != widget && timer.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        return QApplication::focusWidget() == widget;
+        return WaitUntil([widget] { return QApplication::focusWidget() == widget; });
     }
     void press(QWidget* widget, Qt::Key key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -53,10 +49,7 @@ TEST_P(PrintWindowsOnScreen, EnterMovesOnAndARefusedTypeKeepsTheFocus) {
 
     qobject_cast<QLineEdit*>(type)->setText(QStringLiteral("nota"));
     press(type, Qt::Key_Return);
-    QElapsedTimer timer;
-    timer.start();
-    while (QApplication::focusWidget() == type && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_NE(QApplication::focusWidget(), type) << "Enter moved on";
+    EXPECT_TRUE(WaitUntil([type] { return QApplication::focusWidget() != type; })) << "Enter moved on";
     EXPECT_EQ(w->text(QStringLiteral("txt(0)")), QStringLiteral("NOTA"));
     EXPECT_EQ(w->text(QStringLiteral("pnl(0)")), QStringLiteral("Notula"));
     EXPECT_EQ(prompter_.since(shown).size(), 1);

@@ -88,10 +88,12 @@ protected:
         SetClock(nullptr);
     }
 
-    void login(const QString& user = QStringLiteral("Administrator")) {
-        host_.logins = {{user}};
+    // Logs on and opens the company.
+    void login(const QString& user = QStringLiteral("Administrator"), const QString& company = QStringLiteral("DEMO")) {
+        host_.logins = {{user, company}};
         ASSERT_TRUE(session_->OpenArchives());
     }
+    void loginToProfessionalDemo() { login(QStringLiteral("Administrator"), QStringLiteral("DEMO_P")); }
     cApplication& app() { return session_->app(); }
     Dispatcher& dispatcher() { return host_.dispatcher(); }
     QString pluginFolder() const { return dir_.filePath("program/plugins"); }

@@ -257,6 +257,30 @@ TEST_P(ServicesImportWindows, PayrollIsCheckedImportedAndItsLogShown) {
     EXPECT_TRUE(log.readAll().contains("CLIENTE IMP1-ROSSI SRL\r\n"));
 }
 
+// "Seleziona tutti i servizi per il cliente" takes the client of the current
+// row as shown, under a filter too.
+TEST_P(ServicesImportWindows, ThePopupsClientIsTheOneOfTheRowShown) {
+    company().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) VALUES ('C.IMP2', 'CONS', ?, ?, 1, ?)",
+                      {Value(Decimal8::fromInt(40)), Value(Decimal8::fromInt(1)), Value(QDate(2026, 1, 1))});
+    auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
+    ASSERT_TRUE(form);
+    click(form, "Visualizza i servizi da generare");
+    DataGrid& grid = *form->grid;
+    ASSERT_EQ(grid.dataRowCount(), 2);
+    ASSERT_EQ(grid.arrayValue(0, 1).toText(), "IMP1");
+    EXPECT_TRUE(form->popupAction("unselall"));
+    GridFilter onlyImp2;
+    onlyImp2.columnKey = QStringLiteral("codanag");
+    onlyImp2.first = Value(QStringLiteral("IMP2"));
+    grid.addFilter(onlyImp2);
+    grid.applyFilters();
+    ASSERT_EQ(grid.displayRowCount(), 1);
+    grid.setCurrentCell(0, 1);
+    EXPECT_TRUE(form->popupAction("selcli"));
+    EXPECT_FALSE(grid.arrayValue(0, 0).toBool());
+    EXPECT_TRUE(grid.arrayValue(1, 0).toBool());
+}
+
 // The list key on the client field (or its pick button) lists the clients; the
 // choice lands in this window even when another open window names a field alike.
 TEST_P(ServicesImportWindows, TheListKeyAndTheHintsOfThePeriodicServicesWindow) {

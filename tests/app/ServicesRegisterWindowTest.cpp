@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,6 +25,7 @@
 #include "db/schema/SchemaTools.h"
 #include "dialogs/ModalRunner.h"
 #include "forms/FieldListOpener.h"
+#include "support/EventWait.h"
 #include "support/PdfText.h"
 #include "support/ScriptedPopups.h"
 #include "windows/frmPrint.h"
@@ -95,6 +95,8 @@ TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsI
     EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
     EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
     EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Aperta", "Sospesa"}));
+    // The suspended row keeps its colour under the striping.
+    EXPECT_EQ(f->servicesGrid().rowStyle(1), QStringLiteral("servizio_sospeso"));
     EXPECT_FALSE(f->button("cmdMove(0)")->isEnabled());
     // The account tab has its totals and balance even without documents.
     ASSERT_EQ(f->account().lines.size(), 2u);
@@ -426,18 +428,12 @@ TEST_P(ServicesRegisterWindow, RefusedEndHourKeepsTheFocusOnScreen) {
     QWidget* end = f->control("txt(10)");
     window_.activateWindow();
     end->setFocus(Qt::TabFocusReason);
-    QElapsedTimer timer;
-    timer.start();
-    while (QApplication::focusWidget() != end && timer.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_EQ(QApplication::focusWidget(), end);
+    ASSERT_TRUE(test::WaitUntil([end] { return QApplication::focusWidget() == end; }));
     qobject_cast<QLineEdit*>(end)->setText("09:00");
     const qsizetype before = prompter_.shown.size();
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(end, &tab);
-    timer.restart();
-    while (prompter_.shown.size() == before && timer.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    test::WaitUntil([&] { return prompter_.shown.size() != before; });
     QApplication::processEvents();
     EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("L'ora finale non può precedere l'ora iniziale!")});
     EXPECT_EQ(QApplication::focusWidget(), end);

@@ -148,8 +148,7 @@ TEST_P(StatisticsWindow, SavedStatisticsComeBackWithTheirFields) {
 }
 
 TEST_P(StatisticsWindow, TheProfessionalDemoKeepsASavedStatisticInEachMode) {
-    host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
-    ASSERT_TRUE(session_->OpenArchives());
+    loginToProfessionalDemo();
     EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM TabZone")).value(0).toInt(), 2);
     frmStat* commissions = open(QStringLiteral("vendite\\provvigioni"));
     ASSERT_TRUE(commissions);

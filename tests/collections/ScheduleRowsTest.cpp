@@ -1,10 +1,11 @@
-// The rows of the schedule view and of the reminders page: filters, days past
-// the due date and overdue marks at a fixed clock, totals, and the
+// The rows of the schedule view and of the reminders page: filters, order,
+// days past the due date and overdue marks at a fixed clock, totals, and the
 // per-workstation selection tables.
 
 #include <gtest/gtest.h>
 
 #include "collections/ScheduleFixture.h"
+#include "core/Clock.h"
 #include "db/Connection.h"
 #include "schedule/ScheduleRows.h"
 #include "support/ScriptedPrompter.h"
@@ -32,6 +33,27 @@ protected:
         for (const ScheduleRow& r : rows)
             out.push_back(r.CodAnag.toStdString() + ':' + std::to_string(r.Rata) + '/' + std::to_string(r.Rate) + ':' +
                           std::to_string(r.ggscad) + ':' + std::to_string(r.scaduta));
+        return out;
+    }
+    QString select(const ScheduleFilter& filter) { return ScheduleSelect(db.connection().dialect(), filter, Today()); }
+    // The page's rows as its grid reads them, a page at a time.
+    QueryRows page(const ScheduleFilter& filter) {
+        return QueryRows(db.connection(), select(filter), kScheduleKeys, ScheduleReadOptions());
+    }
+    static Value field(QueryRows& rows, int row, const char* name) {
+        return rows.value(row, rows.fieldIndex(QString::fromLatin1(name)));
+    }
+    // The same "code:rata/rate:gg:mark" of the page's rows.
+    std::vector<std::string> pageMarks(const ScheduleFilter& filter) {
+        QueryRows rows = page(filter);
+        std::vector<std::string> out;
+        for (int r = 0; r < rows.displayCount(); ++r)
+            out.push_back((field(rows, r, "CodAnag").toText() + QStringLiteral(":%1/%2:%3:%4")
+                                                                       .arg(field(rows, r, "Rata").toInt())
+                                                                       .arg(field(rows, r, "Rate").toInt())
+                                                                       .arg(field(rows, r, "ggscad").toInt())
+                                                                       .arg(field(rows, r, "scaduta").toInt()))
+                              .toStdString());
         return out;
     }
 
@@ -64,27 +86,107 @@ TEST_P(ScheduleRows, FiltersOrderAndOverdueMarksAtTheClock) {
         {"due by 1 June", dueBy, {"000002:1/1:156:-2", "000001:1/2:106:-2", "000002:1/1:75:-2", "000001:2/2:14:-1"}},
         {"suppliers", suppliers, {"F001:1/1:165:-2"}},
     };
-    for (const Case& k : cases) EXPECT_EQ(marks(LoadSchedule(db.connection(), k.filter)), k.rows) << k.name;
+    for (const Case& k : cases) EXPECT_EQ(pageMarks(k.filter), k.rows) << k.name;
 }
 
 TEST_P(ScheduleRows, RowColumnsAndTotalsInCompanyCurrency) {
     ScheduleFilter filter;
     filter.includeSettled = true;
-    const std::vector<ScheduleRow> rows = LoadSchedule(db.connection(), filter);
-    ScheduleTotals totals;
-    for (const ScheduleRow& r : rows) totals.add(r);
+    const ScheduleTotals totals = ScheduleTotalsOf(db.connection(), select(filter), QString());
     EXPECT_EQ(totals.totale, M("440"));
     EXPECT_EQ(totals.pagato, M("100"));
     EXPECT_EQ(totals.residuo, M("340"));  // the settled one owes nothing
-    const ScheduleRow& partly = rows.at(3);
-    EXPECT_EQ(partly.IDRata, ids[3]);
-    EXPECT_EQ(partly.Denominazione, QStringLiteral("Bianchi S.r.l."));
-    EXPECT_EQ(partly.documento, QStringLiteral("Fattura n. 3"));
-    EXPECT_EQ(partly.residuo, M("50"));
-    EXPECT_EQ(partly.Stato, QStringLiteral("00"));
-    EXPECT_EQ(rows.at(1).Stato, QStringLiteral("11;Rata saldata."));
-    EXPECT_TRUE(rows.at(1).saldata);
-    EXPECT_TRUE(rows.at(0).sospesa);
+    QueryRows rows = page(filter);
+    EXPECT_EQ(field(rows, 3, "IDRata").toInt(), ids[3]);
+    EXPECT_EQ(field(rows, 3, "Denominazione"), Value(QStringLiteral("Bianchi S.r.l.")));
+    EXPECT_EQ(field(rows, 3, "documento"), Value(QStringLiteral("Fattura n. 3")));
+    EXPECT_EQ(field(rows, 3, "residuo"), Value(M("50")));
+    EXPECT_EQ(field(rows, 3, "totale"), Value(M("80")));
+    EXPECT_EQ(field(rows, 3, "Stato"), Value(QStringLiteral("00")));
+    EXPECT_EQ(field(rows, 3, "dtscad").toDateTime().date(), QDate(2026, 4, 1));
+    EXPECT_EQ(field(rows, 1, "Stato"), Value(QStringLiteral("11;Rata saldata.")));
+    EXPECT_EQ(field(rows, 1, "saldata"), Value(true));
+    EXPECT_EQ(field(rows, 0, "sospesa"), Value(true));
+    EXPECT_EQ(field(rows, 0, "saldata"), Value(false));
+
+    // Under a condition on the statement's columns: the two open rows of client 000001.
+    const QString rossi = QStringLiteral("q.CodAnag = ") + db.connection().dialect().textLiteral(QStringLiteral("000001")) +
+                          QStringLiteral(" AND q.saldata = ") + db.connection().dialect().boolLiteral(false);
+    const ScheduleTotals some = ScheduleTotalsOf(db.connection(), select(filter), rossi);
+    EXPECT_EQ(some.totale, M("200"));
+    EXPECT_EQ(some.residuo, M("200"));
+    EXPECT_EQ(some.pagato, M("0"));
+    ASSERT_TRUE(SaveSelection(db.context(), kSelectionTable, select(filter), rossi));
+    EXPECT_EQ(SelectionOf(db.context(), kSelectionTable), (std::vector<long long>{ids[0], ids[1]}));
+}
+
+// The statement works the days out at the clock as the reminders page does,
+// on every side of the 30-day mark, whatever the due date's time of day.
+TEST_P(ScheduleRows, OverdueDaysInTheStatementAgreeWithTheProgram) {
+    const QDate today = Today();
+    struct Case {
+        QDateTime due;
+        bool settled;
+    };
+    const std::vector<Case> cases = {
+        {QDateTime(today, QTime(0, 0)), false},           {QDateTime(today, QTime(23, 59)), false},
+        {QDateTime(today.addDays(3), QTime(0, 0)), false}, {QDateTime(today.addDays(-1), QTime(18, 0)), false},
+        {QDateTime(today.addDays(-30), QTime(9, 0)), false}, {QDateTime(today.addDays(-31), QTime(0, 0)), false},
+        {QDateTime(today.addDays(-400), QTime(0, 0)), false}, {QDateTime(today.addDays(-90), QTime(0, 0)), true},
+    };
+    db.connection().execute(QStringLiteral("DELETE FROM ScadRighe"));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const long long id = db.add({static_cast<long long>(100 + i), 1, cases[i].due.date(), "10", "000001", "C", "0", cases[i].settled});
+        db.connection().execute(QStringLiteral("UPDATE ScadRighe SET DataScad = ? WHERE IDRec = ?"),
+                                {Value(cases[i].due), Value(id)});
+    }
+    ScheduleFilter filter;
+    filter.includeSettled = true;
+    QueryRows rows = page(filter);
+    ASSERT_EQ(rows.displayCount(), int(cases.size()));
+    for (int r = 0; r < rows.displayCount(); ++r) {
+        const QDate due = field(rows, r, "dtscad").toDateTime().date();
+        const bool settled = field(rows, r, "saldata").toBool();
+        SCOPED_TRACE(due.toString(Qt::ISODate).toStdString());
+        const int days = GiorniScaduti(due, settled, today);
+        EXPECT_EQ(field(rows, r, "ggscad").toInt(), days);
+        EXPECT_EQ(field(rows, r, "scaduta").toInt(), MarcaScaduta(days));
+    }
+}
+
+// Rows sharing due dates and document dates, some without a document number,
+// follow due date, document date, number (blank first), IDRata across pages.
+TEST_P(ScheduleRows, PagesFollowTheDefaultOrderWithoutGapsOrRepeats) {
+    db.connection().execute(QStringLiteral("DELETE FROM ScadRighe"));
+    db::Transaction t = db.connection().transaction();
+    for (int n = 1; n <= 150; ++n)
+        for (int rata = 1; rata <= 3; ++rata) db.add({100 + n, rata, QDate(2026, 5, 1 + (n + rata) % 4), "10"});
+    db.connection().execute(QStringLiteral("UPDATE Scadenze SET NumDoc = NULL WHERE Numero % 7 = 0"));
+    db.connection().execute(QStringLiteral("UPDATE Scadenze SET DataDoc = ? WHERE Numero % 3 = 0"),
+                            {Value(QDate(2026, 1, 5))});
+    t.commit();
+    struct Key {
+        qint64 due, docDate;  // julian days
+        long long docNr;      // -1 for none
+        long long id;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::vector<Key> expected;
+    db.connection().forEachRow(
+        QStringLiteral("SELECT r.DataScad, s.DataDoc, s.NumDoc, r.IDRec FROM ScadRighe r INNER JOIN Scadenze s ON "
+                       "s.Esercizio = r.Esercizio AND s.Numero = r.Numero"),
+        {}, [&](const db::RowView& r) {
+            expected.push_back({r.value(0).toDateTime().date().toJulianDay(), r.value(1).toDateTime().date().toJulianDay(),
+                                r.isNull(2) ? -1 : r.value(2).toInt(), r.value(3).toInt()});
+            return true;
+        });
+    std::sort(expected.begin(), expected.end());
+    ScheduleFilter filter;
+    QueryRows rows = page(filter);
+    ASSERT_EQ(rows.displayCount(), int(expected.size()));
+    for (int r = 0; r < rows.displayCount(); ++r)
+        ASSERT_EQ(field(rows, r, "IDRata").toInt(), expected[size_t(r)].id) << "row " << r;
+    EXPECT_EQ(rows.pagesRead(), 3);
 }
 
 TEST_P(ScheduleRows, RemindersTakeOverdueClientInstalmentsBeyondTheDays) {

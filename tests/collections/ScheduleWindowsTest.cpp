@@ -5,11 +5,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,11 +25,17 @@
 #include "dialogs/ModalRunner.h"
 #include "db/LookupConnection.h"
 #include "dispatch/Dispatcher.h"
+#include "forms/ControlAddress.h"
+#include "forms/FieldListOpener.h"
 #include "grid/DataGrid.h"
+#include "lists/Lista.h"
+#include "menus/CommandBar.h"
 #include "menus/ImageList.h"
 #include "menus/PopupHost.h"
 #include "schedule/ScheduleRows.h"
+#include "support/EventWait.h"
 #include "support/PdfText.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "windows/frmPrint.h"
@@ -90,6 +96,14 @@ protected:
         EXPECT_TRUE(dispatcher.RunCommand(key));
         EXPECT_TRUE(seen) << key.toStdString();
     }
+    // The grid filter "Codice = code".
+    static GridFilter onlyClient(const char* code) {
+        GridFilter f;
+        f.name = QStringLiteral("codanag");
+        f.columnKey = QStringLiteral("codanag");
+        f.first = Value(QString::fromLatin1(code));
+        return f;
+    }
     db::Recordset row(long long id) {
         return db.connection().query(QStringLiteral("SELECT * FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
     }
@@ -123,17 +137,17 @@ TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
     ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
     frmScadView& w = view();
     DataGrid& grid = w.scheduleGrid();
-    GridFilter onlyRossi;
-    onlyRossi.name = QStringLiteral("codanag");
-    onlyRossi.columnKey = QStringLiteral("codanag");
-    onlyRossi.first = Value(QStringLiteral("000001"));
-    grid.addFilter(onlyRossi);
+    grid.addFilter(onlyClient("000001"));
     grid.applyFilters();
     w.RunPopupKey(QString());  // the empty key recomputes the totals like any standard item
     EXPECT_EQ(w.totalText(1, 0), QStringLiteral("200,50"));
     EXPECT_EQ(w.totalText(0, 0), QStringLiteral("320,50"));
-    select(grid, {1, 3});  // 000001's two rows once the others are hidden
+    EXPECT_EQ(shownIds(grid), (std::vector<long long>{ids[0], ids[1]}));
+    select(grid, {0, 1});  // 000001's two rows, the only ones the filter leaves
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("200,50"));
     EXPECT_EQ(w.totalText(2, 2), QStringLiteral("200,50"));
+    select(grid, {1});
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("100,50"));
 
     ASSERT_TRUE(w.SaveSelection(kSelectionTable));
     // Another workstation's selection is its own.
@@ -147,6 +161,99 @@ TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scadenze.xlsx"))));
 }
 
+// Over several pages of rows: opening reads the first page only, the totals
+// come from the database, and the selection, its totals and the saved rows
+// follow the filter whatever pages were read.
+TEST_P(ScheduleWindows, ThePageReadsItsFirstRowsAndTotalsEveryRow) {
+    std::vector<long long> laterIds;
+    {
+        db::Transaction t = db.connection().transaction();
+        for (int n = 0; n < 500; ++n)
+            laterIds.push_back(db.add({100 + n, 1, QDate(2026, 7, 1).addDays(n % 40), "1.01", "000002"}));
+        t.commit();
+    }
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.show();
+    QApplication::processEvents();
+    DataGrid& grid = w.scheduleGrid();
+    ASSERT_TRUE(grid.isQueryBound());
+    EXPECT_FALSE(grid.cellText(0, grid.columnPosition(QStringLiteral("documento"))).isEmpty());
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
+    EXPECT_EQ(grid.displayRowCount(), 504);
+    // 320.50 of the four open rows and 500 times 1.01.
+    EXPECT_EQ(w.totalText(0, 0), QStringLiteral("825,50"));
+    EXPECT_EQ(w.totalText(0, 1), QStringLiteral("30,00"));
+    EXPECT_EQ(w.totalText(0, 2), QStringLiteral("795,50"));
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("825,50"));
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
+
+    grid.selectAll();
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("825,50"));
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("795,50"));
+    // Neither the selection's totals nor its popup read the rows of every page.
+    const std::vector<PopupItem> items = w.PopupItems();
+    EXPECT_FALSE(items.at(5).enabled);  // "Dettaglio rata..." takes one row
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
+
+    grid.addFilter(onlyClient("000002"));
+    grid.applyFilters();
+    w.RunPopupKey(QString());
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("625,00"));  // 80 + 40 + 505
+    EXPECT_EQ(w.totalText(1, 2), QStringLiteral("595,00"));
+    EXPECT_EQ(w.totalText(0, 0), QStringLiteral("825,50"));
+    select(grid, {0, 1, 250});  // the suspended and the partly paid ones, and one of the later rows
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("121,01"));
+    EXPECT_EQ(w.totalText(2, 1), QStringLiteral("30,00"));
+
+    ASSERT_TRUE(w.SaveSelection(kSelectionTable));
+    std::vector<long long> visible = laterIds;
+    visible.push_back(ids[2]);
+    visible.push_back(ids[4]);
+    std::sort(visible.begin(), visible.end());
+    documents::DocumentContext mine{db.connection(), QStringLiteral("mario"), QStringLiteral("PC1")};
+    EXPECT_EQ(SelectionOf(mine, kSelectionTable), visible);
+
+    // A column's sort runs in the database; resetting it brings the page's order back.
+    grid.sortByColumn(QStringLiteral("totale"), SortDirection::Descending, SortCompare::Number);
+    EXPECT_EQ(shownIds(grid).front(), ids[2]);
+    w.LoadSchedule();  // "&Aggiorna": the filter and the sort stay
+    EXPECT_EQ(shownIds(grid).front(), ids[2]);
+    EXPECT_EQ(w.totalText(1, 0), QStringLiteral("625,00"));
+    // A long selection is summed in the order shown: 80, 40 and 299 rows of 1.01.
+    grid.clearSelection();
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(0, 0), grid.model()->index(300, 0)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.totalText(2, 0), QStringLiteral("421,99"));
+    EXPECT_EQ(w.totalText(2, 2), QStringLiteral("391,99"));
+    grid.resetSort();
+    EXPECT_EQ(shownIds(grid).front(), ids[4]);
+    EXPECT_EQ(shownIds(grid).back(), laterIds[479]);  // the latest due date (n % 40 = 39), the latest document of it
+}
+
+// Settled and suspended rows keep their colours on rows read from the database.
+TEST_P(ScheduleWindows, SettledAndSuspendedRowsKeepTheirColours) {
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    QCheckBox* settled = nullptr;
+    for (QCheckBox* box : w.findChildren<QCheckBox*>())
+        if (box->text() == QLatin1String("Includi scadenze saldate")) settled = box;
+    ASSERT_TRUE(settled);
+    settled->click();
+    DataGrid& grid = w.scheduleGrid();
+    const std::map<long long, QColor> colours = {{ids[3], QColor(144, 240, 0)}, {ids[4], QColor(255, 255, 96)}};
+    const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
+    const int documento = grid.columnPosition(QStringLiteral("documento"));
+    ASSERT_EQ(grid.displayRowCount(), 5);
+    for (int r = 0; r < grid.displayRowCount(); ++r) {
+        const long long rata = grid.arrayValue(grid.rowDataIndex(r), id).toInt();
+        const QVariant back = grid.model()->data(grid.model()->index(r, documento), Qt::BackgroundRole);
+        const auto colour = colours.find(rata);
+        if (colour == colours.end()) EXPECT_NE(back.value<QColor>(), QColor(144, 240, 0)) << rata;
+        else EXPECT_EQ(back.value<QColor>(), colour->second) << rata;
+    }
+}
+
 TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
     QTemporaryDir reportsDir, out;
     auto report = reports::CreateReportObject(db.connection(), QString(), nullptr, nullptr);
@@ -154,11 +261,7 @@ TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
     db.host.Session().ReportsPath = reportsDir.path();
     ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
     frmScadView& w = view();
-    GridFilter onlyRossi;
-    onlyRossi.name = QStringLiteral("codanag");
-    onlyRossi.columnKey = QStringLiteral("codanag");
-    onlyRossi.first = Value(QStringLiteral("000001"));
-    w.scheduleGrid().addFilter(onlyRossi);
+    w.scheduleGrid().addFilter(onlyClient("000001"));
     w.scheduleGrid().applyFilters();
     struct Case {
         const char* key;
@@ -382,23 +485,99 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
     EXPECT_TRUE(row(ids[0]).text("BancaAppoggio").isEmpty());
 }
 
+// The list key on the fields opens their lists; "&Stampa" and "&Azioni" are
+// popup menus of the page shown.
+TEST_P(ScheduleWindows, FieldListsAndThePrintAndActionsMenus) {
+    db::Connection& c = db.connection();
+    c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('OWN', 'Nostra', ?)",
+              {Value(true)});
+    c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('THEIRS', 'Altrui', ?)",
+              {Value(false)});
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+
+    std::map<QString, forms::FieldList> opened;
+    forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
+        opened[forms::ControlKey(control)] = list;
+        if (list.source != QLatin1String("CALENDAR")) qobject_cast<QLineEdit*>(control)->setText(QStringLiteral("000002"));
+        return true;
+    });
+    for (const char* key : {"txt(0)", "txt(1)", "txt(5)"}) w.Browse(w.control(QString::fromLatin1(key)));
+    QWidget* client = w.control(QStringLiteral("txt(3)"));  // a double click opens the list too
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), client->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &twice);
+    forms::SetFieldListOpener({});
+    EXPECT_EQ(opened[QStringLiteral("txt(0)")].title, QStringLiteral("Clienti"));
+    EXPECT_EQ(c.query(opened[QStringLiteral("txt(0)")].source).recordCount(),
+              c.query(QStringLiteral("SELECT cmclcodcli FROM TbClient")).recordCount());
+    EXPECT_EQ(opened[QStringLiteral("txt(0)")].targets, QStringLiteral("txt(0)"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(0)")), QStringLiteral("000002"));
+    EXPECT_EQ(opened[QStringLiteral("txt(1)")].source, QStringLiteral("CALENDAR"));
+    EXPECT_EQ(opened[QStringLiteral("txt(3)")].targets, QStringLiteral("txt(3)"));
+    const db::Recordset banks = c.query(opened[QStringLiteral("txt(5)")].source);
+    EXPECT_EQ(opened[QStringLiteral("txt(5)")].title, QStringLiteral("Banche nostre"));
+    ASSERT_EQ(banks.recordCount(), 1);
+    EXPECT_EQ(banks.text("Codice"), QStringLiteral("OWN"));
+
+    const auto click = [&](const char* caption) {
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(caption)) return b->click();
+        ADD_FAILURE() << caption;
+    };
+    const auto customKeys = [](const std::vector<test::ShownPopupEntry>& shown) {
+        QStringList keys;
+        for (const auto& e : shown)
+            if (e.caption != QLatin1String("&Annulla") && e.controlType != ToolKind::Separator) keys << e.name;
+        return keys;
+    };
+    test::ScriptedPopups popups;
+    popups.dismiss().dismiss();
+    click("&Stampa");
+    w.ShowPage(QStringLiteral("solleciti"));
+    click("&Stampa");
+    ASSERT_EQ(popups.shown().size(), 2u);
+    EXPECT_EQ(customKeys(popups.shown()[0]), (QStringList{"PRT001", "PRT002"}));
+    EXPECT_EQ(customKeys(popups.shown()[1]), (QStringList{"SOLLECITO1", "SOLLECITO2"}));
+
+    // "Esporta in Excel..." writes the grid of the page shown where the user says.
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("solleciti.xlsx"));
+    test::ScriptedFileDialogs files;
+    files.answer(book);
+    popups.choose(QStringLiteral("grd2xls"));
+    click("&Azioni");
+    EXPECT_EQ(customKeys(popups.shown().back()), (QStringList{"grd2xls"}));
+    EXPECT_TRUE(QFile::exists(book));
+}
+
 VELMARP_ON_BOTH_ENGINES(ScheduleWindows);
 
 // On a real X display (the test command runs the "OnScreen" cases under
 // Xvfb, elsewhere they are skipped): in the editor Enter moves on like Tab,
-// and F8 on the due date opens the calendar, whose chosen day fills the date
-// and moves on.
+// and F8 on a date opens the calendar, whose chosen day fills the date and
+// moves on.
 class ScheduleEditorKeys : public ScheduleWindows {
 protected:
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-        return done();
-    }
     static void press(QWidget* target, int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
+    }
+    // F8 on the field; in the calendar it opens, `move` then Enter. The date
+    // the calendar opened on; invalid when none showed.
+    static QDate pickInCalendar(QWidget* field, int move) {
+        QDate shown;
+        QTimer::singleShot(0, [&] {
+            QCalendarWidget* calendar = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* c = top->findChild<QCalendarWidget*>(); c && c->isVisible()) calendar = c;
+            if (!calendar) return;
+            shown = calendar->selectedDate();
+            if (auto* days = calendar->findChild<QAbstractItemView*>()) press(days, move);
+            press(calendar->window(), Qt::Key_Return);
+        });
+        press(field, Qt::Key_F8);
+        return shown;
     }
 };
 
@@ -409,31 +588,44 @@ TEST_P(ScheduleEditorKeys, EnterMovesOnAndF8OpensTheCalendarOnScreen) {
         QWidget* amount = e.control(QStringLiteral("txt(1)"));
         e.activateWindow();
         due->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == due; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == due; }));
         press(due, Qt::Key_Return);
-        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == amount; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == amount; }));
         EXPECT_FALSE(e.changed());
 
         due->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == due; }));
-        bool calendarShown = false;
-        QTimer::singleShot(0, [&] {
-            QCalendarWidget* calendar = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* c = top->findChild<QCalendarWidget*>(); c && c->isVisible()) calendar = c;
-            if (!calendar) return;
-            QWidget* popup = calendar->window();
-            calendarShown = calendar->isVisible() && calendar->selectedDate() == QDate(2026, 3, 1);
-            auto* days = calendar->findChild<QAbstractItemView*>();
-            if (days) press(days, Qt::Key_Right);  // the next day
-            press(popup, Qt::Key_Return);
-        });
-        press(due, Qt::Key_F8);
-        EXPECT_TRUE(calendarShown);
+        ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == due; }));
+        EXPECT_EQ(pickInCalendar(due, Qt::Key_Right), QDate(2026, 3, 1));  // then the next day
         EXPECT_EQ(e.text(QStringLiteral("txt(0)")), QStringLiteral("02/03/2026"));
-        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == amount; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == amount; }));
         EXPECT_TRUE(e.changed());
     });
+}
+
+// In the view a date typed into "Scadenza al" and accepted with Enter reloads
+// the page; F8 opens the calendar on that date and the chosen day reloads it again.
+TEST_P(ScheduleEditorKeys, TheViewsDueDateFilterByKeyboardAndCalendarOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    InstallLookupWindows();  // as the session does
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.show();
+    w.activateWindow();
+    auto* date = qobject_cast<QLineEdit*>(w.control(QStringLiteral("txt(1)")));
+    date->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == date; }));
+    date->setText(QStringLiteral("01/03/2026"));
+    press(date, Qt::Key_Return);
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() != date; }));
+    EXPECT_EQ(shownIds(w.scheduleGrid()), (std::vector<long long>{ids[4], ids[0]}));
+
+    date->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == date; }));
+    EXPECT_EQ(pickInCalendar(date, Qt::Key_Left), QDate(2026, 3, 1));  // then the day before
+    EXPECT_EQ(w.text(QStringLiteral("txt(1)")), QStringLiteral("28/02/2026"));
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() != date; }));
+    EXPECT_EQ(shownIds(w.scheduleGrid()), (std::vector<long long>{ids[4]}));
+    forms::SetFieldListOpener({});
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ScheduleEditorKeys, ::testing::Values(db::Engine::SQLite), test::EngineTestName);

@@ -142,6 +142,27 @@ TEST_F(CatalogueWindows, ServiceTypeDefaultsPricesAndLine) {
                 QStringList{"CON|ORD|12.2122|1"});
 }
 
+// The own-list rows a filter leaves out are checked and saved like those shown.
+TEST_F(CatalogueWindows, ServicePricesLeftOutByAFilterAreCheckedAndSaved) {
+    auto* w = open<frmAnagSer>("zaru\\anagservizi\\cons");
+    ASSERT_TRUE(w);
+    DataGrid& grid = *w->prices();
+    SetGridValue(grid, 0, QStringLiteral("prezzo"), Value(QStringLiteral("dodici")));
+    GridFilter others;
+    others.columnKey = QStringLiteral("codanag");
+    others.op = FilterOp::NotEqual;
+    others.first = Value(QStringLiteral("000001"));
+    grid.addFilter(others);
+    grid.applyFilters();
+    ASSERT_EQ(grid.displayRowCount(), 0);
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->Confirm());
+    EXPECT_EQ(lastPrompt().toStdString(), "Listino del cliente 000001: valore non numerico.");
+    SetGridDataValue(grid, 0, QStringLiteral("prezzo"), Value(D("12.5")));
+    ASSERT_TRUE(w->Confirm());
+    EXPECT_EQ(price("C.000001", "CONS"), D("12.5"));
+}
+
 TEST_F(CatalogueWindows, ServiceTypeChangeSecondCpaAndDelete) {
     auto* w = open<frmAnagSer>("zaru\\anagservizi\\cons");
     ASSERT_TRUE(w);

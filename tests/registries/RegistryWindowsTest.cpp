@@ -1,7 +1,6 @@
 // The registry windows offscreen, opened through their menu keys on the
 // dispatcher: the coded tables editor and the destinations window.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QComboBox>
@@ -27,6 +26,7 @@
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
 #include "registries/RegistryKeys.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPopups.h"
 #include "support/PdfText.h"
 #include "support/ScriptedInputBox.h"
@@ -406,6 +406,45 @@ TEST_F(RegistryWindows, ClientPriceGridMenu) {
     EXPECT_EQ(w->prices()->dataRowCount(), 0);
 }
 
+// Under a filter the price grid's "delete" takes the rows shown only, and a
+// save keeps the rows the filter leaves out.
+TEST_F(RegistryWindows, FilteredClientPriceGridDeletesTheShownRowsAndSavesEveryRow) {
+    const QStringList codes{"PROVA", "ALTRO", "TERZO"};
+    for (const QString& code : codes)
+        db.connection().execute("INSERT INTO Articoli (CodArt, Descrizione) VALUES (?, 'Consulenza')", {Value(code)});
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    DataGrid& grid = *w->prices();
+    for (int r = 0; r < codes.size(); ++r) {
+        AddGridRow(grid, r);
+        SetGridValue(grid, r, QStringLiteral("codart"), Value(codes[r]));
+    }
+    GridFilter notAltro;
+    notAltro.columnKey = QStringLiteral("codart");
+    notAltro.op = FilterOp::NotEqual;
+    notAltro.first = Value("ALTRO");
+    grid.addFilter(notAltro);
+    grid.applyFilters();
+    ASSERT_EQ(grid.displayRowCount(), 2);
+    auto stored = [&] {
+        QStringList out;
+        const auto client = ReadClient(db.connection(), "000002");
+        for (const ClientPriceRow& p : client->ownList) out << p.service;
+        return out;
+    };
+    ASSERT_TRUE(w->SaveData());
+    EXPECT_EQ(stored(), codes);
+
+    test::ScriptedPopups popups;
+    popups.choose("delete");
+    prompter_.answer(PromptAnswer::Yes);
+    w->PriceGridMenu();
+    EXPECT_EQ(prompter_.asked().back().text, "Eliminare le 2 voci di listino attualmente filtrate?");
+    ASSERT_EQ(grid.dataRowCount(), 1);
+    ASSERT_TRUE(w->SaveData());
+    EXPECT_EQ(stored(), QStringList{"ALTRO"});
+}
+
 // An extension component that offers two actions and may veto the save.
 class TestExtension : public forms::FormHookHandler {
 public:
@@ -472,16 +511,12 @@ TEST_F(RegistryWindows, RefusedFieldKeepsTheFocusOnScreen) {
     area_.activateWindow();
     QWidget* code = w->control("txt(23)");
     code->setFocus(Qt::TabFocusReason);
-    QElapsedTimer timer;
-    timer.start();
-    while (QApplication::focusWidget() != code && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_EQ(QApplication::focusWidget(), code);
+    ASSERT_TRUE(test::WaitUntil([code] { return QApplication::focusWidget() == code; }));
     qobject_cast<QLineEdit*>(code)->setText("AB");
     prompter_.answer(PromptAnswer::Ok);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(code, &tab);
-    timer.restart();
-    while (prompter_.pending() > 0 && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    test::WaitUntil([this] { return prompter_.pending() == 0; });
     QApplication::processEvents();
     EXPECT_EQ(prompter_.asked().back().text, "Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
     EXPECT_EQ(QApplication::focusWidget(), code);

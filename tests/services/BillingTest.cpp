@@ -16,6 +16,7 @@
 #include "core/RunningOperation.h"
 #include "db/Connection.h"
 #include "duedates/SavedDocumentDueDates.h"
+#include "errors/ErrorNumbers.h"
 #include "seeds/PaymentSeeds.h"
 #include "services/BillingFixture.h"
 #include "stock/StockMovement.h"
@@ -493,6 +494,30 @@ TEST_P(ServicesBilling, FailureHalfWayLeavesTheDatabaseAsBefore) {
     EXPECT_EQ(closed.result, BillingStopped);
     EXPECT_EQ(closed.stopMessage, QStringLiteral("Impossibile aggiornare! Esercizio chiuso!"));
     EXPECT_EQ(Snapshot(db.connection()), before);
+}
+
+// A table locked by another workstation half-way: the user's Yes runs the
+// whole run again from the rolled-back state, so each service is billed once.
+TEST_P(ServicesBilling, ALockAnsweredYesRunsTheWholeRunAgain) {
+    std::vector<long long> ids;
+    for (const char* client : {"C1", "C2"})
+        for (int day = 1; day <= 2; ++day) ids.push_back(service(client, {2026, 3, day}, "ONO", "1", "100", "22"));
+    int stockCalls = 0;
+    BillingCollaborators with = test::QuietCollaborators();
+    with.updateStock = [&](const ServicesContext&, int, long long) {
+        if (++stockCalls == 2) throw AppError(ErrLocked1, QStringLiteral("database is locked"));
+        return 0;
+    };
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Yes);
+    RunResultBuffer buffer;
+    EXPECT_EQ(GenerazioneDocumentiDaServizi(db.context(), test::BillingRun(ids), buffer, with), BillingDone);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.startsWith(QStringLiteral("Errore %1").arg(ErrLocked1)));
+    EXPECT_EQ(stockCalls, 4);  // the first attempt stopped at its second document; the second made both
+    EXPECT_EQ(buffer.size(), 3u);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata")), 2);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 10")), 4);
 }
 
 TEST_P(ServicesBilling, RowRefusedByTheDatabaseInsideABatchRollsTheWholeRunBack) {

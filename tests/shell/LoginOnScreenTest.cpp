@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <QSet>
@@ -22,6 +21,7 @@
 #include "session/Session.h"
 #include "session/SessionHost.h"
 #include "session/frmLogin.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp {
@@ -33,13 +33,6 @@ public:
     bool runArchivesDialog(int, QString&) override { return false; }
     bool closeChildWindows() override { return true; }
 };
-
-bool waitUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return condition();
-}
 
 // A first start's session on a temporary installation, its base archive open.
 class LoginWindow : public ::testing::Test {
@@ -96,8 +89,8 @@ TEST_F(LoginWindow, FocusDrawingAndConfirmationOnScreen) {
     frmLogin login(form);
     login.show();
     login.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return login.windowHandle() && login.windowHandle()->isExposed(); }));
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != nullptr; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return login.windowHandle() && login.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() != nullptr; }));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "txtPassword");
 
     // Drawn: a picture of the window with text on it, kept beside the test results.

@@ -42,6 +42,7 @@ namespace velmarp::documents {
 namespace {
 
 Money money(const char* text) { return *Money::parse(text); }
+Decimal8 dec(const char* text) { return *Decimal8::parse(text); }
 
 // The demonstration fee codes and clients in fiscal year 1 (2026).
 void SeedFeeCompany(test::DocumentsDatabase& db) {
@@ -603,8 +604,9 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
     };
     db_.connection().execute(
         QStringLiteral("UPDATE Articoli SET ScontoIncVen = ?, ContoCosto = 'COSTI01', CostoSC1 = ?, CostoStd = ?, "
-                       "DescAgg = 'mensile' WHERE CodArt = 'CONS'"),
+                       "DescAgg = 'mensile', CodIVAAcq = '10' WHERE CodArt = 'CONS'"),
         {Value(*Decimal8::parse("3")), Value(*Decimal8::parse("5")), Value(*Decimal8::parse("70"))});
+    db_.connection().execute(QStringLiteral("UPDATE Articoli SET CodIva = '22' WHERE CodArt = 'SPESE'"));
     const Case cases[] = {
         {"new fee", "CONS", true, {}, "", false,
          {{"descrizione", "Consulenza mensile"}, {"UM", "NR"}, {"codiva", "22"}, {"%iva", "22,00"}, {"prezzo", "80,00"},
@@ -620,6 +622,14 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
         {"purchase priced from costs", "CONS", true, {}, "", false,
          {{"contropartita", "COSTI01"}, {"sc1", "5,00"}, {"PrzNetto", "70,00"}}, {}, "A", 8},
         {"client's row discount", "CONS", true, {}, "", false, {{"sc1", "10,00"}}, {}, "V", 0, "10,00"},
+        {"purchase takes the article's purchase VAT code", "CONS", true, {}, "", false,
+         {{"codiva", "10"}, {"%iva", "10,00"}}, {}, "A", 0},
+        {"purchase from a party with its own VAT code", "CONS", true, {}, "4", false,
+         {{"codiva", "4"}, {"%iva", "4,00"}}, {}, "A", 0},
+        {"purchase of an article without a purchase code", "SPESE", true, {}, "", false,
+         {{"codiva", "22"}, {"%iva", "22,00"}}, {}, "A", 0},
+        {"purchase retyped keeps the VAT code shown", "CONS", false, {{"codiva", "22"}}, "", false, {}, {"codiva"},
+         "A", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -657,16 +667,136 @@ TEST_P(DocumentSave, AnArticleFillsItsRowOnlyWhereItChangedOrTheCellIsEmpty) {
     EXPECT_EQ(written[QStringLiteral("flgIVAIncl")], QStringLiteral("1"));
 }
 
-// The client's defaults, the party state question and the bank by payment type.
-TEST_P(DocumentSave, AClientBringsItsDefaultsAndTheBankFollowsThePaymentType) {
+// What each kind of party brings to the header ("key=value" in filling
+// order, "*" after a decoded field), and nothing for a party that does not exist.
+TEST_P(DocumentSave, EachKindOfPartyBringsItsOwnHeaderDefaults) {
     db::Connection& c = db_.connection();
-    const std::optional<ClientDefaults> d = ReadClientDefaults(db_.context(), QStringLiteral("000002"));
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->payment, QStringLiteral("BB"));
-    EXPECT_FALSE(ReadClientDefaults(db_.context(), QStringLiteral("999999")));
+    c.execute(QStringLiteral("UPDATE TbClient SET cmclcolist = 'BASE', cmclcoagent = 'AG1', CodZona = 'NORD', "
+                             "contratto = 'CONV', cmclscont1 = ?, scinc2 = ?, Porto = 'Franco', Trasporto = 'Vettore', "
+                             "Aspetto = 'SCATOLA' WHERE cmclcodcli = '000002'"),
+              {Value(dec("10")), Value(dec("2.5"))});
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoval, cmfococopa, cmfocobanc, "
+                             "cmfocolist, Contratto, cmfoFlagAgente) VALUES ('F01', 'Fornitore', 'USD', 'RD', 'BPM01', "
+                             "'ACQ', 'C.F01', ?), ('F02', 'Senza dati', NULL, NULL, NULL, NULL, NULL, ?)"),
+              {Value(false), Value(false)});
+    c.execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, CodVal, CodPag, CodList, CodAge, "
+                             "CodZona, scriga1, scriga2, Contratto, Porto, Trasporto, Aspetto, scinc1, scinc2, "
+                             "CodiceAdmin) VALUES ('X', 'X01', 0, 'Contatto', 'EUR', 'BB', 'BASE', 'AG2', 'SUD', ?, ?, "
+                             "'CONV', 'Assegnato', 'Mittente', 'SFUSO', ?, ?, 'A01')"),
+              {Value(dec("5")), Value(dec("3")), Value(dec("1")), Value(Decimal8())});
+    const QString desc = c.dialect().identifier(QStringLiteral("Desc"));
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('MG', 'MAG1', 'Deposito')").arg(desc));
+    const struct {
+        const char* type;
+        const char* code;
+        bool found;
+        const char* fields;
+    } parties[] = {
+        {"C", "000002", true,
+         "txt(10)=EUR* txt(15)=BB* txt(14)=BASE* txt(12)=AG1* txt(13)=NORD* txt(34)=CONV* txt(29)=10,00 txt(30)= "
+         "txt(35)= txt(36)=2,50 cbo(0)=Franco cbo(1)=Vettore txt(17)=SCATOLA*"},
+        {"F", "F01", true, "txt(10)=USD* txt(15)=RD* txt(16)=BPM01* txt(14)=ACQ* txt(34)=C.F01*"},
+        {"F", "F02", true, "txt(15)=* txt(16)=* txt(14)=* txt(34)=*"},  // no currency: the document keeps its own
+        {"X", "X01", true,
+         "txt(10)=EUR* txt(15)=BB* txt(14)=BASE* txt(12)=AG2* txt(13)=SUD* txt(29)=5,00 txt(30)=3,00 txt(34)=CONV* "
+         "cbo(0)=Assegnato cbo(1)=Mittente txt(17)=SFUSO* txt(35)=1,00 txt(36)= txt(37)=A01*"},
+        {"M", "MAG1", true, ""},
+        {"", "MAG1", true, ""},
+        {"C", "999999", false, ""},
+        {"F", "000002", false, ""},  // a client's code is no supplier
+        {"O", "X01", false, ""},     // nor is a contact an operator
+        {"M", "MAG9", false, ""},
+        {"C", "", false, ""},
+    };
+    for (const auto& p : parties) {
+        SCOPED_TRACE(std::string(p.type) + " " + p.code);
+        const QString type = QString::fromLatin1(p.type), code = QString::fromLatin1(p.code);
+        const std::optional<PartyHeaderDefaults> d = ReadPartyHeaderDefaults(db_.context(), type, code);
+        ASSERT_EQ(d.has_value(), p.found);
+        EXPECT_EQ(CounterpartExists(db_.context(), type, code), p.found || code.isEmpty());
+        if (!d) continue;
+        QStringList fields;
+        for (const HeaderDefault& f : d->fields) fields << f.key + QLatin1Char('=') + f.text + (f.decode ? QStringLiteral("*") : QString());
+        EXPECT_EQ(fields.join(QLatin1Char(' ')), QString::fromLatin1(p.fields));
+    }
+    const std::optional<PartyHeaderDefaults> client = ReadPartyHeaderDefaults(db_.context(), QStringLiteral("C"), QStringLiteral("000002"));
+    EXPECT_EQ(client->discount1, dec("10"));
+    EXPECT_EQ(client->amountDiscount2, dec("2.5"));
+    EXPECT_EQ(ReadPartyHeaderDefaults(db_.context(), QStringLiteral("x"), QStringLiteral("X01"))->discount2, dec("3")) << "the type in any case";
+}
+
+// A document whose counterpart does not exist for its type is not saved:
+// refused inside the save, every table and counter as before.
+TEST_P(DocumentSave, ACounterpartThatDoesNotExistIsRefusedForEveryType) {
+    db::Connection& c = db_.connection();
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc) VALUES ('F01', 'Fornitore')"));
+    c.execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) VALUES ('X', 'X01', 0, 'Contatto')"));
+    const QString desc = c.dialect().identifier(QStringLiteral("Desc"));
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('MG', 'MAG1', 'Deposito')").arg(desc));
+    const struct {
+        const char* type;
+        const char* code;
+        bool saved;
+    } cases[] = {
+        {"C", "000002", true}, {"C", "999999", false}, {"F", "F01", true},  {"F", "000002", false},
+        {"X", "X01", true},    {"X", "F01", false},    {"M", "MAG1", true}, {"M", "X01", false},
+        {"", "", true},  // a movement without counterpart
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " " + k.code);
+        DocumentDraft d = draft("NOTA", {fee("CONS", "1", "80")});
+        d.tipoControparte = QString::fromLatin1(k.type);
+        d.contropartita = QString::fromLatin1(k.code);
+        const QStringList before = snapshot();
+        const SaveOutcome out = SaveDocument(db_.context(), d);
+        EXPECT_EQ(out.saved, k.saved);
+        if (k.saved) continue;
+        ASSERT_EQ(out.messages.size(), 2u);
+        EXPECT_EQ(out.messages[0].text,
+                  QStringLiteral("Il codice anagrafico %1 non esiste: impossibile salvare il documento.").arg(k.code));
+        EXPECT_EQ(out.messages[1].text, SaveCancelled);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The party state question and the bank by payment type.
+TEST_P(DocumentSave, APartysStateAndVatDefaultsAndTheBankFollowsThePaymentType) {
+    db::Connection& c = db_.connection();
     EXPECT_EQ(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000003")),
               QStringLiteral("Attenzione: il codice anagrafico risulta bloccato! Proseguire ugualmente?"));
     EXPECT_TRUE(PartyStateQuestion(db_.context(), QStringLiteral("C"), QStringLiteral("000002")).isEmpty());
+
+    // What each kind of counterpart brings to the rows.
+    c.execute(QStringLiteral("UPDATE TbClient SET cmclcoivdf = '10', NoRitenuta = ? WHERE cmclcodcli = '000002'"),
+              {Value(true)});
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf) VALUES ('F01', 'Fornitore', '4')"));
+    c.execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, CodIva, NoRitenuta) VALUES "
+                             "('X', 'X01', 0, 'Contatto', 'E15', ?)"),
+              {Value(false)});
+    const struct {
+        const char* type;
+        const char* code;
+        bool found;
+        const char* vatCode;
+        const char* rate;
+        std::optional<bool> noWithholding;
+    } parties[] = {
+        {"C", "000002", true, "10", "10", true},
+        {"F", "F01", true, "4", "4", std::nullopt},
+        {"X", "X01", true, "E15", "0", false},
+        {"M", "MAG1", true, "", "0", std::nullopt},
+        {"X", "F01", false, "", "0", std::nullopt},
+    };
+    for (const auto& p : parties) {
+        SCOPED_TRACE(std::string(p.type) + " " + p.code);
+        const std::optional<PartyVatDefaults> v =
+            ReadPartyVatDefaults(db_.context(), QString::fromLatin1(p.type), QString::fromLatin1(p.code));
+        ASSERT_EQ(v.has_value(), p.found);
+        if (!v) continue;
+        EXPECT_EQ(v->vatCode, QString::fromLatin1(p.vatCode));
+        EXPECT_EQ(v->vatRate, *Decimal8::parse(p.rate));
+        EXPECT_EQ(v->noWithholding, p.noWithholding);
+    }
 
     c.execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, BancaPropria) VALUES ('NOSTRA', 'Nostra', ?)"),
               {Value(true)});

@@ -125,6 +125,20 @@ protected:
         forms::SetControlText(w.control(QStringLiteral("txt(4)")), QString::number(number));
         w.Validate(0, w.control(QStringLiteral("txt(4)")));
     }
+    // A header field typed and left.
+    static bool accept(frmDoc& w, const char* key, const char* value) {
+        QWidget* field = w.control(QString::fromLatin1(key));
+        forms::SetControlText(field, QString::fromLatin1(value));
+        return w.Validate(forms::ValidateField, field);
+    }
+    // An article typed into a row's cell and left for the description.
+    static void typeArticle(frmDoc& w, int r, const char* code) {
+        FlexGrid* g = w.grid();
+        const int article = g->ColByName(QStringLiteral("articolo"));
+        g->MoveTo(r, article);
+        g->SetValue(r, article, QString::fromLatin1(code));
+        g->MoveTo(r, g->ColByName(QStringLiteral("descrizione")));
+    }
     QString cell(frmDoc& w, int r, const char* key) {
         return w.grid()->TextMatrix(r, w.grid()->ColByName(QString::fromLatin1(key)));
     }
@@ -424,14 +438,9 @@ TEST_P(EditorWindow, AcceptedClientBringsRecipientNotesWarningAndRowDefaults) {
     FlexGrid* g = w.grid();
     g->setFocus();  // leaving the number accepts it first
     QApplication::processEvents();
-    const auto accept = [&](const char* key, const char* value) {
-        QWidget* field = w.control(QString::fromLatin1(key));
-        forms::SetControlText(field, QString::fromLatin1(value));
-        return w.Validate(forms::ValidateField, field);
-    };
     forms::SetControlText(w.control(QStringLiteral("pnl(6)")), QStringLiteral("C"));
     prompter_.answer(PromptAnswer::Ok);  // the missing VAT number and tax code
-    ASSERT_TRUE(accept("txt(8)", "C001"));
+    ASSERT_TRUE(accept(w, "txt(8)", "C001"));
     ASSERT_EQ(prompter_.asked().size(), 1u);
     EXPECT_EQ(prompter_.asked()[0].text, QStringLiteral("Attenzione: verificare l'anagrafica per il codice C001\n"
                                                         " - Partita I.V.A. mancante!\n - Codice Fiscale mancante!"));
@@ -444,7 +453,7 @@ TEST_P(EditorWindow, AcceptedClientBringsRecipientNotesWarningAndRowDefaults) {
     EXPECT_TRUE(w.notesWindow()->isVisible());
     EXPECT_TRUE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
     // An empty destination number is the main address.
-    ASSERT_TRUE(accept("txt(27)", ""));
+    ASSERT_TRUE(accept(w, "txt(27)", ""));
     EXPECT_EQ(w.text(QStringLiteral("txt(27)")), QStringLiteral("0"));
     EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Studio Rossi - Via Roma 1 00100 Roma"));
 
@@ -456,7 +465,8 @@ TEST_P(EditorWindow, AcceptedClientBringsRecipientNotesWarningAndRowDefaults) {
     EXPECT_EQ(cell(w, 1, "descrizione"), QStringLiteral("Consulenza mensile"));
     EXPECT_EQ(cell(w, 1, "pctprovv"), QStringLiteral("3,00"));
     EXPECT_EQ(cell(w, 1, "sc1"), QStringLiteral("10,00"));
-    db_.connection().execute(QStringLiteral("UPDATE TabZone SET %1 = ?").arg(zonePct), {Value(dec("0"))});
+    ASSERT_TRUE(accept(w, "txt(13)", ""));
+    EXPECT_TRUE(w.text(QStringLiteral("pnl(28)")).isEmpty()) << "no zone, no zone commission";
     g->MoveTo(2, article);
     g->SetValue(2, article, QStringLiteral("CONS"));
     g->MoveTo(2, g->ColByName(QStringLiteral("descrizione")));
@@ -464,7 +474,7 @@ TEST_P(EditorWindow, AcceptedClientBringsRecipientNotesWarningAndRowDefaults) {
 
     // A client without notes closes the window; a complete one is not warned.
     prompter_.answer(PromptAnswer::Yes);  // the rows typed for another client stay
-    accept("txt(8)", "C002");
+    accept(w, "txt(8)", "C002");
     EXPECT_TRUE(w.notesWindow() == nullptr || !w.notesWindow()->isVisible());
     for (const PromptRequest& p : prompter_.asked()) EXPECT_FALSE(p.text.contains(QStringLiteral("C002")));
     prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
@@ -532,25 +542,20 @@ TEST_P(EditorWindow, AgentAndAdministratorFields) {
     frmDoc& w = open();
     w.grid()->setFocus();  // leaving the number accepts it first
     QApplication::processEvents();
-    const auto accept = [&](const char* key, const char* value) {
-        QWidget* field = w.control(QString::fromLatin1(key));
-        forms::SetControlText(field, QString::fromLatin1(value));
-        return w.Validate(forms::ValidateField, field);
-    };
-    ASSERT_TRUE(accept("txt(12)", "AG1"));
+    ASSERT_TRUE(accept(w, "txt(12)", "AG1"));
     EXPECT_EQ(w.text(QStringLiteral("pnl(13)")), QStringLiteral("Agente"));
     EXPECT_FALSE(w.text(QStringLiteral("pnl(27)")).isEmpty()) << "the agent's commission";
     prompter_.answer(PromptAnswer::Ok);
-    EXPECT_FALSE(accept("txt(12)", "F01")) << "a supplier that is no agent";
+    EXPECT_FALSE(accept(w, "txt(12)", "F01")) << "a supplier that is no agent";
     // A blocked administrator: asked, No refuses the code.
     prompter_.answer(PromptAnswer::No).answer(PromptAnswer::Ok);
-    EXPECT_FALSE(accept("txt(37)", "AM1"));
+    EXPECT_FALSE(accept(w, "txt(37)", "AM1"));
     ASSERT_GE(prompter_.asked().size(), 2u);
     EXPECT_TRUE(prompter_.asked()[prompter_.asked().size() - 2].text.startsWith(
         QStringLiteral("Attenzione: il codice amministratore risulta ")));
     EXPECT_EQ(prompter_.asked().back().text, QStringLiteral("Codice anagrafico non utilizzabile"));
     prompter_.answer(PromptAnswer::Yes);
-    EXPECT_TRUE(accept("txt(37)", "AM1"));
+    EXPECT_TRUE(accept(w, "txt(37)", "AM1"));
     EXPECT_EQ(w.text(QStringLiteral("pnl(5)")), QStringLiteral("Amministratore"));
 }
 
@@ -711,6 +716,174 @@ TEST_P(EditorWindow, TheCounterpartLabelOpensTheRegistryOfClientsAndOtherParties
         QApplication::sendEvent(label, &click);
         EXPECT_EQ(host_.ran, c.key ? QStringList{QString::fromLatin1(c.key)} : QStringList()) << c.type;
     }
+}
+
+// The commission a row proposes is the one the agent field brought when not
+// 0, else the zone field's, else the article's; a stored document's fields
+// bring theirs when it is opened.
+TEST_P(EditorWindow, TheRowCommissionComesFromTheAgentThenTheZoneField) {
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente, pctprovv) VALUES ('AG5', 'Agente', ?, ?), "
+         "('AG0', 'Agente senza', ?, ?)",
+         {Value(true), Value(dec("5")), Value(true), Value(dec("0"))});
+    const QString zonePct = db_.connection().dialect().identifier(QStringLiteral("% Provvigione 1"));
+    db_.connection().execute(QStringLiteral("INSERT INTO TabZone (Codice_Zona, Descrizione_Zona, %1) VALUES "
+                                            "('Z1', 'Nord', ?), ('Z0', 'Sud', ?)")
+                                 .arg(zonePct),
+                             {Value(dec("2.5")), Value(dec("0"))});
+    exec("INSERT INTO Articoli (CodArt, Descrizione, PercProv) VALUES ('CONS', 'Consulenza', ?)", {Value(dec("7"))});
+    frmDoc& w = open();
+    w.grid()->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        const char* agent;
+        const char* zone;
+        const char* commission;
+    } cases[] = {
+        {"the agent's first", "AG5", "Z1", "5,00"},
+        {"an agent without one leaves the zone's", "AG0", "Z1", "2,50"},
+        {"a zone without one leaves the article's", "", "Z0", "7,00"},
+        {"neither agent nor zone", "", "", "7,00"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(accept(w, "txt(12)", c.agent));
+        ASSERT_TRUE(accept(w, "txt(13)", c.zone));
+        typeArticle(w, ++row, "CONS");
+        EXPECT_EQ(cell(w, row, "pctprovv"), QString::fromLatin1(c.commission));
+    }
+    ASSERT_TRUE(accept(w, "txt(13)", "Z1"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(14)")), QStringLiteral("Nord"));
+    EXPECT_EQ(Decimal8::parseItalian(w.text(QStringLiteral("pnl(28)"))), dec("2.5")) << "the zone's commission";
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+    window_->close();
+
+    // A stored document of the zone: a row added takes the zone's commission.
+    header(14, 8);
+    exec("UPDATE MovMagTestata SET CodZona = 'Z1' WHERE Numero = 14");
+    delete window_;
+    window_ = nullptr;
+    frmDoc& stored = open("FATT", 8);
+    ASSERT_FALSE(stored.isNewDocument());
+    typeArticle(stored, 1, "CONS");
+    EXPECT_EQ(cell(stored, 1, "pctprovv"), QStringLiteral("2,50"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
+// A supplier, a warehouse (type M, or no type) or another party accepted as
+// counterpart is its own recipient at its main address; the header shows its
+// address, and a warehouse's is its description and address lines; none of
+// them keeps the VAT default of the party shown before. Retyping
+// the same code keeps the recipient chosen, and opening a stored document
+// proposes nothing.
+TEST_P(EditorWindow, ACounterpartOtherThanAClientIsItsOwnRecipient) {
+    const QString desc = db_.connection().dialect().identifier(QStringLiteral("Desc"));
+    db_.connection().execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, str1, str2) VALUES "
+                                            "('MG', 'MAG2', 'Deposito Nord', 'Via Po 3', '10100 Torino'), "
+                                            "('MG', 'MAG3', 'Deposito Sud', NULL, NULL)")
+                                 .arg(desc));
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoindirizzo, cmfocap, cmfocitta) "
+         "VALUES ('F01', 'Fornitore Uno', 'Via Verdi 2', '20100', 'Milano')");
+    exec("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, Ind, CAP, Loc) "
+         "VALUES ('X', 'X01', 0, 'Contatto', 'Via Dante 4', '50100', 'Firenze')");
+    frmDoc& w = open();
+    w.grid()->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        const char* type;
+        const char* code;
+        const char* address;
+    } cases[] = {
+        {"warehouse", "M", "MAG2", "Deposito Nord - Via Po 3 10100 Torino"},
+        {"no type is a warehouse", "", "MAG3", "Deposito Sud"},
+        {"supplier", "F", "F01", "Fornitore Uno - Via Verdi 2 20100 Milano"},
+        {"other party", "X", "X01", "Contatto - Via Dante 4 50100 Firenze"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::SetControlText(w.control(QStringLiteral("pnl(6)")), QString::fromLatin1(c.type));
+        forms::SetControlText(w.control(QStringLiteral("txt(27)")), QStringLiteral("3"));  // another party's
+        forms::SetControlText(w.control(QStringLiteral("pnl(30)")), QStringLiteral("22"));  // another party's
+        ASSERT_TRUE(accept(w, "txt(8)", c.code));
+        EXPECT_TRUE(w.text(QStringLiteral("pnl(30)")).isEmpty()) << "no default VAT code of its own";
+        EXPECT_EQ(w.text(QStringLiteral("txt(9)")), QString::fromLatin1(c.code));
+        EXPECT_EQ(w.text(QStringLiteral("txt(27)")), QStringLiteral("0"));
+        EXPECT_EQ(w.text(QStringLiteral("pnl(2)")), QString::fromLatin1(c.address));
+        EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QString::fromLatin1(c.address));
+    }
+    // Another warehouse as recipient stays when the counterpart is retyped.
+    forms::SetControlText(w.control(QStringLiteral("pnl(6)")), QStringLiteral("M"));
+    ASSERT_TRUE(accept(w, "txt(8)", "MAG2"));
+    ASSERT_TRUE(accept(w, "txt(9)", "MAG3"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Deposito Sud"));
+    ASSERT_TRUE(accept(w, "txt(8)", "mag2"));
+    EXPECT_EQ(w.text(QStringLiteral("txt(9)")), QStringLiteral("MAG3"));
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Deposito Sud"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+    window_->close();
+
+    // Stored without a recipient: opened as it is.
+    header(14, 8);
+    exec("UPDATE MovMagTestata SET TipoControparte = 'M', Contropartita = 'MAG2' WHERE Numero = 14");
+    delete window_;
+    window_ = nullptr;
+    frmDoc& stored = open("FATT", 8);
+    ASSERT_FALSE(stored.isNewDocument());
+    EXPECT_EQ(stored.text(QStringLiteral("pnl(2)")), QStringLiteral("Deposito Nord - Via Po 3 10100 Torino"));
+    EXPECT_TRUE(stored.text(QStringLiteral("txt(9)")).isEmpty());
+    EXPECT_TRUE(stored.text(QStringLiteral("pnl(3)")).isEmpty());
+}
+
+// On a purchase causal an article's row takes the supplier's default VAT
+// code, else the article's purchase code; the counterpart's default is read
+// again for each new counterpart and when a stored document is opened.
+TEST_P(EditorWindow, APurchaseRowTakesTheSuppliersOrTheArticlesPurchaseVatCode) {
+    exec("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Ordinaria', ?), ('10', 'Ridotta', ?), "
+         "('4', 'Minima', ?)",
+         {Value(dec("22")), Value(dec("10")), Value(dec("4"))});
+    exec("INSERT INTO TabCauMagaz (Codice, Descrizione, ValoreProp, Visualizza, TipoControparte, TipoMov) "
+         "VALUES ('ACQ', 'Acquisto', 0, 0, 'F', 'A')");
+    exec("INSERT INTO Articoli (CodArt, Descrizione, CodIVAVen, CodIVAAcq) VALUES ('CONS', 'Consulenza', '22', '10')");
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf) VALUES ('F04', 'Fornitore al 4', '4'), "
+         "('F01', 'Fornitore', NULL)");
+    frmDoc& w = open();
+    w.grid()->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    forms::SetControlText(w.control(QStringLiteral("txt(6)")), QStringLiteral("ACQ"));
+    w.Exec(QStringLiteral("txt(6)"));
+    ASSERT_EQ(w.text(QStringLiteral("pnl(6)")), QStringLiteral("F"));
+    const struct {
+        const char* name;
+        const char* supplier;
+        const char* vatCode;
+        const char* rate;
+    } cases[] = {
+        {"the supplier's own VAT code", "F04", "4", "4,00"},
+        {"a supplier without one leaves the article's purchase code", "F01", "10", "10,00"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(accept(w, "txt(8)", c.supplier));
+        typeArticle(w, ++row, "CONS");
+        EXPECT_EQ(cell(w, row, "codiva"), QString::fromLatin1(c.vatCode));
+        EXPECT_EQ(cell(w, row, "%iva"), QString::fromLatin1(c.rate));
+    }
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+    window_->close();
+
+    // A stored sale of a client with a default VAT code: a row added takes it.
+    exec("UPDATE TbClient SET cmclcoivdf = '4' WHERE cmclcodcli = 'C001'");
+    header(14, 8);
+    delete window_;
+    window_ = nullptr;
+    frmDoc& stored = open("FATT", 8);
+    ASSERT_FALSE(stored.isNewDocument());
+    typeArticle(stored, 1, "CONS");
+    EXPECT_EQ(cell(stored, 1, "codiva"), QStringLiteral("4"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
 VELMARP_ON_BOTH_ENGINES(EditorWindow);

@@ -176,6 +176,12 @@ TEST_P(DataAccessTest, DatePartsArithmeticAndDayRanges) {
     EXPECT_EQ(rs.integer("w"), 3);  // a Wednesday
     EXPECT_EQ(rs.dateTime("dopo"), LocalDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)));
     EXPECT_EQ(rs.dateTime("giorno"), LocalDateTime(QDate(2024, 2, 28)));
+    // Whole days to a day, the time of day not counted, across a leap day and back.
+    const std::pair<QDate, int> daysTo[] = {{QDate(2024, 3, 1), 2}, {QDate(2024, 2, 28), 0}, {QDate(2024, 2, 27), -1},
+                                            {QDate(2025, 2, 28), 366}};
+    for (const auto& [day, days] : daysTo)
+        EXPECT_EQ(c().query("SELECT " + d().daysTo("Data", day) + " AS n FROM Prova WHERE Codice = 'a'").integer("n"), days)
+            << day.toString(Qt::ISODate).toStdString();
 }
 
 TEST_P(DataAccessTest, DialectExpressionsGiveTheSameAnswers) {

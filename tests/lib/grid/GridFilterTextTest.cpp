@@ -188,5 +188,28 @@ TEST(GridListText, LoadsRecordsKeepingTypesAndInsertsBeforeARow) {
     EXPECT_EQ(codes(), (QStringList{"N1", "N2"}));
 }
 
+TEST(GridListText, InsertingKeepsTheRowsAFilterLeftOut) {
+    test::TestDatabase db(db::Engine::SQLite);
+    db.connection().execute("CREATE TABLE T (Codice TEXT)");
+    db.connection().execute("INSERT INTO T VALUES ('N1')");
+    DataGrid grid;
+    AddGridColumn(grid, "codice", "Codice", 900);
+    grid.setDataArray(ValueGrid(1, 3));
+    for (int r = 0; r < 3; ++r) SetGridValue(grid, r, "codice", Value(QStringList{"E1", "X2", "E3"}[r]));
+    GridFilter f;
+    f.columnKey = "codice";
+    f.op = FilterOp::Contains;
+    f.first = Value("E");
+    grid.addFilter(f);
+    grid.applyFilters();
+    ASSERT_EQ(grid.displayRowCount(), 2);
+
+    db::Recordset rs = db.connection().query("SELECT Codice FROM T");
+    GridListText(grid, rs, 1);  // before E3, shown second
+    QStringList codes;
+    for (int r = 0; r < grid.displayRowCount(); ++r) codes << GridValue(grid, r, "codice").toText();
+    EXPECT_EQ(codes, (QStringList{"E1", "X2", "N1", "E3"}));
+}
+
 }  // namespace
 }  // namespace velmarp

@@ -72,6 +72,11 @@ TEST(GridHelpers, RowsAddedAskedForDeletionAndTinted) {
     EXPECT_EQ(*grid.styleBackColor(QStringLiteral("qxEvenOdd")), QColor(Qt::red)) << "the first colour stays";
     EXPECT_EQ(grid.rowStyle(grid.rowDataIndex(0)), QStringLiteral("qxEvenOdd"));
     EXPECT_EQ(grid.rowStyle(grid.rowDataIndex(1)), QStringLiteral("Normal"));
+    grid.addStyle(QStringLiteral("noprz")).foreColor = QColor(Qt::red);
+    grid.setRowStyle(grid.rowDataIndex(0), QStringLiteral("noprz"));
+    SetEvenOddStyle(grid);
+    EXPECT_EQ(grid.rowStyle(grid.rowDataIndex(0)), QStringLiteral("noprz")) << "a state colour is not striped over";
+    EXPECT_EQ(grid.rowStyle(grid.rowDataIndex(1)), QStringLiteral("Normal"));
 
     SetColumnAllRows(grid, true, 0);
     EXPECT_TRUE(GridValue(grid, 1, 0).toBool());

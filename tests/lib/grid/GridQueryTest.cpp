@@ -195,6 +195,59 @@ TEST_P(GridQuery, PagesFollowEachOtherWithoutGapsOrRepeats) {
     for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], expected[i].second) << "row " << i;
 }
 
+TEST_P(GridQuery, DefaultOrderOverSeveralColumnsWithBlanksAndDeclaredTypes) {
+    // Few values with blanks in both order columns, so that ties run across pages.
+    db::Transaction t = c().transaction();
+    for (int id = 6; id < 700; ++id)
+        c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice, Data, Importo) VALUES (?, ?, ?, ?)"),
+                    {Value(id), id % 11 == 0 ? Value::null() : Value(QStringLiteral("K%1").arg(id % 3)),
+                     id % 4 == 0 ? Value::null() : Value(LocalDateTime(QDate(2024, 1, 1 + id % 5))),
+                     Value(*Money::parse("1.25"))});
+    t.commit();
+    struct Expected {
+        QString code;  // lower case, empty for blank
+        QDate day;     // invalid for blank
+        int id;
+    };
+    std::vector<Expected> expected;
+    c().forEachRow(QStringLiteral("SELECT ID, Codice, Data FROM Prova"), {}, [&](const db::RowView& r) {
+        expected.push_back({r.value(1).isBlank() ? QString() : r.value(1).toText().toLower(),
+                            r.isNull(2) ? QDate() : r.value(2).toDateTime().date(), int(r.value(0).toInt())});
+        return true;
+    });
+    std::sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+        if (a.code != b.code) return a.code < b.code;  // blank first
+        if (a.day != b.day) return !a.day.isValid() || (b.day.isValid() && a.day < b.day);
+        return a.id < b.id;
+    });
+
+    QueryRowsOptions options;
+    options.defaultOrder = {QStringLiteral("Codice"), QStringLiteral("Data")};
+    options.fieldTypes[QStringLiteral("doppio")] = db::adCurrency;
+    DataGrid grid;
+    grid.bindQuery(c(), QStringLiteral("SELECT ID, Codice, Data, Importo * 2 AS doppio FROM Prova"),
+                   {QStringLiteral("ID")}, options);
+    int index = 0;
+    for (const char* key : {"id", "codice", "data", "doppio"}) {
+        GridColumn& col = grid.addColumn(QString::fromLatin1(key));
+        col.dbIndex = index++;
+        col.dbField = QString::fromLatin1(key);
+    }
+    const auto inOrder = [&](const char* when) {
+        ASSERT_EQ(grid.displayRowCount(), int(expected.size())) << when;
+        for (int r = 0; r < grid.displayRowCount(); ++r)
+            ASSERT_EQ(int(GridValue(grid, r, QStringLiteral("id")).toInt()), expected[size_t(r)].id) << when << " row " << r;
+    };
+    inOrder("default order");
+    EXPECT_EQ(grid.queryRows()->pagesRead(), (int(expected.size()) + QueryRows::PageSize - 1) / QueryRows::PageSize);
+    // An amount from an expression reads as money, not as its units.
+    EXPECT_EQ(GridValue(grid, 10, QStringLiteral("doppio")), Value(*Money::parse("2.5")));
+    grid.sortByColumn(QStringLiteral("id"), SortDirection::Descending, SortCompare::Number);
+    EXPECT_EQ(int(GridValue(grid, 0, QStringLiteral("id")).toInt()), 699);
+    grid.resetSort();
+    inOrder("after a column's sort is reset");
+}
+
 VELMARP_ON_BOTH_ENGINES(GridQuery);
 
 }  // namespace

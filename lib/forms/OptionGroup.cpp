@@ -1,0 +1,50 @@
+#include "forms/OptionGroup.h"
+
+#include <QButtonGroup>
+
+#include "core/FixedDecimal.h"
+
+namespace velmarp::forms {
+
+void OptionGroup::add(QRadioButton* option, int value) {
+    if (!option) return;
+    if (!group_) group_ = new QButtonGroup(option->parent());
+    group_->addButton(option);
+    options_.push_back({option, value});
+}
+
+void OptionGroup::show(const Value& stored) {
+    const std::optional<Decimal8> number = stored.isBlank() ? std::nullopt : stored.tryDecimal();
+    for (const Option& o : options_)
+        if (number && *number == Decimal8::fromInt(o.value)) {
+            choose(o.value);
+            return;
+        }
+    clear();
+}
+
+void OptionGroup::choose(int value) {
+    if (QRadioButton* button = option(value)) button->setChecked(true);
+}
+
+void OptionGroup::clear() {
+    // An exclusive group keeps one button ticked: untick them with the group open.
+    if (group_) group_->setExclusive(false);
+    for (const Option& o : options_)
+        if (o.button) o.button->setChecked(false);
+    if (group_) group_->setExclusive(true);
+}
+
+std::optional<int> OptionGroup::chosen() const {
+    for (const Option& o : options_)
+        if (o.button && o.button->isChecked()) return o.value;
+    return std::nullopt;
+}
+
+QRadioButton* OptionGroup::option(int value) const {
+    for (const Option& o : options_)
+        if (o.value == value) return o.button;
+    return nullptr;
+}
+
+}  // namespace velmarp::forms
