@@ -74,7 +74,7 @@ std::map<PartyKey, QString> partyNames(db::Connection& c, const std::set<std::pa
             std::vector<Value> params{Value(tipo)};
             for (const QString& code : some) params.emplace_back(code);
             c.forEachRow(QStringLiteral("SELECT Codice, %1 FROM qry_Anagrafiche WHERE Dest = 0 AND TipoControparte = ? "
-                                        "AND Codice IN (%2)")
+                                        "AND Codice IN (%2) ORDER BY Codice, %1")
                              .arg(c.dialect().identifier(QStringLiteral("ragione sociale")),
                                   db::ParameterMarks(size_t(some.size()))),
                          params, [&](const db::RowView& r) {
