@@ -2,7 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <QScopeGuard>
 #include <charconv>
+#include <deque>
 #include <optional>
 
 #include "db/StoredForms.h"
@@ -288,6 +290,7 @@ PostgresConnection::Statement& PostgresConnection::statement(const QString& sql)
 void PostgresConnection::forgetPrepared() {
     if (preparedCount_ > 0) {
         if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return;  // kept until the rollback
+        beforeCommand();
         Result r(PQexec(conn_, "DEALLOCATE ALL"));
         preparedCount_ = 0;
     }
@@ -299,7 +302,7 @@ void PostgresConnection::forgetPrepared() {
 void PostgresConnection::prepareIfSeen(Statement& s) {
     if (s.prepared.isEmpty() && s.seen && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
         const QByteArray name = "velmarp_" + QByteArray::number(++preparedCount_);
-        countRoundTrip();
+        beforeCommand();
         Result prepared(PQprepare(conn_, name.constData(), s.text.constData(), 0, nullptr));
         if (prepared && PQresultStatus(prepared.get()) == PGRES_COMMAND_OK) s.prepared = name;
     }
@@ -317,7 +320,7 @@ pg_result* PostgresConnection::run(const QString& sql, const std::vector<Value>&
     Statement& s = statement(sql);
     prepareIfSeen(s);
     if (!deferred_.empty()) return runAfterDeferred(sql, p);
-    countRoundTrip();
+    beforeCommand();
     PGresult* r = s.prepared.isEmpty()
                       ? PQexecParams(conn_, s.text.constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0)
                       : PQexecPrepared(conn_, s.prepared.constData(), p.count(), p.values(), nullptr, nullptr, 0);
@@ -347,7 +350,7 @@ pg_result* PostgresConnection::runAfterDeferred(const QString& sql, const Params
     std::vector<Deferred> writes;
     writes.swap(deferred_);  // sent now or, when the lot fails, never
     for (Deferred& w : writes) prepareIfSeen(statement(w.sql));
-    countRoundTrip();
+    beforeCommand();
     if (!PQenterPipelineMode(conn_)) throw error(nullptr, writes.front().sql);
     std::optional<DbError> failure;
     size_t sent = 0;
@@ -405,6 +408,7 @@ int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>
 }
 
 void PostgresConnection::loadRelations() {
+    beforeCommand();
     Result r(PQexec(conn_,
                     "SELECT c.oid, c.relname, a.attnum, a.attname FROM pg_class c "
                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -468,14 +472,41 @@ void PostgresConnection::fetch(const QString& sql, const std::vector<Value>& par
     }
 }
 
+// A row-by-row reading: the results still to hand to the caller once a
+// command sent from inside it made it read the rest at once.
+struct PostgresConnection::Reading {
+    std::deque<Result> buffered;
+    bool drained = false;
+};
+
+void PostgresConnection::beforeCommand() {
+    if (!readings_.empty() && !readings_.back()->drained) {
+        Reading& open = *readings_.back();
+        while (PGresult* raw = PQgetResult(conn_)) open.buffered.emplace_back(raw);
+        open.drained = true;
+    }
+    countRoundTrip();
+}
+
 void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>& params,
                                     const std::function<bool(const RowView&)>& onRow) {
     sendDeferred();
     const Params p(params, sql);
-    countRoundTrip();
+    beforeCommand();
     if (!PQsendQueryParams(conn_, translated(sql).constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0))
         throw error(nullptr, sql);
     PQsetSingleRowMode(conn_);
+    Reading reading;
+    readings_.push_back(&reading);
+    const auto closeReading = qScopeGuard([this] { readings_.pop_back(); });
+    const auto next = [&]() -> PGresult* {
+        if (!reading.buffered.empty()) {
+            PGresult* raw = reading.buffered.front().release();
+            reading.buffered.pop_front();
+            return raw;
+        }
+        return reading.drained ? nullptr : PQgetResult(conn_);
+    };
     std::vector<FieldInfo> fields;
     std::vector<Oid> types;
     Row row(fields, types);
@@ -483,7 +514,7 @@ void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>
     std::optional<DbError> failure;
     std::exception_ptr callbackError;
     // Every result is read to the end, so the connection is ready for the next statement.
-    while (PGresult* raw = PQgetResult(conn_)) {
+    while (PGresult* raw = next()) {
         Result r(raw);
         const ExecStatusType status = PQresultStatus(raw);
         if (status == PGRES_SINGLE_TUPLE) {
@@ -500,7 +531,7 @@ void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>
                 stopped = true;
             }
             // Outside a transaction the rest of a long result is not worth waiting for.
-            if (stopped && !inTransaction()) {
+            if (stopped && !reading.drained && !inTransaction()) {
                 if (PGcancel* cancel = PQgetCancel(conn_)) {
                     char buf[256];
                     PQcancel(cancel, buf, sizeof buf);

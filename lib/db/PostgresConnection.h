@@ -66,6 +66,9 @@ private:
     pg_result* runAfterDeferred(const QString& sql, const Params& p);
     void sendDeferred();
     pg_result* run(const QString& sql, const std::vector<Value>& params);
+    // Before any command: the reading in progress takes the rest of its
+    // results into memory, since the server answers one command at a time.
+    void beforeCommand();
     std::vector<FieldInfo> describe(const pg_result* result, bool mayReload);
     void loadRelations();
     DbError error(const pg_result* result, const QString& sql) const;
@@ -75,6 +78,8 @@ private:
     QHash<QString, Statement> statements_;
     struct Deferred;
     std::vector<Deferred> deferred_;
+    struct Reading;
+    std::vector<Reading*> readings_;  // the row-by-row readings open, innermost last
     int preparedCount_ = 0;
     QHash<unsigned, TableColumns> relations_;  // table oid -> names
 };

@@ -516,6 +516,31 @@ TEST_P(DataAccessTest, WideResultsFindTheirColumnsByNameAfterTheTableIsMadeAgain
         EXPECT_EQ(again.integer(name), QString::fromLatin1(name).mid(1).toInt()) << name;
 }
 
+// Statements run from inside a row-by-row reading (a look-up, a write, a
+// reading of its own left early) leave the outer reading whole, in and out of
+// a transaction.
+TEST_P(DataAccessTest, AReadingGoesOnWhenOtherStatementsRunInsideIt) {
+    for (int i = 0; i < 5; ++i) insert(QStringLiteral("R%1").arg(i), QStringLiteral("d"));
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        std::optional<Transaction> t;
+        if (inTransaction) t.emplace(c().transaction());
+        QStringList read;
+        c().forEachRow("SELECT Codice FROM Prova ORDER BY Codice", {}, [&](const RowView& r) {
+            const QString code = r.value(0).toText();
+            EXPECT_EQ(c().query("SELECT Descr FROM Prova WHERE Codice = ?", {code}).text("Descr"), "d");
+            c().execute("UPDATE Prova SET Descr = ? WHERE Codice = ?", {QStringLiteral("d"), code});
+            int inner = 0;
+            c().forEachRow("SELECT Codice FROM Prova ORDER BY Codice", {}, [&](const RowView&) { return ++inner < 2; });
+            EXPECT_EQ(inner, 2);
+            read << code;
+            return true;
+        });
+        EXPECT_EQ(read, (QStringList{"R0", "R1", "R2", "R3", "R4"}));
+        if (t) t->commit();
+    }
+}
+
 VELMARP_ON_BOTH_ENGINES(DataAccessTest);
 
 TEST(SqliteStatements, AReadingGoesOnWhileManyOtherStatementsComeAndGo) {
