@@ -114,52 +114,67 @@ struct TableRows {
     std::vector<std::vector<Value>> rows;
 };
 
-TableRows readRows(db::Connection& c, const QString& table, const QString& condition, const QString& yearColumn) {
+// The rows the runs wrote (fiscal year 1), moved to `intoYear`.
+TableRows readRows(db::Connection& c, const QString& table, const QString& condition, const QString& yearColumn,
+                   int intoYear) {
     TableRows t{table, {}, {}};
     for (const db::ColumnDef& col : c.catalogue()->table(table)->columns)
         if (!col.autoIncrement) t.columns << col.name;
     const int year = int(t.columns.indexOf(yearColumn));
-    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition),
+    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 1")
+                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition,
+                          c.dialect().identifier(yearColumn)),
                  {}, [&](const db::RowView& r) {
                      std::vector<Value> row;
                      for (int i = 0; i < r.fieldCount(); ++i) row.push_back(r.value(i));
-                     row[size_t(year)] = Value(2);
+                     row[size_t(year)] = Value(intoYear);
                      t.rows.push_back(std::move(row));
                      return true;
                  });
     return t;
 }
 
-// What the runs wrote, inserted again in another fiscal year, and every
-// instalment and note updated once by its key, in one transaction.
-double plainWork(db::Connection& c) {
-    const std::vector<TableRows> tables{readRows(c, "MovMagTestata", "TipoDoc = 'FATT'", "Esercizio"),
-                                        readRows(c, "MovimentiMagazzino", "TipoDoc = 'FATT'", "Esercizio"),
-                                        readRows(c, "MovCoTestata", "1 = 1", "MCDEsercizio"),
-                                        readRows(c, "MovimentiContabili", "1 = 1", "MOVEsercizio"),
-                                        readRows(c, "MovCoDetConti", "1 = 1", "DTCEser")};
+// What the runs wrote, inserted again into another fiscal year, and every
+// instalment and note updated once by its key: in one transaction, or
+// committed in one transaction per client as the runs are (each client's
+// share of the rows, in order).
+double plainWork(db::Connection& c, int transactions, int intoYear) {
+    const std::vector<TableRows> tables{readRows(c, "MovMagTestata", "TipoDoc = 'FATT'", "Esercizio", intoYear),
+                                        readRows(c, "MovimentiMagazzino", "TipoDoc = 'FATT'", "Esercizio", intoYear),
+                                        readRows(c, "MovCoTestata", "1 = 1", "MCDEsercizio", intoYear),
+                                        readRows(c, "MovimentiContabili", "1 = 1", "MOVEsercizio", intoYear),
+                                        readRows(c, "MovCoDetConti", "1 = 1", "DTCEser", intoYear)};
     std::vector<long long> ids;
     c.forEachRow("SELECT IDRec FROM ScadRighe ORDER BY IDRec", {}, [&](const db::RowView& r) {
         ids.push_back(r.value(0).toInt());
         return true;
     });
+    const auto share = [transactions](size_t count, int part) {
+        return std::pair{count * size_t(part) / size_t(transactions), count * size_t(part + 1) / size_t(transactions)};
+    };
+    const long long notes = kClients * kNotesEach;
     return bench::MillisOf([&] {
-        db::Transaction t = c.transaction();
-        for (const TableRows& table : tables) {
-            db::TableInserter inserter(c, table.table, table.columns);
-            for (const std::vector<Value>& row : table.rows) inserter.insert(row);
+        for (int part = 0; part < transactions; ++part) {
+            db::Transaction t = c.transaction();
+            for (const TableRows& table : tables) {
+                db::TableInserter inserter(c, table.table, table.columns);
+                const auto [from, to] = share(table.rows.size(), part);
+                for (size_t i = from; i < to; ++i) inserter.insert(table.rows[i]);
+            }
+            const auto [firstId, endId] = share(ids.size(), part);
+            for (size_t i = firstId; i < endId; ++i)
+                c.execute("UPDATE ScadRighe SET Pagato = Importo, c_Pagato = c_Importo, flg1 = ?, MovCoNumero = 1 "
+                          "WHERE IDRec = ?",
+                          {Value(true), Value(ids[i])});
+            const auto [firstNote, endNote] = share(size_t(notes), part);
+            for (size_t numero = firstNote + 1; numero <= endNote; ++numero) {
+                c.execute("UPDATE MovimentiMagazzino SET Stato = 10 WHERE Esercizio = 1 AND Numero = ? AND NumRiga = 1",
+                          {Value(qint64(numero))});
+                c.execute("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = 1 AND Numero = ?",
+                          {Value(qint64(numero))});
+            }
+            t.commit();
         }
-        for (long long id : ids)
-            c.execute("UPDATE ScadRighe SET Pagato = Importo, c_Pagato = c_Importo, flg1 = ?, MovCoNumero = 1 "
-                      "WHERE IDRec = ?",
-                      {Value(true), Value(id)});
-        for (long long numero = 1; numero <= kClients * kNotesEach; ++numero) {
-            c.execute("UPDATE MovimentiMagazzino SET Stato = 10 WHERE Esercizio = 1 AND Numero = ? AND NumRiga = 1",
-                      {Value(numero)});
-            c.execute("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = 1 AND Numero = ?", {Value(numero)});
-        }
-        t.commit();
     });
 }
 
@@ -192,12 +207,16 @@ void measure(const char* engine, db::Connection& c) {
         }
     });
     const long long paid = c.query("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0").value(0).toInt();
-    const double plain = plainWork(c);
     if (failed || paid != kClients * kNotesEach * kInstalments)
         std::printf("collect_failed_%s: %d runs, %lld instalments paid\n", engine, failed, paid);
     std::printf("collect_runs_%s: %.3f s\n", engine, runs / 1000.0);
+    // The plain rows go in twice: each pass into a fiscal year of its own.
+    const double plain = plainWork(c, 1, 2);
     std::printf("collect_plain_work_%s: %.3f s\n", engine, plain / 1000.0);
     std::printf("collect_runs_vs_plain_%s: %.2f x\n", engine, runs / plain);
+    const double plainPerClient = plainWork(c, kClients, 3);
+    std::printf("collect_plain_work_per_client_%s: %.3f s\n", engine, plainPerClient / 1000.0);
+    std::printf("collect_runs_vs_plain_per_client_%s: %.2f x\n", engine, runs / plainPerClient);
 }
 
 }  // namespace
