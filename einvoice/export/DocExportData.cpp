@@ -198,14 +198,17 @@ void readVatSummary(db::Connection& c, long long id, FtelDataSets& sets) {
 
 // The instalments in the document's currency; a credit note's are stored
 // with the sign turned and are written positive, like its lines and totals.
+// The year is compared as an expression ("+") so that SQLite finds the
+// schedule by the document's index and its rows by their key, instead of
+// walking every instalment of the year.
 void readInstalments(db::Connection& c, int esercizio, long long numero, const QString& companyIban,
                      FtelDataSets& sets) {
     db::Recordset rows = c.query(
         QStringLiteral("SELECT s.Rata, s.TipoPag, s.dtIni, s.DtScad, s.ImportoValuta, b.IBAN, b.CIN, b.Codice_ABI, "
                        "b.Codice_CAB, b.CC, b.Codice_Banca FROM _Scad_View s LEFT JOIN TabBanch b "
-                       "ON b.Codice_Banca = s.bancaappoggio WHERE s.docesercizio = ? AND s.docnumreg = ? "
+                       "ON b.Codice_Banca = s.bancaappoggio WHERE s.docnumreg = ? AND +s.docesercizio = ? "
                        "ORDER BY s.Rata, s.IDRata"),
-        {Value(esercizio), Value(numero)});
+        {Value(numero), Value(esercizio)});
     const bool creditNote = sets.DOC.TipoDoc == QLatin1String("TD04");
     for (; !rows.eof(); rows.moveNext()) {
         DocScadRecord p;
