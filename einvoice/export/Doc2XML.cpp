@@ -108,9 +108,14 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
         }
         const BuiltFile& file = std::get<BuiltFile>(built);
         const QString folder = WithSlash(workFolder);
+        // The counter row is read under its lock once and stored once, however
+        // many names are already taken.
+        documents::RunCounters counters(c);
+        documents::DocumentContext numbering = context;
+        if (!numbering.runCounters) numbering.runCounters = &counters;
         // A name already in the folder keeps its file: the next number is taken.
         for (;;) {
-            const long long n = documents::RecuperoNuovoNumeroRegistrazione(context, documents::CounterMode::Take, 0,
+            const long long n = documents::RecuperoNuovoNumeroRegistrazione(numbering, documents::CounterMode::Take, 0,
                                                                             documents::CounterEInvoice);
             if (n > MaxEinvoiceProgressive)
                 throw AppError(ErrOverflow, QStringLiteral("Il progressivo della fattura elettronica ha superato "
@@ -127,6 +132,7 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
             break;
         }
         try {
+            counters.write();
             documents::WriteAuditLog(context, {QStringLiteral("DOC"), QStringLiteral("DOCFTEL"),
                                                QStringLiteral("Esportato in XML - file: ") + written, esercizio,
                                                numero, std::nullopt, std::nullopt, std::nullopt});
