@@ -22,6 +22,8 @@
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "forms/CheckField.h"
+#include "forms/ControlAddress.h"
+#include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
@@ -413,6 +415,15 @@ void frmScadView::ShowPage(const QString& key) {
     grds_->clearFilters();
     sendMails_->setVisible(row == 2);
     LoadSchedule();
+}
+
+void frmScadView::Lookup(QWidget* control, int& errorCode, int row, int col) {
+    forms::FieldTableForm::Lookup(control, errorCode, row, col);
+    if (errorCode == forms::FieldValid) Exec(forms::ControlKey(control));
+}
+
+void frmScadView::Exec(const QString& name, const Value&, int) {
+    if (name == QLatin1String("txt(0)") || name == QLatin1String("txt(1)")) LoadSchedule();
 }
 
 void frmScadView::LoadSchedule() {

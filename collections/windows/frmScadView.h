@@ -42,6 +42,9 @@ public:
     void ShowData() override { LoadSchedule(); }
     bool SaveData() override { return false; }
     bool DataOK() override { return true; }
+    // A code or date filter accepted reloads the page.
+    void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
+    void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
     // Page keys: "cli", "for", "solleciti".
     void ShowPage(const QString& key);
     const QString& pageKey() const { return pageKey_; }

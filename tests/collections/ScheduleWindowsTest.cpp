@@ -28,6 +28,7 @@
 #include "forms/ControlAddress.h"
 #include "forms/FieldListOpener.h"
 #include "grid/DataGrid.h"
+#include "lists/Lista.h"
 #include "menus/CommandBar.h"
 #include "menus/ImageList.h"
 #include "menus/PopupHost.h"
@@ -554,13 +555,29 @@ VELMARP_ON_BOTH_ENGINES(ScheduleWindows);
 
 // On a real X display (the test command runs the "OnScreen" cases under
 // Xvfb, elsewhere they are skipped): in the editor Enter moves on like Tab,
-// and F8 on the due date opens the calendar, whose chosen day fills the date
-// and moves on.
+// and F8 on a date opens the calendar, whose chosen day fills the date and
+// moves on.
 class ScheduleEditorKeys : public ScheduleWindows {
 protected:
     static void press(QWidget* target, int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
+    }
+    // F8 on the field; in the calendar it opens, `move` then Enter. The date
+    // the calendar opened on; invalid when none showed.
+    static QDate pickInCalendar(QWidget* field, int move) {
+        QDate shown;
+        QTimer::singleShot(0, [&] {
+            QCalendarWidget* calendar = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* c = top->findChild<QCalendarWidget*>(); c && c->isVisible()) calendar = c;
+            if (!calendar) return;
+            shown = calendar->selectedDate();
+            if (auto* days = calendar->findChild<QAbstractItemView*>()) press(days, move);
+            press(calendar->window(), Qt::Key_Return);
+        });
+        press(field, Qt::Key_F8);
+        return shown;
     }
 };
 
@@ -578,24 +595,37 @@ TEST_P(ScheduleEditorKeys, EnterMovesOnAndF8OpensTheCalendarOnScreen) {
 
         due->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == due; }));
-        bool calendarShown = false;
-        QTimer::singleShot(0, [&] {
-            QCalendarWidget* calendar = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* c = top->findChild<QCalendarWidget*>(); c && c->isVisible()) calendar = c;
-            if (!calendar) return;
-            QWidget* popup = calendar->window();
-            calendarShown = calendar->isVisible() && calendar->selectedDate() == QDate(2026, 3, 1);
-            auto* days = calendar->findChild<QAbstractItemView*>();
-            if (days) press(days, Qt::Key_Right);  // the next day
-            press(popup, Qt::Key_Return);
-        });
-        press(due, Qt::Key_F8);
-        EXPECT_TRUE(calendarShown);
+        EXPECT_EQ(pickInCalendar(due, Qt::Key_Right), QDate(2026, 3, 1));  // then the next day
         EXPECT_EQ(e.text(QStringLiteral("txt(0)")), QStringLiteral("02/03/2026"));
         EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == amount; }));
         EXPECT_TRUE(e.changed());
     });
+}
+
+// In the view a date typed into "Scadenza al" and accepted with Enter reloads
+// the page; F8 opens the calendar on that date and the chosen day reloads it again.
+TEST_P(ScheduleEditorKeys, TheViewsDueDateFilterByKeyboardAndCalendarOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    InstallLookupWindows();  // as the session does
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.show();
+    w.activateWindow();
+    auto* date = qobject_cast<QLineEdit*>(w.control(QStringLiteral("txt(1)")));
+    date->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == date; }));
+    date->setText(QStringLiteral("01/03/2026"));
+    press(date, Qt::Key_Return);
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() != date; }));
+    EXPECT_EQ(shownIds(w.scheduleGrid()), (std::vector<long long>{ids[4], ids[0]}));
+
+    date->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == date; }));
+    EXPECT_EQ(pickInCalendar(date, Qt::Key_Left), QDate(2026, 3, 1));  // then the day before
+    EXPECT_EQ(w.text(QStringLiteral("txt(1)")), QStringLiteral("28/02/2026"));
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() != date; }));
+    EXPECT_EQ(shownIds(w.scheduleGrid()), (std::vector<long long>{ids[4]}));
+    forms::SetFieldListOpener({});
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ScheduleEditorKeys, ::testing::Values(db::Engine::SQLite), test::EngineTestName);
