@@ -1,6 +1,8 @@
 #include "collect/CollectRun.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "ProgramHost.h"
@@ -35,12 +37,32 @@ std::vector<long long> openInstalmentIds(db::Connection& c, int esercizio, long 
     return ids;
 }
 
+// The instalments are taken a few hundred to a statement.
+constexpr size_t kInstalmentsPerStatement = 500;
+
+// Calls `run` for the instalments `ids` a few hundred at a time, with the
+// placeholders of their keys and the parameters `first` followed by the keys.
+void overInstalments(const std::vector<long long>& ids, const std::vector<Value>& first,
+                     const std::function<void(const QString& marks, const std::vector<Value>& params)>& run) {
+    for (size_t from = 0; from < ids.size(); from += kInstalmentsPerStatement) {
+        const size_t to = std::min(ids.size(), from + kInstalmentsPerStatement);
+        std::vector<Value> params = first;
+        for (size_t i = from; i < to; ++i) params.emplace_back(ids[i]);
+        run(db::ParameterMarks(to - from), params);
+    }
+}
+
+// Those of `ids` (in key order) that hold a payment, in key order.
 std::vector<long long> paidAmong(db::Connection& c, const std::vector<long long>& ids) {
     std::vector<long long> paid;
-    for (long long id : ids) {
-        db::Recordset r = c.query(QStringLiteral("SELECT Pagato FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
-        if (!r.isEmpty() && !db::MoneyOf(r.value(0)).isZero()) paid.push_back(id);
-    }
+    overInstalments(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
+        c.forEachRow(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE IDRec IN (%1) AND Pagato <> 0 ORDER BY IDRec")
+                         .arg(marks),
+                     params, [&](const db::RowView& v) {
+                         paid.push_back(v.value(0).toInt());
+                         return true;
+                     });
+    });
     return paid;
 }
 
@@ -88,9 +110,13 @@ Settled settle(const documents::DocumentContext& context, const CollectionEntry&
 }
 
 void linkMovement(db::Connection& c, const PostedMovement& m, const std::vector<long long>& instalments) {
-    for (long long id : instalments)
-        c.execute(QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? WHERE IDRec = ?"),
-                  {Value(m.esercizio), Value(m.numero), Value(id)});
+    overInstalments(instalments, {Value(m.esercizio), Value(m.numero)},
+                    [&](const QString& marks, const std::vector<Value>& params) {
+                        c.execute(QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? "
+                                                 "WHERE IDRec IN (%1)")
+                                      .arg(marks),
+                                  params);
+                    });
 }
 
 void restoreState(const documents::DocumentContext& context, const CollectionEntry& e) {
@@ -180,6 +206,10 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
     const CollectChoices& choices = plan.choices;
     plan.sources.assign(plan.entries.size(), {});
     if (choices.generate) {
+        // What the procedure can take of every selected document, asked once
+        // (when the first document comes to it) and shared out by document.
+        std::optional<std::optional<std::vector<host::CollectionSource>>> selected;
+        QString refusal;
         for (size_t i = 0; i < plan.entries.size(); ++i) {
             CollectionEntry& e = plan.entries[i];
             db::Recordset h = c.query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE ID = ?"), {Value(e.id)});
@@ -191,20 +221,27 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
                                            PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
                 if (a != PromptAnswer::Yes) return false;
             }
-            QString refusal;
-            std::optional<std::vector<host::CollectionSource>> sources = host::Host().SelectCollectionSources(
-                context, choices.procedure, {e.id}, QDateTime(choices.date, QTime(0, 0)), &refusal);
+            if (!selected) {
+                std::vector<long long> ids;
+                for (const CollectionEntry& each : plan.entries) ids.push_back(each.id);
+                selected = host::Host().SelectCollectionSources(context, choices.procedure, ids,
+                                                                QDateTime(choices.date, QTime(0, 0)), &refusal);
+            }
             if (!refusal.isEmpty()) {
                 ShowMessage(refusal, QStringLiteral("Controllo documenti sorgenti"), PromptIcon::Information);
                 return false;
             }
-            if (!sources || sources->empty()) {
+            std::vector<host::CollectionSource> sources;
+            if (*selected)
+                for (const host::CollectionSource& source : **selected)
+                    if (source.esercizio == e.esercizio && source.numero == e.numero) sources.push_back(source);
+            if (sources.empty()) {
                 ShowMessage(QStringLiteral("Impossibile elaborare il documento ") + e.descrizione, kTitle,
                             PromptIcon::Warning);
                 e.processable = false;
                 continue;
             }
-            plan.sources[i] = std::move(*sources);
+            plan.sources[i] = std::move(sources);
         }
     }
     const Money residuals = ResidualTotal(plan.entries);

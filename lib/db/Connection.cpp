@@ -7,6 +7,7 @@
 
 namespace velmarp::db {
 
+Connection::Connection() = default;
 Connection::~Connection() = default;
 
 Recordset Connection::query(const QString& sql, const std::vector<Value>& params) {
@@ -37,13 +38,20 @@ Recordset Connection::makeRecordset(const QString& sql, const std::vector<Value>
     state->table = table;
     state->keys = keys;
     fetch(sql, params, state->fields, state->rows);
-    state->indexFields();
+    if (!fieldIndexes_) fieldIndexes_ = std::make_unique<FieldIndexCache>();
+    fieldIndexes_->indexFields(sql, *state);
     for (const QString& k : keys)
         if (state->indexOf(k) < 0)
             throw DbError(ErrColumnMissing, QStringLiteral("Campo chiave inesistente: %1").arg(k));
     state->position = state->rows.empty() ? -1 : 0;
     state->open = true;
     return Recordset(std::move(state));
+}
+
+bool Connection::hasTable(const QString& table) {
+    for (const QString& name : tableNames())
+        if (name.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 QStringList Connection::primaryKey(const QString& table) {
@@ -56,12 +64,7 @@ QStringList Connection::primaryKey(const QString& table) {
 
 void Connection::applyCatalogue(FieldInfo& field) const {
     if (!catalogue_ || field.table.isEmpty()) return;
-    const ColumnDef* c = catalogue_->column(field.table, field.column);
-    if (!c) return;
-    field.typeCode = c->type;
-    field.storage = StorageOf(c->type);
-    field.size = c->size;
-    field.autoIncrement = c->autoIncrement;
+    if (const ColumnDef* c = catalogue_->column(field.table, field.column)) field.apply(*c);
 }
 
 Transaction Connection::transaction() {
@@ -77,7 +80,7 @@ void Connection::endTransaction(int level, bool commit) {
     if (level != depth_)
         throw DbError(ErrEngine, QStringLiteral("Transazioni annidate concluse fuori ordine."));
     // Every deferred write came after the innermost level was opened.
-    if (!commit) dropDeferred();
+    if (!commit) discardUncommitted();
     if (level == 1) {
         try {
             execute(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));

@@ -24,6 +24,7 @@
 namespace velmarp::db {
 
 struct RecordsetState;
+class FieldIndexCache;
 
 // A column as the live database describes it (for the schema tools).
 struct LiveColumn {
@@ -78,6 +79,10 @@ public:
     // The live schema, names in the database's own spelling, sorted.
     // On SQLite the session's work tables are listed with the tables.
     virtual QStringList tableNames() = 0;
+    // True when the table (on SQLite a work table of the session too) exists
+    // now, whatever the case of its name; a table created or dropped since,
+    // by this connection or another one, is seen.
+    virtual bool hasTable(const QString& table);
     virtual QStringList viewNames() = 0;
     virtual std::vector<LiveColumn> columns(const QString& table) = 0;  // in column order
     // The primary key's columns: the catalogue's when it knows the table, else the live one's.
@@ -90,10 +95,11 @@ public:
     long long roundTrips() const { return roundTrips_; }
 
 protected:
-    Connection() = default;
+    Connection();
     void countRoundTrip() { ++roundTrips_; }
-    // Drops the deferred writes not yet sent: what they belong to is rolled back.
-    virtual void dropDeferred() {}
+    // Forgets what belongs to the work being rolled back: the deferred writes
+    // not yet sent, and what was learnt of a schema it may have changed.
+    virtual void discardUncommitted() {}
     // Runs the statement and fills in its fields and rows. Fields given on
     // entry (the same columns) decode the rows instead of the statement's own.
     virtual void fetch(const QString& sql, const std::vector<Value>& params,
@@ -110,6 +116,7 @@ private:
     virtual bool engineInTransaction() const = 0;
 
     const SchemaCatalogue* catalogue_ = nullptr;
+    std::unique_ptr<FieldIndexCache> fieldIndexes_;
     int depth_ = 0;
     long long roundTrips_ = 0;
 };

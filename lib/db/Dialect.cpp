@@ -265,4 +265,11 @@ QString Dialect::forUpdate() const {
     return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString ParameterMarks(size_t count) {
+    QString marks;
+    marks.reserve(qsizetype(count) * 3);
+    for (size_t i = 0; i < count; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return marks;
+}
+
 }  // namespace velmarp::db

@@ -86,4 +86,7 @@ private:
     Engine engine_;
 };
 
+// "?, ?, ?": the placeholders of `count` parameters, as an IN list takes them.
+QString ParameterMarks(size_t count);
+
 }  // namespace velmarp::db

@@ -21,6 +21,14 @@ struct FieldInfo {
     QString column;
     int size = 0;       // text: maximum length, 0 unlimited
     bool autoIncrement = false;
+
+    // Takes the type of the catalogue's column.
+    void apply(const ColumnDef& column) {
+        typeCode = column.type;
+        storage = StorageOf(column.type);
+        size = column.size;
+        autoIncrement = column.autoIncrement;
+    }
 };
 
 }  // namespace velmarp::db

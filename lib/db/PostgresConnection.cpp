@@ -338,7 +338,7 @@ void PostgresConnection::executeDeferred(const QString& sql, const std::vector<V
     deferred_.push_back({sql, Params(params, sql)});
 }
 
-void PostgresConnection::dropDeferred() { deferred_.clear(); }
+void PostgresConnection::discardUncommitted() { deferred_.clear(); }
 
 // Sends the deferred writes and then the statement `sql` (when given) in one
 // pipeline, and reads every outcome: the statement's result, or the first
@@ -528,6 +528,17 @@ QStringList PostgresConnection::tableNames() {
                    return true;
                });
     return names;
+}
+
+// Asked by key: the names are lower case here, as the dialect writes them.
+bool PostgresConnection::hasTable(const QString& table) {
+    bool found = false;
+    forEachRow(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?"),
+               {table.toLower()}, [&](const RowView&) {
+                   found = true;
+                   return false;
+               });
+    return found;
 }
 
 QStringList PostgresConnection::viewNames() {

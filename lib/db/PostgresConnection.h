@@ -29,6 +29,7 @@ public:
     void forEachRow(const QString& sql, const std::vector<Value>& params,
                     const std::function<bool(const RowView&)>& onRow) override;
     QStringList tableNames() override;
+    bool hasTable(const QString& table) override;
     QStringList viewNames() override;
     std::vector<LiveColumn> columns(const QString& table) override;
 
@@ -40,7 +41,7 @@ protected:
     QStringList livePrimaryKey(const QString& table) override;
     void beginTransaction() override;
     bool engineInTransaction() const override;
-    void dropDeferred() override;
+    void discardUncommitted() override;
 
 private:
     class Params;

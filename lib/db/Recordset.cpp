@@ -1,5 +1,7 @@
 #include "db/Recordset.h"
 
+#include <algorithm>
+
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/RecordsetState.h"
@@ -16,10 +18,34 @@ void RecordsetState::indexFields() {
     fieldIndex.clear();
     if (fields.size() <= kFieldsSearchedInOrder) return;
     // Under the name as spelled and in lower case, so the usual lookup needs no folding.
+    fieldIndex.reserve(qsizetype(fields.size()) * 2);
     for (int i = int(fields.size()) - 1; i >= 0; --i) {
         fieldIndex.insert(fields[size_t(i)].name.toLower(), i);
         fieldIndex.insert(fields[size_t(i)].name, i);
     }
+}
+
+void FieldIndexCache::indexFields(const QString& sql, RecordsetState& state) {
+    const std::vector<FieldInfo>& fields = state.fields;
+    if (fields.size() <= kFieldsSearchedInOrder) {
+        state.fieldIndex.clear();
+        return;
+    }
+    auto it = entries_.find(sql);
+    const bool same = it != entries_.end() && it->names.size() == fields.size() &&
+                      std::equal(fields.begin(), fields.end(), it->names.begin(),
+                                 [](const FieldInfo& f, const QString& name) { return f.name == name; });
+    if (same) {
+        state.fieldIndex = it->index;
+        return;
+    }
+    state.indexFields();
+    constexpr qsizetype kStatementsKept = 200;
+    if (it == entries_.end() && entries_.size() >= kStatementsKept) entries_.clear();
+    Entry& entry = entries_[sql];
+    entry.names.clear();
+    for (const FieldInfo& f : fields) entry.names.push_back(f.name);
+    entry.index = state.fieldIndex;
 }
 
 int RecordsetState::indexOf(const QString& name) const {

@@ -37,4 +37,19 @@ struct RecordsetState {
     int indexOf(const QString& name) const;  // -1 when no field has that name
 };
 
+// The name indexes of the fields of recent statements, shared by the
+// recordsets of one statement while its fields keep their names, so a wide
+// result read again and again is not indexed each time. One per connection.
+class FieldIndexCache {
+public:
+    void indexFields(const QString& sql, RecordsetState& state);
+
+private:
+    struct Entry {
+        std::vector<QString> names;
+        QHash<QString, int> index;
+    };
+    QHash<QString, Entry> entries_;
+};
+
 }  // namespace velmarp::db

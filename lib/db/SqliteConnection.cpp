@@ -88,10 +88,10 @@ public:
     Statement(SqliteConnection& c, const QString& sql) : c_(c), sql_(sql) {
         c.countRoundTrip();
         auto it = c.statements_.find(sql);
-        if (it != c.statements_.end() && !it->busy) {
-            stmt_ = it->stmt;
-            it->busy = true;
-            cached_ = true;
+        if (it != c.statements_.end() && !it->second.busy) {
+            cached_ = &it->second;
+            stmt_ = cached_->stmt;
+            cached_->busy = true;
             return;
         }
         const QByteArray utf8 = sql.toUtf8();
@@ -105,16 +105,14 @@ public:
         }
         if (it == c.statements_.end()) {
             if (c.statements_.size() >= 200) c.dropIdleStatements();
-            c.statements_.insert(sql, Cached{stmt_, true, {}, 0, nullptr});
-            cached_ = true;
+            cached_ = &c.statements_.emplace(sql, Cached{stmt_, true, {}, 0, nullptr}).first->second;
         }
     }
     ~Statement() {
         if (cached_) {
             sqlite3_reset(stmt_);
             sqlite3_clear_bindings(stmt_);
-            auto it = c_.statements_.find(sql_);
-            if (it != c_.statements_.end()) it->busy = false;
+            cached_->busy = false;
         } else {
             sqlite3_finalize(stmt_);
         }
@@ -127,16 +125,14 @@ public:
 
     // The result's fields, described once per cached statement.
     std::shared_ptr<const std::vector<FieldInfo>> fields() {
-        auto it = cached_ ? c_.statements_.find(sql_) : c_.statements_.end();
         const int prepares = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
-        if (it != c_.statements_.end() && it->fields && it->prepareCount == prepares &&
-            it->catalogue == c_.catalogue())
-            return it->fields;
+        if (cached_ && cached_->fields && cached_->prepareCount == prepares && cached_->catalogue == c_.catalogue())
+            return cached_->fields;
         auto described = std::make_shared<const std::vector<FieldInfo>>(c_.describe(stmt_));
-        if (it != c_.statements_.end()) {
-            it->fields = described;
-            it->prepareCount = prepares;
-            it->catalogue = c_.catalogue();
+        if (cached_) {
+            cached_->fields = described;
+            cached_->prepareCount = prepares;
+            cached_->catalogue = c_.catalogue();
         }
         return described;
     }
@@ -197,7 +193,7 @@ private:
     SqliteConnection& c_;
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
-    bool cached_ = false;
+    Cached* cached_ = nullptr;  // the cache's entry, when the statement is the cached one
     QByteArray tail_;
     std::vector<QByteArray> keep_;
 };
@@ -270,7 +266,7 @@ SqliteConnection::SqliteConnection(sqlite3* db, QString path, bool exclusive, in
     : db_(db), path_(std::move(path)), exclusive_(exclusive), busyTimeoutMs_(busyTimeoutMs) {}
 
 SqliteConnection::~SqliteConnection() {
-    for (const Cached& s : std::as_const(statements_)) sqlite3_finalize(s.stmt);
+    for (const auto& [sql, s] : statements_) sqlite3_finalize(s.stmt);
     statements_.clear();
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
@@ -278,11 +274,11 @@ SqliteConnection::~SqliteConnection() {
 
 void SqliteConnection::dropIdleStatements() {
     for (auto it = statements_.begin(); it != statements_.end();) {
-        if (it->busy) {
+        if (it->second.busy) {
             ++it;
             continue;
         }
-        sqlite3_finalize(it->stmt);
+        sqlite3_finalize(it->second.stmt);
         it = statements_.erase(it);
     }
 }
@@ -401,6 +397,26 @@ QStringList SqliteConnection::tableNames() {
     });
     return names;
 }
+
+int64_t SqliteConnection::schemaVersion(const char* database) {
+    Statement s(*this, QStringLiteral("PRAGMA %1.schema_version").arg(QLatin1String(database)));
+    return s.step() == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
+}
+
+// Every schema change, by any connection, moves the file's schema version;
+// a rollback can move it back to a value already seen, so it forgets them.
+bool SqliteConnection::hasTable(const QString& table) {
+    const int64_t mainVersion = schemaVersion("main");
+    const int64_t workVersion = schemaVersion(WorkSchema);
+    if (!tables_ || tables_->mainVersion != mainVersion || tables_->workVersion != workVersion) {
+        KnownTables known{mainVersion, workVersion, {}};
+        for (const QString& name : tableNames()) known.names.insert(name.toCaseFolded());
+        tables_ = std::move(known);
+    }
+    return tables_->names.contains(table.toCaseFolded());
+}
+
+void SqliteConnection::discardUncommitted() { tables_.reset(); }
 
 QStringList SqliteConnection::viewNames() {
     QStringList names;

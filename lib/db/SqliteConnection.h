@@ -4,7 +4,10 @@
 // tables in an attached private database named by WorkSchema.
 
 #include <QHash>
+#include <QSet>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -28,6 +31,7 @@ public:
     void forEachRow(const QString& sql, const std::vector<Value>& params,
                     const std::function<bool(const RowView&)>& onRow) override;
     QStringList tableNames() override;
+    bool hasTable(const QString& table) override;
     QStringList viewNames() override;
     std::vector<LiveColumn> columns(const QString& table) override;
 
@@ -41,6 +45,7 @@ protected:
     QStringList livePrimaryKey(const QString& table) override;
     void beginTransaction() override;
     bool engineInTransaction() const override;
+    void discardUncommitted() override;
 
 private:
     class Statement;
@@ -50,6 +55,7 @@ private:
     void dropIdleStatements();
     std::vector<FieldInfo> describe(sqlite3_stmt* stmt) const;
     DbError error(const QString& sql) const;
+    int64_t schemaVersion(const char* database);
 
     sqlite3* db_;
     QString path_;
@@ -64,7 +70,17 @@ private:
         int prepareCount = 0;
         const SchemaCatalogue* catalogue = nullptr;
     };
-    QHash<QString, Cached> statements_;
+    // Node-based, so a statement in use keeps its entry while others are
+    // added or dropped.
+    std::unordered_map<QString, Cached> statements_;
+    // The tables' names (case-folded), kept while the schema versions of the
+    // file and of the work database stay those they were read at.
+    struct KnownTables {
+        int64_t mainVersion = -1;
+        int64_t workVersion = -1;
+        QSet<QString> names;
+    };
+    std::optional<KnownTables> tables_;
 };
 
 }  // namespace velmarp::db

@@ -18,13 +18,22 @@ constexpr size_t kParametersPerStatement = 2000;
 TableInserter::TableInserter(Connection& connection, const QString& table, const QStringList& columns)
     : connection_(connection) {
     const Dialect& d = connection.dialect();
+    const TableDef* def = connection.catalogue() ? connection.catalogue()->table(table) : nullptr;
+    size_t next = 0;  // columns usually come in the catalogue's order: that one is tried first
     QStringList marks;
     for (const QString& name : columns) {
         FieldInfo field;
         field.name = name;
         field.table = table;
         field.column = name;
-        connection.applyCatalogue(field);
+        if (def) {
+            const bool inOrder = next < def->columns.size() &&
+                                 def->columns[next].name.compare(name, Qt::CaseInsensitive) == 0;
+            if (const ColumnDef* column = inOrder ? &def->columns[next] : def->column(name)) {
+                field.apply(*column);
+                next = size_t(column - def->columns.data()) + 1;
+            }
+        }
         fields_.push_back(field);
         marks << QStringLiteral("?");
     }

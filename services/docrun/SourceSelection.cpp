@@ -1,6 +1,7 @@
 #include "docrun/SourceSelection.h"
 
 #include <map>
+#include <set>
 
 #include "billing/GenerationDateCheck.h"
 #include "core/AppError.h"
@@ -13,12 +14,6 @@
 namespace velmarp::services {
 
 namespace {
-
-QString marks(size_t n) {
-    QStringList list;
-    for (size_t i = 0; i < n; ++i) list << QStringLiteral("?");
-    return list.join(QStringLiteral(", "));
-}
 
 // The grouping keys with the SQL of their value (a Null as its type's
 // default, so both engines sort and compare alike).
@@ -60,6 +55,34 @@ QStringList typesOfProcedure(db::Connection& c, const QString& procedure) {
     const db::Recordset r = c.query(QStringLiteral("SELECT memo1 FROM Tabelle WHERE Cat = ? AND Cod = ?"),
                                     {Value(ProcedureCategory), Value(procedure)});
     return r.isEmpty() ? QStringList() : ParseTypeList(r.text(QStringLiteral("memo1")));
+}
+
+// A party as the selection compares them: type and code without regard to case.
+using PartyKey = std::pair<QString, QString>;
+PartyKey partyKey(const QString& tipo, const QString& codice) { return {tipo.toCaseFolded(), codice.toCaseFolded()}; }
+
+// The names of the parties that exist among `parties`, read by key a few
+// hundred to a statement.
+std::map<PartyKey, QString> partyNames(db::Connection& c, const std::set<std::pair<QString, QString>>& parties) {
+    constexpr size_t kPerStatement = 500;
+    std::map<QString, QStringList> byType;
+    for (const auto& [tipo, codice] : parties) byType[tipo] << codice;
+    std::map<PartyKey, QString> names;
+    for (const auto& [tipo, codes] : byType)
+        for (qsizetype from = 0; from < codes.size(); from += qsizetype(kPerStatement)) {
+            const QStringList some = codes.mid(from, qsizetype(kPerStatement));
+            std::vector<Value> params{Value(tipo)};
+            for (const QString& code : some) params.emplace_back(code);
+            c.forEachRow(QStringLiteral("SELECT Codice, %1 FROM qry_Anagrafiche WHERE Dest = 0 AND TipoControparte = ? "
+                                        "AND Codice IN (%2) ORDER BY Codice, %1")
+                             .arg(c.dialect().identifier(QStringLiteral("ragione sociale")),
+                                  db::ParameterMarks(size_t(some.size()))),
+                         params, [&](const db::RowView& r) {
+                             names.emplace(partyKey(tipo, db::TextOf(r.value(0))), db::TextOf(r.value(1)));
+                             return true;
+                         });
+        }
+    return names;
 }
 
 // A source row as the run proposes to take it.
@@ -159,12 +182,16 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
     const QString separate =
         d.caseWhen(QStringLiteral("g.FatturazioneSeparata = %1").arg(d.boolLiteral(true)), QStringLiteral("1"),
                    QStringLiteral("0"));
-    QString where = QStringLiteral("h.TipoDoc IN (%1) AND t.FlgNewDoc <> %2 AND COALESCE(h.Stato, 0) BETWEEN 0 AND 9")
-                        .arg(marks(size_t(run.sourceTypes.size())), d.boolLiteral(false));
+    // Documents named by ID are found by key, their type only checked (as an
+    // expression, which no index of the type offers to find them by); the
+    // others are found through their type.
+    QString where = QStringLiteral("%1 IN (%2) AND t.FlgNewDoc <> %3 AND COALESCE(h.Stato, 0) BETWEEN 0 AND 9")
+                        .arg(run.selectByIds ? QStringLiteral("COALESCE(h.TipoDoc, '')") : QStringLiteral("h.TipoDoc"),
+                             db::ParameterMarks(size_t(run.sourceTypes.size())), d.boolLiteral(false));
     std::vector<Value> params{Value(context.documents.workstation)};
     for (const QString& type : run.sourceTypes) params.emplace_back(type);
     if (run.selectByIds) {
-        where += QStringLiteral(" AND h.ID IN (%1)").arg(marks(run.ids.size()));
+        where += QStringLiteral(" AND h.ID IN (%1)").arg(db::ParameterMarks(run.ids.size()));
         for (long long id : run.ids) params.emplace_back(id);
     } else {
         if (run.numberFrom > 0 && run.numberTo > 0) {
@@ -189,19 +216,19 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
         QStringLiteral(
             "SELECT h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.CodVal, h.TipoControparte, "
             "h.Contropartita, h.CodPag, t.NewDocTipo, t.NewDocSerie, t.NewDocCau, t.NewDocDes, t.MovMagCau, "
-            "t.RichiediEvasione, t.NewDocRegIVATipo, t.NewDocRegIVASerie, COALESCE(t.Flags, 0) AS Flags, p.RagSoc, "
+            "t.RichiediEvasione, t.NewDocRegIVATipo, t.NewDocRegIVASerie, COALESCE(t.Flags, 0) AS Flags, "
             "%1 FROM (SELECT x.*, %2 AS sep FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
             "x.TipoControparte AND g.CodAnag = x.CodDest AND g.CodDest = x.NrDest) h "
             "INNER JOIN %3 t ON t.Codice = h.TipoDoc AND t.IDPC = ? "
-            "INNER JOIN (SELECT TipoControparte, Codice, %4 AS RagSoc FROM qry_Anagrafiche WHERE Dest = 0) p "
-            "ON p.TipoControparte = h.TipoControparte AND p.Codice = h.Contropartita "
-            "WHERE %5 ORDER BY %6")
-            .arg(keySelect.join(QStringLiteral(", ")), separate,
-                 d.identifier(QStringLiteral("zTEMP_TipiDoc")), d.identifier(QStringLiteral("ragione sociale")), where,
+            "WHERE %4 ORDER BY %5")
+            .arg(keySelect.join(QStringLiteral(", ")), separate, d.identifier(QStringLiteral("zTEMP_TipiDoc")), where,
                  order.join(QStringLiteral(", ")));
 
-    std::vector<GroupingKey> previous = GroupingKeys(grouping);
-    const int firstKey = 20;  // the key columns follow the 20 named ones
+    // The documents in order with their grouping keys; a document whose party
+    // no longer exists is left out, and the groups are cut over the others.
+    std::vector<std::pair<DocSource, KeyValues>> found;
+    std::set<std::pair<QString, QString>> parties;
+    const int firstKey = 19;  // the key columns follow the 19 named ones
     c.forEachRow(sql, params, [&](const db::RowView& r) {
         KeyValues current;
         for (size_t i = 0; i < keys.size(); ++i) current.values.push_back(db::TextOf(r.value(firstKey + int(i))));
@@ -212,7 +239,6 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
         DocSource s;
         s.esercizio = int(db::IntegerOf(r.value(0)));
         s.numero = db::IntegerOf(r.value(1));
-        s.groupBreak = ConfrontoChiaviRaggruppamento(previous, current) > 0;
         s.tipoDoc = db::TextOf(r.value(2));
         s.serieDoc = db::TextOf(r.value(3));
         s.numDoc = db::IntegerOf(r.value(4));
@@ -230,11 +256,20 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
         s.newDocRegIvaTipo = db::TextOf(r.value(16));
         s.newDocRegIvaSerie = db::TextOf(r.value(17));
         s.flags = current.flags;
-        s.ragioneSociale = db::TextOf(r.value(19));
-        sources.push_back(std::move(s));
-        for (size_t i = 0; i < keys.size(); ++i) previous[i].previous = current.values[i];
+        parties.emplace(s.tipoControparte, s.contropartita);
+        found.emplace_back(std::move(s), std::move(current));
         return true;
     });
+    const std::map<PartyKey, QString> names = partyNames(c, parties);
+    std::vector<GroupingKey> previous = GroupingKeys(grouping);
+    for (auto& [s, current] : found) {
+        const auto name = names.find(partyKey(s.tipoControparte, s.contropartita));
+        if (name == names.end()) continue;
+        s.ragioneSociale = name->second;
+        s.groupBreak = ConfrontoChiaviRaggruppamento(previous, current) > 0;
+        for (size_t i = 0; i < keys.size(); ++i) previous[i].previous = current.values[i];
+        sources.push_back(std::move(s));
+    }
     refusal = GenerationDateRefusal(c, context.esercizio(), run.generationDate);
     if (!refusal.isEmpty()) sources.clear();
     return sources;
@@ -280,7 +315,7 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                                "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero FROM MovimentiMagazzino "
                                "WHERE Esercizio = ? AND Numero IN (%1) AND COALESCE(Stato, 0) < 8 "
                                "ORDER BY Numero, NumRiga")
-                    .arg(marks(to - from)),
+                    .arg(db::ParameterMarks(to - from)),
                 params, [&](const db::RowView& r) {
                     const DocSource& s = *review.at(db::IntegerOf(r.value(24)));
                     byDocument[{s.esercizio, s.numero}].push_back(lineOf(s, r));

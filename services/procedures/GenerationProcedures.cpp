@@ -17,12 +17,6 @@ namespace {
 
 const QString kTypeWorkTable = QStringLiteral("zTEMP_TipiDoc");
 
-QString placeholders(qsizetype n) {
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 // The override columns of a 'DX' row and the work-table columns they replace.
 struct Override {
     const char* source;
@@ -62,7 +56,8 @@ void writeTypeRow(db::Connection& c, const ServicesContext& context, const db::R
             set(QString::fromLatin1(o.target), ext.value(QString::fromLatin1(o.source)));
     }
     c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(d.identifier(kTypeWorkTable), columns.join(QStringLiteral(", ")), placeholders(columns.size())),
+                  .arg(d.identifier(kTypeWorkTable), columns.join(QStringLiteral(", ")),
+                       db::ParameterMarks(size_t(columns.size()))),
               values);
 }
 
@@ -79,7 +74,8 @@ std::optional<ServicesProcedureSettings> ReadServicesProcedure(db::Connection& c
 
 QStringList ParseTypeList(const QString& text) {
     QStringList codes;
-    for (QString part : text.split(QRegularExpression(QStringLiteral("[,|]")))) {
+    static const QRegularExpression separators(QStringLiteral("[,|]"));
+    for (QString part : text.split(separators)) {
         part = part.trimmed();
         if (part.size() >= 2 && part.startsWith(QLatin1Char('\'')) && part.endsWith(QLatin1Char('\'')))
             part = part.mid(1, part.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
@@ -125,7 +121,8 @@ int PreparazioneTipiDocTemp(const ServicesContext& context, const QStringList& s
         std::vector<Value> codes;
         for (const QString& code : sourceTypes) codes.push_back(Value(code));
         db::Recordset types = c.query(
-            QStringLiteral("SELECT * FROM TipiDoc WHERE Codice IN (%1) ORDER BY Codice").arg(placeholders(codes.size())),
+            QStringLiteral("SELECT * FROM TipiDoc WHERE Codice IN (%1) ORDER BY Codice")
+                .arg(db::ParameterMarks(codes.size())),
             codes);
         for (int row = 0; row < types.recordCount(); ++row) {
             types.moveTo(row);

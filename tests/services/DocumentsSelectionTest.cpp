@@ -59,6 +59,8 @@ TEST_P(DocumentsSelection, GroupsBySelectionKeys) {
         {"warehouses differ", {Doc(1), Doc(2, [](auto& d) { d.deposito = "001"; })}, true, {true, true}},
         {"warehouses kept together", {Doc(1), Doc(2, [](auto& d) { d.deposito = "001"; })}, true, {true, false}, 1},
         {"two clients", {Doc(1), Doc(2, [](auto& d) { d.client = "C2"; }), Doc(3)}, true, {true, false, true}},
+        {"a client no longer on the register is left out",
+         {Doc(1), Doc(2, [](auto& d) { d.client = "NESSUNO"; }), Doc(3)}, true, {true, false}},
         {"no grouping", {Doc(1), Doc(2), Doc(3)}, false, {true, true, true}},
         {"no grouping, same number in two fiscal years",
          {Doc(5), Doc(5, [](auto& d) { d.esercizio = 2; })}, false, {true, true}},

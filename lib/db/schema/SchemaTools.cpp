@@ -116,7 +116,7 @@ void changeColumnSqlite(Connection& c, const QString& table, const ColumnDef& co
 
 bool TableExists(Connection& c, const QString& table, const QStringList* tableNames) {
     if (tableNames) return containsName(*tableNames, table);
-    return containsName(c.tableNames(), table);
+    return c.hasTable(table);
 }
 
 bool ColumnExists(Connection& c, const QString& table, const QString& column) {

@@ -2,6 +2,8 @@
 // give the same answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/DbTestSupport.h"
 #include "DbTestTable.h"
 #include "core/LocalDateTime.h"
@@ -9,6 +11,7 @@
 #include "db/SqlLiteral.h"
 #include "db/TableInserter.h"
 #include "db/TypedValue.h"
+#include "db/WorkTables.h"
 
 using namespace velmarp;
 using namespace velmarp::db;
@@ -458,7 +461,90 @@ TEST_P(DataAccessTest, StatementsRunAgainAfterTheirTableChanges) {
     EXPECT_EQ(c().query("SELECT * FROM Prova WHERE Codice = ?", {"A"}).fieldCount(), 12);
 }
 
+TEST_P(DataAccessTest, ATableCreatedOrDroppedIsSeenAtOnce) {
+    // By this connection and by another one, a creation rolled back included:
+    // after it, another connection's creation brings the file's schema back
+    // to the version the rolled-back one had reached.
+    auto other = db_->openAnother();
+    EXPECT_TRUE(c().hasTable("PROVA"));
+    EXPECT_FALSE(c().hasTable("Nuova"));
+    c().execute("CREATE TABLE Nuova (x INTEGER)");
+    EXPECT_TRUE(c().hasTable("nuova"));
+    EXPECT_TRUE(other->hasTable("Nuova"));
+    {
+        Transaction t = c().transaction();
+        c().execute("CREATE TABLE Provvisoria (x INTEGER)");
+        EXPECT_TRUE(c().hasTable("Provvisoria"));
+    }
+    other->execute("CREATE TABLE Altrui (x INTEGER)");
+    EXPECT_FALSE(c().hasTable("Provvisoria"));
+    EXPECT_TRUE(c().hasTable("Altrui"));
+    c().execute("DROP TABLE Nuova");
+    other->execute("DROP TABLE Altrui");
+    EXPECT_FALSE(c().hasTable("Nuova"));
+    EXPECT_FALSE(c().hasTable("Altrui"));
+
+    // A work table: the session's own on SQLite, shared on a server.
+    c().execute("CREATE TABLE " + WorkTableCreateName(d(), "zTEMP_Prova") + " (IDPC " +
+                (GetParam() == Engine::SQLite ? "TEXT" : "text") + ")");
+    EXPECT_TRUE(c().hasTable("ztemp_prova"));
+    EXPECT_EQ(other->hasTable("zTEMP_Prova"), GetParam() == Engine::PostgreSQL);
+    c().execute("DROP TABLE " + WorkTableCreateName(d(), "zTEMP_Prova"));
+    EXPECT_FALSE(c().hasTable("zTEMP_Prova"));
+}
+
+TEST_P(DataAccessTest, WideResultsFindTheirColumnsByNameAfterTheTableIsMadeAgain) {
+    // More columns than are looked for one by one; the same statement text
+    // over a table made again with its columns in another order.
+    auto make = [&](QStringList columns) {
+        c().execute("DROP TABLE IF EXISTS Larga");
+        QStringList declared;
+        for (const QString& name : columns) declared << name + " INTEGER";
+        c().execute("CREATE TABLE Larga (" + declared.join(", ") + ")");
+        QStringList values;
+        for (const QString& name : columns) values << QString::number(name.mid(1).toInt());
+        c().execute("INSERT INTO Larga (" + columns.join(", ") + ") VALUES (" + values.join(", ") + ")");
+    };
+    QStringList columns;
+    for (int i = 1; i <= 16; ++i) columns << QStringLiteral("c%1").arg(i);
+    make(columns);
+    EXPECT_EQ(c().query("SELECT * FROM Larga").integer("C3"), 3);
+    std::reverse(columns.begin(), columns.end());
+    make(columns);
+    const Recordset again = c().query("SELECT * FROM Larga");
+    for (const char* name : {"c3", "C3", "c16", "c1"})
+        EXPECT_EQ(again.integer(name), QString::fromLatin1(name).mid(1).toInt()) << name;
+}
+
 VELMARP_ON_BOTH_ENGINES(DataAccessTest);
+
+TEST(SqliteStatements, AReadingGoesOnWhileManyOtherStatementsComeAndGo) {
+    // SQLite keeps statements ready and runs others inside a reading (a
+    // server's connection takes one statement at a time). Those run here
+    // outnumber the ones kept, so kept ones are dropped and new ones added
+    // while the reading's own stays in use.
+    TestDatabase db(Engine::SQLite);
+    Connection& c = db.connection();
+    velmarp::test::CreateProvaTables(c);
+    for (int i = 0; i < 5; ++i)
+        c.execute("INSERT INTO Prova (Codice) VALUES (?)", {QStringLiteral("R%1").arg(i)});
+    const QString sql = "SELECT Codice FROM Prova ORDER BY Codice";
+    QStringList read;
+    c.forEachRow(sql, {}, [&](const RowView& r) {
+        for (int n = 0; n < 60; ++n)
+            c.query(QStringLiteral("SELECT %1 AS n, Codice FROM Prova WHERE Codice = ?").arg(read.size() * 60 + n),
+                    {r.value(0)});
+        read << r.value(0).toText();
+        return true;
+    });
+    EXPECT_EQ(read, (QStringList{"R0", "R1", "R2", "R3", "R4"}));
+    QStringList again;
+    c.forEachRow(sql, {}, [&](const RowView& r) {
+        again << r.value(0).toText();
+        return true;
+    });
+    EXPECT_EQ(again, read) << "the reading's statement is ready again";
+}
 
 TEST(DialectIdentifiers, QuotedOnlyWhenReservedOrNotPlain) {
     const struct {
