@@ -1,12 +1,15 @@
 // Exports 1,000 stored fee notes as FatturaPA files through the document
 // export (pre-check, data read from the company database, progressive, file
 // and audit row in one transaction) and checks each file against the official
-// schema, against writing the same files from data sets already read.
+// schema, against writing the same files from data sets already read. Each
+// document has two instalments, so the year holds 2,000 of them.
 // Prints "name: value unit" lines for each engine.
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <tuple>
 
 #include "BenchSupport.h"
 #include "StoredInvoices.h"
@@ -16,6 +19,7 @@
 #include "cFTEL.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 #include "db/schema/DatabaseCreation.h"
 #include "export/Doc2XML.h"
 #include "export/DocExportData.h"
@@ -30,6 +34,26 @@ bool valid(const FatturaSchemaValidator& schema, const QString& file) {
     const QStringList errors = schema.validateFile(file);
     if (!errors.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(errors.join('\n')));
     return errors.isEmpty();
+}
+
+// Two instalments by bank transfer for each stored invoice, the second
+// carrying the rest of its total.
+void AddInstalments(db::Connection& c, int count) {
+    db::Transaction t = c.transaction();
+    for (int n = 1; n <= count; ++n) {
+        const Money total = c.query("SELECT Totale FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?", {Value(n)})
+                                .money("Totale");
+        c.execute("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag, DataIni, CodVal, NumDoc, DataDoc) "
+                  "VALUES (1, ?, ?, 'C', 'C1', ?, 'EUR', ?, ?)",
+                  {Value(n), Value(n), Value(QDate(2026, 3, 2)), Value(n), Value(QDate(2026, 3, 2))});
+        const Money first = Money::fromInt(100);
+        for (const auto& [rata, amount, due] : {std::tuple{1, first, QDate(2026, 4, 30)},
+                                                std::tuple{2, total - first, QDate(2026, 5, 31)}})
+            c.execute("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, DataScad, Importo, c_Importo, CodVal) "
+                      "VALUES (1, ?, ?, 'BO', ?, ?, ?, 'EUR')",
+                      {Value(n), Value(rata), Value(due), Value(amount), Value(amount)});
+    }
+    t.commit();
 }
 
 }  // namespace
@@ -49,6 +73,7 @@ int main(int argc, char** argv) {
         db::CreateDatabase(c, schema::CompanyCatalogue());
         const documents::DocumentContext context{c, QStringLiteral("bench"), QStringLiteral("PC1")};
         bench::FillStoredInvoices(context, kDocuments);
+        AddInstalments(c, kDocuments);
 
         // Baseline: the same files written from data sets read beforehand.
         std::vector<FtelDataSets> ready;
@@ -69,6 +94,11 @@ int main(int argc, char** argv) {
                 ok = r.written && valid(schema, r.fileName);
             }
         });
+        QFile first(work.filePath(EinvoiceFileName("IT", "01234567897", "", 1)));
+        if (ok && (!first.open(QIODevice::ReadOnly) || !first.readAll().contains("<DettaglioPagamento>"))) {
+            std::fprintf(stderr, "%s: the instalments are missing from the files\n", qPrintable(engine));
+            ok = false;
+        }
         if (!ok) {
             std::fprintf(stderr, "%s: export failed\n", qPrintable(engine));
             return;

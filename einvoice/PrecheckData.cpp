@@ -10,9 +10,13 @@ namespace velmarp {
 
 namespace {
 
+// An article kind of the lines: 2 the welfare-fund contribution.
+constexpr int kContributionLine = 2;
+
 // Rows that carry an amount (or the contribution), the VAT summary rows and
-// their rates: every code the export writes with its nature.
-void readVatUses(db::Connection& c, int64_t id, int esercizio, int64_t numero, PrecheckDocumento& d) {
+// their rates: every code the export writes with its nature. The lines are
+// read once, for whether there are any and for their codes.
+void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t numero, PrecheckDocumento& d) {
     QSet<QString> seen;
     auto add = [&](const QString& code, const Decimal8& rate) {
         const QString key = code.toUpper() + QLatin1Char('|') + QString::fromStdString(rate.toString());
@@ -21,15 +25,48 @@ void readVatUses(db::Connection& c, int64_t id, int esercizio, int64_t numero, P
         d.IvaUsi.push_back({code, rate, rate.isZero() ? NaturaIVA(c, code) : QString()});
     };
     db::Recordset rows = c.query(
-        QStringLiteral("SELECT CodIVA, Aliquota FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? "
-                       "AND (TotImp <> 0 OR TipoZaru = 2) ORDER BY NumRiga"),
+        QStringLiteral("SELECT CodIVA, Aliquota, TotImp, TipoZaru FROM MovimentiMagazzino WHERE Esercizio = ? "
+                       "AND Numero = ? ORDER BY NumRiga"),
         {Value(esercizio), Value(numero)});
-    for (; !rows.eof(); rows.moveNext()) add(rows.text(QStringLiteral("CodIVA")), rows.decimal(QStringLiteral("Aliquota")));
+    d.HaRighe = !rows.isEmpty();
+    for (; !rows.eof(); rows.moveNext()) {
+        const bool contribution = !rows.value(QStringLiteral("TipoZaru")).isNull() &&
+                                  rows.integer(QStringLiteral("TipoZaru")) == kContributionLine;
+        const bool amount = !rows.value(QStringLiteral("TotImp")).isNull() && !rows.money(QStringLiteral("TotImp")).isZero();
+        if (amount || contribution) add(rows.text(QStringLiteral("CodIVA")), rows.decimal(QStringLiteral("Aliquota")));
+    }
     db::Recordset summary = c.query(
         QStringLiteral("SELECT Codice, Sng1 FROM MovMagExt WHERE IDRec = ? AND Tipo = 'IVA' ORDER BY Codice"),
         {Value(id)});
     for (; !summary.eof(); summary.moveNext())
         add(summary.text(QStringLiteral("Codice")), summary.decimal(QStringLiteral("Sng1")));
+}
+
+// The document of the header the condition picks, with its lines.
+std::optional<PrecheckDocumento> readDocumento(db::Connection& c, const QString& condition,
+                                               const std::vector<Value>& params) {
+    const db::Recordset rs = c.query(
+        QStringLiteral("SELECT t.ID, t.Esercizio, t.Numero, t.DataDoc, d.Categoria, k.cmclcodcli, k.cmclcodnaz, "
+                       "k.cmclcfiscale, k.cmclpiva, k.CodUfficioPA, k.cmclpersfis, k.PEC "
+                       "FROM (MovMagTestata t INNER JOIN TipiDoc d ON t.TipoDoc = d.Codice) "
+                       "LEFT JOIN TbClient k ON t.Contropartita = k.cmclcodcli WHERE ") +
+            condition,
+        params);
+    if (rs.isEmpty()) return std::nullopt;
+    PrecheckDocumento d;
+    d.Categoria = rs.text(QStringLiteral("Categoria"));
+    d.DataDoc = rs.dateTime(QStringLiteral("DataDoc")).date();
+    d.ClienteTrovato = !rs.value(QStringLiteral("cmclcodcli")).isNull();
+    d.cmclcodcli = rs.text(QStringLiteral("cmclcodcli"));
+    d.cmclcodnaz = rs.text(QStringLiteral("cmclcodnaz"));
+    d.cmclcfiscale = rs.text(QStringLiteral("cmclcfiscale"));
+    d.cmclpiva = rs.text(QStringLiteral("cmclpiva"));
+    d.CodUfficioPA = rs.text(QStringLiteral("CodUfficioPA"));
+    d.cmclpersfis = rs.boolean(QStringLiteral("cmclpersfis"));
+    d.PEC = rs.text(QStringLiteral("PEC"));
+    readLinesAndVatUses(c, rs.integer(QStringLiteral("ID")), static_cast<int>(rs.integer(QStringLiteral("Esercizio"))),
+                        rs.integer(QStringLiteral("Numero")), d);
+    return d;
 }
 
 }  // namespace
@@ -50,32 +87,11 @@ PrecheckAzienda ReadPrecheckAzienda(db::Connection& c) {
 }
 
 std::optional<PrecheckDocumento> ReadPrecheckDocumento(db::Connection& c, int64_t id) {
-    const db::Recordset rs = c.query(
-        QStringLiteral("SELECT t.Esercizio, t.Numero, t.DataDoc, d.Categoria, k.cmclcodcli, k.cmclcodnaz, "
-                       "k.cmclcfiscale, k.cmclpiva, k.CodUfficioPA, k.cmclpersfis, k.PEC "
-                       "FROM (MovMagTestata t INNER JOIN TipiDoc d ON t.TipoDoc = d.Codice) "
-                       "LEFT JOIN TbClient k ON t.Contropartita = k.cmclcodcli WHERE t.ID = ?"),
-        {Value(id)});
-    if (rs.isEmpty()) return std::nullopt;
-    PrecheckDocumento d;
-    d.Categoria = rs.text(QStringLiteral("Categoria"));
-    d.DataDoc = rs.dateTime(QStringLiteral("DataDoc")).date();
-    d.ClienteTrovato = !rs.value(QStringLiteral("cmclcodcli")).isNull();
-    d.cmclcodcli = rs.text(QStringLiteral("cmclcodcli"));
-    d.cmclcodnaz = rs.text(QStringLiteral("cmclcodnaz"));
-    d.cmclcfiscale = rs.text(QStringLiteral("cmclcfiscale"));
-    d.cmclpiva = rs.text(QStringLiteral("cmclpiva"));
-    d.CodUfficioPA = rs.text(QStringLiteral("CodUfficioPA"));
-    d.cmclpersfis = rs.boolean(QStringLiteral("cmclpersfis"));
-    d.PEC = rs.text(QStringLiteral("PEC"));
-    const int esercizio = static_cast<int>(rs.integer(QStringLiteral("Esercizio")));
-    const int64_t numero = rs.integer(QStringLiteral("Numero"));
-    d.HaRighe = !c.query(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? "
-                                        "ORDER BY NumRiga"),
-                         {Value(esercizio), Value(numero)})
-                     .isEmpty();
-    readVatUses(c, id, esercizio, numero, d);
-    return d;
+    return readDocumento(c, QStringLiteral("t.ID = ?"), {Value(id)});
+}
+
+std::optional<PrecheckDocumento> ReadPrecheckDocumento(db::Connection& c, int esercizio, int64_t numero) {
+    return readDocumento(c, QStringLiteral("t.Esercizio = ? AND t.Numero = ?"), {Value(esercizio), Value(numero)});
 }
 
 QString Doc2XMLCheck(db::Connection& company, int64_t id) {

@@ -22,6 +22,9 @@ PrecheckAzienda ReadPrecheckAzienda(db::Connection& company);
 // client; nothing when there is no such document with a type.
 std::optional<PrecheckDocumento> ReadPrecheckDocumento(db::Connection& company, int64_t id);
 
+// The same for the document (esercizio, numero).
+std::optional<PrecheckDocumento> ReadPrecheckDocumento(db::Connection& company, int esercizio, int64_t numero);
+
 // "1;" or "0;" and the messages, as Doc2XMLCheck gives them.
 QString Doc2XMLCheck(db::Connection& company, int64_t id);
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <variant>
 
 #include "AtomicFile.h"
 #include "FatturaBuilder.h"
@@ -25,40 +27,38 @@ const QString kFileVersion = QStringLiteral("1.2");
 // Arithmetic overflow, as the error reporter numbers it.
 constexpr long ErrOverflow = 6;
 
-long long HeaderId(db::Connection& c, int esercizio, long long numero) {
-    const db::Recordset rs = c.query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-                                     {Value(esercizio), Value(numero)});
-    return rs.isEmpty() ? 0 : rs.integer(QStringLiteral("ID"));
-}
-
 QString WithSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')) ? folder
                                                                                   : folder + QLatin1Char('/');
 }
 
-// The file bytes of the document, or nothing after the refusal or the error was shown.
-std::optional<QByteArray> BuildFile(const documents::DocumentContext& context, int esercizio, long long numero,
-                                    QString& codNaz, QString& cf, QString& piva) {
+// A refusal found inside the operation, shown once it has ended.
+struct Refusal {
+    QString text;
+    QString title;
+};
+
+// The file of the document: its bytes and the company codes of its name.
+struct BuiltFile {
+    QByteArray bytes;
+    QString codNaz;
+    QString cf;
+    QString piva;
+};
+
+// The file bytes of the document, or the refusal; errors are thrown.
+std::variant<BuiltFile, Refusal> BuildFile(const documents::DocumentContext& context, const ExportCompany& company,
+                                           int esercizio, long long numero) {
     try {
-        const std::optional<FtelDataSets> sets = ReadDocExportData(context, esercizio, numero);
-        if (!sets) {
-            ShowMessage(QStringLiteral("Documento non esistente."), QString(), PromptIcon::Warning);
-            return std::nullopt;
-        }
-        codNaz = sets->AZIENDA.CodNaz;
-        cf = sets->AZIENDA.CF;
-        piva = sets->AZIENDA.PIVA;
+        const std::optional<FtelDataSets> sets = ReadDocExportData(context, company, esercizio, numero);
+        if (!sets) return Refusal{QStringLiteral("Documento non esistente."), QString()};
         FatturaLayout layout;
         layout.fileVersion = kFileVersion;
-        return BuildFatturaXml(SourceOf(*sets), layout);
+        return BuiltFile{BuildFatturaXml(SourceOf(*sets), layout), sets->AZIENDA.CodNaz, sets->AZIENDA.CF,
+                         sets->AZIENDA.PIVA};
     } catch (const FatturaRefused& e) {
-        ShowMessage(e.description(), kTitle, PromptIcon::Warning);
-    } catch (const AppError& e) {
-        MngError(e, kTitle);
-    } catch (const std::exception& e) {
-        MngError(e, kTitle);
+        return Refusal{e.description(), kTitle};
     }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -73,47 +73,57 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
                       long long numero) {
     db::Connection& c = context.connection;
     Doc2XMLResult result;
-    QString check;
-    try {
-        check = Doc2XMLCheck(c, HeaderId(c, esercizio, numero));
-    } catch (const AppError& e) {
-        MngError(e, kTitle);
-        return result;
-    }
-    if (!check.startsWith(QLatin1Char('1'))) {
-        ShowMessage(check.mid(2), QString(), PromptIcon::Warning);
-        return result;
-    }
-    result.warnings = check.mid(2);
-    if (workFolder.trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("La cartella di lavoro della fattura elettronica non è impostata: indicarla nei "
-                                   "parametri dell'azienda prima di esportare il documento."),
-                    kTitle, PromptIcon::Warning);
-        return result;
-    }
-    QString codNaz, cf, piva;
-    const std::optional<QByteArray> bytes = BuildFile(context, esercizio, numero, codNaz, cf, piva);
-    if (!bytes) return result;
-
-    const QString folder = WithSlash(workFolder);
+    std::optional<Refusal> refusal;
     QString written;
     auto removeWritten = [&written] {
         if (!written.isEmpty()) QFile::remove(written);
         written.clear();
     };
+    // The reads, the number, the file and the audit row are one operation, so
+    // the pre-check and the file see the same document and the database is
+    // locked once per file. A refusal writes nothing and is shown after it.
     const bool committed = db::RunOperation(c, kTitle, [&] {
         removeWritten();
+        refusal.reset();
+        result.warnings.clear();
+        // The company record serves the pre-check and the file alike.
+        const ExportCompany company = ReadExportCompany(c);
+        const QString check =
+            Doc2XMLCheck(PrecheckAziendaOf(company), [&] { return ReadPrecheckDocumento(c, esercizio, numero); });
+        if (!check.startsWith(QLatin1Char('1'))) {
+            refusal = Refusal{check.mid(2), QString()};
+            return;
+        }
+        result.warnings = check.mid(2);
+        if (workFolder.trimmed().isEmpty()) {
+            refusal = Refusal{QStringLiteral("La cartella di lavoro della fattura elettronica non è impostata: "
+                                             "indicarla nei parametri dell'azienda prima di esportare il documento."),
+                              kTitle};
+            return;
+        }
+        std::variant<BuiltFile, Refusal> built = BuildFile(context, company, esercizio, numero);
+        if (Refusal* refused = std::get_if<Refusal>(&built)) {
+            refusal = std::move(*refused);
+            return;
+        }
+        const BuiltFile& file = std::get<BuiltFile>(built);
+        const QString folder = WithSlash(workFolder);
+        // The counter row is read under its lock once and stored once, however
+        // many names are already taken.
+        documents::RunCounters counters(c);
+        documents::DocumentContext numbering = context;
+        if (!numbering.runCounters) numbering.runCounters = &counters;
         // A name already in the folder keeps its file: the next number is taken.
         for (;;) {
-            const long long n = documents::RecuperoNuovoNumeroRegistrazione(context, documents::CounterMode::Take, 0,
+            const long long n = documents::RecuperoNuovoNumeroRegistrazione(numbering, documents::CounterMode::Take, 0,
                                                                             documents::CounterEInvoice);
             if (n > MaxEinvoiceProgressive)
                 throw AppError(ErrOverflow, QStringLiteral("Il progressivo della fattura elettronica ha superato "
                                                            "FFFFF: il nome del file non può contenerlo."));
-            const QString name = folder + EinvoiceFileName(codNaz, cf, piva, n);
+            const QString name = folder + EinvoiceFileName(file.codNaz, file.cf, file.piva, n);
             if (QFileInfo::exists(name)) continue;
             try {
-                WriteFileAtomically(name, *bytes, ExistingTarget::Keep);
+                WriteFileAtomically(name, file.bytes, ExistingTarget::Keep);
             } catch (const AppError& e) {
                 if (e.number() == ErrFileAlreadyExists) continue;
                 throw;
@@ -122,6 +132,7 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
             break;
         }
         try {
+            counters.write();
             documents::WriteAuditLog(context, {QStringLiteral("DOC"), QStringLiteral("DOCFTEL"),
                                                QStringLiteral("Esportato in XML - file: ") + written, esercizio,
                                                numero, std::nullopt, std::nullopt, std::nullopt});
@@ -132,6 +143,10 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
     });
     if (!committed) {
         removeWritten();
+        return result;
+    }
+    if (refusal) {
+        ShowMessage(refusal->text, refusal->title, PromptIcon::Warning);
         return result;
     }
     result.written = true;

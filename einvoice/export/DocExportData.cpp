@@ -14,47 +14,6 @@ constexpr int kContributionLine = 2;
 
 QString Upper(const db::Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)).toUpper(); }
 
-// What the lines and instalments take from the company besides its record.
-struct CompanyExtras {
-    QString tipoCassa;
-    QString iban;
-};
-
-CompanyExtras readCompany(db::Connection& c, FtelDataSets& sets) {
-    const db::Recordset a = c.query(QStringLiteral(
-        "SELECT CodNaz, CF, PIVA, RagSoc, RLNome, RLCognome, RegimeFiscale, Ind, Cap, Loc, Prv, PrvREA, NumREA, "
-        "CapSociale, SocioUnico, InLiquidazione, Tel1, Fax, Email, TipoCassa, IBAN FROM _sp_Azienda"));
-    if (a.isEmpty()) return {};
-    AziendaRecord& z = sets.AZIENDA;
-    z.CodNaz = a.text(QStringLiteral("CodNaz"));
-    z.PIVA = a.text(QStringLiteral("PIVA"));
-    z.CF = a.text(QStringLiteral("CF"));
-    z.Denominazione = Upper(a, "RagSoc");
-    z.Nome = Upper(a, "RLNome");
-    z.Cognome = Upper(a, "RLCognome");
-    z.RegimeFiscale = a.text(QStringLiteral("RegimeFiscale"));
-    z.Ind = Upper(a, "Ind");
-    z.Cap = a.text(QStringLiteral("Cap"));
-    z.Loc = Upper(a, "Loc");
-    z.Prv = Upper(a, "Prv");
-    z.REAPrv = a.text(QStringLiteral("PrvREA"));
-    z.REANum = a.text(QStringLiteral("NumREA"));
-    z.CapSociale = a.money(QStringLiteral("CapSociale"));
-    if (!a.value(QStringLiteral("SocioUnico")).isNull()) z.SocioUnico = a.boolean(QStringLiteral("SocioUnico"));
-    if (!a.value(QStringLiteral("InLiquidazione")).isNull())
-        z.InLiquidazione = a.boolean(QStringLiteral("InLiquidazione"));
-    z.Tel = a.text(QStringLiteral("Tel1")).left(12);
-    z.Fax = a.text(QStringLiteral("Fax")).left(12);
-    z.EMail = a.text(QStringLiteral("Email"));
-
-    TrasmissioneRecord& t = sets.TRASMISSIONE;
-    t.CodNaz = z.CodNaz;
-    t.CF = z.CF;
-    t.Tel = z.Tel;
-    t.EMail = z.EMail;
-    return {a.text(QStringLiteral("TipoCassa")), a.text(QStringLiteral("IBAN"))};
-}
-
 // The recipient: a 6-character office code is a public administration, a
 // 7-character one a private recipient code; otherwise the certified mail.
 void readRecipient(const db::Recordset& h, TrasmissioneRecord& t) {
@@ -239,14 +198,17 @@ void readVatSummary(db::Connection& c, long long id, FtelDataSets& sets) {
 
 // The instalments in the document's currency; a credit note's are stored
 // with the sign turned and are written positive, like its lines and totals.
+// The year is compared as an expression ("+") so that SQLite finds the
+// schedule by the document's index and its rows by their key, instead of
+// walking every instalment of the year.
 void readInstalments(db::Connection& c, int esercizio, long long numero, const QString& companyIban,
                      FtelDataSets& sets) {
     db::Recordset rows = c.query(
         QStringLiteral("SELECT s.Rata, s.TipoPag, s.dtIni, s.DtScad, s.ImportoValuta, b.IBAN, b.CIN, b.Codice_ABI, "
                        "b.Codice_CAB, b.CC, b.Codice_Banca FROM _Scad_View s LEFT JOIN TabBanch b "
-                       "ON b.Codice_Banca = s.bancaappoggio WHERE s.docesercizio = ? AND s.docnumreg = ? "
+                       "ON b.Codice_Banca = s.bancaappoggio WHERE s.docnumreg = ? AND +s.docesercizio = ? "
                        "ORDER BY s.Rata, s.IDRata"),
-        {Value(esercizio), Value(numero)});
+        {Value(numero), Value(esercizio)});
     const bool creditNote = sets.DOC.TipoDoc == QLatin1String("TD04");
     for (; !rows.eof(); rows.moveNext()) {
         DocScadRecord p;
@@ -268,11 +230,61 @@ void readInstalments(db::Connection& c, int esercizio, long long numero, const Q
 
 }  // namespace
 
+ExportCompany ReadExportCompany(db::Connection& c) {
+    const db::Recordset a = c.query(QStringLiteral(
+        "SELECT CodNaz, CF, PIVA, RagSoc, RLNome, RLCognome, RegimeFiscale, Ind, Cap, Loc, Prv, PrvREA, NumREA, "
+        "CapSociale, SocioUnico, InLiquidazione, Tel1, Fax, Email, TipoCassa, IBAN FROM _sp_Azienda"));
+    ExportCompany company;
+    if (a.isEmpty()) return company;
+    company.found = true;
+    AziendaRecord& z = company.azienda;
+    z.CodNaz = a.text(QStringLiteral("CodNaz"));
+    z.PIVA = a.text(QStringLiteral("PIVA"));
+    z.CF = a.text(QStringLiteral("CF"));
+    z.Denominazione = Upper(a, "RagSoc");
+    z.Nome = Upper(a, "RLNome");
+    z.Cognome = Upper(a, "RLCognome");
+    z.RegimeFiscale = a.text(QStringLiteral("RegimeFiscale"));
+    z.Ind = Upper(a, "Ind");
+    z.Cap = a.text(QStringLiteral("Cap"));
+    z.Loc = Upper(a, "Loc");
+    z.Prv = Upper(a, "Prv");
+    z.REAPrv = a.text(QStringLiteral("PrvREA"));
+    z.REANum = a.text(QStringLiteral("NumREA"));
+    z.CapSociale = a.money(QStringLiteral("CapSociale"));
+    if (!a.value(QStringLiteral("SocioUnico")).isNull()) z.SocioUnico = a.boolean(QStringLiteral("SocioUnico"));
+    if (!a.value(QStringLiteral("InLiquidazione")).isNull())
+        z.InLiquidazione = a.boolean(QStringLiteral("InLiquidazione"));
+    z.Tel = a.text(QStringLiteral("Tel1")).left(12);
+    z.Fax = a.text(QStringLiteral("Fax")).left(12);
+    z.EMail = a.text(QStringLiteral("Email"));
+    company.tipoCassa = a.text(QStringLiteral("TipoCassa"));
+    company.iban = a.text(QStringLiteral("IBAN"));
+    return company;
+}
+
+PrecheckAzienda PrecheckAziendaOf(const ExportCompany& company) {
+    const AziendaRecord& z = company.azienda;
+    return {z.CodNaz, z.CF, z.PIVA, z.REANum, z.REAPrv, z.EMail, z.RegimeFiscale};
+}
+
 std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& context, int esercizio,
                                               long long numero) {
+    return ReadDocExportData(context, ReadExportCompany(context.connection), esercizio, numero);
+}
+
+std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& context, const ExportCompany& company,
+                                              int esercizio, long long numero) {
     db::Connection& c = context.connection;
     FtelDataSets sets;
-    const CompanyExtras company = readCompany(c, sets);
+    if (company.found) {
+        sets.AZIENDA = company.azienda;
+        TrasmissioneRecord& t = sets.TRASMISSIONE;
+        t.CodNaz = company.azienda.CodNaz;
+        t.CF = company.azienda.CF;
+        t.Tel = company.azienda.Tel;
+        t.EMail = company.azienda.EMail;
+    }
     const std::optional<Header> header = readHeader(c, esercizio, numero, sets);
     if (!header) return std::nullopt;
     const db::Recordset terms =

@@ -6,14 +6,34 @@
 
 #include <optional>
 
+#include "Doc2XMLCheck.h"
 #include "FtelDataSets.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp {
 
+// The company's record as the export writes it, read once for the pre-check
+// and the file: its own block and what the lines and instalments take.
+struct ExportCompany {
+    bool found = false;  // false: no company row, every field empty
+    AziendaRecord azienda;
+    QString tipoCassa;
+    QString iban;
+};
+
+// The company record of the saved query _sp_Azienda. Throws DbError.
+ExportCompany ReadExportCompany(db::Connection& company);
+
+// The fields of the record the pre-check looks at.
+PrecheckAzienda PrecheckAziendaOf(const ExportCompany& company);
+
 // The six sets of document (esercizio, numero); nothing when there is no such
 // header with a type, a causal and a client. Throws DbError.
 std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& context, int esercizio,
                                               long long numero);
+
+// The same with the company record already read.
+std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& context, const ExportCompany& company,
+                                              int esercizio, long long numero);
 
 }  // namespace velmarp

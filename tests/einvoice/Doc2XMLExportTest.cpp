@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
+#include <functional>
 #include <iostream>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -261,6 +262,86 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     EXPECT_EQ(counter(), 2);
     EXPECT_EQ(files(), before);
     EXPECT_EQ(logRows(), 1);
+}
+
+// Notes whether a transaction is open when each prompt is shown, and lets the
+// script answer it.
+class TransactionWatchingPrompter : public Prompter {
+public:
+    explicit TransactionWatchingPrompter(db::Connection& c) : connection_(c), previous_(&CurrentPrompter()) {
+        SetPrompter(this);
+    }
+    ~TransactionWatchingPrompter() override { SetPrompter(previous_); }
+    PromptAnswer ask(const PromptRequest& request) override {
+        if (connection_.inTransaction()) shownInTransaction << request.text;
+        return previous_->ask(request);
+    }
+    QStringList shownInTransaction;
+
+private:
+    db::Connection& connection_;
+    Prompter* previous_;
+};
+
+TEST_P(Doc2XMLExportTest, EveryRefusalIsShownOnlyOnceItsOperationHasEnded) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    ASSERT_TRUE(exportDoc(1).written);
+    const QStringList before = files();
+    db::Connection& c = db_.connection();
+    struct Case {
+        const char* name;
+        QString folder;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        const char* told;
+    };
+    const QString folder = dir_.path();
+    const std::vector<Case> cases = {
+        {"pre-check", folder, [&] { c.execute("UPDATE TbClient SET cmclcodnaz = 'FR' WHERE cmclcodcli = '000001'"); },
+         [&] { c.execute("UPDATE TbClient SET cmclcodnaz = 'IT' WHERE cmclcodcli = '000001'"); },
+         "Documento non elaborabile"},
+        {"no work folder", QString(), [] {}, [] {}, "cartella di lavoro"},
+        {"missing work folder", dir_.filePath("manca"), [] {}, [] {}, "non esiste"},
+        {"progressive past FFFFF", folder,
+         [&] {
+             c.execute("UPDATE Contatori SET CTUltimoNumero = ? WHERE CTEsercizio = 0 AND CTQuale = 'FTEL'",
+                       {Value(MaxEinvoiceProgressive + 1)});
+         },
+         [&] { c.execute("UPDATE Contatori SET CTUltimoNumero = 2 WHERE CTEsercizio = 0 AND CTQuale = 'FTEL'"); },
+         "FFFFF"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.arrange();
+        TransactionWatchingPrompter watch(c);
+        prompts_.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(Doc2XML(db_.context(), k.folder, 1, 1).written);
+        ASSERT_FALSE(prompts_.asked().empty());
+        EXPECT_TRUE(prompts_.asked().back().text.contains(k.told)) << prompts_.asked().back().text.toStdString();
+        EXPECT_TRUE(watch.shownInTransaction.isEmpty()) << watch.shownInTransaction.join('|').toStdString();
+        EXPECT_FALSE(c.inTransaction());
+        k.undo();
+        EXPECT_EQ(counter(), 2);
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_P(Doc2XMLExportTest, SeveralTakenNamesAreSkippedAndTheCounterStoredPastThem) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    for (const char* taken : {"IT01234567897_00001.xml", "IT01234567897_00002.xml", "IT01234567897_00003.xml"}) {
+        QFile other(dir_.filePath(taken));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("di un'altra postazione");
+    }
+    const Doc2XMLResult r = exportDoc(1);
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(QFileInfo(r.fileName).fileName(), "IT01234567897_00004.xml");
+    EXPECT_EQ(counter(), 5);
+    // The next export goes on from the stored counter.
+    const Doc2XMLResult next = exportDoc(1);
+    ASSERT_TRUE(next.written);
+    EXPECT_EQ(QFileInfo(next.fileName).fileName(), "IT01234567897_00005.xml");
+    EXPECT_EQ(counter(), 6);
 }
 
 VELMARP_ON_BOTH_ENGINES(Doc2XMLExportTest);
