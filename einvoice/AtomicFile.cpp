@@ -52,7 +52,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, ExistingT
     const QByteArray temporary = QFile::encodeName(TemporaryNameFor(target));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) Fail(path, errno);
-    const bool written = WriteAll(fd, bytes);
+    // On disk before it takes its name: a crash never leaves the name on an empty file.
+    const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         const int error = written ? errno : writeError;

@@ -2,8 +2,8 @@
 // Writes a whole file so that it either appears complete or not at all: the
 // bytes go to a temporary file beside it, which is then renamed over the
 // target (an atomic replacement on the same file system). A program error
-// or a full disk never leaves half a file under the target's name. The data
-// are not forced to disk: the files written so can be written again.
+// or a full disk never leaves half a file under the target's name, and the
+// data are on disk before the name appears, so neither does a crash.
 
 #include <QByteArray>
 #include <QString>
