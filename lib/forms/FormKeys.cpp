@@ -1,6 +1,7 @@
 #include "forms/FormKeys.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
 
 #include "forms/KeyString.h"
@@ -77,6 +78,12 @@ void KeyPressAsTab(int& keyAscii, int lastKeyDown) {
     } else if (keyAscii == '.' && lastKeyDown == KeyKeypadDecimal) {
         keyAscii = ',';
     }
+}
+
+bool TypeKeypadComma(const QKeyEvent* event, QLineEdit* field) {
+    if (!field || field->isReadOnly() || KeyDownValue(event) != KeyKeypadDecimal) return false;
+    field->insert(QStringLiteral(","));
+    return true;
 }
 
 }  // namespace velmarp::forms

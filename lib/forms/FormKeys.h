@@ -5,6 +5,7 @@
 // character code).
 
 class QKeyEvent;
+class QLineEdit;
 class QString;
 
 namespace velmarp::forms {
@@ -32,5 +33,9 @@ int ListKeyFromSetting(const QString& text);
 // keystroke is sent in its place, so Enter moves to the next field; a "."
 // typed with the keypad decimal key (lastKeyDown 110) becomes ",".
 void KeyPressAsTab(int& keyAscii, int lastKeyDown);
+
+// The keypad's decimal key pressed in an editable text box types "," there,
+// whatever the keyboard layout gives for that key; true when it did.
+bool TypeKeypadComma(const QKeyEvent* event, QLineEdit* field);
 
 }  // namespace velmarp::forms

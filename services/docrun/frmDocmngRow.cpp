@@ -83,11 +83,17 @@ int stateOf(const QString& text) {
 frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QDialog(parent), context_(context) {
     setWindowTitle(QStringLiteral("Evasione manuale righe documento"));
     resize(15280 / 15, 6000 / 15);
+    setMinimumSize(5000 / 15, 3000 / 15);
+    // The title across the top, the grid filling the rest down to the buttons,
+    // which keep to the bottom edge ("&Esci" to the right).
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
     title_ = new QLabel(QStringLiteral("Verificare le effettive quantità di evasione per i documenti selezionati (è "
                                        "possibile modificare i valori direttamente sulle righe dei documenti):"),
                         this);
     title_->setWordWrap(true);
+    title_->setFixedHeight(510 / 15);
     title_->setAutoFillBackground(true);
     title_->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(114,140,165), "
                                          "stop:1 rgb(192,192,192)); padding: 4px;"));
@@ -111,8 +117,10 @@ frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QD
                                          "stop:0 rgb(114,140,165), stop:1 rgb(147,173,188)); border: 1px solid gray; }"));
     picNC_->hide();
     layout->addWidget(picNC_);
+    layout->addSpacing(120 / 15);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
     cmdConferma_ = new QPushButton(QStringLiteral("&Conferma"), this);
     cmdSelect_ = new QPushButton(QStringLiteral("&Deseleziona tutti"), this);
     cmdNonConf_ = new QPushButton(QStringLiteral("&Non conformità (F11)"), this);
@@ -127,6 +135,10 @@ frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QD
     buttons->addStretch(1);
     buttons->addWidget(cmdEsci_);
     layout->addLayout(buttons);
+
+    // The keypad's decimal key types a comma in the cells.
+    grd_->editor()->installEventFilter(this);
+    grdNC_->editor()->installEventFilter(this);
 
     connect(cmdConferma_, &QPushButton::clicked, this, &frmDocmngRow::confirm);
     connect(cmdEsci_, &QPushButton::clicked, this, &frmDocmngRow::leave);
@@ -474,7 +486,18 @@ void frmDocmngRow::keyPressEvent(QKeyEvent* event) {
         leave();
         return;
     }
+    // Enter not taken by a grid moves on as Tab does.
+    if (forms::KeyDownValue(event) == forms::KeyEnter) {
+        focusNextChild();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+bool frmDocmngRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == grd_->editor() || watched == grdNC_->editor()))
+        return forms::TypeKeypadComma(static_cast<QKeyEvent*>(event), static_cast<QLineEdit*>(watched));
+    return QDialog::eventFilter(watched, event);
 }
 
 RowReviewDialog StandardRowReviewDialog(const ServicesContext& context) {

@@ -48,11 +48,7 @@ public:
             MoveOn(field_);
             return true;
         }
-        if (keyDown == forms::KeyKeypadDecimal && line) {
-            line->insert(QStringLiteral(","));
-            return true;
-        }
-        return false;
+        return forms::TypeKeypadComma(key, line);
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "docrun/RowProcessing.h"
 #include "docrun/frmDocmngRow.h"
 #include "forms/FieldListOpener.h"
+#include "lib/forms/FormTestSupport.h"
 #include "services/DocumentsRunFixture.h"
 #include "support/ScriptedPrompter.h"
 
@@ -267,6 +268,62 @@ TEST_P(RowDialog, F8ListsTheNonConformityCodes) {
     EXPECT_EQ(asked.title, QStringLiteral("Codici Non conformità"));
     EXPECT_TRUE(asked.source.contains(QStringLiteral("Cat = 'NC'")));
     EXPECT_EQ(nc->TextMatrix(1, 0), QStringLiteral("NC01"));
+}
+
+TEST_P(RowDialog, EnterMovesOnAndTheKeypadPointTypesAComma) {
+    frmDocmngRow f(db.context());
+    open(f, selected(), true);
+    test::ShowActive(&f);
+    FlexGrid* g = f.grid();
+    const auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, const char* text = "") {
+        QKeyEvent press(QEvent::KeyPress, k, mods, QString::fromLatin1(text));
+        QApplication::sendEvent(to, &press);
+    };
+    // Typed in "Da evadere" of the first detail row (ordered 10, 4 processed), then Enter.
+    struct Case {
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char* qta;
+        const char* state;
+    };
+    const Qt::KeyboardModifiers pad = Qt::KeypadModifier, none = Qt::NoModifier;
+    const Case cases[] = {
+        {{{Qt::Key_2, none}, {Qt::Key_Period, pad}, {Qt::Key_5, none}}, "2,5", "Acconto"},
+        {{{Qt::Key_6, pad}, {Qt::Key_Comma, pad}, {Qt::Key_5, pad}}, "6,5", "Saldo"},
+        {{{Qt::Key_7, none}, {Qt::Key_Comma, none}, {Qt::Key_2, none}}, "7,2", "Saldo"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.qta);
+        g->MoveTo(2, g->ColByName(QStringLiteral("qta")));
+        for (const auto& [code, mods] : k.keys) {
+            const QString text = code == Qt::Key_Period ? QStringLiteral(".")
+                                 : code == Qt::Key_Comma ? QStringLiteral(",")
+                                                         : QString(QChar('0' + (code - Qt::Key_0)));
+            key(g->editor(), code, mods, text.toLatin1().constData());
+        }
+        key(g->editor(), Qt::Key_Return);
+        EXPECT_EQ(at(f, 2, "qta"), QString::fromLatin1(k.qta));
+        EXPECT_EQ(at(f, 2, "accontosaldo"), QString::fromLatin1(k.state));
+        EXPECT_EQ(g->colname(g->Col()), QStringLiteral("accontosaldo"));  // Enter moved on as Tab
+    }
+    // A point typed on the main keyboard stays a point.
+    g->MoveTo(2, g->ColByName(QStringLiteral("qta")));
+    key(g->editor(), Qt::Key_Period, none, ".");
+    EXPECT_EQ(g->editor()->text(), QStringLiteral("."));
+    g->editor()->setText(QStringLiteral("6"));
+    // Enter on a button moves on to the next one, as Tab.
+    f.button(0)->setFocus();
+    key(f.button(0), Qt::Key_Return);
+    EXPECT_FALSE(f.OKSelected);
+    EXPECT_EQ(QApplication::focusWidget(), f.button(1));
+    // The non-conformity quantities take the keypad comma too.
+    f.grid()->MoveTo(2, g->ColByName(QStringLiteral("qta")));
+    f.ToggleNonConformityPanel(true);
+    FlexGrid* nc = f.nonConformityGrid();
+    nc->MoveTo(1, 1);
+    key(nc->editor(), Qt::Key_1, none, "1");
+    key(nc->editor(), Qt::Key_Period, pad, ".");
+    key(nc->editor(), Qt::Key_5, none, "5");
+    EXPECT_EQ(nc->editor()->text(), QStringLiteral("1,5"));
 }
 
 TEST_P(RowDialog, LeavingWritesNothingAndConfirmingReachesTheRun) {

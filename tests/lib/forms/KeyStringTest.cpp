@@ -86,6 +86,32 @@ TEST_F(TwoFields, KeyPressAsTabTurnsEnterIntoTabAndTheKeypadPointIntoAComma) {
     EXPECT_EQ(character, '.');
 }
 
+TEST_F(TwoFields, TypeKeypadCommaTypesACommaOnlyForTheKeypadDecimalInAnEditableBox) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* typed;
+        bool readOnly;
+        bool done;
+        const char* after;
+    };
+    const Case cases[] = {
+        {Qt::Key_Period, Qt::KeypadModifier, ".", false, true, "12,"},
+        {Qt::Key_Comma, Qt::KeypadModifier, ",", false, true, "12,"},  // layouts whose keypad key gives a comma
+        {Qt::Key_Period, Qt::NoModifier, ".", false, false, "12"},     // the main keyboard's point stays a point
+        {Qt::Key_Period, Qt::KeypadModifier, ".", true, false, "12"},  // a read-only box is left alone
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed + std::string(k.readOnly ? " read-only" : ""));
+        first->setReadOnly(k.readOnly);
+        first->setText("12");
+        QKeyEvent key(QEvent::KeyPress, k.key, k.mods, QString::fromLatin1(k.typed));
+        EXPECT_EQ(TypeKeypadComma(&key, first), k.done);
+        EXPECT_EQ(first->text(), QString::fromLatin1(k.after));
+    }
+    first->setReadOnly(false);
+}
+
 TEST(FormKeys, KeyDownValuesAndTheListKeySetting) {
     QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
     QKeyEvent shiftF8(QEvent::KeyPress, Qt::Key_F8, Qt::ShiftModifier);
