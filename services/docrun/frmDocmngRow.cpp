@@ -83,7 +83,6 @@ int stateOf(const QString& text) {
 frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QDialog(parent), context_(context) {
     setWindowTitle(QStringLiteral("Evasione manuale righe documento"));
     resize(15280 / 15, 6000 / 15);
-    setMinimumSize(5000 / 15, 3000 / 15);
     // The title across the top, the grid filling the rest down to the buttons,
     // which keep to the bottom edge ("&Esci" to the right).
     auto* layout = new QVBoxLayout(this);
@@ -150,6 +149,7 @@ frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QD
     connect(grd_, &FlexGrid::RowColChange, this, [this](int, int, int, int, bool&) {
         if (panelRow_ > 0) ToggleNonConformityPanel(false);
     });
+    keepMinimumSize();
     connect(grdNC_, &FlexGrid::KeyDown, this, [this](int& code, int shift) {
         if (shift * 1000 + code != forms::ListKey() || grdNC_->colname(grdNC_->Col()) != QLatin1String("codnc")) return;
         forms::FieldList list{QStringLiteral("SELECT Cod AS Codice, %1 AS Descrizione FROM Tabelle WHERE Cat = 'NC' "
@@ -172,6 +172,11 @@ QPushButton* frmDocmngRow::button(int index) const {
     }
 }
 
+// Never smaller than 5000 x 3000 twips, nor than the buttons need.
+void frmDocmngRow::keepMinimumSize() {
+    setMinimumSize(layout()->minimumSize().expandedTo(QSize(5000 / 15, 3000 / 15)));
+}
+
 int frmDocmngRow::col(const char* key) const { return grd_->ColByName(QString::fromLatin1(key)); }
 QString frmDocmngRow::cell(int row, const char* key) const { return grd_->TextMatrix(row, col(key)); }
 void frmDocmngRow::setCell(int row, const char* key, const QString& text) { grd_->setTextMatrix(row, col(key), text); }
@@ -180,6 +185,7 @@ void frmDocmngRow::InitRowsForm() {
     if (NonConformita) {
         cmdNonConf_->show();
         cmdNonConf_->setEnabled(true);
+        keepMinimumSize();
     }
     currencyDecimals_ = documents::GetCurrencyFormat(context_.documents, context_.documents.defaultCurrency).decimals;
     buildGrids();

@@ -54,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepMinimumSize();
     void buildGrids();
     void ShowData();
     void confirm();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/LocalDateTime.h"
@@ -324,6 +325,53 @@ TEST_P(RowDialog, EnterMovesOnAndTheKeypadPointTypesAComma) {
     key(nc->editor(), Qt::Key_Period, pad, ".");
     key(nc->editor(), Qt::Key_5, none, "5");
     EXPECT_EQ(nc->editor()->text(), QStringLiteral("1,5"));
+}
+
+TEST_P(RowDialog, ResizingKeepsTitleGridAndButtonsInPlace) {
+    const DocumentsRunInput input = selected();
+    struct Case {
+        bool nonConformity;
+        QSize size;  // empty: as opened; (1, 1): as small as it goes
+    };
+    const Case cases[] = {
+        {false, {}}, {true, {}}, {false, {1, 1}}, {true, {1, 1}}, {true, {1366, 700}}, {false, {700, 500}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.nonConformity << " " << k.size.width() << "x" << k.size.height());
+        frmDocmngRow f(db.context());
+        open(f, input, k.nonConformity);
+        test::ShowActive(&f);
+        if (k.size.isValid()) f.resize(k.size);
+        QApplication::processEvents();
+        const int w = f.width(), h = f.height();
+        EXPECT_LE(w, 1366);
+        EXPECT_LE(h, 768);
+        EXPECT_GE(w, 5000 / 15);
+        EXPECT_GE(h, 3000 / 15);
+        // The title across the top, 510 twips high.
+        const QWidget* title = f.findChild<QLabel*>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->geometry(), QRect(2, 2, w - 4, 34));
+        // The grid under it, 2 pixels from the sides, 8 above the buttons.
+        const QRect grid = f.grid()->geometry();
+        const QRect conferma = f.button(0)->geometry(), esci = f.button(99)->geometry();
+        EXPECT_EQ(grid.left(), 2);
+        EXPECT_EQ(grid.top(), 36);
+        EXPECT_EQ(grid.right(), w - 3);
+        EXPECT_EQ(grid.bottom() + 1 + 8, conferma.top());
+        EXPECT_GT(grid.height(), 0);
+        // The buttons on the bottom edge, "&Esci" at the right, none overlapping.
+        EXPECT_EQ(conferma.left(), 2);
+        EXPECT_EQ(conferma.bottom(), h - 3);
+        EXPECT_EQ(esci.right(), w - 3);
+        EXPECT_EQ(esci.top(), conferma.top());
+        QRect last = conferma;
+        for (int b : {1, 2, 99}) {
+            if (f.button(b)->isHidden()) continue;
+            EXPECT_GE(f.button(b)->geometry().left(), last.right() + 1) << b;
+            last = f.button(b)->geometry();
+        }
+    }
 }
 
 TEST_P(RowDialog, LeavingWritesNothingAndConfirmingReachesTheRun) {
