@@ -25,6 +25,13 @@ constexpr int KcEnter = 13, KcEsc = 27, KcTab = 9, KcEnd = 35, KcHome = 36, KcLe
               KcRight = 39, KcDown = 40, KcInsert = 45, KcDelete = 46, KcF2 = 113;
 constexpr int ShiftAlt = 4;
 
+bool TicksCheckBox(const QString& text) {
+    const QString t = text.trimmed();
+    bool number = false;
+    const double v = t.toDouble(&number);
+    return number ? v != 0 : t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
@@ -124,11 +131,29 @@ QTableWidgetItem* FlexGrid::item(int row, int col, bool create) const {
 
 QString FlexGrid::TextMatrix(int row, int col) const {
     const QTableWidgetItem* it = item(row, col, false);
+    if (isCheckCell(row, col)) return it && it->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
     return it ? it->text() : QString();
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
-    if (QTableWidgetItem* it = item(row, col, true)) it->setText(text);
+    QTableWidgetItem* it = item(row, col, true);
+    if (!it) return;
+    if (!isCheckCell(row, col)) {
+        it->setText(text);
+        return;
+    }
+    // The box is toggled by the grid itself, never by the view.
+    it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
+    it->setText(QString());
+    it->setCheckState(TicksCheckBox(text) ? Qt::Checked : Qt::Unchecked);
+}
+
+bool FlexGrid::isCheckCell(int row, int col) const {
+    return row >= fixedRows_ && col >= 0 && col < Cols() && ColStyle(col) == CheckBox;
+}
+
+void FlexGrid::toggleCheck() {
+    setTextMatrix(row_, col_, TextMatrix(row_, col_) == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 Value FlexGrid::ValueMatrix(int row, int col, int dataType) const { return FlexCellValue(TextMatrix(row, col), dataType); }
@@ -136,6 +161,10 @@ Value FlexGrid::ValueMatrix(int row, int col, int dataType) const { return FlexC
 bool FlexGrid::LineIsEmpty(int row) const {
     for (int c = fixedCols_; c < Cols(); ++c) {
         const QString t = TextMatrix(row, c).trimmed();
+        if (isCheckCell(row, c)) {
+            if (t == QLatin1String("1")) return false;
+            continue;
+        }
         if (t.isEmpty()) continue;
         if (!IsFlexNumberType(ColDataType(c))) return false;
         try {
@@ -305,7 +334,7 @@ bool FlexGrid::leaveCell() {
 }
 
 void FlexGrid::commitEditor() {
-    if (row_ < fixedRows_ || row_ > lastRow() || ColLocked(col_)) return;
+    if (row_ < fixedRows_ || row_ > lastRow() || ColLocked(col_) || isCheckCell(row_, col_)) return;
     if (editor_->isVisible()) setTextMatrix(row_, col_, editor_->text());
     else if (list_->isVisible()) setTextMatrix(row_, col_, list_->currentText());
 }
@@ -370,6 +399,12 @@ void FlexGrid::placeEditor() {
     cell.adjust(dx, dy, 0, 0);
     const bool locked = ColLocked(col_);
     const QString text = TextMatrix(row_, col_);
+    if (isCheckCell(row_, col_)) {
+        // The box is edited in place: the keys reach the grid.
+        hideEditors();
+        table_->setFocus();
+        return;
+    }
     if (isListColumn(col_)) {
         list_->setGeometry(cell.x(), cell.y(), cell.width(), qMax(cell.height(), list_->sizeHint().height()));
         list_->clear();
@@ -552,6 +587,12 @@ bool FlexGrid::handleGridKey(QKeyEvent* event) {
     }
     if (event->text().isEmpty()) return false;
     if (ColLocked(col_)) return true;
+    if (isCheckCell(row_, col_)) {
+        int code = key;
+        emit KeyDown(code, shift);
+        if (code != 0 && event->key() == Qt::Key_Space) toggleCheck();
+        return true;
+    }
     placeEditor();
     QWidget* target = isListColumn(col_) ? static_cast<QWidget*>(list_) : editor_;
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
@@ -579,6 +620,13 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::MouseButtonPress) emit MouseDown(button, shift, at.x() * TwipsPerPixel, at.y() * TwipsPerPixel);
         else emit MouseUp(button, shift, at.x() * TwipsPerPixel, at.y() * TwipsPerPixel);
         if (watched == editor_ && mouse->button() == Qt::RightButton) return true;
+        // A click on the current tick box, once the press made it current, toggles it.
+        if (watched == table_->viewport() && type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            const QModelIndex index = table_->indexAt(at);
+            if (index.isValid() && index.row() + fixedRows_ == row_ && index.column() == col_ &&
+                isCheckCell(row_, col_) && !ColLocked(col_))
+                toggleCheck();
+        }
     }
     if (type == QEvent::FocusOut && (watched == editor_ || watched == list_)) {
         QWidget* now = QApplication::focusWidget();

@@ -24,7 +24,10 @@ namespace velmarp {
 class FlexGrid : public QWidget {
     Q_OBJECT
 public:
-    enum ColumnStyle { TextEditor = 0, DropDownList = 2 };
+    // A CheckBox column shows a tick box in its cells, which read "1" when
+    // ticked and "0" otherwise; writing a number other than 0 or "True" ticks
+    // it. Space or a click toggles it unless the column is locked.
+    enum ColumnStyle { TextEditor = 0, CheckBox = 1, DropDownList = 2 };
 
     explicit FlexGrid(QWidget* parent = nullptr);
 
@@ -158,6 +161,8 @@ private:
     QTableWidgetItem* item(int row, int col, bool create) const;
     bool editable(int col) const;
     bool isListColumn(int col) const;
+    bool isCheckCell(int row, int col) const;
+    void toggleCheck();
     // Leaves the current cell (validation) and enters (row, col); false when
     // the host kept the user where they were.
     bool go(int row, int col, bool validate = true);

@@ -22,8 +22,8 @@ const QString kValidation = QStringLiteral("Validazione dati");
 const QString kAcconto = QStringLiteral("Acconto");
 const QString kSaldo = QStringLiteral("Saldo");
 const QString kAnnulla = QStringLiteral("Annulla");
-const QString kTicked = QStringLiteral("Sì");
-const QString kUnticked = QStringLiteral("No");
+const QString kTicked = QStringLiteral("1");
+const QString kUnticked = QStringLiteral("0");
 
 struct ColumnSpec {
     const char* key;
@@ -205,8 +205,7 @@ void frmDocmngRow::buildGrids() {
         grd_->setColVisible(c, k.visible);
         grd_->setColLocked(c, !k.editable);
     }
-    grd_->setColStyle(col("selected"), FlexGrid::DropDownList);
-    grd_->setColListItem(col("selected"), {kTicked, kUnticked});
+    grd_->setColStyle(col("selected"), FlexGrid::CheckBox);
     grd_->setColStyle(col("accontosaldo"), FlexGrid::DropDownList);
     grd_->setColListItem(col("accontosaldo"), {kSaldo, kAcconto, kAnnulla});
     grd_->setAllowAddNew(false);

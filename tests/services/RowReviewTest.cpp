@@ -178,7 +178,7 @@ TEST_P(RowDialog, AWholeDocumentCannotBeLeftOut) {
     {
         frmDocmngRow f(db.context());
         open(f, input);
-        f.grid()->setTextMatrix(1, 0, QStringLiteral("No"));
+        f.grid()->setTextMatrix(1, 0, QStringLiteral("0"));
         prompts.answer(PromptAnswer::Ok);
         f.button(0)->click();
         EXPECT_FALSE(f.OKSelected);
@@ -202,8 +202,13 @@ TEST_P(RowDialog, ConfirmHandsBackCorrectionsOnly) {
     type(f.grid(), 2, "qta", "3");
     type(f.grid(), 4, "prezzo", "12");
     f.grid()->setTextMatrix(3, f.grid()->ColByName(QStringLiteral("accontosaldo")), QStringLiteral("Annulla"));
+    f.grid()->MoveTo(4, 0);  // the tick of the last row, unticked with Space
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(f.grid()->innerGrid(), &space);
     f.button(0)->click();
     ASSERT_TRUE(f.OKSelected);
+    EXPECT_TRUE(f.Buffer()[1].tick);
+    EXPECT_FALSE(f.Buffer()[3].tick);
     ASSERT_EQ(f.Corrections().size(), 2u);
     EXPECT_EQ(f.Corrections()[0].numRiga, 2);  // the cancelled descriptive row
     EXPECT_TRUE(f.Corrections()[0].cancel);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "core/AppError.h"
 #include "grid/FlexCellValue.h"
@@ -176,6 +177,62 @@ TEST_F(FlexGridFixture, AltInsertAndAltDeleteFollowTheirSwitches) {
     Press(grid.editor(), Qt::Key_Delete, Qt::AltModifier);
     EXPECT_EQ(grid.Rows(), 3);
     EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(FlexGridFixture, TickBoxCellsReadAsOneOrZeroAndToggleBySpaceOrClickUnlessLocked) {
+    grid.setColStyle(0, FlexGrid::CheckBox);
+    struct Written {
+        const char* text;
+        const char* read;
+    };
+    const Written written[] = {{"1", "1"}, {"-1", "1"}, {"True", "1"}, {"0", "0"}, {"", "0"}, {"No", "0"}};
+    for (const Written& k : written) {
+        grid.setTextMatrix(2, 0, k.text);
+        EXPECT_EQ(grid.TextMatrix(2, 0), QString(k.read)) << k.text;
+        EXPECT_EQ(grid.LineIsEmpty(2), QString(k.read) == "0") << k.text;
+    }
+    grid.setTextMatrix(1, 0, "0");
+    grid.MoveTo(1, 0);
+    EXPECT_FALSE(grid.editor()->isVisible());
+    EXPECT_FALSE(grid.list()->isVisible());
+    const auto click = [&](int row, int col) {
+        const QPoint at = grid.innerGrid()->visualRect(grid.innerGrid()->model()->index(row - 1, col)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent mouse(type, at, grid.innerGrid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grid.innerGrid()->viewport(), &mouse);
+        }
+    };
+    // Space and a click toggle; on a locked column neither does.
+    struct Toggle {
+        bool locked;
+        bool bySpace;
+        const char* after;
+    };
+    const Toggle toggles[] = {{false, true, "1"}, {false, true, "0"}, {false, false, "1"},
+                              {true, true, "1"},  {true, false, "1"}, {false, false, "0"}};
+    for (const Toggle& k : toggles) {
+        grid.setColLocked(0, k.locked);
+        if (k.bySpace) Press(grid.innerGrid(), Qt::Key_Space, Qt::NoModifier, " ");
+        else click(1, 0);
+        EXPECT_EQ(grid.TextMatrix(1, 0), QString(k.after)) << k.locked << k.bySpace;
+    }
+    // A click on another row's box moves there and toggles that one only; a
+    // refused cell keeps the user, and the box, where they were.
+    grid.setTextMatrix(2, 0, "0");
+    click(2, 0);
+    EXPECT_EQ(at(), std::make_pair(2, 0));
+    EXPECT_EQ(grid.TextMatrix(1, 0), QString("0"));
+    EXPECT_EQ(grid.TextMatrix(2, 0), QString("1"));
+    refuse = "1";
+    click(1, 0);
+    EXPECT_EQ(at(), std::make_pair(2, 0));
+    EXPECT_EQ(grid.TextMatrix(1, 0), QString("0"));
+    refuse.clear();
+    // Enter leaves the box for the next editable cell.
+    Press(grid.innerGrid(), Qt::Key_Return);
+    EXPECT_EQ(at(), std::make_pair(2, 2));
+    EXPECT_EQ(grid.TextMatrix(2, 0), QString("1"));
 }
 
 TEST_F(FlexGridFixture, ColumnsByNameAndEmptyLines) {
