@@ -304,7 +304,14 @@ void FlexGrid::setEnabled(bool on) {
     if (!on) hideEditors();
 }
 
-void FlexGrid::resizeEvent(QResizeEvent*) { table_->setGeometry(rect()); }
+void FlexGrid::resizeEvent(QResizeEvent*) {
+    table_->setGeometry(rect());
+    followCell();
+}
+
+// The cell may have moved since the editor was placed over it while hidden
+// (the table scrolled to it in its first, small size).
+void FlexGrid::showEvent(QShowEvent*) { followCell(); }
 
 // ------------------------------------------------------------------ current cell
 
@@ -394,9 +401,7 @@ void FlexGrid::placeEditor() {
         table_->setCurrentIndex(index);
     }
     if (!moving_) table_->scrollTo(index);
-    QRect cell = table_->visualRect(index);
-    const int dx = cell.width() > 3 ? 3 : 0, dy = cell.height() > 1 ? 1 : 0;
-    cell.adjust(dx, dy, 0, 0);
+    const QRect cell = editorRect();
     const bool locked = ColLocked(col_);
     const QString text = TextMatrix(row_, col_);
     if (isCheckCell(row_, col_)) {
@@ -435,6 +440,22 @@ void FlexGrid::placeEditor() {
         editor_->raise();
         editor_->setFocus();
     }
+}
+
+QRect FlexGrid::editorRect() const {
+    QRect cell = table_->visualRect(table_->model()->index(row_ - fixedRows_, col_));
+    const int dx = cell.width() > 3 ? 3 : 0, dy = cell.height() > 1 ? 1 : 0;
+    return cell.adjusted(dx, dy, 0, 0);
+}
+
+void FlexGrid::followCell() {
+    if (editor_->isHidden() && list_->isHidden()) return;
+    table_->scrollTo(table_->model()->index(row_ - fixedRows_, col_));
+    const QRect cell = editorRect();
+    if (!list_->isHidden())
+        list_->setGeometry(cell.x(), cell.y(), cell.width(), qMax(cell.height(), list_->sizeHint().height()));
+    else
+        editor_->setGeometry(cell);
 }
 
 void FlexGrid::Refresh() {

@@ -144,6 +144,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Column {
@@ -169,6 +170,10 @@ private:
     bool leaveCell();
     void enterCell();
     void placeEditor();
+    // The editor's place over the current cell; followCell moves the shown
+    // editor or list there, the focus left where it is.
+    QRect editorRect() const;
+    void followCell();
     void hideEditors();
     void nextEditableCell();
     bool handleEditorKey(QKeyEvent* key, bool fromList);

@@ -251,6 +251,31 @@ TEST_F(FlexGridFixture, ColumnsByNameAndEmptyLines) {
     EXPECT_FALSE(grid.LineIsEmpty(2)) << "a zero in a text column is text";
 }
 
+TEST(FlexGridShown, AnEditorPlacedWhileHiddenIsOverItsCellOnceShown) {
+    struct Case {
+        int row, col;
+        bool listColumn;
+    };
+    for (const Case k : {Case{7, 5, false}, Case{6, 4, true}, Case{1, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << k.row << "," << k.col);
+        FlexGrid grid;
+        grid.setCols(6);
+        grid.setRows(8);
+        if (k.listColumn) {
+            grid.setColStyle(k.col, FlexGrid::DropDownList);
+            grid.setColListItem(k.col, {"A", "B"});
+        }
+        grid.resize(900, 400);
+        grid.MoveTo(k.row, k.col);  // the table, not laid out yet, scrolls to reach the cell
+        grid.show();
+        QApplication::processEvents();
+        const QRect cell = grid.innerGrid()->visualRect(grid.innerGrid()->model()->index(k.row - 1, k.col));
+        const QWidget* shown = k.listColumn ? static_cast<QWidget*>(grid.list()) : grid.editor();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(cell.contains(shown->geometry().center())) << shown->geometry().x() << " " << cell.x();
+    }
+}
+
 TEST(FlexCellValues, ByDataType) {
     struct Case {
         QString text;
