@@ -26,7 +26,8 @@ class FlexGrid : public QWidget {
 public:
     // A CheckBox column shows a tick box in its cells, which read "1" when
     // ticked and "0" otherwise; writing a number other than 0 or "True" ticks
-    // it. Space or a click toggles it unless the column is locked.
+    // it. Space or a click toggles it unless the column is locked. The style
+    // is set before the column's cells are written.
     enum ColumnStyle { TextEditor = 0, CheckBox = 1, DropDownList = 2 };
 
     explicit FlexGrid(QWidget* parent = nullptr);

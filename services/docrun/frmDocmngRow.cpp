@@ -134,6 +134,7 @@ frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QD
     buttons->addStretch(1);
     buttons->addWidget(cmdEsci_);
     layout->addLayout(buttons);
+    keepMinimumSize();
 
     // The keypad's decimal key types a comma in the cells.
     grd_->editor()->installEventFilter(this);
@@ -149,7 +150,6 @@ frmDocmngRow::frmDocmngRow(const ServicesContext& context, QWidget* parent) : QD
     connect(grd_, &FlexGrid::RowColChange, this, [this](int, int, int, int, bool&) {
         if (panelRow_ > 0) ToggleNonConformityPanel(false);
     });
-    keepMinimumSize();
     connect(grdNC_, &FlexGrid::KeyDown, this, [this](int& code, int shift) {
         if (shift * 1000 + code != forms::ListKey() || grdNC_->colname(grdNC_->Col()) != QLatin1String("codnc")) return;
         forms::FieldList list{QStringLiteral("SELECT Cod AS Codice, %1 AS Descrizione FROM Tabelle WHERE Cat = 'NC' "
