@@ -21,6 +21,7 @@
 #include "lookup/ReportFileLookup.h"
 #include "prints/DocSelection.h"
 #include "prints/PrintContext.h"
+#include "prints/PrintFieldSpecs.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::reports {
@@ -29,42 +30,30 @@ using namespace forms;
 
 namespace {
 
-FieldSpec Text(const char* key, const char* caption, int length) {
-    return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption)).checked(CheckText, length).formatted(">");
-}
-FieldSpec Panel(const char* key) { return FieldSpec(QString::fromLatin1(key), QString(), FieldWidget::Panel); }
-FieldSpec Zone(const char* key, const char* caption, const char* panel) {
-    return Text(key, caption, 10)
-        .lookedUp(QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone WHERE Codice_Zona = ?"),
-                  QStringLiteral("Codice,Descrizione"), QStringLiteral("%1,%2").arg(QLatin1String(key), QLatin1String(panel)))
-        .listed(QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone ORDER BY Codice_Zona"),
-                QStringLiteral("Codice"), {}, QStringLiteral("Zone"), QStringLiteral("Codice"));
-}
-
 const QString kAgents = QStringLiteral(
     "SELECT cmfocodfor AS Codice, cmforagsoc AS \"Ragione Sociale\" FROM TbFornitori WHERE cmfoFlagAgente = TRUE "
     "ORDER BY cmfocodfor");
 
 FieldTable Fields() {
     return {
-        Text("txt(0)", "Da codice", 16), Panel("pnl(0)"),
-        Text("txt(1)", "A codice", 16), Panel("pnl(1)"),
-        Text("txt(5)", "Tipologia", 10)
+        CodeField("txt(0)", "Da codice", 16), PanelField("pnl(0)"),
+        CodeField("txt(1)", "A codice", 16), PanelField("pnl(1)"),
+        CodeField("txt(5)", "Tipologia", 10)
             .lookedUp(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'TC' AND Cod = ?"),
                       QStringLiteral("Codice,Descrizione"), QStringLiteral("txt(5),pnl(5)"))
             .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'TC' ORDER BY Cod"),
                     QStringLiteral("Codice"), {}, QStringLiteral("Tipologie"), QStringLiteral("Codice")),
-        Panel("pnl(5)"),
+        PanelField("pnl(5)"),
         FieldSpec(QStringLiteral("cbo(0)"), QStringLiteral("Stampa ordinata per"), FieldWidget::Combo),
         FieldSpec(QStringLiteral("cboStato"), QStringLiteral("Stato"), FieldWidget::Combo),
-        Zone("txt(2)", "Da zona", "pnl(2)"), Panel("pnl(2)"),
-        Zone("txt(3)", "A zona", "pnl(3)"), Panel("pnl(3)"),
-        Text("txt(4)", "Agente competenza", 16)
+        ZoneField("txt(2)", "Da zona", "pnl(2)"), PanelField("pnl(2)"),
+        ZoneField("txt(3)", "A zona", "pnl(3)"), PanelField("pnl(3)"),
+        CodeField("txt(4)", "Agente competenza", 16)
             .lookedUp(QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Descrizione FROM TbFornitori "
                                      "WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
                       QStringLiteral("Codice,Descrizione"), QStringLiteral("txt(4),pnl(4)"))
             .listed(kAgents, QStringLiteral("Codice"), {}, QStringLiteral("Agenti"), QStringLiteral("Codice")),
-        Panel("pnl(4)"),
+        PanelField("pnl(4)"),
         FieldSpec(QStringLiteral("cboGG(0)"), QStringLiteral("Giorno visita"), FieldWidget::Combo),
         FieldSpec(QStringLiteral("chk(0)"), QStringLiteral("Stampa percipienti"), FieldWidget::Check),
         FieldSpec(QStringLiteral("chk(1)"), QStringLiteral("Stampa agenti"), FieldWidget::Check),

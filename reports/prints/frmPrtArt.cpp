@@ -22,6 +22,7 @@
 #include "forms/ValidationCodes.h"
 #include "lookup/ReportFileLookup.h"
 #include "prints/PrintContext.h"
+#include "prints/PrintFieldSpecs.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::reports {
@@ -33,15 +34,11 @@ namespace {
 QPointer<frmPrtArt> theWindow;
 const QString kCaption = QStringLiteral("Stampa servizi/listini");
 
-FieldSpec Text(const char* key, const char* caption, int length) {
-    return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption)).checked(CheckText, length).formatted(">");
-}
-FieldSpec Panel(const char* key) { return FieldSpec(QString::fromLatin1(key), QString(), FieldWidget::Panel); }
 FieldSpec Check(const char* key, const char* caption) {
     return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption), FieldWidget::Check);
 }
 FieldSpec Service(const char* key, const char* caption, const char* panel) {
-    return Text(key, caption, 20)
+    return CodeField(key, caption, 20)
         .lookedUp(QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli WHERE CodArt = ?"),
                   QStringLiteral("Codice,Descrizione"), QStringLiteral("%1,%2").arg(QLatin1String(key), QLatin1String(panel)))
         .listed(QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli ORDER BY CodArt"), QStringLiteral("Codice"),
@@ -52,26 +49,26 @@ FieldTable Fields() {
     return {
         FieldSpec(QStringLiteral("cbo(3)"), QStringLiteral("Tipo stampa"), FieldWidget::Combo),
         FieldSpec(QStringLiteral("txt(6)"), QStringLiteral("Titolo stampa * (facoltativo)")).checked(CheckText, 100),
-        Service("txt(0)", "Da codice", "pnl(0)"), Panel("pnl(0)"),
-        Service("txt(1)", "A codice", "pnl(1)"), Panel("pnl(1)"),
-        Text("txt(3)", "Gruppo/Categoria", 4)
+        Service("txt(0)", "Da codice", "pnl(0)"), PanelField("pnl(0)"),
+        Service("txt(1)", "A codice", "pnl(1)"), PanelField("pnl(1)"),
+        CodeField("txt(3)", "Gruppo/Categoria", 4)
             .lookedUp(QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici WHERE Linea = '' AND Gruppo = ?"),
                       QStringLiteral("Codice,Descrizione"), QStringLiteral("txt(3),pnl(4)"))
             .listed(QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici WHERE Linea = '' ORDER BY Gruppo"),
                     QStringLiteral("Codice"), {}, QStringLiteral("Gruppi merceologici - Gruppi"), QStringLiteral("Codice")),
-        Panel("pnl(4)"),
-        Text("txt(54)", "Linea", 4), Panel("pnl(3)"),
+        PanelField("pnl(4)"),
+        CodeField("txt(54)", "Linea", 4), PanelField("pnl(3)"),
         FieldSpec(QStringLiteral("cbo(1)"), QString(), FieldWidget::Combo),
         Check("chk(2)", "Stampa valori"),
         FieldSpec(QStringLiteral("cbo(0)"), QStringLiteral("Valore proposto"), FieldWidget::Combo),
-        Text("txt(2)", "Codice listino", 10)
+        CodeField("txt(2)", "Codice listino", 10)
             .listed(QStringLiteral("SELECT Codice, Descrizione, ValidoDal, ValidoAl, CASE WHEN flgContratto THEN 'CONTRATTO' "
                                    "ELSE 'LISTINO' END AS Genere, CASE WHEN Tipo = 0 THEN 'acquisto' ELSE 'vendita' END AS Uso "
                                    "FROM TabLis ORDER BY Codice"),
                     QStringLiteral("Codice"), {}, QStringLiteral("Listini e Contratti"), QStringLiteral("Codice")),
-        Panel("pnl(2)"),
-        Text("txt(4)", "Da codice sel.", 10),
-        Text("txt(5)", "a codice sel.", 10),
+        PanelField("pnl(2)"),
+        CodeField("txt(4)", "Da codice sel.", 10),
+        CodeField("txt(5)", "a codice sel.", 10),
         Check("chk(0)", "Stampa solo le voci di listino"),
         Check("chk(4)", "Stampa prezzi con I.V.A."),
         FieldSpec(QStringLiteral("txt(7)"), QString(), FieldWidget::Panel),

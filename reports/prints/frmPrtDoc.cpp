@@ -24,6 +24,7 @@
 #include "forms/FormHooks.h"
 #include "prints/DocPrintRun.h"
 #include "prints/PrintContext.h"
+#include "prints/PrintFieldSpecs.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::reports {
@@ -38,54 +39,35 @@ const QString kCaption = QStringLiteral("Stampa documenti");
 const QString kAll = QStringLiteral("(tutti)");
 const QString kDay = QStringLiteral("dd/MM/yyyy");
 
-FieldSpec Text(const char* key, const char* caption, int length) {
-    return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption)).checked(CheckText, length);
-}
-
-FieldSpec Panel(const char* key) { return FieldSpec(QString::fromLatin1(key), QString(), FieldWidget::Panel); }
-
-FieldSpec Combo(const char* key, const char* caption) {
-    return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption), FieldWidget::Combo);
-}
-
-FieldSpec Coded(const char* key, const char* caption, int length, const char* panel, const QString& lookup,
-                const QString& list, const char* title) {
-    return Text(key, caption, length)
-        .formatted(QStringLiteral(">"))
-        .lookedUp(lookup, QStringLiteral("Codice,Descrizione"),
-                  QStringLiteral("%1,%2").arg(QLatin1String(key), QLatin1String(panel)))
-        .listed(list, QStringLiteral("Codice"), {}, QString::fromUtf8(title), QStringLiteral("Codice"));
-}
-
 FieldSpec Client(const char* key, const char* caption, const char* panel) {
-    return Coded(key, caption, 16, panel,
-                 QStringLiteral("SELECT cmclcodcli AS Codice, cmclragsoc AS Descrizione FROM TbClient WHERE cmclcodcli = ?"),
-                 QStringLiteral("SELECT cmclcodcli AS Codice, cmclragsoc AS Nome, cmclcitta AS Localita FROM TbClient "
-                                "ORDER BY cmclcodcli"),
-                 "Clienti")
+    return CodedField(key, caption, 16, panel,
+                      QStringLiteral("SELECT cmclcodcli AS Codice, cmclragsoc AS Descrizione FROM TbClient WHERE cmclcodcli = ?"),
+                      QStringLiteral("SELECT cmclcodcli AS Codice, cmclragsoc AS Nome, cmclcitta AS Localita FROM TbClient "
+                                     "ORDER BY cmclcodcli"),
+                      "Clienti")
         .hinted(QStringLiteral("Specificare il codice cliente (F8 per accedere alla lista)"));
 }
 
-FieldSpec Coded(const char* key, const char* caption, const char* category, const char* panel, const char* title) {
+FieldSpec CategoryCode(const char* key, const char* caption, const char* category, const char* panel, const char* title) {
     const QString cat = QString::fromLatin1(category);
-    return Coded(key, caption, 10, panel,
-                 QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?")
-                     .arg(cat),
-                 QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' ORDER BY Cod")
-                     .arg(cat),
-                 title);
+    return CodedField(key, caption, 10, panel,
+                      QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' AND Cod = ?")
+                          .arg(cat),
+                      QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' ORDER BY Cod")
+                          .arg(cat),
+                      title);
 }
 
 FieldTable Fields() {
     return {
-        Combo("cbo(3)", "Tipo stampa").hinted(QStringLiteral("Selezionare la tipologia di stampa")),
-        Coded("txt(0)", "Tipo documento", 6, "pnl(0)",
-              QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc WHERE Codice = ?"),
-              QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc ORDER BY Codice"), "Tipi documento")
+        ComboField("cbo(3)", "Tipo stampa").hinted(QStringLiteral("Selezionare la tipologia di stampa")),
+        CodedField("txt(0)", "Tipo documento", 6, "pnl(0)",
+                   QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc WHERE Codice = ?"),
+                   QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc ORDER BY Codice"), "Tipi documento")
             .mandatory()
             .hinted(QStringLiteral("Premere F8 per scegliere il tipo di documento")),
-        Panel("pnl(0)"),
-        Text("txt(10)", "Serie", 1).formatted(QStringLiteral(">")),
+        PanelField("pnl(0)"),
+        CodeField("txt(10)", "Serie", 1),
         FieldSpec(QStringLiteral("txt(4)"), QStringLiteral("Da data"))
             .checked(CheckDate, 10)
             .mandatory()
@@ -96,71 +78,65 @@ FieldTable Fields() {
             .hinted(QStringLiteral("Specificare la data di fine periodo di stampa")),
         FieldSpec(QStringLiteral("txt(9)"), QStringLiteral("Dal numero")).checked(CheckNumeric).formatted(QStringLiteral("#")),
         FieldSpec(QStringLiteral("txt(11)"), QStringLiteral("al numero")).checked(CheckNumeric).formatted(QStringLiteral("#")),
-        Combo("cbo(0)", "Tipo anagrafica"),
+        ComboField("cbo(0)", "Tipo anagrafica"),
         Client("txt(8)", "Da codice", "pnl(6)"),
-        Panel("pnl(6)"),
+        PanelField("pnl(6)"),
         Client("txt(1)", "A codice", "pnl(1)"),
-        Panel("pnl(1)"),
-        Coded("txt(44)", "Categoria", "XC", "pnl(44)", "Categorie")
+        PanelField("pnl(1)"),
+        CategoryCode("txt(44)", "Categoria", "XC", "pnl(44)", "Categorie")
             .hinted(QStringLiteral("premere F8 per selezionare una categoria; per creare una nuova categoria "
                                    "utilizzare le Tabelle generali")),
-        Panel("pnl(44)"),
-        Coded("txt(25)", "Tipologia", "TC", "pnl(25)", "Tipologie")
+        PanelField("pnl(44)"),
+        CategoryCode("txt(25)", "Tipologia", "TC", "pnl(25)", "Tipologie")
             .hinted(QStringLiteral("premere F8 per selezionare una tipologia; per creare una nuova tipologia "
                                    "utilizzare le Tabelle Generali")),
-        Panel("pnl(25)"),
-        Combo("cbo(1)", "Stato documento").hinted(QStringLiteral("Scegliere il tipo di filtro sullo stato documento")),
+        PanelField("pnl(25)"),
+        ComboField("cbo(1)", "Stato documento").hinted(QStringLiteral("Scegliere il tipo di filtro sullo stato documento")),
         FieldSpec(QStringLiteral("chk(0)"), QStringLiteral("Stampa/totalizza ritenute"), FieldWidget::Check),
-        Combo("cboGG(1)", "Elabora clienti con giorno di visita"),
-        Combo("cbo(5)", "Ordina per"),
-        Coded("txt(17)", "Amministratore", 16, "pnl(10)",
-              QStringLiteral("SELECT CodAnag AS Codice, RagSoc AS Descrizione FROM Anagrafiche WHERE TipoAnag = 'A' "
-                             "AND CodAnag = ?"),
-              QStringLiteral("SELECT CodAnag AS Codice, RagSoc AS Nome, Ind AS Indirizzo, Loc AS Localita, "
-                             "Prov FROM Anagrafiche WHERE TipoAnag = 'A' ORDER BY CodAnag"),
-              "Amministratori"),
-        Panel("pnl(10)"),
-        Coded("txt(15)", "Servizio", 20, "pnl(7)",
-              QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli WHERE CodArt = ?"),
-              QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli ORDER BY CodArt"), "Servizi"),
-        Panel("pnl(7)"),
-        Coded("txt(16)", "Gruppo/Categoria", 4, "pnl(8)",
-              QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici "
-                             "WHERE Linea = '' AND Gruppo = ?"),
-              QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici "
-                             "WHERE Linea = '' ORDER BY Gruppo"),
-              "Gruppi merceologici - Gruppi"),
-        Panel("pnl(8)"),
-        Text("txt(54)", "Linea", 4).formatted(QStringLiteral(">")),
-        Panel("pnl(9)"),
-        Combo("cbo(4)", "Stato righe"),
-        Text("txt(12)", "Titolo stampa (facoltativo)", 255)
+        ComboField("cboGG(1)", "Elabora clienti con giorno di visita"),
+        ComboField("cbo(5)", "Ordina per"),
+        CodedField("txt(17)", "Amministratore", 16, "pnl(10)",
+                   QStringLiteral("SELECT CodAnag AS Codice, RagSoc AS Descrizione FROM Anagrafiche WHERE TipoAnag = 'A' "
+                                  "AND CodAnag = ?"),
+                   QStringLiteral("SELECT CodAnag AS Codice, RagSoc AS Nome, Ind AS Indirizzo, Loc AS Localita, "
+                                  "Prov FROM Anagrafiche WHERE TipoAnag = 'A' ORDER BY CodAnag"),
+                   "Amministratori"),
+        PanelField("pnl(10)"),
+        CodedField("txt(15)", "Servizio", 20, "pnl(7)",
+                   QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli WHERE CodArt = ?"),
+                   QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli ORDER BY CodArt"), "Servizi"),
+        PanelField("pnl(7)"),
+        CodedField("txt(16)", "Gruppo/Categoria", 4, "pnl(8)",
+                   QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici "
+                                  "WHERE Linea = '' AND Gruppo = ?"),
+                   QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici "
+                                  "WHERE Linea = '' ORDER BY Gruppo"),
+                   "Gruppi merceologici - Gruppi"),
+        PanelField("pnl(8)"),
+        CodeField("txt(54)", "Linea", 4),
+        PanelField("pnl(9)"),
+        ComboField("cbo(4)", "Stato righe"),
+        TextField("txt(12)", "Titolo stampa (facoltativo)", 255)
             .hinted(QStringLiteral("E' possibile specificare un titolo per la stampa")),
-        Combo("cbo(2)", "Report da utilizzare"),
-        Coded("txt(2)", "Da agente", 16, "pnl(2)",
-              QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Descrizione FROM TbFornitori "
-                             "WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
-              QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Nome FROM TbFornitori WHERE cmfoFlagAgente = TRUE "
-                             "ORDER BY cmfocodfor"),
-              "Agenti"),
-        Panel("pnl(2)"),
-        Coded("txt(3)", "Ad agente", 16, "pnl(3)",
-              QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Descrizione FROM TbFornitori "
-                             "WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
-              QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Nome FROM TbFornitori WHERE cmfoFlagAgente = TRUE "
-                             "ORDER BY cmfocodfor"),
-              "Agenti"),
-        Panel("pnl(3)"),
-        Coded("txt(6)", "Da zona", 10, "pnl(4)",
-              QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone WHERE Codice_Zona = ?"),
-              QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone ORDER BY Codice_Zona"),
-              "Zone"),
-        Panel("pnl(4)"),
-        Coded("txt(7)", "A zona", 10, "pnl(5)",
-              QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone WHERE Codice_Zona = ?"),
-              QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone ORDER BY Codice_Zona"),
-              "Zone"),
-        Panel("pnl(5)"),
+        ComboField("cbo(2)", "Report da utilizzare"),
+        CodedField("txt(2)", "Da agente", 16, "pnl(2)",
+                   QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Descrizione FROM TbFornitori "
+                                  "WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
+                   QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Nome FROM TbFornitori WHERE cmfoFlagAgente = TRUE "
+                                  "ORDER BY cmfocodfor"),
+                   "Agenti"),
+        PanelField("pnl(2)"),
+        CodedField("txt(3)", "Ad agente", 16, "pnl(3)",
+                   QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Descrizione FROM TbFornitori "
+                                  "WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
+                   QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Nome FROM TbFornitori WHERE cmfoFlagAgente = TRUE "
+                                  "ORDER BY cmfocodfor"),
+                   "Agenti"),
+        PanelField("pnl(3)"),
+        ZoneField("txt(6)", "Da zona", "pnl(4)"),
+        PanelField("pnl(4)"),
+        ZoneField("txt(7)", "A zona", "pnl(5)"),
+        PanelField("pnl(5)"),
     };
 }
 

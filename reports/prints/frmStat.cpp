@@ -24,6 +24,7 @@
 #include "forms/FormHooks.h"
 #include "forms/ValidationCodes.h"
 #include "prints/PrintContext.h"
+#include "prints/PrintFieldSpecs.h"
 #include "prints/SavedStatistics.h"
 #include "prints/StatRun.h"
 #include "text/ValueFormat.h"
@@ -44,68 +45,48 @@ namespace {
 
 const QString kDay = QStringLiteral("dd/MM/yyyy");
 
-FieldSpec Text(const char* key, const char* caption, int length) {
-    return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption)).checked(CheckText, length).formatted(">");
-}
-FieldSpec Panel(const char* key) { return FieldSpec(QString::fromLatin1(key), QString(), FieldWidget::Panel); }
-FieldSpec Combo(const char* key, const char* caption) {
-    return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption), FieldWidget::Combo);
-}
-FieldSpec Coded(const char* key, const char* caption, int length, const char* panel, const QString& lookup,
-                const QString& list, const char* title) {
-    return Text(key, caption, length)
-        .lookedUp(lookup, QStringLiteral("Codice,Descrizione"),
-                  QStringLiteral("%1,%2").arg(QLatin1String(key), QLatin1String(panel)))
-        .listed(list, QStringLiteral("Codice"), {}, QString::fromUtf8(title), QStringLiteral("Codice"));
-}
-FieldSpec Zone(const char* key, const char* caption, const char* panel) {
-    return Coded(key, caption, 10, panel,
-                 QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone WHERE Codice_Zona = ?"),
-                 QStringLiteral("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Descrizione FROM TabZone ORDER BY Codice_Zona"),
-                 "Zone");
-}
 FieldSpec Agent(const char* key, const char* caption, const char* panel) {
-    return Coded(key, caption, 16, panel,
-                 QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Descrizione FROM TbFornitori "
-                                "WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
-                 QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Nome FROM TbFornitori WHERE cmfoFlagAgente = TRUE "
-                                "ORDER BY cmfocodfor"),
-                 "Agenti");
+    return CodedField(key, caption, 16, panel,
+                      QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Descrizione FROM TbFornitori "
+                                     "WHERE cmfoFlagAgente = TRUE AND cmfocodfor = ?"),
+                      QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS Nome FROM TbFornitori WHERE cmfoFlagAgente = TRUE "
+                                     "ORDER BY cmfocodfor"),
+                      "Agenti");
 }
 FieldSpec Service(const char* key, const char* caption, const char* panel) {
-    return Coded(key, caption, 20, panel, QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli WHERE CodArt = ?"),
-                 QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli ORDER BY CodArt"), "Servizi");
+    return CodedField(key, caption, 20, panel, QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli WHERE CodArt = ?"),
+                      QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli ORDER BY CodArt"), "Servizi");
 }
 
 FieldTable Fields() {
     return {
-        Coded("txt(0)", "Tipo documento", 6, "pnl(0)", QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc WHERE Codice = ?"),
-              QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc ORDER BY Codice"), "Tipi documento"),
-        Panel("pnl(0)"),
-        Text("txt(1)", "Serie", 10),
+        CodedField("txt(0)", "Tipo documento", 6, "pnl(0)", QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc WHERE Codice = ?"),
+                   QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc ORDER BY Codice"), "Tipi documento"),
+        PanelField("pnl(0)"),
+        CodeField("txt(1)", "Serie", 10),
         FieldSpec(QStringLiteral("txt(2)"), QStringLiteral("Da data")).checked(CheckDate),
         FieldSpec(QStringLiteral("txt(3)"), QStringLiteral("A data")).checked(CheckDate),
-        Combo("cbo(0)", "Tipo anagrafica"),
-        Text("txt(4)", "Da codice", 16), Panel("pnl(4)"),
-        Text("txt(5)", "A codice", 16), Panel("pnl(5)"),
-        Zone("txt(6)", "Da zona", "pnl(6)"), Panel("pnl(6)"),
-        Zone("txt(7)", "A zona", "pnl(7)"), Panel("pnl(7)"),
-        Text("txt(8)", "Da tipologia", 10), Panel("pnl(8)"),
-        Text("txt(9)", "A tipologia", 10), Panel("pnl(9)"),
-        Agent("txt(10)", "Da agente", "pnl(10)"), Panel("pnl(10)"),
-        Agent("txt(11)", "Ad agente", "pnl(11)"), Panel("pnl(11)"),
-        Service("txt(12)", "Da servizio", "pnl(12)"), Panel("pnl(12)"),
-        Service("txt(13)", "A servizio", "pnl(13)"), Panel("pnl(13)"),
-        Coded("txt(14)", "Gruppo/Categoria", 4, "pnl(14)",
-              QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici WHERE Linea = '' AND Gruppo = ?"),
-              QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici WHERE Linea = '' ORDER BY Gruppo"),
-              "Gruppi merceologici - Gruppi"),
-        Panel("pnl(14)"),
-        Text("txt(15)", "Linea", 4), Panel("pnl(15)"),
+        ComboField("cbo(0)", "Tipo anagrafica"),
+        CodeField("txt(4)", "Da codice", 16), PanelField("pnl(4)"),
+        CodeField("txt(5)", "A codice", 16), PanelField("pnl(5)"),
+        ZoneField("txt(6)", "Da zona", "pnl(6)"), PanelField("pnl(6)"),
+        ZoneField("txt(7)", "A zona", "pnl(7)"), PanelField("pnl(7)"),
+        CodeField("txt(8)", "Da tipologia", 10), PanelField("pnl(8)"),
+        CodeField("txt(9)", "A tipologia", 10), PanelField("pnl(9)"),
+        Agent("txt(10)", "Da agente", "pnl(10)"), PanelField("pnl(10)"),
+        Agent("txt(11)", "Ad agente", "pnl(11)"), PanelField("pnl(11)"),
+        Service("txt(12)", "Da servizio", "pnl(12)"), PanelField("pnl(12)"),
+        Service("txt(13)", "A servizio", "pnl(13)"), PanelField("pnl(13)"),
+        CodedField("txt(14)", "Gruppo/Categoria", 4, "pnl(14)",
+                   QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici WHERE Linea = '' AND Gruppo = ?"),
+                   QStringLiteral("SELECT Gruppo AS Codice, DesGruppo AS Descrizione FROM GruppiMerceologici WHERE Linea = '' ORDER BY Gruppo"),
+                   "Gruppi merceologici - Gruppi"),
+        PanelField("pnl(14)"),
+        CodeField("txt(15)", "Linea", 4), PanelField("pnl(15)"),
         FieldSpec(QStringLiteral("chk(0)"), QStringLiteral("Escludi dal calcolo il contributo previdenziale"), FieldWidget::Check),
-        Combo("cbo(1)", "Tipo stampa"),
-        Combo("cbo(2)", "Costo di riferimento per calcolo margine e ricarico"),
-        Combo("cbo(3)", "Suddivisione periodo"),
+        ComboField("cbo(1)", "Tipo stampa"),
+        ComboField("cbo(2)", "Costo di riferimento per calcolo margine e ricarico"),
+        ComboField("cbo(3)", "Suddivisione periodo"),
     };
 }
 
