@@ -44,6 +44,11 @@ double Median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
+void Print(const QString& name, double value, const char* unit, int decimals) {
+    std::printf("%s: %.*f %s\n", name.toUtf8().constData(), decimals, value, unit);
+    std::fflush(stdout);
+}
+
 double MillisOf(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();

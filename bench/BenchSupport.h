@@ -21,6 +21,9 @@ namespace velmarp::bench {
 int RunOnBothEngines(int argc, char** argv, const QString& name,
                      const std::function<void(db::Connection& connection, const QString& engine)>& measure);
 
+// Prints the figure as a "name: value unit" line, with `decimals` decimals.
+void Print(const QString& name, double value, const char* unit, int decimals = 3);
+
 // The milliseconds the work took.
 double MillisOf(const std::function<void()>& work);
 

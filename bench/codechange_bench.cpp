@@ -21,11 +21,6 @@ namespace {
 constexpr int DocumentCount = 100000;
 constexpr int ClientCount = 10;  // each client has a tenth of the documents
 
-void Print(const QString& name, double value, const char* unit) {
-    std::printf("%s: %.3f %s\n", name.toUtf8().constData(), value, unit);
-    std::fflush(stdout);
-}
-
 QString Code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 void Fill(db::Connection& c) {
@@ -69,9 +64,9 @@ void Measure(db::Connection& c, const QString& engine) {
                   {Value(client), Value(renamed)});
         t.commit();
     });
-    Print(QStringLiteral("client_code_change_%1").arg(engine), change / 1000.0, "s");
-    Print(QStringLiteral("document_bare_updates_%1").arg(engine), bare / 1000.0, "s");
-    Print(QStringLiteral("client_code_change_vs_bare_updates_%1").arg(engine), change / bare, "ratio");
+    bench::Print(QStringLiteral("client_code_change_%1").arg(engine), change / 1000.0, "s");
+    bench::Print(QStringLiteral("document_bare_updates_%1").arg(engine), bare / 1000.0, "s");
+    bench::Print(QStringLiteral("client_code_change_vs_bare_updates_%1").arg(engine), change / bare, "ratio");
 }
 
 }  // namespace

@@ -24,11 +24,6 @@ namespace {
 constexpr int RowCount = 100000;
 constexpr int ShownRows = 40;
 
-void Print(const QString& name, double value, const char* unit) {
-    std::printf("%s: %.1f %s\n", name.toUtf8().constData(), value, unit);
-    std::fflush(stdout);
-}
-
 void Fill(db::Connection& c) {
     const bool sqlite = c.engine() == db::Engine::SQLite;
     c.execute(sqlite ? QStringLiteral("CREATE TABLE Righe (ID INTEGER PRIMARY KEY, Codice TEXT COLLATE NOCASE, "
@@ -85,7 +80,7 @@ void MeasureInMemory(db::Connection& c, const QString& select, const QString& en
         db::Recordset rows = c.query(select + QStringLiteral(" ORDER BY ID"));
         LoadGrid(grid, rows);
     });
-    Print(QStringLiteral("grid_array_load_%1").arg(engine), load, "ms");
+    bench::Print(QStringLiteral("grid_array_load_%1").arg(engine), load, "ms", 1);
     GridFilter half;
     half.name = QStringLiteral("codice");
     half.columnKey = QStringLiteral("codice");
@@ -95,17 +90,17 @@ void MeasureInMemory(db::Connection& c, const QString& select, const QString& en
         grid.addFilter(half);
         grid.applyFilters();
     });
-    Print(QStringLiteral("grid_array_filter_half_%1").arg(engine), filter, "ms");
+    bench::Print(QStringLiteral("grid_array_filter_half_%1").arg(engine), filter, "ms", 1);
     const double sort = Timed(grid, [&] { grid.sortByColumn(QStringLiteral("descr"), SortDirection::Ascending, SortCompare::Text); });
-    Print(QStringLiteral("grid_array_sort_filtered_%1").arg(engine), sort, "ms");
+    bench::Print(QStringLiteral("grid_array_sort_filtered_%1").arg(engine), sort, "ms", 1);
     const double unfilter = Timed(grid, [&] {
         grid.clearFilters();
         grid.applyFilters();
     });
-    Print(QStringLiteral("grid_array_filter_removed_%1").arg(engine), unfilter, "ms");
+    bench::Print(QStringLiteral("grid_array_filter_removed_%1").arg(engine), unfilter, "ms", 1);
     if (grid.displayRowCount() != RowCount) std::fprintf(stderr, "rows shown: %d\n", grid.displayRowCount());
-    Print(QStringLiteral("grid_array_filter_sort_unfilter_vs_load_every_row_%1").arg(engine),
-          (filter + sort + unfilter) / loadAll, "ratio");
+    bench::Print(QStringLiteral("grid_array_filter_sort_unfilter_vs_load_every_row_%1").arg(engine),
+                 (filter + sort + unfilter) / loadAll, "ratio", 1);
 }
 
 void Measure(db::Connection& c, const QString& engine) {
@@ -116,7 +111,7 @@ void Measure(db::Connection& c, const QString& engine) {
     timer.start();
     db::Recordset all = c.query(select + QStringLiteral(" ORDER BY ID"));
     const double loadAll = double(timer.nsecsElapsed()) / 1e6;
-    Print(QStringLiteral("grid_load_every_row_%1").arg(engine), loadAll, "ms");
+    bench::Print(QStringLiteral("grid_load_every_row_%1").arg(engine), loadAll, "ms", 1);
     all.close();
 
     DataGrid grid;
@@ -127,21 +122,21 @@ void Measure(db::Connection& c, const QString& engine) {
     ReadShown(grid);
     QApplication::processEvents();
     const double first = double(timer.nsecsElapsed()) / 1e6;
-    Print(QStringLiteral("grid_first_rows_%1").arg(engine), first, "ms");
-    Print(QStringLiteral("grid_first_rows_vs_load_every_row_%1").arg(engine), first / loadAll, "ratio");
+    bench::Print(QStringLiteral("grid_first_rows_%1").arg(engine), first, "ms", 1);
+    bench::Print(QStringLiteral("grid_first_rows_vs_load_every_row_%1").arg(engine), first / loadAll, "ratio", 1);
 
     timer.restart();
     grid.sortByColumn(QStringLiteral("descr"), SortDirection::Ascending, SortCompare::Text);
     ReadShown(grid);
     QApplication::processEvents();
     const double sorted = double(timer.nsecsElapsed()) / 1e6;
-    Print(QStringLiteral("grid_sort_%1").arg(engine), sorted, "ms");
+    bench::Print(QStringLiteral("grid_sort_%1").arg(engine), sorted, "ms", 1);
 
     timer.restart();
     grid.sortByColumn(QStringLiteral("importo"), SortDirection::Descending, SortCompare::Number);
     ReadShown(grid);
     GridValue(grid, RowCount / 2, 0);
-    Print(QStringLiteral("grid_sort_and_jump_to_middle_%1").arg(engine), double(timer.nsecsElapsed()) / 1e6, "ms");
+    bench::Print(QStringLiteral("grid_sort_and_jump_to_middle_%1").arg(engine), double(timer.nsecsElapsed()) / 1e6, "ms", 1);
 
     MeasureInMemory(c, select, engine, loadAll);
 }

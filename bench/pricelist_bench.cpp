@@ -24,11 +24,6 @@ namespace {
 constexpr int ClientCount = 1000;
 constexpr int RowsPerClient = 100;
 
-void Print(const QString& name, double value, const char* unit) {
-    std::printf("%s: %.3f %s\n", name.toUtf8().constData(), value, unit);
-    std::fflush(stdout);
-}
-
 QString Code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 QStringList Fill(db::Connection& c) {
@@ -67,9 +62,9 @@ void Measure(db::Connection& c, const QString& engine) {
     const double raise = bench::MillisOf([&] { rows = registries::UpdatePriceLists(c, update, QStringLiteral("Bench")); }) /
                          1000.0;
     if (!rows || *rows != ClientCount * RowsPerClient) std::fprintf(stderr, "update failed\n");
-    Print(QStringLiteral("pricelist_plain_update_%1").arg(engine), plain, "s");
-    Print(QStringLiteral("pricelist_update_%1").arg(engine), raise, "s");
-    Print(QStringLiteral("pricelist_update_ratio_%1").arg(engine), plain > 0 ? raise / plain : 0, "x");
+    bench::Print(QStringLiteral("pricelist_plain_update_%1").arg(engine), plain, "s");
+    bench::Print(QStringLiteral("pricelist_update_%1").arg(engine), raise, "s");
+    bench::Print(QStringLiteral("pricelist_update_ratio_%1").arg(engine), plain > 0 ? raise / plain : 0, "x");
 }
 
 }  // namespace

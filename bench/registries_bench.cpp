@@ -32,11 +32,6 @@ private:
     db::Connection& company_;
 };
 
-void Print(const QString& name, double value, const char* unit) {
-    std::printf("%s: %.3f %s\n", name.toUtf8().constData(), value, unit);
-    std::fflush(stdout);
-}
-
 QString Code(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 void Fill(db::Connection& c) {
@@ -73,7 +68,7 @@ void Measure(db::Connection& c, const QString& engine) {
         for (int i = 0; i < Repeats; ++i)
             c.query(QStringLiteral("SELECT * FROM TbClient WHERE cmclcodcli = ?"), {Value(code)});
     }) / Repeats;
-    Print(QStringLiteral("client_row_read_%1").arg(engine), read, "ms");
+    bench::Print(QStringLiteral("client_row_read_%1").arg(engine), read, "ms");
 
     {
         registries::frmAnagCli card(c);
@@ -84,13 +79,13 @@ void Measure(db::Connection& c, const QString& engine) {
                 card.ShowData();
             }
         }) / Repeats;
-        Print(QStringLiteral("client_showdata_%1").arg(engine), show, "ms");
-        Print(QStringLiteral("client_showdata_vs_row_read_%1").arg(engine), show / read, "ratio");
+        bench::Print(QStringLiteral("client_showdata_%1").arg(engine), show, "ms");
+        bench::Print(QStringLiteral("client_showdata_vs_row_read_%1").arg(engine), show / read, "ratio");
         const double clear = bench::MillisOf([&] {
             for (int i = 0; i < Repeats; ++i) card.Clear();
         }) / Repeats;
-        Print(QStringLiteral("client_clear_with_proposal_%1").arg(engine), clear, "ms");
-        Print(QStringLiteral("client_clear_vs_row_read_%1").arg(engine), clear / read, "ratio");
+        bench::Print(QStringLiteral("client_clear_with_proposal_%1").arg(engine), clear, "ms");
+        bench::Print(QStringLiteral("client_clear_vs_row_read_%1").arg(engine), clear / read, "ratio");
         card.close();
     }
     db::SetLookupConnection(nullptr);
