@@ -105,6 +105,19 @@ TEST(GridFilteredRows, FilterAndSortInEitherOrderShowThePassingRowsSorted) {
     }
 }
 
+// A filter changes the rows shown, not the columns: hidden columns stay
+// hidden and widths stay as laid out.
+TEST(GridFilteredRows, AFilterKeepsTheColumnLayout) {
+    DataGrid grid;
+    FillGrid(grid);
+    grid.columnAt(1).hidden = true;
+    grid.applyColumnLayout();
+    const int width = grid.columnWidth(0);
+    Filter(grid, "A");
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.columnWidth(0), width);
+}
+
 TEST(GridFilteredRows, RemovingTheFilterBringsEveryRowBackInTheSortedOrder) {
     DataGrid grid;
     FillGrid(grid);
