@@ -10,7 +10,6 @@
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
 #include "db/RowView.h"
-#include "db/SqliteConnection.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "db/schema/DatabaseCreation.h"
@@ -193,12 +192,7 @@ bool CreaTabelleAppoggio(db::Connection& c, CertificateKind kind) {
     const QString& table = tableOf(kind);
     for (;;) {
         try {
-            if (db::TableExists(c, table)) return true;
-            if (!c.catalogue()) throw AppError(3011, QStringLiteral("Schema dell'archivio non disponibile"));
-            const QString qualifier = c.engine() == db::Engine::SQLite
-                                          ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
-                                          : QString();
-            db::CreateCatalogueTable(c, *c.catalogue(), table, qualifier);
+            db::EnsureWorkTable(c, table);
             return true;
         } catch (const AppError& e) {
             if (MngError(e, QStringLiteral("Creazione tabella di appoggio")) != ErrAnswerRetry) return false;

@@ -22,18 +22,18 @@ bool IsWorkTable(const QString& table) {
     return table.startsWith(QLatin1String(WorkTablePrefix), Qt::CaseInsensitive);
 }
 
+QString WorkTableQualifier(Engine engine) {
+    return engine == Engine::SQLite ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') : QString();
+}
+
 QString WorkTableCreateName(const Dialect& dialect, const QString& table) {
-    if (dialect.engine() == Engine::SQLite)
-        return QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') + dialect.identifier(table);
-    return dialect.identifier(table);
+    return WorkTableQualifier(dialect.engine()) + dialect.identifier(table);
 }
 
 void RecreateWorkTable(Connection& connection, const TableDef& table) {
     connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(WorkTableCreateName(connection.dialect(), table.name)));
-    const QString qualifier = connection.engine() == Engine::SQLite
-                                  ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.')
-                                  : QString();
-    connection.execute(DdlWriter(connection).createTable(table, {}, QString(), qualifier));
+    connection.execute(
+        DdlWriter(connection).createTable(table, {}, QString(), WorkTableQualifier(connection.engine())));
 }
 
 int64_t ClearWorkRows(Connection& connection, const QString& table, const QString& idpc) {

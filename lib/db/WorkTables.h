@@ -23,6 +23,8 @@ QString WorkstationWorkTable(const QString& workstation, const QString& purpose)
 bool IsWorkTable(const QString& table);
 // The name to give CREATE TABLE: qualified by the session's work database on SQLite.
 QString WorkTableCreateName(const Dialect& dialect, const QString& table);
+// What goes before a work table's name to create it: "work." on SQLite, nothing on PostgreSQL.
+QString WorkTableQualifier(Engine engine);
 // Creates a work table the catalogue does not hold (a per-workstation one),
 // dropping the one of that name first: on SQLite in the session's work database.
 void RecreateWorkTable(Connection& connection, const TableDef& table);

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "db/Connection.h"
-#include "db/SqliteConnection.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "db/schema/DdlWriter.h"
@@ -25,9 +24,7 @@ void createSelectionTable(db::Connection& c, const QString& table) {
     id.type = db::adInteger;
     def.columns.push_back(id);
     const db::DdlWriter ddl(c);
-    const QString qualifier = c.engine() == db::Engine::SQLite
-                                  ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
-                                  : QString();
+    const QString qualifier = db::WorkTableQualifier(c.engine());
     c.execute(ddl.createTable(def, {}, QString(), qualifier));
 }
 

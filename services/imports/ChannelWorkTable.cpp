@@ -1,7 +1,6 @@
 #include "imports/ChannelWorkTable.h"
 
 #include "db/Connection.h"
-#include "db/SqliteConnection.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "db/schema/DdlWriter.h"
@@ -40,9 +39,7 @@ void createTable(db::Connection& c, const QString& table) {
     key.columns = {QStringLiteral("IDRec")};
     key.primary = true;
     def.indexes.push_back(key);
-    const QString qualifier = c.engine() == db::Engine::SQLite
-                                  ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
-                                  : QString();
+    const QString qualifier = db::WorkTableQualifier(c.engine());
     c.execute(db::DdlWriter(c).createTable(def, {}, QString(), qualifier));
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/Value.h"
 #include "db/Connection.h"
-#include "db/SqliteConnection.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "db/schema/DatabaseCreation.h"
@@ -24,14 +23,6 @@ QString ordinalPeriod(int ordinal, const QString& kind, const QString& word, con
     QString text = QStringLiteral(" %1°").arg(ordinal);
     if (!description.contains(word, Qt::CaseInsensitive)) text += QLatin1Char(' ') + kind;
     return text + QStringLiteral(" %1").arg(year);
-}
-
-void ensureWorkTable(db::Connection& c) {
-    if (db::TableExists(c, kPeriodicWorkTable)) return;
-    const QString qualifier = c.engine() == db::Engine::SQLite
-                                  ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
-                                  : QString();
-    db::CreateCatalogueTable(c, *c.catalogue(), kPeriodicWorkTable, qualifier);
 }
 
 bool hasServiceInMonth(db::Connection& c, const QString& client, const QString& codArt, const QDate& reference) {
@@ -71,7 +62,7 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
     db::Connection& c = context.connection();
     const QDate reference = LastDayOfMonth(QDate(request.year, request.month, 1));
     const QString idpc = context.documents.workstation;
-    ensureWorkTable(c);
+    db::EnsureWorkTable(c, kPeriodicWorkTable);
     db::ClearWorkRows(c, kPeriodicWorkTable, idpc);
 
     // Only the own lists of existing clients.

@@ -5,7 +5,6 @@
 #include "core/AppError.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
-#include "db/SqliteConnection.h"
 #include "db/WorkTables.h"
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/SchemaTools.h"
@@ -90,12 +89,7 @@ int CreazioneTabellaTemporanea(const ServicesContext& context, const QString& ta
     const QString title = QStringLiteral("Creazione tabella temporanea [%1]").arg(table);
     for (;;) {
         try {
-            if (db::TableExists(c, kTypeWorkTable)) return 0;
-            if (!c.catalogue()) throw AppError(3011, QStringLiteral("Schema dell'archivio non disponibile"));
-            const QString qualifier = c.engine() == db::Engine::SQLite
-                                          ? QLatin1String(db::SqliteConnection::WorkSchema) + QLatin1Char('.')
-                                          : QString();
-            db::CreateCatalogueTable(c, *c.catalogue(), kTypeWorkTable, qualifier);
+            db::EnsureWorkTable(c, kTypeWorkTable);
             return 0;
         } catch (const AppError& e) {
             if (c.inTransaction()) throw;

@@ -16,7 +16,7 @@ const QString kTitle = QStringLiteral("Stampa servizi");
 QString timeText(const QDateTime& t) { return t.isValid() ? t.time().toString(QStringLiteral("hh:mm")) : QString(); }
 
 void prepare(db::Connection& c, const QString& table, const QString& idpc) {
-    db::EnsureCatalogueWorkTable(c, table);
+    db::EnsureWorkTable(c, table);
     db::ClearWorkRows(c, table, idpc);
 }
 

@@ -1,7 +1,9 @@
 #include "db/schema/DatabaseCreation.h"
 
+#include "db/WorkTables.h"
+
 #include "db/DbError.h"
-#include "db/SqliteConnection.h"
+#include "db/WorkTables.h"
 #include "db/schema/DdlWriter.h"
 #include "db/schema/LiveSchema.h"
 #include "db/schema/SchemaChange.h"
@@ -82,27 +84,16 @@ void CreateDatabase(Connection& c, const SchemaCatalogue& catalogue) {
 void EnsureWorkTable(Connection& c, const QString& table) {
     if (TableExists(c, table)) return;
     if (!c.catalogue()) throw DbError(ErrTableMissing, QStringLiteral("Tabella %1 non prevista dallo schema").arg(table));
-    const QString qualifier =
-        c.engine() == Engine::SQLite ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') : QString();
-    CreateCatalogueTable(c, *c.catalogue(), table, qualifier);
+    CreateCatalogueTable(c, *c.catalogue(), table, WorkTableQualifier(c.engine()));
 }
 
 void CreateSessionWorkTables(Connection& c, const SchemaCatalogue& catalogue) {
-    const QString qualifier =
-        c.engine() == Engine::SQLite ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') : QString();
+    const QString qualifier = WorkTableQualifier(c.engine());
     RunSchemaChange(c, [&] {
         const QStringList existing = c.tableNames();
         for (const TableDef& t : catalogue.tables)
             if (t.workTable && !TableExists(c, t.name, &existing)) CreateCatalogueTable(c, catalogue, t.name, qualifier);
     });
-}
-
-void EnsureCatalogueWorkTable(Connection& c, const QString& table) {
-    if (TableExists(c, table)) return;
-    if (!c.catalogue()) throw AppError(3011, QStringLiteral("Schema dell'archivio non disponibile"));
-    const QString qualifier =
-        c.engine() == Engine::SQLite ? QLatin1String(SqliteConnection::WorkSchema) + QLatin1Char('.') : QString();
-    CreateCatalogueTable(c, *c.catalogue(), table, qualifier);
 }
 
 SchemaDifferences AddMissingObjects(Connection& c, const SchemaCatalogue& catalogue) {

@@ -35,10 +35,6 @@ void EnsureWorkTable(Connection& connection, const QString& table);
 // open), on PostgreSQL the shared UNLOGGED tables (created when missing).
 void CreateSessionWorkTables(Connection& connection, const SchemaCatalogue& catalogue);
 
-// Creates one of the catalogue's work tables when the session lacks it (on
-// SQLite in the session's attached database). Throws when the connection has
-// no catalogue or the table cannot be created.
-void EnsureCatalogueWorkTable(Connection& connection, const QString& table);
 
 // Adds what the database lacks against the catalogue (tables, columns,
 // indexes, relations, views) and changes the columns that differ, in one
