@@ -156,18 +156,13 @@ bool MarkDocumentCollected(const documents::DocumentContext& context, int eserci
                   kCollectedTitle))
         return false;
     db::Connection& c = context.connection;
-    bool nothingOpen = false;
-    const bool done = db::RunOperation(c, kCollectedTitle, [&] {
-        nothingOpen = false;
+    return db::RunOperation(c, kCollectedTitle, [&] {
         if (residuo > Money() &&
-            RipartisciPagamento(context, esercizio, numero, residuo, Today(), PaymentFlagWriteOff, 0, QString()) != 0) {
-            nothingOpen = true;
+            RipartisciPagamento(context, esercizio, numero, residuo, Today(), PaymentFlagWriteOff, 0, QString()) != 0)
             throw AppError(-1, QStringLiteral("Errore durante la registrazione del saldo delle scadenze!"));
-        }
         c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = ? AND Numero = ?"),
                   {Value(esercizio), Value(numero)});
     });
-    return done && !nothingOpen;
 }
 
 QString CollectionStateName(int state) {

@@ -156,12 +156,13 @@ QString letterCaptions() {
     return captions.join(QLatin1Char(';'));
 }
 
-// A client code field's list: every client with its state.
-forms::FieldList clientList(db::Connection& company, const QString& key) {
+// The client code fields' list: every client with its state (the field's
+// own key is its target).
+forms::FieldList clientList(db::Connection& company) {
     forms::FieldList list;
     QString targets;
-    list.source = registries::GetBrowseSql(company, QStringLiteral("CLIENTIEXT"), key, list.fields, targets, list.title,
-                                           list.browseField, host::Host().Session().CodCustom);
+    list.source = registries::GetBrowseSql(company, QStringLiteral("CLIENTIEXT"), QString(), list.fields, targets,
+                                           list.title, list.browseField, host::Host().Session().CodCustom);
     return list;
 }
 
@@ -170,13 +171,12 @@ forms::FieldTable viewFields(db::Connection& company) {
     const QString clients = QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?");
     const QString banks =
         QStringLiteral("SELECT Codice_Banca, Descrizione_Banca FROM TabBanch WHERE Codice_Banca = ?");
-    const FieldList clientsOf0 = clientList(company, QStringLiteral("txt(0)"));
-    const FieldList clientsOf3 = clientList(company, QStringLiteral("txt(3)"));
+    const FieldList clientsList = clientList(company);
     return {
         FieldSpec("txt(0)", "Codice")
             .checked(CheckText, 16)
             .formatted(QStringLiteral(">"))
-            .listed(clientsOf0.source, clientsOf0.fields, {}, clientsOf0.title, clientsOf0.browseField),
+            .listed(clientsList.source, clientsList.fields, {}, clientsList.title, clientsList.browseField),
         FieldSpec("txt(1)", "Scadenza al")
             .checked(CheckDate, 10)
             .formatted(QStringLiteral("General Date"))
@@ -186,7 +186,7 @@ forms::FieldTable viewFields(db::Connection& company) {
             .checked(CheckText, 16)
             .formatted(QStringLiteral(">"))
             .lookedUp(clients, QStringLiteral("cmclcodcli,cmclragsoc"), QStringLiteral("txt(3),pnl(3)"))
-            .listed(clientsOf3.source, clientsOf3.fields, {}, clientsOf3.title, clientsOf3.browseField),
+            .listed(clientsList.source, clientsList.fields, {}, clientsList.title, clientsList.browseField),
         FieldSpec("pnl(3)", "", FieldWidget::Panel),
         FieldSpec("txt(4)", "Amministratore")
             .checked(CheckText, 16)

@@ -48,12 +48,6 @@ Recordset Connection::makeRecordset(const QString& sql, const std::vector<Value>
     return Recordset(std::move(state));
 }
 
-bool Connection::hasTable(const QString& table) {
-    for (const QString& name : tableNames())
-        if (name.compare(table, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 QStringList Connection::primaryKey(const QString& table) {
     if (catalogue_)
         if (const TableDef* t = catalogue_->table(table))

@@ -82,7 +82,7 @@ public:
     // True when the table (on SQLite a work table of the session too) exists
     // now, whatever the case of its name; a table created or dropped since,
     // by this connection or another one, is seen.
-    virtual bool hasTable(const QString& table);
+    virtual bool hasTable(const QString& table) = 0;
     virtual QStringList viewNames() = 0;
     virtual std::vector<LiveColumn> columns(const QString& table) = 0;  // in column order
     // The primary key's columns: the catalogue's when it knows the table, else the live one's.

@@ -26,8 +26,6 @@ QString PartyTypeName(const QString& type) {
     return QString();
 }
 
-bool IsOtherPartyType(const QString& type) { return !PartyTypeName(type).isEmpty(); }
-
 PartySaveResult SaveParty(db::Connection& company, const PartySave& save, const QString& userName, long long* idRec) {
     const QString type = save.type.trimmed().toUpper();
     const QString code = save.code.trimmed();

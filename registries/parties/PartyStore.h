@@ -18,7 +18,6 @@ namespace velmarp::registries {
 
 // "Amministratori", "Contatti", "Operatori"; empty for any other type.
 QString PartyTypeName(const QString& type);
-bool IsOtherPartyType(const QString& type);
 
 struct PartySave {
     QString type;

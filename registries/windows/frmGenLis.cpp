@@ -211,12 +211,7 @@ void frmGenLis::Lookup(QWidget* control, int& errorCode, int row, int col) {
             setText(QStringLiteral("txt(6)"), QString::number(format->second));
 }
 
-bool frmGenLis::DataOK() {
-    setValidationState(FillChecking);
-    const bool ok = validateAll();
-    setValidationState(FillEditing);
-    return ok;
-}
+bool frmGenLis::DataOK() { return validateAll(); }
 
 void frmGenLis::Ok() {
     if (!DataOK()) return;

@@ -218,12 +218,7 @@ void frmGrMer::checkFieldRules(const FieldSpec& field, QWidget* control, int& er
     }
 }
 
-bool frmGrMer::DataOK() {
-    setValidationState(FillChecking);
-    const bool ok = validateAll();
-    setValidationState(FillEditing);
-    return ok;
-}
+bool frmGrMer::DataOK() { return validateAll(); }
 
 bool frmGrMer::SaveData() {
     if (!CheckSaveRight(kRightsKey, QStringLiteral("Salvataggio gruppi merceologici"))) return false;

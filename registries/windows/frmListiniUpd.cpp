@@ -146,12 +146,7 @@ void frmListiniUpd::checkFieldRules(const FieldSpec& field, QWidget* control, in
     }
 }
 
-bool frmListiniUpd::DataOK() {
-    setValidationState(FillChecking);
-    const bool ok = validateAll();
-    setValidationState(FillEditing);
-    return ok;
-}
+bool frmListiniUpd::DataOK() { return validateAll(); }
 
 QStringList frmListiniUpd::tickedClients() {
     GridCommitRow(*grd_);

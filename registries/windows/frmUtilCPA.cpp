@@ -117,12 +117,7 @@ void frmUtilCPA::checkFieldRules(const FieldSpec& field, QWidget* control, int& 
     }
 }
 
-bool frmUtilCPA::DataOK() {
-    setValidationState(FillChecking);
-    const bool ok = validateAll();
-    setValidationState(FillEditing);
-    return ok;
-}
+bool frmUtilCPA::DataOK() { return validateAll(); }
 
 bool frmUtilCPA::SaveData() {
     if (!CheckSaveRight(QStringLiteral("zaru\\updcpa"), kRunTitle)) return false;

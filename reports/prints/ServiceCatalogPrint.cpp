@@ -159,10 +159,8 @@ int FillServiceCatalog(db::Connection& c, const QString& idpc, const ServiceCata
     columns << serviceColumns;
     columns << QStringList{"CodiceSel", "Valore", "fmtValore", "LisSc1", "LisSc2", "DesGruppo", "DesLinea",
                            "AliqIVAAcq", "AliqIVAVen"};
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(kTable, d.identifiers(columns), marks.join(QStringLiteral(", ")));
+                               .arg(kTable, d.identifiers(columns), db::ParameterMarks(size_t(columns.size())));
     for (const std::vector<Value>& v : rows) c.execute(insert, v);
     return int(rows.size());
 }

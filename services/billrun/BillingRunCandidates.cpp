@@ -74,12 +74,7 @@ std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection
     std::vector<DocumentCandidate> out;
     if (sourceTypes.isEmpty()) return out;
     const db::Dialect& d = connection.dialect();
-    QStringList marks;
-    std::vector<Value> params;
-    for (const QString& type : sourceTypes) {
-        marks << QStringLiteral("?");
-        params.emplace_back(type);
-    }
+    std::vector<Value> params(sourceTypes.begin(), sourceTypes.end());
     connection.forEachRow(
         QStringLiteral("SELECT h.ID, h.Esercizio, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.Stato, h.Contropartita, "
                        "h.NrDest, p.%1, h.Riferimento, h.Pratica, h.Causale, h.c_Totale, h.CodPag, h.CodBanca, "
@@ -91,7 +86,7 @@ std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection
                        "WHERE h.TipoDoc IN (%3) AND %4 < 10 "
                        "ORDER BY h.Esercizio, h.DataDoc, h.TipoDoc, h.SerieDoc, h.NumDoc, h.ID")
             .arg(d.identifier(QStringLiteral("ragione sociale")), d.identifier(QStringLiteral("Desc")),
-                 marks.join(QStringLiteral(", ")), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0"))),
+                 db::ParameterMarks(params.size()), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0"))),
         params, [&](const db::RowView& r) {
             DocumentCandidate c;
             c.id = db::IntegerOf(r.value(0));

@@ -66,11 +66,9 @@ long long writeService(const documents::DocumentContext& context, const ServiceR
         std::vector<Value> params{Value(s.tipo), Value(s.codice)};
         params.insert(params.end(), values.begin(), values.end());
         params.emplace_back(2);
-        QStringList marks;
-        for (size_t i = 0; i < params.size(); ++i) marks << QStringLiteral("?");
         const db::Recordset r = c.query(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, %1, %2) VALUES (%3)")
                                                 .arg(d.identifiers(columns), d.identifier(QStringLiteral("Mode")),
-                                                     marks.join(QStringLiteral(", "))) +
+                                                     db::ParameterMarks(params.size())) +
                                             d.returning({QStringLiteral("ID")}),
                                         params);
         id = r.integer(QStringLiteral("ID"));
