@@ -4,6 +4,7 @@
 
 #include "calc/AmountMath.h"
 #include "db/TypedValue.h"
+#include "lookups/ArticleCodes.h"
 
 namespace velmarp::collections {
 
@@ -31,18 +32,6 @@ struct SourceRow {
     int tipoZaru = 0;
     bool gestioneRit = false, gestioneCpa = false;
 };
-
-struct Contribution {
-    QString article;
-    Decimal8 percent;  // PctRicalcolo
-};
-
-std::optional<Contribution> contributionArticle(db::Connection& c) {
-    db::Recordset r = c.query(c.dialect().limit(
-        QStringLiteral("SELECT CodArt, PctRicalcolo FROM Articoli WHERE TipoZaru = 2 ORDER BY CodArt"), 1));
-    if (r.isEmpty()) return std::nullopt;
-    return Contribution{r.text(QStringLiteral("CodArt")), r.decimal(QStringLiteral("PctRicalcolo"))};
-}
 
 std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long numero) {
     std::vector<SourceRow> rows;
@@ -96,7 +85,7 @@ host::CollectionInvoiceLine lineFrom(const host::CollectionSource& s, const Sour
 
 class LineBuilder {
 public:
-    LineBuilder(const std::optional<Contribution>& cpa, int decimals, std::vector<host::CollectionInvoiceLine>& lines)
+    LineBuilder(const std::optional<documents::ContributionService>& cpa, int decimals, std::vector<host::CollectionInvoiceLine>& lines)
         : cpa_(cpa), decimals_(decimals), lines_(lines) {}
 
     void whole(const host::CollectionSource& s, const std::vector<SourceRow>& rows) {
@@ -227,7 +216,7 @@ private:
                           CollectionInvoiceMode mode) {
         const Money amount = documents::RoundAmount(base, decimals_, documents::AmountRounding::HalfUp);
         for (const SourceRow& r : rows) {
-            if (r.articolo.compare(cpa_->article, Qt::CaseInsensitive) != 0) continue;
+            if (r.articolo.compare(cpa_->code, Qt::CaseInsensitive) != 0) continue;
             host::CollectionInvoiceLine l = lineFrom(s, r);
             l.quantita = Decimal8::fromInt(1);
             l.review = true;
@@ -260,7 +249,7 @@ private:
         lines_.push_back(std::move(l));
     }
 
-    const std::optional<Contribution>& cpa_;
+    const std::optional<documents::ContributionService>& cpa_;
     int decimals_;
     std::vector<host::CollectionInvoiceLine>& lines_;
     std::optional<size_t> anchor_;
@@ -279,7 +268,7 @@ QString CollectionLineError::message() const {
 void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<host::CollectionSource>& sources,
                                  Money amount, CollectionInvoiceMode mode, int decimals,
                                  std::vector<host::CollectionInvoiceLine>& lines) {
-    const std::optional<Contribution> cpa = contributionArticle(connection);
+    const std::optional<documents::ContributionService> cpa = documents::ReadContributionService(connection);
     LineBuilder builder(cpa, decimals, lines);
     Money left = amount;
     for (const host::CollectionSource& s : sources) {

@@ -45,11 +45,6 @@ std::vector<BillableService> ChosenServices(db::Connection& c, const QString& pa
     return out;
 }
 
-QString ContributionArticle(db::Connection& c) {
-    db::Recordset r = c.query(QStringLiteral("SELECT CodArt FROM Articoli WHERE TipoZaru = 2 ORDER BY CodArt"));
-    return r.isEmpty() ? QString() : r.text(QStringLiteral("CodArt")).trimmed();
-}
-
 std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const QString& priceFormat) {
     return {{QStringLiteral("articolo"), s.codArt},
             {QStringLiteral("descrizione"), s.des},

@@ -30,8 +30,6 @@ struct BillableService {
 std::vector<BillableService> ChosenServices(db::Connection& c, const QString& partyType, const QString& partyCode,
                                             const std::vector<long long>& ids);
 
-// The contribution article (the first catalogue article of kind 2); empty when none.
-QString ContributionArticle(db::Connection& c);
 
 // The row cells of a service by grid column key, the quantity in the
 // quantity format and the price in `priceFormat`.

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "editor/ServicesImport.h"
+#include "lookups/ArticleCodes.h"
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "errors/ErrorReporter.h"
@@ -63,7 +64,8 @@ void frmDoc::ImportServizi() {
 
         QString contribution;
         if (type_.GestioneCPA) {
-            contribution = ContributionArticle(ctx.connection);
+            if (const std::optional<ContributionService> cpa = ReadContributionService(ctx.connection))
+                contribution = cpa->code.trimmed();
             if (contribution.isEmpty()) {
                 ShowMessage(QStringLiteral("Il tipo documento corrente (%1) risulta essere soggetto a C.P.A. ma il "
                                            "corrispondente codice C.P.A. non è stato trovato nell'anagrafica servizi! "

@@ -69,4 +69,11 @@ int RicercaArticoloBarcode(const DocumentContext& context, const QString& barcod
     return 0;
 }
 
+std::optional<ContributionService> ReadContributionService(db::Connection& c) {
+    db::Recordset r = c.query(c.dialect().limit(
+        QStringLiteral("SELECT CodArt, PctRicalcolo FROM Articoli WHERE TipoZaru = 2 ORDER BY CodArt"), 1));
+    if (r.isEmpty()) return std::nullopt;
+    return ContributionService{r.text(QStringLiteral("CodArt")), r.decimal(QStringLiteral("PctRicalcolo"))};
+}
+
 }  // namespace velmarp::documents

@@ -1,10 +1,14 @@
 #pragma once
 // Small questions about a catalogue item asked while a document is filled:
-// its state, the supplier's own code of it, and the item a barcode names.
+// its state, the supplier's own code of it, the item a barcode names, and the
+// company's contribution (C.P.A.) service.
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "core/FixedDecimal.h"
 
 #include "records/DocumentContext.h"
 
@@ -41,5 +45,14 @@ using ArticleChooser = std::function<QString(const QString& title, const std::ve
 // that is the answer too.
 int RicercaArticoloBarcode(const DocumentContext& context, const QString& barcode, QString& codArt,
                            const ArticleChooser& choose);
+
+struct ContributionService {
+    QString code;
+    Decimal8 percent;  // PctRicalcolo
+};
+
+// The contribution (C.P.A.) service: the first item of TipoZaru 2 by code;
+// nothing when the catalogue has none. Errors reach the caller.
+std::optional<ContributionService> ReadContributionService(db::Connection& connection);
 
 }  // namespace velmarp::documents

@@ -6,6 +6,7 @@
 #include "calc/AmountMath.h"
 #include "db/Connection.h"
 #include "engine/EditorEngine.h"
+#include "lookups/ArticleCodes.h"
 #include "records/DocumentStates.h"
 #include "records/OperationResult.h"
 
@@ -24,18 +25,6 @@ struct ProformaRow {
     Money taxable;  // c_TotImp
 };
 
-struct ContributionService {
-    QString code;
-    Decimal8 percent;
-};
-
-std::optional<ContributionService> contributionService(db::Connection& c) {
-    db::Recordset r = c.query(c.dialect().limit(
-        QStringLiteral("SELECT CodArt, PctRicalcolo FROM Articoli WHERE TipoZaru = 2 ORDER BY CodArt"), 1));
-    if (r.isEmpty()) return std::nullopt;
-    return ContributionService{r.text(QStringLiteral("CodArt")), r.decimal(QStringLiteral("PctRicalcolo"))};
-}
-
 // The factor of a row, in percent points squared: (100 + D)(100 + R) − 100 W.
 Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 withholdingPct) {
     const Decimal8 hundred = Decimal8::fromInt(100);
@@ -53,7 +42,7 @@ void setRow(db::Connection& c, int esercizio, long long numero, long long numRig
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected) {
     db::Connection& c = context.connection;
     ModificaStatoDocumento(context, esercizio, numero, DocStateNew, true, kTitle);  // inside this operation: throws
-    const std::optional<ContributionService> service = contributionService(c);
+    const std::optional<ContributionService> service = ReadContributionService(c);
     db::Recordset type = c.query(QStringLiteral("SELECT t.GestioneRit, t.GestioneCPA FROM MovMagTestata h "
                                                 "JOIN TipiDoc t ON t.Codice = h.TipoDoc WHERE h.Esercizio = ? AND h.Numero = ?"),
                                  {Value(esercizio), Value(numero)});
