@@ -1,5 +1,6 @@
 #include "windows/CollectionsGridActions.h"
 
+#include "admin/AdminContext.h"
 #include "editor/EditorKey.h"
 #include "collect/CollectRun.h"
 #include "collect/CollectionActions.h"
@@ -16,12 +17,8 @@ namespace {
 PopupEntry separator() { return PopupEntry{QString(), QString(), QString(), true, PopupEntryType::Separator}; }
 
 std::optional<documents::DocumentContext> sessionContext() {
-    host::ProgramHost& h = host::Host();
-    db::Connection* c = h.CompanyConnection();
-    if (!c) return std::nullopt;
-    const ConfigContabile& year = h.Context();
-    return documents::DocumentContext{*c, h.Session().UserName, h.Session().IDPC,
-                                      year.CodValuta.isEmpty() ? QStringLiteral("EUR") : year.CodValuta, year.Esercizio};
+    if (!host::Host().CompanyConnection()) return std::nullopt;
+    return documents::OpenCompanyContext();
 }
 
 struct DocumentKey {

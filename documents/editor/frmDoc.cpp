@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include "admin/AdminContext.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
@@ -48,13 +49,7 @@ frmDoc::~frmDoc() {
     if (notes_) notes_->close();
 }
 
-DocumentContext frmDoc::context() const {
-    db::Connection* c = Host().CompanyConnection();
-    if (!c) throw db::DbError(3704, QStringLiteral("Nessuna azienda aperta"));
-    const ConfigContabile& ctx = Host().Context();
-    return DocumentContext{*c, Host().Session().UserName, Host().Session().IDPC,
-                           ctx.CodValuta.isEmpty() ? QStringLiteral("EUR") : ctx.CodValuta, ctx.Esercizio};
-}
+DocumentContext frmDoc::context() const { return OpenCompanyContext(); }
 
 void frmDoc::setAnnoDoc(int year) { annoDoc_ = year > 0 && year < 1900 ? Host().GetAnnoEsercizio(year) : year; }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <variant>
 
+#include "admin/AdminContext.h"
 #include "AtomicFile.h"
 #include "FatturaBuilder.h"
 #include "FtelErrors.h"
@@ -155,17 +156,11 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
 }
 
 Doc2XMLResult Doc2XML(int esercizio, long long numero) {
-    host::ProgramHost& h = host::Host();
-    db::Connection* c = h.CompanyConnection();
-    if (!c) {
+    if (!host::Host().CompanyConnection()) {
         MngError(AppError(91, QStringLiteral("Nessuna azienda aperta.")), kTitle);
         return {};
     }
-    const documents::DocumentContext context{*c, h.Session().UserName, h.Session().IDPC,
-                                             h.Context().CodValuta.isEmpty() ? QStringLiteral("EUR")
-                                                                             : h.Context().CodValuta,
-                                             h.Context().Esercizio};
-    return Doc2XML(context, h.EinvoiceWorkFolder(), esercizio, numero);
+    return Doc2XML(documents::OpenCompanyContext(), host::Host().EinvoiceWorkFolder(), esercizio, numero);
 }
 
 }  // namespace velmarp
