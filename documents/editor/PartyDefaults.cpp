@@ -46,6 +46,24 @@ const std::vector<PartyColumn> kOtherPartyColumns{
     {"txt(36)", "scinc2", F::Discount},    {"txt(37)", "CodiceAdmin", F::Decoded},
 };
 
+// The party's row (its first one for other parties) with the `columns` asked;
+// empty when there is no such party. Not for warehouses.
+db::Recordset partyRow(db::Connection& c, const QString& type, const QString& code, const QString& columns) {
+    const QString select = QStringLiteral("SELECT ") + columns;
+    if (type == QLatin1String("C"))
+        return c.query(select + QStringLiteral(" FROM TbClient WHERE cmclcodcli = ?"), {Value(code)});
+    if (type == QLatin1String("F"))
+        return c.query(select + QStringLiteral(" FROM TbFornitori WHERE cmfocodfor = ?"), {Value(code)});
+    return c.query(c.dialect().limit(select + QStringLiteral(" FROM Anagrafiche WHERE TipoAnag = ? AND CodAnag = ? "
+                                                             "ORDER BY Nr, IDRec"),
+                                     1),
+                   {Value(type), Value(code)});
+}
+
+bool warehouseExists(db::Connection& c, const QString& code) {
+    return !c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)}).isEmpty();
+}
+
 }  // namespace
 
 std::optional<PartyHeaderDefaults> ReadPartyHeaderDefaults(const DocumentContext& context, const QString& partyType,
@@ -54,8 +72,7 @@ std::optional<PartyHeaderDefaults> ReadPartyHeaderDefaults(const DocumentContext
     const QString type = partyType.trimmed().toUpper();
     db::Connection& c = context.connection;
     if (IsWarehouseParty(type)) {
-        if (c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)}).isEmpty())
-            return std::nullopt;
+        if (!warehouseExists(c, code)) return std::nullopt;
         return PartyHeaderDefaults{};
     }
     const std::vector<PartyColumn>& columns = type == QLatin1String("C")   ? kClientColumns
@@ -63,17 +80,7 @@ std::optional<PartyHeaderDefaults> ReadPartyHeaderDefaults(const DocumentContext
                                                                            : kOtherPartyColumns;
     QStringList names;
     for (const PartyColumn& column : columns) names << QString::fromLatin1(column.column);
-    const QString select = QStringLiteral("SELECT ") + names.join(QStringLiteral(", "));
-    db::Recordset r;
-    if (type == QLatin1String("C"))
-        r = c.query(select + QStringLiteral(" FROM TbClient WHERE cmclcodcli = ?"), {Value(code)});
-    else if (type == QLatin1String("F"))
-        r = c.query(select + QStringLiteral(" FROM TbFornitori WHERE cmfocodfor = ?"), {Value(code)});
-    else
-        r = c.query(c.dialect().limit(select + QStringLiteral(" FROM Anagrafiche WHERE TipoAnag = ? AND CodAnag = ? "
-                                                              "ORDER BY Nr, IDRec"),
-                                      1),
-                    {Value(type), Value(code)});
+    const db::Recordset r = partyRow(c, type, code, names.join(QStringLiteral(", ")));
     if (r.isEmpty()) return std::nullopt;
     PartyHeaderDefaults d;
     for (const PartyColumn& column : columns) {
@@ -97,7 +104,10 @@ std::optional<PartyHeaderDefaults> ReadPartyHeaderDefaults(const DocumentContext
 }
 
 bool CounterpartExists(const DocumentContext& context, const QString& partyType, const QString& code) {
-    return code.trimmed().isEmpty() || ReadPartyHeaderDefaults(context, partyType, code).has_value();
+    if (code.trimmed().isEmpty()) return true;
+    const QString type = partyType.trimmed().toUpper();
+    if (IsWarehouseParty(type)) return warehouseExists(context.connection, code);
+    return !partyRow(context.connection, type, code, QStringLiteral("1 AS Presente")).isEmpty();
 }
 
 std::optional<PartyVatDefaults> ReadPartyVatDefaults(const DocumentContext& context, const QString& partyType,
