@@ -16,18 +16,6 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 const QChar kTab = QLatin1Char('\t');
 
-int NextCode(db::Connection& c, const QString& category) {
-    int highest = 0;
-    c.forEachRow(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = ? ORDER BY Cod"), {Value(category)},
-                 [&](const db::RowView& r) {
-                     bool ok = false;
-                     const int code = r.value(0).toText().trimmed().toInt(&ok);
-                     if (ok) highest = std::max(highest, code);
-                     return true;
-                 });
-    return highest + 1;
-}
-
 void Insert(db::Connection& c, const QString& category, int code, const QString& name, const QString& memo,
             const QString& user) {
     c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, memo1, %2, %3, %4) VALUES (?, ?, ?, ?, ?, ?, 1)")
@@ -38,6 +26,18 @@ void Insert(db::Connection& c, const QString& category, int code, const QString&
 }
 
 }  // namespace
+
+int NextSavedStatisticCode(db::Connection& c, const QString& category) {
+    int highest = 0;
+    c.forEachRow(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = ? ORDER BY Cod"), {Value(category)},
+                 [&](const db::RowView& r) {
+                     bool ok = false;
+                     const int code = r.value(0).toText().trimmed().toInt(&ok);
+                     if (ok) highest = std::max(highest, code);
+                     return true;
+                 });
+    return highest + 1;
+}
 
 QString ComposeStatMemo(const SavedStatFields& f) {
     const QStringList lines{f.dateFrom + kTab + f.dateTo,
@@ -104,7 +104,7 @@ int SaveNewStatistic(db::Connection& c, const QString& category, const QString& 
     // wins, and this one takes the next code.
     for (int attempt = 0;; ++attempt) {
         db::Transaction t = c.transaction();
-        const int code = NextCode(c, category);
+        const int code = NextSavedStatisticCode(c, category);
         try {
             Insert(c, category, code, name, memo, user);
             t.commit();

@@ -37,6 +37,8 @@ struct SavedStatistic {
 // The category's saved statistics in the order of their numeric codes.
 std::vector<SavedStatistic> LoadSavedStatistics(db::Connection& connection, const QString& category);
 std::optional<QString> SavedStatMemo(db::Connection& connection, const QString& category, int code);
+// The code a new saved statistic of the category would take: the highest plus 1.
+int NextSavedStatisticCode(db::Connection& connection, const QString& category);
 // A new saved statistic: its code (the highest of the category plus 1) is
 // taken in the insert's transaction. Answers the code. Throws DbError.
 int SaveNewStatistic(db::Connection& connection, const QString& category, const QString& name, const QString& memo,

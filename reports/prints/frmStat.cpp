@@ -378,9 +378,7 @@ bool frmStat::SaveStatParameters(int code) {
     try {
         if (code < 0) {
             // The proposal names the next code; the code itself is taken when the row is written.
-            const int next = reports::LoadSavedStatistics(*context.connection, category()).empty()
-                                 ? 1
-                                 : reports::LoadSavedStatistics(*context.connection, category()).back().code + 1;
+            const int next = reports::NextSavedStatisticCode(*context.connection, category());
             const std::optional<QString> name =
                 askName(this, windowTitle(), QStringLiteral("Procedura personalizzata n.%1").arg(next));
             if (!name || name->trimmed().isEmpty()) {
