@@ -242,12 +242,12 @@ DataGrid* frmScadView::makeGrid(bool reminders) {
     grid->setSelectionMode(reminders ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     grid->addStyle(QStringLiteral("ratasaldata")).backColor = QColor(144, 240, 0);
     grid->addStyle(QStringLiteral("ratasospesa")).backColor = QColor(255, 255, 96);
-    grid->rowStyleRule = [grid](int dataRow) {
-        const auto flag = [&](const char* key) {
-            const GridColumn* col = grid->column(QString::fromLatin1(key));
-            return col && grid->arrayValue(dataRow, col->dbIndex).toBool();
-        };
-        return flag("saldata") ? QStringLiteral("ratasaldata") : flag("sospesa") ? QStringLiteral("ratasospesa") : QString();
+    // The columns are found once; their places in the rows read follow each new reading.
+    const GridColumn* settled = grid->column(QStringLiteral("saldata"));
+    const GridColumn* suspended = grid->column(QStringLiteral("sospesa"));
+    grid->rowStyleRule = [grid, settled, suspended](int dataRow) {
+        const auto flag = [&](const GridColumn* col) { return col && grid->arrayValue(dataRow, col->dbIndex).toBool(); };
+        return flag(settled) ? QStringLiteral("ratasaldata") : flag(suspended) ? QStringLiteral("ratasospesa") : QString();
     };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
@@ -473,6 +473,7 @@ void frmScadView::bindSchedule(const QString& select) {
     DataGrid& grid = *grd_;
     const std::vector<GridFilter> kept = grid.filters();
     scheduleSelect_.clear();
+    dateTotals_.reset();
     grid.bindQuery(context_.connection, select, kScheduleKeys, ScheduleReadOptions());
     scheduleSelect_ = select;
     const QueryRows& rows = *grid.queryRows();
@@ -498,7 +499,9 @@ void frmScadView::ComputeTotals() {
     ScheduleTotals all, filtered;
     if (const QueryRows* rows = grd_->queryRows(); rows && !scheduleSelect_.isEmpty()) {
         try {
-            all = ScheduleTotalsOf(context_.connection, scheduleSelect_, QString());
+            // What the page holds changes only when it is read again.
+            if (!dateTotals_) dateTotals_ = ScheduleTotalsOf(context_.connection, scheduleSelect_, QString());
+            all = *dateTotals_;
             filtered = rows->condition().isEmpty()
                            ? all
                            : ScheduleTotalsOf(context_.connection, scheduleSelect_, rows->condition());

@@ -5,6 +5,7 @@
 // instalments go through the "contab\scadenzeexec" keys and reload the page.
 
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 #include "forms/FieldTableForm.h"
@@ -101,6 +102,7 @@ private:
     QPushButton* sendMails_ = nullptr;
     std::vector<QLabel*> totals_;
     QString scheduleSelect_;  // the statement the schedule grid reads, empty before it reads one
+    std::optional<ScheduleTotals> dateTotals_;  // "Totali alla data" of that statement, once summed
     std::vector<ScheduleRow> reminderRows_;
 };
 
