@@ -49,16 +49,14 @@ services::DocLine docLine(const host::CollectionInvoiceLine& l) {
     d.codIva = l.codIva;
     d.aliquota = l.aliquota;
     d.totImp = l.totImp;
-    if (l.wholeRow) {
-        d.sc3 = l.sc3;
-        d.scExtra = l.scExtra;
-        d.scVal = l.scVal;
-        d.przNetto = l.przNetto;
-        d.scInc1 = l.scInc1;
-        d.scInc2 = l.scInc2;
-        d.um2 = l.um2;
-        d.qta2 = l.qta2;
-    }
+    d.sc3 = l.sc3;
+    d.scExtra = l.scExtra;
+    d.scVal = l.scVal;
+    d.przNetto = l.przNetto;
+    d.scInc1 = l.scInc1;
+    d.scInc2 = l.scInc2;
+    d.um2 = l.um2;
+    d.qta2 = l.qta2;
     return d;
 }
 

@@ -41,8 +41,7 @@ struct CollectionInvoiceLine {
     QString codIva;
     Decimal8 aliquota;
     Money totImp;
-    // Whole-mode lines copy the row's further discounts, net price and second unit.
-    bool wholeRow = false;
+    // Only whole-mode lines carry the row's further discounts, net price and second unit.
     Decimal8 sc3, scExtra, scVal, przNetto, scInc1, scInc2;
     QString um2;
     Decimal8 qta2;

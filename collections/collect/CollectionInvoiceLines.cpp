@@ -99,7 +99,6 @@ public:
             l.sc1 = r.sc1;
             l.sc2 = r.sc2;
             l.totImp = r.totImp;
-            l.wholeRow = true;
             l.sc3 = r.sc3;
             l.scExtra = r.scExtra;
             l.scVal = r.scVal;
