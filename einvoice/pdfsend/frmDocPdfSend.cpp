@@ -354,13 +354,9 @@ void frmDocPdfSend::ApplicaFiltri(int field) {
 }
 
 void frmDocPdfSend::AggiornaContatori() {
-    int shown = 0, ticked = 0;
-    for (int r = 0; r < grd_->displayRowCount(); ++r) {
-        if (grd_->isRowHidden(r)) continue;
-        ++shown;
-        if (cell(grd_->rowDataIndex(r), PdfSelected).toBool()) ++ticked;
-    }
-    lblmsg_->setText(QStringLiteral("Numero documenti: %1  -  Documenti selezionati: %2").arg(shown).arg(ticked));
+    lblmsg_->setText(QStringLiteral("Numero documenti: %1  -  Documenti selezionati: %2")
+                         .arg(GridVisibleRowCount(*grd_))
+                         .arg(tickedVisibleRows().size()));
 }
 
 void frmDocPdfSend::selectAll() {
