@@ -14,6 +14,7 @@
 #include "db/OperationRunner.h"
 #include "errors/ErrorReporter.h"
 #include "forms/FieldShorthand.h"
+#include "lookups/ReportedRead.h"
 #include "records/AuditLog.h"
 #include "records/DocumentStates.h"
 
@@ -28,16 +29,10 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy"
 
 // A step that reads: an error is shown, and retried when the user asks.
 template <class T>
-std::optional<T> readStep(const std::function<T()>& read) {
-    for (;;) {
-        try {
-            return read();
-        } catch (const AppError& e) {
-            if (MngError(e, kTitle) != ErrAnswerRetry) return std::nullopt;
-        } catch (const std::exception& e) {
-            if (MngError(e, kTitle) != ErrAnswerRetry) return std::nullopt;
-        }
-    }
+std::optional<T> readStep(db::Connection& c, const std::function<T()>& read) {
+    T value{};
+    if (RunReportedRead(c, kTitle, [&] { value = read(); }) != 0) return std::nullopt;
+    return value;
 }
 
 struct Header {
@@ -131,7 +126,7 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
     }
     db::Connection& c = context.connection;
     const std::optional<Header> read =
-        readStep<Header>([&] { return readHeader(c, esercizio, numReg, false); });
+        readStep<Header>(c, [&] { return readHeader(c, esercizio, numReg, false); });
     if (!read) return RenumberNotDone;
     const Header h = *read;
     if (!h.exists) {
@@ -153,13 +148,13 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
     const long long newNumber = numberText ? numberText->trimmed().toLongLong() : 0;
     if (newNumber < 1) return RenumberNotDone;
     const std::optional<bool> used = readStep<bool>(
-        [&] { return DocumentNumberUsed(c, esercizio, h.tipoDoc, h.serieDoc, newNumber); });
+        c, [&] { return DocumentNumberUsed(c, esercizio, h.tipoDoc, h.serieDoc, newNumber); });
     if (!used) return RenumberNotDone;
     if (*used) {
         warn(alreadyExists(h, newNumber));
         return RenumberNotDone;
     }
-    const std::optional<Bounds> bounds = readStep<Bounds>([&] { return dateBounds(c, esercizio, h, newNumber); });
+    const std::optional<Bounds> bounds = readStep<Bounds>(c, [&] { return dateBounds(c, esercizio, h, newNumber); });
     if (!bounds) return RenumberNotDone;
 
     QDate newDate;
