@@ -16,7 +16,7 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     const db::Recordset a = c.query(
         QStringLiteral("SELECT Descrizione, DescAgg, CodUM, CodUMVen, CodUMAcq, CodImbVen, CodImbAcq, ContoRic, CodIVAVen, CodIva, "
                        "CodIVAAcq, CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2, ScontoIncAcq, ScontoIncAcq2, ContoCosto, CostoStd, CostoSC1, "
-                       "CostoSC2, CostoSC3, CostoSCextra, CostoSCVal "
+                       "CostoSC2, CostoSC3, CostoSCextra, CostoSCVal, PercProv "
                        "FROM Articoli WHERE CodArt = ?"),
         {Value(r.article)});
     if (a.isEmpty()) return fills;
@@ -101,7 +101,7 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     }
     if (r.changed)
         fills.emplace_back(QStringLiteral("pctprovv"),
-                           FormatAsText(Value(RowCommission(context, r.agentCommission, r.zoneCommission, r.article)),
+                           FormatAsText(Value(RowCommission(r.agentCommission, r.zoneCommission, a.decimal(QStringLiteral("PercProv")))),
                                         QStringLiteral("0.00;-0.00;#")));
     fills.emplace_back(QStringLiteral("TipoZaru"), QString::number(a.integer(QStringLiteral("TipoZaru"))));
     // The client's row discounts go into discounts still empty.

@@ -263,13 +263,11 @@ QString ClientDocumentNotes(const DocumentContext& context, const QString& clien
         .trimmed();
 }
 
-Decimal8 RowCommission(const DocumentContext& context, const Decimal8& agentCommission,
-                       const Decimal8& zoneCommission, const QString& article) {
+Decimal8 RowCommission(const Decimal8& agentCommission, const Decimal8& zoneCommission,
+                       const Decimal8& articleCommission) {
     if (!agentCommission.isZero()) return agentCommission;
     if (!zoneCommission.isZero()) return zoneCommission;
-    const db::Recordset r =
-        context.connection.query(QStringLiteral("SELECT PercProv FROM Articoli WHERE CodArt = ?"), {Value(article)});
-    return r.isEmpty() ? Decimal8() : r.decimal(QStringLiteral("PercProv"));
+    return articleCommission;
 }
 
 }  // namespace velmarp::documents

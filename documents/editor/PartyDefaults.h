@@ -102,7 +102,7 @@ QString ClientDocumentNotes(const DocumentContext& context, const QString& clien
 
 // The commission percentage a row proposes: the agent's when not 0, else the
 // zone's when not 0, else the article's.
-Decimal8 RowCommission(const DocumentContext& context, const Decimal8& agentCommission,
-                       const Decimal8& zoneCommission, const QString& article);
+Decimal8 RowCommission(const Decimal8& agentCommission, const Decimal8& zoneCommission,
+                       const Decimal8& articleCommission);
 
 }  // namespace velmarp::documents
