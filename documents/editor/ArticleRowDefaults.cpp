@@ -10,6 +10,15 @@
 
 namespace velmarp::documents {
 
+std::vector<std::pair<QString, QString>> WithholdingCells(db::Connection& c, const QString& code) {
+    Decimal8 rate;
+    if (!code.isEmpty()) {
+        const db::Recordset r = c.query(QStringLiteral("SELECT sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(code)});
+        if (!r.isEmpty()) rate = r.decimal(QStringLiteral("sng1"));
+    }
+    return {{QStringLiteral("codrit"), code}, {QStringLiteral("aliqrit"), rate.isZero() ? QString() : rate.toItalian(2, false)}};
+}
+
 std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContext& context, const ArticleRowRequest& r) {
     std::vector<std::pair<QString, QString>> fills;
     db::Connection& c = context.connection;
@@ -94,10 +103,7 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     }
     if (r.hasWithholding && (r.changed || cell("codrit").isEmpty())) {
         const QString code = r.partyNoWithholding ? QString() : a.text(QStringLiteral("CodRit"));
-        fills.emplace_back(QStringLiteral("codrit"), code);
-        const db::Recordset rate = c.query(QStringLiteral("SELECT sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(code)});
-        const Decimal8 aliq = code.isEmpty() || rate.isEmpty() ? Decimal8() : rate.decimal(QStringLiteral("sng1"));
-        fills.emplace_back(QStringLiteral("aliqrit"), aliq.isZero() ? QString() : aliq.toItalian(2, false));
+        for (auto& fill : WithholdingCells(c, code)) fills.push_back(std::move(fill));
     }
     if (r.changed)
         fills.emplace_back(QStringLiteral("pctprovv"),

@@ -41,6 +41,10 @@ struct ArticleRowRequest {
     bool supplierCodes = false;          // the grid shows the supplier's code of the article
 };
 
+// The cells "codrit" and "aliqrit" of a withholding code: the code and its
+// rate (empty when 0 or when the code is empty or unknown).
+std::vector<std::pair<QString, QString>> WithholdingCells(db::Connection& connection, const QString& code);
+
 // The cells to write, in order (column key, text); empty when the article
 // does not exist. Besides the above: the row's VAT-inclusive flag, the
 // supplier's code of the article, the packaging unit, the causal's sales

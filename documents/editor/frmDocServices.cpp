@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "editor/ArticleRowDefaults.h"
 #include "editor/ServicesImport.h"
 #include "lookups/ArticleCodes.h"
 #include "editor/frmDoc.h"
@@ -82,6 +83,12 @@ void frmDoc::ImportServizi() {
         }
 
         auto* noWithholding = qobject_cast<QCheckBox*>(control(QStringLiteral("chkNoRit")));
+        // The fee rows' withholding is the same for every row: read once.
+        const std::vector<std::pair<QString, QString>> feeWithholding =
+            type_.GestioneRit ? WithholdingCells(ctx.connection, noWithholding && noWithholding->isChecked()
+                                                                     ? QString()
+                                                                     : fees.feeWithholding)
+                              : std::vector<std::pair<QString, QString>>{};
         const int first = std::max(grid_->FixedRows(), grid_->Row());
         int at = first;
         grid_->setRedrawEnabled(false);
@@ -89,14 +96,8 @@ void frmDoc::ImportServizi() {
             grid_->InsertRow(at);
             for (const auto& [key, value] : ServiceRowCells(s, currency_.format)) put(at, key, value);
             serviceLinks_[size_t(at)] = s.id;
-            if (type_.GestioneRit && s.codArt.isEmpty() && s.tipoZaru == 0) {
-                const QString code = noWithholding && noWithholding->isChecked() ? QString() : fees.feeWithholding;
-                const db::Recordset rate = ctx.connection.query(
-                    QStringLiteral("SELECT sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(code)});
-                const Decimal8 aliq = code.isEmpty() || rate.isEmpty() ? Decimal8() : rate.decimal(QStringLiteral("sng1"));
-                put(at, QStringLiteral("codrit"), code);
-                put(at, QStringLiteral("aliqrit"), aliq.isZero() ? QString() : aliq.toItalian(2, false));
-            }
+            if (type_.GestioneRit && s.codArt.isEmpty() && s.tipoZaru == 0)
+                for (const auto& [key, value] : feeWithholding) put(at, key, value);
             // The values just written stay: the article counts as already shown.
             articlesShown_[at] = s.codArt;
             if (!s.codArt.isEmpty()) applyArticle(at, s.codArt);
