@@ -12,9 +12,7 @@
 
 namespace velmarp::forms {
 
-namespace {
-
-void TurnOff(QRadioButton* option) {
+void TurnOffOption(QRadioButton* option) {
     // Exclusive buttons refuse to be turned off one by one.
     const bool exclusive = option->autoExclusive();
     QButtonGroup* group = option->group();
@@ -25,8 +23,6 @@ void TurnOff(QRadioButton* option) {
     option->setAutoExclusive(exclusive);
     if (group) group->setExclusive(groupExclusive);
 }
-
-}  // namespace
 
 void ClearForm(QWidget* window) {
     for (QWidget* w : FormControlsOf(window)) {
@@ -44,7 +40,7 @@ void ClearForm(QWidget* window) {
         }
         case ControlKind::CheckBox: qobject_cast<QCheckBox*>(w)->setCheckState(Qt::Unchecked); break;
         case ControlKind::MaskedBox: SetControlText(w, QString()); break;
-        case ControlKind::OptionButton: TurnOff(qobject_cast<QRadioButton*>(w)); break;
+        case ControlKind::OptionButton: TurnOffOption(qobject_cast<QRadioButton*>(w)); break;
         case ControlKind::ListBox: qobject_cast<QListWidget*>(w)->clear(); break;
         default: break;
         }

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 
 #include "core/FixedDecimal.h"
+#include "forms/ClearForm.h"
 
 namespace velmarp::forms {
 
@@ -28,11 +29,8 @@ void OptionGroup::choose(int value) {
 }
 
 void OptionGroup::clear() {
-    // An exclusive group keeps one button ticked: untick them with the group open.
-    if (group_) group_->setExclusive(false);
     for (const Option& o : options_)
-        if (o.button) o.button->setChecked(false);
-    if (group_) group_->setExclusive(true);
+        if (o.button) TurnOffOption(o.button);
 }
 
 std::optional<int> OptionGroup::chosen() const {
