@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "AtomicFile.h"
 #include "FtelErrors.h"
@@ -42,10 +43,28 @@ TEST(AtomicFileTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(ErrorOf(dir.filePath("manca/f.xml")), ErrFolderNotFound);
 }
 
-TEST(AtomicFileTest, KeepingTheTargetRefusesAnExistingFileAndLeavesItWhole) {
+// A file system without hard links, answering as exFAT (EPERM) or a network
+// mount (EOPNOTSUPP) does; null is the real link.
+template <int Error>
+int RefuseLink(const char*, const char*) {
+    errno = Error;
+    return -1;
+}
+
+class AtomicFileKeepTest : public ::testing::TestWithParam<HardLink> {
+protected:
+    void SetUp() override { previous_ = SetHardLink(GetParam()); }
+    void TearDown() override { SetHardLink(previous_); }
+
+private:
+    HardLink previous_ = nullptr;
+};
+
+TEST_P(AtomicFileKeepTest, KeepingTheTargetWritesTheFileWholeAndRefusesAnExistingName) {
     QTemporaryDir dir;
     const QString target = dir.filePath("f.xml");
-    WriteFileAtomically(target, "first", ExistingTarget::Keep);
+    const QByteArray content(100000, 'x');
+    WriteFileAtomically(target, content, ExistingTarget::Keep);
     long error = 0;
     try {
         WriteFileAtomically(target, "second", ExistingTarget::Keep);
@@ -55,9 +74,12 @@ TEST(AtomicFileTest, KeepingTheTargetRefusesAnExistingFileAndLeavesItWhole) {
     EXPECT_EQ(error, ErrFileAlreadyExists);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "first");
+    EXPECT_EQ(f.readAll(), content);
     EXPECT_EQ(Entries(dir), QStringList{"f.xml"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, AtomicFileKeepTest,
+                         ::testing::Values(HardLink(nullptr), &RefuseLink<EPERM>, &RefuseLink<EOPNOTSUPP>));
 
 }  // namespace
 }  // namespace velmarp::test
