@@ -1,9 +1,12 @@
-// Writes 1,000 FatturaPA files through the e-invoice object and checks each
-// against the official schema, as the export of a batch of documents would.
-// Prints the files per second, and the rate of writing alone as a baseline.
+// Writes 1,000 FatturaPA files through the e-invoice object, as the export of
+// a batch of documents would; each is checked against the shipped official
+// schema before it takes its name. Prints the files per second, and the rate
+// of the schema check alone, on the same files, to show its share.
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 
 #include "FatturaSchemaValidator.h"
@@ -19,21 +22,13 @@ namespace {
 
 constexpr int kFiles = 1000;
 
-// Seconds taken to write every file, checking each when a schema is given.
-double Run(const cFTEL& ftel, FtelDataSets& sets, const QTemporaryDir& dir, const FatturaSchemaValidator* schema) {
+QString FileName(const QTemporaryDir& dir, int i) {
+    return dir.filePath(QStringLiteral("IT01234567890_%1.xml").arg(i, 5, 16, QChar('0')));
+}
+
+double SecondsOf(const std::function<bool()>& work) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= kFiles; ++i) {
-        const QString file = dir.filePath(QStringLiteral("IT01234567890_%1.xml").arg(i, 5, 16, QChar('0')));
-        sets.TRASMISSIONE.ProgInvio = QString::number(i);
-        if (ftel.FileSave(sets, file, "1.2") != FtelWritten) return -1;
-        if (schema) {
-            const QStringList errors = schema->validateFile(file);
-            if (!errors.isEmpty()) {
-                std::fprintf(stderr, "%s\n", qPrintable(errors.join('\n')));
-                return -1;
-            }
-        }
-    }
+    if (!work()) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -41,12 +36,9 @@ double Run(const cFTEL& ftel, FtelDataSets& sets, const QTemporaryDir& dir, cons
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString fatturapa =
-        qEnvironmentVariable("VELMARP_SHARED_DATA", QStringLiteral(VELMARP_DEFAULT_SHARED_DATA)) + "/fatturapa";
-    const FatturaSchemaValidator schema(fatturapa + "/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd",
-                                        fatturapa + "/catalog.xml");
-    if (!schema.isLoaded()) {
-        std::fprintf(stderr, "official schema not found under %s\n", qPrintable(fatturapa));
+    // Compiled once for the process, before any figure is taken.
+    if (!ShippedFatturaSchema().isLoaded()) {
+        std::fprintf(stderr, "the shipped schema does not compile\n");
         return 1;
     }
     QTemporaryDir dir;
@@ -55,11 +47,31 @@ int main(int argc, char** argv) {
     FtelDataSets sets = SampleInvoice();
     MakeFeeNote(sets);
     for (DocScadRecord& p : sets.DOCSCAD) p.iban = "IT60X0542811101000000123456";
-    const double writeOnly = Run(ftel, sets, dir, nullptr);
-    const double checked = Run(ftel, sets, dir, &schema);
-    if (writeOnly <= 0 || checked <= 0) return 1;
-    std::printf("einvoice_files_per_second: %.0f files/s\n", kFiles / checked);
-    std::printf("einvoice_write_only_files_per_second: %.0f files/s\n", kFiles / writeOnly);
-    std::printf("einvoice_validation_cost_ratio: %.2f x\n", checked / writeOnly);
+    const double written = SecondsOf([&] {
+        for (int i = 1; i <= kFiles; ++i) {
+            sets.TRASMISSIONE.ProgInvio = QString::number(i);
+            if (ftel.FileSave(sets, FileName(dir, i), "1.2") != FtelWritten) return false;
+        }
+        return true;
+    });
+    std::vector<QByteArray> files;
+    for (int i = 1; i <= kFiles && written > 0; ++i) {
+        QFile f(FileName(dir, i));
+        if (f.open(QIODevice::ReadOnly)) files.push_back(f.readAll());
+    }
+    const double checkOnly = SecondsOf([&] {
+        for (const QByteArray& bytes : files) {
+            const QStringList errors = ShippedFatturaSchema().validate(bytes);
+            if (!errors.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(errors.join('\n')));
+                return false;
+            }
+        }
+        return files.size() == size_t(kFiles);
+    });
+    if (written <= 0 || checkOnly <= 0) return 1;
+    std::printf("einvoice_files_per_second: %.0f files/s\n", kFiles / written);
+    std::printf("einvoice_schema_check_only_files_per_second: %.0f files/s\n", kFiles / checkOnly);
+    std::printf("einvoice_schema_check_share: %.2f x\n", checkOnly / written);
     return 0;
 }

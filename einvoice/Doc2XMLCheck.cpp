@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "FatturaSchemaTypes.h"
 #include "text/NaturaIVA.h"
 #include "text/Checks.h"
 
@@ -23,11 +24,17 @@ struct Messages {
 void CheckAzienda(const PrecheckAzienda& a, Messages& m) {
     const QString tail = QStringLiteral(", verificare i dati in anagrafica Azienda.");
     if (a.CodNaz != QLatin1String("IT")) m.add(QStringLiteral("Codice nazione IVA non corretto,deve essere IT") + tail);
+    const FatturaSchemaTypes& schema = FatturaSchemaTypes::Shipped();
     if (a.CF.isEmpty()) m.add(QStringLiteral("Codice Fiscale non impostato") + tail);
+    else if (!schema.accepts(QStringLiteral("CodiceFiscaleType"), a.CF))
+        m.add(QStringLiteral("Codice Fiscale non valido") + tail);
     if (a.PIVA.isEmpty()) m.add(QStringLiteral("Partita IVA non impostata") + tail);
     if (a.NumREA.isEmpty() && !a.PrvREA.isEmpty()) m.add(QStringLiteral("Codice REA non impostato") + tail);
     if (a.PrvREA.isEmpty() && !a.NumREA.isEmpty()) m.add(QStringLiteral("Codice provincia REA non impostato") + tail);
     if (a.Email.isEmpty()) m.add(QStringLiteral("Email aziendale non impostata") + tail);
+    else if (!schema.accepts(QStringLiteral("EmailContattiType"), a.Email))
+        m.add(QStringLiteral("Email aziendale non valida") + tail);
+    if (!schema.accepts(QStringLiteral("CAPType"), a.Cap)) m.add(QStringLiteral("CAP non impostato o non valido") + tail);
     if (a.RegimeFiscale.isEmpty()) m.add(QStringLiteral("Regime fiscale azienda non impostato") + tail);
     if (a.RegimeFiscale == QLatin1String("RF03"))
         m.add(QStringLiteral("Regime fiscale azienda RF03 non più ammesso nella fattura elettronica") + tail);
@@ -47,14 +54,23 @@ std::optional<QString> CheckDocumento(const std::optional<PrecheckDocumento>& d)
 }
 
 void CheckCliente(const PrecheckDocumento& d, Messages& m) {
+    const FatturaSchemaTypes& schema = FatturaSchemaTypes::Shipped();
     if (d.cmclcfiscale.isEmpty() && d.cmclpiva.isEmpty())
         m.add(QStringLiteral("Partita IVA e Codice fiscale non specificati per il cliente, codice cliente: ") +
               d.cmclcodcli);
+    if (!d.cmclcfiscale.isEmpty() && !schema.accepts(QStringLiteral("CodiceFiscaleType"), d.cmclcfiscale.trimmed()))
+        m.add(QStringLiteral("Codice fiscale del cliente non valido, codice cliente: ") + d.cmclcodcli);
+    if (!schema.accepts(QStringLiteral("CAPType"), ExportedCap(d.cmclcap)))
+        m.add(QStringLiteral("CAP del cliente non valido, codice cliente: ") + d.cmclcodcli);
     const QString destinatario = d.CodUfficioPA.isEmpty() ? QStringLiteral("0000000") : d.CodUfficioPA;
     if (destinatario.size() != 6 && destinatario.size() != 7)
         m.add(QStringLiteral("Codice destinatario cliente non correttamente codificato, codice cliente: ") +
               d.cmclcodcli);
-    if (destinatario == QLatin1String("0000000") && !d.cmclpersfis && !IsEmailAddress(d.PEC))
+    // The certified mail goes into the file when the client has no recipient code.
+    const QString pec = d.PEC.trimmed();
+    if (d.CodUfficioPA.trimmed().isEmpty() && !pec.isEmpty() && !schema.accepts(QStringLiteral("EmailType"), pec))
+        m.add(QStringLiteral("PEC destinatario non valida. Verificare l'anagrafica cliente, codice: ") + d.cmclcodcli);
+    else if (destinatario == QLatin1String("0000000") && !d.cmclpersfis && !IsEmailAddress(d.PEC))
         m.add(QStringLiteral("PEC destinatario non impostata o non valida. Verificare l'anagrafica cliente, codice: ") +
                   d.cmclcodcli,
               false);
@@ -87,6 +103,8 @@ void CheckNature(const PrecheckDocumento& d, Messages& m) {
 }
 
 }  // namespace
+
+QString ExportedCap(const QString& cmclcap) { return cmclcap.left(5).toUpper(); }
 
 QString Doc2XMLCheck(const PrecheckAzienda& azienda,
                      const std::function<std::optional<PrecheckDocumento>()>& leggiDocumento) {

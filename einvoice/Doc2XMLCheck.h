@@ -1,7 +1,9 @@
 #pragma once
 // The check run before a document is exported as an electronic invoice:
 // whether the company data and the document with its client allow one, and
-// what the user must fix.
+// what the user must fix. Codes, postcodes and e-mail addresses are checked
+// by the rules of the shipped schema's types, so a document that passes is
+// not refused by the schema for them.
 
 #include <QDate>
 #include <QString>
@@ -22,6 +24,7 @@ struct PrecheckAzienda {
     QString PrvREA;
     QString Email;
     QString RegimeFiscale;
+    QString Cap;
 };
 
 // One VAT code as the document uses it: a line with an amount, the
@@ -46,8 +49,13 @@ struct PrecheckDocumento {
     QString CodUfficioPA;
     bool cmclpersfis = false;  // natural person
     QString PEC;
+    QString cmclcap;
     std::vector<PrecheckIvaUso> IvaUsi;
 };
+
+// The client's postcode as the export writes it: its first five characters
+// in capitals.
+QString ExportedCap(const QString& cmclcap);
 
 // "1;" when the document may be exported, else "0;", followed by the
 // messages, each ending in CR LF. `leggiDocumento` gives the document (nothing

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "FatturaSchemaValidator.h"
 #include "FatturaXmlWriter.h"
 #include "FtelErrors.h"
 #include "XmlFormat.h"
@@ -395,7 +396,10 @@ QString FatturaNamespace(const QString& fileVersion) {
 }
 
 QByteArray BuildFatturaXml(const FatturaSource& source, const FatturaLayout& layout) {
-    return Builder(source, layout).build();
+    const QByteArray bytes = Builder(source, layout).build();
+    const QStringList complaints = ShippedFatturaSchema().validate(bytes);
+    if (!complaints.isEmpty()) throw FatturaRefused(complaints.join(QStringLiteral("\r\n")));
+    return bytes;
 }
 
 }  // namespace velmarp

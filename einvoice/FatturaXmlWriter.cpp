@@ -2,6 +2,7 @@
 
 #include <libxml/xmlwriter.h>
 
+#include "FatturaComplaint.h"
 #include "FtelErrors.h"
 #include "errors/ErrorNumbers.h"
 
@@ -73,14 +74,14 @@ void FatturaXmlWriter::closeInline() {
 void FatturaXmlWriter::text(const char* name, const QString& value, TextRule rule) {
     const QString plain = ReplaceTypographic(value);
     if (plain.isEmpty()) {
-        if (rule.required) refuse(name, QStringLiteral("manca"));
+        if (rule.required) refuse(name, fault::Missing());
         return;
     }
     if (const auto bad = FirstCharOutside(plain, rule.charset))
         refuse(name, QStringLiteral("contiene il carattere %1, che non è ammesso").arg(DescribeChar(*bad)));
     const qsizetype length = plain.toUcs4().size();
     if (length > rule.maxLength)
-        refuse(name, QStringLiteral("è lungo %1 caratteri, al massimo %2").arg(length).arg(rule.maxLength));
+        refuse(name, fault::Length(length, 1, rule.maxLength));
     writeTabs();
     check(xmlTextWriterStartElement(impl_->writer, X(name)));
     check(xmlTextWriterWriteString(impl_->writer, X(plain.toUtf8().constData())));
@@ -104,15 +105,11 @@ QString FatturaXmlWriter::pathOf(const char* name) const {
     QStringList parts;
     for (const char* element : open_) parts << QString::fromLatin1(element);
     parts << QString::fromLatin1(name);
-    QString path = parts.join(QLatin1Char('/'));
-    if (!context_.isEmpty()) path += QStringLiteral(" (") + context_ + QLatin1Char(')');
-    return path;
+    return parts.join(QLatin1Char('/'));
 }
 
 void FatturaXmlWriter::refuse(const char* name, const QString& what) const {
-    throw FatturaRefused(QStringLiteral("Fattura elettronica non generata: il dato %1 %2. "
-                                        "Correggere i dati e ripetere l'esportazione.")
-                             .arg(pathOf(name), what));
+    throw FatturaRefused(FatturaComplaint(pathOf(name), context_, what));
 }
 
 }  // namespace velmarp

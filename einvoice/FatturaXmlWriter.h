@@ -1,9 +1,12 @@
 #pragma once
 // Writes the lines of a FatturaPA file: one element per line, one tab per
 // level of nesting, CR LF after every line, text escaped by libxml2. Text
-// values are checked against the element's schema type before they are
-// written; a value the schema would refuse raises FatturaRefused naming the
-// element, so an invalid file is never produced.
+// values are checked for the characters and the length of the element's
+// schema type as they are written, and a value out of them raises
+// FatturaRefused naming the element; the finer rules of the schema (forms
+// of e-mail addresses, phone numbers, codes) are left to the validation of
+// the whole file against the official schema, which every writer runs
+// before the file takes its name.
 
 #include <QByteArray>
 #include <QString>
@@ -57,7 +60,7 @@ public:
     QByteArray bytes();
 
     // Refuses the file because of the value of element `name` under the open
-    // elements; `what` completes "il dato <path> ...".
+    // elements (FatturaComplaint's form); `what` completes "il dato <path> ...".
     [[noreturn]] void refuse(const char* name, const QString& what) const;
 
 private:

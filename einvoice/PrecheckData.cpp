@@ -47,7 +47,7 @@ std::optional<PrecheckDocumento> readDocumento(db::Connection& c, const QString&
                                                const std::vector<Value>& params) {
     const db::Recordset rs = c.query(
         QStringLiteral("SELECT t.ID, t.Esercizio, t.Numero, t.DataDoc, d.Categoria, k.cmclcodcli, k.cmclcodnaz, "
-                       "k.cmclcfiscale, k.cmclpiva, k.CodUfficioPA, k.cmclpersfis, k.PEC "
+                       "k.cmclcfiscale, k.cmclpiva, k.CodUfficioPA, k.cmclpersfis, k.PEC, k.cmclcap "
                        "FROM (MovMagTestata t INNER JOIN TipiDoc d ON t.TipoDoc = d.Codice) "
                        "LEFT JOIN TbClient k ON t.Contropartita = k.cmclcodcli WHERE ") +
             condition,
@@ -64,6 +64,7 @@ std::optional<PrecheckDocumento> readDocumento(db::Connection& c, const QString&
     d.CodUfficioPA = rs.text(QStringLiteral("CodUfficioPA"));
     d.cmclpersfis = rs.boolean(QStringLiteral("cmclpersfis"));
     d.PEC = rs.text(QStringLiteral("PEC"));
+    d.cmclcap = rs.text(QStringLiteral("cmclcap"));
     readLinesAndVatUses(c, rs.integer(QStringLiteral("ID")), static_cast<int>(rs.integer(QStringLiteral("Esercizio"))),
                         rs.integer(QStringLiteral("Numero")), d);
     return d;
@@ -74,7 +75,7 @@ std::optional<PrecheckDocumento> readDocumento(db::Connection& c, const QString&
 PrecheckAzienda ReadPrecheckAzienda(db::Connection& c) {
     PrecheckAzienda a;
     const db::Recordset rs = c.query(QStringLiteral(
-        "SELECT CodNaz, CF, PIVA, NumREA, PrvREA, Email, RegimeFiscale FROM _sp_Azienda"));
+        "SELECT CodNaz, CF, PIVA, NumREA, PrvREA, Email, RegimeFiscale, Cap FROM _sp_Azienda"));
     if (rs.isEmpty()) return a;
     a.CodNaz = rs.text(QStringLiteral("CodNaz"));
     a.CF = rs.text(QStringLiteral("CF"));
@@ -83,6 +84,7 @@ PrecheckAzienda ReadPrecheckAzienda(db::Connection& c) {
     a.PrvREA = rs.text(QStringLiteral("PrvREA"));
     a.Email = rs.text(QStringLiteral("Email"));
     a.RegimeFiscale = rs.text(QStringLiteral("RegimeFiscale"));
+    a.Cap = rs.text(QStringLiteral("Cap"));
     return a;
 }
 

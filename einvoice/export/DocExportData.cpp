@@ -4,6 +4,7 @@
 #include "calc/Currencies.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "export/CompanyIban.h"
 
 namespace velmarp {
 
@@ -60,7 +61,7 @@ void readClient(const db::Recordset& h, DocRecord& d) {
     d.AnagCodNaz = h.text(QStringLiteral("cmclcodnaz"));
     d.AnagPIVA = h.text(QStringLiteral("cmclpiva"));
     d.AnagCF = h.text(QStringLiteral("cmclcfiscale"));
-    d.AnagCap = h.text(QStringLiteral("cmclcap")).left(5).toUpper();
+    d.AnagCap = ExportedCap(h.text(QStringLiteral("cmclcap")));
     d.AnagInd = Upper(h, "cmclindirizzo");
     d.AnagLoc = Upper(h, "cmclcitta");
     d.AnagPrv = Upper(h, "cmclcodprov");
@@ -233,7 +234,7 @@ void readInstalments(db::Connection& c, int esercizio, long long numero, const Q
 ExportCompany ReadExportCompany(db::Connection& c) {
     const db::Recordset a = c.query(QStringLiteral(
         "SELECT CodNaz, CF, PIVA, RagSoc, RLNome, RLCognome, RegimeFiscale, Ind, Cap, Loc, Prv, PrvREA, NumREA, "
-        "CapSociale, SocioUnico, InLiquidazione, Tel1, Fax, Email, TipoCassa, IBAN FROM _sp_Azienda"));
+        "CapSociale, SocioUnico, InLiquidazione, Tel1, Fax, Email, TipoCassa FROM _sp_Azienda"));
     ExportCompany company;
     if (a.isEmpty()) return company;
     company.found = true;
@@ -259,13 +260,21 @@ ExportCompany ReadExportCompany(db::Connection& c) {
     z.Fax = a.text(QStringLiteral("Fax")).left(12);
     z.EMail = a.text(QStringLiteral("Email"));
     company.tipoCassa = a.text(QStringLiteral("TipoCassa"));
-    company.iban = a.text(QStringLiteral("IBAN"));
+    // The record keeps the IBAN's first characters only: the whole one is
+    // made of the bank details.
+    const db::Recordset bank = c.query(QStringLiteral(
+        "SELECT d.IBAN, d.CIN, d.ContoCorrente, b.Codice_ABI, b.Codice_CAB FROM Ditta d LEFT JOIN TabBanch b "
+        "ON b.Codice_Banca = d.CodBanca"));
+    if (!bank.isEmpty())
+        company.iban = ComposeIban({bank.text(QStringLiteral("IBAN")), bank.text(QStringLiteral("CIN")),
+                                    bank.text(QStringLiteral("Codice_ABI")), bank.text(QStringLiteral("Codice_CAB")),
+                                    bank.text(QStringLiteral("ContoCorrente"))});
     return company;
 }
 
 PrecheckAzienda PrecheckAziendaOf(const ExportCompany& company) {
     const AziendaRecord& z = company.azienda;
-    return {z.CodNaz, z.CF, z.PIVA, z.REANum, z.REAPrv, z.EMail, z.RegimeFiscale};
+    return {z.CodNaz, z.CF, z.PIVA, z.REANum, z.REAPrv, z.EMail, z.RegimeFiscale, z.Cap};
 }
 
 std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& context, int esercizio,

@@ -18,7 +18,7 @@ struct ExportCompany {
     bool found = false;  // false: no company row, every field empty
     AziendaRecord azienda;
     QString tipoCassa;
-    QString iban;
+    QString iban;  // whole and valid, else empty (the instalments then carry none)
 };
 
 // The company record of the saved query _sp_Azienda. Throws DbError.

@@ -11,7 +11,9 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-PrecheckAzienda GoodCompany() { return {"IT", "01234567890", "01234567890", "", "", "studio@rossi.it", "RF01"}; }
+PrecheckAzienda GoodCompany() {
+    return {"IT", "01234567890", "01234567890", "", "", "studio@rossi.it", "RF01", "20121"};
+}
 
 PrecheckDocumento GoodDocument() {
     PrecheckDocumento d;
@@ -23,6 +25,7 @@ PrecheckDocumento GoodDocument() {
     d.cmclcodnaz = "IT";
     d.cmclpiva = "09876543210";
     d.CodUfficioPA = "ABC1234";
+    d.cmclcap = "10121";
     d.IvaUsi = {{"22", D("22"), ""}};
     return d;
 }
@@ -94,19 +97,71 @@ TEST(Doc2XMLCheckTest, ClientChecksAndTheCertifiedMailWarning) {
     d.cmclpiva.clear();
     EXPECT_THAT(Check(GoodCompany(), d).toStdString(),
                 StartsWith("0;Partita IVA e Codice fiscale non specificati per il cliente, codice cliente: C001"));
+    // A certified mail that goes into the file must be one the schema takes;
+    // an empty one, or one the schema takes without a dot in its domain, is
+    // only a warning for a company client.
     const std::string pecWarning =
         "1;PEC destinatario non impostata o non valida. Verificare l'anagrafica cliente, codice: C001\r\n";
-    for (const char* pec : {"", "alfa@pec", "@pec.it", "a@b@pec.it", " @pec.it", "alfa@.pec"}) {
+    const std::string pecRefused = "0;PEC destinatario non valida. Verificare l'anagrafica cliente, codice: C001\r\n";
+    struct Pec {
+        const char* pec;
+        bool naturalPerson;
+        std::string expected;
+    } pecs[] = {{"", false, pecWarning},         {"alfa@pec", false, pecWarning},    {"@pec.it", false, pecRefused},
+                {"a@b@pec.it", false, pecRefused}, {" @pec.it", true, pecRefused},   {"alfa@.pec", true, pecRefused},
+                {"alfa@pec.alfa.it", false, "1;"}, {"", true, "1;"},                 {" alfa@pec.it ", true, "1;"}};
+    for (const Pec& p : pecs) {
         d = GoodDocument();
         d.CodUfficioPA.clear();
-        d.PEC = pec;
-        EXPECT_EQ(Check(GoodCompany(), d).toStdString(), pecWarning) << pec;
+        d.PEC = p.pec;
+        d.cmclpersfis = p.naturalPerson;
+        EXPECT_EQ(Check(GoodCompany(), d).toStdString(), p.expected) << p.pec;
     }
-    d.PEC = "alfa@pec.alfa.it";
+    // A recipient code sends no certified mail: it is not looked at.
+    d = GoodDocument();
+    d.PEC = "@pec.it";
     EXPECT_EQ(Check(GoodCompany(), d), "1;");
-    d.PEC.clear();
-    d.cmclpersfis = true;
-    EXPECT_EQ(Check(GoodCompany(), d), "1;");
+}
+
+TEST(Doc2XMLCheckTest, CodesPostcodesAndMailAreCheckedByTheSchemasRules) {
+    const QString tail = ", verificare i dati in anagrafica Azienda.\r\n";
+    struct CompanyRow {
+        QString email, cf, cap;
+        QString expected;
+    } companies[] = {
+        {"info@studio", "01234567890", "20121", "0;Email aziendale non valida" + tail},
+        {"a@b.it", "01234567890", "20121", "0;Email aziendale non valida" + tail},
+        {"studio@rossi.it", "0123456789", "20121", "0;Codice Fiscale non valido" + tail},
+        {"studio@rossi.it", "rssmra80a01f205x", "20121", "0;Codice Fiscale non valido" + tail},
+        {"studio@rossi.it", "RSSMRA80A01F205X", "", "0;CAP non impostato o non valido" + tail},
+        {"studio@rossi.it", "01234567890", "2012", "0;CAP non impostato o non valido" + tail},
+        {"studio@rossi.it", "RSSMRA80A01F205X", "00100", "1;"},
+    };
+    for (const CompanyRow& r : companies) {
+        PrecheckAzienda a = GoodCompany();
+        a.Email = r.email;
+        a.CF = r.cf;
+        a.Cap = r.cap;
+        EXPECT_EQ(Check(a, GoodDocument()), r.expected) << r.email.toStdString() << r.cf.toStdString();
+    }
+    struct ClientRow {
+        QString cf, cap;
+        const char* expected;
+    } clients[] = {
+        {"VRDMRA80A01A944X", "40100", "1;"},
+        {"0987654321", "40100", "0;Codice fiscale del cliente non valido, codice cliente: C001\r\n"},
+        {"vrdmra80a01a944x", "40100", "0;Codice fiscale del cliente non valido, codice cliente: C001\r\n"},
+        {"", "4010", "0;CAP del cliente non valido, codice cliente: C001\r\n"},
+        {"", "", "0;CAP del cliente non valido, codice cliente: C001\r\n"},
+        // The export writes the first five characters.
+        {"", "40100 BO", "1;"},
+    };
+    for (const ClientRow& r : clients) {
+        PrecheckDocumento d = GoodDocument();
+        d.cmclcfiscale = r.cf;
+        d.cmclcap = r.cap;
+        EXPECT_EQ(Check(GoodCompany(), d).toStdString(), r.expected) << r.cf.toStdString() << r.cap.toStdString();
+    }
 }
 
 TEST(Doc2XMLCheckTest, NaturesTheExchangeSystemRefusesNameTheVatCode) {

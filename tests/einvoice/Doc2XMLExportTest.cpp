@@ -9,11 +9,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
+#include <cerrno>
 #include <functional>
-#include <iostream>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "AtomicFile.h"
 #include "FatturaTestData.h"
 #include "XmlFormat.h"
 #include "calc/StoredDocumentCalc.h"
@@ -87,10 +88,8 @@ protected:
         QFile f(r.fileName);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << r.fileName.toStdString();
         const QByteArray bytes = f.readAll();
-        if (const FatturaSchemaValidator* schema = OfficialSchema()) {
-            const QStringList errors = schema->validate(bytes);
-            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString() << "\n" << bytes.toStdString();
-        }
+        const QStringList errors = ShippedFatturaSchema().validate(bytes);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString() << "\n" << bytes.toStdString();
         return bytes;
     }
     long long counter() {
@@ -108,7 +107,6 @@ protected:
 bool Has(const QByteArray& bytes, const char* text) { return bytes.contains(text); }
 
 TEST_P(Doc2XMLExportTest, EachKindOfStoredDocumentGivesAFileTheSchemaAccepts) {
-    if (!OfficialSchema()) std::cout << "official FatturaPA schema missing: files are not validated\n";
     // A fee note: a fee with withholding and the contribution, two instalments by bank transfer.
     store({1, QDate(2026, 3, 2), "BO3060", {{"1", "1000", "22", "20"}, {"1", "40", "22"}}, "FATT", "EUR", "1",
            "000001", "", 0},
@@ -262,6 +260,132 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     EXPECT_EQ(counter(), 2);
     EXPECT_EQ(files(), before);
     EXPECT_EQ(logRows(), 1);
+}
+
+// Each value the pre-check looks at, wrong and right: a wrong one is refused
+// with its message before anything changes, a right one is written; a value
+// only the schema knows (a phone number) is refused by the schema check with
+// the element's path, before a number is taken.
+TEST_P(Doc2XMLExportTest, CompanyAndClientValuesAreCheckedBeforeANumberIsTaken) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    ASSERT_TRUE(exportDoc(1).written);
+    db::Connection& c = db_.connection();
+    const db::Dialect& d = c.dialect();
+    const QStringList before = files();
+    auto logRows = [&] { return c.query("SELECT COUNT(*) AS n FROM LOG WHERE Operazione = 'DOCFTEL'").integer("n"); };
+    const QString company = "Ditta";
+    const QString client = "TbClient WHERE cmclcodcli = '000001'";
+    const QString azienda = ", verificare i dati in anagrafica Azienda.";
+    struct Row {
+        QString table;
+        QString column;
+        const char* value;
+        QString refusal;  // empty: written
+    } rows[] = {
+        {company, d.identifier("dte-mail"), "info@studio", "Email aziendale non valida" + azienda},
+        {company, d.identifier("dte-mail"), "a@b.it", "Email aziendale non valida" + azienda},
+        {company, d.identifier("dte-mail"), "fatture@studio.bianchi.it", ""},
+        {company, d.identifier("dtcodice fiscale"), "0123456789", "Codice Fiscale non valido" + azienda},
+        {company, d.identifier("dtcodice fiscale"), "BNCMRA70A01F205Z", ""},
+        {company, "DtCap", "2012", "CAP non impostato o non valido" + azienda},
+        {company, "DtCap", "", "CAP non impostato o non valido" + azienda},
+        {client, "cmclcfiscale", "rssmra80a01f205x", "Codice fiscale del cliente non valido, codice cliente: 000001"},
+        {client, "cmclcfiscale", "RSSMRA80A01F205X", ""},
+        {client, "cmclcap", "001", "CAP del cliente non valido, codice cliente: 000001"},
+        {client, "cmclcap", "00184", ""},
+        {company, "Tel1", "123",
+         "Fattura elettronica non generata: il dato FatturaElettronicaHeader/DatiTrasmissione/ContattiTrasmittente/"
+         "Telefono è lungo 3 caratteri, ammessi da 5 a 12 (anagrafica Azienda). Correggere i dati e ripetere "
+         "l'esportazione."},
+    };
+    long long expectedCounter = counter();
+    int expectedLog = int(logRows());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        const QString set = "UPDATE " + r.table.section(' ', 0, 0) + " SET " + r.column + " = ? " +
+                            (r.table.contains(' ') ? r.table.section(' ', 1) : QString());
+        const db::Recordset old = c.query("SELECT " + r.column + " AS v FROM " + r.table);
+        c.execute(set, {Value(QString::fromUtf8(r.value))});
+        const qsizetype asked = prompts_.asked().size();
+        if (!r.refusal.isEmpty()) prompts_.answer(PromptAnswer::Ok);
+        const Doc2XMLResult result = exportDoc(1);
+        if (r.refusal.isEmpty()) {
+            EXPECT_TRUE(result.written);
+            ++expectedCounter;
+            ++expectedLog;
+            QFile::remove(result.fileName);
+        } else {
+            EXPECT_FALSE(result.written);
+            ASSERT_EQ(prompts_.asked().size(), size_t(asked + 1));
+            EXPECT_TRUE(prompts_.asked().back().text.startsWith(r.refusal)) << prompts_.asked().back().text.toStdString();
+        }
+        EXPECT_EQ(counter(), expectedCounter);
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(logRows(), expectedLog);
+        c.execute(set, {old.value("v")});
+    }
+    // A certified mail the schema refuses, natural person or not.
+    c.execute("UPDATE TbClient SET CodUfficioPA = '', PEC = 'fatture@@pec.it', cmclpersfis = ? "
+              "WHERE cmclcodcli = '000001'", {Value(true)});
+    prompts_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(exportDoc(1).written);
+    EXPECT_TRUE(prompts_.asked().back().text.startsWith(
+        "PEC destinatario non valida. Verificare l'anagrafica cliente, codice: 000001"));
+    c.execute("UPDATE TbClient SET PEC = 'fatture@pec.rossi.it' WHERE cmclcodcli = '000001'");
+    EXPECT_TRUE(exported(1).contains("<PECDestinatario>fatture@pec.rossi.it</PECDestinatario>"));
+}
+
+// The company's own bank: its IBAN is made of the stored parts when they make
+// a valid one, and left out otherwise (the record keeps only "IT60").
+TEST_P(Doc2XMLExportTest, InstalmentsWithoutABankOfTheirOwnCarryTheCompanysWholeIban) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    db::Connection& c = db_.connection();
+    struct Row {
+        const char* prefix;
+        const char* cin;
+        const char* account;
+        const char* iban;  // empty: no IBAN element
+    } rows[] = {
+        {"IT60", "X", "123456", "IT60X0542811101000000123456"},
+        {"IT60", "X", "000000123456", "IT60X0542811101000000123456"},
+        {"IT61", "X", "123456", ""},
+        {"IT60", "", "123456", ""},
+        {"IT60", "X", "", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.prefix + std::string(r.cin) + r.account);
+        c.execute("UPDATE Ditta SET CodBanca = 'B1', IBAN = ?, CIN = ?, ContoCorrente = ?",
+                  {Value(QString(r.prefix)), Value(QString(r.cin)), Value(QString(r.account))});
+        const QByteArray file = exported(1);
+        if (*r.iban) {
+            EXPECT_TRUE(Has(file, ("<IBAN>" + std::string(r.iban) + "</IBAN>").c_str())) << file.toStdString();
+        } else {
+            EXPECT_FALSE(Has(file, "<IBAN>"));
+        }
+        EXPECT_TRUE(Has(file, "<DettaglioPagamento>"));
+    }
+}
+
+int RefuseHardLinks(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
+// On a file system without hard links (an exFAT stick) the export still
+// writes whole files and never replaces a name already taken.
+TEST_P(Doc2XMLExportTest, ExportsOntoAFileSystemWithoutHardLinks) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    const HardLink previous = SetHardLink(RefuseHardLinks);
+    {
+        QFile other(dir_.filePath("IT01234567897_00001.xml"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("di un'altra postazione");
+    }
+    const QByteArray bytes = exported(1);
+    SetHardLink(previous);
+    EXPECT_TRUE(Has(bytes, "</p:FatturaElettronica>"));
+    EXPECT_EQ(files(), (QStringList{"IT01234567897_00001.xml", "IT01234567897_00002.xml"}));
+    EXPECT_EQ(counter(), 3);
 }
 
 // Notes whether a transaction is open when each prompt is shown, and lets the
@@ -443,7 +567,7 @@ TEST_P(DocFTELDialog, WritesTheChosenDocumentsIntoTheFolderItRemembers) {
     store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
     store({2, QDate(2026, 3, 3), "RD", {{"1", "100", "22"}}, "FATT", "EUR", "1", "PF0001"});
     // The second client's certified mail is wrong: the pre-check only notes it.
-    db_.connection().execute("UPDATE TbClient SET cmclpersfis = ?, PEC = 'nessuna' WHERE cmclcodcli = 'PF0001'",
+    db_.connection().execute("UPDATE TbClient SET cmclpersfis = ?, PEC = 'nessuna@pec' WHERE cmclcodcli = 'PF0001'",
                              {Value(false)});
     store({3, QDate(2026, 3, 4), "RD", {{"1", "100", "22"}}});
     db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'FR' WHERE cmclcodcli = '000001'");

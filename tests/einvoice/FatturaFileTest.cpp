@@ -18,9 +18,7 @@ QByteArray FatturaFileTest::writeValid(const FtelDataSets& sets, const QStringLi
 }
 
 void FatturaFileTest::expectValid(const QByteArray& bytes) {
-    const FatturaSchemaValidator* schema = OfficialSchema();
-    if (!schema) return;
-    const QStringList errors = schema->validate(bytes);
+    const QStringList errors = ShippedFatturaSchema().validate(bytes);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString() << "\n" << bytes.toStdString();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary folder in which a test writes FatturaPA files and checks each
-// against the official schema whenever the shared data folder is there.
+// against the shipped official schema.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ protected:
     // Writes the sets through the e-invoice object, expects success and
     // gives the file's bytes, checked against the schema.
     QByteArray writeValid(const FtelDataSets& sets, const QStringList& attachments = {});
-    // Expects the schema to accept the bytes (when it is available).
+    // Expects the schema to accept the bytes.
     static void expectValid(const QByteArray& bytes);
 
 private:

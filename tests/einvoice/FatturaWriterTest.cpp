@@ -150,7 +150,15 @@ const Refusal kRefusals[] = {
     {"control character", [](FtelDataSets& s) { s.DOC.AnagRagSoc = QString("ALFA") + QChar(7); },
      "(U+0007)"},
     {"too long", [](FtelDataSets& s) { s.AZIENDA.Denominazione = QString(81, 'A'); },
-     "Anagrafica/Denominazione è lungo 81 caratteri, al massimo 80"},
+     "Anagrafica/Denominazione è lungo 81 caratteri, ammessi da 1 a 80 (anagrafica Azienda)"},
+    // Refused by the check of the whole file against the official schema.
+    {"phone too short", [](FtelDataSets& s) { s.TRASMISSIONE.Tel = "123"; },
+     "il dato FatturaElettronicaHeader/DatiTrasmissione/ContattiTrasmittente/Telefono è lungo 3 caratteri, ammessi "
+     "da 5 a 12 (anagrafica Azienda). Correggere i dati e ripetere l'esportazione."},
+    {"company e-mail without a domain", [](FtelDataSets& s) { s.TRASMISSIONE.EMail = "info@studio"; },
+     "ContattiTrasmittente/Email vale \"info@studio\", che non ha la forma richiesta (anagrafica Azienda)"},
+    {"IBAN cut to its prefix", [](FtelDataSets& s) { s.DOCSCAD[0].iban = "IT60"; },
+     "DettaglioPagamento/IBAN (rata 1) vale \"IT60\", che non ha la forma richiesta"},
     {"missing number", [](FtelDataSets& s) { s.DOC.NumDoc.clear(); },
      "FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/Numero manca"},
     {"missing date", [](FtelDataSets& s) { s.DOC.DtDoc = QDate(); }, "DatiGeneraliDocumento/Data manca"},

@@ -23,10 +23,10 @@ protected:
         const db::Dialect& d = c().dialect();
         c().execute("INSERT INTO Ditta (DtCodice_Ditta, DtDenominazione, Nazione, " + d.identifier("DtCodice Fiscale") +
                         ", " + d.identifier("DtPartita IVA") + ", " + d.identifier("DtE-mail") +
-                        ", RegimeFiscale) VALUES ('DEMO', 'Studio Demo', 'IT', 'RSSMRA80A01H501U', '01234567897', "
-                        "'studio@example.it', 'RF01')");
-        c().execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcodnaz, cmclpiva, CodUfficioPA, PEC) "
-                    "VALUES ('C1', 'Cliente Uno', 'IT', '09876543217', 'ABC1234', '')");
+                        ", RegimeFiscale, DtCap) VALUES ('DEMO', 'Studio Demo', 'IT', 'RSSMRA80A01H501U', "
+                        "'01234567897', 'studio@example.it', 'RF01', '00184')");
+        c().execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcodnaz, cmclpiva, CodUfficioPA, PEC, cmclcap) "
+                    "VALUES ('C1', 'Cliente Uno', 'IT', '09876543217', 'ABC1234', '', '20121')");
     }
     db::Connection& c() { return db_.connection(); }
 
@@ -75,6 +75,7 @@ TEST_P(PrecheckDataTest, CompanyRecordComesFromItsSavedQuery) {
     EXPECT_EQ(a.PIVA, "01234567897");
     EXPECT_EQ(a.Email, "studio@example.it");
     EXPECT_EQ(a.RegimeFiscale, "RF01");
+    EXPECT_EQ(a.Cap, "00184");
     c().execute("UPDATE Ditta SET " + c().dialect().identifier("DtE-mail") + " = NULL");
     EXPECT_EQ(Doc2XMLCheck(c(), document(1, QDate(2026, 3, 2), {"22"})),
               "0;Email aziendale non impostata, verificare i dati in anagrafica Azienda.\r\n");

@@ -99,6 +99,18 @@ TEST_F(XMLDocTest, DataChecksStopTheWriteWithTheirMessage) {
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].icon, PromptIcon::Warning);
     EXPECT_FALSE(QFileInfo::exists(writer.XMLFile));
+
+    // A value only the official schema refuses: its complaint, no file.
+    sets = SamplePaInvoice();
+    sets.TRASMISSIONE.Tel = "123";
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_EQ(writer.Save(sets), FtelNotWritten);
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[1].text.toStdString(),
+              "Fattura elettronica non generata: il dato FatturaElettronicaHeader/DatiTrasmissione/ContattiTrasmittente/"
+              "Telefono è lungo 3 caratteri, ammessi da 5 a 12 (anagrafica Azienda). Correggere i dati e ripetere "
+              "l'esportazione.");
+    EXPECT_FALSE(QFileInfo::exists(writer.XMLFile));
 }
 
 }  // namespace
