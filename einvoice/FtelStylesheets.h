@@ -1,8 +1,9 @@
 #pragma once
 // The FatturaPA schema and display stylesheet placed beside the e-invoice
 // files, so that a browser opening a file shows it formatted. Writing a file
-// never needs them; a missing one is fetched over HTTP from a configured
-// folder address, and only a complete, successful transfer is saved.
+// never needs them. A missing one is written from the copy shipped with the
+// program or, when an office publishes its own, fetched over HTTP from the
+// configured folder address (only a complete, successful transfer is saved).
 
 #include <QByteArray>
 #include <QString>
@@ -41,5 +42,10 @@ bool IsUsableDownload(const HttpDownload& download);
 // tried again next time. A file that cannot be saved is reported under the
 // title "Inizializzazione fogli di stile" and ends the folder's turn.
 void PlaceStylesheets(const QString& folder, HttpDownloader& downloader, const QString& baseUrl);
+
+// Places the shipped schema and stylesheet in `folder` when missing, under
+// the same names; a file already there is kept. A file that cannot be saved
+// is reported as above.
+void PlaceShippedStylesheets(const QString& folder);
 
 }  // namespace velmarp

@@ -54,7 +54,8 @@ int cFTEL::FoldersInit(db::Connection& company, const QString& baseFolder) {
 }
 
 int cFTEL::InitStyleSheets(const QString& path) {
-    if (downloader_ && !stylesheetBaseUrl_.isEmpty()) PlaceStylesheets(path, *downloader_, stylesheetBaseUrl_);
+    if (stylesheetBaseUrl_.isEmpty()) PlaceShippedStylesheets(path);
+    else if (downloader_) PlaceStylesheets(path, *downloader_, stylesheetBaseUrl_);
     return 0;
 }
 

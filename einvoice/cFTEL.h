@@ -19,7 +19,8 @@ class HttpDownloader;
 class cFTEL {
 public:
     // `downloader` (may be null: nothing is fetched) and the HTTP folder that
-    // publishes the schema and stylesheet; the caller keeps the downloader.
+    // publishes the schema and stylesheet; without that folder the copies
+    // shipped with the program are placed. The caller keeps the downloader.
     explicit cFTEL(HttpDownloader* downloader = nullptr, QString stylesheetBaseUrl = QString());
 
     // Channel codes: 0 manual, 1 API, 2 client. Files leave the system by

@@ -1,5 +1,6 @@
-// The e-invoice folders of a company and the schema and stylesheet fetched
-// beside them from a real HTTP server on the loopback interface.
+// The e-invoice folders of a company and the schema and stylesheet placed
+// beside them: the shipped copies, or those fetched from a real HTTP server
+// on the loopback interface.
 #include <gmock/gmock.h>
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "FtelStylesheets.h"
+#include "ShippedFatturaFiles.h"
 #include "cFTEL.h"
 #include "support/LocalServer.h"
 #include "support/ScriptedPrompter.h"
@@ -119,11 +121,20 @@ TEST_F(FtelFoldersTest, AFolderThatCannotBeCreatedIsReportedAndTheOthersStillHan
     EXPECT_THAT(FilesIn(ftel.FTELFolderTMP), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile));
 }
 
-TEST_F(FtelFoldersTest, WithoutADownloaderNothingIsFetched) {
+TEST_F(FtelFoldersTest, WithoutAnAddressTheShippedFilesArePlacedAndAnExistingOneKept) {
     cFTEL ftel;
-    EXPECT_EQ(ftel.FoldersInit({"", "tmp", "", ""}, base_.path()), 0);
-    EXPECT_TRUE(QDir(ftel.FTELFolderTMP).exists());
-    EXPECT_THAT(FilesIn(ftel.FTELFolderTMP), IsEmpty());
+    const FtelFolderParams params{"out", "tmp", "in", "ric"};
+    ASSERT_TRUE(QDir(base_.path()).mkpath("in"));
+    Put(base_.filePath("in/") + kFtelStylesheetFile, "<xsl:stylesheet version='mia'/>");
+    EXPECT_EQ(ftel.FoldersInit(params, base_.path()), 0);
+    for (const QString& folder : {ftel.FTELFolderTMP, ftel.FTELFolderIN, tmp_.path() + "/"})
+        EXPECT_THAT(FilesIn(folder), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile)) << folder.toStdString();
+    EXPECT_THAT(FilesIn(ftel.FTELFolderOUT), IsEmpty());
+    EXPECT_THAT(FilesIn(ftel.FTELFolderRIC), IsEmpty());
+    EXPECT_EQ(ReadAll(ftel.FTELFolderTMP + kFtelSchemaFile), ShippedSchemaBytes());
+    EXPECT_EQ(ReadAll(tmp_.filePath(kFtelStylesheetFile)), ShippedStylesheetBytes());
+    EXPECT_EQ(ReadAll(ftel.FTELFolderIN + kFtelStylesheetFile), "<xsl:stylesheet version='mia'/>");
+    EXPECT_EQ(ReadAll(ftel.FTELFolderIN + kFtelSchemaFile), ShippedSchemaBytes());
 }
 
 TEST(FtelModeTest, ChannelPairsNameTheMode) {
