@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "ProgramHost.h"
@@ -40,6 +41,8 @@
 #include "menus/CommandBar.h"
 #include "menus/PopupMenus.h"
 #include "text/Checks.h"
+#include "text/ValueFormat.h"
+#include "core/FixedDecimal.h"
 
 namespace velmarp {
 
@@ -103,6 +106,16 @@ const char* const kHints[] = {
 };
 
 db::Connection* Company() { return host::Host().CompanyConnection(); }
+
+// A document number as plain digits: "1.200" is 1200, as an Italian user
+// writes it; a text that reads as no number stays as typed.
+QString PlainDigits(const QString& text) {
+    const QString t = text.trimmed();
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
+    if (grouped.match(t).hasMatch()) return QString(t).remove(QLatin1Char('.'));
+    if (const auto n = FixedDecimal<0>::parseItalian(t, Rounding::HalfUp)) return QString::fromStdString(n->toString());
+    return t;
+}
 
 }  // namespace
 
@@ -190,7 +203,7 @@ void frmDocPdfSend::build() {
         ApplicaFiltri(10);
     });
     connect(chkInclude_, &QCheckBox::toggled, this, [this] {
-        if (!grdType_.isEmpty()) CaricaDocumenti();
+        if (!grdType_.isEmpty() && !sending_) CaricaDocumenti();
     });
     connect(grd_->model(), &QAbstractItemModel::dataChanged, this, [this] { AggiornaContatori(); });
     connect(grd_, &QWidget::customContextMenuRequested, this, [this] { showListMenu(); });
@@ -261,12 +274,23 @@ bool frmDocPdfSend::validateField(int index, int mode) {
     bool ok = true;
     switch (index) {
     case 0: case 1: ok = forms::CheckField(f, forms::CheckDate, 10, false, code); break;
-    case 2: case 3: ok = forms::CheckField(f, forms::CheckNumeric, 0, false, code); break;
+    case 2: case 3:
+        ok = forms::CheckField(f, forms::CheckNumeric, 0, false, code);
+        if (ok) f->setText(PlainDigits(f->text()));
+        break;
     case 4: case 5: case 10:
+        // Client codes as the registry stores them: "12" is "000012" under a mask of six zeros.
+        if (index != 10 && !f->text().trimmed().isEmpty())
+            f->setText(FormatValue(f->text().trimmed(), host::Host().Context().MaskCli));
         f->setText(f->text().toUpper());
         ok = forms::CheckField(f, forms::CheckText, index == 10 ? 1 : 16, false, code);
         break;
     case 6: {
+        if (sending_) {
+            // The send keeps its type: the list stays as it is.
+            f->setText(grdType_);
+            break;
+        }
         f->setText(f->text().trimmed().toUpper());
         ok = forms::CheckField(f, forms::CheckText, 10, true, code);
         if (!ok) break;
@@ -295,7 +319,7 @@ bool frmDocPdfSend::validateField(int index, int mode) {
 
 void frmDocPdfSend::CaricaDocumenti() {
     db::Connection* c = Company();
-    if (!c) return;
+    if (!c || sending_) return;
     host::Host().StatusText(QStringLiteral("Ricerca documenti in corso..."));
     grd_->clearFilters();
     for (;;) {
@@ -420,6 +444,71 @@ void frmDocPdfSend::Conferma() {
     lower();
 }
 
+// What the send keeps of each ticked document when it starts: the row is
+// found again by the document's id, the message carries the values sent.
+struct frmDocPdfSend::Outgoing {
+    long long id = 0;
+    DocPdfMessage message;
+};
+
+int frmDocPdfSend::dataRowOf(long long id) const {
+    for (int r = 0; r < grd_->dataRowCount(); ++r)
+        if (cell(r, PdfId).toInt() == id) return r;
+    return -1;
+}
+
+void frmDocPdfSend::markRow(long long id, bool sent) {
+    const int r = dataRowOf(id);
+    if (r < 0) return;
+    grd_->setArrayValue(r, PdfStatus, Value(sent ? 0 : 1));
+    if (!sent) {
+        grd_->setRowStyle(r, QStringLiteral("Sending"));
+        return;
+    }
+    grd_->setArrayValue(r, PdfInviatoIl, Value(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+    grd_->setRowStyle(r, cell(r, PdfEmail).toText().isEmpty() ? QStringLiteral("NoMail") : QString());
+}
+
+void frmDocPdfSend::setSending(bool on) {
+    sending_ = on;
+    stopRequested_ = false;
+    // While a send runs nothing may reload the list under it.
+    for (int i : {0, 1, 5}) cmd_[i]->setEnabled(!on);
+    txt_[6]->setEnabled(!on);
+    chkInclude_->setEnabled(!on);
+    cmd_[2]->setVisible(on);
+}
+
+// Sends one document, asking what to do when it fails: true to go on with
+// the next, false to end the send.
+bool frmDocPdfSend::sendOne(DocPdfMailing& mailing, const Outgoing& o) {
+    for (;;) {
+        QString spool;
+        long result = -1;
+        try {
+            result = mailing.send(o.message, spool);
+        } catch (const std::exception&) {
+            // A print or mail error of this document: asked below like a refusal.
+        }
+        if (result == 0) {
+            markRow(o.id, true);
+            ApplicaFiltri();
+            return true;
+        }
+        PromptRequest ask;
+        ask.title = kSendTitle;
+        ask.text = QStringLiteral("Errore durante la stampa ed invio del documento %1.\r\nRiprova: invia di nuovo il "
+                                  "documento; Ignora: passa al successivo; Interrompi: termina l'invio.")
+                       .arg(spool);
+        ask.icon = PromptIcon::Warning;
+        ask.buttons = PromptButtons::AbortRetryIgnore;
+        ask.escapeAnswer = PromptAnswer::Abort;
+        const PromptAnswer answer = CurrentPrompter().ask(ask);
+        if (answer == PromptAnswer::Retry) continue;
+        return answer == PromptAnswer::Ignore;
+    }
+}
+
 bool frmDocPdfSend::InviaDocumenti() {
     host::ProgramHost& h = host::Host();
     reports::cReport* report = h.ReportObject();
@@ -427,61 +516,46 @@ bool frmDocPdfSend::InviaDocumenti() {
         MngError(AppError(91, QStringLiteral("Nessuna azienda aperta.")), kSendTitle);
         return false;
     }
-    const std::vector<int> rows = tickedVisibleRows();
-    sending_ = true;
-    stopRequested_ = false;
-    for (int i : {0, 1, 5}) cmd_[i]->setEnabled(false);
-    cmd_[2]->show();
-    for (int r : rows) {
-        grd_->setArrayValue(r, PdfStatus, Value(1));
-        grd_->setRowStyle(r, QStringLiteral("Sending"));
-    }
+    std::vector<Outgoing> outgoing;
+    for (int r : tickedVisibleRows())
+        outgoing.push_back({cell(r, PdfId).toInt(),
+                            {int(cell(r, PdfEsercizio).toInt()), cell(r, PdfNumero).toInt(), int(cell(r, PdfAnno).toInt()),
+                             cell(r, PdfSerie).toText(), cell(r, PdfNumDoc).toInt(),
+                             cell(r, PdfDataDoc).toDateTime().date(), cell(r, PdfEmail).toText()}});
+    setSending(true);
+    for (const Outgoing& o : outgoing) markRow(o.id, false);
     grd_->refreshAll();
 
     bool ended = true;
-    try {
-        DocPdfMailing mailing(*report, grdType_, pnl_->text(), reportList_.at(size_t(cboReport_->currentIndex())).file);
-        pbr_->setRange(0, int(rows.size()));
+    std::optional<DocPdfMailing> mailing;
+    // The report, its layout and the type's texts; a failure may be retried.
+    while (!mailing) {
+        try {
+            mailing.emplace(*report, grdType_, pnl_->text(), reportList_.at(size_t(cboReport_->currentIndex())).file);
+        } catch (const std::exception& e) {
+            if (MngError(e, kSendTitle) == ErrAnswerRetry) continue;
+            ended = false;
+            break;
+        }
+    }
+    if (mailing) {
+        pbr_->setRange(0, int(outgoing.size()));
         pbr_->setValue(0);
         pbr_->show();
         int done = 0;
-        for (int r : rows) {
+        for (const Outgoing& o : outgoing) {
             if (stopRequested_) break;
             pbr_->setValue(++done);
-            const DocPdfMessage m{int(cell(r, PdfEsercizio).toInt()), cell(r, PdfNumero).toInt(),
-                                  int(cell(r, PdfAnno).toInt()),     cell(r, PdfSerie).toText(),
-                                  cell(r, PdfNumDoc).toInt(),        cell(r, PdfDataDoc).toDateTime().date(),
-                                  cell(r, PdfEmail).toText()};
-            h.StatusText(QStringLiteral("Invio documento %1  a:   %2...").arg(mailing.fileName(m), mailing.recipientOf(m)));
+            h.StatusText(QStringLiteral("Invio documento %1  a:   %2...")
+                             .arg(mailing->fileName(o.message), mailing->recipientOf(o.message)));
             QCoreApplication::processEvents();
-            QString spool;
-            if (mailing.send(m, spool) == 0) {
-                grd_->setArrayValue(r, PdfStatus, Value(0));
-                grd_->setArrayValue(r, PdfInviatoIl, Value(Now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
-                grd_->setRowStyle(r, m.recipient.isEmpty() ? QStringLiteral("NoMail") : QString());
-                ApplicaFiltri();
-                continue;
-            }
-            if (!AskYesNo(QStringLiteral("Errore durante la stampa ed invio del documento %1. Proseguire con la "
-                                         "procedura?")
-                              .arg(spool),
-                          kSendTitle, PromptIcon::Warning))
-                break;
+            if (!sendOne(*mailing, o)) break;
         }
-    } catch (const AppError& e) {
-        MngError(e, kSendTitle);
-        ended = false;
-    } catch (const std::exception& e) {
-        MngError(e, kSendTitle);
-        ended = false;
     }
     pbr_->setValue(0);
     pbr_->hide();
     h.StatusText(QString());
-    sending_ = false;
-    stopRequested_ = false;
-    for (int i : {0, 1, 5}) cmd_[i]->setEnabled(true);
-    cmd_[2]->hide();
+    setSending(false);
     grd_->refreshAll();
     return ended;
 }

@@ -20,6 +20,7 @@ class QPushButton;
 namespace velmarp {
 
 class DataGrid;
+class DocPdfMailing;
 
 class frmDocPdfSend : public QWidget {
     Q_OBJECT
@@ -38,7 +39,9 @@ public:
     bool VerificaSelezione();
     // "&Conferma": the check, the question, the send and the reload.
     void Conferma();
-    // Sends the ticked visible rows; true when the loop ended (done, stopped, or No).
+    // Sends the ticked visible rows as they are when it starts; true when the
+    // loop ended (done, stopped, or Interrompi after a failure), false when the
+    // set-up failed. While it runs the list is not reloaded.
     bool InviaDocumenti();
     bool sending() const { return sending_; }
     // A key of the list menu.
@@ -72,7 +75,13 @@ private:
     void requestStop();
     void showListMenu();
     void showActions();
-    // Display rows that are visible and ticked.
+    struct Outgoing;
+    int dataRowOf(long long id) const;
+    // The document's row: sent (status 0, the time) or waiting (status 1).
+    void markRow(long long id, bool sent);
+    void setSending(bool on);
+    bool sendOne(DocPdfMailing& mailing, const Outgoing& o);
+    // Data rows that are visible and ticked.
     std::vector<int> tickedVisibleRows() const;
     Value cell(int displayRow, int column) const;
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -150,7 +151,8 @@ protected:
     QTemporaryDir spool_;
     LocalServer smtp_{QStringLiteral("smtp_server.py"),
                       {QStringLiteral("--spool"), spool_.path(), QStringLiteral("--tls"), QStringLiteral("none"),
-                       QStringLiteral("--refuse"), QStringLiteral("rifiutato@example.it")}};
+                       QStringLiteral("--refuse"), QStringLiteral("rifiutato@example.it"), QStringLiteral("--refuse-once"),
+                       QStringLiteral("interrompi@example.it,ignora@example.it,riprova@example.it")}};
     CollectionsDatabase db_{GetParam()};
     QTemporaryDir secretsDir_;
     FileSecretStore secrets_{secretsDir_.path()};
@@ -189,13 +191,17 @@ TEST_P(DocPdfSendWindow, SendsTheTickedVisibleDocumentsAndLogsOnlyWhatTheServerT
     // Without it: the server takes the first message and refuses the second.
     tick(w, 4, false);
     tick(w, 3, true);  // hidden by the date filter: neither counted nor sent
-    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok).answer(PromptAnswer::Yes);
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok).answer(PromptAnswer::Ignore);
     const size_t before = prompts_.asked().size();
     w.button(0)->click();
     ASSERT_EQ(prompts_.asked().size(), before + 3);
     EXPECT_EQ(prompts_.asked()[before].text, "Procedere con l'invio via E-mail dei 2 documenti selezionati?");
     EXPECT_TRUE(prompts_.asked()[before + 2].text.startsWith("Errore durante la stampa ed invio del documento "));
-    EXPECT_TRUE(prompts_.asked()[before + 2].text.endsWith("Fattura 2026-B0002.pdf. Proseguire con la procedura?"));
+    EXPECT_TRUE(prompts_.asked()[before + 2].text.endsWith(
+        "Fattura 2026-B0002.pdf.\r\nRiprova: invia di nuovo il documento; Ignora: passa al successivo; Interrompi: "
+        "termina l'invio."));
+    EXPECT_EQ(prompts_.asked()[before + 2].buttons, PromptButtons::AbortRetryIgnore);
+    EXPECT_EQ(prompts_.asked()[before + 2].escapeAnswer, PromptAnswer::Abort);
     ASSERT_EQ(messages(), 1);
     const QJsonObject m = message(1);
     EXPECT_EQ(m.value("subject").toString(), "Invio Fattura n. 1 del 02/03/2026");
@@ -259,6 +265,124 @@ TEST_P(DocPdfSendWindow, ATypeWithoutAReportIsRefusedAtConfirm) {
     w.button(0)->click();
     EXPECT_TRUE(prompts_.asked().back().text.contains("non ha un report di stampa"));
     EXPECT_EQ(messages(), 0);
+}
+
+// The send keeps the documents ticked when it started: a reload asked for
+// while it runs (the list option, another type) is not done, and the
+// messages go to exactly those documents, printed with the first layout.
+TEST_P(DocPdfSendWindow, AReloadAskedDuringTheSendChangesNeitherTheDocumentsSentNorTheirLayout) {
+    db::Connection& c = db_.connection();
+    c.execute("UPDATE TbClient SET cmclemail = 'gialli@example.it' WHERE cmclcodcli = '000002'");
+    // Document 3 was sent before: listed only with "Includi elementi già inviati".
+    c.execute("INSERT INTO Doc_MailLOG (IDRec, Tipo, InviatoIl, InviatoDa, InviatoA, " +
+                  c.dialect().identifier("User") + ") SELECT ID, 'MAIL', ?, 'a', 'b', 'c' FROM MovMagTestata "
+              "WHERE Numero = 3",
+              {Value(QDateTime(QDate(2026, 4, 16), QTime(9, 0)))});
+    for (const bool typeChange : {false, true}) {
+        SCOPED_TRACE(typeChange ? "another type" : "the list option");
+        frmDocPdfSend& w = open();
+        w.includeSent()->setChecked(false);
+        ASSERT_EQ(shown(w), (std::vector<long long>{1, 4, 2}));
+        tick(w, 1, true);
+        tick(w, 2, true);
+        bool lockedWhileSending = false;
+        QTimer::singleShot(0, [&] {
+            lockedWhileSending = !w.field(6)->isEnabled() && !w.includeSent()->isEnabled() && w.sending();
+            if (typeChange) w.setDocumentType(QStringLiteral("NC"));
+            else w.includeSent()->setChecked(true);
+        });
+        const int first = messages();
+        prompts_.answer(PromptAnswer::Yes);
+        w.button(0)->click();
+        EXPECT_TRUE(lockedWhileSending);
+        ASSERT_EQ(messages(), first + 2);
+        EXPECT_EQ(message(first + 1).value("rcpt_tos").toArray(), QJsonArray({"rossi@example.it"}));
+        EXPECT_EQ(message(first + 2).value("rcpt_tos").toArray(), QJsonArray({"gialli@example.it"}));
+        EXPECT_EQ(message(first + 2).value("parts").toArray()[1].toObject().value("filename").toString(),
+                  "Fattura 2026-B0002.pdf");
+        EXPECT_EQ(w.field(6)->text(), "FATT");
+        EXPECT_TRUE(w.field(6)->isEnabled() && w.includeSent()->isEnabled());
+        c.execute("DELETE FROM Doc_MailLOG WHERE IDRec IN (SELECT ID FROM MovMagTestata WHERE Numero IN (1, 2))");
+    }
+}
+
+// A document the server refuses once: Riprova sends it again, Ignora goes on
+// with the next and leaves it waiting, Interrompi ends the send.
+TEST_P(DocPdfSendWindow, AFailedDocumentIsRetriedIgnoredOrEndsTheSend) {
+    db::Connection& c = db_.connection();
+    c.execute("UPDATE TbClient SET cmclemail = 'neri@example.it' WHERE cmclcodcli = '000003'");
+    frmDocPdfSend& w = open();
+    auto sendFirstAndFourth = [&](const char* address, PromptAnswer answer) {
+        c.execute("UPDATE TbClient SET cmclemail = ? WHERE cmclcodcli = '000001'", {Value(QString(address))});
+        w.CaricaDocumenti();
+        tick(w, 1, true);
+        tick(w, 4, true);
+        // The question, the mail error, then what to do with the document.
+        prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok).answer(answer);
+        const size_t before = prompts_.asked().size();
+        w.button(0)->click();
+        EXPECT_EQ(prompts_.asked().size(), before + 3);
+        EXPECT_TRUE(prompts_.asked().back().text.contains("Fattura 2026-0001.pdf")) << prompts_.asked().back().text.toStdString();
+    };
+
+    sendFirstAndFourth("interrompi@example.it", PromptAnswer::Abort);
+    EXPECT_EQ(messages(), 0);
+    EXPECT_TRUE(log().empty());
+
+    int statusAfterIgnore = -1;
+    host_.onPrint = [&] {
+        const int row = rowOf(w, 1);
+        if (row >= 0 && prompts_.asked().back().buttons == PromptButtons::AbortRetryIgnore)
+            statusAfterIgnore = int(w.grid()->arrayValue(w.grid()->rowDataIndex(row), PdfStatus).toInt());
+    };
+    sendFirstAndFourth("ignora@example.it", PromptAnswer::Ignore);
+    host_.onPrint = nullptr;
+    EXPECT_EQ(statusAfterIgnore, 1);
+    ASSERT_EQ(messages(), 1);
+    EXPECT_EQ(message(1).value("rcpt_tos").toArray(), QJsonArray({"neri@example.it"}));
+    EXPECT_EQ(log(), (std::vector<std::string>{"4 neri@example.it"}));
+
+    c.execute("UPDATE TbClient SET cmclemail = 'riprova@example.it' WHERE cmclcodcli = '000001'");
+    w.CaricaDocumenti();
+    tick(w, 1, true);
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok).answer(PromptAnswer::Retry);
+    w.button(0)->click();
+    ASSERT_EQ(messages(), 2);
+    EXPECT_EQ(message(2).value("rcpt_tos").toArray(), QJsonArray({"riprova@example.it"}));
+    EXPECT_EQ(log(), (std::vector<std::string>{"1 riprova@example.it", "4 neri@example.it"}));
+}
+
+TEST_P(DocPdfSendWindow, ASetUpErrorIsReportedUnderTheSendAndNothingIsSent) {
+    db_.connection().execute("UPDATE TipiDocExt SET Str255 = 'manca.rpt' WHERE Tipo = 'REPORT'");
+    frmDocPdfSend& w = open();
+    tick(w, 1, true);
+    // The question, the report lookup's own notice, then the error of the send.
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    const size_t before = prompts_.asked().size();
+    w.button(0)->click();
+    ASSERT_EQ(prompts_.asked().size(), before + 3);
+    EXPECT_EQ(prompts_.asked().back().title, "Invio documenti PDF via Mail");
+    EXPECT_TRUE(prompts_.asked().back().text.contains("Report di stampa non trovato!"));
+    EXPECT_EQ(messages(), 0);
+    EXPECT_FALSE(w.sending());
+    EXPECT_TRUE(w.button(0)->isEnabled() && w.field(6)->isEnabled() && w.includeSent()->isEnabled());
+}
+
+// Client codes are typed as short as the mask allows and numbers with
+// thousands points: both are filtered as the list holds them.
+TEST_P(DocPdfSendWindow, ClientCodesTakeTheMaskAndNumbersArePlainDigits) {
+    host_.Context().MaskCli = QStringLiteral("000000");
+    frmDocPdfSend& w = open();
+    for (int field : {4, 5}) {
+        w.field(field)->setText("1");
+        emit w.field(field)->editingFinished();
+        EXPECT_EQ(w.field(field)->text(), "000001");
+    }
+    EXPECT_EQ(shown(w), (std::vector<long long>{1, 3}));
+    w.field(3)->setText("1.200");
+    emit w.field(3)->editingFinished();
+    EXPECT_EQ(w.field(3)->text(), "1200");
+    EXPECT_EQ(shown(w), (std::vector<long long>{1, 3}));
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPdfSendWindow);

@@ -6,7 +6,9 @@ and <n>.json (envelope, decoded headers and MIME parts, read back with
 Python's own mail parser). Modes (--tls): none, starttls (required before
 MAIL), implicit (TLS from the first byte). With --user/--password the server
 requires that login (only over TLS). --refuse lists recipients (comma-separated)
-the server refuses at RCPT TO, as a mailbox that does not exist.
+the server refuses at RCPT TO, as a mailbox that does not exist; --refuse-once
+lists recipients it refuses so at their first attempt only (a mailbox briefly
+unavailable), taking them from the second on.
 Prints "PORT <n>" on stdout once listening."""
 import argparse
 import asyncio
@@ -37,13 +39,17 @@ def raw_header(raw, name):
 
 
 class SpoolHandler:
-    def __init__(self, spool, refused=()):
+    def __init__(self, spool, refused=(), refused_once=()):
         self.spool = spool
         self.count = 0
         self.refused = {r.lower() for r in refused}
+        self.refused_once = {r.lower() for r in refused_once}
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refused:
+            return "550 5.1.1 Mailbox unavailable"
+        if address.lower() in self.refused_once:
+            self.refused_once.discard(address.lower())
             return "550 5.1.1 Mailbox unavailable"
         envelope.rcpt_tos.append(address)
         return "250 OK"
@@ -92,6 +98,7 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     parser.add_argument("--refuse", default="")
+    parser.add_argument("--refuse-once", default="")
     args = parser.parse_args()
 
     context = None
@@ -104,7 +111,8 @@ def main():
               and auth_data.password.decode() == args.password)
         return AuthResult(success=ok, handled=False)  # "handled" would leave the reply unsent
 
-    handler = SpoolHandler(args.spool, [r for r in args.refuse.split(",") if r])
+    handler = SpoolHandler(args.spool, [r for r in args.refuse.split(",") if r],
+                           [r for r in args.refuse_once.split(",") if r])
 
     def factory():
         options = {}
