@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 #include "forms/FieldError.h"
 #include "forms/FormBuilder.h"
+#include "forms/FormKeys.h"
 #include "forms/ValidationCodes.h"
 
 namespace velmarp::documents {
@@ -60,12 +62,27 @@ frmLogInvio::frmLogInvio(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     outer->addLayout(buttons);
+    for (const forms::FieldSpec& spec : Fields())
+        if (QWidget* field = control(spec.key)) field->installEventFilter(this);
     connect(ok_, &QPushButton::clicked, this, &frmLogInvio::confirm);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     resize(460, sizeHint().height());
 }
 
 QWidget* frmLogInvio::control(const QString& key) const { return findChild<QWidget*>(key); }
+
+bool frmLogInvio::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in a field moves to the next one, as Tab does, instead of confirming.
+    if (event->type() == QEvent::KeyPress) {
+        const int keyDown = forms::KeyDownValue(static_cast<QKeyEvent*>(event));
+        if (keyDown == forms::KeyEnter) {
+            int character = forms::KeyEnter;
+            forms::KeyPressAsTab(character, keyDown);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void frmLogInvio::setRecord(const SendRecord& record) {
     title_->setText(record.Title);

@@ -1,7 +1,8 @@
 #pragma once
 // The send-record dialog ("Informazioni sull'invio"): who sent the document,
 // to whom, when and how. "&OK" refuses a text in "Inviato il:" that is not a
-// date (an empty one asks to cancel the sent state).
+// date (an empty one asks to cancel the sent state). Enter in a field acts
+// as Tab.
 
 #include <QDialog>
 
@@ -28,6 +29,9 @@ public:
     QWidget* control(const QString& key) const;
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void confirm();

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -193,6 +194,38 @@ TEST_P(DocumentKey, TheSendKeyRecordsASendThroughItsDialog) {
     EXPECT_EQ(title, QStringLiteral("Invio documento NOTA 41 del 02/04/2026"));
     EXPECT_FALSE(c.query("SELECT DtInvio FROM MovMagTestata WHERE Numero = 9001").value(0).isNull());
     EXPECT_EQ(c.query("SELECT InviatoA FROM Doc_MailLOG").text(QStringLiteral("InviatoA")), QStringLiteral("cliente@example.com"));
+}
+
+TEST_P(DocumentKey, EnterInASendRecordFieldMovesToTheNextOneAndKeepsTheDialogOpen) {
+    login();
+    db::Connection& c = *app().cnn;
+    const int esercizio = app().context().Esercizio;
+    c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, TipoControparte) "
+              "VALUES (?, 9002, 'NOTA', '', 42, ?, 'C')",
+              {Value(esercizio), Value(QDate(2026, 4, 3))});
+    QWidget* focusAfterEnter = nullptr;
+    QWidget* nextField = nullptr;
+    bool openAfterEnter = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<documents::frmLogInvio*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->activateWindow();
+        QWidget* from = dialog->control(QStringLiteral("txt(0)"));
+        nextField = dialog->control(QStringLiteral("txt(1)"));
+        from->setFocus();
+        QCoreApplication::processEvents();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(from, &enter);
+        QCoreApplication::processEvents();
+        focusAfterEnter = QApplication::focusWidget();
+        openAfterEnter = dialog->isVisible() && dialog->CancelSelected;
+        dialog->cancelButton()->click();
+    });
+    EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docinviato\\%1\\9002").arg(esercizio)));
+    ASSERT_NE(nextField, nullptr);
+    EXPECT_EQ(focusAfterEnter, nextField);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_TRUE(c.query("SELECT DtInvio FROM MovMagTestata WHERE Numero = 9002").value(0).isNull());
 }
 
 VELMARP_ON_BOTH_ENGINES(DocumentKey);
