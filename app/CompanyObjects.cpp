@@ -67,7 +67,7 @@ void RegisterCompanySteps(Session& session, CompanyObjects& objects) {
     });
     // The next occurrences of the recurring services billed since the last open.
     session.companySteps().onOpen(QStringLiteral("Generazione servizi ricorrenti"),
-                                  [](cApplication& app) { services::RunRecurringServicesPass(*app.cnn); });
+                                  [](cApplication& app) { services::RunRecurringServicesPass(*app.cnn, app.session().UserName); });
 }
 
 }  // namespace velmarp

@@ -1,6 +1,7 @@
 #include "records/RecurrencePass.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
@@ -17,9 +18,13 @@ const QString kTitle = QStringLiteral("Generazione servizi ricorrenti");
 const QString kCandidates = QStringLiteral("Stato = %1 AND IDChild = 0 AND RicorrenzaNumero <> 0 AND Data < DtFine")
                                 .arg(ServiceBilled);
 
+constexpr int kAddMode = 2;
+
 // The copy of the candidate dated `next`: every column but the counter, open,
-// not suspended, without a billing link and without a next occurrence.
-long long insertOccurrence(db::Connection& c, const db::Recordset& candidate, const QDateTime& next) {
+// not suspended, without a billing link and without a next occurrence,
+// stamped as added now by `userName`.
+long long insertOccurrence(db::Connection& c, const db::Recordset& candidate, const QDateTime& next,
+                           const QString& userName) {
     const db::Dialect& d = c.dialect();
     QStringList columns;
     QStringList marks;
@@ -35,6 +40,9 @@ long long insertOccurrence(db::Connection& c, const db::Recordset& candidate, co
         else if (key == QLatin1String("rifesercizio") || key == QLatin1String("rifnumero") ||
                  key == QLatin1String("rifnumriga") || key == QLatin1String("idchild"))
             v = Value(0);
+        else if (key == QLatin1String("user")) v = Value(userName.left(20));
+        else if (key == QLatin1String("time")) v = Value(Now());
+        else if (key == QLatin1String("mode")) v = Value(kAddMode);
         columns << d.identifier(name);
         marks << QStringLiteral("?");
         values.push_back(v);
@@ -50,7 +58,7 @@ enum class Outcome { Created, Ended, Taken, UnknownInterval };
 
 // One candidate in its own transaction. Taken: another workstation handled
 // it first (or it is no longer a candidate).
-Outcome handleCandidate(db::Connection& c, long long id) {
+Outcome handleCandidate(db::Connection& c, long long id, const QString& userName) {
     db::Transaction t = c.transaction();
     const db::Recordset row = c.query(QStringLiteral("SELECT * FROM Servizi WHERE ID = ? AND %1%2")
                                           .arg(kCandidates, c.dialect().forUpdate()),
@@ -61,7 +69,7 @@ Outcome handleCandidate(db::Connection& c, long long id) {
     const QDateTime next = AdvanceDate(row.dateTime(QStringLiteral("Data")), *unit,
                                        int(row.integer(QStringLiteral("RicorrenzaNumero"))));
     const bool due = next <= row.dateTime(QStringLiteral("DtFine"));
-    const long long child = due ? insertOccurrence(c, row, next) : id;
+    const long long child = due ? insertOccurrence(c, row, next, userName) : id;
     const int64_t claimed =
         c.execute(QStringLiteral("UPDATE Servizi SET IDChild = ? WHERE ID = ? AND IDChild = 0"), {Value(child), Value(id)});
     if (claimed != 1) return Outcome::Taken;  // rolled back with the transaction
@@ -86,7 +94,7 @@ QString RecurrencePassReport::message() const {
     return lines.join(QLatin1Char('\n'));
 }
 
-RecurrencePassReport GenerazioneServiziRicorrenti(db::Connection& c) {
+RecurrencePassReport GenerazioneServiziRicorrenti(db::Connection& c, const QString& userName) {
     RecurrencePassReport report;
     const db::Recordset count = c.query(QStringLiteral("SELECT COUNT(*) AS N FROM Servizi WHERE ") + kCandidates);
     if (count.integer(QStringLiteral("N")) == 0) return report;
@@ -98,7 +106,7 @@ RecurrencePassReport GenerazioneServiziRicorrenti(db::Connection& c) {
                  });
     for (long long id : ids) {
         try {
-            switch (handleCandidate(c, id)) {
+            switch (handleCandidate(c, id, userName)) {
             case Outcome::Created: ++report.created; break;
             case Outcome::Ended: ++report.ended; break;
             case Outcome::UnknownInterval: report.unknownInterval.push_back(id); break;
@@ -111,9 +119,9 @@ RecurrencePassReport GenerazioneServiziRicorrenti(db::Connection& c) {
     return report;
 }
 
-void RunRecurringServicesPass(db::Connection& c) {
+void RunRecurringServicesPass(db::Connection& c, const QString& userName) {
     try {
-        const QString text = GenerazioneServiziRicorrenti(c).message();
+        const QString text = GenerazioneServiziRicorrenti(c, userName).message();
         if (!text.isEmpty()) ShowMessage(text, kTitle, PromptIcon::Warning);
     } catch (const std::exception& e) {
         MngError(e, kTitle);

@@ -26,13 +26,14 @@ struct RecurrencePassReport {
 
 // Candidates: billed (Stato 10), recurring, IDChild 0 and dated before DtFine.
 // The next date on or before DtFine gets a copy of the row dated then, open
-// and not suspended, and the candidate's IDChild points at it; otherwise the
+// and not suspended, stamped as added now by `userName` (the user opening the
+// company), and the candidate's IDChild points at it; otherwise the
 // candidate's IDChild becomes its own ID. Errors are collected, never thrown
 // (but a failure of the first count, which is thrown).
-RecurrencePassReport GenerazioneServiziRicorrenti(db::Connection& connection);
+RecurrencePassReport GenerazioneServiziRicorrenti(db::Connection& connection, const QString& userName);
 
 // The pass at company open: runs it and shows its report, once every
 // transaction is closed; a failure is shown and the open goes on.
-void RunRecurringServicesPass(db::Connection& connection);
+void RunRecurringServicesPass(db::Connection& connection, const QString& userName);
 
 }  // namespace velmarp::services

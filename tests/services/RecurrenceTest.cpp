@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "records/Recurrence.h"
@@ -13,6 +14,8 @@
 
 namespace velmarp::services {
 namespace {
+
+const QString kUser = QStringLiteral("marco");
 
 struct DateCase {
     QDate from;
@@ -104,8 +107,14 @@ TEST_P(RecurrencePass, ChainOfMonthlyOccurrencesFromTheLastOne) {
     first.sospeso = true;
     const long long id = db.addService(first);
     bill(id);
+    db.connection().execute(QStringLiteral("UPDATE Servizi SET Time = ?, Mode = 1 WHERE ID = ?"),
+                            {Value(LocalDateTime(QDate(2026, 1, 31), QTime(8, 0))), Value(id)});
 
-    RecurrencePassReport report = GenerazioneServiziRicorrenti(db.connection());
+    // The new occurrence is stamped as added by the user opening the company, now.
+    FixedClock clock(LocalDateTime(QDate(2026, 3, 2), QTime(10, 15)));
+    SetClock(&clock);
+    RecurrencePassReport report = GenerazioneServiziRicorrenti(db.connection(), kUser);
+    SetClock(nullptr);
     EXPECT_EQ(report.created, 1);
     const long long second = childOf(id);
     ASSERT_NE(second, 0);
@@ -120,16 +129,18 @@ TEST_P(RecurrencePass, ChainOfMonthlyOccurrencesFromTheLastOne) {
     EXPECT_EQ(s.integer(QStringLiteral("IDParent")), id);
     EXPECT_EQ(s.text(QStringLiteral("Des")), QStringLiteral("Consulenza"));
     EXPECT_EQ(s.text(QStringLiteral("Note")), QStringLiteral("nota"));
-    EXPECT_EQ(s.text(QStringLiteral("User")), QStringLiteral("anna"));
+    EXPECT_EQ(s.text(QStringLiteral("User")), kUser);
+    EXPECT_EQ(s.dateTime(QStringLiteral("Time")), clock.now());
+    EXPECT_EQ(s.integer(QStringLiteral("Mode")), 2);
     EXPECT_EQ(s.decimal(QStringLiteral("Prz")), test::D("100"));
     EXPECT_EQ(s.dateTime(QStringLiteral("DtFine")).date(), QDate(2026, 12, 31));
 
     // Nothing more until the new occurrence is billed; a re-billed row gives no second child.
-    EXPECT_EQ(GenerazioneServiziRicorrenti(db.connection()).created, 0);
+    EXPECT_EQ(GenerazioneServiziRicorrenti(db.connection(), kUser).created, 0);
     db.connection().execute(QStringLiteral("UPDATE Servizi SET Stato = 0 WHERE ID = ?"), {Value(id)});
     bill(id);
     bill(second);
-    report = GenerazioneServiziRicorrenti(db.connection());
+    report = GenerazioneServiziRicorrenti(db.connection(), kUser);
     EXPECT_EQ(report.created, 1);
     EXPECT_EQ(row(childOf(second)).dateTime(QStringLiteral("Data")).date(), QDate(2026, 3, 28));
     EXPECT_EQ(childOf(id), second);
@@ -170,7 +181,7 @@ TEST_P(RecurrencePass, EndDatesStatesAndIntervals) {
     for (const Case& k : cases) ids.push_back(db.addService(k.row));
     const long long before = db.count(QStringLiteral("SELECT COUNT(*) FROM Servizi"));
 
-    GenerazioneServiziRicorrenti(db.connection());
+    GenerazioneServiziRicorrenti(db.connection(), kUser);
 
     int created = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -196,7 +207,7 @@ TEST_P(RecurrencePass, UnknownIntervalIsSkippedAndReported) {
         return r;
     }());
     const long long good = db.addService(monthly({2026, 1, 10}, {2026, 12, 31}));
-    const RecurrencePassReport report = GenerazioneServiziRicorrenti(db.connection());
+    const RecurrencePassReport report = GenerazioneServiziRicorrenti(db.connection(), kUser);
     EXPECT_EQ(report.unknownInterval, std::vector<long long>{odd});
     EXPECT_EQ(report.created, 1);
     EXPECT_EQ(childOf(odd), 0);
@@ -209,7 +220,7 @@ TEST_P(RecurrencePass, TwoWorkstationsTogetherMakeEachOccurrenceOnce) {
     for (int i = 0; i < 40; ++i) ids.push_back(db.addService(monthly(QDate(2026, 1, 1).addDays(i), {2026, 12, 31})));
     auto pass = [this](RecurrencePassReport* report) {
         auto other = db.openAnother();
-        *report = GenerazioneServiziRicorrenti(*other);
+        *report = GenerazioneServiziRicorrenti(*other, kUser);
     };
     RecurrencePassReport a, b;
     std::thread first(pass, &a), second(pass, &b);
@@ -240,7 +251,7 @@ TEST(RecurrencePassFailure, OneFailingCandidateLeavesItUntouched) {
     const long long ok2 = db.addService(r);
     db.connection().execute(QStringLiteral("CREATE TRIGGER fail_copy BEFORE INSERT ON Servizi WHEN NEW.Des = 'FAIL' "
                                            "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END"));
-    const RecurrencePassReport report = GenerazioneServiziRicorrenti(db.connection());
+    const RecurrencePassReport report = GenerazioneServiziRicorrenti(db.connection(), kUser);
     EXPECT_EQ(report.created, 2);
     ASSERT_EQ(report.errors.size(), 1);
     EXPECT_TRUE(report.errors.front().startsWith(QStringLiteral("ID %1").arg(failing)));
