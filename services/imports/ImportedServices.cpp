@@ -9,12 +9,14 @@ namespace velmarp::services {
 
 std::optional<CatalogueService> ReadCatalogueService(db::Connection& c, const QString& codArt) {
     const db::Recordset r = c.query(
-        QStringLiteral("SELECT CodArt, Descrizione, CodUM, CodUMVen, CodIVAVen, TipoZaru FROM Articoli WHERE CodArt = ?"),
+        QStringLiteral("SELECT CodArt, Descrizione, CodUM, CodUMVen, CodIVAVen, TipoZaru, DescAgg FROM Articoli "
+                       "WHERE CodArt = ?"),
         {Value(codArt)});
     if (r.isEmpty() || codArt.isEmpty()) return std::nullopt;
     return CatalogueService{r.text(QStringLiteral("CodArt")),   r.text(QStringLiteral("Descrizione")),
                             r.text(QStringLiteral("CodUM")),    r.text(QStringLiteral("CodUMVen")),
-                            r.text(QStringLiteral("CodIVAVen")), int(r.integer(QStringLiteral("TipoZaru")))};
+                            r.text(QStringLiteral("CodIVAVen")), int(r.integer(QStringLiteral("TipoZaru"))),
+                            r.text(QStringLiteral("DescAgg"))};
 }
 
 std::optional<Decimal8> VatRate(db::Connection& c, const QString& codIva) {
@@ -43,8 +45,8 @@ ClientIndex::ClientIndex(db::Connection& c, bool activeOnly) {
                  {}, [&](const db::RowView& r) {
                      const size_t at = clients_.size();
                      clients_.push_back({db::TextOf(r.value(0)), db::TextOf(r.value(1)), db::TextOf(r.value(2)).trimmed()});
-                     const QString fiscalCode = db::TextOf(r.value(3)).trimmed();
-                     const QString vatNumber = db::TextOf(r.value(4)).trimmed();
+                     const QString fiscalCode = db::TextOf(r.value(3)).trimmed().toUpper();
+                     const QString vatNumber = db::TextOf(r.value(4)).trimmed().toUpper();
                      if (!fiscalCode.isEmpty()) fiscalCodes_.emplace(fiscalCode, at);
                      if (!vatNumber.isEmpty()) vatNumbers_.emplace(vatNumber, at);
                      return true;
@@ -52,13 +54,13 @@ ClientIndex::ClientIndex(db::Connection& c, bool activeOnly) {
 }
 
 std::optional<FoundClient> ClientIndex::byFiscalCode(const QString& code) const {
-    const auto found = fiscalCodes_.find(code.trimmed());
+    const auto found = fiscalCodes_.find(code.trimmed().toUpper());
     if (found == fiscalCodes_.end()) return std::nullopt;
     return clients_[found->second];
 }
 
 std::optional<FoundClient> ClientIndex::byVatNumber(const QString& code) const {
-    const auto found = vatNumbers_.find(code.trimmed());
+    const auto found = vatNumbers_.find(code.trimmed().toUpper());
     if (found == vatNumbers_.end()) return std::nullopt;
     return clients_[found->second];
 }

@@ -22,6 +22,7 @@ struct CatalogueService {
     QString codUMVen;
     QString codIvaVen;
     int tipoZaru = 0;
+    QString descAgg;  // the additional description
 };
 
 // Nothing when the catalogue has no such service.
@@ -43,7 +44,8 @@ struct FoundClient {
 };
 
 // The clients read once for a whole import, found by fiscal code or VAT
-// number (blanks trimmed); where several share a code, the lowest client code.
+// number (blanks trimmed, without regard to case); where several share a
+// code, the lowest client code.
 class ClientIndex {
 public:
     ClientIndex(db::Connection& c, bool activeOnly);

@@ -175,7 +175,8 @@ PayrollPassResult PayrollImport::walk(bool importing, QStringList& log, std::vec
             s.codice = client->code;
             s.data = *date;
             s.codArt = service.codArt;
-            s.des = QStringLiteral("%1 - %2 (n. %3)").arg(service.descrizione.trimmed(), period, cell.trimmed());
+            const QString description = (service.descrizione + QLatin1Char(' ') + service.descAgg).trimmed();
+            s.des = QStringLiteral("%1 - %2 (n. %3)").arg(description, period, cell.trimmed()).left(255);
             s.um = service.codUMVen.trimmed().isEmpty() ? QStringLiteral("NR") : service.codUMVen;
             s.qta = *qta;
             s.prz = prz;

@@ -68,7 +68,7 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
     // Only the own lists of existing clients.
     QString sql = QStringLiteral(
         "SELECT l.CodLis, l.CodArt, l.Prezzo, l.Qta, l.Ricorrenza, l.dt1, l.dt2, a.Descrizione, a.CodUM, "
-        "k.cmclcodcli, k.cmclragsoc FROM (Listini l INNER JOIN Articoli a ON a.CodArt = l.CodArt) "
+        "k.cmclcodcli, k.cmclragsoc, a.DescAgg FROM (Listini l INNER JOIN Articoli a ON a.CodArt = l.CodArt) "
         "INNER JOIN TbClient k ON l.CodLis = %1 "
         "WHERE l.Ricorrenza > 0")
                       .arg(c.dialect().concat({QStringLiteral("'C.'"), QStringLiteral("k.cmclcodcli")}));
@@ -91,6 +91,7 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
         p.desArt = db::TextOf(r.value(7));
         if (request.addPeriod) p.desArt += PeriodSuffix(ricorrenza, p.desArt, reference);
         p.desArt = p.desArt.left(255);
+        p.desAgg = db::TextOf(r.value(11));
         p.data = reference;
         p.ricorrenza = ricorrenza;
         p.um = db::TextOf(r.value(8));

@@ -40,6 +40,9 @@ protected:
 };
 
 TEST_P(ChannelImport, NspRowsFindClientsByFiscalCodeThenVatNumber) {
+    // A fiscal code typed in lower case is found all the same.
+    database_.connection().execute(QStringLiteral("UPDATE TbClient SET cmclcfiscale = ? WHERE cmclcodcli = '000002'"),
+                                   {Value(test::kBianchiCf.toLower())});
     folderWith({"good/spesometro.NSP", "good/bom.NSP"});
     const std::vector<ChannelRow> rows = scan(ChannelKind::Spesometro);
     ASSERT_EQ(rows.size(), 3u);

@@ -185,6 +185,33 @@ TEST_P(PayrollImportData, CheckLogsThenImportRecordsEachServiceOnce) {
     EXPECT_EQ(services(), 5);
 }
 
+// The description joins the catalogue's description and additional
+// description, then the period and quantity, and is cut to the column's 255.
+TEST_P(PayrollImportData, TheDescriptionCarriesTheAdditionalDescription) {
+    const QString longName = QString(250, QLatin1Char('x'));
+    struct Case {
+        QString descrizione, descAgg, des;
+    };
+    const Case cases[] = {
+        {"Elaborazione cedolino", "", "Elaborazione cedolino - gennaio (n. 3)"},
+        {"Elaborazione cedolino", "mensile ", "Elaborazione cedolino mensile - gennaio (n. 3)"},
+        {"", "mensile", "mensile - gennaio (n. 3)"},
+        {longName, "mensile", (longName + " mensile - gennaio (n. 3)").left(255)},
+    };
+    const PayrollFile file = readFixture("riepilogo.csv");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.des.toStdString());
+        c().execute(QStringLiteral("UPDATE Articoli SET Descrizione = ?, DescAgg = ? WHERE CodArt = 'CED'"),
+                    {Value(k.descrizione), Value(k.descAgg)});
+        QStringList log;
+        ASSERT_EQ(PayrollImport(database_.context(), file, ReadPayrollMapping(c()), 2025).import(log).services, 5);
+        const db::Recordset s = c().query(c().dialect().limit(
+            QStringLiteral("SELECT Des FROM Servizi WHERE CodArt = 'CED' ORDER BY Codice, Data, ID"), 1));
+        EXPECT_EQ(s.text("Des"), k.des);
+        c().execute(QStringLiteral("DELETE FROM Servizi"));
+    }
+}
+
 TEST_P(PayrollImportData, UnknownClientsPeriodsAndDamagedLinesBlockTheImport) {
     for (const char* name : {"cliente_sconosciuto.csv", "campi_errati.csv", "quantita_non_numerica.csv"}) {
         const PayrollFile file = readFixture(QString::fromLatin1(name));

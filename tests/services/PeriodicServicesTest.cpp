@@ -113,14 +113,20 @@ TEST_P(PeriodicServices, ProposalsOfTheMonthFromOwnListsOfExistingClients) {
 }
 
 TEST_P(PeriodicServices, RegisteredOnceAndNotProposedAgain) {
+    c().execute(QStringLiteral("UPDATE Articoli SET DescAgg = 'a forfait' WHERE CodArt = 'CONS'"));
     std::vector<PeriodicProposal> p = propose(2, 2025);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].desAgg, "a forfait");
+    EXPECT_EQ(p[1].desAgg, "");
+    EXPECT_EQ(database_.count(QStringLiteral("SELECT COUNT(*) FROM zTEMP_ServiziAuto WHERE DesAgg = 'a forfait'")), 1);
     p[0].qta = test::D("2");
     p[0].prezzo = Money::fromInt(35);
     p[1].selected = false;
     EXPECT_EQ(RegisterPeriodicServices(database_.context(), p).inserted, 1);
     const db::Recordset s = c().query(QStringLiteral("SELECT Codice, Data, CodArt, Qta, Prz, CodIVA, Aliquota, Stato, "
-                                                     "RicorrenzaTipo, Sospeso FROM Servizi"));
+                                                     "RicorrenzaTipo, Sospeso, Note FROM Servizi"));
     EXPECT_EQ(s.text("Codice"), "000001");
+    EXPECT_EQ(s.text("Note"), "a forfait");
     EXPECT_EQ(s.decimal("Qta"), test::D("2"));
     EXPECT_EQ(s.decimal("Prz"), test::D("35"));
     EXPECT_EQ(s.decimal("Aliquota"), test::D("22"));
