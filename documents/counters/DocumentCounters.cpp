@@ -218,6 +218,23 @@ bool DocumentNumberUsed(db::Connection& connection, int esercizio, const QString
     return used;
 }
 
+bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QString& numbering,
+                            const QString& serieDoc, long long numDoc) {
+    bool used = false;
+    const QString typeNumbering =
+        connection.dialect().coalesce(QStringLiteral("NULLIF(t.TipoDocNum, '')"), QStringLiteral("t.Codice"));
+    connection.forEachRow(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM MovMagTestata WHERE Esercizio = ? "
+                                         "AND SerieDoc = ? AND NumDoc = ? AND TipoDoc IN (SELECT t.Codice FROM "
+                                         "TipiDoc t WHERE %1 = ?)) THEN 1 ELSE 0 END")
+                              .arg(typeNumbering),
+                          {Value(esercizio), Value(serieDoc), Value(numDoc), Value(numbering)},
+                          [&](const db::RowView& r) {
+                              used = r.value(0).toInt() != 0;
+                              return false;
+                          });
+    return used;
+}
+
 bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,
                               const QString& serieDoc, long long numDoc) {
     for (;;) {

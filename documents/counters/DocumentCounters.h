@@ -48,6 +48,14 @@ long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMo
 bool DocumentNumberUsed(db::Connection& connection, int esercizio, const QString& tipoDoc, const QString& serieDoc,
                         long long numDoc);
 
+// True when a header of the fiscal year with this series and number has any
+// type of numbering `numbering`: the types whose TipoDocNum is it, or whose
+// own code is it when they have no TipoDocNum. Several types sharing one
+// counter take their numbers from one sequence, so a number held by any of
+// them is taken for all. Throws on a database error.
+bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QString& numbering,
+                            const QString& serieDoc, long long numDoc);
+
 // True when no header of the fiscal year has this type, series and number.
 // A check that fails (after the error is shown) answers false: not free.
 bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,

@@ -5,26 +5,33 @@
 namespace velmarp::services {
 
 std::optional<BillingParty> ReadBillingParty(db::Connection& c, const QString& tipo, const QString& codice) {
-    if (tipo.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0) return BillingParty{};
-    const db::Recordset r = c.query(
-        QStringLiteral("SELECT c.cmclragsoc, c.cmclcoivdf, i.Aliquota, c.NoRitenuta, c.cmclscont1, c.cmclscont2, "
-                       "c.cmclcocopa, c.cmclcobanc, c.cmclcoagent, c.CodZona, c.cmclcolist, c.cmclcoval "
-                       "FROM TbClient c LEFT JOIN TabIVA i ON i.Codice_IVA = c.cmclcoivdf WHERE c.cmclcodcli = ?"),
-        {Value(codice)});
+    const bool client = tipo.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    if (!client && tipo.compare(QLatin1String("F"), Qt::CaseInsensitive) != 0) return BillingParty{};
+    const QString sql =
+        client ? QStringLiteral("SELECT p.cmclragsoc AS Nome, p.cmclcoivdf AS CodIVA, i.Aliquota, p.cmclcocopa AS CodPag, "
+                                "p.cmclcobanc AS CodBanca, p.cmclcolist AS CodLis, p.cmclcoval AS CodVal, p.NoRitenuta, "
+                                "p.cmclscont1, p.cmclscont2, p.cmclcoagent, p.CodZona FROM TbClient p "
+                                "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmclcoivdf WHERE p.cmclcodcli = ?")
+               : QStringLiteral("SELECT p.cmforagsoc AS Nome, p.cmfocoivdf AS CodIVA, i.Aliquota, p.cmfococopa AS CodPag, "
+                                "p.cmfocobanc AS CodBanca, p.cmfocolist AS CodLis, p.cmfocoval AS CodVal FROM TbFornitori p "
+                                "LEFT JOIN TabIVA i ON i.Codice_IVA = p.cmfocoivdf WHERE p.cmfocodfor = ?");
+    const db::Recordset r = c.query(sql, {Value(codice)});
     if (r.isEmpty()) return std::nullopt;
     BillingParty p;
-    p.name = r.text(QStringLiteral("cmclragsoc"));
-    p.vatCode = r.text(QStringLiteral("cmclcoivdf"));
+    p.name = r.text(QStringLiteral("Nome"));
+    p.vatCode = r.text(QStringLiteral("CodIVA"));
     p.vatRate = r.decimal(QStringLiteral("Aliquota"));
-    p.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
-    p.discount1 = r.decimal(QStringLiteral("cmclscont1"));
-    p.discount2 = r.decimal(QStringLiteral("cmclscont2"));
-    p.codPag = r.text(QStringLiteral("cmclcocopa"));
-    p.codBanca = r.text(QStringLiteral("cmclcobanc"));
-    p.codAgente = r.text(QStringLiteral("cmclcoagent"));
-    p.codZona = r.text(QStringLiteral("CodZona"));
-    p.codLis = r.text(QStringLiteral("cmclcolist"));
-    p.codVal = r.text(QStringLiteral("cmclcoval"));
+    p.codPag = r.text(QStringLiteral("CodPag"));
+    p.codBanca = r.text(QStringLiteral("CodBanca"));
+    p.codLis = r.text(QStringLiteral("CodLis"));
+    p.codVal = r.text(QStringLiteral("CodVal"));
+    if (client) {
+        p.noWithholding = r.boolean(QStringLiteral("NoRitenuta"));
+        p.discount1 = r.decimal(QStringLiteral("cmclscont1"));
+        p.discount2 = r.decimal(QStringLiteral("cmclscont2"));
+        p.codAgente = r.text(QStringLiteral("cmclcoagent"));
+        p.codZona = r.text(QStringLiteral("CodZona"));
+    }
     return p;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What a billing run takes from the party of a document: for a client its
 // terms (payment, bank, agent, zone, price list, currency), its name, its
-// default VAT code and rate, its withholding exemption and its two discounts.
+// default VAT code and rate, its withholding exemption and its two discounts;
+// for a supplier its name, default VAT code and rate, payment, bank, price
+// list and currency.
 
 #include <QString>
 #include <optional>
@@ -23,8 +25,9 @@ struct BillingParty {
     QString codPag, codBanca, codAgente, codZona, codLis, codVal;
 };
 
-// A client ("C") from TbClient, nullopt when it is not there; any other
-// party type gets empty terms, rate and discounts 0 and no exemption.
+// A client ("C") from TbClient or a supplier ("F") from TbFornitori, nullopt
+// when it is not there; any other party type gets empty terms, rate and
+// discounts 0 and no exemption.
 std::optional<BillingParty> ReadBillingParty(db::Connection& connection, const QString& tipo, const QString& codice);
 
 // The number of the party's default destination (TipoDest 'P', the lowest

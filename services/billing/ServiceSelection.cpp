@@ -34,7 +34,8 @@ QString SelectionTableName(const ServicesContext& context) {
     return db::WorkstationWorkTable(context.workstationName, QStringLiteral("ServSel"));
 }
 
-ServiceSelection ReadSelectedServices(const ServicesContext& context, const std::vector<long long>& ids) {
+ServiceSelection ReadSelectedServices(const ServicesContext& context, const std::vector<long long>& ids,
+                                      const QString& partyType) {
     db::Connection& c = context.connection();
     const db::Dialect& d = c.dialect();
     const QString table = SelectionTableName(context);
@@ -70,7 +71,7 @@ ServiceSelection ReadSelectedServices(const ServicesContext& context, const std:
                        "s.Aliquota, s.TipoZaru, a.ContoRic, a.CodRit "
                        "FROM (Servizi s INNER JOIN %1 w ON w.ID = s.ID) "
                        "LEFT JOIN Articoli a ON a.CodArt = s.CodArt "
-                       "WHERE s.TipoZaru <> %2 AND %3 < %4 AND s.Sospeso = %5 "
+                       "WHERE s.Tipo = ? AND s.TipoZaru <> %2 AND %3 < %4 AND s.Sospeso = %5 "
                        "AND EXISTS (SELECT 1 FROM (SELECT TipoControparte, Codice FROM qry_Anagrafiche WHERE Dest = 0) p "
                        "WHERE p.TipoControparte = s.Tipo AND p.Codice = s.Codice) "
                        "ORDER BY s.Tipo, s.Codice, s.Data, s.ID")
@@ -79,7 +80,7 @@ ServiceSelection ReadSelectedServices(const ServicesContext& context, const std:
             .arg(d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")))
             .arg(ServiceBilled)
             .arg(d.boolLiteral(false)),
-        {}, [&](const db::RowView& r) {
+        {Value(partyType)}, [&](const db::RowView& r) {
             BillableService s;
             s.id = db::IntegerOf(r.value(0));
             s.tipo = db::TextOf(r.value(1));

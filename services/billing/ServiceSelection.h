@@ -3,8 +3,9 @@
 // workstation's work table "zTEMP_<workstation>_ServSel" (so a selection of
 // any size needs no SQL list), are locked for the run's transaction, and are
 // read in the order documents and rows are written: party type, party code,
-// date, ID. Only open, unsuspended services of a party in the party list are
-// billable; the rest of the selection is reported as skipped.
+// date, ID. Only open, unsuspended services of the run's party type and of a
+// party in the party list are billable; the rest of the selection is reported
+// as skipped.
 
 #include <QDateTime>
 #include <QString>
@@ -36,8 +37,9 @@ struct ServiceSelection {
 QString SelectionTableName(const ServicesContext& context);
 
 // Within the run's transaction: fills the work table with the IDs, locks the
-// selected services and reads them.
-ServiceSelection ReadSelectedServices(const ServicesContext& context, const std::vector<long long>& ids);
+// selected services and reads those of party type `partyType`.
+ServiceSelection ReadSelectedServices(const ServicesContext& context, const std::vector<long long>& ids,
+                                      const QString& partyType);
 
 // Drops the work table when it exists; never throws.
 void DropSelectionTable(const ServicesContext& context);

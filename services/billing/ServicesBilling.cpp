@@ -147,7 +147,7 @@ private:
         if (n <= 0 || n == lastNumDoc_)
             throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
                                                             "documento! L'intera procedura verrà annullata")};
-        if (documents::DocumentNumberUsed(c_, ctx_.esercizio(), settings_.targetType, settings_.series, n))
+        if (documents::NumberTakenInNumbering(c_, ctx_.esercizio(), numbering_, settings_.series, n))
             throw RunStopped{BillingStopped,
                              QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
                                             "Verificare la numerazione progressiva per la tipologia documento '%2'\n"
@@ -163,7 +163,10 @@ private:
         const std::optional<BillingParty> party = ReadBillingParty(c_, s.tipo, s.codice);
         if (!party)
             throw RunStopped{BillingClientMissing,
-                             QStringLiteral("Cliente non trovato in anagrafica (Codice '%1')").arg(s.codice)};
+                             (s.tipo.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("Fornitore non trovato in anagrafica (Codice '%1')")
+                                  : QStringLiteral("Cliente non trovato in anagrafica (Codice '%1')"))
+                                 .arg(s.codice)};
         party_ = *party;
         contributionBase_ = Money();
         rowNumber_ = 0;
@@ -416,7 +419,8 @@ BillingOutcome BillServices(const ServicesContext& context, const ParametriGener
         const documents::TipoDocInfo type = documents::RecuperoParametriTipoDocumento(context.documents, settings->targetType);
 
         db::Transaction t = c.transaction();
-        const ServiceSelection selection = ReadSelectedServices(context, run.ids);
+        const ServiceSelection selection =
+            ReadSelectedServices(context, run.ids, BilledPartyType(c, *settings));
         outcome.skipped = selection.skipped;
         if (!selection.services.empty()) {
             engine.emplace(context, run, *settings, type, collaborators, outcome);

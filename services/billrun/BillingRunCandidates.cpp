@@ -34,7 +34,7 @@ std::optional<ProcedureKind> ReadProcedureKind(db::Connection& connection, int c
     return kind;
 }
 
-std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection) {
+std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection, const QString& partyType) {
     const db::Dialect& d = connection.dialect();
     std::vector<ServiceCandidate> out;
     connection.forEachRow(
@@ -43,13 +43,13 @@ std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection) 
                        "FROM (Servizi s INNER JOIN qry_Anagrafiche p "
                        "ON p.TipoControparte = s.Tipo AND p.Codice = s.Codice AND p.Dest = 0) "
                        "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = p.CodiceFatt "
-                       "WHERE %3 < %4 AND s.Sospeso = %5 "
+                       "WHERE s.Tipo = ? AND %3 < %4 AND s.Sospeso = %5 "
                        "ORDER BY s.Codice, s.Data, s.ID")
             .arg(d.identifier(QStringLiteral("ragione sociale")), d.identifier(QStringLiteral("Desc")),
                  d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")))
             .arg(ServiceBilled)
             .arg(d.boolLiteral(false)),
-        {}, [&](const db::RowView& r) {
+        {Value(partyType)}, [&](const db::RowView& r) {
             ServiceCandidate c;
             c.id = db::IntegerOf(r.value(0));
             c.codAnag = db::TextOf(r.value(1));

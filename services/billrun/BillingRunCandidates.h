@@ -2,7 +2,8 @@
 // What the billing-run window lists: the stored generation procedures, what
 // one of them bills (services, or documents of its source types) and the
 // services a services procedure may bill: open (Stato below 10), not
-// suspended, of a party whose main row is in the party list.
+// suspended, of the party type it bills and of a party whose main row is in
+// the party list.
 
 #include <QDateTime>
 #include <QString>
@@ -42,8 +43,9 @@ struct ServiceCandidate {
     QString tipoFatt;  // invoicing type: code, "-", description
 };
 
-// The open services, ordered by party code, date and ID.
-std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection);
+// The open services of party type `partyType` (the one the procedure bills,
+// BilledPartyType), ordered by party code, date and ID.
+std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection, const QString& partyType);
 
 struct DocumentCandidate {
     long long id = 0;

@@ -207,6 +207,7 @@ private:
         }
         if (numero_ != 0) transferRows(s, header, rows, first, last, hasRowsToTake);
         updateSourceState(s);
+        if (hasRowsToTake) linkSource(s);
     }
 
     db::Recordset readRows(const DocSource& s, const QString& lock) {
@@ -375,7 +376,7 @@ private:
         if (numDoc <= 0 || (previous != lastNumbers_.end() && previous->second == numDoc))
             throw RunStopped{QStringLiteral("Errore durante il recupero del numero progressivo di documento! "
                                             "L'intera procedura verrà annullata")};
-        if (documents::DocumentNumberUsed(c_, esercizio, tipo_, serie_, numDoc))
+        if (documents::NumberTakenInNumbering(c_, esercizio, numbering, serie_, numDoc))
             throw RunStopped{QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
                                             "Verificare la numerazione progressiva per la tipologia documento '%2'\n"
                                             "L'intera procedura verrà annullata")
@@ -485,10 +486,10 @@ private:
             const DocLine& l = in_.lines[size_t(j)];
             if (!l.take) continue;
             if (!findRow(rows, l.numRiga)) continue;
-            Money writtenConverted;
-            if (l.articolo.isEmpty() || !l.toTake.isZero()) writtenConverted = copyRow(s, l, rows, stamp);
-            recordProcessing(l, rows, writtenConverted, stamp);
-            moveStock(s, l, rows);
+            CopiedRow copied;
+            if (l.articolo.isEmpty() || !l.toTake.isZero()) copied = copyRow(s, l, rows, stamp);
+            recordProcessing(l, rows, copied.converted, stamp);
+            moveStock(s, l, rows, copied.quantity);
         }
     }
 
@@ -507,9 +508,15 @@ private:
         d.set("Evasa", Value(false));
     }
 
-    // Copies the source row once per part; answers the converted taxable written.
-    Money copyRow(const DocSource& s, const DocLine& l, const db::Recordset& src, const QDateTime& stamp) {
+    // What the copies of a source row wrote: the converted taxable and the quantity.
+    struct CopiedRow {
         Money converted;
+        Decimal8 quantity;
+    };
+
+    // Copies the source row once per part.
+    CopiedRow copyRow(const DocSource& s, const DocLine& l, const db::Recordset& src, const QDateTime& stamp) {
+        CopiedRow copied;
         for (const auto& [qty, code] : partsOf(l)) {
             RowValues r(rowIndex_);
             r.copyFrom(src, rowPositions_);
@@ -574,9 +581,10 @@ private:
             r.set("Time", Value(stamp));
             r.set("Mode", Value(kAddMode));
             rows_.insert(r.values());
-            converted += r.money("c_TotImp");
+            copied.converted += r.money("c_TotImp");
+            copied.quantity += r.decimal("Quantita");
         }
-        return converted;
+        return copied;
     }
 
     Decimal8 vatRate(const QString& code) {
@@ -636,14 +644,15 @@ private:
                     Value(l.numRiga)});
     }
 
-    void moveStock(const DocSource& s, const DocLine& l, const db::Recordset& src) {
-        if (l.articolo.isEmpty() || s.movMagCau.isEmpty()) return;
+    // Moves with the procedure's causal the quantity copied into the new document.
+    void moveStock(const DocSource& s, const DocLine& l, const db::Recordset& src, Decimal8 copied) {
+        if (l.articolo.isEmpty() || s.movMagCau.isEmpty() || copied.isZero()) return;
         documents::MovimentoMagazzino m;
         m.Deposito = src.text(QStringLiteral("Deposito"));
         m.Articolo = l.articolo;
         m.Causale = s.movMagCau;
         m.UM = src.text(QStringLiteral("UM"));
-        m.Quantita = l.taken;
+        m.Quantita = copied;
         const Decimal8 quantity = src.decimal(QStringLiteral("Quantita"));
         if (!quantity.isZero()) {
             const Decimal8 total = src.money(QStringLiteral("c_TotImp")).to<8>(Rounding::HalfUp);
@@ -666,6 +675,14 @@ private:
                        .arg(c_.dialect().identifier(QStringLiteral("User"))),
                    {Value(stato), Value(docs_.userName.left(20)), Value(Now()), Value(kEditMode), Value(s.esercizio),
                     Value(s.numero)});
+    }
+
+    // The source names the document made from it (the latest, when several runs took its rows),
+    // so that deleting the source is refused while that document exists.
+    void linkSource(const DocSource& s) {
+        c_.execute(QStringLiteral("UPDATE MovMagTestata SET Link_TipoDoc = ?, Link_Esercizio = ?, Link_Numero = ? "
+                                  "WHERE Esercizio = ? AND Numero = ?"),
+                   {Value(tipo_), Value(ctx_.esercizio()), Value(numero_), Value(s.esercizio), Value(s.numero)});
     }
 
     void finishDocument() {

@@ -4,7 +4,9 @@
 // the procedure's type, causal and series, fresh numbers, notes), the rows
 // taken from each source under a descriptive row, split by non-conformity,
 // the advances deducted in the sources, totals, stock, due dates, and the
-// processing recorded on every source row and document.
+// processing recorded on every source row and document. Each source with rows
+// taken names the document made from it (Link_TipoDoc, Link_Esercizio,
+// Link_Numero; a later run names its own); the new headers name none.
 //
 // The whole run is one transaction (a savepoint inside a caller's): every
 // document of the run is saved, or none. Inside it each source document is

@@ -71,6 +71,20 @@ std::optional<ServicesProcedureSettings> ReadServicesProcedure(db::Connection& c
                                      r.text(QStringLiteral("str10c"))};
 }
 
+QString BilledPartyType(db::Connection& c, const ServicesProcedureSettings& settings) {
+    QString causal = settings.causal;
+    if (causal.isEmpty()) {
+        const db::Recordset type =
+            c.query(QStringLiteral("SELECT CodCauMag FROM TipiDoc WHERE Codice = ?"), {Value(settings.targetType)});
+        if (!type.isEmpty()) causal = type.text(QStringLiteral("CodCauMag"));
+    }
+    if (causal.isEmpty()) return QStringLiteral("C");
+    const db::Recordset r =
+        c.query(QStringLiteral("SELECT TipoControparte FROM TabCauMagaz WHERE Codice = ?"), {Value(causal)});
+    const QString party = r.isEmpty() ? QString() : r.text(QStringLiteral("TipoControparte")).trimmed().toUpper();
+    return party == QLatin1String("F") ? party : QStringLiteral("C");
+}
+
 QStringList ParseTypeList(const QString& text) {
     QStringList codes;
     static const QRegularExpression separators(QStringLiteral("[,|]"));

@@ -31,6 +31,12 @@ struct ServicesProcedureSettings {
 // The "@SERV@" row of procedure `procedure`; nullopt when there is none.
 std::optional<ServicesProcedureSettings> ReadServicesProcedure(db::Connection& connection, const QString& procedure);
 
+// The party type a services run bills ("C" or "F"): the TipoControparte of
+// the causal its documents are written with (the procedure's causal, else the
+// target type's CodCauMag); "C" when there is no causal or its party type is
+// neither "C" nor "F".
+QString BilledPartyType(db::Connection& connection, const ServicesProcedureSettings& settings);
+
 // The type codes of a quoted list ("'NOTA','FATT'") or of a procedure's
 // Memo1 ("NOTA|FATT|"); blanks and empty entries are dropped.
 QStringList ParseTypeList(const QString& text);

@@ -323,6 +323,64 @@ TEST_P(ServicesBilling, RefusedRunsChangeNothing) {
     }
 }
 
+// The run bills the party type of the causal its documents get (the
+// procedure's, else the target type's): a supplier's service never becomes a
+// nameless fee note of a client run, nor a client's one of a supplier run.
+TEST_P(ServicesBilling, OnlyServicesOfTheCausalsPartyTypeAreBilled) {
+    db::Connection& c = db.connection();
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf, cmfococopa) "
+                             "VALUES ('C1', 'Gamma Forniture', '22', 'RB')"));
+    for (const auto& [code, party] : {std::pair{"ACQ", "F"}, {"ALT", "X"}})
+        c.execute(QStringLiteral("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte) "
+                                 "VALUES (?, ?, 'X', ?)"),
+                  {Value(code), Value(code), Value(party)});
+    struct Case {
+        const char* name;
+        const char* procedureCausal;
+        const char* typeCausal;
+        const char* billed;  // party type of the document made
+        const char* partyName;  // its name in the result list
+    };
+    const Case cases[] = {
+        {"ClientCausal", "VEN", "VEN", "C", "Alfa S.r.l."},
+        {"SupplierCausal", "ACQ", "VEN", "F", "Gamma Forniture"},
+        {"OtherPartyCausal", "ALT", "ACQ", "C", "Alfa S.r.l."},
+        {"TypesSupplierCausal", "", "ACQ", "F", "Gamma Forniture"},
+        {"NoCausal", "", "", "C", "Alfa S.r.l."},
+    };
+    for (const Case& k : cases) {
+        c.execute(QStringLiteral("UPDATE TipiDocExt SET str10b = ? WHERE Codice = '@SERV@'"), {Value(k.procedureCausal)});
+        c.execute(QStringLiteral("UPDATE TipiDoc SET CodCauMag = ? WHERE Codice = 'NOTA'"), {Value(k.typeCausal)});
+        test::ServiceRow r;
+        r.codArt = QStringLiteral("ONO");
+        const long long client = db.addService(r);
+        r.tipo = QStringLiteral("F");  // a supplier's service under a client's code
+        const long long supplier = db.addService(r);
+        const bool billsSupplier = QLatin1String(k.billed) == QLatin1String("F");
+
+        const BillingOutcome out = BillServices(db.context(), test::BillingRun({client, supplier}), test::QuietCollaborators());
+        ASSERT_EQ(out.result, BillingDone) << k.name;
+        ASSERT_EQ(out.buffer.size(), 2u) << k.name;
+        EXPECT_EQ(out.buffer[1][5].toText(), QStringLiteral("SERVIZI - %1.C1 %2").arg(k.billed, k.partyName)) << k.name;
+        EXPECT_EQ(out.skipped, std::vector<long long>{billsSupplier ? client : supplier}) << k.name;
+        const db::Recordset made = c.query(QStringLiteral("SELECT TipoControparte, CodPag FROM MovMagTestata "
+                                                          "WHERE ID = (SELECT MAX(ID) FROM MovMagTestata)"));
+        EXPECT_EQ(made.text(QStringLiteral("TipoControparte")), QString::fromLatin1(k.billed)) << k.name;
+        EXPECT_EQ(made.text(QStringLiteral("CodPag")), billsSupplier ? QStringLiteral("RB") : QStringLiteral("RD"))
+            << k.name;
+    }
+
+    // A supplier's service handed alone to a client run bills nothing.
+    c.execute(QStringLiteral("UPDATE TipiDocExt SET str10b = 'VEN' WHERE Codice = '@SERV@'"));
+    test::ServiceRow r;
+    r.tipo = QStringLiteral("F");
+    const long long supplier = db.addService(r);
+    const QString before = Snapshot(c);
+    const BillingOutcome out = BillServices(db.context(), test::BillingRun({supplier}), test::QuietCollaborators());
+    EXPECT_EQ(out.result, BillingNoServices);
+    EXPECT_EQ(Snapshot(c), before);
+}
+
 TEST_P(ServicesBilling, NumbersFollowTheNumberingTypeAndDuplicatesStopTheRun) {
     // NOTA follows FATT's numbering: the number comes from FATT's counter.
     db.connection().execute(QStringLiteral("UPDATE TipiDoc SET TipoDocNum = 'FATT' WHERE Codice = 'NOTA'"));

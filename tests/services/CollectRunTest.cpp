@@ -386,6 +386,17 @@ TEST_P(CollectRunTest, EachDocumentInvoicedSettledLinkedAndPosted) {
     }
     EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 101 AND Stato = 10"), 1);
     EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 102 AND Stato = 7"), 1);
+    // Each note names its invoice.
+    for (size_t i = 0; i < 2; ++i) {
+        const db::Recordset note = c.query(QStringLiteral("SELECT n.Link_TipoDoc, n.Link_Esercizio, n.Link_Numero, "
+                                                          "f.ID FROM MovMagTestata n LEFT JOIN MovMagTestata f ON "
+                                                          "f.Esercizio = n.Link_Esercizio AND f.Numero = n.Link_Numero "
+                                                          "WHERE n.Esercizio = 1 AND n.Numero = ?"),
+                                           {Value(101 + int(i))});
+        EXPECT_EQ(note.text("Link_TipoDoc"), QStringLiteral("FATT")) << i;
+        EXPECT_EQ(note.integer("Link_Esercizio"), 1) << i;
+        EXPECT_EQ(note.integer("ID"), out.invoices[i].id) << i;
+    }
     db::Recordset paid = c.query(QStringLiteral("SELECT Numero, c_Pagato, Lng1, MovCoNumero, Note FROM ScadRighe "
                                                 "WHERE c_Pagato <> 0 ORDER BY Numero, NRata"));
     ASSERT_EQ(paid.recordCount(), 2);

@@ -15,6 +15,9 @@
 #include "core/RunningOperation.h"
 #include "db/Connection.h"
 #include "db/WorkTables.h"
+#include "editor/DocumentDelete.h"
+#include "types/DocumentType.h"
+#include "billing/ServicesBilling.h"
 #include "services/DocumentsRunFixture.h"
 
 namespace velmarp::services {
@@ -380,6 +383,152 @@ TEST_P(DocumentsRunTest, NumbersRepeatOnlyAcrossNumberingTypes) {
     EXPECT_EQ(out.buffer[1][9].toInt(), 7);
     EXPECT_EQ(out.buffer[2][9].toInt(), 7);
     EXPECT_NE(out.buffer[1][7].toText(), out.buffer[2][7].toText());
+}
+
+// Each source with rows taken names the document made from it; an unticked
+// source names none, a later run on a partly taken source names its own
+// document, and the source cannot be deleted while that document exists.
+TEST_P(DocumentsRunTest, SourcesNameTheDocumentMadeFromThem) {
+    const auto link = [&](long long id) {
+        const db::Recordset h = c().query(
+            QStringLiteral("SELECT Link_TipoDoc, Link_Esercizio, Link_Numero FROM MovMagTestata WHERE ID = ?"), {Value(id)});
+        if (h.value(QStringLiteral("Link_Numero")).isNull()) return QStringLiteral("none");
+        return QStringLiteral("%1 %2 %3").arg(h.text("Link_TipoDoc")).arg(h.integer("Link_Esercizio")).arg(h.integer("Link_Numero"));
+    };
+    review();
+    std::vector<long long> ids;
+    for (int n = 1; n <= 3; ++n) ids.push_back(company.add(Doc("C1", n, {Row("ONO", "10", "10")})));
+    const long long unticked = company.add(Doc("C1", 4, {Row("ONO", "1", "10")}));
+    ids.push_back(unticked);
+    DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun(ids), [&](DocumentsRunInput& in) {
+        for (DocLine& l : in.lines) {
+            if (l.numero == company.numeroOf(unticked)) l.take = false;
+            if (l.numero == company.numeroOf(ids[2])) l.toTake = D("4"), l.state = TakePartial, l.taken = D("4");
+        }
+    });
+    ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+    ASSERT_EQ(out.buffer.size(), 4u);
+    const long long invoice = out.buffer[1][13].toInt();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(link(ids[size_t(i)]), QStringLiteral("FATT 1 %1").arg(invoice)) << i;
+    EXPECT_EQ(link(unticked), QStringLiteral("none"));
+    const long long invoiceId =
+        c().query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"), {Value(invoice)})
+            .integer("ID");
+    EXPECT_EQ(link(invoiceId), QStringLiteral("none"));
+
+    // The rest of the partly taken note goes into a second invoice, which it names from then on.
+    out = test::RunDocuments(db, test::DocumentsRun({ids[2]}));
+    ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+    const long long second = out.buffer[1][13].toInt();
+    ASSERT_NE(second, invoice);
+    EXPECT_EQ(link(ids[2]), QStringLiteral("FATT 1 %1").arg(second));
+    EXPECT_EQ(link(ids[0]), QStringLiteral("FATT 1 %1").arg(invoice));
+
+    // Deleting a pro-forma note is refused while its invoice exists.
+    documents::DeleteRequest request;
+    request.type = documents::RecuperoParametriTipoDocumento(db.context().documents, QStringLiteral("PROF"));
+    request.esercizio = 1;
+    request.numero = company.numeroOf(ids[0]);
+    request.numDoc = 1;
+    const documents::DeleteOutcome refused = documents::DeleteDocument(db.context().documents, request);
+    EXPECT_FALSE(refused.deleted);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(refused.messages[0].text, QStringLiteral("Eliminare prima il documento collegato FATT N° 7 del 30/06/2026"));
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE ID = ?"), {Value(ids[0])}), 1);
+}
+
+// The procedure's stock causal moves what was copied into the new document,
+// with or without the review, at the source row's unit value.
+TEST_P(DocumentsRunTest, TheStockCausalMovesTheQuantityCopied) {
+    c().execute(QStringLiteral("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, progScaQta, progScaVal) "
+                               "VALUES ('SCA', 'Scarico', 'X', 1, 1)"));
+    c().execute(QStringLiteral("UPDATE TipiDoc SET MovMagCau = 'SCA' WHERE Codice = 'PROF'"));
+    struct Case {
+        const char* name;
+        bool review;
+        const char* toTake;  // set on the loaded line when not null
+        const char* moved;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"WithoutReview", false, nullptr, "10", "120"},
+        {"ReviewedWhole", true, nullptr, "10", "120"},
+        {"ReviewedPart", true, "6", "6", "72"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Transaction undo = c().transaction();
+        c().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(k.review)});
+        const long long id = company.add(Doc("C1", 1, {Row("ONO", "10", "12")}));
+        const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun({id}), [&](DocumentsRunInput& in) {
+            ASSERT_EQ(in.lines.size(), 1u);
+            EXPECT_EQ(in.lines[0].review, k.review);
+            if (k.toTake) {
+                in.lines[0].toTake = D(k.toTake);
+                in.lines[0].state = TakePartial;
+                in.lines[0].taken = D(k.toTake);
+            }
+        });
+        ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+        const db::Recordset balance = c().query(
+            QStringLiteral("SELECT ProgScarichiQTA, ProgScarichiVAL FROM SaldiMagazzino WHERE CodArt = 'ONO'"));
+        ASSERT_FALSE(balance.isEmpty());
+        EXPECT_EQ(balance.decimal("ProgScarichiQTA"), D(k.moved));
+        EXPECT_EQ(balance.decimal("ProgScarichiVAL"), D(k.value));
+    }
+}
+
+// NOTA follows FATT's numbering: a number held by either type in the series
+// is taken for both, so the billing run (to NOTA) and the documents run (to
+// FATT) stop before writing a second document with it; another series or a
+// type of another numbering does not hold it.
+TEST_P(DocumentsRunTest, ANumberHeldByAnyTypeOfTheNumberingStopsBothRuns) {
+    c().execute(QStringLiteral("UPDATE TipiDoc SET TipoDocNum = 'FATT' WHERE Codice = 'NOTA'"));
+    struct Case {
+        const char* name;
+        const char* holderType;
+        const char* holderSeries;
+        const char* notaNumbering;
+        bool billingRun;  // else the documents run
+        bool stops;
+    };
+    const Case cases[] = {
+        {"InvoiceHoldsTheFeeNotesNumber", "FATT", "", "FATT", true, true},
+        {"FeeNoteHoldsTheInvoicesNumber", "NOTA", "", "FATT", false, true},
+        {"OtherSeries", "NOTA", "B", "FATT", false, false},
+        {"FeeNotesOwnNumbering", "NOTA", "", "NOTA", false, false},
+        {"OwnNumberingForTheFeeNote", "FATT", "", "NOTA", true, false},
+    };
+    const long long source = company.add(Doc("C1", 1, {Row("ONO", "1", "100")}));
+    c().execute(QStringLiteral("UPDATE TblNumeri SET NrDoc = 7 WHERE TipoDoc IN ('NOTA', 'FATT')"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Transaction undo = c().transaction();
+        c().execute(QStringLiteral("UPDATE TipiDoc SET TipoDocNum = ? WHERE Codice = 'NOTA'"), {Value(k.notaNumbering)});
+        c().execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc) "
+                                   "VALUES (1, 900, ?, ?, 7)"),
+                    {Value(k.holderType), Value(k.holderSeries)});
+        const QString before = test::RunSnapshot(c());
+        RunOutcome out;
+        if (k.billingRun) {
+            test::ServiceRow service;
+            service.codArt = QStringLiteral("ONO");
+            out = BillServices(db.context(), test::BillingRun({db.addService(service)}), test::QuietCollaborators());
+        } else {
+            out = test::RunDocuments(db, test::DocumentsRun({source}));
+        }
+        if (k.stops) {
+            EXPECT_EQ(out.stopIcon, PromptIcon::Error);
+            EXPECT_TRUE(out.stopMessage.startsWith(QStringLiteral("Attenzione: il numero documento 7 è già esistente!")))
+                << out.stopMessage.toStdString();
+            EXPECT_EQ(out.buffer.size(), 1u);
+            EXPECT_EQ(test::RunSnapshot(c()), before);
+        } else {
+            EXPECT_EQ(out.result, 0) << out.stopMessage.toStdString();
+            EXPECT_EQ(out.buffer.size(), 2u);
+            EXPECT_EQ(out.buffer[1][9].toInt(), 7);
+        }
+    }
 }
 
 // A host whose extension vetoes "DocMngSave" for one document.
