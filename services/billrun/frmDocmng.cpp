@@ -1,6 +1,9 @@
 #include "billrun/frmDocmng.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +18,7 @@
 #include "billrun/frmLog.h"
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
+#include "procedures/GenerationProcedures.h"
 #include "procedures/ProcedureStore.h"
 #include "procedures/frmDocAutoProc.h"
 #include "core/Clock.h"
@@ -27,6 +31,9 @@
 #include "files/Workstation.h"
 #include "forms/CheckField.h"
 #include "forms/FieldError.h"
+#include "forms/FieldLooks.h"
+#include "forms/FormControls.h"
+#include "forms/FormKeys.h"
 #include "forms/FieldShorthand.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridLayout.h"
@@ -34,6 +41,8 @@
 #include "grid/GridWorkbook.h"
 #include "menus/PopupMenus.h"
 #include "grid/UserSettingsStore.h"
+#include "lists/Lista.h"
+#include "text/ValueFormat.h"
 
 namespace velmarp::services {
 
@@ -179,12 +188,12 @@ void frmDocmng::build() {
     const char* captions[] = {"Da data", "a data", "Dal numero", "al numero", "Da codice", "a codice"};
     for (int i = 0; i < 6; ++i) {
         txt_[i] = new QLineEdit;
-        txt_[i]->setObjectName(QStringLiteral("txt(%1)").arg(i));
+        forms::SetControlName(txt_[i], QStringLiteral("txt"), i);
         g->addWidget(new QLabel(QString::fromUtf8(captions[i])), i / 2, (i % 2) * 2);
         g->addWidget(txt_[i], i / 2, (i % 2) * 2 + 1);
     }
     txt_[6] = new QLineEdit;
-    txt_[6]->setObjectName(QStringLiteral("txt(6)"));
+    forms::SetControlName(txt_[6], QStringLiteral("txt"), 6);
     g->addWidget(new QLabel(QStringLiteral("Genera i nuovi documenti in data")), 0, 4);
     g->addWidget(txt_[6], 0, 5);
     chkKeep_ = new QCheckBox(QStringLiteral("Mantieni questa data"));
@@ -210,6 +219,8 @@ void frmDocmng::build() {
     buttons->addWidget(cmd_[99]);
     top->addLayout(buttons);
 
+    for (auto& [index, field] : txt_) field->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbo_, chkKeep_, chkGroup_}) w->installEventFilter(this);
     connect(cbo_, qOverload<int>(&QComboBox::activated), this, [this] { LoadCandidates(); });
     for (const RangePair& p : kPairs)
         for (int index : {p.from, p.to})
@@ -279,7 +290,9 @@ void frmDocmng::LoadCandidates() {
     }
     host::Host().StatusText(QStringLiteral("Ricerca servizi in corso..."));
     DefineColumns(*grd_, kServiceColumns);
-    const std::vector<ServiceCandidate> rows = ReadServiceCandidates(*c);
+    const std::optional<ServicesProcedureSettings> settings = ReadServicesProcedure(*c, QString::number(code));
+    const std::vector<ServiceCandidate> rows =
+        ReadServiceCandidates(*c, settings ? BilledPartyType(*c, *settings) : QStringLiteral("C"));
     ValueGrid data(grd_->columnCount(), int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const ServiceCandidate& s = rows[size_t(r)];
@@ -451,6 +464,65 @@ void frmDocmng::applyRange(int pair) {
     ShowSelectionCount();
 }
 
+int frmDocmng::fieldIndex(const QObject* watched) const {
+    for (const auto& [index, field] : txt_)
+        if (field == watched) return index;
+    return -1;
+}
+
+bool frmDocmng::eventFilter(QObject* watched, QEvent* event) {
+    const int index = fieldIndex(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (index >= 0) forms::SelectOnFocus(txt_[index]);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (index >= 0 && browse(index)) return true;
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (index >= 0 && forms::KeyDownValue(key) == forms::ListKey() && browse(index)) return true;
+        // Enter moves on as Tab does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmDocmng::browse(int index) {
+    QLineEdit* field = txt_[index];
+    bool chosen = false;
+    if (index == 0 || index == 1) {
+        chosen = Lista(field, QStringLiteral("CALENDAR"), QString(), QString(), -1, -1, QString(), QString());
+    } else if (index == 4 || index == 5) {
+        db::Connection* c = host::Host().CompanyConnection();
+        if (!c) return true;
+        const db::Dialect& d = c->dialect();
+        chosen = Lista(field,
+                       QStringLiteral("SELECT Codice, TipoControparte AS Tipo, %1 AS %2, Indirizzo, %3 AS %4, Prov "
+                                      "FROM qry_Anagrafiche WHERE Dest = 0 ORDER BY Codice, TipoControparte")
+                           .arg(d.identifier(QStringLiteral("ragione sociale")),
+                                d.identifier(QStringLiteral("Ragione sociale")), d.identifier(QStringLiteral("località")),
+                                d.identifier(QStringLiteral("Località"))),
+                       QStringLiteral("Codice"), field->objectName(), -1, -1, QStringLiteral("Anagrafiche"),
+                       QStringLiteral("Codice"));
+    } else {
+        return false;
+    }
+    if (!chosen) return true;
+    // Back in the field with the choice, then on as a Tab keystroke would go.
+    field->setFocus();
+    if (validateField(index, forms::ValidateField)) focusNextChild();
+    return true;
+}
+
 bool frmDocmng::validateField(int index, int mode) {
     QLineEdit* field = txt_[index];
     int code = 0;
@@ -459,7 +531,10 @@ bool frmDocmng::validateField(int index, int mode) {
     case 0: case 1: ok = forms::CheckField(field, forms::CheckDate, 10, false, code); break;
     case 2: case 3: ok = forms::CheckField(field, forms::CheckNumeric, 0, false, code); break;
     case 4: case 5:
-        field->setText(field->text().toUpper());
+        if (!field->text().isEmpty()) {
+            const QString mask = host::Host().Context().MaskCli;
+            field->setText((mask.isEmpty() ? field->text() : FormatValue(field->text(), mask)).toUpper());
+        }
         ok = forms::CheckField(field, forms::CheckText, 16, false, code);
         break;
     case 6: ok = forms::CheckField(field, forms::CheckDate, 10, true, code); break;
@@ -608,6 +683,16 @@ void frmDocmng::confirm() {
     const int code = procedureCode();
     selectProcedure(code);
     cmd_[5]->setText(kSelectAll);
+    sendBehindResultList();
+}
+
+void frmDocmng::sendBehindResultList() {
+    frmLog* list = frmLog::Loaded();
+    auto* own = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* theirs = list ? qobject_cast<QMdiSubWindow*>(list->parentWidget()) : nullptr;
+    if (!own || !theirs || !own->mdiArea()) return;
+    own->lower();
+    own->mdiArea()->setActiveSubWindow(theirs);
 }
 
 void frmDocmng::closeEvent(QCloseEvent* event) {

@@ -65,6 +65,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The fields' list key and double click, selection on focus, Enter as Tab.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -76,8 +78,14 @@ private:
     bool runDocuments(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
     void ShowSelectionCount();
     bool validateField(int index, int mode);
+    int fieldIndex(const QObject* watched) const;
+    // The list of a field (dates: the calendar; client codes: the parties);
+    // false for a field without one.
+    bool browse(int index);
     void saveDateSetting();
     void confirm();
+    // Behind the other windows, so that the result list of the run stays in front.
+    void sendBehindResultList();
     ServicesContext context() const;
 
     QString rightsLevel_;

@@ -6,6 +6,8 @@
 // services, and the test looks at it from inside its own progress updates.
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -18,7 +20,9 @@
 #include "billrun/frmDocmng.h"
 #include "billrun/frmLog.h"
 #include "core/RunningOperation.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/frmMessage.h"
+#include "lists/frmList2.h"
 #include "support/EventWait.h"
 
 namespace velmarp::test {
@@ -56,6 +60,23 @@ protected:
         return nullptr;
     }
     int count(const QString& sql) { return int(app().cnn->query(sql).value(0).toInt()); }
+    // The window on the screen, the demonstration's open services copied
+    // `copies` times, with its services procedure chosen.
+    services::frmDocmng* openOnScreen(int copies) {
+        loginToProfessionalDemo();
+        window_.show();
+        window_.activateWindow();
+        WaitUntil([&] { return QApplication::activeWindow() == &window_; });
+        if (copies > 0) copyOpenServices(copies);
+        if (!dispatcher().RunCommand(QStringLiteral("vendite\\docauto"))) return nullptr;
+        services::frmDocmng* f = form();
+        if (!f) return nullptr;
+        f->selectProcedure(
+            app().cnn->query("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND flg1 = ? ORDER BY Cod", {Value(true)})
+                .text("Cod")
+                .toInt());
+        return f;
+    }
     // Copies every open, unsuspended service of the demonstration `times` times.
     void copyOpenServices(int times) {
         db::Connection& c = *app().cnn;
@@ -85,18 +106,8 @@ struct DuringTheRun {
 
 TEST_P(BillingRunOnScreen, ALongRunPaintsRefusesMenuCommandsAndTakesNoSecondConfirmOnScreen) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    loginToProfessionalDemo();
-    window_.show();
-    window_.activateWindow();
-    WaitUntil([&] { return QApplication::activeWindow() == &window_; });
-    copyOpenServices(40);
-    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docauto")));
-    services::frmDocmng* f = form();
+    services::frmDocmng* f = openOnScreen(40);
     ASSERT_NE(f, nullptr);
-    // The demonstration's services procedure.
-    f->selectProcedure(app().cnn->query("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND flg1 = ? ORDER BY Cod", {Value(true)})
-                           .text("Cod")
-                           .toInt());
     ASSERT_TRUE(f->billsServices());
     f->selectAll();
     const std::vector<long long> ticked = f->tickedIds();
@@ -193,6 +204,40 @@ TEST_P(BillingRunOnScreen, ALongRunPaintsRefusesMenuCommandsAndTakesNoSecondConf
     EXPECT_EQ(prompter_.since(after), QStringList());
     EXPECT_EQ(window_.mdiArea()->subWindowList().size(), windows + 1);
     EXPECT_FALSE(RunningOperation::current());
+}
+
+// On the screen: a field selects its text as it gets the focus, Enter moves
+// on as Tab, and a client chosen from the list key's list is written, then
+// the focus moves on to the next field.
+TEST_P(BillingRunOnScreen, FieldsSelectOnFocusEnterMovesOnAndAListChoiceTabsOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    services::frmDocmng* f = openOnScreen(0);
+    ASSERT_NE(f, nullptr);
+    const auto typeKey = [](QWidget* to, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(to, &press);
+    };
+
+    f->field(0)->setText(QStringLiteral("01/01/2020"));
+    f->field(0)->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f->field(0); }));
+    EXPECT_EQ(f->field(0)->selectedText(), QStringLiteral("01/01/2020"));
+    typeKey(f->field(0), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f->field(1); }));
+
+    ScopedModalRunner chooser([](QDialog& d) {
+        auto* list = dynamic_cast<frmList2*>(&d);
+        if (!list) return 0;
+        for (int r = 0; r < list->grid()->dataRowCount(); ++r)
+            if (list->grid()->cellText(r, 0) == QLatin1String("000001")) list->grid()->setCurrentCell(r, 0);
+        list->accept();
+        return list->OKSelected ? 1 : 0;
+    });
+    f->field(4)->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f->field(4); }));
+    typeKey(f->field(4), Qt::Key_F8);
+    EXPECT_EQ(f->field(4)->text(), QStringLiteral("000001"));
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f->field(5); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, BillingRunOnScreen, ::testing::Values(db::Engine::SQLite), EngineTestName);

@@ -2,7 +2,10 @@
 // "vendite\docauto" on the professional demonstration company, its services
 // procedure, the range filters, the ticks, the checks and the run.
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,6 +14,10 @@
 #include "app/cApplication.h"
 #include "billrun/frmDocmng.h"
 #include "billrun/frmLog.h"
+#include "dialogs/ModalRunner.h"
+#include "grid/GridHelpers.h"
+#include "dialogs/frmUI.h"
+#include "lists/frmList2.h"
 #include "editor/frmDoc.h"
 #include "prints/frmPrtDoc.h"
 #include "support/ScriptedPopups.h"
@@ -18,6 +25,34 @@
 
 namespace velmarp::test {
 namespace {
+
+// Plays the user in the lists the fields open: the calendar answers `date`,
+// a list of rows the row whose first column is `code`; each list's title is noted.
+class FieldListAnswers {
+public:
+    QDate date;
+    QString code;
+    QStringList titles;
+    FieldListAnswers()
+        : runner_([this](QDialog& d) {
+              if (auto* calendar = dynamic_cast<frmUI*>(&d)) {
+                  titles << QStringLiteral("CALENDAR");
+                  calendar->calendar()->setSelectedDate(date);
+                  emit calendar->calendar()->clicked(date);
+                  return 1;
+              }
+              auto* list = dynamic_cast<frmList2*>(&d);
+              if (!list) return 0;
+              titles << list->windowTitle();
+              for (int r = 0; r < list->grid()->dataRowCount(); ++r)
+                  if (list->grid()->cellText(r, 0) == code) list->grid()->setCurrentCell(r, 0);
+              list->accept();
+              return list->OKSelected ? 1 : 0;
+          }) {}
+
+private:
+    ScopedModalRunner runner_;
+};
 
 class BillingRunWindow : public ProgramSession {
 protected:
@@ -172,6 +207,12 @@ TEST_P(BillingRunWindow, ServicesBecomeProformasAndProformasBecomeInvoices) {
     EXPECT_TRUE(list->grid()->cellText(0, 0).startsWith(QStringLiteral("PROF N° ")));
     // Reloaded after the run: the invoiced pro-forma notes no longer qualify.
     EXPECT_EQ(form_->countLine()->text(), QStringLiteral("Numero documenti: 0  -  Documenti selezionati: 0"));
+
+    // Each invoiced pro-forma note names its invoice.
+    const db::Recordset linked = app().cnn->query(
+        "SELECT COUNT(*) AS n FROM MovMagTestata h INNER JOIN MovMagTestata f ON f.Esercizio = h.Link_Esercizio AND "
+        "f.Numero = h.Link_Numero AND f.TipoDoc = h.Link_TipoDoc WHERE h.TipoDoc = 'PROF' AND f.TipoDoc = 'FATT'");
+    EXPECT_EQ(linked.integer("n"), candidates);
 }
 
 // A No to the question, or a ticked document later than the generation date
@@ -408,6 +449,86 @@ TEST_P(BillingRunWindow, SuspendedBilledAndOrphanServicesAreNotOffered) {
     for (int r = 0; r < grid.displayRowCount(); ++r) offered.push_back(grid.arrayValue(grid.rowDataIndex(r), grid.columnAt(id).dbIndex).toInt());
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, std::vector<long long>(ids.begin() + 3, ids.end()));
+}
+
+// The date fields open the calendar and the client fields the parties' list,
+// by the list key or a double click; a client code is written with the
+// client mask before it filters; after a run the result list stays in front.
+TEST_P(BillingRunWindow, FieldListsTheClientMaskAndTheResultListInFront) {
+    open();
+    form_->selectProcedure(servicesProcedure());
+    FieldListAnswers answers;
+    answers.date = QDate(2020, 1, 1);
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->field(0), &f8);
+    EXPECT_EQ(form_->field(0)->text(), QStringLiteral("01/01/2020"));
+    const QPointF inside(5, 5);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, inside, form_->field(1)->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    answers.date = QDate(2030, 12, 31);
+    QCoreApplication::sendEvent(form_->field(1), &twice);
+    EXPECT_EQ(form_->field(1)->text(), QStringLiteral("31/12/2030"));
+
+    answers.code = QStringLiteral("000001");
+    QMouseEvent twiceOnCode(QEvent::MouseButtonDblClick, inside, form_->field(4)->mapToGlobal(inside), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->field(4), &twiceOnCode);
+    EXPECT_EQ(form_->field(4)->text(), QStringLiteral("000001"));
+    QCoreApplication::sendEvent(form_->field(5), &f8);
+    EXPECT_EQ(form_->field(5)->text(), QStringLiteral("000001"));
+    EXPECT_EQ(answers.titles, (QStringList{"CALENDAR", "CALENDAR", "Anagrafiche", "Anagrafiche"}));
+    EXPECT_EQ(form_->countLine()->text().left(17), QStringLiteral("Numero servizi: 3"));
+    // The number and generation-date fields have no list.
+    QCoreApplication::sendEvent(form_->field(6), &f8);
+    EXPECT_EQ(answers.titles.size(), 4);
+
+    // "1" typed is the client "000001".
+    enter(4, QStringLiteral("1"));
+    enter(5, QStringLiteral("1"));
+    EXPECT_EQ(form_->field(4)->text(), QStringLiteral("000001"));
+    EXPECT_EQ(form_->countLine()->text().left(17), QStringLiteral("Numero servizi: 3"));
+
+    form_->selectAll();
+    form_->field(6)->setText(QStringLiteral("15/03/2026"));
+    form_->button(0)->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(services::frmLog::Loaded(), nullptr);
+    QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->widget(), services::frmLog::Loaded());
+    const QList<QMdiSubWindow*> stacking = window_.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    const auto at = [&](QWidget* w) {
+        for (qsizetype i = 0; i < stacking.size(); ++i)
+            if (stacking[i]->widget() == w) return i;
+        return qsizetype(-1);
+    };
+    EXPECT_LT(at(form_), at(services::frmLog::Loaded()));
+}
+
+// A procedure whose causal is of suppliers offers only suppliers' services.
+TEST_P(BillingRunWindow, AProcedureOffersTheServicesOfItsCausalsPartyType) {
+    open();
+    db::Connection& c = *app().cnn;
+    const int procedure = servicesProcedure();
+    c.execute("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc) VALUES ('F99999', 'FORNITORE NUOVO')");
+    c.execute("INSERT INTO Servizi (Tipo, Codice, Data, Des, UM, Qta, Prz, CodIVA, Stato, Sospeso) "
+              "VALUES ('F', 'F99999', ?, 'Del fornitore', 'NR', 1, 100, '22', 0, ?)",
+              {Value(QDate(2026, 3, 1)), Value(false)});
+    const int supplierServices = int(c.query("SELECT COUNT(*) AS n FROM Servizi s INNER JOIN TbFornitori f ON "
+                                             "f.cmfocodfor = s.Codice WHERE s.Tipo = 'F' AND COALESCE(s.Stato, 0) < 10 "
+                                             "AND s.Sospeso = ?", {Value(false)}).integer("n"));
+    const int clientServices = int(c.query("SELECT COUNT(*) AS n FROM Servizi WHERE Tipo = 'C' AND "
+                                           "COALESCE(Stato, 0) < 10 AND Sospeso = ?", {Value(false)}).integer("n"));
+    form_->selectProcedure(procedure);
+    EXPECT_EQ(form_->grid()->displayRowCount(), clientServices);
+    c.execute("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte) VALUES ('ACQ', 'Acquisti', 'X', 'F')");
+    c.execute("UPDATE TipiDocExt SET str10b = 'ACQ' WHERE Codice = '@SERV@' AND Tipo = 'DX' AND CodSub = ?",
+              {Value(QString::number(procedure))});
+    form_->selectProcedure(procedure);
+    ASSERT_EQ(form_->grid()->displayRowCount(), supplierServices);
+    QStringList names;
+    for (int r = 0; r < supplierServices; ++r) names << GridValue(*form_->grid(), r, QStringLiteral("ragsoc")).toText();
+    EXPECT_TRUE(names.contains(QStringLiteral("FORNITORE NUOVO")));
 }
 
 VELMARP_ON_BOTH_ENGINES(BillingRunWindow);
