@@ -33,6 +33,8 @@
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "imports/ImportWindowParts.h"
+#include "menus/ImageList.h"
+#include "menus/PopupHost.h"
 #include "records/Recurrence.h"
 #include "records/ServiceStates.h"
 #include "register/RegisterFields.h"
@@ -303,7 +305,11 @@ void frmServizi::defineAccountGrid() {
     InitSGrid(g);
     const QString money = host::Host().Context().FormatoValuta;
     addColumn(g, "ID", "ID", 500, aID, AlignLeft, {}, true);
-    addColumn(g, "tipoinfo", "", 300, aTipoInfo, AlignLeft, {}, true);
+    addColumn(g, "tipoinfo", "", 300, aTipoInfo, AlignLeft);
+    // A document's row shows the document image in place of its kind.
+    const ImageList* images = PopupHostImages();
+    g.column(QStringLiteral("tipoinfo"))->pictures = {
+        {QStringLiteral("DOC"), QStringLiteral("docs"), images ? images->icon(QStringLiteral("docs")) : QIcon()}};
     addColumn(g, "descrizione", "Documento/Descrizione", 4200, aDescrizione, AlignLeft);
     addColumn(g, "Stato", "Stato", 800, aStato, AlignLeft, {}, true);
     addColumn(g, "StatoDes", "Stato", 1500, aStatoDes, AlignLeft);

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include "ProgramHost.h"
+#include "browse/BrowseSql.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
 #include "forms/FormControls.h"
@@ -76,6 +77,10 @@ void frmServizi::checkFieldRules(const forms::FieldSpec& field, QWidget* control
             message = kHoursRefused;
         }
     } else if (key == QLatin1String("txt(0)") && !partyCode().isEmpty()) {
+        // The code as the party type's mask writes it: "12" is the client "000012".
+        const ConfigContabile& year = host::Host().Context();
+        const QString mask = partyType() == QLatin1String("F") ? year.MaskFor : year.MaskCli;
+        if (!mask.isEmpty()) setText(key, FormatValue(partyCode(), mask).toUpper());
         const auto c = context();
         if (c && !LoadPartyDetails(c->connection, {partyType(), partyCode()})) errorCode = forms::FieldNotInArchive;
     }
@@ -167,14 +172,14 @@ void frmServizi::browseField(QWidget* field) {
     if (!field || forms::IsLocked(field)) return;
     const QString key = field->objectName();
     if (key == QLatin1String("txt(0)")) {
-        const bool supplier = partyType() == QLatin1String("F");
-        const forms::FieldList list{
-            supplier ? QStringLiteral("SELECT cmfocodfor AS Codice, cmforagsoc AS \"Ragione sociale\" FROM TbFornitori "
-                                      "ORDER BY cmfocodfor")
-                     : QStringLiteral("SELECT cmclcodcli AS Codice, cmclragsoc AS \"Ragione sociale\" FROM TbClient "
-                                      "ORDER BY cmclcodcli"),
-            QStringLiteral("Codice"), {}, supplier ? QStringLiteral("Fornitori") : QStringLiteral("Clienti"),
-            QStringLiteral("Ragione sociale")};
+        const auto c = context();
+        if (!c) return;
+        forms::FieldList list;
+        QString targets;
+        list.source = registries::GetBrowseSql(
+            c->connection, partyType() == QLatin1String("F") ? QStringLiteral("FORNITORI") : QStringLiteral("CLIENTI"),
+            key, list.fields, targets, list.title, list.browseField, host::Host().Session().CodCustom);
+        list.targets = targets;
         if (forms::OpenFieldList(field, list)) Validate(forms::ValidateField, field);
         return;
     }

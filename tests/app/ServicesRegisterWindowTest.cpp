@@ -24,12 +24,14 @@
 #include "app/cApplication.h"
 #include "db/schema/SchemaTools.h"
 #include "dialogs/ModalRunner.h"
+#include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
 #include "support/EventWait.h"
 #include "support/PdfText.h"
 #include "support/ScriptedPopups.h"
 #include "windows/frmPrint.h"
 #include "grid/DataGrid.h"
+#include "lists/frmList2.h"
 #include "register/frmServizi.h"
 
 namespace velmarp::test {
@@ -217,6 +219,63 @@ TEST_P(ServicesRegisterWindow, ASupplierSharingTheCodeShowsItsOwnServicesAndName
     EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("FORNITORE REG1"));
     EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Del fornitore"}));
     f->close();
+}
+
+// The party code is written with its type's mask and listed from its type's
+// registry list; the account's document rows show the document image.
+TEST_P(ServicesRegisterWindow, ThePartyCodeFollowsItsTypesMaskAndList) {
+    db::Connection& c = company();
+    const int year = app().context().Esercizio;
+    const QDateTime day = LocalDateTime(QDate(2026, 3, 10));
+    c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato, TipoControparte, "
+              "Contropartita) VALUES (?, 9990, 'NOTA', '', 9990, ?, 0, 'C', 'REG1')",
+              {Value(year), Value(day)});
+    c.execute("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag, TotScad, c_TotScad, DataDoc, NumDoc, "
+              "Documento) VALUES (?, 9990, 9990, 'C', 'REG1', ?, ?, ?, 9990, 'NOTA n. 9990')",
+              {Value(year), Value(Money::fromInt(100)), Value(Money::fromInt(100)), Value(day)});
+    frmServizi* f = open("zaru\\servizi\\1\\reg1");
+    ASSERT_TRUE(f);
+    DataGrid& account = f->accountGrid();
+    const int kind = account.columnPosition(QStringLiteral("tipoinfo"));
+    ASSERT_GE(kind, 0);
+    EXPECT_FALSE(account.columnAt(kind).hidden);
+    QStringList pictures;
+    for (int r = 0; r < account.displayRowCount(); ++r) pictures << account.cellPicture(r, kind);
+    EXPECT_EQ(pictures.count(QStringLiteral("docs")), 1) << pictures.join(",").toStdString();
+
+    app().context().MaskFor = QStringLiteral("0000");
+    c.execute("INSERT INTO TbFornitori (cmfocodfor, Stato, cmforagsoc) VALUES ('0001', 0, 'FORNITORE 0001')");
+    const auto typed = [&](const char* type, const char* code) {
+        f->combo("cbotipo")->setCurrentText(QString::fromLatin1(type));
+        f->setText("txt(0)", QString::fromLatin1(code));
+        f->Validate(forms::ValidateField, f->control("txt(0)"));
+        return f->text("txt(0)");
+    };
+    EXPECT_EQ(typed("C", "1"), QStringLiteral("000001"));
+    EXPECT_EQ(typed("F", "1"), QStringLiteral("0001"));
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("FORNITORE 0001"));
+
+    QStringList titles;
+    QStringList columns;
+    ScopedModalRunner chooser([&](QDialog& d) {
+        auto* list = dynamic_cast<frmList2*>(&d);
+        if (!list) return 0;
+        titles << list->windowTitle();
+        columns.clear();
+        for (int col = 0; col < list->grid()->columnCount(); ++col) columns << list->grid()->columnAt(col).caption;
+        for (int r = 0; r < list->grid()->dataRowCount(); ++r)
+            if (list->grid()->cellText(r, 0) == QLatin1String("REG1")) list->grid()->setCurrentCell(r, 0);
+        list->accept();
+        return 1;
+    });
+    f->Browse(f->control("txt(0)"));
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("FORNITORE REG1"));
+    f->combo("cbotipo")->setCurrentText(QStringLiteral("C"));
+    f->Browse(f->control("txt(0)"));
+    EXPECT_EQ(titles, (QStringList{"Fornitori", "Clienti"}));
+    EXPECT_TRUE(columns.contains(QStringLiteral("PartitaIVA"), Qt::CaseInsensitive)) << columns.join(",").toStdString();
+    EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
 }
 
 TEST_P(ServicesRegisterWindow, ARightToViewSavesAndDeletesNothing) {
