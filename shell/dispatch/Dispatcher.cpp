@@ -1,5 +1,9 @@
 #include "dispatch/Dispatcher.h"
 
+#include <optional>
+
+#include "KeyRights.h"
+
 #include "core/Prompt.h"
 #include "core/RunningOperation.h"
 #include "dispatch/KnownCommands.h"
@@ -73,12 +77,22 @@ bool Dispatcher::RunCommand(const QString& text) {
         return handler ? runHandler(*handler, command) : true;
     }
 
+    // A key redirected to another group is held to both keys: refused when
+    // either is, and carried out at the stricter of the two levels.
+    const QString redirect = RedirectedGroup(key.group(), key.view());
+    const std::optional<CommandKey> target =
+        redirect.isEmpty() ? std::nullopt : std::optional<CommandKey>(key.withGroup(redirect));
     try {
-        if (refused(key)) {
+        if (refused(key) || (target && refused(*target))) {
             ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
             return false;
         }
         command.rights = rights_ ? rights_(key.rightsKey()) : QStringList{};
+        if (target && rights_) {
+            const QStringList other = rights_(target->rightsKey());
+            const QString mine = command.rights.value(0);
+            if (host::StricterLevel(mine, other.value(0)) != mine.trimmed().toLower()) command.rights = other;
+        }
     } catch (const std::exception& e) {
         // Rights that cannot be read do not let the command through.
         MngError(e, kCommandTitle);
@@ -87,8 +101,7 @@ bool Dispatcher::RunCommand(const QString& text) {
     while (command.rights.size() < 3) command.rights << QString();
     if (resetHint_) resetHint_();
 
-    const QString redirect = RedirectedGroup(key.group(), key.view());
-    if (!redirect.isEmpty()) command.key = key.withGroup(redirect);
+    if (target) command.key = *target;
     const QString group = command.key.group();
     const QString view = command.key.view();
 

@@ -38,13 +38,6 @@ TEST(ClientRules, StatesAndRecipientCodes) {
     EXPECT_FALSE(RecurringRowWithoutStart(rows));
 }
 
-TEST(ClientRules, RightsAtTheOperation) {
-    for (const char* l : {"", "FULL", "delete", "EDIT"}) EXPECT_TRUE(LevelMaySave(l)) << l;
-    for (const char* l : {"VIEW", "print", "NONE"}) EXPECT_FALSE(LevelMaySave(l)) << l;
-    for (const char* l : {"", "FULL", "delete"}) EXPECT_TRUE(LevelMayDelete(l)) << l;
-    for (const char* l : {"EDIT", "VIEW", "PRINT"}) EXPECT_FALSE(LevelMayDelete(l)) << l;
-}
-
 class ClientData : public ::testing::TestWithParam<db::Engine> {
 protected:
     test::RegistriesDatabase db{GetParam()};

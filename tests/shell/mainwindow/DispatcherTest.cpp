@@ -101,6 +101,29 @@ TEST_F(DispatcherTest, ZaruViewsKeepTheRightsReadForZaruAndWindowsReadNone) {
     EXPECT_EQ(hintResets_, 1);
 }
 
+TEST_F(DispatcherTest, AnAliasIsHeldToBothKeysAndCarriesTheStricterLevel) {
+    struct Case {
+        const char* zaruLevel;
+        const char* targetLevel;
+        bool runs;
+        const char* level;  // the level the command receives
+    } cases[] = {
+        {"FULL", "none", false, ""}, {"none", "FULL", false, ""}, {"FULL", "VIEW", true, "VIEW"},
+        {"EDIT", "", true, "EDIT"},  {"", "PRINT", true, "PRINT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zaruLevel) + "/" + c.targetLevel);
+        levels_ = {{"zaru\\statistiche", c.zaruLevel}, {"vendite\\statistiche", c.targetLevel}};
+        ran_.clear();
+        rights_.clear();
+        if (!c.runs) prompter_.answer(PromptAnswer::Ok);
+        EXPECT_EQ(dispatcher_.RunCommand("zaru\\statistiche"), c.runs);
+        EXPECT_EQ(ran_, c.runs ? QStringList{"vendite\\statistiche"} : QStringList{});
+        if (c.runs) EXPECT_EQ(rights_.value(0), c.level);
+        else EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
+    }
+}
+
 TEST_F(DispatcherTest, LevelNoneRefusesTheKeyFromAnyCaller) {
     struct Case {
         const char* deniedKey;

@@ -1,0 +1,59 @@
+// The one rule every writing operation asks: which levels write, delete and
+// administer, a document type's key falling back to the row of every type,
+// and rights that cannot be read allowing nothing.
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "KeyRights.h"
+#include "ProgramHost.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestHost.h"
+
+namespace velmarp::test {
+namespace {
+
+TEST(KeyRights, EachLevelWritesDeletesAndAdministersAsRanked) {
+    struct Case {
+        const char* level;
+        bool write, del, admin;
+    };
+    const Case cases[] = {{"", true, true, true},         {"FULL", true, true, true},     {"delete", true, true, false},
+                          {"Edit", true, false, false},   {"PRINT", false, false, false}, {"view", false, false, false},
+                          {"NONE", false, false, false},  {"strano", false, false, false}};
+    TestHost host;
+    for (const Case& c : cases) {
+        host.rights = [&](const QString&) { return QStringList{c.level, {}, {}}; };
+        EXPECT_EQ(host::MayWrite("archivi\\azienda"), c.write) << c.level;
+        EXPECT_EQ(host::MayDelete("archivi\\azienda"), c.del) << c.level;
+        EXPECT_EQ(host::MayAdminister("tools\\usrmgr"), c.admin) << c.level;
+    }
+    EXPECT_EQ(host::StricterLevel("FULL", "view"), "view");
+    EXPECT_EQ(host::StricterLevel("", "edit"), "edit");
+    EXPECT_EQ(host::StricterLevel("none", "delete"), "none");
+}
+
+TEST(KeyRights, DocumentTypeWithoutItsOwnRowTakesTheRowOfEveryType) {
+    TestHost host;
+    QMap<QString, QString> rows{{"documenti\\0", "VIEW"}, {"documenti\\nota", "FULL"}};
+    host.rights = [&](const QString& key) { return QStringList{rows.value(key.toLower()), {}, {}}; };
+    EXPECT_EQ(host::KeyLevel("documenti\\FATT"), "view");
+    EXPECT_FALSE(host::MayWrite("documenti\\FATT"));
+    EXPECT_TRUE(host::MayDelete("documenti\\NOTA"));
+    EXPECT_EQ(host::KeyLevel("vendite\\docmgr"), "");  // only document types fall back
+}
+
+TEST(KeyRights, UnreadableRightsAllowNothingAndARefusalIsTold) {
+    TestHost host;
+    ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    host.rights = [](const QString&) -> QStringList { throw std::runtime_error("rights database locked"); };
+    EXPECT_FALSE(host::CheckMayWrite("contab\\parametri", "Parametri"));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
+    host.rights = [](const QString&) { return QStringList{"EDIT", {}, {}}; };
+    EXPECT_TRUE(host::CheckMayWrite("contab\\parametri", "Parametri"));
+    EXPECT_EQ(prompter.asked().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmarp::test
