@@ -23,13 +23,6 @@ bool companyOpen() {
     return false;
 }
 
-// The administration of documents decides, whichever key led here.
-bool administrationAllowed() {
-    if (!host::KeyDenied(QStringLiteral("zaru\\docmgr"))) return true;
-    ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
-    return false;
-}
-
 }  // namespace
 
 void RegisterDocumentAdminCommands(Dispatcher& dispatcher, frmMain& window) {
@@ -46,7 +39,7 @@ void RegisterDocumentAdminCommands(Dispatcher& dispatcher, frmMain& window) {
     dispatcher.registerCommand(QStringLiteral("vendite"), QStringLiteral("docmgr"), [&window](const Command&) {
         static QPointer<documents::frmDocMgr> open;
         if (!open) {
-            if (!companyOpen() || !administrationAllowed()) return true;
+            if (!companyOpen()) return true;
             open = new documents::frmDocMgr;
             window.openChild(open);
         }

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
+#include "records/DocumentRights.h"
 
 namespace velmarp::collections {
 
@@ -13,6 +14,7 @@ const QString kTitle = QStringLiteral("Eliminazione scadenze documento");
 
 bool DeleteScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
     db::Connection& c = context.connection;
+    if (!documents::CheckMayWriteDocument(c, esercizio, numRegMag, kTitle)) return false;
     const db::Recordset header = c.query(c.dialect().limit(QStringLiteral("SELECT Numero FROM Scadenze WHERE Esercizio = ? "
                                                                           "AND NumRegMag = ? ORDER BY Numero"),
                                                            1),

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "call/cReport.h"
 #include "core/AppError.h"
@@ -15,6 +16,7 @@
 #include "errors/ErrorReporter.h"
 #include "files/FileNameCleaning.h"
 #include "lookup/ReportFileLookup.h"
+#include "schedule/DueDateActions.h"
 #include "schedule/ScheduleRows.h"
 
 namespace velmarp::collections {
@@ -129,6 +131,8 @@ void TestoSollecito(db::Connection& connection, const QString& tipo, const QStri
 
 bool SendReminderMails(const documents::DocumentContext& context, reports::cReport& report, const ReminderRun& run) {
     db::Connection& c = context.connection;
+    // Each letter sent is recorded on the client's instalments.
+    if (!host::CheckMayWrite(kDueDateActionsRightsKey, kTitle)) return false;
     try {
         if (run.bankCode.trimmed().isEmpty()) {
             ShowMessage(QStringLiteral("E' necessario specificare una banca per il recupero del credito!"), kTitle,

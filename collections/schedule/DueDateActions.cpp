@@ -1,5 +1,6 @@
 #include "schedule/DueDateActions.h"
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
@@ -57,10 +58,7 @@ bool ParseInstalmentIds(const QString& text, std::vector<long long>& ids) {
     return !ids.empty();
 }
 
-bool MayChangeInstalments() {
-    const QString level = host::Host().KeyRights(kDueDateActionsRightsKey).value(0).toUpper();
-    return level != QLatin1String("VIEW") && level != QLatin1String("PRINT") && level != QLatin1String("NONE");
-}
+bool MayChangeInstalments() { return host::MayWrite(kDueDateActionsRightsKey); }
 
 long long ApplicaAzioneRate(const documents::DocumentContext& context, const std::vector<long long>& ids,
                             const QString& azione) {

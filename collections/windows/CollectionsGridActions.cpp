@@ -1,5 +1,6 @@
 #include "windows/CollectionsGridActions.h"
 
+#include "KeyRights.h"
 #include "admin/AdminContext.h"
 #include "editor/EditorKey.h"
 #include "collect/CollectRun.h"
@@ -112,6 +113,17 @@ host::RegisterGridOutcome moveService(const documents::DocumentContext& ctx, con
     return moved ? host::RegisterGridOutcome::ReloadServices : host::RegisterGridOutcome::Done;
 }
 
+// Every entry writes: the services register's own key decides, however the
+// grid was opened; deleting a collection needs the right to delete.
+bool mayRun(const QString& key) {
+    static const QStringList writes{QStringLiteral("int\\moveto"), QStringLiteral("incasso"),
+                                    QStringLiteral("incassocompleto"), QStringLiteral("statofromincassi"),
+                                    QStringLiteral("linkdoc")};
+    const QString registerKey = QStringLiteral("zaru\\servizi");
+    if (key == QLatin1String("eliminaincasso")) return host::CheckMayDelete(registerKey);
+    return !writes.contains(key) || host::CheckMayWrite(registerKey);
+}
+
 }  // namespace
 
 std::vector<PopupEntry> CollectionsGridEntries(const host::RegisterGridContext& context) {
@@ -126,6 +138,7 @@ host::RegisterGridOutcome RunCollectionsGridAction(const QString& key, const hos
     const std::optional<documents::DocumentContext> ctx = sessionContext();
     if (!ctx) return host::RegisterGridOutcome::NotHandled;
     const QString k = key.toLower();
+    if (!mayRun(k)) return host::RegisterGridOutcome::Done;
     if (k == QLatin1String("int\\moveto")) return moveService(*ctx, context);
     if (!context.current) return host::RegisterGridOutcome::NotHandled;
     const host::AccountGridRow& row = *context.current;

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "forms/CheckField.h"
@@ -163,6 +164,13 @@ bool frmMngF24::definitive(int firstOption) {
 void frmMngF24::Confirm() {
     const int mode = std::clamp(Mode, 0, 3);
     if (!ValidateForm(this, groups_[size_t(mode)]) || !ValidateForm(this, frames_[size_t(mode)])) return;
+    // Provisional runs only read; a definitive one and a registration write
+    // and need the right to change what the command key opens.
+    static const char* const rightsKeys[] = {"contab\\modf24", "contab\\regf24", "contab\\certificazioni",
+                                             "zaru\\certif"};
+    static const int definitiveOption[] = {0, -1, 2, 4};
+    const bool writes = mode == 1 || definitive(definitiveOption[mode]);
+    if (writes && !host::CheckMayWrite(QString::fromLatin1(rightsKeys[mode]), windowTitle())) return;
     db::Connection* company = host::Host().CompanyConnection();
     if (!company) return;
     AppSession& session = host::Host().Session();

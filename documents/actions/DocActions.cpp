@@ -1,5 +1,6 @@
 #include "actions/DocActions.h"
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 
 namespace velmarp::documents {
@@ -24,7 +25,7 @@ std::vector<DocAction> GetAzioni(bool typeKeepsDueDates, const QStringList& exte
     list.push_back({QStringLiteral("doc\\impdetail"), QStringLiteral("Importa dettaglio documento..."), QString()});
     list.push_back(kSeparator);
     list.push_back({QStringLiteral("archivi\\dest"), QStringLiteral("Nuovo recapito diverso..."), QString()});
-    if (granted(QStringLiteral("zaru\\docmgr"))) {
+    if (host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
         list.push_back(kSeparator);
         list.push_back({QStringLiteral("vendite\\doccambianumero"), QStringLiteral("Modifica numero documento..."), QString()});
         list.push_back({QStringLiteral("vendite\\docbloccadettaglio"), QStringLiteral("Blocca documento..."), QString()});

@@ -1,5 +1,6 @@
 #include "admin/DocAdminList.h"
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/InputBox.h"
 #include "core/Prompt.h"
@@ -29,7 +30,7 @@ QString AdminDocumentsSelect(const db::Dialect& d, const QString& tipoDoc, int e
 
 int ChangeTickedDocuments(const DocumentContext& context, AdminAction action,
                           const std::vector<TickedDocument>& ticked) {
-    if (host::KeyDenied(QStringLiteral("zaru\\docmgr"))) {
+    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
         ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
         return 0;
     }

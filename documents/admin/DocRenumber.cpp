@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "admin/NumberingSeries.h"
 #include "core/Clock.h"
@@ -118,7 +119,7 @@ void warn(const QString& text) { ShowMessage(text, QString(), PromptIcon::Warnin
 }  // namespace
 
 int DocCambiaNumero(const DocumentContext& context, int esercizio, long long numReg) {
-    if (host::KeyDenied(QStringLiteral("zaru\\docmgr"))) {
+    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
         warn(host::kKeyDenied);
         return RenumberNotDone;
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "admin/AdminContext.h"
 #include "admin/RegistrationCounter.h"
@@ -110,6 +111,7 @@ bool frmNumMag::DataOK() {
 }
 
 bool frmNumMag::SaveData() {
+    if (!host::CheckMayWrite(kind_->commandKey, QStringLiteral("Salvataggio numerazione"))) return false;
     try {
         return SaveRegistrationCounter(OpenCompanyContext(), *kind_, esercizio_,
                                        text(QStringLiteral("txt(1)")).trimmed().toLongLong());

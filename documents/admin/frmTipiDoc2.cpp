@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "admin/AdminContext.h"
 #include "admin/DocTypeStore.h"
@@ -44,6 +45,7 @@ const QString kSource = QStringLiteral("TipiDoc");
 const QString kTypes = QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc");
 const QString kCausals = QStringLiteral("SELECT Codice, Descrizione FROM TabCauMagaz");
 const QString kMainSite = QStringLiteral("000");
+const QString kTypesKey = QStringLiteral("vendite\\tipidoc");
 
 FieldSpec text(const char* key, const char* caption, int length, const char* column = "", const char* format = "") {
     return FieldSpec(key, QString::fromUtf8(caption))
@@ -499,8 +501,13 @@ void frmTipiDoc2::saveDependentRows(const QString& key) {
     WriteTypeMailTexts(ctx, key, {fieldText("txt(11)"), DisplayText(ControlValue(control(QStringLiteral("txt(12)"))))});
 }
 
+// The types, their numbering series, reports and mail texts change only with
+// the right to change the types, however the window was reached.
+bool frmTipiDoc2::SaveData() { return host::CheckMayWrite(kTypesKey) && RecordForm::SaveData(); }
+
 bool frmTipiDoc2::Delete() {
     if (isNewRecord() || typeCode().isEmpty()) return false;
+    if (!host::CheckMayDelete(kTypesKey)) return false;
     const DocumentContext ctx = context();
     if (!DeleteDocumentType(ctx, typeCode(), fieldText("txt(1)"))) return false;
     recordDeleted();
@@ -618,7 +625,7 @@ void frmTipiDoc2::NuovaNumerazione() {
 }
 
 bool frmTipiDoc2::SaveNumerazione() {
-    if (typeCode().isEmpty()) return false;
+    if (typeCode().isEmpty() || !host::CheckMayWrite(kTypesKey)) return false;
     for (const char* key : {"txt(4)", "txt(5)"})
         if (!Validate(ValidateWhole, control(QString::fromLatin1(key)))) return false;
     bool ok = false;
@@ -636,7 +643,7 @@ bool frmTipiDoc2::SaveNumerazione() {
 
 bool frmTipiDoc2::DeleteNumerazione() {
     QTreeWidgetItem* item = lsvNum_->currentItem();
-    if (typeCode().isEmpty() || !item) return false;
+    if (typeCode().isEmpty() || !item || !host::CheckMayWrite(kTypesKey)) return false;
     const QString serie = item->data(0, Qt::UserRole).toString().mid(1);
     if (!documents::DeleteNumerazione(context(), typeCode(), fiscalYear_, calendarYear_, serie)) return false;
     NuovaNumerazione();

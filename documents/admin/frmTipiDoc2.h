@@ -24,6 +24,7 @@ public:
 
     void Init() override;
     void ShowData() override;
+    bool SaveData() override;
     bool Delete() override;
 
     // Adds a report file to the list after asking its title.

@@ -1,5 +1,7 @@
 #include "editor/DocumentDelete.h"
 
+#include "KeyRights.h"
+#include "records/DocumentRights.h"
 #include "ProgramHost.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
@@ -50,12 +52,10 @@ QString DeleteQuestion(const DeleteRequest& r) {
 DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& r) {
     DeleteOutcome out;
     auto tell = [&](const QString& text, PromptIcon icon) { out.messages.push_back({text, DeleteTitle, icon}); };
-    const QString level = host::Host().KeyRights(QStringLiteral("documenti\\") + r.type.Codice).value(0).toUpper();
-    for (const char* denied : {"NONE", "VIEW", "PRINT", "EDIT"})
-        if (level == QLatin1String(denied)) {
-            tell(host::kKeyDenied, PromptIcon::Warning);
-            return out;
-        }
+    if (!host::MayDelete(DocumentTypeKey(r.type.Codice))) {
+        tell(host::kKeyDenied, PromptIcon::Warning);
+        return out;
+    }
     db::Connection& c = context.connection;
     const QString blocking = host::Host().AvvisoScadenzeDoc(context, r.esercizio, r.numero);
     if (!blocking.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "KeyRights.h"
+#include "records/DocumentRights.h"
 #include "ProgramHost.h"
 #include "calc/AmountMath.h"
 #include "calc/Currencies.h"
@@ -414,6 +416,10 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
 
 SaveOutcome SaveDocument(const DocumentContext& context, const DocumentDraft& draft) {
     SaveOutcome outcome;
+    if (!host::MayWrite(DocumentTypeKey(draft.type.Codice))) {
+        outcome.messages.push_back({host::kKeyDenied, SaveTitle, PromptIcon::Warning});
+        return outcome;
+    }
     const auto [badRow, badCol] = FirstBadCell(draft.columns, draft.rows);
     if (badRow > 0) {
         outcome.errorRow = badRow;

@@ -13,6 +13,8 @@
 #include <QTableWidget>
 
 #include "admin/AdminContext.h"
+#include "KeyRights.h"
+#include "records/DocumentRights.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
@@ -55,7 +57,7 @@ void frmDoc::setAnnoDoc(int year) { annoDoc_ = year > 0 && year < 1900 ? Host().
 
 void frmDoc::setRights(const QStringList& rights) {
     rightsLevel_ = rights.value(0).toUpper();
-    rightsGiven_ = true;
+    rightsGiven_ = !rightsLevel_.isEmpty();  // no row of its own: the row of every type decides
 }
 
 int frmDoc::fiscalYear() const {
@@ -100,7 +102,7 @@ void frmDoc::Init() {
         return;
     }
     setWindowTitle(type_.Descrizione);
-    if (!rightsGiven_) rightsLevel_ = Host().KeyRights(QStringLiteral("documenti\\") + TipoDoc).value(0).toUpper();
+    if (!rightsGiven_) rightsLevel_ = host::KeyLevel(DocumentTypeKey(TipoDoc)).toUpper();
     accounting_->setVisible(type_.FlgMovCont);
     if (type_.FlgTrasporto)
         FillTabs(*tabs_, QStringLiteral("Documento|Trasporto|Note|Allegati"), QStringLiteral("1|2|3|4"));

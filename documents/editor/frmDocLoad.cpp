@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "db/Connection.h"
 #include "editor/DocFields.h"
@@ -70,7 +71,11 @@ void frmDoc::loadDocument() {
         const long long numero = header.integer(QStringLiteral("Numero"));
         const int state = int(header.integer(QStringLiteral("Stato")));
         forms::SetControlText(control(QStringLiteral("pnlID")), QString::number(header.integer(QStringLiteral("ID"))));
-        editable_ = deletable_ = IsDocumentEditable(state);
+        // Below "edit" a stored document is only shown: printing, mailing,
+        // the e-invoice and the actions work on it as stored, without saving.
+        const bool stateEditable = IsDocumentEditable(state);
+        editable_ = stateEditable && host::LevelMayWrite(rightsLevel_);
+        deletable_ = stateEditable && host::LevelMayDelete(rightsLevel_);
         forms::SetControlText(control(QStringLiteral("txt(1)")), QString::number(numero));
         setCaption(editable_ ? QStringLiteral(" - Variazione")
                              : QStringLiteral(" - Visualizzazione (documento NON MODIFICABILE)"));
@@ -107,7 +112,7 @@ void frmDoc::loadDocument() {
 
         button(Conferma)->setEnabled(editable_);
         button(Elimina)->setEnabled(deletable_);
-        button(GeneraXml)->setEnabled(editable_ && forms::ControlTag(button(GeneraXml)) == QLatin1String("ENABLED"));
+        button(GeneraXml)->setEnabled(stateEditable && forms::ControlTag(button(GeneraXml)) == QLatin1String("ENABLED"));
         if (shiftEnter_) {
             button(Elimina)->setEnabled(true);
             control(QStringLiteral("txt(4)"))->setEnabled(false);

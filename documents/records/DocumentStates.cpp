@@ -7,6 +7,7 @@
 #include "errors/ErrorReporter.h"
 #include "records/AuditLog.h"
 #include "records/OperationResult.h"
+#include "KeyRights.h"
 #include "ProgramHost.h"
 
 namespace velmarp::documents {
@@ -75,7 +76,7 @@ int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long l
 bool BloccoSbloccoDocumento(const DocumentContext& context, bool blocca, int esercizio, long long numero,
                             const ReasonAsker& askReason) {
     // The administration of documents decides, whoever asks: a menu, a typed key or an extension.
-    if (host::KeyDenied(QStringLiteral("zaru\\docmgr"))) {
+    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
         ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "send/DocSendState.h"
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -53,6 +54,7 @@ int DocInviato(int esercizio, long long numReg, bool withInfo, const SendRecordD
     if (!c) throw AppError(91, QStringLiteral("Nessuna azienda aperta."));
     const SentDocument doc = readDocument(*c, esercizio, numReg);
     if (withInfo) return 0;
+    if (!host::CheckMayWrite(QStringLiteral("vendite\\docinviato"), QStringLiteral("Invio documento"))) return 0;
 
     const AppSession& session = h.Session();
     SendRecord record;

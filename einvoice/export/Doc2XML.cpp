@@ -18,6 +18,7 @@
 #include "errors/ErrorReporter.h"
 #include "export/DocExportData.h"
 #include "records/AuditLog.h"
+#include "records/DocumentRights.h"
 
 namespace velmarp {
 
@@ -160,7 +161,9 @@ Doc2XMLResult Doc2XML(int esercizio, long long numero) {
         MngError(AppError(91, QStringLiteral("Nessuna azienda aperta.")), kTitle);
         return {};
     }
-    return Doc2XML(documents::OpenCompanyContext(), host::Host().EinvoiceWorkFolder(), esercizio, numero);
+    const documents::DocumentContext context = documents::OpenCompanyContext();
+    if (!documents::CheckMayWriteDocument(context.connection, esercizio, numero, kTitle)) return {};
+    return Doc2XML(context, host::Host().EinvoiceWorkFolder(), esercizio, numero);
 }
 
 }  // namespace velmarp

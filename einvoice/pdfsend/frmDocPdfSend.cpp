@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "call/cReport.h"
 #include "core/Clock.h"
@@ -510,6 +511,8 @@ bool frmDocPdfSend::sendOne(DocPdfMailing& mailing, const Outgoing& o) {
 }
 
 bool frmDocPdfSend::InviaDocumenti() {
+    // Each send is recorded on its document.
+    if (!host::CheckMayWrite(QStringLiteral("zaru\\docpdf"), kSendTitle)) return false;
     host::ProgramHost& h = host::Host();
     reports::cReport* report = h.ReportObject();
     if (!Company() || !report) {

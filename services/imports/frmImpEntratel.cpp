@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/FileDialogs.h"
@@ -41,6 +42,7 @@ namespace velmarp::services {
 namespace {
 
 const QString kCaption = QStringLiteral("IMPORTAZIONE DATI DA FILES ENTRATEL");
+const QString kRightsKey = QStringLiteral("zaru\\importentratel");
 const QString kSettingKey = QStringLiteral("ImportEntratel");
 const QString kSettingItem = QStringLiteral("path");
 const char* const kServiceCaptions[] = {"Codice servizio x SPESOMETRO", "Codice servizio x C.U.",
@@ -324,6 +326,7 @@ void frmImpEntratel::readGrid() {
 }
 
 bool frmImpEntratel::SaveData() {
+    if (!host::CheckMayWrite(kRightsKey, kCaption)) return false;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return false;
     if (!AskYesNo(QStringLiteral("Procedere con l'importazione dei servizi selezionati?"), kCaption)) {
@@ -348,6 +351,7 @@ bool frmImpEntratel::SaveData() {
 }
 
 void frmImpEntratel::SalvaOpzioniImport() {
+    if (!host::CheckMayWrite(kRightsKey, kCaption)) return;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return;
     for (int i = 0; i < 4; ++i)

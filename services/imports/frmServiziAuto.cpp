@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
@@ -257,6 +258,7 @@ bool frmServiziAuto::DataOK() {
 }
 
 bool frmServiziAuto::SaveData() {
+    if (!host::CheckMayWrite(QStringLiteral("zaru\\serviziauto"), kCaption)) return false;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return false;
     readGrid();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/FileDialogs.h"
@@ -33,6 +34,7 @@ namespace velmarp::services {
 namespace {
 
 const QString kCaption = QStringLiteral("Servizi - Utilità e opzioni");
+const QString kRightsKey = QStringLiteral("zaru\\utilita");
 // The preview: the columns before the items on grey, a mapped column's heading in bold.
 const QString kGreyStyle = QStringLiteral("fixed");
 const QString kMappedStyle = QStringLiteral("mapped");
@@ -203,6 +205,7 @@ bool frmServiziOpt::checkServiceField() { return LookUpServiceField(serviceField
 void frmServiziOpt::associate() {
     const int column = columnList->currentIndex() + 1;
     if (column < PayrollFirstItemColumn || serviceField->text().trimmed().isEmpty() || !checkServiceField()) return;
+    if (!host::CheckMayWrite(kRightsKey, kCaption)) return;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return;
     try {
@@ -228,6 +231,7 @@ bool frmServiziOpt::DataOK() {
 }
 
 void frmServiziOpt::importFile() {
+    if (!host::CheckMayWrite(kRightsKey, kCaption)) return;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return;
     const PayrollImport run(*context, file_, mapping_, yearField->text().trimmed().toInt());

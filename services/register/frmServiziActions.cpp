@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "db/TypedValue.h"
 #include "call/cReport.h"
@@ -272,6 +273,7 @@ std::vector<long long> PickServicesInRegister(const QString& partyType, const QS
     form->TipoAnag = partyType;
     form->codanag = partyCode;
     form->setMode(1);
+    form->setRightsLevel(host::KeyLevel(QStringLiteral("zaru\\servizi")).toUpper());
     host::Host().ShowDataWindow(form);
     form->Init();
     QEventLoop loop;

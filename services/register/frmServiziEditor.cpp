@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "browse/BrowseSql.h"
 #include "db/TypedValue.h"
@@ -18,7 +19,6 @@
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
-#include "editor/EditorRules.h"
 #include "forms/CheckField.h"
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
@@ -58,10 +58,11 @@ QString numberText(Decimal8 value, const QString& format) {
     return value.isZero() && format == kPriceFormat ? QString() : FormatAsText(Value(value), format);
 }
 
+// The level the window was opened with and, however it was reached, the
+// register's own key: the stricter decides.
 bool mayWrite(const QString& level, bool deleting) {
-    if (level.isEmpty()) return true;
-    const documents::DocButtons b = documents::ApplyRightsLevel(level, {true, true, true});
-    return deleting ? b.elimina : b.conferma;
+    const QString l = host::StricterLevel(level, host::KeyLevel(QStringLiteral("zaru\\servizi")));
+    return deleting ? host::LevelMayDelete(l) : host::LevelMayWrite(l);
 }
 
 }  // namespace

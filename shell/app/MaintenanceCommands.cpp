@@ -1,6 +1,7 @@
 // The maintenance commands on the company database: compaction, repair,
 // backup, removal of work tables and the copy sent to support. Each runs only
 // after the user confirms.
+#include "KeyRights.h"
 #include "app/ShellHost.h"
 #include "core/Prompt.h"
 #include "companies/MaintenanceCommands.h"
@@ -15,6 +16,8 @@ void ShellHost::registerMaintenanceCommands() {
             return RunMaintenanceCommand(c.key.view(), session_->app(), maintenanceEnvironment());
         });
     dispatcher_.registerCommand(QStringLiteral("manutenzione"), QStringLiteral("senddb"), [this](const Command&) {
+        if (!host::CheckMayWrite(QStringLiteral("manutenzione\\senddb"), QStringLiteral("Manutenzione archivio")))
+            return true;
         if (!AskYesNo(QStringLiteral("Procedere con l'invio dell'archivio via FTP?"), QStringLiteral("Manutenzione archivio")))
             return true;
         cApplication& app = session_->app();

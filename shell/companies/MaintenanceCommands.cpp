@@ -1,6 +1,7 @@
 #include "companies/MaintenanceCommands.h"
 
 #include "Catalogues.h"
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "db/ArchiveBackup.h"
 #include "core/Prompt.h"
@@ -98,6 +99,7 @@ bool DeleteTempTables(cApplication& app) {
 
 bool RunMaintenanceCommand(const QString& view, cApplication& app, const MaintenanceEnvironment& env) {
     const QString v = view.toLower();
+    if (!host::CheckMayWrite(QStringLiteral("manutenzione\\") + v, kTitle)) return true;
     const auto ask = [](const QString& question) { return AskYesNo(question, kTitle); };
     if (v == QStringLiteral("compact")) {
         if (ask(QStringLiteral("Procedere con la compattazione dell'archivio dell'azienda?")))

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "companies/CompanyPaths.h"
 #include "companies/CompanyCode.h"
@@ -21,6 +23,7 @@
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
 #include "session/Session.h"
+#include "session/UserAccounts.h"
 
 namespace velmarp {
 
@@ -118,7 +121,13 @@ frmNewAzi::frmNewAzi(cApplication& app, int mode, const QString& code, QWidget* 
     if (mode == 0) {
         connect(txtCode_, &QLineEdit::textChanged, this, &frmNewAzi::proposeReports);
         connect(txtReports_, &QLineEdit::textEdited, this, [this] { reportsTyped_ = true; });
-        for (const CompanyRecord& c : InstalledCompanies(*app_.cnnb)) cboSource_->addItem(c.code);
+        // Only a company the user may open can be copied.
+        const std::vector<UserCompany> mine = UserCompanies(*app_.cnnb, app_.session().UserName);
+        for (const CompanyRecord& c : InstalledCompanies(*app_.cnnb))
+            if (std::any_of(mine.begin(), mine.end(), [&](const UserCompany& u) {
+                    return u.code.compare(c.code, Qt::CaseInsensitive) == 0;
+                }))
+                cboSource_->addItem(c.code);
         int demo = cboSource_->findText(kDemoCompany);
         if (demo < 0) demo = cboSource_->findText(kDemoCompanyP);
         cboSource_->setCurrentIndex(std::max(demo, 0));
@@ -226,6 +235,7 @@ CompanyForm frmNewAzi::form() const {
 }
 
 void frmNewAzi::confirm() {
+    if (!host::CheckMayAdminister(QStringLiteral("tools\\config_archivi"), windowTitle())) return;
     const CompanyForm f = form();
     CompanyFormContext ctx{*app_.cnnb, app_.DbBase, BaseDbPasswordSetting(), app_.session(), app_.cnn.get(), app_.DBAzienda};
     if (CompanyFormDataOK(f, ctx) && SaveCompanyForm(f, ctx)) accept();

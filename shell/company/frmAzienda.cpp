@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "company/CompanyLists.h"
 #include "company/HeaderPreview.h"
@@ -317,6 +318,7 @@ bool frmAzienda::DataOK() {
 }
 
 bool frmAzienda::SaveData() {
+    if (!host::CheckMayWrite(QStringLiteral("archivi\\azienda"), kSaveTitle)) return false;
     const QString code = text(QStringLiteral("pnl(0)"));
     bool missing = false;
     const bool saved = db::RunOperation(*app_.cnn, kSaveTitle, [&] {

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "company/EInvoiceCounter.h"
 #include "core/FixedDecimal.h"
@@ -424,6 +425,7 @@ bool frmOptions::saveCounterAllowed(long long& number, bool& changed) {
 }
 
 bool frmOptions::SaveData() {
+    if (!host::CheckMayWrite(QStringLiteral("contab\\parametri"), kSaveTitle)) return false;
     long long counter = 0;
     bool counterChanged = false;
     try {

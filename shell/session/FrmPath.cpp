@@ -17,10 +17,16 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
+#include "KeyRights.h"
+#include "ProgramHost.h"
 #include "session/DatabaseLocation.h"
 #include "session/Session.h"
 
 namespace velmarp {
+
+namespace {
+const QString kCompaniesKey = QStringLiteral("tools\\config_archivi");
+}
 
 FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QString companiesFolder, QWidget* parent)
     : QDialog(parent), mode_(mode), app_(app), companiesFolder_(std::move(companiesFolder)) {
@@ -72,9 +78,12 @@ FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QStri
 
 QPushButton* FrmPath::button(int index) const { return cmdAz_[index]; }
 
-// Only the session's open base database, from the menu.
+void FrmPath::refused() { ShowMessage(host::kKeyDenied, windowTitle(), PromptIcon::Warning); }
+
+// Only the session's open base database, from the menu, and only for a
+// profile that administers the companies; otherwise the list is read-only.
 bool FrmPath::manages() const {
-    return mode_ != 0 && app_ && app_->cnnb && path() == app_->DbBase;
+    return mode_ != 0 && app_ && app_->cnnb && path() == app_->DbBase && host::MayAdminister(kCompaniesKey);
 }
 
 QString FrmPath::selectedCode() const {
@@ -92,21 +101,23 @@ void FrmPath::enableButtons() {
 }
 
 void FrmPath::addCompany() {
-    if (!manages()) return;
+    if (!manages()) return refused();
     RunCompanyWizard(*app_, companiesFolder_, this);
     loadCompanies();
 }
 
 void FrmPath::showProperties() {
     const QString code = selectedCode();
-    if (!manages() || code.isEmpty()) return;
+    if (code.isEmpty()) return;
+    if (!manages()) return refused();
     ShowCompanyWindow(*app_, 1, code, this);
     loadCompanies();
 }
 
 void FrmPath::removeCompany() {
     const QString code = selectedCode();
-    if (!manages() || code.isEmpty() || code.compare(app_->session().IDAzienda, Qt::CaseInsensitive) == 0) return;
+    if (code.isEmpty() || code.compare(app_->session().IDAzienda, Qt::CaseInsensitive) == 0) return;
+    if (!manages()) return refused();
     QApplication::beep();
     if (AskYesNo(QStringLiteral("Eliminare l'azienda '%1' ?").arg(code))) {
         QApplication::beep();

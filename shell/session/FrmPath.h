@@ -37,6 +37,7 @@ private:
     void browse();
     void confirm();
     bool manages() const;
+    void refused();
     QString selectedCode() const;
     void enableButtons();
 

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "core/Prompt.h"
 #include "db/LookupConnection.h"
@@ -39,6 +40,8 @@ using namespace forms;
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Salvataggio account utente");
+// Users and profiles are administered under this key, however the editor was reached.
+const QString kUsersKey = QStringLiteral("tools\\usrmgr");
 const QString kShowTitle = QStringLiteral("Visualizzazione");
 const QString kRightsCaption = QStringLiteral("Elenco procedure e abilitazioni:");
 enum RightsColumn { ColId, ColKey, ColDescription, ColLevel };
@@ -360,6 +363,7 @@ bool frmUsrMgr::DataOK() {
 }
 
 bool frmUsrMgr::SaveData() {
+    if (!host::CheckMayAdminister(kUsersKey, kSaveTitle)) return false;
     if (ItemType == 1) {
         std::vector<RightRow> rows;
         for (int r = 0; r < grd_->rowCount(); ++r)
@@ -388,6 +392,7 @@ bool frmUsrMgr::SaveData() {
 }
 
 bool frmUsrMgr::Delete() {
+    if (!host::CheckMayAdminister(kUsersKey, QStringLiteral("Eliminazione"))) return false;
     if (ItemType == 1) return DeleteProfile(*app_.cnnb, RightsDatabase(*app_.cnnb, app_.cnn.get()), ItemName);
     return DeleteAccount(*app_.cnnb, ItemName);
 }

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "errors/ErrorReporter.h"
 #include "years/FiscalYears.h"
@@ -57,6 +58,7 @@ void FrmCambioEsercizio::rowChosen() {
 }
 
 void FrmCambioEsercizio::confirm() {
+    if (!host::CheckMayWrite(QStringLiteral("tools\\cambia_esercizio"), windowTitle())) return;
     const std::optional<int> chosen =
         lblNumber_->text().isEmpty() ? std::nullopt : std::optional<int>(lblNumber_->text().toInt());
     if (ConfirmYearChange(app_, chosen)) close();

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -112,6 +113,7 @@ void FrmNuovoEsercizio::currencyChanged() {
 }
 
 void FrmNuovoEsercizio::confirm() {
+    if (!host::CheckMayWrite(QStringLiteral("tools\\nuovo_esercizio"), windowTitle())) return;
     if (!proposal_.proposed) {
         ShowMessage(QStringLiteral("Nessun esercizio aperto da cui proseguire."), windowTitle(), PromptIcon::Warning);
         return;

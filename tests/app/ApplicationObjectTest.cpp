@@ -119,7 +119,7 @@ TEST_P(ApplicationObject, CompanyWindowsOpenOnceAsChildWindowsAndReachTheParamet
 TEST_P(ApplicationObject, LockingADocumentByItsKeyAsksTheAdministrationOfDocuments) {
     login();
     AddUser(*app().cnnb, "mario", "Segreteria");
-    Grant(*app().cnnb, "Segreteria", "zaru\\docmgr", "none");
+    Grant(*app().cnnb, "Segreteria", "vendite\\docmgr", "view");
     host_.logins = {{"mario"}};
     ASSERT_TRUE(session_->RestartSession());
     // The key itself is allowed; the lock refuses, as it does for a component or a menu.

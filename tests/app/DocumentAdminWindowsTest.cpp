@@ -2,7 +2,7 @@
 // demonstration company: the document types editor "vendite\tipidoc" with
 // its numbering series, the registration counters "magazzino\numerazione",
 // "contab\numregriba" and "contab\numregass", the administration list
-// "vendite\docmgr", and the rights of "zaru\docmgr" on renumbering, locking
+// "vendite\docmgr", and the rights of "vendite\docmgr" on renumbering, locking
 // and the list.
 
 #include <QAbstractButton>
@@ -87,7 +87,7 @@ protected:
                      "'Segreteria', '', 0)");
         base.execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) VALUES ('rossi', "
                      "'DEMO', 'Demo')");
-        base.execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES ('Segreteria', 'zaru\\docmgr', 'NONE')");
+        base.execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES ('Segreteria', 'vendite\\docmgr', 'NONE')");
         host_.logins = {{"rossi"}};
         ASSERT_TRUE(session_->RestartSession());
     }

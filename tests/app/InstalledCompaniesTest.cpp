@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "session/FrmPath.h"
 
@@ -58,6 +59,26 @@ TEST_P(InstalledCompanies, BeforeALoginTheListIsReadOnly) {
     start.removeCompany();
     FrmPath menu(1, app().DbBase, &app(), dir_.filePath("data"));
     EXPECT_EQ(listed(menu), (QStringList{"DEMO", "DEMO_P"}));
+}
+
+TEST_P(InstalledCompanies, AProfileThatDoesNotAdministerTheCompaniesOnlySeesThem) {
+    login();
+    AddUser(*app().cnnb, "tirocinio", "Tirocinio");
+    Grant(*app().cnnb, "Tirocinio", "tools\\config_archivi", "view");
+    host_.logins = {{"tirocinio"}};
+    ASSERT_TRUE(session_->RestartSession());
+    // As the dialog shows after a company that failed to open.
+    FrmPath dialog(1, app().DbBase, &app(), dir_.filePath("data"));
+    ASSERT_EQ(listed(dialog), (QStringList{"DEMO", "DEMO_P"}));
+    select(dialog, "DEMO_P");
+    EXPECT_EQ(enabled(dialog), (QList<bool>{false, false, false}));
+    const qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    dialog.removeCompany();
+    dialog.addCompany();
+    EXPECT_EQ(prompter_.since(before), (QStringList{host::kKeyDenied, host::kKeyDenied}));
+    prompter_.answers.clear();
+    EXPECT_EQ(listed(dialog), (QStringList{"DEMO", "DEMO_P"}));
 }
 
 VELMARP_ON_BOTH_ENGINES(InstalledCompanies);

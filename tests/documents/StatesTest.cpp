@@ -107,7 +107,7 @@ TEST_P(DocumentStates, LockIsRefusedToAProfileWithoutTheAdministrationOfDocument
     };
     prompter.answer(PromptAnswer::Ok);
     EXPECT_FALSE(BloccoSbloccoDocumento(db.context(), true, 1, 5, Answer(QStringLiteral("x"))));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("zaru\\docmgr")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("vendite\\docmgr")});
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
     EXPECT_EQ(headerState(), 7);

@@ -57,7 +57,7 @@ protected:
     test::TestHost host;
     test::ScriptedPrompter prompts;
     ConfigContabile fiscalYear;
-    QString rightsLevel = QStringLiteral("ALL");
+    QString rightsLevel = QStringLiteral("FULL");
     CollectProposal proposal{QStringLiteral("C1"), QStringLiteral("PF"), QDate(2026, 6, 30), Money::fromUnits(10688000)};
 };
 
@@ -159,7 +159,7 @@ class AccountGridActions : public ::testing::TestWithParam<db::Engine> {
 protected:
     AccountGridActions() : db(GetParam()), docs(db), host(db.connection()) {
         db::Connection& c = db.connection();
-        host.rights = [](const QString&) { return QStringList{"ALL", "", ""}; };
+        host.rights = [](const QString&) { return QStringList{"FULL", "", ""}; };
         host.Context().Esercizio = 1;
         host.Context().DataInizio = QDate(2026, 1, 1);
         host.Context().DataFine = QDate(2026, 12, 31);

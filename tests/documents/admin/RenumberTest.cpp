@@ -173,7 +173,7 @@ TEST_P(Renumbering, RefusedStatesAndRights) {
                                                            "Impossibile modificare la numerazione del documento."));
     test::TestHost host;
     host.rights = [](const QString& key) {
-        return key == QLatin1String("zaru\\docmgr") ? QStringList{QStringLiteral("NONE"), QString(), QString()}
+        return key == QLatin1String("vendite\\docmgr") ? QStringList{QStringLiteral("NONE"), QString(), QString()}
                                                     : QStringList{QString(), QString(), QString()};
     };
     EXPECT_EQ(DocCambiaNumero(db.context(), 1, 3), RenumberNotDone);

@@ -483,7 +483,7 @@ TEST_P(DocPrintTest, ActionMenuEntriesByRightsTypeAndExtensions) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         host_.levels[QStringLiteral("zaru\\servizi")] = QString::fromLatin1(k.servicesLevel);
-        host_.levels[QStringLiteral("zaru\\docmgr")] = QString::fromLatin1(k.docmgrLevel);
+        host_.levels[QStringLiteral("vendite\\docmgr")] = QString::fromLatin1(k.docmgrLevel);
         QStringList keys;
         for (const DocAction& a : GetAzioni(k.dueDates, k.extensions)) keys << a.key;
         EXPECT_EQ(keys, k.keys);

@@ -1,0 +1,21 @@
+#pragma once
+// The rights over a stored document: the level of its type's key
+// ("documenti\<type>", which falls back to "documenti\0"), asked by every
+// operation that changes a document from outside the editor.
+
+#include <QString>
+
+namespace velmarp::db {
+class Connection;
+}
+
+namespace velmarp::documents {
+
+QString DocumentTypeKey(const QString& tipoDoc);
+
+// Whether the session may change document (esercizio, numero); false, after
+// telling kKeyDenied under `title`, when its type's level does not allow it.
+// A document that is not there answers true: the caller reports it.
+bool CheckMayWriteDocument(db::Connection& connection, int esercizio, long long numero, const QString& title);
+
+}  // namespace velmarp::documents
