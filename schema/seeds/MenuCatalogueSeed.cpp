@@ -1,6 +1,8 @@
 #include "seeds/MenuCatalogueSeed.h"
 
 #include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/RowView.h"
 
 namespace velmarp::schema {
 
@@ -137,7 +139,23 @@ void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile) {
     db::Transaction tx = base.transaction();
     for (const char* key : kRetiredKeys)
         base.execute(QStringLiteral("DELETE FROM Features WHERE Chiave = ?"), {Value(key)});
+    std::vector<QString> otherProfiles;
+    base.forEachRow(QStringLiteral("SELECT Profilo FROM Profiles WHERE Profilo <> ? ORDER BY Profilo"),
+                    {Value(fullRightsProfile)}, [&](const db::RowView& row) {
+                        otherProfiles.push_back(row.value(0).toText());
+                        return true;
+                    });
+    auto hasRight = [&](const QString& profile, const char* key) {
+        return !base.query(QStringLiteral("SELECT Chiave FROM Rights WHERE Profilo = ? AND Chiave = ?"),
+                           {Value(profile), Value(key)})
+                    .isEmpty();
+    };
     for (const MenuRow& m : kMenu) {
+        // A key this version adds stays closed to every profile but the
+        // administrators' until the office opens it.
+        const bool newKey = *m.key && base.query(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ?"),
+                                                 {Value(m.key)})
+                                          .isEmpty();
         const std::vector<Value> values{Value(m.name),       Value(m.parent),    Value(m.key),   Value(m.caption),
                                         Value(m.beginGroup), Value(m.onToolbar), Value(m.image), Value(m.id)};
         if (base.query(QStringLiteral("SELECT ID FROM Features WHERE ID = ?"), {Value(m.id)}).isEmpty())
@@ -148,12 +166,14 @@ void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile) {
             base.execute(QStringLiteral("UPDATE Features SET mnuName = ?, mnuParent = ?, Chiave = ?, Descrizione = ?, "
                                         "BeginGroup = ?, OnToolbar = ?, ImageID = ? WHERE ID = ?"),
                          values);
-        if (*m.key &&
-            base.query(QStringLiteral("SELECT Chiave FROM Rights WHERE Profilo = ? AND Chiave = ?"),
-                       {Value(fullRightsProfile), Value(m.key)})
-                .isEmpty())
+        if (*m.key && !hasRight(fullRightsProfile, m.key))
             base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, 'full')"),
                          {Value(fullRightsProfile), Value(m.key)});
+        if (newKey)
+            for (const QString& profile : otherProfiles)
+                if (!hasRight(profile, m.key))
+                    base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, 'none')"),
+                                 {Value(profile), Value(m.key)});
     }
     tx.commit();
 }

@@ -15,7 +15,8 @@ namespace velmarp::schema {
 // Brings `Features` to the shipped rows, each written by its ID with every
 // column, and deletes the rows of retired keys; rows of other IDs (module
 // flags, extensions' entries) stay. The profile gets full rights on each
-// shipped key it has no row for; rights it has, and other profiles', stay.
+// shipped key it has no row for; every other profile gets "none" on a key the
+// database did not hold yet. Rights already written stay as they are.
 // Fills a new base database, and is run again by every upgrade.
 void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile);
 

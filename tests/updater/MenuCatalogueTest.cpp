@@ -61,4 +61,36 @@ TEST_P(MenuCatalogueTest, ShippedEntriesAreRewrittenRetiredOnesGoAndTheOfficesRo
     EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Rights WHERE Chiave = 'vecchio\\comando'"), "1");
 }
 
+TEST_P(MenuCatalogueTest, AKeyAnUpgradeAddsIsClosedToEveryProfileButTheAdministrators) {
+    test::TestDatabase database(GetParam());
+    Connection& base = database.connection();
+    CreateDatabase(base, schema::BaseCatalogue());
+    base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES ('Administrators', 'Amministratori'), "
+                 "('Segreteria', 'Segreteria'), ('Tirocinio', 'Tirocinio')");
+    // First start: every shipped key is new.
+    schema::SeedMenuCatalogue(base, AdministratorsProfile);
+    EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = 'Tirocinio' AND Chiave = ?", {"archivi\\azienda"}),
+              "none");
+    EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = ? AND Chiave = ?",
+                  {AdministratorsProfile, "archivi\\azienda"}),
+              "full");
+
+    // An older version without "zaru\\servizi"; the office opened other keys and has a row of its own.
+    base.execute("DELETE FROM Features WHERE Chiave = 'zaru\\servizi'");
+    base.execute("DELETE FROM Rights WHERE Chiave = 'zaru\\servizi'");
+    base.execute("UPDATE Rights SET Abilitazione = 'view' WHERE Profilo = 'Segreteria' AND Chiave = 'archivi\\azienda'");
+    base.execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio' AND Chiave = 'archivi\\clienti'");
+    base.execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES ('Segreteria', 'zaru\\servizi', 'edit')");
+    UpgradeBaseAndMenus(base);
+
+    const auto level = [&](const char* profile, const char* key) {
+        return one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = ? AND Chiave = ?", {profile, key});
+    };
+    EXPECT_EQ(level("Tirocinio", "zaru\\servizi"), "none");
+    EXPECT_EQ(level("Administrators", "zaru\\servizi"), "full");
+    EXPECT_EQ(level("Segreteria", "zaru\\servizi"), "edit");       // the office's own row
+    EXPECT_EQ(level("Segreteria", "archivi\\azienda"), "view");    // rows an office wrote stay
+    EXPECT_EQ(level("Tirocinio", "archivi\\clienti"), "<none>");   // a key already there is not closed again
+}
+
 VELMARP_ON_BOTH_ENGINES(MenuCatalogueTest);
