@@ -35,10 +35,15 @@ class BenchHost : public ShellHost {
 public:
     using ShellHost::ShellHost;
     bool runLogin(LoginForm& form, bool&) override {
-        return form.confirm(QStringLiteral("Administrator"), QString(), QStringLiteral("DEMO"), false) ==
+        return form.confirm(QStringLiteral("Administrator"), password_, QStringLiteral("DEMO"), false) ==
                LoginForm::Outcome::Accepted;
     }
     bool runFirstCompany() override { return false; }
+    // The password the administrator is asked to set at the first login, typed at the later ones.
+    std::optional<QString> askNewPassword(const QString&) override { return password_ = QStringLiteral("bench"); }
+
+private:
+    QString password_;
 };
 
 // The program as its main() puts it together, up to the open company and the main window shown.

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "companies/FrmAziendaImp.h"
+#include "core/Prompt.h"
 #include "errors/ErrorReporter.h"
 #include "extensions/ExtensionList.h"
 #include "mainwindow/ContactSearch.h"
@@ -61,6 +63,25 @@ bool ShellHost::runLogin(LoginForm& form, bool& maintenance) {
     const bool ok = login.exec() == QDialog::Accepted;
     maintenance = login.maintenanceMode();
     return ok;
+}
+
+std::optional<QString> ShellHost::askNewPassword(const QString& user) {
+    QWidget* parent = window_.isVisible() ? &window_ : nullptr;
+    for (;;) {
+        bool ok = false;
+        const QString first = QInputDialog::getText(
+            parent, kNewPasswordTitle,
+            QStringLiteral("L'utente %1 non ha ancora una password: impostarne una per proseguire.\nNuova password:")
+                .arg(user),
+            QLineEdit::Password, QString(), &ok);
+        if (!ok) return std::nullopt;
+        if (first.isEmpty()) return first;  // refused, with its message, by the login
+        const QString second = QInputDialog::getText(parent, kNewPasswordTitle, QStringLiteral("Ripetere la nuova password:"),
+                                                     QLineEdit::Password, QString(), &ok);
+        if (!ok) return std::nullopt;
+        if (first == second) return first;
+        ShowMessage(QStringLiteral("Le due password non coincidono."), kNewPasswordTitle, PromptIcon::Warning);
+    }
 }
 
 bool ShellHost::runArchivesDialog(int mode, QString& baseLocation) {

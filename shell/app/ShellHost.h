@@ -33,6 +33,7 @@ public:
     void attach(Session& session);
 
     bool runLogin(LoginForm& form, bool& maintenance) override;
+    std::optional<QString> askNewPassword(const QString& user) override;
     bool runArchivesDialog(int mode, QString& baseLocation) override;
     bool closeChildWindows() override;
     bool runFirstCompany() override;

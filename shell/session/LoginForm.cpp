@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <optional>
 
 #include "app/cApplication.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "companies/CompanyPaths.h"
 #include "core/Prompt.h"
+#include "db/Connection.h"
+#include "session/PasswordHash.h"
 #include "session/SettingsStore.h"
 
 namespace velmarp {
@@ -57,11 +60,9 @@ LoginForm::Outcome LoginForm::confirm(const QString& user, const QString& passwo
         return Outcome::Stay;
     }
     AppSession& s = app_.session();
-    QString companyName;
+    std::optional<QString> companyName;
     for (const UserCompany& c : companiesFor(user))
-        if (c.code == companyCode) companyName = c.name;
-    CompanyPaths paths;
-    GetAziendaPaths(*app_.cnnb, companyCode, paths, app_.programFolder());
+        if (c.code.compare(companyCode, Qt::CaseInsensitive) == 0) companyName = c.name;
 
     switch (app_.usrGetUser(user, password)) {
     case kUserOk: break;
@@ -76,8 +77,16 @@ LoginForm::Outcome LoginForm::confirm(const QString& user, const QString& passwo
         ShowMessage(QStringLiteral("Errore in gestione utenti"), QString(), PromptIcon::None);
         return Outcome::Stay;
     }
+    // Only a company the user is enabled for, whatever the list offered.
+    if (!companyName) {
+        ShowMessage(QStringLiteral("L'utente non è abilitato ad accedere all'azienda %1.").arg(companyCode), QString(),
+                    PromptIcon::Warning);
+        return Outcome::Stay;
+    }
+    CompanyPaths paths;
+    GetAziendaPaths(*app_.cnnb, companyCode, paths, app_.programFolder());
     s.IDAzienda = companyCode;
-    s.DesAzienda = companyName;
+    s.DesAzienda = *companyName;
     app_.DBAzienda = paths.archive;
     s.ReportsPath = paths.reports;
     s.UserName = user;
@@ -85,6 +94,7 @@ LoginForm::Outcome LoginForm::confirm(const QString& user, const QString& passwo
     s.UserProfile = app_.usrGetProfile(user, profile, profileDes) == 0 ? profile : QString();
     s.MaintenanceMode = maintenance;
     s.NextLoginCompany.clear();
+    mustSetPassword_ = password.isEmpty() && s.UserProfile.compare(kAdministratorsProfile, Qt::CaseInsensitive) == 0;
 
     auto store = OpenUserSettingsStore(s.AppName);
     store->setValue(QStringLiteral("Login/Utente"), s.UserName);
@@ -93,6 +103,17 @@ LoginForm::Outcome LoginForm::confirm(const QString& user, const QString& passwo
     store->setValue(QStringLiteral("Settings/Application path"), app_.programFolder());
     store->setValue(QStringLiteral("Settings/Version"), QCoreApplication::applicationVersion());
     return Outcome::Accepted;
+}
+
+bool LoginForm::setPassword(const QString& password) {
+    if (password.isEmpty()) {
+        ShowMessage(QStringLiteral("La password non può essere vuota."), kNewPasswordTitle, PromptIcon::Warning);
+        return false;
+    }
+    app_.cnnb->execute(QStringLiteral("UPDATE Accounts SET Pwd = ? WHERE Codice = ?"),
+                       {Value(HashPassword(password)), Value(app_.session().UserName)});
+    mustSetPassword_ = false;
+    return true;
 }
 
 }  // namespace velmarp

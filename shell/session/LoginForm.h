@@ -12,6 +12,8 @@ namespace velmarp {
 
 class cApplication;
 
+inline const QString kNewPasswordTitle = QStringLiteral("Nuova password");
+
 // The user name fixed by "/USER:<name>" (any letter case) on the command line; empty when none.
 QString UserFromCommandLine(const QStringList& arguments);
 
@@ -35,11 +37,17 @@ public:
     // company, the application object the company's location, and the login
     // defaults are saved. Refusals show their message.
     Outcome confirm(const QString& user, const QString& password, const QString& companyCode, bool maintenance);
+    // After an accepted login: the user is an administrator whose password is
+    // still empty, and must set one before the program opens.
+    bool mustSetPassword() const { return mustSetPassword_; }
+    // Stores the logged-in user's new password; an empty one is refused with a message.
+    bool setPassword(const QString& password);
 
 private:
     cApplication& app_;
     QString fixedUser_;
     QStringList users_;
+    bool mustSetPassword_ = false;
 };
 
 }  // namespace velmarp

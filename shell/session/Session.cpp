@@ -153,8 +153,14 @@ bool Session::DoLogin() {
     try {
         LoginForm form(*app_, UserFromCommandLine(env_.arguments));
         bool maintenance = false;
-        const bool ok = host_.runLogin(form, maintenance);
+        bool ok = host_.runLogin(form, maintenance);
         session_.MaintenanceMode = maintenance;
+        // An administrator without a password sets one before anything opens.
+        while (ok && form.mustSetPassword()) {
+            const std::optional<QString> password = host_.askNewPassword(session_.UserName);
+            if (!password) ok = false;
+            else form.setPassword(*password);
+        }
         return ok;
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Login utente"));

@@ -3,6 +3,7 @@
 // answers in the program, a script in tests.
 
 #include <QString>
+#include <optional>
 
 namespace velmarp {
 
@@ -13,6 +14,9 @@ public:
     virtual ~SessionHost() = default;
     // Shows the login window until the user confirms a valid login (true) or cancels (false).
     virtual bool runLogin(LoginForm& form, bool& maintenance) = 0;
+    // Asks the logged-in user for a new password (an administrator still
+    // without one); nothing when the user gives up, which ends the login.
+    virtual std::optional<QString> askNewPassword(const QString& user) { return std::nullopt; }
     // The installed-companies dialog: true with the confirmed path, false when left.
     virtual bool runArchivesDialog(int mode, QString& baseLocation) = 0;
     // Closes the child windows one by one; false when one refuses.

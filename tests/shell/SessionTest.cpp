@@ -30,6 +30,7 @@
 #include "session/LoginForm.h"
 #include "session/Session.h"
 #include "session/SessionHost.h"
+#include "session/UserAccounts.h"
 
 using namespace velmarp;
 using velmarp::db::Engine;
@@ -57,12 +58,28 @@ public:
             const LoginAnswer a = logins.front();
             logins.pop_front();
             if (a.cancel) return false;
-            const LoginForm::Outcome o = form.confirm(a.user, a.password, a.company, false);
+            const QString password = a.password.isEmpty() ? passwords.value(a.user.toLower()) : a.password;
+            const LoginForm::Outcome o = form.confirm(a.user, password, a.company, false);
             outcomes.push_back(o);
             if (o == LoginForm::Outcome::Accepted) return true;
         }
         ADD_FAILURE() << "login not scripted";
         return false;
+    }
+    // The password an administrator without one sets (the scripted answers,
+    // then a fixed one), typed at that user's later logins.
+    std::deque<std::optional<QString>> newPasswords;
+    QMap<QString, QString> passwords;
+    std::vector<int> openedWhenAsked;  // companies opened so far, at each request
+    std::optional<QString> askNewPassword(const QString& user) override {
+        openedWhenAsked.push_back(opened);
+        std::optional<QString> answer = QStringLiteral("Segreta-2026");
+        if (!newPasswords.empty()) {
+            answer = newPasswords.front();
+            newPasswords.pop_front();
+        }
+        if (answer && !answer->isEmpty()) passwords[user.toLower()] = *answer;
+        return answer;
     }
     bool runArchivesDialog(int, QString&) override {
         if (archivesDialogs-- <= 0) ADD_FAILURE() << "archives dialog not expected";
@@ -173,6 +190,42 @@ TEST_P(SessionTest, FreshInstallLogsInAndOpensDemo) {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "VELMARP", "VELMARP");
     EXPECT_EQ(store.value("Login/Azienda").toString(), "DEMO");
     EXPECT_EQ(store.value("Login/LastLogin").toString(), "2026-05-04 08:00:00");
+}
+
+TEST_P(SessionTest, TheAdministratorSetsAPasswordBeforeAnythingOpensAndAUserOnlyEntersItsCompanies) {
+    Session& s = start();
+    // An empty answer is refused and asked again; the company opens only after.
+    host_.newPasswords = {QString(), QStringLiteral("Nuova-2026")};
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    prompter_.answer(PromptAnswer::Ok);
+    ASSERT_TRUE(s.OpenArchives());
+    EXPECT_EQ(host_.openedWhenAsked, (std::vector<int>{0, 0}));
+    EXPECT_EQ(prompter_.asked().back().text, "La password non può essere vuota.");
+    db::Connection& base = *s.app().cnnb;
+    EXPECT_EQ(usrGetUser(base, "Administrator", "Nuova-2026"), kUserOk);
+    EXPECT_EQ(usrGetUser(base, "Administrator", ""), kUserUnknownOrWrongPassword);
+
+    base.execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) VALUES "
+                 "('mario', 'Mario', 'Segreteria', '', 0), ('capo', 'Capo', 'Administrators', '', 0)");
+    base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES ('Segreteria', 'Segreteria')");
+    base.execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) VALUES "
+                 "('mario', 'DEMO', 'Demo'), ('capo', 'DEMO', 'Demo')");
+    // A company the user is not enabled for, whatever the login window offered.
+    host_.logins = {{"mario", "", "DEMO_P"}, {"mario", "", "DEMO"}};
+    host_.outcomes.clear();
+    prompter_.answer(PromptAnswer::Ok);
+    ASSERT_TRUE(s.RestartSession());
+    EXPECT_EQ(host_.outcomes.front(), LoginForm::Outcome::Stay);
+    EXPECT_EQ(prompter_.asked().back().text, "L'utente non è abilitato ad accedere all'azienda DEMO_P.");
+    EXPECT_EQ(s.session().IDAzienda, "DEMO");
+    EXPECT_EQ(host_.openedWhenAsked.size(), 2u);  // not an administrator: nothing asked
+
+    // An administrator who gives up the new password does not get in.
+    host_.newPasswords = {std::nullopt};
+    host_.logins = {{"capo", "", "DEMO"}};
+    const int opened = host_.opened;
+    EXPECT_FALSE(s.RestartSession());
+    EXPECT_EQ(host_.opened, opened);
 }
 
 TEST_P(SessionTest, ChangeOfYearReloadsTheContext) {

@@ -4,9 +4,11 @@
 // the tests of a whole session (test programs that link the shell).
 
 #include <QDir>
+#include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <deque>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "app/ShellHost.h"
@@ -53,7 +55,24 @@ public:
         const Login l = logins.front();
         logins.pop_front();
         maintenance = l.maintenance;
-        return form.confirm(l.user, QString(), l.company, l.maintenance) == LoginForm::Outcome::Accepted;
+        return form.confirm(l.user, passwords.value(l.user.toLower()), l.company, l.maintenance) ==
+               LoginForm::Outcome::Accepted;
+    }
+    // An administrator still without a password is asked for one: answered
+    // from `newPasswords`, then with a fixed one, and typed at that user's
+    // later logins.
+    std::deque<std::optional<QString>> newPasswords;
+    QMap<QString, QString> passwords;  // by user, lower case
+    int passwordRequests = 0;
+    std::optional<QString> askNewPassword(const QString& user) override {
+        ++passwordRequests;
+        std::optional<QString> answer = QStringLiteral("Segreta-2026");
+        if (!newPasswords.empty()) {
+            answer = newPasswords.front();
+            newPasswords.pop_front();
+        }
+        if (answer && !answer->isEmpty()) passwords[user.toLower()] = *answer;
+        return answer;
     }
     // Only the demonstration companies exist: the office keeps working on them.
     bool runFirstCompany() override { return false; }
