@@ -19,6 +19,10 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
+    // libpq's "sslmode" (e.g. "verify-full" for a server reached over the
+    // network) and the CA file that vouches for the server; empty: libpq's default.
+    QString sslMode;
+    QString sslRootCert;
 
     int busyTimeoutMs = 5000;  // SQLite: how long a write waits for another workstation
     int lockTimeoutMs = 5000;  // PostgreSQL: how long a row or table lock is awaited

@@ -49,6 +49,8 @@ db::ConnectionSettings LocationSettings(const QString& location, const QString& 
     const QUrlQuery query(url);
     if (query.hasQueryItem(QStringLiteral("host"))) s.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
     if (query.hasQueryItem(QStringLiteral("port"))) s.port = query.queryItemValue(QStringLiteral("port")).toInt();
+    s.sslMode = query.queryItemValue(QStringLiteral("sslmode"), QUrl::FullyDecoded);
+    s.sslRootCert = query.queryItemValue(QStringLiteral("sslrootcert"), QUrl::FullyDecoded);
     s.password = password;
     return s;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Where a database is: a SQLite file path, or a database on a PostgreSQL
 // server written as "postgresql://[user@]host[:port]/database" (a socket
-// folder as "postgresql://user@/database?host=/folder&port=5433"). The base
+// folder as "postgresql://user@/database?host=/folder&port=5433"; "sslmode"
+// and "sslrootcert" in the query reach libpq as they stand). The base
 // database's location comes from the INI file; each company's from TabDitte.
 // A location never carries a password: that is a setting of the installation.
 

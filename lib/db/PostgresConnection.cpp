@@ -239,6 +239,9 @@ std::unique_ptr<Connection> PostgresConnection::open(const ConnectionSettings& s
     add("user", user);
     add("password", password);
     add("options", options);
+    const QByteArray sslMode = settings.sslMode.toUtf8(), sslRootCert = settings.sslRootCert.toUtf8();
+    add("sslmode", sslMode);
+    add("sslrootcert", sslRootCert);
     const QByteArray appName = "VELMARP", encoding = "UTF8", timeout = "10";
     add("application_name", appName);
     add("client_encoding", encoding);

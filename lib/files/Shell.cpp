@@ -1,10 +1,13 @@
 #include "files/Shell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -67,12 +70,29 @@ int WaitForProcess(pid_t pid, int timeoutSeconds) {
 
 }  // namespace
 
+QString ShellOpenRefusal(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return {};
+    static const QStringList programTypes{
+        QStringLiteral("application/x-executable"), QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-shellscript"), QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-ms-dos-executable")};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    const bool program = info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0 ||
+                         std::any_of(programTypes.begin(), programTypes.end(),
+                                     [&](const QString& name) { return type.inherits(name); });
+    if (!program) return {};
+    return QStringLiteral("Il file %1 è un programma o un collegamento a un programma: per sicurezza non viene aperto.")
+        .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+}
+
 int ShellOpen(const QString& pathOrAddress) {
     QUrl url;
     if (IsWebOrMailAddress(pathOrAddress)) {
         url = QUrl(pathOrAddress);
     } else {
         if (pathOrAddress.isEmpty() || !QFileInfo::exists(pathOrAddress)) return ShellOpenFileNotFound;
+        if (!ShellOpenRefusal(pathOrAddress).isEmpty()) return ShellOpenRefused;
         url = QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
     }
     return QDesktopServices::openUrl(url) ? ShellOpenDone : ShellOpenNoAssociation;

@@ -12,9 +12,16 @@ namespace velmarp {
 inline constexpr int ShellOpenDone = 33;
 inline constexpr int ShellOpenFileNotFound = 2;
 inline constexpr int ShellOpenNoAssociation = 31;
+inline constexpr int ShellOpenRefused = 5;
+
+// Why a file must not be handed to the desktop: opening a program (a file
+// that may be executed, a launcher ".desktop" file, a script) runs it. Empty
+// for anything else; the text names the path.
+QString ShellOpenRefusal(const QString& path);
 
 // Opens a file or folder with the desktop's program for its type, or an
 // http, https or mailto address with the desktop's browser or mail program.
+// A file ShellOpenRefusal names is not opened (ShellOpenRefused).
 int ShellOpen(const QString& pathOrAddress);
 
 // Results of ShellAndWait.

@@ -95,7 +95,13 @@ void FileView::removeSelected() {
 }
 
 void FileView::openItem(int row) {
-    if (row >= 1 && row <= rows_.size()) ShellOpen(rows_[row - 1].fileName);
+    if (row < 1 || row > rows_.size()) return;
+    const QString file = rows_[row - 1].fileName;
+    if (const QString refusal = ShellOpenRefusal(file); !refusal.isEmpty()) {
+        ShowMessage(refusal, QString(), PromptIcon::Warning);
+        return;
+    }
+    ShellOpen(file);
 }
 
 void FileView::dropFiles(const QStringList& files) {

@@ -2,6 +2,8 @@
 // The error numbers of sending mail, in the numbering of the mail sessions
 // the error reporter knows; each failure carries its own description.
 
+#include <QString>
+
 #include "errors/ErrorNumbers.h"
 
 namespace velmarp {
@@ -15,6 +17,10 @@ inline constexpr long ErrMailLoginFailed = 32003;
 inline constexpr long ErrMailBadRecipient = 32014;
 // The message cannot be written as given (a line break in the subject).
 inline constexpr long ErrMailInvalidMessage = 32017;
+
+// An account with a password on a server reached without TLS (other than the loopback).
+inline const QString kMailPasswordNotEncrypted =
+    QStringLiteral("Il server di posta non offre una connessione cifrata: la password non viene inviata.");
 
 // The title under which mail errors are shown.
 inline const char* const kMailErrorTitle = "Invio automatico E-mail";

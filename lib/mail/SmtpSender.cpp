@@ -1,5 +1,8 @@
 #include "mail/SmtpSender.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include "mail/MailErrors.h"
 #include "net/CurlEasy.h"
 
@@ -34,6 +37,18 @@ MailSendResult Failure(CURLcode code, const QString& detail) {
     }
 }
 
+// A name or address that never leaves the machine: "localhost", 127.0.0.0/8, ::1.
+bool IsLoopbackHost(const QString& host) {
+    QString h = host.trimmed();
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) h = h.mid(1, h.size() - 2);
+    if (h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QByteArray text = h.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 }  // namespace
 
 SmtpServer ServerFor(const MailAccount& account, const MailSettings& settings,
@@ -45,6 +60,9 @@ SmtpServer ServerFor(const MailAccount& account, const MailSettings& settings,
 MailSendResult SendSmtpBlocking(const SmtpServer& server, const QString& envelopeFrom,
                                 const QStringList& recipients, const QByteArray& message,
                                 const std::atomic<bool>* cancel) {
+    // A password crosses the network only inside TLS; the loopback never leaves the machine.
+    if (!server.user.isEmpty() && server.tls == MailTlsMode::None && !IsLoopbackHost(server.host))
+        return {ErrMailFailure, kMailPasswordNotEncrypted};
     CurlEasy curl;
     TransferOptions options;
     options.caFile = server.caFile;

@@ -30,7 +30,9 @@ NetResult HttpGetBlocking(CurlEasy& curl, const QString& url, const TransferOpti
     CURL* h = curl.get();
     curl.setUrl(url.toUtf8());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A page asked for over https is never followed to plain http.
+    const bool secure = url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     SinkState state{&sink};

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
 
 #include "core/AppError.h"
 #include "core/Prompt.h"
@@ -12,6 +15,7 @@
 #include "engine/TemplateSaveBack.h"
 #include "errors/ErrorNumbers.h"
 #include "files/Shell.h"
+#include "files/TemporaryFolder.h"
 #include "mail/MailErrors.h"
 #include "mail/Mailer.h"
 #include "print/DirectPrinter.h"
@@ -193,12 +197,12 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
         if (PDF_ShowUI) ShellOpen(deviceName);
         break;
     case DestinationEmail: {
-        const QString attachment = deviceName.trimmed();
+        if (!mailer_) throw AppError(ErrMailFailure, QStringLiteral("Nessun account di posta configurato per l'invio"));
+        // The attachment keeps its name inside a folder of its own that only
+        // this user may enter, removed with it once the mail is done.
+        const std::unique_ptr<QTemporaryDir> folder = PrivateTemporaryFolder(QFileInfo(deviceName.trimmed()).absolutePath());
+        const QString attachment = folder->filePath(QFileInfo(deviceName.trimmed()).fileName());
         WritePdf(*drawn, attachment);
-        if (!mailer_) {
-            QFile::remove(attachment);
-            throw AppError(ErrMailFailure, QStringLiteral("Nessun account di posta configurato per l'invio"));
-        }
         result = mailer_->SendMailOutlook(Mail_Sender, Mail_Recipient, Mail_Subject, Mail_Body, attachment, true,
                                           Mail_ShowUI);
         break;

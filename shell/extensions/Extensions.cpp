@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <unistd.h>
 
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -29,6 +30,21 @@ bool insideFolder(const QString& file, const QString& folder) {
            canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
+// Why a component file may not be loaded: it, or its folder, could have been
+// replaced by someone other than root or the user running the program.
+QString unsafeComponent(const QString& file) {
+    const uint me = uint(::geteuid());
+    for (const QFileInfo& item : {QFileInfo(file), QFileInfo(QFileInfo(file).absolutePath())}) {
+        const QString what = item.isDir() ? QStringLiteral("la cartella %1").arg(item.absoluteFilePath())
+                                          : QStringLiteral("il file %1").arg(item.absoluteFilePath());
+        if (item.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+            return what + QStringLiteral(" è scrivibile da altri utenti");
+        if (item.ownerId() != 0 && item.ownerId() != me)
+            return what + QStringLiteral(" appartiene a un altro utente");
+    }
+    return {};
+}
+
 }  // namespace
 
 Extensions::Extensions(QString pluginFolder, QString settingsAppName)
@@ -47,6 +63,7 @@ QString Extensions::resolvePlugin(const QString& listedPath) const {
 QString Extensions::startComponent(ExtensionInfo& info) {
     info.Path = resolvePlugin(info.Path);
     if (info.Path.isEmpty()) return QStringLiteral("il file non si trova nella cartella dei componenti");
+    if (const QString unsafe = unsafeComponent(info.Path); !unsafe.isEmpty()) return unsafe;
     QString error;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         auto loader = std::make_shared<QPluginLoader>(info.Path);

@@ -3,6 +3,10 @@
 // save; the viewer asks them for actions; a component reaches a member of
 // the application object by name.
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <iostream>
+#include <unistd.h>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -90,6 +94,72 @@ TEST_P(Extensions, TheViewerOffersAComponentsActionsAndAComponentCallsTheApplica
     QVariant reply;
     EXPECT_EQ(host_.extensions().RunExtensionHook(QVariantList{"Automatismo", "NCC"}, &reply), 0);
     EXPECT_EQ(reply.toInt(), 1);
+}
+
+// Warnings written to the log while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        sink_ = &lines;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            sink_->append(text);
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    QStringList lines;
+
+private:
+    static inline QStringList* sink_ = nullptr;
+    QtMessageHandler previous_;
+};
+
+TEST_P(Extensions, AComponentSomeoneElseCouldHaveReplacedIsLeftOutAndLogged) {
+    installComponents();
+    const QString file = QFileInfo(pluginFolder() + "/risposta.so").canonicalFilePath();
+    const QFileDevice::Permissions proper = QFile::permissions(file);
+    const QFileDevice::Permissions folderProper = QFile::permissions(pluginFolder());
+    struct Case {
+        const char* what;
+        std::function<bool()> spoil;
+        std::vector<bool> started;  // each listed component (a failed one ends the list)
+        QString logged;             // what the log says of the one left out
+    };
+    const std::vector<Case> cases = {
+        {"proper", [] { return true; }, {true, true}, {}},
+        {"file writable by others", [&] { return QFile::setPermissions(file, proper | QFileDevice::WriteOther); },
+         {true, false}, "il file " + file + " è scrivibile da altri utenti"},
+        {"file writable by its group", [&] { return QFile::setPermissions(file, proper | QFileDevice::WriteGroup); },
+         {true, false}, "il file " + file + " è scrivibile da altri utenti"},
+        {"folder writable by others",
+         [&] { return QFile::setPermissions(pluginFolder(), folderProper | QFileDevice::WriteOther); }, {false},
+         "la cartella " + QFileInfo(pluginFolder()).canonicalFilePath() + " è scrivibile da altri utenti"},
+        {"file of another user",
+         [&] { return ::geteuid() == 0 && ::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0; },
+         {true, false}, "il file " + file + " appartiene a un altro utente"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.spoil()) {
+            std::cout << "skipped (" << c.what << "): only the superuser can give a file away\n";
+            continue;
+        }
+        LogCapture log;
+        host_.logins = {{"Administrator"}};
+        if (first) login();
+        else ASSERT_TRUE(session_->RestartSession());
+        first = false;
+        const auto& table = host_.extensions().table();
+        ASSERT_EQ(table.size(), c.started.size());
+        for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].Component != nullptr, c.started[i]) << i;
+        if (!c.logged.isEmpty()) {
+            const QString line = log.lines.filter("not started").join(" | ");
+            EXPECT_TRUE(line.contains(c.logged)) << line.toStdString();
+        }
+        QFile::setPermissions(file, proper);
+        QFile::setPermissions(pluginFolder(), folderProper);
+        if (::geteuid() == 0) (void)::chown(QFile::encodeName(file).constData(), 0, 0);
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(Extensions);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "ReportCallFixtures.h"
+#include "mail/MailComposer.h"
 #include "mail/MailErrors.h"
 #include "mail/Mailer.h"
 #include "secrets/FileSecretStore.h"
@@ -66,6 +67,40 @@ TEST_F(ReportCallTest, EmailDestinationSendsThePdfAndRemovesIt) {
     EXPECT_EQ(mailing->StampaReport(elenco(), QString(), QStringList{"IDPC=\"PC1\""}, DestinationEmail),
               ErrMailBadRecipient);
     EXPECT_FALSE(QFile::exists(mailing->SpoolName));
+}
+
+TEST_F(ReportCallTest, TheMailedPdfWaitsInAFolderOnlyTheUserEntersAndGoesWithIt) {
+    MailSettings settings;
+    settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio Bianchi"),
+                                 QStringLiteral("127.0.0.1"), 25, MailTlsMode::None, QString()});
+    QTemporaryDir secretsDir;
+    FileSecretStore secrets(secretsDir.path());
+    Mailer mailer(settings, secrets);
+    QFileInfoList folders;
+    QFileDevice::Permissions mode;
+    QStringList inside;
+    mailer.setComposeHandler([&](MailComposer& composer) {
+        folders = QDir(out.path()).entryInfoList({QStringLiteral("velmarp-*")}, QDir::Dirs);
+        if (folders.size() == 1) {
+            mode = QFile::permissions(folders[0].filePath());
+            inside = QDir(folders[0].filePath()).entryList(QDir::Files);
+        }
+        composer.close();
+    });
+    auto mailing = CreateReportObject(company.connection(), company.settings().path, &mailer, nullptr);
+    mailing->Init();
+    mailing->Mail_Recipient = QStringLiteral("cliente@example.com");
+    mailing->Mail_ShowUI = true;
+    mailing->SpoolName = out.filePath(QStringLiteral("Elenco marzo.pdf"));
+    mailing->StampaReport(elenco(), QString(), QStringList{"IDPC=\"PC1\""}, DestinationEmail);
+
+    ASSERT_EQ(folders.size(), 1);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(mode & others, QFileDevice::Permissions());
+    EXPECT_TRUE(mode.testFlag(QFileDevice::WriteOwner));
+    EXPECT_EQ(inside, QStringList{QStringLiteral("Elenco marzo.pdf")});
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ReportCallTest, EmailWithoutMailSetUpIsAnErrorAndLeavesNoFile) {

@@ -4,12 +4,14 @@
   /files/<name>  the file <name> of --root (404 when absent)
   /missing       404 with a small page
   /cut           announces 1000 bytes, sends 100 and closes the connection
+  /redirect?to=<address>  302 to the address
 Prints "PORT <n>" on stdout once listening."""
 import argparse
 import http.server
 import os
 import ssl
 import sys
+import urllib.parse
 
 from parent_watch import exit_with_parent
 
@@ -21,6 +23,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        if self.path.startswith("/redirect?to="):
+            self.send_response(302)
+            self.send_header("Location", urllib.parse.unquote(self.path[len("/redirect?to="):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if self.path == "/cut":
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")

@@ -8,7 +8,8 @@ MAIL), implicit (TLS from the first byte). With --user/--password the server
 requires that login (only over TLS). --refuse lists recipients (comma-separated)
 the server refuses at RCPT TO, as a mailbox that does not exist; --refuse-once
 lists recipients it refuses so at their first attempt only (a mailbox briefly
-unavailable), taking them from the second on.
+unavailable), taking them from the second on. --bind listens on another
+address of the machine (0.0.0.0: every one).
 Prints "PORT <n>" on stdout once listening."""
 import argparse
 import asyncio
@@ -99,6 +100,7 @@ def main():
     parser.add_argument("--password")
     parser.add_argument("--refuse", default="")
     parser.add_argument("--refuse-once", default="")
+    parser.add_argument("--bind", default="127.0.0.1")
     args = parser.parse_args()
 
     context = None
@@ -128,7 +130,7 @@ def main():
     async def serve():
         loop = asyncio.get_running_loop()
         server = await loop.create_server(
-            factory, "127.0.0.1", 0, ssl=context if args.tls == "implicit" else None)
+            factory, args.bind, 0, ssl=context if args.tls == "implicit" else None)
         print("PORT", server.sockets[0].getsockname()[1], flush=True)
         await server.serve_forever()
 

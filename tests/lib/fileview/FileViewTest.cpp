@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "fileview/FileView.h"
+#include "files/Shell.h"
 #include "support/ScriptedPrompter.h"
 
 using namespace velmarp;
@@ -47,4 +48,36 @@ TEST(FileView, DropAddsOnlyTheFirstFileUnlessTheHostStopsIt) {
     view.beforeDrop = [](const QStringList&) { return true; };
     view.dropFiles({first});
     EXPECT_EQ(view.FileCount(), 1);
+}
+
+TEST(FileView, AProgramOrALauncherIsNotOpenedAndTheMessageNamesIt) {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& content, QFileDevice::Permissions mode) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QFile::setPermissions(path, mode);
+        return path;
+    };
+    const QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QString script = write("avvia.pdf", "#!/bin/sh\necho\n", plain | QFileDevice::ExeOwner);
+    const QString launcher = write("contratto.desktop", "[Desktop Entry]\nType=Application\nExec=true\n", plain);
+    const QString shell = write("note.sh", "#!/bin/sh\necho\n", plain);
+    const QString letter = write("lettera.txt", "Gentile cliente", plain);
+
+    for (const QString& refused : {script, launcher, shell}) {
+        SCOPED_TRACE(refused.toStdString());
+        FileView view;
+        view.AddFile(refused);
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        view.openItem(1);
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_TRUE(prompter.asked()[0].text.contains(refused));
+        EXPECT_EQ(ShellOpen(refused), ShellOpenRefused);
+    }
+    EXPECT_TRUE(ShellOpenRefusal(letter).isEmpty());
+    EXPECT_TRUE(ShellOpenRefusal(dir.path()).isEmpty());  // a folder opens in the file manager
 }

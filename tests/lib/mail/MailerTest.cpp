@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -180,6 +184,51 @@ TEST_F(MailerTest, FailuresAreReportedAndAnswerTheirNumber) {
         SetMailPassword(secrets, settings.accounts[0], QStringLiteral("segreta"));
     }
     EXPECT_EQ(smtp.received(), 0);
+}
+
+// An IPv4 address of this machine other than the loopback; empty when it has none.
+QString NonLoopbackAddress() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return {};
+    QString found;
+    for (ifaddrs* a = list; a && found.isEmpty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+        const in_addr address = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
+        if ((ntohl(address.s_addr) >> 24) == 127) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &address, text, sizeof text)) found = QString::fromLatin1(text);
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+TEST_F(MailerTest, APasswordGoesInClearOnlyToTheLoopback) {
+    const QString address = NonLoopbackAddress();
+    if (address.isEmpty()) GTEST_SKIP() << "this machine has no address but the loopback";
+    QTemporaryDir spool;
+    LocalServer smtp(QStringLiteral("smtp_server.py"), {"--spool", spool.path(), "--tls", "none", "--bind", "0.0.0.0",
+                                                        "--user", "studio", "--password", "segreta"});
+    ASSERT_TRUE(smtp.started()) << smtp.error().toStdString();
+    const auto received = [&] { return QDir(spool.path()).entryList({"*.json"}).size(); };
+    for (const QString& host : {address, QStringLiteral("127.0.0.1")}) {
+        SCOPED_TRACE(host.toStdString());
+        MailSettings settings;
+        settings.timeoutSeconds = 20;
+        settings.accounts.push_back(
+            {QStringLiteral("studio@example.it"), QString(), host, smtp.port(), MailTlsMode::None, QStringLiteral("studio")});
+        SetMailPassword(secrets, settings.accounts[0], QStringLiteral("segreta"));
+        Mailer mailer(settings, secrets);
+        const bool loopback = host == QLatin1String("127.0.0.1");
+        if (!loopback) prompts.answer(PromptAnswer::Ok);
+        EXPECT_EQ(mailer.SendMailOutlook(QString(), QStringLiteral("a@example.com"), QStringLiteral("Oggetto"),
+                                         QStringLiteral("x"), QString(), false, false),
+                  loopback ? 0 : int(ErrMailFailure));
+        EXPECT_EQ(received(), loopback ? 1 : 0);
+        if (!loopback) {
+            ASSERT_EQ(prompts.asked().size(), 1u);
+            EXPECT_TRUE(prompts.asked().back().text.contains(kMailPasswordNotEncrypted));
+        }
+    }
 }
 
 TEST_F(MailerTest, WithoutAnAccountNothingIsSentAndAttachmentsStillGo) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "lib/net/NetTestServers.h"
 #include "net/HttpFetch.h"
@@ -128,6 +129,31 @@ TEST_F(Http, HttpsVerifiesTheServerCertificate) {
     trusted.caFile = test::TestCaFile();
     EXPECT_TRUE(FetchUrl(address, content, trusted).ok());
     EXPECT_EQ(content, served());
+}
+
+TEST_F(Http, RedirectsAreFollowedButNeverFromHttpsToHttp) {
+    TransferOptions trusted;
+    trusted.caFile = test::TestCaFile();
+    const QString https = QStringLiteral("https://127.0.0.1:%1").arg(tls_->port());
+    const QString http = QStringLiteral("http://127.0.0.1:%1").arg(plain_->port());
+    const QString file = QStringLiteral("/files/fatturapa_v1.2.xsl");
+    struct Case {
+        QString from, to;
+        bool followed;
+    } cases[] = {
+        {http, http + file, true},
+        {http, https + file, true},
+        {https, https + file, true},
+        {https, http + file, false},
+    };
+    for (const Case& c : cases) {
+        const QString address = c.from + QStringLiteral("/redirect?to=") + QString::fromLatin1(QUrl::toPercentEncoding(c.to));
+        SCOPED_TRACE(address.toStdString());
+        QByteArray content("untouched");
+        const NetResult result = FetchUrl(address, content, trusted);
+        EXPECT_EQ(result.ok(), c.followed);
+        EXPECT_EQ(content, c.followed ? served() : QByteArray("untouched"));
+    }
 }
 
 }  // namespace
