@@ -16,24 +16,24 @@ int WholeDays(const db::Recordset& rs, const QString& column) {
 std::optional<TerminiPagamento> LeggiTerminiPagamento(const documents::DocumentContext& context,
                                                       const QString& codice) {
     db::Recordset rs = context.connection.query(
-        QStringLiteral("SELECT Cod, str1, Lng1, sng3, Lng2, dt1, Lng3, flg2, flg3, dbl1, sng1, sng2, flg1 FROM Tabelle "
-                       "WHERE Cat = 'CP' AND Cod = ?"),
+        QStringLiteral("SELECT Cod, Tipo, NRate, Rateazione, Inizio, DataFissa, distanza, finemese, IVAPrimaRata, "
+                       "ggPosticipo, ggPostAgosto, ggPostDicembre, PianoPagamento FROM qry_Pagamenti WHERE Cod = ?"),
         {Value(codice)});
     if (rs.isEmpty()) return std::nullopt;
     TerminiPagamento t;
     t.Codice = rs.text("Cod");
-    t.Tipo = rs.text("str1");
-    t.NRate = rs.integer("Lng1") > 0 ? int(rs.integer("Lng1")) : 1;
-    t.DataFissaPrimaRata = !rs.decimal("sng3").isZero();
-    t.Inizio = int(rs.integer("Lng2"));
-    t.DataFissa = rs.dateTime("dt1").date();
-    t.Distanza = int(rs.integer("Lng3"));
-    t.FineMese = rs.boolean("flg2");
-    t.IvaPrimaRata = rs.boolean("flg3");
-    t.ggPosticipo = WholeDays(rs, QStringLiteral("dbl1"));
-    t.ggPostAgosto = WholeDays(rs, QStringLiteral("sng1"));
-    t.ggPostDicembre = WholeDays(rs, QStringLiteral("sng2"));
-    t.PianoPagamento = rs.boolean("flg1");
+    t.Tipo = rs.text("Tipo");
+    t.NRate = rs.integer("NRate") > 0 ? int(rs.integer("NRate")) : 1;
+    t.DataFissaPrimaRata = !rs.decimal("Rateazione").isZero();
+    t.Inizio = int(rs.integer("Inizio"));
+    t.DataFissa = rs.dateTime("DataFissa").date();
+    t.Distanza = int(rs.integer("distanza"));
+    t.FineMese = rs.boolean("finemese");
+    t.IvaPrimaRata = rs.boolean("IVAPrimaRata");
+    t.ggPosticipo = WholeDays(rs, QStringLiteral("ggPosticipo"));
+    t.ggPostAgosto = WholeDays(rs, QStringLiteral("ggPostAgosto"));
+    t.ggPostDicembre = WholeDays(rs, QStringLiteral("ggPostDicembre"));
+    t.PianoPagamento = rs.boolean("PianoPagamento");
     return t;
 }
 

@@ -143,16 +143,15 @@ long long writeGroup(const documents::DocumentContext& context, const std::vecto
 std::vector<RibaInstalment> QryRiba(db::Connection& c, const QDate& dataEmissione) {
     std::vector<RibaInstalment> rows;
     c.forEachRow(
-        QStringLiteral("SELECT r.IDRec, r.Esercizio, r.Numero, r.NRata, s.CodAnag, s.CodPag, s.CodBanca, "
-                       "r.BancaAppoggio, r.DataScad, s.NumDoc, s.Documento FROM ScadRighe r "
-                       "INNER JOIN Scadenze s ON s.Esercizio = r.Esercizio AND s.Numero = r.Numero "
-                       "INNER JOIN TbClient c ON c.cmclcodcli = s.CodAnag "
-                       "WHERE s.Tipo = 'C' AND r.Tipo = ? AND r.BancaAppoggio IS NOT NULL AND r.BancaAppoggio <> '' "
-                       "AND COALESCE(r.flg1, ?) = ? AND COALESCE(r.IDEffetto, 0) = 0 "
-                       "AND (r.DataEmissione IS NULL OR r.DataEmissione = ?) AND c.RaggruppaRiba = ? "
-                       "ORDER BY r.BancaAppoggio, s.CodAnag, s.CodPag, s.CodBanca, r.DataScad, s.NumDoc, r.IDRec%1")
+        QStringLiteral("SELECT q.IDRec, q.Esercizio, q.Numero, q.NRata, q.CodAnag, q.CodPag, q.CodBanca, "
+                       "q.BancaAppoggio, q.Scadenza, q.NumDoc, q.Documento FROM qry_RIBA q "
+                       "INNER JOIN TbClient c ON c.cmclcodcli = q.CodAnag "
+                       "WHERE q.BancaAppoggio IS NOT NULL AND q.BancaAppoggio <> '' "
+                       "AND q.Saldata = ? AND COALESCE(q.IDEffetto, 0) = 0 "
+                       "AND (q.DataEmissione IS NULL OR q.DataEmissione = ?) AND c.RaggruppaRiba = ? "
+                       "ORDER BY q.BancaAppoggio, q.CodAnag, q.CodPag, q.CodBanca, q.Scadenza, q.NumDoc, q.IDRec%1")
             .arg(c.inTransaction() ? c.dialect().forUpdate() : QString()),
-        {Value(PaymentTypeBankReceipt), Value(false), Value(false), Value(dataEmissione), Value(true)},
+        {Value(false), Value(dataEmissione), Value(true)},
         [&](const db::RowView& v) {
             RibaInstalment r;
             r.IDRec = v.value(0).toInt();

@@ -118,7 +118,9 @@ void TestoSollecito(db::Connection& connection, const QString& tipo, const QStri
             .arg(d.identifier(QStringLiteral("ragione sociale"))),
         {Value(tipo), Value(codice)});
     const db::Recordset company =
-        connection.query(d.limit(QStringLiteral("SELECT RagSoc, Ind, Loc FROM _sp_Azienda ORDER BY RagSoc"), 1));
+        connection.query(d.limit(QStringLiteral("SELECT Denominazione, Indirizzo, Localita FROM qry_Azienda "
+                                                "ORDER BY Denominazione"),
+                                 1));
     const QString crlf = QStringLiteral("\r\n");
     body = QStringLiteral("Spett.le") + crlf + (party.isEmpty() ? QString() : party.text("Nome")) + crlf + crlf +
            QStringLiteral("Inviamo in allegato il dettaglio delle fatture che alla data odierna non risultano "
@@ -126,7 +128,7 @@ void TestoSollecito(db::Connection& connection, const QString& tipo, const QStri
            crlf + QStringLiteral("Vogliate cortesemente verificare e darcene un riscontro.") + crlf + crlf +
            QStringLiteral("Cordiali saluti") + crlf + crlf;
     if (!company.isEmpty())
-        body += company.text("RagSoc") + crlf + company.text("Ind") + crlf + company.text("Loc") + crlf;
+        body += company.text("Denominazione") + crlf + company.text("Indirizzo") + crlf + company.text("Localita") + crlf;
 }
 
 bool SendReminderMails(const documents::DocumentContext& context, reports::cReport& report, const ReminderRun& run) {

@@ -119,16 +119,13 @@ ScheduleTotals ScheduleTotalsOf(db::Connection& c, const QString& select, const 
 }
 
 std::vector<ScheduleRow> ScadSolleciti(db::Connection& c, std::optional<int> days, const QString& codCli) {
-    QString where = QStringLiteral(" WHERE v.TipoAnag = 'C' AND v.Saldata = ? AND v.DtScad < ?");
-    std::vector<Value> params{Value(false), Value(Today().addDays(-std::max(0, days.value_or(0))))};
+    QString where = QStringLiteral(" WHERE v.dtscad < ?");
+    std::vector<Value> params{Value(Today().addDays(-std::max(0, days.value_or(0))))};
     if (!codCli.isEmpty()) {
         where += QStringLiteral(" AND v.CodAnag = ?");
         params.push_back(Value(codCli));
     }
-    return read(c,
-                QStringLiteral("SELECT ") + kColumns +
-                    QStringLiteral(", c.cmclemail FROM _Scad_View v LEFT JOIN TbClient c ON c.cmclcodcli = v.CodAnag") +
-                    where + kOrder,
+    return read(c, QStringLiteral("SELECT ") + kColumns + QStringLiteral(", v.email FROM _Scad_Solleciti v") + where + kOrder,
                 params, true);
 }
 

@@ -41,8 +41,11 @@ TEST_P(BrowseData, EveryDefinitionRuns) {
         EXPECT_EQ(ctls, "txt(0)");
         EXPECT_EQ(title, k.title);
         EXPECT_EQ(search, k.search);
-        EXPECT_NO_THROW(c().query(sql)) << k.key;
+        // The service list is the archive's stored query when it has one.
+        EXPECT_NO_THROW(c().query(sql.startsWith("SELECT") ? sql : "SELECT * FROM " + sql)) << k.key;
     }
+    QString fields, ctls, title, search;
+    EXPECT_EQ(GetBrowseSql(c(), "ARTICOLI", "", fields, ctls, title, search), "qry_brArticoli");
     QString fields = "kept", ctls = "kept", title = "kept", search = "kept";
     EXPECT_EQ(GetBrowseSql(c(), "CONTI", "txt(1)", fields, ctls, title, search), "");
     EXPECT_EQ(fields + ctls + title + search, "keptkeptkeptkept");

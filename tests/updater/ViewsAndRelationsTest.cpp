@@ -4,6 +4,7 @@
 #include "CompanyFixture.h"
 #include "CompanyUpgrade.h"
 #include "db/Recordset.h"
+#include "db/schema/DatabaseCreation.h"
 #include "db/schema/LiveSchema.h"
 #include "db/schema/SchemaTools.h"
 #include "support/DbTestSupport.h"
@@ -49,6 +50,63 @@ TEST_P(ViewsAndRelationsTest, ViewsAreReplacedOwnViewsKeptAndBrokenRelationsLeft
     EXPECT_TRUE(live.table("Articoli")->foreignKey("RelArticoliIVA"));
     EXPECT_FALSE(live.table("TbClient")->foreignKey("RelClientiIVA"));
     EXPECT_EQ(c->query("SELECT cmclcoivdf FROM TbClient").value(0).toText(), "ZZ");
+}
+
+// Every stored query the program reads by name, with the columns it reads,
+// in a new company and in the oldest one once upgraded.
+TEST_P(ViewsAndRelationsTest, EveryStoredQueryTheProgramNamesExistsWithItsColumns) {
+    const QStringList services{"Codice", "Descrizione", "Prezzo", "Costo", "Gruppo", "Tipologia"};
+    const std::vector<std::pair<const char*, QStringList>> queries{
+        {"qry_Anagrafiche", {}}, {"qry_brListini", {}}, {"qry_brArticoli", services}, {"qry_brServizi", services},
+        {"qry_ServiziFatt", {"ID", "Tipo", "Codice", "CodArt", "Stato", "RifEsercizio", "RifNumero", "Mode"}},
+        {"qry_TabCP", {}}, {"qry_TabNA", {}}, {"qry_TabRI", {}}, {"qry_TabTC", {}}, {"qry_TabTFAT", {}},
+        {"qry_CodArtFor", {}}, {"qry_Azienda", {"Denominazione", "Indirizzo", "Localita"}}, {"_sp_Azienda", {}},
+        {"_sp_brDocHeads", {}}, {"_sp_brDocRows", {}}, {"_sp_brDocScad", {}}, {"_Scad_View", {}},
+        {"_Scad_Scheda", {}}, {"_Scad_Scheda01", {}},
+        {"_Scad_Solleciti", {"IDScad", "IDRata", "TipoAnag", "CodAnag", "Denominazione", "Stato", "email",
+                             "documento", "sollecito", "dtsollecito", "dtscad", "valuta", "totale", "sospesa",
+                             "docesercizio", "docnumreg"}},
+        {"_brAmministratori", {}},
+        {"qry_RIBA", {"Esercizio", "Numero", "NRata", "CodAnag", "CodPag", "CodBanca", "BancaAppoggio", "Scadenza",
+                      "Saldata", "IDEffetto", "DataEmissione", "NumDoc", "Documento"}},
+        {"qry_Certificazioni", {}},
+        {"qry_Pagamenti", {"Cod", "Tipo", "NRate", "Rateazione", "Inizio", "DataFissa", "distanza", "finemese",
+                           "IVAPrimaRata", "ggPosticipo", "ggPostAgosto", "ggPostDicembre", "PianoPagamento"}},
+        {"Doc_GetResiduoNew", {}}, {"Doc_GetTotArt", {}}, {"Doc_Contributi", {}},
+    };
+    ASSERT_EQ(queries.size(), 27u);
+    auto check = [&](Connection& c) {
+        for (const auto& [name, columns] : queries) {
+            SCOPED_TRACE(name);
+            Recordset rs;
+            ASSERT_NO_THROW(rs = c.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(name)));
+            QStringList fields;
+            for (int i = 0; i < rs.fieldCount(); ++i) fields << rs.field(i).name.toLower();
+            for (const QString& column : columns) EXPECT_TRUE(fields.contains(column.toLower())) << column.toStdString();
+        }
+    };
+    test::CompanyDatabase fresh(GetParam());
+    {
+        auto c = fresh.open();
+        CreateDatabase(*c, schema::CompanyCatalogue());
+        check(*c);
+        // Only active services are listed; only billed services are billed.
+        c->execute("INSERT INTO Articoli (CodArt, Descrizione, Stato, grMerc1, grMerc2) VALUES "
+                   "('CONS', 'Consulenza', 0, 'A', 'B'), ('VECCHIO', 'Non più offerto', 1, NULL, NULL)");
+        c->execute("INSERT INTO Servizi (Tipo, Codice, CodArt, Stato) VALUES ('C', '000001', 'CONS', 0), "
+                   "('C', '000001', 'CONS', 10)");
+        EXPECT_EQ(c->query("SELECT Codice, Gruppo FROM qry_brServizi").recordCount(), 1);
+        EXPECT_EQ(c->query("SELECT Gruppo FROM qry_brArticoli").value(0).toText(), "A.B");
+        EXPECT_EQ(c->query("SELECT Stato FROM qry_ServiziFatt").recordCount(), 1);
+        EXPECT_EQ(c->query("SELECT Stato FROM qry_ServiziFatt").value(0).toInt(), 10);
+    }
+    test::CompanyDatabase old(GetParam());
+    test::CreateWithRows(*old.open(), test::Version1CompanyCatalogue());
+    UpgradeOptions options;
+    options.installedVersion = "2.6.0";
+    const CompanyUpgradeResult r = UpgradeCompany(old.settings(), UpgradeType::Quick, options);
+    ASSERT_TRUE(r.succeeded()) << r.error.toStdString();
+    check(*old.open());
 }
 
 VELMARP_ON_BOTH_ENGINES(ViewsAndRelationsTest);
