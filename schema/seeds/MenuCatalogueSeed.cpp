@@ -130,6 +130,14 @@ const MenuRow kMenu[] = {
     {920, "", "", "sys\\loadmnudocs", "Menu documenti", false, false, ""},
 };
 
+// Module switches: rows without a band whose right, given by the office to a
+// profile, opens a part of the program (the accounting link lets collections
+// post their movements). Written like every shipped row, but the
+// administrators are not given them: the office grants them.
+const MenuRow kModules[] = {
+    {99003, "", "", "moduli\\zaru&contab", "Collegamento a contabilità", false, false, ""},
+};
+
 // Keys this version no longer offers: their rows go at every update.
 const char* const kRetiredKeys[] = {"zaru\\listini"};
 
@@ -150,9 +158,9 @@ void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile) {
                            {Value(profile), Value(key)})
                     .isEmpty();
     };
-    for (const MenuRow& m : kMenu) {
-        // A key this version adds stays closed to every profile but the
-        // administrators' until the office opens it.
+    auto write = [&](const MenuRow& m, bool administrators) {
+        // A key this version adds stays closed to every other profile until
+        // the office opens it.
         const bool newKey = *m.key && base.query(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ?"),
                                                  {Value(m.key)})
                                           .isEmpty();
@@ -166,7 +174,7 @@ void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile) {
             base.execute(QStringLiteral("UPDATE Features SET mnuName = ?, mnuParent = ?, Chiave = ?, Descrizione = ?, "
                                         "BeginGroup = ?, OnToolbar = ?, ImageID = ? WHERE ID = ?"),
                          values);
-        if (*m.key && !hasRight(fullRightsProfile, m.key))
+        if (administrators && *m.key && !hasRight(fullRightsProfile, m.key))
             base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, 'full')"),
                          {Value(fullRightsProfile), Value(m.key)});
         if (newKey)
@@ -174,7 +182,9 @@ void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile) {
                 if (!hasRight(profile, m.key))
                     base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, 'none')"),
                                  {Value(profile), Value(m.key)});
-    }
+    };
+    for (const MenuRow& m : kMenu) write(m, true);
+    for (const MenuRow& m : kModules) write(m, false);
     tx.commit();
 }
 

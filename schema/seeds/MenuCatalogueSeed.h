@@ -13,10 +13,11 @@ class Connection;
 namespace velmarp::schema {
 
 // Brings `Features` to the shipped rows, each written by its ID with every
-// column, and deletes the rows of retired keys; rows of other IDs (module
-// flags, extensions' entries) stay. The profile gets full rights on each
-// shipped key it has no row for; every other profile gets "none" on a key the
-// database did not hold yet. Rights already written stay as they are.
+// column, and deletes the rows of retired keys; rows of other IDs
+// (extensions' entries) stay. The profile gets full rights on each shipped
+// command key it has no row for, never on a module switch (the accounting
+// link), which the office grants; every other profile gets "none" on a key
+// the database did not hold yet. Rights already written stay as they are.
 // Fills a new base database, and is run again by every upgrade.
 void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile);
 

@@ -29,12 +29,24 @@ TEST_P(MenuCatalogueTest, ShippedEntriesAreRewrittenRetiredOnesGoAndTheOfficesRo
     CreateDatabase(base, schema::BaseCatalogue());
     schema::SeedMenuCatalogue(base, AdministratorsProfile);
     const int shipped = int(base.query("SELECT COUNT(*) FROM Features").value(0).toInt());
+    // The accounting link: a row without a band that no profile is given.
+    const QString accountingLink = "SELECT mnuName, mnuParent, Chiave, Descrizione, BeginGroup, OnToolbar, ImageID "
+                                   "FROM Features WHERE ID = 99003";
+    auto row = [&](const QString& sql) {
+        Recordset rs = base.query(sql);
+        QStringList values;
+        for (int i = 0; !rs.isEmpty() && i < rs.fieldCount(); ++i) values << rs.value(i).toText();
+        return values.join('|');
+    };
+    const QString linkRow = "||moduli\\zaru&contab|Collegamento a contabilità|0|0|";
+    EXPECT_EQ(row(accountingLink), linkRow);
+    EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Rights WHERE Chiave = 'moduli\\zaru&contab'"), "0");
 
-    // What an older version and the office left behind.
+    // What an older version and the office left behind: no accounting link yet.
+    base.execute("DELETE FROM Features WHERE ID = 99003");
     base.execute("UPDATE Features SET Chiave = 'vecchio\\comando', Descrizione = 'Vecchia voce' WHERE ID = 20");
     base.execute("INSERT INTO Features (ID, mnuParent, Chiave, Descrizione) VALUES (5000, 'mnuservizi', "
-                 "'zaru\\listini', 'Listini'), (99003, '', 'moduli\\zaru&contab', 'Collegamento a contabilità'), "
-                 "(60000, 'mnuservizi', 'ext\\mio', 'Estensione')");
+                 "'zaru\\listini', 'Listini'), (60000, 'mnuservizi', 'ext\\mio', 'Estensione')");
     base.execute("UPDATE Rights SET Abilitazione = 'read' WHERE Profilo = 'Administrators' AND Chiave = 'archivi\\clienti'");
     base.execute("DELETE FROM Rights WHERE Profilo = 'Administrators' AND Chiave = 'app\\quit'");
     base.execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES ('Segreteria', 'app\\quit', 'none'), "
@@ -45,9 +57,9 @@ TEST_P(MenuCatalogueTest, ShippedEntriesAreRewrittenRetiredOnesGoAndTheOfficesRo
         UpgradeBaseAndMenus(base);
         EXPECT_EQ(one(base, "SELECT Chiave FROM Features WHERE ID = 20"), "tools\\cambia_azienda");
         EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Features WHERE Chiave = 'zaru\\listini'"), "0");
-        EXPECT_EQ(one(base, "SELECT Chiave FROM Features WHERE ID = 99003"), "moduli\\zaru&contab");
+        EXPECT_EQ(row(accountingLink), linkRow);
         EXPECT_EQ(one(base, "SELECT Chiave FROM Features WHERE ID = 60000"), "ext\\mio");
-        EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Features"), QString::number(shipped + 2));
+        EXPECT_EQ(one(base, "SELECT COUNT(*) FROM Features"), QString::number(shipped + 1));
         EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = 'Administrators' AND Chiave = ?",
                       {"archivi\\clienti"}),
                   "read");
