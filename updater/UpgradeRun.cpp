@@ -94,8 +94,11 @@ bool RunUpgrade(const UpgradeRunInput& in, const UpgradeLog& log) {
             result = UpgradeCompany(in.settingsOf(company.location), in.type, options, progress);
         if (cancelled) {
             ++errors;
+            brokenOff = true;
             break;
         }
+        if (result.result == UpgradeNotOpened)
+            ShowMessage(QStringLiteral("Impossibile accedere all'azienda ") + company.code, kTitle, PromptIcon::Warning);
         for (const QString& line : result.log) log.line(QStringLiteral("\t\t") + line);
         log.companyOutcome(company.code, result.succeeded(), result.error);
         if (!result.succeeded()) {

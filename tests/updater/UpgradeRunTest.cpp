@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 
 #include "Catalogues.h"
@@ -23,6 +25,12 @@ QStringList logLines(const UpgradeLog& log) {
     QStringList lines = ReadTextFile(log.path()).split("\r\n");
     lines.removeLast();
     return lines;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 }  // namespace
@@ -68,15 +76,18 @@ TEST_P(UpgradeRunTest, EachTickedCompanyIsUpgradedOrReportedAndTheUserDecidesAft
         progress << QStringLiteral("%1|%2|%3").arg(line1.section('\n', 0, 0), line2).arg(percent);
     };
     test::ScriptedPrompter prompter;
-    prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Yes);
+    prompter.answer(PromptAnswer::Ok).answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::Yes);
 
     EXPECT_FALSE(RunUpgrade(in, log));
 
-    ASSERT_EQ(prompter.asked().size(), 3u);
-    EXPECT_TRUE(prompter.asked()[0].text.startsWith("Aggiornamento azienda AZ2 fallito!"));
-    EXPECT_EQ(prompter.asked()[1].text,
+    ASSERT_EQ(prompter.asked().size(), 4u);
+    // The company whose database does not open is named before the question.
+    EXPECT_EQ(prompter.asked()[0].text, "Impossibile accedere all'azienda AZ2");
+    EXPECT_EQ(prompter.asked()[0].icon, PromptIcon::Warning);
+    EXPECT_TRUE(prompter.asked()[1].text.startsWith("Aggiornamento azienda AZ2 fallito!"));
+    EXPECT_EQ(prompter.asked()[2].text,
               "Impossibile eseguire la copia di sicurezza dell'archivio az3\nProseguire comunque con l'aggiornamento?");
-    EXPECT_TRUE(prompter.asked()[2].text.startsWith("Aggiornamento azienda AZ3 fallito!"));
+    EXPECT_TRUE(prompter.asked()[3].text.startsWith("Aggiornamento azienda AZ3 fallito!"));
     QStringList lines = logLines(log);
     const QString stars(100, '*');
     ASSERT_GE(lines.size(), 20);
@@ -109,31 +120,72 @@ TEST_P(UpgradeRunTest, EachTickedCompanyIsUpgradedOrReportedAndTheUserDecidesAft
     }
 }
 
-// No to going on without a backup ends the run: the company is left alone
-// and the companies after it are not touched.
-TEST(UpgradeRunStopTest, RefusingToGoOnWithoutABackupBreaksOffTheRun) {
-    test::TestDatabase base(Engine::SQLite);
-    CreateDatabase(base.connection(), schema::BaseCatalogue());
-    test::CompanyDatabase first(Engine::SQLite), second(Engine::SQLite);
-    for (const test::CompanyDatabase* company : {&first, &second})
-        CreateDatabase(*company->open(), test::Version1CompanyCatalogue());
-    base.connection().execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('A', 'a'), ('B', 'b')");
-    QTemporaryDir logFolder;
-    const UpgradeLog log(logFolder.path(), "2.6.000");
-    UpgradeRunInput in;
-    in.base = &base.connection();
-    in.tickedCodes = {"A", "B"};
-    in.options.installedVersion = "2.6.0";
-    in.settingsOf = [&](const QString& location) { return (location == "a" ? first : second).settings(); };
-    in.backupCopy = [](Connection&, const QString&) -> QString { throw DbError(ErrEngine, "disco pieno"); };
-    test::ScriptedPrompter prompter;
-    prompter.answer(PromptAnswer::No);
-    EXPECT_FALSE(RunUpgrade(in, log));
-    EXPECT_EQ(prompter.asked().size(), 1u);
-    EXPECT_TRUE(logLines(log).contains("Azienda A: backup FALLITO! Aggiornamento annullato."));
-    EXPECT_FALSE(logLines(log).contains("Azienda B - percorso: b"));
-    EXPECT_EQ(test::VersionRows(*first.open()), QStringList{"schema 1"});
-    EXPECT_EQ(test::VersionRows(*second.open()), QStringList{"schema 1"});
+// No to either question breaks the run off: the company is left alone, the
+// companies after it are not touched, and neither the Resources folders nor
+// the program files of the package are installed.
+class UpgradeRunStopTest : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(UpgradeRunStopTest, NoToAQuestionLeavesTheProgramAndTheRemainingCompaniesAlone) {
+    struct Case {
+        const char* name;
+        bool backupFails;   // else the upgrade of the first company fails
+        const char* question;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"backup", true, "Impossibile eseguire la copia di sicurezza dell'archivio a\nProseguire comunque con l'aggiornamento?",
+         "Azienda A: backup FALLITO! Aggiornamento annullato."},
+        {"failed company", false, "Aggiornamento azienda A fallito!\nProseguire con l'aggiornamento delle rimanenti aziende?",
+         "Azienda A: aggiornamento FALLITO!"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::TestDatabase base(GetParam());
+        CreateDatabase(base.connection(), schema::BaseCatalogue());
+        test::CompanyDatabase first(GetParam()), second(GetParam());
+        for (const test::CompanyDatabase* company : {&first, &second})
+            CreateDatabase(*company->open(), test::Version1CompanyCatalogue());
+        if (!k.backupFails) test::RefuseRows(*first.open(), "Tabelle", "Cat", "UPD");
+        base.connection().execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('A', 'a'), ('B', 'b')");
+
+        QTemporaryDir root;
+        const QString installation = root.filePath("velmarp"), package = root.filePath("pacchetto");
+        QDir().mkpath(installation);
+        QDir().mkpath(package);
+        writeFile(package + "/setup.lst", "[FILES]\r\n1=velmarp.bin,$(apppath),1,1,\r\n");
+        writeFile(package + "/velmarp.bin", "nuovo programma");
+        writeFile(installation + "/velmarp.bin", "programma installato");
+
+        const UpgradeLog log(root.path(), "2.6.000");
+        UpgradeRunInput in;
+        in.base = &base.connection();
+        in.tickedCodes = {"A", "B"};
+        in.options.installedVersion = "2.6.0";
+        in.settingsOf = [&](const QString& location) { return (location == "a" ? first : second).settings(); };
+        in.backupCopy = [&](Connection&, const QString&) -> QString {
+            if (k.backupFails) throw DbError(ErrEngine, "disco pieno");
+            return root.filePath("copia.bkp");
+        };
+        in.installationFolder = installation;
+        in.programFiles = ProgramFilesInput{package, installation, "2.5.12", {}};
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::No);
+
+        EXPECT_FALSE(RunUpgrade(in, log));
+
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, k.question);
+        EXPECT_EQ(ReadTextFile(installation + "/velmarp.bin"), "programma installato");
+        EXPECT_EQ(QDir(installation).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"velmarp.bin"});
+        const QStringList lines = logLines(log);
+        EXPECT_TRUE(lines.contains(k.logged)) << lines.join('\n').toStdString();
+        EXPECT_FALSE(lines.contains("Azienda B - percorso: b"));
+        EXPECT_TRUE(lines.filter("Aggiornamento file").isEmpty());
+        EXPECT_TRUE(lines.last().startsWith("*"));  // the trailer
+        EXPECT_EQ(test::VersionRows(*first.open()), QStringList{"schema 1"});
+        EXPECT_EQ(test::VersionRows(*second.open()), QStringList{"schema 1"});
+    }
 }
 
+VELMARP_ON_BOTH_ENGINES(UpgradeRunStopTest);
 VELMARP_ON_BOTH_ENGINES(UpgradeRunTest);
