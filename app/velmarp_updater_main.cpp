@@ -9,34 +9,14 @@
 #include "LogWindow.h"
 #include "WizardRun.h"
 #include "frmDialog.h"
+#include "frmUpdate.h"
 #include "VersionText.h"
 #include "app/ApplicationConventions.h"
-#include "core/FileDialogs.h"
-#include "core/Prompt.h"
 #include "files/ProgramFolders.h"
 #include "files/SettingsStore.h"
 #include "secrets/BaseDbPassword.h"
 
-namespace {
-
 using namespace velmarp;
-
-// The installation folder, asked while the user neither gives one holding
-// the program nor gives up.
-std::optional<QString> AskInstallationFolder() {
-    ShowMessage(QStringLiteral("Impossibile recuperare le informazioni di installazione di V.E.L.M.A.R.. La versione "
-                               "attualmente installata potrebbe risultare obsoleta oppure l'utente non dispone dei "
-                               "diritti di accesso al registro si sistema.\n\nSpecificare manualmente il percorso "
-                               "completo della cartella di installazione di V.E.L.M.A.R. :"));
-    for (;;) {
-        const QString folder = CurrentFileDialogs().getExistingDirectory(
-            nullptr, QStringLiteral("Posizionamento cartella di V.E.L.M.A.R."), QString());
-        if (folder.isEmpty()) return std::nullopt;
-        if (updater::AcceptChosenFolder(folder)) return folder;
-    }
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -50,7 +30,7 @@ int main(int argc, char* argv[]) {
     updater::LookupInput input;
     input.store = store.get();
     input.foldersOf = [](const QString& folder) { return ProgramFolders::of(folder, QStringLiteral("velmarp")); };
-    input.chooseFolder = AskInstallationFolder;
+    input.chooseFolder = [] { return updater::AskInstallationFolder(); };
     input.password = BaseDbPasswordSetting();
     const std::optional<updater::Installation> found = updater::LookUpInstallation(input);
     if (!found) return 0;

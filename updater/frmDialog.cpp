@@ -143,8 +143,8 @@ QWidget* frmDialog::buildCompanies(const std::vector<InstalledCompany>& companie
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         tick->setCheckState(companies[size_t(row)].selected ? Qt::Checked : Qt::Unchecked);
         grid_->setItem(row, 0, tick);
-        auto* name = new QTableWidgetItem(companies[size_t(row)].code);
-        name->setToolTip(companies[size_t(row)].name);
+        auto* name = new QTableWidgetItem(companies[size_t(row)].name);
+        name->setToolTip(companies[size_t(row)].code);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         name->setBackground(palette().window());
         grid_->setItem(row, 1, name);

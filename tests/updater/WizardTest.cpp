@@ -49,7 +49,9 @@ TEST(WizardTest, PagesLeadThroughIntroductionCompaniesAndOptions) {
     EXPECT_EQ(wizard.nextButton()->text(), "&Avanti >");
     wizard.selectAll(false);
     wizard.companyGrid()->item(1, 0)->setCheckState(Qt::Checked);
-    EXPECT_EQ(wizard.companyGrid()->item(1, 1)->text(), "AZ2");
+    // The company's name, its code kept as the key.
+    EXPECT_EQ(wizard.companyGrid()->item(1, 1)->text(), "Seconda");
+    EXPECT_EQ(wizard.companyGrid()->item(1, 1)->toolTip(), "AZ2");
     const std::vector<InstalledCompany> ticked = wizard.BufAziende();
     EXPECT_FALSE(ticked[0].selected);
     EXPECT_TRUE(ticked[1].selected);
