@@ -127,7 +127,7 @@ private:
         RunDataSteps(c_, data);
         if (rebuild) {
             report(UpgradePhase::Rebuild, QStringLiteral("Generazione archivio scadenze in corso..."));
-            options_.rebuildDueDates(c_);
+            options_.rebuildDueDates(c_, [&](const QString& status) { report(UpgradePhase::Rebuild, status); });
         }
         report(UpgradePhase::Marker, QStringLiteral("aggiornamento versione in corso..."));
         writeMarker(c_, options_.versionText.isEmpty() ? ProgramVersionText() : options_.versionText);

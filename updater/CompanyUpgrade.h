@@ -30,8 +30,9 @@ struct UpgradeOptions {
     // Runs first, on the held connection, outside the transaction; throws to
     // stop the upgrade before anything changes.
     std::function<void(db::Connection&)> backup;
-    // The due-date rebuild for archives below 2.6, inside the transaction.
-    std::function<void(db::Connection&)> rebuildDueDates;
+    // The due-date rebuild for archives below 2.6, inside the transaction;
+    // it tells status line 2 what it is doing.
+    std::function<void(db::Connection&, const std::function<void(const QString& status)>&)> rebuildDueDates;
     // Asked on the held connection before the transaction when a rebuild is
     // due (the rebuild's own question); absent means yes.
     std::function<bool(db::Connection&)> confirmRebuild;

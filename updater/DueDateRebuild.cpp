@@ -1,6 +1,7 @@
 #include "DueDateRebuild.h"
 
 #include "core/FixedDecimal.h"
+#include "core/Prompt.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
 
@@ -131,7 +132,11 @@ QString ReplaceDueDatesQuestion() {
                           "rigenerarle dall'attuale situazione incassi?");
 }
 
-void RebuildDueDates(Connection& c) {
+bool MayReplaceDueDates(Connection& company, const QString& title) {
+    return !CompanyHasDueDates(company) || AskYesNo(ReplaceDueDatesQuestion(), title);
+}
+
+void RebuildDueDates(Connection& c, const std::function<void(const QString& status)>& status) {
     db::Transaction tx = c.transaction();
     c.execute(QStringLiteral("DELETE FROM ScadRighe"));
     c.execute(QStringLiteral("DELETE FROM Scadenze"));
@@ -142,12 +147,19 @@ void RebuildDueDates(Connection& c) {
     db::Recordset documents = c.query(
         QStringLiteral("SELECT h.Esercizio, h.Numero, h.TipoControparte, h.Contropartita, h.CodPag, h.CodBanca, h.CodVal, "
                        "h.Cambio, h.Stato, h.Imponibile, h.Imposta, h.Totale, h.c_Imponibile, h.c_Imposta, h.c_Totale, "
-                       "h.c_TotRit, h.SerieDoc, h.NumDoc, h.DataDoc, t.Descrizione AS DesTipo "
+                       "h.c_TotRit, h.SerieDoc, h.NumDoc, h.DataDoc, t.Descrizione AS DesTipo, e.esczanno "
                        "FROM MovMagTestata h JOIN TipiDoc t ON t.Codice = h.TipoDoc "
-                       "WHERE t.Categoria = ? AND h.Esercizio IN (SELECT escznum FROM TbEsercizi) "
+                       "JOIN TbEsercizi e ON e.escznum = h.Esercizio WHERE t.Categoria = ? "
                        "ORDER BY h.Esercizio, h.DataDoc, h.SerieDoc, h.NumDoc, h.Numero"),
         {Value(category)});
-    for (documents.moveFirst(); !documents.eof(); documents.moveNext()) rebuildDocument(c, documents);
+    for (documents.moveFirst(); !documents.eof(); documents.moveNext()) {
+        if (status)
+            status(QStringLiteral("Generazione archivio scadenze in corso...\n(") +
+                   documentLabel(documents.text(QStringLiteral("DesTipo")), documents.integer(QStringLiteral("esczanno")),
+                                 documents) +
+                   QLatin1Char(')'));
+        rebuildDocument(c, documents);
+    }
     c.execute(QStringLiteral("UPDATE TipiDoc SET FlgScadenze = ? WHERE Categoria IN ('PF', 'FA', 'PA', 'NC')"), {Value(true)});
     tx.commit();
 }

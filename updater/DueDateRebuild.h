@@ -6,6 +6,7 @@
 // left. Runs inside the upgrade's transaction; a failure fails the company.
 
 #include <QString>
+#include <functional>
 
 #include "db/Connection.h"
 
@@ -15,7 +16,12 @@ namespace velmarp::updater {
 bool CompanyHasDueDates(db::Connection& company);
 // The question asked, before the upgrade, when it does.
 QString ReplaceDueDatesQuestion();
+// True when the archive holds no due dates or the user lets the rebuild
+// replace them (the question, under `title`).
+bool MayReplaceDueDates(db::Connection& company, const QString& title);
 
-void RebuildDueDates(db::Connection& company);
+// Status line 2 names each document as it is rebuilt:
+// "Generazione archivio scadenze in corso..." LF "(<label>)".
+void RebuildDueDates(db::Connection& company, const std::function<void(const QString& status)>& status = {});
 
 }  // namespace velmarp::updater

@@ -39,7 +39,7 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
     run.options.installedVersion = in.installation.installedVersion;
     run.options.rebuildDueDates = RebuildDueDates;
     run.options.confirmRebuild = [](db::Connection& company) {
-        return !CompanyHasDueDates(company) || AskYesNo(ReplaceDueDatesQuestion(), QStringLiteral("Aggiornamento archivi"));
+        return MayReplaceDueDates(company, QStringLiteral("Aggiornamento archivi"));
     };
     const QString password = in.password;
     run.settingsOf = [password](const QString& location) { return LocationSettings(location, password); };

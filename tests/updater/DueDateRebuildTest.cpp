@@ -77,7 +77,16 @@ TEST_P(DueDateRebuildTest, DocumentsOfTheCollectionsCategoryGetTheirInstalmentsF
     collection(*c, 1, "2024-03-10", "400", 5);
     collection(*c, 2, "2024-03-15", "400");
 
-    RebuildDueDates(*c);
+    QStringList statuses;
+    RebuildDueDates(*c, [&](const QString& status) { statuses << status; });
+
+    // Status line 2 names each document as it is rebuilt.
+    QStringList expected;
+    for (const char* label : {"Parcella 2024-1 del 01/03/2024", "Parcella 2024-2 del 02/03/2024",
+                              "Parcella 2024-3 del 03/03/2024", "Parcella 2024-4 del 04/03/2024",
+                              "Parcella 2024-7 del 07/03/2024"})
+        expected << QStringLiteral("Generazione archivio scadenze in corso...\n(%1)").arg(label);
+    EXPECT_EQ(statuses, expected);
 
     EXPECT_EQ(rows(*c, "SELECT Numero, NumRegMag, Documento, TotImp, TotScad, c_TotImp, c_TotScad FROM Scadenze "
                        "ORDER BY Numero"),

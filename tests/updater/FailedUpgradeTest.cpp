@@ -50,7 +50,7 @@ TEST_P(FailedUpgradeTest, AFailureInAnyPhaseLeavesTheCompanyAsItWas) {
         {"due-date rebuild", none,
          [](SchemaCatalogue&, std::vector<MigrationStep>&, UpgradeOptions& o) {
              o.installedVersion = "2.5.12";
-             o.rebuildDueDates = [](Connection&) { throw DbError(ErrEngine, "guasto simulato"); };
+             o.rebuildDueDates = [](Connection&, const auto&) { throw DbError(ErrEngine, "guasto simulato"); };
          }},
         {"due-date counter", [](Connection& c) { test::RefuseRows(c, "Contatori", "CTQuale", "SCAD"); },
          [](SchemaCatalogue&, std::vector<MigrationStep>&, UpgradeOptions& o) {

@@ -57,17 +57,26 @@ TEST(VersionTextTest, OnlyArchivesBelowTwoSixAreRebuiltAndOnlyOnce) {
         int rebuilds = 0, questions = 0;
         UpgradeOptions options;
         options.installedVersion = k.installed;
-        options.rebuildDueDates = [&](Connection& c) {
+        options.rebuildDueDates = [&](Connection& c, const auto& status) {
             EXPECT_TRUE(c.inTransaction());
+            status("Generazione archivio scadenze in corso...\n(Parcella 2024-1 del 01/03/2024)");
             ++rebuilds;
         };
         options.confirmRebuild = [&](Connection& c) {
             EXPECT_FALSE(c.inTransaction());
             return ++questions, true;
         };
-        const CompanyUpgradeResult r = UpgradeCompany(company.settings(), UpgradeType::Quick, options);
+        QStringList rebuildLines;
+        const CompanyUpgradeResult r =
+            UpgradeCompany(company.settings(), UpgradeType::Quick, options, [&](UpgradePhase phase, const QString& line) {
+                if (phase == UpgradePhase::Rebuild) rebuildLines << line;
+            });
         ASSERT_TRUE(r.succeeded()) << r.error.toStdString();
         EXPECT_EQ(rebuilds, k.rebuilt ? 1 : 0);
+        // The rebuild's own lines reach status line 2 after its first one.
+        const QStringList expectedLines{"Generazione archivio scadenze in corso...",
+                                        "Generazione archivio scadenze in corso...\n(Parcella 2024-1 del 01/03/2024)"};
+        EXPECT_EQ(rebuildLines, k.rebuilt ? expectedLines : QStringList());
         EXPECT_EQ(questions, rebuilds);
         EXPECT_EQ(r.rebuilt, k.rebuilt);
         EXPECT_EQ(!r.log.isEmpty(), k.logged) << r.log.join('\n').toStdString();
@@ -82,7 +91,7 @@ TEST(VersionTextTest, RebuildDeclinedBeforeTheUpgradeIsNotRun) {
     UpgradeOptions options;
     options.installedVersion = "2.5.12";
     bool ran = false;
-    options.rebuildDueDates = [&](Connection&) { ran = true; };
+    options.rebuildDueDates = [&](Connection&, const auto&) { ran = true; };
     options.confirmRebuild = [](Connection&) { return false; };
     EXPECT_TRUE(UpgradeCompany(company.settings(), UpgradeType::Quick, options).succeeded());
     EXPECT_FALSE(ran);
