@@ -4,6 +4,7 @@
 #include "DocumentAdminCommands.h"
 #include "DocumentCommands.h"
 #include "EinvoiceCommands.h"
+#include "ImportedCompanyUpgrade.h"
 #include "PrintCommands.h"
 #include "prints/PrintContext.h"
 #include "RegistryCommands.h"
@@ -22,6 +23,7 @@
 #include "records/DocumentStates.h"
 #include "session/Session.h"
 #include "stock/StockLedger.h"
+#include "upgrade/ImportUpgradeHook.h"
 
 namespace velmarp {
 
@@ -109,12 +111,18 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     InstallPrintContext(session);
     registerEngineMembers(session);
     host::SetProgramHost(&host_);
+    host::SetImportUpgrade([](const db::ConnectionSettings& database) {
+        const updater::CompanyUpgradeResult r =
+            updater::UpgradeImportedCompany(database, QStringLiteral("Importazione archivio azienda"));
+        return host::CompanyUpgradeOutcome{r.succeeded(), r.error, r.log};
+    });
     forms::SetFormHookHandler(&hooks_);
 }
 
 ProgramWiring::~ProgramWiring() {
     reports::SetPrintContextProvider({});
     forms::SetFormHookHandler(nullptr);
+    host::SetImportUpgrade({});
     host::SetProgramHost(nullptr);
 }
 

@@ -200,8 +200,12 @@ void FrmAziendaImp::runImport() {
         cmdCancel_->setText(QStringLiteral("&Chiudi"));
         lblStatus_->setText(QStringLiteral("Archivio importato correttamente!"));
         const QStringList lines = outcome.report.lines();
-        txtReport_->setPlainText(lines.isEmpty() ? QStringLiteral("Tutti i dati sono stati importati.")
-                                                 : QStringLiteral("Dati non importati:\n") + lines.join('\n'));
+        QStringList text{lines.isEmpty() ? QStringLiteral("Tutti i dati sono stati importati.")
+                                         : QStringLiteral("Dati non importati:\n") + lines.join('\n')};
+        text += outcome.report.notes;
+        if (!outcome.report.upgradeLog.isEmpty())
+            text << QStringLiteral("Aggiornamento archivio:\n") + outcome.report.upgradeLog.join('\n');
+        txtReport_->setPlainText(text.join('\n'));
     } else {
         CancelSelected = true;
         lblStatus_->setText(QStringLiteral("Importazione archivio azienda non riuscita"));

@@ -21,6 +21,9 @@
 #include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
 #include "session/DatabaseLocation.h"
+#include "ImportedCompanyUpgrade.h"
+#include "db/TypedValue.h"
+#include "upgrade/ImportUpgradeHook.h"
 
 using namespace velmarp;
 using velmarp::db::Engine;
@@ -311,6 +314,30 @@ TEST(ArchiveConversionTest, KnownTablesAndColumnsComeOverWithPathsMapped) {
     EXPECT_EQ(MapWindowsPath("note: C:\\x", ParsePathMappings("C:\\=/c")), "note: C:\\x");
 }
 
+TEST(ArchiveConversionTest, DestinationsWithoutAPartyTypeComeOverAsClients) {
+    QTemporaryDir dir;
+    const QString dump = dir.filePath("destinazioni.dump");
+    QFile f(dump);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("table Destinazioni\ncolumns TipoAnag:t|CodAnag:t|CodDest:i|RagSoc:t\n"
+            "row \\N|000001|1|Senza tipo\nrow |000001|2|Tipo vuoto\nrow F|000009|1|Fornitore\n");
+    f.close();
+    test::TestDatabase target(Engine::SQLite);
+    db::CreateDatabase(target.connection(), schema::CompanyCatalogue());
+    target.connection().setCatalogue(&schema::CompanyCatalogue());
+    DumpSource source(dump);
+    const ConversionReport report = ConvertArchive(source, target.connection(), schema::CompanyCatalogue(), {});
+    EXPECT_TRUE(report.refusedRows.isEmpty()) << report.refusedRows.join('\n').toStdString();
+    EXPECT_EQ(report.notes, QStringList{"Destinazioni: 2 righe senza tipo anagrafica importate come clienti"});
+    QStringList rows;
+    target.connection().forEachRow("SELECT TipoAnag, CodAnag, CodDest FROM Destinazioni ORDER BY CodAnag, CodDest", {},
+                                   [&](const db::RowView& r) {
+                                       rows << r.value(0).toText() + "|" + r.value(1).toText() + "|" + r.value(2).toText();
+                                       return true;
+                                   });
+    EXPECT_EQ(rows, (QStringList{"C|000001|1", "C|000001|2", "F|000009|1"}));
+}
+
 class CompanyImportTest : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(CompanyImportTest, ImportRegistersTheNewDatabaseAfterCheckingFirst) {
@@ -361,5 +388,119 @@ TEST_P(CompanyImportTest, ADamagedArchiveCreatesNothingAndLeavesTheSourceAlone) 
 }
 
 VELMARP_ON_BOTH_ENGINES(CompanyImportTest);
+
+// Archives of the previous version: converted, then upgraded as the run
+// upgrades an installed company, before the company is registered.
+class OldVersionImportTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        host::SetImportUpgrade([this](const db::ConnectionSettings& database) {
+            if (failUpgrade_) return host::CompanyUpgradeOutcome{false, "guasto simulato", {}};
+            const updater::CompanyUpgradeResult r = updater::UpgradeImportedCompany(database, "Importazione archivio azienda");
+            return host::CompanyUpgradeOutcome{r.succeeded(), r.error, r.log};
+        });
+    }
+    void TearDown() override { host::SetImportUpgrade({}); }
+    // The fixture with its version marker replaced (empty: removed).
+    ImportOutcome import(const QString& marker) {
+        QFile f(test::FixturesDir() + "/import/company-2.5.dump");
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QString text = QString::fromUtf8(f.readAll());
+        const QString line = "row UPD|2.5.012|Aggiornamento eseguito in data 10/01/2024|0\n";
+        text.replace(line, marker.isEmpty() ? QString() : QString(line).replace("2.5.012", marker));
+        const QString archive = dir_.filePath(code_ + ".dump");
+        QFile out(archive);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+        out.close();
+        ImportContext ctx{inst_.base(), inst_.baseLocation(), inst_.folder(), inst_.folder() + "/Reports/" + code_,
+                          QString(), "rossi", {}};
+        return ImportCompany({code_, "Studio Bianchi", archive}, ctx,
+                             [](const QString& path) { return std::make_unique<DumpSource>(path); });
+    }
+    QStringList rows(const QString& sql) {
+        auto c = inst_.openCompany(code_);
+        QStringList out;
+        c->forEachRow(sql, {}, [&](const db::RowView& r) {
+            QStringList values;
+            for (int i = 0; i < r.fieldCount(); ++i) values << r.value(i).toText();
+            out << values.join('|');
+            return true;
+        });
+        return out;
+    }
+
+    test::Installation inst_{GetParam()};
+    QTemporaryDir dir_;
+    QString code_ = "BIANCHI";
+    bool failUpgrade_ = false;
+};
+
+TEST_P(OldVersionImportTest, AnArchiveOfVersion25GetsItsDataStepsAndItsDueDatesRebuilt) {
+    test::ScriptedPrompter prompter;
+    const ImportOutcome out = import("2.5.012");
+    ASSERT_TRUE(out.imported);
+    EXPECT_TRUE(prompter.asked().empty());
+    ASSERT_TRUE(FindCompany(inst_.base(), "BIANCHI"));
+    EXPECT_EQ(out.report.notes, QStringList{"Destinazioni: 2 righe senza tipo anagrafica importate come clienti"});
+
+    EXPECT_EQ(rows("SELECT Codice, Categoria, FlgScadenze FROM TipiDoc ORDER BY Codice"),
+              (QStringList{"FATT|FA|1", "PARC|PF|1"}));
+    EXPECT_EQ(rows("SELECT TipoGestioneIncassi FROM Ditta"), QStringList{"PF"});
+    EXPECT_EQ(rows("SELECT TipoDoc, Anno, Serie, NrDoc FROM TblNumeri ORDER BY TipoDoc"),
+              (QStringList{"FATT|2024|B|3", "PARC|2024||7"}));
+    EXPECT_EQ(rows("SELECT Cod FROM Tabelle WHERE Cat = 'UPD' ORDER BY Cod"), (QStringList{"2.5.012", "2.6.000"}));
+    EXPECT_EQ(rows("SELECT TipoAnag, CodDest FROM Destinazioni ORDER BY CodDest"), (QStringList{"C|1", "C|2"}));
+    // Worked by hand: the closed note's two collections become its two settled
+    // instalments with their descriptions; the open one (1,220.00 less 220.00
+    // withheld) keeps its 400.00 collection and 600.00 still due; the invoice is
+    // not of the category that carries collections.
+    EXPECT_EQ(rows("SELECT Esercizio, Numero, NumRegMag, Documento FROM Scadenze ORDER BY Numero"),
+              (QStringList{"1|1|10|Parcella 2024-1 del 01/03/2024", "1|2|11|Parcella 2024-2 del 02/05/2024"}));
+    auto c = inst_.openCompany("BIANCHI");
+    QStringList instalments;
+    c->forEachRow("SELECT Numero, NRata, c_Importo, c_Pagato, flg1, DataPag, Note FROM ScadRighe ORDER BY Numero, NRata",
+                  {}, [&](const db::RowView& r) {
+                      instalments << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                                         .arg(r.value(0).toInt())
+                                         .arg(r.value(1).toInt())
+                                         .arg(db::MoneyOf(r.value(2)).units() / 10000)
+                                         .arg(db::MoneyOf(r.value(3)).units() / 10000)
+                                         .arg(r.value(4).toBool())
+                                         .arg(r.isNull(5) ? QString() : r.value(5).toDateTime().date().toString(Qt::ISODate))
+                                         .arg(r.value(6).toText());
+                      return true;
+                  });
+    EXPECT_EQ(instalments, (QStringList{"1|1|200|200|1|2024-03-10|Contanti", "1|2|300|300|1|2024-04-10|Bonifico del 10/04",
+                                        "2|1|400|400|1|2024-06-01|", "2|2|600|0|0||"}));
+}
+
+TEST_P(OldVersionImportTest, AnArchiveOfThisVersionOrUnmarkedIsNotRebuilt) {
+    for (const QString marker : {QString("2.6.000"), QString()}) {
+        SCOPED_TRACE(marker.toStdString());
+        code_ = marker.isEmpty() ? "SENZA" : "B26";
+        test::ScriptedPrompter prompter;
+        ASSERT_TRUE(import(marker).imported);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Scadenze"), QStringList{"0"});
+        EXPECT_EQ(rows("SELECT Codice, Categoria FROM TipiDoc ORDER BY Codice"), (QStringList{"FATT|FA", "PARC|PF"}));
+        EXPECT_EQ(rows("SELECT Cod FROM Tabelle WHERE Cat = 'UPD' ORDER BY Cod"), QStringList{"2.6.000"});
+    }
+}
+
+TEST_P(OldVersionImportTest, AFailedUpgradeRegistersNothingAndLeavesNoDatabase) {
+    failUpgrade_ = true;
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(import("2.5.012").imported);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, "Importazione archivio azienda");
+    EXPECT_TRUE(prompter.asked()[0].text.contains("guasto simulato")) << prompter.asked()[0].text.toStdString();
+    EXPECT_FALSE(FindCompany(inst_.base(), "BIANCHI"));
+    const db::ConnectionSettings target = LocationSettings(inst_.newCompanyLocation("BIANCHI"), QString());
+    EXPECT_FALSE(DatabaseExists(target));
+    EXPECT_FALSE(DatabaseExists(TemporarySettings(target, "importing")));
+}
+
+VELMARP_ON_BOTH_ENGINES(OldVersionImportTest);
 
 }  // namespace

@@ -11,10 +11,28 @@ namespace velmarp {
 namespace {
 
 struct Target {
-    int sourceIndex;
+    int sourceIndex;  // -1: a column the archive lacks
     const db::ColumnDef* column;
     db::StorageKind storage;
 };
+
+// Key columns older versions did not always fill: an empty value takes the
+// default, and the report says how many rows took it.
+struct KeyDefault {
+    const char* table;
+    const char* column;
+    const char* value;
+    const char* note;  // "<table>: " + rows + note
+};
+const KeyDefault kKeyDefaults[] = {
+    {"Destinazioni", "TipoAnag", "C", " righe senza tipo anagrafica importate come clienti"},
+};
+
+const KeyDefault* keyDefaultOf(const QString& table) {
+    for (const KeyDefault& k : kKeyDefaults)
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
 
 // The value as the column holds it; Null (false for a yes/no) with a flag when it does not fit.
 Value fit(const Value& v, const Target& t, const QString& table, int row, const PathMappings& mappings,
@@ -81,6 +99,19 @@ ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, c
             report.skippedTables << tableName;
             continue;
         }
+        const KeyDefault* keyDefault = keyDefaultOf(def->name);
+        int defaulted = 0;
+        size_t defaultTarget = targets.size();
+        if (keyDefault) {
+            for (size_t i = 0; i < targets.size(); ++i)
+                if (targets[i].column->name.compare(QLatin1String(keyDefault->column), Qt::CaseInsensitive) == 0)
+                    defaultTarget = i;
+            if (defaultTarget == targets.size()) {
+                const db::ColumnDef* c = def->column(QLatin1String(keyDefault->column));
+                targets.push_back({-1, c, *db::StorageOf(c->type)});
+                names << c->name;
+            }
+        }
         ++report.tables;
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(def->name, target.dialect().identifiers(names),
@@ -92,8 +123,14 @@ ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, c
             [&](const std::vector<Value>& sourceRow) {
                 ++row;
                 for (size_t i = 0; i < targets.size(); ++i)
-                    values[i] = fit(sourceRow[targets[i].sourceIndex], targets[i], tableName, row, mappings,
-                                    report.flagged);
+                    values[i] = targets[i].sourceIndex < 0
+                                    ? Value::null()
+                                    : fit(sourceRow[targets[i].sourceIndex], targets[i], tableName, row, mappings,
+                                          report.flagged);
+                if (keyDefault && (values[defaultTarget].isNull() || values[defaultTarget].isEmpty())) {
+                    values[defaultTarget] = Value(QString::fromLatin1(keyDefault->value));
+                    ++defaulted;
+                }
                 try {
                     db::Transaction savepoint = target.transaction();
                     target.execute(insert, values);
@@ -105,6 +142,8 @@ ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, c
                 return true;
             },
             [&](const FlaggedValue& f) { report.flagged.push_back(f); });
+        if (defaulted > 0)
+            report.notes << QStringLiteral("%1: %2%3").arg(def->name).arg(defaulted).arg(QLatin1String(keyDefault->note));
         if (const auto stored = source.storedRowCount(tableName); stored && row < *stored)
             shortTables << QStringLiteral("Tabella %1: lette %2 righe su %3").arg(tableName).arg(row).arg(*stored);
         ResumeAutoNumbers(target, catalogue, def->name);

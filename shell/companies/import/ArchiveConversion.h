@@ -23,6 +23,8 @@ struct ConversionReport {
     QStringList skippedColumns;  // "Table.Column"
     QStringList refusedRows;     // "Table, riga N: reason"
     std::vector<FlaggedValue> flagged;
+    QStringList notes;       // what was converted otherwise than it stood
+    QStringList upgradeLog;  // what the upgrade of the new database said
     // What was not converted, one line each, for the user.
     QStringList lines() const;
 };
@@ -32,10 +34,8 @@ struct ConversionReport {
 // listed and the others still come. Every table is compared with the row
 // count the archive stores for it: when one came short or the reader
 // reported damage, nothing is committed and ImportError names the tables,
-// their counts and the reader's own words. Every table is compared with the row
-// count the archive stores for it: when one came short or the reader
-// reported damage, nothing is committed and ImportError names the tables,
-// their counts and the reader's own words.
+// their counts and the reader's own words. A key column older versions left
+// empty (a destination's party type) takes its default, noted in the report.
 ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, const db::SchemaCatalogue& catalogue,
                                 const PathMappings& mappings);
 

@@ -10,12 +10,14 @@
 #include "companies/import/AccessArchive.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/schema/DatabaseCreation.h"
 #include "errors/ErrorReporter.h"
 #include "files/FileSystem.h"
 #include "files/IniAccess.h"
 #include "files/PathNames.h"
 #include "session/DatabaseLocation.h"
+#include "upgrade/ImportUpgradeHook.h"
 
 namespace velmarp {
 
@@ -109,20 +111,29 @@ std::vector<OldCompany> CompaniesOfArchive(const QString& archive, const PathMap
     return companies;
 }
 
-ImportOutcome ImportCompany(const OldCompany& c, ImportContext& ctx) {
+ImportOutcome ImportCompany(const OldCompany& c, ImportContext& ctx, const ArchiveOpener& open) {
     ImportOutcome outcome;
     try {
         const QString location = CompanyLocation(ctx.baseLocation, c.code.toUpper(), ctx.companiesFolder);
         const db::ConnectionSettings target = LocationSettings(location, ctx.password);
         if (!checkTarget(c, ctx, target, location)) return outcome;
-        auto source = AccessArchive::open(c.archive);
+        const std::unique_ptr<ArchiveSource> source = open ? open(c.archive) : AccessArchive::open(c.archive);
 
         BuildDatabase(target, QStringLiteral("importing"), [&](const db::ConnectionSettings& temporary) {
-            const db::SchemaCatalogue& catalogue = schema::CompanyCatalogue();
-            auto copy = db::OpenConnection(temporary);
-            copy->setCatalogue(&catalogue);
-            db::CreateDatabase(*copy, catalogue);
-            outcome.report = ConvertArchive(*source, *copy, catalogue, ctx.mappings);
+            {
+                const db::SchemaCatalogue& catalogue = schema::CompanyCatalogue();
+                auto copy = db::OpenConnection(temporary);
+                copy->setCatalogue(&catalogue);
+                db::CreateDatabase(*copy, catalogue);
+                outcome.report = ConvertArchive(*source, *copy, catalogue, ctx.mappings);
+            }
+            // The old version's data steps and due dates, as an upgrade would.
+            const std::optional<host::CompanyUpgradeOutcome> upgraded = host::UpgradeImportedCompany(temporary);
+            if (!upgraded) return;
+            outcome.report.upgradeLog = upgraded->log;
+            if (!upgraded->done)
+                throw AppError(db::ErrEngine,
+                               QStringLiteral("Aggiornamento dell'archivio importato non riuscito: ") + upgraded->error);
         });
         try {
             RegisterCompany(ctx.base, {c.code.toUpper(), c.name, location, AddBackslash(ctx.reportsFolder)}, ctx.userName);

@@ -5,6 +5,8 @@
 // registered for the Administrator and the user.
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,10 +51,15 @@ struct ImportOutcome {
     ConversionReport report;
 };
 
+// Opens an archive to import; the default reads old Access archives.
+using ArchiveOpener = std::function<std::unique_ptr<ArchiveSource>(const QString& archive)>;
+
 // Checks the code and the registered databases before anything is written;
-// builds the database under a temporary name; registers it only when it is
-// complete. Every refusal or failure shows its message and leaves the base
-// database and any existing database unchanged.
-ImportOutcome ImportCompany(const OldCompany& company, ImportContext& ctx);
+// builds the database under a temporary name, converts the archive into it
+// and upgrades it through the program's upgrade engine (its notes join the
+// report); registers it only when all of that is done. Every refusal or
+// failure shows its message and leaves the base database and any existing
+// database unchanged.
+ImportOutcome ImportCompany(const OldCompany& company, ImportContext& ctx, const ArchiveOpener& open = {});
 
 }  // namespace velmarp

@@ -1,0 +1,18 @@
+#pragma once
+// A company database just made from an old archive, brought to this version
+// as the run brings an installed company: quick and without a backup (the
+// archive it came from is untouched). The version it was last upgraded to is
+// read from its own 'UPD' rows; without any, this program's version stands
+// in, so nothing is rebuilt.
+
+#include <QString>
+
+#include "CompanyUpgrade.h"
+
+namespace velmarp::updater {
+
+// `title` heads the question asked before due dates the database already
+// holds are replaced.
+CompanyUpgradeResult UpgradeImportedCompany(const db::ConnectionSettings& database, const QString& title);
+
+}  // namespace velmarp::updater
