@@ -86,6 +86,13 @@ TEST_P(MenuCatalogueTest, AKeyAnUpgradeAddsIsClosedToEveryProfileButTheAdministr
     EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = ? AND Chiave = ?",
                   {AdministratorsProfile, "archivi\\azienda"}),
               "full");
+    // The accounting link is granted by the office alone, to the administrators too.
+    EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = ? AND Chiave = ?",
+                  {AdministratorsProfile, "moduli\\zaru&contab"}),
+              "<none>");
+    EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = 'Tirocinio' AND Chiave = ?",
+                  {"moduli\\zaru&contab"}),
+              "none");
 
     // An older version without "zaru\\servizi"; the office opened other keys and has a row of its own.
     base.execute("DELETE FROM Features WHERE Chiave = 'zaru\\servizi'");
