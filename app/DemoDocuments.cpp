@@ -13,6 +13,7 @@
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "duedates/DueDateGeneration.h"
+#include "lookups/WithholdingCodes.h"
 #include "payments/PaymentSpreading.h"
 #include "records/ProformaCollections.h"
 
@@ -86,8 +87,9 @@ long long writeDocument(const documents::DocumentContext& ctx, const DemoDocumen
     const int decimals = documents::GetCurrencyFormat(ctx, QStringLiteral("EUR")).decimals;
     db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("Esercizio = 1 AND Numero = ?"),
                                        {Value(numero)});
+    documents::WithholdingCodes codes(c);
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        documents::RecalcDocRiga(rows, Decimal8::fromInt(1), decimals);
+        documents::RecalcDocRiga(rows, Decimal8::fromInt(1), decimals, codes);
         rows.update();
     }
     Money total;

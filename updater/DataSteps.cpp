@@ -1,5 +1,6 @@
 #include "DataSteps.h"
 
+#include "RowWithholding.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
 #include "seeds/CodedRowLookup.h"
@@ -151,6 +152,7 @@ void RunDataSteps(Connection& c, const DataStepContext& context) {
     paidTerms(c);
     documentAccountingCausals(c);
     documentNumbers(c);
+    RecomputeRowWithholding(c);
     tx.commit();
 }
 

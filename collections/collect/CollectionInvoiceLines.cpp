@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "calc/AmountMath.h"
+#include "core/Withholding.h"
 #include "db/TypedValue.h"
 #include "lookups/ArticleCodes.h"
 
@@ -26,7 +27,7 @@ struct SourceRow {
     long long numRiga = 0;
     QString articolo, um, deposito, descrizione, codIva, um2;
     Decimal8 quantita, qte, qtp, costounitario, sc1, sc2, sc3, scExtra, scVal, przNetto, scInc1, scInc2, aliquota,
-        aliqRit, qta2;
+        aliqRit, qta2, notSubjectRit;
     QDateTime dataCons;
     Money totImp, cTotImp, impEvaso;
     int tipoZaru = 0;
@@ -39,8 +40,9 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
         QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, m.Quantita, "
                        "m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, m.PrzNetto, m.scInc1, "
                        "m.scInc2, m.Aliquota, m.AliqRit, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso, "
-                       "m.TipoZaru, t.GestioneRit, t.GestioneCPA "
+                       "m.TipoZaru, t.GestioneRit, t.GestioneCPA, w.dbl3 "
                        "FROM MovimentiMagazzino m LEFT JOIN TipiDoc t ON t.Codice = m.TipoDoc "
+                       "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                        "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato < 8 ORDER BY m.NumRiga"),
         {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
             SourceRow r;
@@ -62,6 +64,7 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
             r.tipoZaru = int(v.value(26).toInt());
             r.gestioneRit = !v.value(27).isNull() && v.value(27).toBool();
             r.gestioneCpa = !v.value(28).isNull() && v.value(28).toBool();
+            if (!v.value(29).isNull()) r.notSubjectRit = v.value(29).toDecimal();
             rows.push_back(std::move(r));
             return true;
         });
@@ -136,7 +139,8 @@ public:
             const Decimal8 cpa = (fee && r.gestioneCpa && cpa_) ? rate(cpa_->percent) : Decimal8();
             if (!cpa.isZero()) cpaSeen = true;
             const Decimal8 vat = rate(r.aliquota);
-            const Decimal8 rit = (fee && r.gestioneRit) ? rate(r.aliqRit) : Decimal8();
+            const Decimal8 rit =
+                (fee && r.gestioneRit) ? rate(WithheldPercentOfFee(r.aliqRit, r.notSubjectRit)) : Decimal8();
             const Decimal8 factor = Decimal8::fromInt(1) + cpa + vat + multiply<8>(cpa, vat, Rounding::HalfUp) - rit;
             if (factor <= Decimal8()) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
             const Money covered = documents::DivideAmount(left, factor, Money::places, documents::AmountRounding::HalfUp);

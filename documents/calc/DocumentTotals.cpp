@@ -1,5 +1,6 @@
 #include "calc/DocumentTotals.h"
 
+#include "core/Withholding.h"
 #include "text/RoundValue.h"
 
 namespace velmarp::documents {
@@ -55,9 +56,9 @@ DocumentTotals SumDocument(const std::vector<TotalsRow>& rows, const TotalsRules
     }
     for (SummaryEntry& e : t.withholding) {
         if (e.rate.isZero()) continue;
-        const Money subject = e.taxable - PercentOf(e.taxable, e.notSubject, rules.decimals, AmountRounding::HalfUp);
-        t.withholdingTaxable += subject;
-        e.amount = PercentOf(subject, e.rate, rules.decimals, AmountRounding::HalfUp);
+        const FeeWithholding w = WithholdingOn(e.taxable, e.rate, e.notSubject, rules.decimals);
+        t.withholdingTaxable += w.subject;
+        e.amount = w.amount;
         t.withholdingAmount += e.amount;
     }
     t.total = t.taxable + t.tax;

@@ -5,7 +5,9 @@
 #include "calc/Currencies.h"
 #include "calc/DocumentTotals.h"
 #include "core/Clock.h"
+#include "core/Withholding.h"
 #include "db/Connection.h"
+#include "lookups/WithholdingCodes.h"
 #include "records/OperationResult.h"
 #include "text/RoundValue.h"
 
@@ -95,11 +97,13 @@ RowAmounts CalcDocRiga(const RowAmountInputs& row, Decimal8 cambio, int decimals
     a.cTotImp = Converted(a.totImp, cambio);
     a.cTotIva = Converted(a.totIva, cambio);
     a.cTotRiga = Converted(a.totRiga, cambio);
-    a.cTotRit = PercentOf(a.cTotImp, a.aliqRit, Money::places, AmountRounding::HalfUp);
+    a.cTotRit = WithholdingOn(a.cTotImp, a.aliqRit, row.withholding ? row.withholdingNotSubject : Decimal8(),
+                              Money::places)
+                    .amount;
     return a;
 }
 
-void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals) {
+void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals, WithholdingCodes& codes) {
     auto dec = [&](const char* name) { return row.value(QString::fromLatin1(name)).toDecimal(); };
     RowAmountInputs in;
     in.quantity = dec("Quantita");
@@ -109,8 +113,12 @@ void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals) {
     in.scInc1 = dec("scInc1");
     in.scInc2 = dec("scInc2");
     in.vatRate = dec("Aliquota");
-    in.withholding = !row.value(QStringLiteral("CodRit")).toText().isEmpty();
-    if (in.withholding) in.withholdingRate = dec("AliqRit");
+    const QString code = row.value(QStringLiteral("CodRit")).toText();
+    in.withholding = !code.isEmpty();
+    if (in.withholding) {
+        in.withholdingRate = dec("AliqRit");
+        in.withholdingNotSubject = codes.notSubject(code);
+    }
     const RowAmounts a = CalcDocRiga(in, cambio, decimals);
     row.setValue(QStringLiteral("TotImp"), Value(a.totImp));
     row.setValue(QStringLiteral("TotIVA"), Value(a.totIva));

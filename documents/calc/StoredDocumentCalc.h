@@ -13,11 +13,14 @@ class Recordset;
 
 namespace velmarp::documents {
 
+class WithholdingCodes;
+
 // What one row's amounts are calculated from, and what they come to.
 struct RowAmountInputs {
     Decimal8 quantity, price, sc1, sc2, scInc1, scInc2, vatRate;
     bool withholding = false;  // the row has a withholding code
     Decimal8 withholdingRate;
+    Decimal8 withholdingNotSubject;  // the code's "% non soggetta"
 };
 
 struct RowAmounts {
@@ -32,8 +35,9 @@ RowAmounts CalcDocRiga(const RowAmountInputs& row, Decimal8 cambio, int decimals
 // Sets the amount fields of the current row of an editable MovimentiMagazzino
 // recordset from its quantity, price, discounts sc1, sc2, scInc1, scInc2 and
 // rates; the caller stamps and updates the row. A row without a withholding
-// code gets no withholding rate.
-void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals);
+// code gets no withholding rate; with one, the withholding spares the code's
+// share left out.
+void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals, WithholdingCodes& codes);
 
 // Rebuilds the header totals, withholding totals and VAT summary rows (always
 // replaced, an empty set when nothing is taxable) from the stored rows. Rows

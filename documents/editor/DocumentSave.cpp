@@ -16,6 +16,7 @@
 #include "db/TableInserter.h"
 #include "editor/PartyDefaults.h"
 #include "forms/FieldShorthand.h"
+#include "lookups/WithholdingCodes.h"
 #include "stock/StockLedger.h"
 #include "stock/StockMovement.h"
 
@@ -247,6 +248,7 @@ private:
         }
         db::TableInserter rows(c_, QStringLiteral("MovimentiMagazzino"), columns);
         const QString user = ctx_.userName.left(20);
+        WithholdingCodes withholdingCodes(c_);
         long long numRiga = 0;
         for (const DraftRow& r : d_.rows) {
             const EditorRow& a = r.amounts;
@@ -257,7 +259,7 @@ private:
                                  Value(deposito()), Value(d_.causale), Value(Money()), Value(a.totale),
                                  Value(ConvertedPrice(a.prezzo, cambio_)), Value(cTotImp), Value(conv(a.imposta)),
                                  Value(conv(a.totale)),
-                                 Value(withholding ? PercentOf(cTotImp, a.aliqRit, Money::places, AmountRounding::HalfUp)
+                                 Value(withholding ? withholdingCodes.rowWithholding(a.codRit, cTotImp, a.aliqRit)
                                                    : Money()),
                                  Value(user), Value(stamp_), Value(2),
                                  // engineColumns(), in its order

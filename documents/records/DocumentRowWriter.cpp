@@ -17,6 +17,7 @@ const QStringList& rowColumns() {
 
 DocumentRowWriter::DocumentRowWriter(const DocumentContext& context)
     : user_(context.userName.left(20)),
+      withholdingCodes_(context.connection),
       inserter_(context.connection, QStringLiteral("MovimentiMagazzino"), rowColumns()) {}
 
 RowAmounts DocumentRowWriter::add(const NewDocumentRow& row, Decimal8 cambio, int decimals, const QDateTime& stamp) {
@@ -28,6 +29,7 @@ RowAmounts DocumentRowWriter::add(const NewDocumentRow& row, Decimal8 cambio, in
     in.vatRate = row.aliquota;
     in.withholding = !row.codRit.isEmpty();
     in.withholdingRate = row.aliqRit;
+    if (in.withholding) in.withholdingNotSubject = withholdingCodes_.notSubject(row.codRit);
     const RowAmounts a = CalcDocRiga(in, cambio, decimals);
     // In the order of rowColumns().
     values_ = {Value(row.esercizio), Value(row.numero), Value(row.numRiga), Value(row.tipoDoc), Value(0),

@@ -9,6 +9,7 @@
 
 #include "calc/StoredDocumentCalc.h"
 #include "db/TableInserter.h"
+#include "lookups/WithholdingCodes.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
@@ -40,6 +41,7 @@ public:
 
 private:
     QString user_;
+    WithholdingCodes withholdingCodes_;
     db::TableInserter inserter_;
     std::vector<Value> values_;
 };

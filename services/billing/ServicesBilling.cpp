@@ -19,6 +19,7 @@
 #include "lookups/FeeDefaults.h"
 #include "ProgramHost.h"
 #include "prices/PriceLists.h"
+#include "lookups/WithholdingCodes.h"
 #include "records/DocumentRowWriter.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/ServiceStates.h"
@@ -123,21 +124,11 @@ private:
         return currencies_.emplace(codVal.toUpper(), cur).first->second;
     }
 
-    // The rate of a withholding code ('RI' row of Tabelle); nullopt when it has no row.
-    std::optional<Decimal8> withholdingRate(const QString& code) {
-        auto it = withholdingRates_.find(code.toUpper());
-        if (it != withholdingRates_.end()) return it->second;
-        const db::Recordset r =
-            c_.query(QStringLiteral("SELECT sng1 FROM Tabelle WHERE Cat = 'RI' AND Cod = ?"), {Value(code)});
-        std::optional<Decimal8> rate;
-        if (!r.isEmpty()) rate = r.decimal("sng1");
-        return withholdingRates_.emplace(code.toUpper(), rate).first->second;
-    }
-
     void setWithholding(documents::NewDocumentRow& row, const QString& code) {
         if (code.isEmpty()) return;
         row.codRit = code;
-        row.aliqRit = withholdingRate(code).value_or(Decimal8());
+        const std::optional<documents::WithholdingCode> w = withholdingCodes_.find(code);
+        row.aliqRit = w ? w->rate : Decimal8();
     }
 
     long long takeDocumentNumber() {
@@ -362,7 +353,7 @@ private:
     QDateTime stamp_;  // the audit time of the open document
     std::vector<std::pair<long long, long long>> billedRows_;  // service ID, row number of the open document
     std::map<QString, Currency> currencies_;
-    std::map<QString, std::optional<Decimal8>> withholdingRates_;
+    documents::WithholdingCodes withholdingCodes_{c_};
 
     long long numero_ = 0;  // registration number of the open document; 0 = none open
     long long lastNumDoc_ = 0;

@@ -20,6 +20,7 @@
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
 #include "lookups/DocumentNotes.h"
+#include "lookups/WithholdingCodes.h"
 #include "procedures/GenerationProcedures.h"
 #include "stock/StockLedger.h"
 #include "text/RoundValue.h"
@@ -566,6 +567,8 @@ private:
                 r.set("c_TotImp", Value(documents::Converted(totImp, cambio_)));
                 r.set("c_TotIva", Value(documents::Converted(totIva, cambio_)));
                 r.set("c_TotRiga", Value(documents::Converted(totRiga, cambio_)));
+                r.set("c_TotRit", Value(withholdingCodes_.rowWithholding(r.text("CodRit"), r.money("c_TotImp"),
+                                                                         r.decimal("AliqRit"))));
             }
             if (r.decimal("PrzNetto").isZero())
                 r.set("PrzNetto", Value(documents::NetPrice(r.decimal("Costounitario"),
@@ -735,6 +738,7 @@ private:
     std::map<std::pair<QString, QString>, long long> lastNumbers_;  // by numbering type and series
     std::map<QString, int> decimals_;
     std::map<QString, Decimal8> vatRates_;
+    documents::WithholdingCodes withholdingCodes_{c_};
 
     // The open new document (numero_ 0: none).
     long long numero_ = 0, id_ = 0, numDoc_ = 0, rowNumber_ = 0;

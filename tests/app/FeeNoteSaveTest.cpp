@@ -33,6 +33,29 @@ protected:
         FlexGrid* g = doc->grid();
         for (const auto& [key, text] : cells) g->setTextMatrix(row, g->ColByName(QString::fromLatin1(key)), QString::fromUtf8(text));
     }
+
+    // Two fees withholding by `code`, an expense outside VAT, the contribution
+    // last; Conferma recomputes the contribution when asked (Yes) and saves.
+    // Answers what was shown.
+    QStringList typeAndConfirm(documents::frmDoc* doc, const char* code) {
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        type(doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "2"},
+                      {"prezzo", "80,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", code}, {"aliqrit", "20"},
+                      {"TipoZaru", "0"}});
+        type(doc, 2, {{"articolo", "CONT"}, {"descrizione", "Tenuta contabilità"}, {"UM", "NR"}, {"Qta", "1"},
+                      {"prezzo", "150,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", code}, {"aliqrit", "20"},
+                      {"TipoZaru", "0"}});
+        type(doc, 3, {{"articolo", "SPESE"}, {"descrizione", "Spese anticipate"}, {"UM", "NR"}, {"Qta", "1"},
+                      {"prezzo", "30,00"}, {"codiva", "E15"}, {"TipoZaru", "1"}});
+        type(doc, 4, {{"articolo", "CPA"}, {"descrizione", "Contributo previdenziale C.P.A. 4%"}, {"codiva", "22"},
+                      {"%iva", "22"}, {"TipoZaru", "2"}});
+        const qsizetype shownBefore = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes};
+        doc->button(0)->click();
+        QCoreApplication::processEvents();
+        return prompter_.since(shownBefore);
+    }
 };
 
 TEST_P(FeeNoteSave, AFeeNoteTypedByHandIsStoredAsShownAndReopensEqual) {
@@ -43,26 +66,7 @@ TEST_P(FeeNoteSave, AFeeNoteTypedByHandIsStoredAsShownAndReopensEqual) {
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->isNewDocument());
     const long long numDoc = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
-    forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
-    forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
-
-    // Two fees with withholding, an expense outside VAT, the contribution last.
-    type(doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "2"}, {"prezzo", "80,00"},
-                  {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"}, {"TipoZaru", "0"}});
-    type(doc, 2, {{"articolo", "CONT"}, {"descrizione", "Tenuta contabilità"}, {"UM", "NR"}, {"Qta", "1"},
-                  {"prezzo", "150,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
-                  {"TipoZaru", "0"}});
-    type(doc, 3, {{"articolo", "SPESE"}, {"descrizione", "Spese anticipate"}, {"UM", "NR"}, {"Qta", "1"},
-                  {"prezzo", "30,00"}, {"codiva", "E15"}, {"TipoZaru", "1"}});
-    type(doc, 4, {{"articolo", "CPA"}, {"descrizione", "Contributo previdenziale C.P.A. 4%"}, {"codiva", "22"},
-                  {"%iva", "22"}, {"TipoZaru", "2"}});
-
-    // Conferma: the contribution is recomputed when asked (Yes), then saved.
-    const qsizetype shownBefore = prompter_.shown.size();
-    prompter_.answers = {PromptAnswer::Yes};
-    doc->button(0)->click();
-    QCoreApplication::processEvents();
-    const QStringList shown = prompter_.since(shownBefore);
+    const QStringList shown = typeAndConfirm(doc, "R20");
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.first().startsWith(
         QStringLiteral("Attenzione: l'importo ricalcolato per il contributo previdenziale è di EUR 12,40")))
@@ -112,6 +116,60 @@ TEST_P(FeeNoteSave, AFeeNoteTypedByHandIsStoredAsShownAndReopensEqual) {
                       {Value(year), Value(numero)})
                   .money(QStringLiteral("c_TotRit")),
               money("62"));
+}
+
+// A code withholding 20 % on half the fee ("R20M"): by hand, fees 160 and
+// 150 withhold 16,00 and 15,00; the header 31,00; the certificate 31,00 on
+// 310,00, net 279,00; the due dates 423,33 − 31,00 = 392,33.
+TEST_P(FeeNoteSave, ACodeSparingHalfTheFeeWithholdsOnTheSubjectHalfEverywhere) {
+    login();
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+    QCoreApplication::processEvents();
+    documents::frmDoc* doc = editor();
+    ASSERT_NE(doc, nullptr);
+    const long long numDoc = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
+    const QStringList shown = typeAndConfirm(doc, "R20M");
+    const QString trace = shown.join(QStringLiteral(" | "));
+
+    db::Connection& c = *app().cnn;
+    const int year = app().context().Esercizio;
+    const db::Recordset h = c.query(QStringLiteral("SELECT Numero, Totale, c_TotImpRit, c_TotRit FROM MovMagTestata "
+                                                   "WHERE Esercizio = ? AND TipoDoc = 'NOTA' AND NumDoc = ?"),
+                                    {Value(year), Value(numDoc)});
+    ASSERT_FALSE(h.isEmpty()) << trace.toStdString();
+    const long long numero = h.integer(QStringLiteral("Numero"));
+    EXPECT_EQ(h.money(QStringLiteral("Totale")), money("423.33"));
+    EXPECT_EQ(h.money(QStringLiteral("c_TotImpRit")), money("155"));
+    EXPECT_EQ(h.money(QStringLiteral("c_TotRit")), money("31"));
+    db::Recordset rows = c.query(QStringLiteral("SELECT c_TotRit FROM MovimentiMagazzino WHERE Esercizio = ? AND "
+                                                "Numero = ? ORDER BY NumRiga"),
+                                 {Value(year), Value(numero)});
+    for (const char* expected : {"16", "15", "0", "0"}) {
+        ASSERT_FALSE(rows.eof());
+        EXPECT_EQ(rows.money(QStringLiteral("c_TotRit")), money(expected));
+        rows.moveNext();
+    }
+    const db::Recordset cert = c.query(QStringLiteral("SELECT c_TotImp, c_TotRit, cTotCorrisp FROM qry_Certificazioni "
+                                                      "WHERE Esercizio = ? AND Numero = ?"),
+                                       {Value(year), Value(numero)});
+    ASSERT_FALSE(cert.isEmpty());
+    EXPECT_EQ(cert.money(QStringLiteral("c_TotImp")), money("310"));
+    EXPECT_EQ(cert.money(QStringLiteral("c_TotRit")), money("31"));
+    EXPECT_EQ(cert.money(QStringLiteral("cTotCorrisp")), money("279"));
+    const db::Recordset due = c.query(
+        QStringLiteral("SELECT SUM(r.Importo) AS importo FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio = "
+                       "r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND s.NumRegMag = ?"),
+        {Value(year), Value(numero)});
+    EXPECT_EQ(due.money(QStringLiteral("importo")), money("392.33")) << trace.toStdString();
+
+    // The stored-document calculation and the row calculation agree.
+    Money total;
+    const documents::DocumentContext ctx{c, QStringLiteral("Administrator"), QString(), QStringLiteral("EUR"), year};
+    ASSERT_EQ(documents::RecalcDocTotals(ctx, year, numero, total), 0);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT c_TotRit FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                      {Value(year), Value(numero)})
+                  .money(QStringLiteral("c_TotRit")),
+              money("31"));
 }
 
 VELMARP_ON_BOTH_ENGINES(FeeNoteSave);

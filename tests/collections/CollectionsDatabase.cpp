@@ -5,6 +5,7 @@
 #include "calc/StoredDocumentCalc.h"
 #include "db/Connection.h"
 #include "db/schema/DatabaseCreation.h"
+#include "lookups/WithholdingCodes.h"
 #include "seeds/PaymentSeeds.h"
 
 namespace velmarp::test {
@@ -67,8 +68,9 @@ void CollectionsDatabase::storeDocument(const StoredDoc& doc) {
     const int decimals = documents::GetCurrencyFormat(context_, QString::fromLatin1(doc.currency)).decimals;
     db::Recordset rows =
         c.openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("Numero = ?"), {Value(doc.numero)});
+    documents::WithholdingCodes codes(c);
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        documents::RecalcDocRiga(rows, D(doc.cambio), decimals);
+        documents::RecalcDocRiga(rows, D(doc.cambio), decimals, codes);
         rows.update();
     }
     Money total;

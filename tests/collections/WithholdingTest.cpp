@@ -314,6 +314,24 @@ TEST_P(ClientCertificates, ClientRangeAppliesOnlyWhenBothEndsAreFilled) {
     EXPECT_EQ(counter(), 1);
 }
 
+// Two invoices of 100.03 withholding 20 %: each row withholds 20.006, each
+// document 20.01. The certificate counts each row's withholding to the cent:
+// 40.02 withheld, 160.04 net, as the documents' own totals say.
+TEST_P(ClientCertificates, EachRowsWithholdingCountsRoundedToTheCent) {
+    c().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcitta) VALUES ('000003', 'Gamma', 'Pavia')"));
+    for (long long numero : {6, 7}) {
+        test::StoredDoc doc{numero, QDate(2026, 5, int(numero)), "", {{"1", "100.03", "22", "20"}}};
+        doc.party = "000003";
+        db.storeDocument(doc);
+    }
+    EXPECT_EQ(c().query(QStringLiteral("SELECT SUM(c_TotRit) AS r FROM MovMagTestata WHERE Contropartita = '000003'"))
+                  .money(QStringLiteral("r")),
+              test::M("40.02"));
+    fill(run(QStringLiteral("000003"), QStringLiteral("000003")));
+    EXPECT_EQ(rows(), std::vector<std::string>{"1|C|000003|Gamma|Pavia||RA|Lavoro autonomo||200,06|0,00|20,00|40,02|"
+                                               "0,00|0,00|160,04|200,06|40,02|160,04"});
+}
+
 TEST_P(ClientCertificates, FormulasCarryTheValuesAsLiterals) {
     CertificateRun r = run({}, {});
     r.fromText = QStringLiteral("01/01/2026");

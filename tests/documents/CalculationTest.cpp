@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "documents/DocumentsDatabase.h"
 #include "engine/EditorEngine.h"
+#include "lookups/WithholdingCodes.h"
 #include "records/DocumentRowWriter.h"
 
 namespace velmarp::documents {
@@ -121,8 +122,9 @@ protected:
         }
         const int decimals = GetCurrencyFormat(db.context(), QString::fromLatin1(k.currency)).decimals;
         db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("Numero = ?"), {Value(numero)});
+        WithholdingCodes codes(c);
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            RecalcDocRiga(rows, D(k.cambio), decimals);
+            RecalcDocRiga(rows, D(k.cambio), decimals, codes);
             rows.update();
         }
     }

@@ -141,6 +141,41 @@ TEST_P(ServicesBilling, DocumentsGetTheirDueDatesFromTheHostsEngine) {
     EXPECT_TRUE(out.notices.front().startsWith("NOTA N° 6 - C.C2: ")) << out.notices.front().toStdString();
 }
 
+// "RA" leaving half the fee out: by hand, a fee of 1,000.00 with C.P.A.
+// 40.00 and VAT 22 % totals 1,268.80; 20 % on the subject 500.00 withholds
+// 100.00 on the row, the header and the certificate; the due date is 1,168.80.
+TEST_P(ServicesBilling, ACodeSparingHalfTheFeeWithholdsOnTheSubjectHalf) {
+    schema::SeedPaymentTerms(db.connection());
+    db.connection().execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'RA'"), {Value(D("50"))});
+    test::TestHost host;
+    host.dueDates = [](const documents::DocumentContext& ctx, int esercizio, long long numero) {
+        return collections::DueDatesForSavedDocument(ctx, esercizio, numero);
+    };
+    const long long fee = service("C1", {2026, 3, 10}, "ONO", "1", "1000", "22");
+    const BillingOutcome out = BillServices(db.context(), test::BillingRun({fee}), test::QuietCollaborators());
+    ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
+
+    const db::Recordset h = header(20);
+    EXPECT_EQ(h.money("Totale"), M("1268.80"));
+    EXPECT_EQ(h.money("c_TotImpRit"), M("500"));
+    EXPECT_EQ(h.money("c_TotRit"), M("100"));
+    EXPECT_EQ(db.connection()
+                  .query(QStringLiteral("SELECT c_TotRit FROM MovimentiMagazzino WHERE Numero = 20 AND CodRit = 'RA'"))
+                  .money("c_TotRit"),
+              M("100"));
+    const db::Recordset cert =
+        db.connection().query(QStringLiteral("SELECT c_TotImp, c_TotRit, cTotCorrisp FROM qry_Certificazioni WHERE Numero = 20"));
+    ASSERT_FALSE(cert.isEmpty());
+    EXPECT_EQ(cert.money("c_TotImp"), M("1000"));
+    EXPECT_EQ(cert.money("c_TotRit"), M("100"));
+    EXPECT_EQ(cert.money("cTotCorrisp"), M("900"));
+    EXPECT_EQ(db.connection()
+                  .query(QStringLiteral("SELECT SUM(r.Importo) AS Importo FROM Scadenze s INNER JOIN ScadRighe r ON "
+                                        "r.Esercizio = s.Esercizio AND r.Numero = s.Numero WHERE s.NumRegMag = 20"))
+                  .money("Importo"),
+              M("1168.80"));
+}
+
 TEST_P(ServicesBilling, WorkedRunForTwoClients) {
     // Alfa: an expense, two fees (one priced with seven decimals and no VAT
     // code, taking the client's); withholding RA 20 % on fees; C.P.A. 4 % of

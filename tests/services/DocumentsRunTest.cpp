@@ -240,6 +240,38 @@ TEST_P(DocumentsRunTest, TransfersRowsByTheStateOfTheirTaking) {
     }
 }
 
+// "RA" withholding 20 % on half the fee: a row taken in part withholds on
+// the part it takes, not what its source withheld on the whole row.
+TEST_P(DocumentsRunTest, ARowTakenInPartWithholdsOnWhatItTakes) {
+    review();
+    c().execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'RA'"), {Value(D("50"))});
+    const struct {
+        const char* name;
+        std::function<void(DocLine&)> adjust;
+        const char *taxable, *withholding;
+    } cases[] = {
+        {"two of ten", [](DocLine& l) { l.toTake = D("2"), l.state = TakePartial, l.taken = D("2"); }, "20", "2"},
+        {"an amount", [](DocLine& l) { l.toTake = D("1"), l.state = TakeAmountPartial, l.totImp = M("30"); }, "30",
+         "3"},
+    };
+    long long numDoc = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long id = company.add(Doc("C1", ++numDoc, {Row("ONO", "10", "10")}));
+        c().execute(QStringLiteral("UPDATE MovimentiMagazzino SET CodRit = 'RA', AliqRit = ?, c_TotRit = ? "
+                                   "WHERE Numero = ?"),
+                    {Value(D("20")), Value(M("10")), Value(company.numeroOf(id))});
+        const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun({id}), [&](DocumentsRunInput& in) {
+            ASSERT_EQ(in.lines.size(), 1u);
+            k.adjust(in.lines[0]);
+        });
+        ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+        const db::Recordset r = rows(out.buffer[1][13].toInt());
+        EXPECT_EQ(r.money("TotImp"), M(k.taxable));
+        EXPECT_EQ(r.money("c_TotRit"), M(k.withholding));
+    }
+}
+
 TEST_P(DocumentsRunTest, HandBuiltLinesAsTheInvoiceAtCollection) {
     const long long id = company.add(Doc("C1", 1, {Row("ONO", "1", "500"), Row("ONO", "1", "100"), Row("SPE", "1", "0")}));
     const long long numero = company.numeroOf(id);

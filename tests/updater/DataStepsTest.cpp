@@ -117,6 +117,18 @@ const DataCase kCases[] = {
      {"INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('FT', 2024, '', 3)",
       "INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('NN', 'NC    003', 7)"},
      "SELECT TipoDoc, NrDoc FROM TblNumeri", "FT|3"},
+    // Amounts in ten-thousandths, rates in units of 10^-8: a fee of 1,000.00
+    // withholding 20 % stored 200.00 whatever share its code left out.
+    {"row withholding on the subject part of the fee",
+     {"INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', 2000000000, 5000000000), "
+      "('RI', 'RA', 2000000000, 0)",
+      "INSERT INTO MovMagTestata (Esercizio, Numero) VALUES (1, 1)",
+      "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
+      "(1, 1, 1, 'RH', 2000000000, 10000000, 2000000), (1, 1, 2, 'RA', 2000000000, 10000000, 2000000), "
+      "(1, 1, 3, '', 0, 10000000, 0)"},
+     "SELECT NumRiga, CASE WHEN c_TotRit = 1000000 THEN 'half' WHEN c_TotRit = 2000000 THEN 'whole' "
+     "WHEN c_TotRit = 0 THEN 'none' END FROM MovimentiMagazzino ORDER BY NumRiga",
+     "1|half,2|whole,3|none"},
 };
 
 }  // namespace
@@ -125,6 +137,7 @@ TEST_P(DataStepsTest, EachStepDoesItsWorkOnceAndKeepsTheOfficesRows) {
     test::CompanyDatabase company(GetParam());
     auto c = company.open();
     CreateDatabase(*c, schema::CompanyCatalogue());
+    c->setCatalogue(&schema::CompanyCatalogue());  // as the upgrade reads: amounts and rates by their columns' types
     for (const DataCase& k : kCases) {
         SCOPED_TRACE(k.name);
         Transaction tx = c->transaction();
