@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
+#include "payments/DocumentInstalments.h"
 #include "payments/PaymentSpreading.h"
 #include "records/ProformaCollections.h"
 
@@ -23,19 +24,6 @@ namespace {
 const QString kTitle = QStringLiteral("Incasso documenti");
 
 QString amountText(Money m) { return m.toItalian(2); }
-
-// The instalments of a document still open for a settlement.
-std::vector<long long> openInstalmentIds(db::Connection& c, int esercizio, long long numero) {
-    std::vector<long long> ids;
-    c.forEachRow(QStringLiteral("SELECT r.IDRec FROM ScadRighe r WHERE r.Esercizio = ? AND r.Numero IN "
-                                "(SELECT s.Numero FROM Scadenze s WHERE s.Esercizio = ? AND s.NumRegMag = ?) "
-                                "AND (r.Pagato = 0 OR r.Pagato IS NULL) ORDER BY r.IDRec"),
-                 {Value(esercizio), Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
-                     ids.push_back(v.value(0).toInt());
-                     return true;
-                 });
-    return ids;
-}
 
 // The instalments are taken a few hundred to a statement.
 constexpr size_t kInstalmentsPerStatement = 500;
@@ -52,27 +40,6 @@ void overInstalments(const std::vector<long long>& ids, const std::vector<Value>
     }
 }
 
-// Those of `ids` (in key order) that hold a payment, in key order.
-std::vector<long long> paidAmong(db::Connection& c, const std::vector<long long>& ids) {
-    std::vector<long long> paid;
-    overInstalments(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
-        c.forEachRow(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE IDRec IN (%1) AND Pagato <> 0 ORDER BY IDRec")
-                         .arg(marks),
-                     params, [&](const db::RowView& v) {
-                         paid.push_back(v.value(0).toInt());
-                         return true;
-                     });
-    });
-    return paid;
-}
-
-Money documentDue(db::Connection& c, int esercizio, long long numero) {
-    db::Recordset r = c.query(QStringLiteral("SELECT SUM(c_TotScad) AS Dovuto FROM Scadenze WHERE Esercizio = ? "
-                                             "AND NumRegMag = ?"),
-                              {Value(esercizio), Value(numero)});
-    return r.isEmpty() ? Money() : r.money(QStringLiteral("Dovuto"));
-}
-
 // Locks the documents' headers in key order and checks their residuals.
 void lockAndCheck(const documents::DocumentContext& context, const std::vector<CollectionEntry>& entries) {
     db::Connection& c = context.connection;
@@ -87,24 +54,29 @@ void lockAndCheck(const documents::DocumentContext& context, const std::vector<C
             QStringLiteral("SELECT Numero FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") + c.dialect().forUpdate(),
             {Value(e->esercizio), Value(e->numero)});
         if (h.isEmpty()) throw CollectionConflict{e->descrizione};
-        const Money residual =
-            documentDue(c, e->esercizio, e->numero) - documents::CollectedForDocument(context, e->esercizio, e->numero);
-        if (residual != e->residuo) throw CollectionConflict{e->descrizione};
+        if (DocumentResidual(c, e->esercizio, e->numero) != e->residuo) throw CollectionConflict{e->descrizione};
     }
 }
 
 struct Settled {
     std::vector<long long> instalments;
+    Money placed;  // what the instalments took
 };
 
+// Spreads the amount applied to the document over its instalments; an amount
+// the instalments cannot take in full ends the whole collection.
 Settled settle(const documents::DocumentContext& context, const CollectionEntry& e, const QDate& date,
                long long invoiceId, const QString& notes) {
-    db::Connection& c = context.connection;
-    const std::vector<long long> open = openInstalmentIds(c, e.esercizio, e.numero);
-    if (RipartisciPagamento(context, e.esercizio, e.numero, e.applied, date, 0, invoiceId, notes) != 0)
-        throw CollectionConflict{e.descrizione};
+    Money left;
     Settled s;
-    s.instalments = paidAmong(c, open);
+    if (RipartisciPagamento(context, e.esercizio, e.numero, e.applied, date, 0, invoiceId, notes, &left,
+                            &s.instalments) != 0)
+        throw CollectionConflict{e.descrizione};
+    if (!left.isZero())
+        throw AppError(-1, QStringLiteral("Le scadenze del documento %1 non accolgono l'intero importo di %2 (restano "
+                                          "%3): nessun incasso è stato registrato.")
+                               .arg(e.descrizione, amountText(e.applied), amountText(left)));
+    s.placed = e.applied - left;
     if (s.instalments.empty()) throw CollectionConflict{e.descrizione};
     return s;
 }
@@ -192,10 +164,8 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
         e.descrizione = r.text(QStringLiteral("Descrizione"));
         e.totale = r.money(QStringLiteral("Dare"));
         e.id = r.integer(QStringLiteral("ID"));
-        const Money collected =
-            documents::CollectedForDocument(documents::DocumentContext{c, QString(), QString()}, e.esercizio, e.numero);
-        if (e.totale.abs() - collected.abs() <= Money()) continue;
-        e.residuo = e.totale - collected;
+        e.residuo = DocumentResidual(c, e.esercizio, e.numero);
+        if (e.residuo.isZero() || e.residuo.isNegative() != e.totale.isNegative()) continue;
         entries.push_back(std::move(e));
     }
     return entries;
@@ -280,7 +250,7 @@ CollectOutcome ExecuteCollection(const documents::DocumentContext& context, cons
             restoreState(context, e);
             if (ch.post) {
                 const PostedMovement m = PostCollectionMovement(context, settings.accounts, ch.date, ch.causal,
-                                                                plan.client, {{e.esercizio, e.numero, e.applied}},
+                                                                plan.client, {{e.esercizio, e.numero, s.placed}},
                                                                 invoice.esercizio, invoice.numero);
                 linkMovement(c, m, s.instalments);
                 out.movements.push_back(m);
@@ -304,7 +274,7 @@ CollectOutcome ExecuteCollection(const documents::DocumentContext& context, cons
             if (!e.reached) continue;
             const Settled s = settle(context, e, ch.date, invoice.id, ch.notes);
             paid.insert(paid.end(), s.instalments.begin(), s.instalments.end());
-            posting.push_back({e.esercizio, e.numero, e.applied});
+            posting.push_back({e.esercizio, e.numero, s.placed});
             restoreState(context, e);
         }
         if (ch.post) {

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "db/TypedValue.h"
+#include "payments/DocumentInstalments.h"
 #include "payments/PaymentSpreading.h"
 #include "records/ProformaCollections.h"
 
@@ -157,8 +158,10 @@ bool MarkDocumentCollected(const documents::DocumentContext& context, int eserci
         return false;
     db::Connection& c = context.connection;
     return db::RunOperation(c, kCollectedTitle, [&] {
-        if (residuo > Money() &&
-            RipartisciPagamento(context, esercizio, numero, residuo, Today(), PaymentFlagWriteOff, 0, QString()) != 0)
+        // What is open now, read again inside the operation.
+        const Money open = DocumentResidual(c, esercizio, numero);
+        if (open > Money() &&
+            RipartisciPagamento(context, esercizio, numero, open, Today(), PaymentFlagWriteOff, 0, QString()) != 0)
             throw AppError(-1, QStringLiteral("Errore durante la registrazione del saldo delle scadenze!"));
         c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = ? AND Numero = ?"),
                   {Value(esercizio), Value(numero)});

@@ -5,95 +5,92 @@
 #include "db/Connection.h"
 #include "duedates/DueDateRecords.h"
 #include "duedates/InstalmentSchedule.h"
+#include "payments/DocumentInstalments.h"
 
 namespace velmarp::collections {
 
 namespace {
 
-struct OpenInstalment {
-    long long idRec = 0;
-    int esercizio = 0;
-    long long numero = 0;
-    int nRata = 0;
-    Money importo, companyImporto;
-    Decimal8 cambio;
-    QString codVal;
-};
-
-std::vector<OpenInstalment> OpenInstalments(db::Connection& c, int esercizio, long long numRegMag) {
-    db::Recordset rs =
-        c.query(QStringLiteral(
-                    "SELECT r.IDRec, r.Esercizio, r.Numero, r.NRata, r.Importo, r.c_Importo, r.Cambio, r.CodVal "
-                    "FROM ScadRighe r WHERE r.Esercizio = ? AND r.Numero IN "
-                    "(SELECT s.Numero FROM Scadenze s WHERE s.Esercizio = ? AND s.NumRegMag = ?) "
-                    "AND (r.Pagato = 0 OR r.Pagato IS NULL) AND r.flg1 = ? "
-                    "ORDER BY r.Numero, r.NRata, r.IDRec"),
-                {Value(esercizio), Value(esercizio), Value(numRegMag), Value(false)});
-    std::vector<OpenInstalment> open;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        open.push_back({rs.integer("IDRec"), int(rs.integer("Esercizio")), rs.integer("Numero"),
-                        int(rs.integer("NRata")), rs.money("Importo"), rs.money("c_Importo"), rs.decimal("Cambio"),
-                        rs.text("CodVal")});
-    return open;
-}
-
 // The share of an instalment's own-currency amount that `companyPart` pays.
-Money InInstalmentCurrency(const documents::DocumentContext& context, const OpenInstalment& r, Money companyPart) {
+Money InInstalmentCurrency(const documents::DocumentContext& context, const DocumentInstalment& r, Money companyPart) {
     if (r.cambio.isZero() || r.cambio == Decimal8::fromInt(1)) return companyPart;
     const int decimals = documents::ReadCurrencyFormat(context, r.codVal).decimals;
     return RoundToDecimals(divide<4>(companyPart, r.cambio, Rounding::HalfUp), decimals);
 }
 
-// Cuts the instalment to the part paid and inserts the open rest after it.
-void Split(const documents::DocumentContext& context, const OpenInstalment& r, Money paid, Money paidCompany) {
+// Cuts the instalment to `kept` (its own currency and company currency) and
+// inserts the rest after it, open and unpaid; answers the rest.
+DocumentInstalment Split(const documents::DocumentContext& context, const DocumentInstalment& r, Money kept,
+                         Money keptCompany) {
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
     c.execute(QStringLiteral("UPDATE ScadRighe SET Importo = ?, c_Importo = ? WHERE IDRec = ?"),
-              {Value(paid), Value(paidCompany), Value(r.idRec)});
-    c.execute(QStringLiteral("UPDATE ScadRighe SET NRata = NRata + 1 WHERE Esercizio = ? AND Numero = ? AND NRata > ?"),
-              {Value(r.esercizio), Value(r.numero), Value(r.nRata)});
-    const QStringList copied{"Esercizio", "Numero",      "Tipo", "DataScad",      "CodVal", "Cambio",
-                             "Sollecito", "DtSollecito", "Note", "BancaAppoggio", "Lng1"};
+              {Value(kept), Value(keptCompany), Value(r.idRec)});
+    const QStringList copied{"Esercizio", "Numero",      "NRata", "Tipo",         "DataScad", "CodVal",
+                             "Cambio",    "Sollecito",   "DtSollecito", "Note", "BancaAppoggio"};
     db::Recordset source = c.query(
         QStringLiteral("SELECT %1 FROM ScadRighe WHERE IDRec = ?").arg(d.identifiers(copied)), {Value(r.idRec)});
+    const long long nRata = source.integer(QStringLiteral("NRata"));
+    c.execute(QStringLiteral("UPDATE ScadRighe SET NRata = NRata + 1 WHERE Esercizio = ? AND Numero = ? AND NRata > ?"),
+              {Value(r.esercizio), Value(r.numero), Value(nRata)});
     QStringList columns = copied;
     std::vector<Value> values;
     for (int i = 0; i < copied.size(); ++i) values.push_back(source.value(i));
-    columns << "NRata"
-            << "Importo"
+    values[2] = Value(nRata + 1);
+    DocumentInstalment rest = r;
+    rest.importo = r.importo - kept;
+    rest.companyImporto = r.companyImporto - keptCompany;
+    rest.pagato = rest.companyPagato = Money();
+    rest.settled = false;
+    columns << "Importo"
             << "c_Importo"
             << "Pagato"
             << "c_Pagato"
+            << "flg1"
             << "User"
             << "Time"
             << "Mode";
-    values.insert(values.end(),
-                  {Value(r.nRata + 1), Value(r.importo - paid), Value(r.companyImporto - paidCompany), Value(Money()),
-                   Value(Money()), Value(context.userName.left(20)), Value(Now()), Value(2)});
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    c.execute(QStringLiteral("INSERT INTO ScadRighe (%1) VALUES (%2)").arg(d.identifiers(columns), marks.join(", ")),
+    values.insert(values.end(), {Value(rest.importo), Value(rest.companyImporto), Value(Money()), Value(Money()),
+                                 Value(false), Value(context.userName.left(20)), Value(Now()), Value(2)});
+    c.execute(QStringLiteral("INSERT INTO ScadRighe (%1) VALUES (%2)")
+                  .arg(d.identifiers(columns), db::ParameterMarks(size_t(columns.size()))),
               values);
+    rest.idRec = c.query(QStringLiteral("SELECT MAX(IDRec) AS IDRec FROM ScadRighe WHERE Esercizio = ? AND Numero = ? "
+                                        "AND NRata = ?"),
+                         {Value(r.esercizio), Value(r.numero), Value(nRata + 1)})
+                     .integer(QStringLiteral("IDRec"));
+    return rest;
 }
 
 }  // namespace
 
 int RipartisciPagamento(const documents::DocumentContext& context, int esercizio, long long numRegMag, Money importo,
-                        const QDate& dataPag, int flags, long long lng1, const QString& note, Money* remainder) {
+                        const QDate& dataPag, int flags, long long lng1, const QString& note, Money* remainder,
+                        std::vector<long long>* settled) {
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
     db::Transaction tx = c.transaction();
-    const std::vector<OpenInstalment> open = OpenInstalments(c, esercizio, numRegMag);
+    const std::vector<DocumentInstalment> instalments = ReadDocumentInstalments(c, esercizio, numRegMag);
     if (remainder) *remainder = importo;
-    if (open.empty()) return PaymentNoOpenInstalments;
+    bool anyOpen = false;
+    for (const DocumentInstalment& r : instalments) anyOpen = anyOpen || !r.open().isZero();
+    if (!anyOpen) return PaymentNoOpenInstalments;
 
     Money left = importo;
-    for (const OpenInstalment& r : open) {
+    for (const DocumentInstalment& instalment : instalments) {
         if (left.isZero()) break;
-        const Money due = r.companyImporto;
-        if (!due.isZero() && due.isNegative() != left.isNegative()) continue;
-        Money paid = r.importo, paidCompany = due;
-        if (left.abs() < due.abs()) {
+        const Money open = instalment.open();
+        if (open.isZero() || open.isNegative() != left.isNegative()) continue;
+        DocumentInstalment r = instalment;
+        if (!r.companyPagato.isZero()) {
+            // A part paid: the instalment keeps that part, settled with its
+            // date and link, and the rest follows it as an open instalment.
+            DocumentInstalment rest = Split(context, r, r.pagato, r.companyPagato);
+            c.execute(QStringLiteral("UPDATE ScadRighe SET flg1 = ? WHERE IDRec = ?"), {Value(true), Value(r.idRec)});
+            r = rest;
+        }
+        Money paid = r.importo, paidCompany = open;
+        if (left.abs() < open.abs()) {
             paidCompany = left;
             paid = InInstalmentCurrency(context, r, left);
             Split(context, r, paid, paidCompany);
@@ -115,6 +112,7 @@ int RipartisciPagamento(const documents::DocumentContext& context, int esercizio
         }
         values.emplace_back(r.idRec);
         c.execute(sql + QStringLiteral(" WHERE IDRec = ?"), values);
+        if (settled) settled->push_back(r.idRec);
         left -= paidCompany;
     }
     tx.commit();

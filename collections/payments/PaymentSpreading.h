@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <vector>
 
 #include "core/FixedDecimal.h"
 #include "records/DocumentContext.h"
@@ -13,21 +14,22 @@ namespace velmarp::collections {
 // Bit of RipartisciPagamento's flags: the payment writes off the residual
 // (the instalments it settles get the payment type "AB").
 inline constexpr int PaymentFlagWriteOff = 1;
-// RipartisciPagamento's answer when the document has no open instalment.
+// RipartisciPagamento's answer when the document has nothing open.
 inline constexpr int PaymentNoOpenInstalments = 247;
 
-// Settles the open instalments of document (esercizio, numRegMag) with
-// `importo` (company currency, negative for credit notes) in instalment
-// order: each instalment of the payment's sign is settled in full while the
-// amount lasts, and the one covered in part is split, the open rest becoming
-// the next instalment. Instalments already settled or carrying a paid amount
-// are left alone. `lng1` links the settling invoice (0 for none); `note`,
+// Settles the open amounts of document (esercizio, numRegMag) with `importo`
+// (company currency, negative for credit notes) in instalment order (see
+// DocumentInstalments): each instalment of the payment's sign is settled in
+// full while the amount lasts, and the one covered in part is split, the open
+// rest becoming the next instalment. An instalment paid in part is first cut
+// to that part (settled, its date and link kept) with its rest after it as an
+// open instalment; a settled instalment is never paid. `lng1` links the settling invoice (0 for none); `note`,
 // when not empty, is stored on the settled instalments. What could not be
-// placed is left in `remainder`. 0, or PaymentNoOpenInstalments (nothing
+// placed is left in `remainder`; `settled` gets the instalments paid, in order. 0, or PaymentNoOpenInstalments (nothing
 // written). Runs in a transaction (or savepoint) of its own; database errors
 // are thrown to the caller.
 int RipartisciPagamento(const documents::DocumentContext& context, int esercizio, long long numRegMag, Money importo,
                         const QDate& dataPag, int flags, long long lng1, const QString& note,
-                        Money* remainder = nullptr);
+                        Money* remainder = nullptr, std::vector<long long>* settled = nullptr);
 
 }  // namespace velmarp::collections

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calc/AmountMath.h"
+#include "core/Withholding.h"
 #include "db/Connection.h"
 #include "engine/EditorEngine.h"
 #include "lookups/ArticleCodes.h"
@@ -20,7 +21,7 @@ const Money kTolerance = Money::fromUnits(100);  // 0.01
 struct ProformaRow {
     long long numRiga = 0;
     bool contribution = false;
-    Decimal8 vatRate, withholdingRate;
+    Decimal8 vatRate, withholdingRate;  // withholding: the share of the whole fee withheld
     int kind = RowKindFee;
     Money taxable;  // c_TotImp
 };
@@ -50,8 +51,9 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     const bool contributionKept = !type.isEmpty() && type.boolean(QStringLiteral("GestioneCPA"));
 
     std::vector<ProformaRow> rows;
-    c.forEachRow(QStringLiteral("SELECT NumRiga, TipoZaru, Articolo, Aliquota, AliqRit, c_TotImp FROM MovimentiMagazzino "
-                                "WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga"),
+    c.forEachRow(QStringLiteral("SELECT m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, m.AliqRit, m.c_TotImp, w.dbl3 "
+                                "FROM MovimentiMagazzino m LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
+                                "WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
                      ProformaRow row;
                      row.numRiga = r.value(0).toInt();
@@ -59,7 +61,8 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
                      row.contribution = row.kind == RowKindContribution ||
                                         (service && r.value(2).toText().compare(service->code, Qt::CaseInsensitive) == 0);
                      row.vatRate = r.value(3).toDecimal();
-                     row.withholdingRate = r.value(4).toDecimal();
+                     row.withholdingRate = WithheldPercentOfFee(
+                         r.value(4).toDecimal(), r.value(6).isNull() ? Decimal8() : r.value(6).toDecimal());
                      row.taxable = r.value(5).toMoney();
                      rows.push_back(row);
                      return true;
@@ -109,14 +112,15 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
 }  // namespace
 
 Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero) {
-    // What the collections account lists as the document's payments, read
-    // from the due dates themselves: the instalments of the document's headers,
-    // found by its key, so neither engine walks the year's instalments.
+    // What the document's instalments hold as collected, read from the due
+    // dates themselves: the instalments of the document's headers, found by
+    // its key, so neither engine walks the year's instalments. An instalment
+    // settled by hand counts whole, whatever part of it was recorded paid.
     // A sum has no column type of its own: it comes back in the column's stored units.
     db::Recordset r = context.connection.query(
-        QStringLiteral("SELECT SUM(r.c_Pagato) AS Incassato FROM ScadRighe r WHERE r.Esercizio = ? AND r.Numero IN "
-                       "(SELECT s.Numero FROM Scadenze s WHERE s.Esercizio = ? AND s.NumRegMag = ? AND s.NumRegMag <> 0) "
-                       "AND r.c_Pagato <> 0"),
+        QStringLiteral("SELECT SUM(CASE WHEN r.flg1 THEN r.c_Importo ELSE r.c_Pagato END) AS Incassato "
+                       "FROM ScadRighe r WHERE r.Esercizio = ? AND r.Numero IN "
+                       "(SELECT s.Numero FROM Scadenze s WHERE s.Esercizio = ? AND s.NumRegMag = ? AND s.NumRegMag <> 0)"),
         {Value(esercizio), Value(esercizio), Value(numero)});
     return r.isEmpty() ? Money() : r.money(QStringLiteral("Incassato"));
 }

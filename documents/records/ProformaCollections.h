@@ -8,8 +8,8 @@
 
 namespace velmarp::documents {
 
-// The total collected for a document: the sum of Avere of the collections
-// account (_Scad_Scheda01) for its fiscal year and registration number.
+// The total collected for a document: what its instalments were paid, an
+// instalment settled by hand counting as collected in full.
 Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero);
 
 // Resets the document and its rows to 0, then walks the rows other than the

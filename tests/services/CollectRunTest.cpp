@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CollectionInvoiceRun.h"
+#include "calc/StoredDocumentCalc.h"
 #include "collect/CollectRun.h"
 #include "collect/CollectionActions.h"
 #include "collect/CollectionInvoiceLines.h"
@@ -94,6 +95,7 @@ struct NoteRow {
     const char* aliquota = "22";
     const char* aliqRit = "20";
     const char* impEvaso = "0";
+    const char* codRit = "";
 };
 
 // Procedure "2" (PROF into FATT) of the documents-run company, with the
@@ -115,6 +117,8 @@ public:
                   {Value(true)});
         c.execute(QStringLiteral("INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui, CodiceCauGui, "
                                  "TipoCauGui) VALUES ('INC', 1, '0301001', 'CA'), ('INC', 2, '0501002', 'CD')"));
+        c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', ?, ?)"),
+                  {Value(D("20")), Value(D("50"))});
         settings.codPagEff = QStringLiteral("BB");
         settings.category = QStringLiteral("PF");
         settings.accounts = {QStringLiteral("0301001"), QStringLiteral("1401001"), QStringLiteral("EUR")};
@@ -128,37 +132,37 @@ public:
         const long long numero = 100 + numDoc;
         c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, "
                                  "DataReg, Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, "
-                                 "Cambio) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'VEN', '000', 0, 'C', ?, 'RD', 'EUR', 1)"),
+                                 "Cambio) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'VEN', '000', 0, 'C', ?, 'RD', 'EUR', ?)"),
                   {Value(numero), Value(numDoc), Value(LocalDateTime(QDate(2026, 3, int(numDoc)))),
-                   Value(LocalDateTime(QDate(2026, 3, 1))), Value(client)});
+                   Value(LocalDateTime(QDate(2026, 3, 1))), Value(client), Value(D("1"))});
         long long riga = 0;
         for (const NoteRow& r : rows) {
             const Money imp = M(r.prezzo);
             c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
                                      "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
-                                     "CodIVA, Aliquota, AliqRit, TipoZaru, TotImp, c_TotImp, c_Prz, ImpEvaso, Qte, Qtp) "
-                                     "VALUES (1, ?, ?, 'PROF', ?, '000', 'VEN', ?, ?, 'NR', 1, ?, ?, '22', ?, ?, ?, ?, "
+                                     "CodIVA, Aliquota, CodRit, AliqRit, TipoZaru, TotImp, c_TotImp, c_Prz, ImpEvaso, Qte, Qtp) "
+                                     "VALUES (1, ?, ?, 'PROF', ?, '000', 'VEN', ?, ?, 'NR', ?, ?, ?, '22', ?, ?, ?, ?, ?, "
                                      "?, ?, ?, 0, 0)"),
                       {Value(numero), Value(++riga), Value(M(r.impEvaso).isZero() ? 0 : 7), Value(r.articolo),
-                       Value(QStringLiteral("Riga %1").arg(riga)), Value(D(r.prezzo)), Value(D(r.prezzo)),
-                       Value(D(r.aliquota)), Value(D(r.aliqRit)), Value(r.tipoZaru), Value(imp), Value(imp),
+                       Value(QStringLiteral("Riga %1").arg(riga)), Value(D("1")), Value(D(r.prezzo)), Value(D(r.prezzo)),
+                       Value(D(r.aliquota)), Value(r.codRit), Value(D(r.aliqRit)), Value(r.tipoZaru), Value(imp), Value(imp),
                        Value(D(r.prezzo)), Value(M(r.impEvaso))});
         }
         Money total;
         for (const char* a : instalments) total += M(a);
         c.execute(QStringLiteral("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag, CodVal, Cambio, "
                                  "TotScad, c_TotScad, DataDoc, NumDoc, Documento) "
-                                 "VALUES (1, ?, ?, 'C', ?, 'EUR', 1, ?, ?, ?, ?, ?)"),
-                  {Value(numero), Value(numero), Value(client), Value(total), Value(total),
+                                 "VALUES (1, ?, ?, 'C', ?, 'EUR', ?, ?, ?, ?, ?, ?)"),
+                  {Value(numero), Value(numero), Value(client), Value(D("1")), Value(total), Value(total),
                    Value(LocalDateTime(QDate(2026, 3, int(numDoc)))), Value(numDoc),
                    Value(QStringLiteral("PROF n. %1").arg(numDoc))});
         int n = 0;
         for (const char* a : instalments)
             c.execute(QStringLiteral("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, DataScad, Importo, "
                                      "c_Importo, Pagato, c_Pagato, CodVal, Cambio, flg1, Lng1) "
-                                     "VALUES (1, ?, ?, 'RD', ?, ?, ?, 0, 0, 'EUR', 1, ?, 0)"),
+                                     "VALUES (1, ?, ?, 'RD', ?, ?, ?, 0, 0, 'EUR', ?, ?, 0)"),
                       {Value(numero), Value(++n), Value(LocalDateTime(QDate(2026, 4, n))), Value(M(a)), Value(M(a)),
-                       Value(false)});
+                       Value(D("1")), Value(false)});
         return c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND Numero = ?"), {Value(numero)})
             .integer(QStringLiteral("IDRec"));
     }
@@ -300,6 +304,41 @@ TEST_P(CollectionLines, AFactorNotAboveZeroStopsNamingTheRow) {
     }
 }
 
+// "RH" withholds 20 % on half the fee: with the contribution and VAT a fee
+// of 1,000.00 leaves 1,000 × (1.04 × 1.22 − 0.10) = 1,168.80 to collect.
+TEST_P(CollectionLines, ACodeSparingPartOfTheFeeLowersTheShareWithheld) {
+    struct Case {
+        const char* name;
+        const char* codRit;
+        const char* impEvaso;
+        CollectionInvoiceMode mode;
+        const char* amount;
+        std::vector<const char*> taxables;
+    } cases[] = {
+        {"advance, whole fee withheld", "", "0", CollectionInvoiceMode::Advance, "534.40", {"500", "20"}},
+        {"advance, half the fee withheld", "RH", "0", CollectionInvoiceMode::Advance, "584.40", {"500", "20"}},
+        {"balance after an advance, no cents left", "RH", "500", CollectionInvoiceMode::Balance, "584.40",
+         {"1000", "-500", "20"}},
+        {"whole", "RH", "0", CollectionInvoiceMode::Whole, "1", {"1000", "40"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        company.db.connection().execute(QStringLiteral("DELETE FROM MovimentiMagazzino"));
+        company.db.connection().execute(QStringLiteral("DELETE FROM ScadRighe"));
+        company.db.connection().execute(QStringLiteral("DELETE FROM Scadenze"));
+        company.db.connection().execute(QStringLiteral("DELETE FROM MovMagTestata"));
+        NoteRow fee = kFee;
+        fee.codRit = k.codRit;
+        fee.impEvaso = k.impEvaso;
+        company.note("C1", 1, {fee, kContribution}, {"1168.80"});
+        std::vector<QString> taxables;
+        for (const host::CollectionInvoiceLine& l : build(k.amount, k.mode)) taxables.push_back(l.totImp.toItalian(2, false));
+        std::vector<QString> expected;
+        for (const char* t : k.taxables) expected.push_back(M(t).toItalian(2, false));
+        EXPECT_EQ(taxables, expected);
+    }
+}
+
 VELMARP_ON_BOTH_ENGINES(CollectionLines);
 
 // --- Posting ------------------------------------------------------------------
@@ -415,6 +454,54 @@ TEST_P(CollectRunTest, EachDocumentInvoicedSettledLinkedAndPosted) {
     for (; !totals.eof(); totals.moveNext()) EXPECT_EQ(totals.money("D"), totals.money("A"));
 }
 
+// With "RH" (20 % on half the fee) a note of 1,168.80 to collect: the
+// invoice made at collection withholds on the subject part of what it
+// invoices, so what it leaves to pay is the amount collected, and the note is
+// complete only once all of it is collected.
+TEST_P(CollectRunTest, AnInvoiceAtCollectionWithholdsOnTheSubjectPartOfWhatItInvoices) {
+    struct Case {
+        const char* amount;
+        const char* feeTaxable;
+        const char* feeWithholding;
+        int noteState;
+    } cases[] = {
+        {"1168.80", "1000", "100", 10},
+        {"584.40", "500", "50", 7},
+        {"1100", nullptr, nullptr, 7},  // more than the whole fee with full withholding would leave
+    };
+    long long numDoc = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.amount);
+        NoteRow fee = kFee;
+        fee.codRit = "RH";
+        const long long id = company.note("C1", ++numDoc, {fee, kContribution}, {"1168.80"});
+        CollectPlan plan = company.plan({id}, Choices(k.amount, true, false));
+        ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+        const CollectOutcome out = ExecuteCollection(company.db.context().documents, plan, company.settings);
+        ASSERT_EQ(out.invoices.size(), 1u);
+        db::Connection& c = company.db.connection();
+        EXPECT_EQ(company.db.count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Numero = ?"),
+                                   {Value(100 + numDoc)}),
+                  k.noteState);
+        if (!k.feeTaxable) continue;
+        const db::Recordset h = c.query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"),
+                                        {Value(out.invoices[0].id)});
+        Money total;
+        ASSERT_EQ(documents::RecalcDocTotals(company.db.context().documents, int(h.integer("Esercizio")),
+                                             h.integer("Numero"), total),
+                  0);
+        const db::Recordset inv = c.query(QStringLiteral("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"),
+                                          {Value(out.invoices[0].id)});
+        EXPECT_EQ(inv.money("c_TotRit"), M(k.feeWithholding));
+        EXPECT_EQ(inv.money("c_Totale") - inv.money("c_TotRit"), M(k.amount));
+        const db::Recordset row = c.query(QStringLiteral("SELECT c_TotImp, c_TotRit FROM MovimentiMagazzino WHERE "
+                                                         "Esercizio = ? AND Numero = ? AND CodRit = 'RH'"),
+                                          {h.value(QStringLiteral("Esercizio")), h.value(QStringLiteral("Numero"))});
+        EXPECT_EQ(row.money("c_TotImp"), M(k.feeTaxable));
+        EXPECT_EQ(row.money("c_TotRit"), M(k.feeWithholding));
+    }
+}
+
 TEST_P(CollectRunTest, GroupedDocumentsMakeOneInvoiceAndOneMovement) {
     const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
     const long long b = company.note("C1", 2, {kFee}, {"1068.80"});
@@ -472,6 +559,91 @@ TEST_P(CollectRunTest, ASecondWorkstationCollectingTheSameNotesWritesNothing) {
     EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'"), 1);
     EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata"), 1);
     EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0"), 1);
+}
+
+// A note of 1,068.80 in two instalments, 300.00 and 768.80, the first as the
+// case leaves it: the proposal is what the instalments leave open, the
+// settlement places all of it, the movement posts what was placed, the note's
+// state counts a hand-settled instalment as collected, and a later collection
+// finds only what is still open. Rows: "NRata importo pagato settled".
+TEST_P(CollectRunTest, ResidualAndSettlementReadTheSameInstalments) {
+    struct Case {
+        const char* name;
+        const char* firstPaid;  // the first instalment's c_Pagato
+        bool firstSettled;      // ticked "Saldata" by hand
+        const char* proposal;
+        const char* amount;
+        std::vector<QString> rows;
+        int state;
+        const char* next;  // the residual of a later collection; "-" when nothing is left
+    } cases[] = {
+        {"all open", "0", false, "1068.80", "500",
+         {"1 300,00 300,00 1", "2 200,00 200,00 1", "3 568,80 0,00 0"}, 7, "568.80"},
+        {"one settled by hand", "0", true, "768.80", "768.80", {"1 300,00 0,00 1", "2 768,80 768,80 1"}, 10, "-"},
+        {"one paid in part", "100", false, "968.80", "968.80",
+         {"1 100,00 100,00 1", "2 200,00 200,00 1", "3 768,80 768,80 1"}, 10, "-"},
+        {"settled by hand after a part", "100", true, "768.80", "700",
+         {"1 300,00 100,00 1", "2 700,00 700,00 1", "3 68,80 0,00 0"}, 7, "68.80"},
+    };
+    db::Connection& c = company.db.connection();
+    long long numDoc = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long numero = 100 + ++numDoc;
+        const long long id = company.note("C1", numDoc, {kFee}, {"300", "768.80"});
+        c.execute(QStringLiteral("UPDATE ScadRighe SET Pagato = ?, c_Pagato = ?, flg1 = ?, DataPag = ? "
+                                 "WHERE Numero = ? AND NRata = 1"),
+                  {Value(M(k.firstPaid)), Value(M(k.firstPaid)), Value(k.firstSettled),
+                   M(k.firstPaid).isZero() ? Value::null() : Value(LocalDateTime(QDate(2026, 5, 1))), Value(numero)});
+        CollectPlan plan = company.plan({id}, Choices(k.amount, false, true));
+        ASSERT_EQ(plan.entries.size(), 1u);
+        EXPECT_EQ(plan.entries[0].residuo, M(k.proposal));
+        EXPECT_EQ(c.query(QStringLiteral("SELECT Residuo FROM _Scad_Scheda01 WHERE TipoInfo = 'DOC' AND RifNumReg = ?"),
+                          {Value(numero)})
+                      .money("Residuo"),
+                  M(k.proposal));
+        ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+        const CollectOutcome out = ExecuteCollection(company.db.context().documents, plan, company.settings);
+        ASSERT_EQ(out.movements.size(), 1u);
+
+        std::vector<QString> rows;
+        c.forEachRow(QStringLiteral("SELECT NRata, c_Importo, c_Pagato, flg1 FROM ScadRighe WHERE Numero = ? "
+                                    "ORDER BY NRata"),
+                     {Value(numero)}, [&](const db::RowView& v) {
+                         rows.push_back(QStringLiteral("%1 %2 %3 %4")
+                                            .arg(v.value(0).toInt())
+                                            .arg(db::MoneyOf(v.value(1)).toItalian(), db::MoneyOf(v.value(2)).toItalian())
+                                            .arg(v.value(3).toBool() ? 1 : 0));
+                         return true;
+                     });
+        EXPECT_EQ(rows, k.rows);
+        EXPECT_EQ(c.query(QStringLiteral("SELECT SUM(MovImportoAvere) AS Avere FROM MovimentiContabili WHERE "
+                                         "MOVNumero = ?"),
+                          {Value(out.movements[0].numero)})
+                      .money("Avere"),
+                  M(k.amount));
+        EXPECT_EQ(company.db.count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Numero = ?"), {Value(numero)}),
+                  k.state);
+        const std::vector<CollectionEntry> next = LoadCollectionEntries(c, {id});
+        if (std::string(k.next) == "-") {
+            EXPECT_TRUE(next.empty());
+        } else {
+            ASSERT_EQ(next.size(), 1u);
+            EXPECT_EQ(next[0].residuo, M(k.next));
+        }
+    }
+}
+
+TEST_P(CollectRunTest, AnAmountTheInstalmentsCannotTakeWritesNothing) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    CollectPlan plan = company.plan({a}, Choices("1068.80", false, true));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+    // Applied beyond what is open, as a stale plan would: nothing is kept.
+    plan.entries[0].applied = M("1100");
+    plan.entries[0].residuo = M("1068.80");
+    const QString before = company.snapshot();
+    EXPECT_THROW(ExecuteCollection(company.db.context().documents, plan, company.settings), AppError);
+    EXPECT_EQ(company.snapshot(), before);
 }
 
 TEST_P(CollectRunTest, QuestionsComeBeforeAnythingIsWritten) {
@@ -548,6 +720,24 @@ TEST_P(CollectionActionsTest, AMovementIsDeletedOnlyWithTheRightToPost) {
     prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Yes).answer(PromptAnswer::No);
     EXPECT_FALSE(DeleteCollection(company.db.context().documents, firstPayment(), true));
     EXPECT_EQ(company.snapshot(), before);
+}
+
+TEST_P(CollectionActionsTest, FullyCollectedOnAPartPaidInstalmentWritesOffOnlyWhatIsOpen) {
+    company.note("C1", 1, {kFee}, {"1068.80"});
+    company.db.connection().execute(
+        QStringLiteral("UPDATE ScadRighe SET Pagato = ?, c_Pagato = ?, DataPag = ? WHERE Numero = 101"),
+        {Value(M("1000")), Value(M("1000")), Value(LocalDateTime(QDate(2026, 5, 1)))});
+    prompts.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(MarkDocumentCollected(company.db.context().documents, 1, 101, M("68.80")));
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovMagTestata WHERE Numero = 101 AND Stato = 10"), 1);
+    // The part paid stays as it was, settled; the rest is written off.
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE NRata = 1 AND c_Importo = 10000000 AND "
+                            "c_Pagato = 10000000 AND Tipo = 'RD'"),
+              1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE NRata = 2 AND c_Importo = 688000 AND "
+                            "c_Pagato = 688000 AND Tipo = 'AB'"),
+              1);
+    EXPECT_EQ(company.count("SELECT SUM(c_Pagato) FROM ScadRighe"), 10688000);
 }
 
 TEST_P(CollectionActionsTest, FullyCollectedSettlesTheRestAsAPassiveDiscountThenDeletingItRestoresIt) {
