@@ -46,7 +46,6 @@ reports::PrintContext PrintContextOf(Session& session) {
     p.clientMask = year.MaskCli;
     p.supplierMask = year.MaskFor;
     p.serviceMask = year.MaskArt;
-    p.sessionCopies = short(std::max(1, s.PrinterCopies));
     p.featureStatus = [&app](const QString& feature) { return app.GetFeatureStatus(feature); };
     p.statusText = [&app](const QString& text) { app.AppMsg(text); };
     p.keepPrinter = [&session](const QString& printer, short copies) {

@@ -1,5 +1,7 @@
 #include "prints/DocPrintRun.h"
 
+#include <algorithm>
+
 #include "call/cReport.h"
 #include "core/Prompt.h"
 #include "core/Value.h"
@@ -47,7 +49,9 @@ bool PrintSelectedDocuments(const PrintContext& context, const DocSelection& sel
     // The office's own copy of the layout wins; a company without one prints the shipped layout.
     const QString path = FindReportFile(context.reportsPath, context.customCode, layout.trimmed(), false);
     if (path.isEmpty()) return false;
-    if (context.keepPrinter) context.keepPrinter(report.DefaultPrinter, report.DefaultCopies);
+    // The copies confirmed in the output dialog print, and the session keeps them.
+    const short copies = std::max<short>(1, report.DefaultCopies);
+    if (context.keepPrinter) context.keepPrinter(report.DefaultPrinter, copies);
     const short destination = report.Destination;
     const bool batch = destination == DestinationPreview;
     if (batch) report.BeginPreviewBatch();
@@ -61,7 +65,7 @@ bool PrintSelectedDocuments(const PrintContext& context, const DocSelection& sel
         const long result = context.docPrint
                                 ? context.docPrint(int(rows.integer(QStringLiteral("Esercizio"))),
                                                    rows.integer(QStringLiteral("Numero")), path, destination,
-                                                   context.sessionCopies)
+                                                   copies)
                                 : -1;
         if (result == 0) {
             printed = true;

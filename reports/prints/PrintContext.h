@@ -40,8 +40,6 @@ struct PrintContext {
     std::function<void(const QString&)> statusText;
     // Keeps the printer and copies chosen in the output dialog in the session.
     std::function<void(const QString& printer, short copies)> keepPrinter;
-    // The session's copies (after keepPrinter).
-    short sessionCopies = 1;
 
     bool feature(const QString& key) const { return featureStatus && featureStatus(key); }
     void status(const QString& text) const {

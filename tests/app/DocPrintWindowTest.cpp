@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "PrintCommands.h"
 #include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "call/cReport.h"
 #include "dialogs/ModalRunner.h"
+#include "prints/PrintContext.h"
 #include "prints/frmPrtDoc.h"
 #include "reports/prints/PrintsFixture.h"
 #include "support/PdfText.h"
@@ -166,6 +168,32 @@ TEST_P(DocPrintWindow, ConfirmPrintsTheRangeOneByOneInOnePreview) {
     report->ImpostaViewer(nullptr);
     ASSERT_TRUE(viewer.report());
     EXPECT_EQ(viewer.pageCount(), 2) << "notes 1 and 2 of May; 30 is outside the range";
+}
+
+// Print type 0 to the printer with 3 copies chosen in the output dialog:
+// each document prints 3 copies and the session keeps them.
+TEST_P(DocPrintWindow, TheCopiesConfirmedAreTheCopiesPrinted) {
+    login();
+    documents();
+    frmPrtDoc* w = open(QStringLiteral("vendite\\docprt\\NOTA\\1\\2"));
+    ASSERT_TRUE(w);
+    std::vector<short> printed;
+    const reports::PrintContext session = reports::CurrentPrintContext();
+    reports::SetPrintContextProvider([session, &printed] {
+        reports::PrintContext p = session;
+        p.docPrint = [&printed](int, long long, const QString&, short, short copies) {
+            printed.push_back(copies);
+            return 0L;
+        };
+        return p;
+    });
+    {
+        const auto runner = AnswerPrinter(QStringLiteral("Ufficio"), 3);
+        w->confirmButton()->click();
+    }
+    InstallPrintContext(*session_);
+    EXPECT_EQ(printed, (std::vector<short>{3, 3}));
+    EXPECT_EQ(session_->session().PrinterCopies, 3);
 }
 
 VELMARP_ON_BOTH_ENGINES(DocPrintWindow);

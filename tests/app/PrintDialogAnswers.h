@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include "dialogs/ModalRunner.h"
 #include "windows/frmPrint.h"
@@ -17,6 +18,27 @@ inline ScopedModalRunner AnswerPdf(const QString& pdf) {
         print.pdfPathField().setText(pdf);
         print.openPdfBox().setChecked(false);
         print.confirm();
+        return dialog.result();
+    });
+}
+
+// The next output dialog answers the printer `printer` with `copies`
+// copies, as confirming the printer tile records them (a test machine has
+// no printer the tile could set); `seen` receives the dialog's mode and the
+// copies it proposed.
+inline ScopedModalRunner AnswerPrinter(const QString& printer, short copies, short* seenMode = nullptr,
+                                       int* seenCopies = nullptr) {
+    return ScopedModalRunner([=](QDialog& dialog) {
+        auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+        if (seenMode) *seenMode = print.Mode;
+        if (seenCopies) *seenCopies = print.copiesField().value();
+        print.chooseTile(1);
+        print.copiesField().setValue(copies);
+        print.DefaultPrinter = printer;
+        print.DefaultCopies = copies;
+        print.Destination = reports::DestinationPrinter;
+        print.CancelSelected = false;
+        print.accept();
         return dialog.result();
     });
 }
