@@ -1,6 +1,7 @@
 #include "companies/SessionServices.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "app/cApplication.h"
 #include "core/Prompt.h"
@@ -8,9 +9,9 @@
 #include "db/SchemaModel.h"
 #include "files/FileSystem.h"
 #include "files/Shell.h"
-#include "print/PrintDialog.h"
 #include "session/AppSession.h"
 #include "session/SettingsStore.h"
+#include "windows/frmPrint.h"
 
 namespace velmarp {
 
@@ -23,11 +24,21 @@ void LoadSessionPrinter(AppSession& session) {
 bool SetupPrinter(cApplication& app) {
     AppSession& s = app.session();
     app.AppMsg(QStringLiteral("Impostazione stampante..."));
-    const std::optional<PrintChoice> choice =
-        CurrentPrintDialog().choosePrinter(nullptr, {s.PrinterDeviceName, s.PrinterCopies});
-    if (choice) {
-        s.PrinterDeviceName = choice->printerName;
-        s.PrinterCopies = std::max(1, choice->copies);
+    bool confirmed = false;
+    {
+        // The output dialog with the printer tile alone, open at once.
+        reports::frmPrint dialog(nullptr);
+        dialog.Mode = reports::OutputPrinterSetup;
+        dialog.DefaultPrinter = s.PrinterDeviceName;
+        dialog.DefaultCopies = short(std::clamp(s.PrinterCopies, 1, 999));
+        dialog.showModal();
+        confirmed = !dialog.CancelSelected;
+        if (confirmed) {
+            s.PrinterDeviceName = dialog.DefaultPrinter;
+            s.PrinterCopies = std::max<int>(1, dialog.DefaultCopies);
+        }
+    }
+    if (confirmed) {
         if (s.DebugMode) ShowMessage(QStringLiteral("Salvataggio impostazioni su registry"));
         auto store = OpenUserSettingsStore(s.AppName);
         store->setValue(QStringLiteral("Settings/PrinterDeviceName"), s.PrinterDeviceName);
@@ -35,7 +46,7 @@ bool SetupPrinter(cApplication& app) {
     }
     app.AppMsg(QString());
     app.PrtMsg();
-    return bool(choice);
+    return confirmed;
 }
 
 void SetupFont(cApplication& app, const FontChooser& choose, QString* name, double* size) {

@@ -20,8 +20,9 @@ struct AppSession;
 // The printer and copies kept in the per-user store ("Settings",
 // "PrinterDeviceName" and "PrinterCopies"), read into the session.
 void LoadSessionPrinter(AppSession& session);
-// The printer dialog proposing the session's choice; a cancelled dialog
-// changes and stores nothing. True when a choice was stored.
+// The output dialog in its printer set-up mode (the printer tile alone)
+// proposing the session's printer and copies; a cancelled dialog changes and
+// stores nothing. True when a choice was stored.
 bool SetupPrinter(cApplication& app);
 
 // The font dialog of the program: the choice, or nothing when cancelled.

@@ -7,7 +7,6 @@
 
 #include "ProgramSession.h"
 #include "dispatch/KnownCommands.h"
-#include "support/ScriptedDialogs.h"
 
 namespace velmarp::test {
 namespace {
@@ -48,8 +47,6 @@ class CommandKeys : public ProgramSession {};
 
 TEST_P(CommandKeys, EveryKnownKeyReachesItsHandlerOrSaysItIsNotYetAvailable) {
     login();
-    ScriptedPrintDialog printer;
-    printer.answer(std::nullopt);  // app\setupprinter
     ModalCloser closer;
     QStringList handled;
     for (const QString& known : KeysInOrder()) {
