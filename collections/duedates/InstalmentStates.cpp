@@ -1,5 +1,7 @@
 #include "duedates/InstalmentStates.h"
 
+#include <QDate>
+
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "duedates/DueDateRecords.h"
@@ -28,6 +30,12 @@ QString CountLines(const ConteggioStati& counts) {
     return text;
 }
 
+// An instalment is issued once DataEmissione holds a date: none, or the zero
+// date older archives stored for none (30/12/1899), means not issued.
+bool Issued(const Value& dataEmissione) {
+    return !dataEmissione.isNull() && dataEmissione.toDateTime().date() != QDate(1899, 12, 30);
+}
+
 }  // namespace
 
 QString GetStatoRata(const documents::DocumentContext& context, long long idRec) {
@@ -37,7 +45,7 @@ QString GetStatoRata(const documents::DocumentContext& context, long long idRec)
         {Value(idRec)});
     if (rs.isEmpty()) return QStringLiteral("10;Rata non esistente.");
     const bool bankReceipt = rs.text("Tipo") == PaymentTypeBankReceipt;
-    const bool issued = !rs.value("DataEmissione").isNull();
+    const bool issued = Issued(rs.value("DataEmissione"));
     if (rs.boolean("flg1")) return QStringLiteral("11;Rata saldata.");
     if (bankReceipt && issued && !rs.value("DataPag").isNull()) return QStringLiteral("16;Rata Ri.Ba. emessa");
     if (rs.integer("RifNumReg") != 0) return QStringLiteral("14;Rata contabilizzata.");
@@ -64,7 +72,7 @@ int ContaStatiScadenze(const documents::DocumentContext& context, int esercizio,
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         if (rs.value("IDRec").isNull()) continue;  // a header without instalments
         if (rs.boolean("flg1") || rs.boolean("Flg2")) add(0);
-        if (rs.value("DataEmissione").isNull()) {
+        if (!Issued(rs.value("DataEmissione"))) {
             if (rs.text("Tipo") != PaymentTypeBankTransfer && !rs.text("BancaAppoggio").isEmpty()) add(2);
             if (rs.integer("DistNumero") > 0) add(3);
         } else {

@@ -83,12 +83,12 @@ int SaveInstalmentEdit(const documents::DocumentContext& context, const Instalme
             return;
         }
         const Decimal8 cambio = edited.Cambio.isZero() ? Decimal8::fromInt(1) : edited.Cambio;
-        c.execute(QStringLiteral("UPDATE ScadRighe SET Tipo = ?, DataScad = ?, Importo = ?, c_Importo = ?, "
+        c.execute(QStringLiteral("UPDATE ScadRighe SET Tipo = ?, DataScad = ?, Importo = ?, Cambio = ?, c_Importo = ?, "
                                  "DataPag = ?, Pagato = ?, c_Pagato = ?, flg1 = ?, flg3 = ?, Note = ?, "
                                  "BancaAppoggio = ?, DistEsercizio = ?, DistNumero = ?, Flg2 = ?, %1 = ?, %2 = ? "
                                  "WHERE IDRec = ?")
                       .arg(d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time"))),
-                  {Value(edited.Tipo), Value(edited.DataScad), Value(edited.Importo),
+                  {Value(edited.Tipo), Value(edited.DataScad), Value(edited.Importo), Value(cambio),
                    Value(InCompanyCurrency(edited.Importo, cambio)), Value(edited.DataPag), Value(edited.Pagato),
                    Value(InCompanyCurrency(edited.Pagato, cambio)), Value(edited.flg1), Value(edited.flg3),
                    Value(edited.Note), Value(edited.BancaAppoggio), Value(edited.DistEsercizio),

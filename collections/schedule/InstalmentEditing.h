@@ -51,8 +51,8 @@ inline constexpr int InstalmentSaved = 0;
 inline constexpr int InstalmentChangedElsewhere = -4;
 inline constexpr int InstalmentGone = -5;
 
-// Stores the edited fields with Flg2 = `changed`, User and Time, and the
-// company-currency twins at the instalment's rate; with `remind` records one
+// Stores the edited fields with Flg2 = `changed`, User and Time, the rate
+// (none counts as 1) and the company-currency twins at that rate; with `remind` records one
 // more reminder. `loaded` is the instalment as it was read: when the stored
 // row's payment, settled flag or audit time differ from it, nothing is saved
 // and the user is told. Answers InstalmentSaved, InstalmentChangedElsewhere,

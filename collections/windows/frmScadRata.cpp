@@ -41,7 +41,7 @@ forms::FieldTable editorFields() {
         FieldSpec("pnlRagSoc", "Cliente", FieldWidget::Panel),
         FieldSpec("cbo(0)", "Tipo scadenza", FieldWidget::Combo),
         FieldSpec("txt(5)", "Valuta/cambio", FieldWidget::Panel),
-        FieldSpec("txt(6)", "Cambio", FieldWidget::Panel),
+        FieldSpec("txt(6)", "Cambio").checked(CheckNumber),
         FieldSpec("txt(0)", "Data scadenza").checked(CheckDate).mandatory().formatted(kDate),
         FieldSpec("txt(1)", "Importo scadenza").checked(CheckNumber).mandatory().formatted(kAmount),
         FieldSpec("txt(7)", "Data pagamento").checked(CheckDate).formatted(kDate),
@@ -139,7 +139,7 @@ void frmScadRata::fill(const InstalmentEdit& e) {
         if (types_->itemText(i).section(QLatin1Char(':'), 0, 0).compare(e.Tipo, Qt::CaseInsensitive) == 0)
             types_->setCurrentIndex(i);
     setText(QStringLiteral("txt(5)"), e.CodVal);
-    setText(QStringLiteral("txt(6)"), QString::fromStdString(e.Cambio.toString()));
+    setText(QStringLiteral("txt(6)"), QString::fromStdString(e.Cambio.toString()).replace(QLatin1Char('.'), QLatin1Char(',')));
     setText(QStringLiteral("txt(0)"), date(e.DataScad));
     setText(QStringLiteral("txt(1)"), money(e.Importo));
     setText(QStringLiteral("txt(7)"), date(e.DataPag));
@@ -168,7 +168,7 @@ bool frmScadRata::Load(long long idRata) {
     lock({"txt(1)"});  // the amount is the document's
     readOnly_ = !MayChangeInstalments();
     if (readOnly_) {
-        lock({"cbo(0)", "txt(0)", "txt(7)", "txt(8)", "chk(0)", "chk(1)", "chk(2)", "txt(12)", "txt(13)",
+        lock({"cbo(0)", "txt(0)", "txt(6)", "txt(7)", "txt(8)", "chk(0)", "chk(1)", "chk(2)", "txt(12)", "txt(13)",
               "txt(14)"});
         if (auto* note = findChild<QPlainTextEdit*>()) note->setReadOnly(true);
         confirm_->setEnabled(false);
@@ -178,7 +178,15 @@ bool frmScadRata::Load(long long idRata) {
 }
 
 void frmScadRata::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
-    Q_UNUSED(control) Q_UNUSED(message)
+    Q_UNUSED(control)
+    if (field.key == QLatin1String("txt(6)")) {
+        const std::optional<Decimal8> rate = Decimal8::parseItalian(text(field.key), Rounding::HalfUp);
+        if (!rate || *rate <= Decimal8()) {
+            errorCode = forms::FieldOwnMessage;
+            message = QStringLiteral("Il cambio deve essere un numero maggiore di zero");
+        }
+        return;
+    }
     if (field.key == QLatin1String("txt(12)") && !text(field.key).trimmed().isEmpty() &&
         context_.connection
             .query(QStringLiteral("SELECT Codice_Banca FROM TabBanch WHERE Codice_Banca = ?"),
@@ -207,6 +215,7 @@ InstalmentEdit frmScadRata::edited() const {
     e.Importo = moneyFrom(self->text(QStringLiteral("txt(1)")));
     e.DataPag = dateFrom(self->text(QStringLiteral("txt(7)")));
     e.Pagato = moneyFrom(self->text(QStringLiteral("txt(8)")));
+    e.Cambio = Decimal8::parseItalian(self->text(QStringLiteral("txt(6)")), Rounding::HalfUp).value_or(Decimal8());
     e.flg1 = qobject_cast<QCheckBox*>(self->control(QStringLiteral("chk(0)")))->isChecked();
     e.flg3 = qobject_cast<QCheckBox*>(self->control(QStringLiteral("chk(1)")))->isChecked();
     e.Note = self->text(QStringLiteral("txt(10)"));

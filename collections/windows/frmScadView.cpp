@@ -34,6 +34,7 @@
 #include "engine/FormulaLiteral.h"
 #include "lookup/ReportFileLookup.h"
 #include "browse/BrowseSql.h"
+#include "codechange/ClientCodeChange.h"
 #include "reminders/PaymentReminders.h"
 #include "text/ValueFormat.h"
 
@@ -415,6 +416,16 @@ void frmScadView::ShowPage(const QString& key) {
     grds_->clearFilters();
     sendMails_->setVisible(row == 2);
     LoadSchedule();
+}
+
+bool frmScadView::Validate(int mode, QWidget* control, int row, int col) {
+    const QString key = forms::ControlKey(control);
+    if (!isLoading() && (key == QLatin1String("txt(0)") || key == QLatin1String("txt(3)"))) {
+        const QString typed = text(key);
+        const QString masked = registries::NormalisedClientCode(typed, host::Host().Context().MaskCli);
+        if (masked != typed) setText(key, masked);
+    }
+    return forms::FieldTableForm::Validate(mode, control, row, col);
 }
 
 void frmScadView::Lookup(QWidget* control, int& errorCode, int row, int col) {

@@ -43,6 +43,9 @@ public:
     void ShowData() override { LoadSchedule(); }
     bool SaveData() override { return false; }
     bool DataOK() override { return true; }
+    // The client codes "Codice" and "Cliente" are written in the company's
+    // client-code mask before they are checked ("12" in "0000": "0012").
+    bool Validate(int mode, QWidget* control, int row = -1, int col = -1) override;
     // A code or date filter accepted reloads the page.
     void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
     void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include "collect/CollectionActions.h"
 #include "core/Prompt.h"
 #include "forms/CheckField.h"
+#include "forms/FieldError.h"
+#include "forms/FormKeys.h"
 #include "forms/ValidationCodes.h"
 #include "text/ValueFormat.h"
 
@@ -113,6 +116,7 @@ void frmServiziPag::build() {
     applyAccountingRight();
     setLoading(false);
     watchFields();
+    setEnterAsTab(true);
     resize(620, 380);
 }
 
@@ -181,7 +185,18 @@ bool frmServiziPag::checkCollectionCausal() {
     return false;
 }
 
+bool frmServiziPag::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        forms::TypeKeypadComma(static_cast<QKeyEvent*>(event), qobject_cast<QLineEdit*>(watched)))
+        return true;
+    return forms::FieldTableForm::eventFilter(watched, event);
+}
+
 bool frmServiziPag::Confirm() {
+    // Confirmed with the cursor still in a field (Alt+C): the field is checked
+    // and written in its format as leaving it would, so what is stored is
+    // what the field then shows.
+    if (QWidget* field = focusWidget(); field && !Validate(forms::ValidateField, field)) return false;
     if (!validateAll()) return false;
     if (!checkCollectionCausal()) return false;
     storeDialogFields();

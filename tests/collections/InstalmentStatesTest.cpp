@@ -71,6 +71,30 @@ TEST_P(InstalmentStates, StateOfOneInstalment) {
     }
 }
 
+// The zero date older archives stored in DataEmissione means not issued, as no date does.
+TEST_P(InstalmentStates, TheZeroEmissionDateIsNotIssued) {
+    addHeader(1, 10);
+    struct Case {
+        const char* name;
+        Value emitted;
+        const char* state;
+        ConteggioStati counts;
+    } cases[] = {
+        {"none", Value::null(), "01;Rata RI.BA. appoggiata.", {0, 0, 1, 0}},
+        {"the zero date", Value(QDate(1899, 12, 30)), "01;Rata RI.BA. appoggiata.", {0, 0, 1, 0}},
+        {"a date", Value(QDate(2026, 2, 1)), "15;Rata RI.BA. emessa.", {0, 1, 0, 0}},
+    };
+    const long long id = addInstalment(1, 1, {"RB", false, false, false, false, 0, "B1"});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().execute(QStringLiteral("UPDATE ScadRighe SET DataEmissione = ? WHERE IDRec = ?"), {k.emitted, Value(id)});
+        EXPECT_EQ(GetStatoRata(db.context(), id), QString::fromLatin1(k.state));
+        ConteggioStati counts;
+        ContaStatiScadenze(db.context(), 1, 0, 10, counts);
+        EXPECT_EQ(counts, k.counts);
+    }
+}
+
 TEST_P(InstalmentStates, CountsAndWarning) {
     addHeader(1, 10);
     addInstalment(1, 1, {"RB", true});                                     // settled

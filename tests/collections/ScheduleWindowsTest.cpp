@@ -133,6 +133,21 @@ TEST_P(ScheduleWindows, KeysOpenOneViewOnThePageAndClient) {
     EXPECT_EQ(w.pageKey(), QStringLiteral("for"));
 }
 
+// "2" typed in a client field with the company's mask "000000" is client 000002.
+TEST_P(ScheduleWindows, ClientCodesAreWrittenInTheClientMaskBeforeTheirCheck) {
+    db.host.Context().MaskCli = QStringLiteral("000000");
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    for (const char* key : {"txt(0)", "txt(3)"}) {
+        SCOPED_TRACE(key);
+        w.setText(QString::fromLatin1(key), QStringLiteral("2"));
+        EXPECT_TRUE(w.Validate(0, w.control(QString::fromLatin1(key))));
+        EXPECT_EQ(w.text(QString::fromLatin1(key)), QStringLiteral("000002"));
+    }
+    EXPECT_EQ(w.text(QStringLiteral("pnl(3)")), QStringLiteral("Bianchi S.r.l."));
+    EXPECT_EQ(shownIds(w.scheduleGrid()), (std::vector<long long>{ids[4], ids[2]}));
+}
+
 TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
     ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
     frmScadView& w = view();
@@ -447,6 +462,7 @@ TEST_P(ScheduleWindows, EditorLocksByStateAndRights) {
                        };
                        SCOPED_TRACE(k.instalment);
                        EXPECT_EQ(readOnly("txt(0)"), k.dueDateLocked);
+                       EXPECT_EQ(readOnly("txt(6)"), k.dueDateLocked);  // the rate, as the due date
                        EXPECT_EQ(readOnly("txt(8)"), k.paidLocked);
                        EXPECT_TRUE(readOnly("txt(1)"));
                        EXPECT_EQ(e.control(QStringLiteral("chk(0)"))->isEnabled(), k.settledEnabled);
@@ -475,6 +491,20 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
     db::Recordset saved = row(ids[0]);
     EXPECT_EQ(saved.dateTime("DataScad").date(), QDate(2026, 9, 1));
     EXPECT_TRUE(saved.boolean("Flg2"));
+
+    // The rate of an open instalment is kept and converts its amounts.
+    withEditor(key, [this](frmScadRata& e) {
+        auto* rate = qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(6)")));
+        rate->setText(QStringLiteral("0"));
+        prompts.answer(PromptAnswer::Ok);  // "Il cambio deve essere un numero maggiore di zero"
+        EXPECT_FALSE(e.Confirm());
+        rate->setText(QStringLiteral("1,5"));
+        emit rate->textEdited(rate->text());
+        EXPECT_TRUE(e.Confirm());
+    });
+    saved = row(ids[0]);
+    EXPECT_EQ(saved.decimal("Cambio"), *Decimal8::parse("1.5"));
+    EXPECT_EQ(saved.money("c_Importo"), *Money::parse("150"));
     EXPECT_EQ(saved.integer("Sollecito"), 1);
 
     withEditor(key, [this](frmScadRata& e) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "collect/CollectDialogRules.h"
 #include "db/Connection.h"
@@ -92,6 +95,45 @@ TEST_P(CollectDialog, ConfirmedChoicesAndTheClientsDefaults) {
     EXPECT_EQ(ch.procedure, QStringLiteral("3"));
     EXPECT_EQ(ch.causal, QStringLiteral("INC"));
     EXPECT_EQ(ch.notes, QStringLiteral("Bonifico"));
+}
+
+// "Importo incassato" typed and confirmed with the cursor still in it (as
+// Alt+C does) or after leaving it: the field shows the amount in its format
+// and the amount collected is the one it shows.
+TEST_P(CollectDialog, TheAmountCollectedIsTheOneItsFieldShows) {
+    struct Case {
+        const char* typed;  // "|" stands for the keypad's decimal key
+        const char* shown;
+        Money amount;
+    } cases[] = {
+        {"12.50", "12,50", Money::fromUnits(125000)},
+        {"12,50", "12,50", Money::fromUnits(125000)},
+        {"1.250,00", "1.250,00", Money::fromUnits(12500000)},
+        {"12|50", "12,50", Money::fromUnits(125000)},
+    };
+    for (const Case& k : cases) {
+        for (const bool leaving : {false, true}) {
+            SCOPED_TRACE(std::string(k.typed) + (leaving ? " leaving the field" : " confirmed in the field"));
+            frmServiziPag dialog(db.context().documents, fiscalYear, proposal);
+            dialog.show();
+            auto* amount = qobject_cast<QLineEdit*>(dialog.control(QStringLiteral("txt(1)")));
+            amount->setFocus();
+            amount->clear();
+            const QStringList parts = QString::fromLatin1(k.typed).split(QLatin1Char('|'));
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i > 0) {
+                    QKeyEvent keypad(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, QStringLiteral("."));
+                    QApplication::sendEvent(amount, &keypad);
+                }
+                amount->insert(parts[i]);
+            }
+            if (leaving) EXPECT_TRUE(dialog.Validate(0, amount));
+            for (QPushButton* b : dialog.findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("&Conferma")) b->click();
+            EXPECT_EQ(dialog.text(QStringLiteral("txt(1)")), QString::fromLatin1(k.shown));
+            EXPECT_EQ(dialog.choices().amount, k.amount);
+        }
+    }
 }
 
 TEST_P(CollectDialog, AnUnbalancedCausalOrADateOutsideTheYearIsRefusedAndLeavingKeepsTheChoices) {
