@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -68,6 +69,9 @@ QCheckBox* Check(frmPrtAnag* w, const char* key) { return qobject_cast<QCheckBox
 frmPrtAnag::frmPrtAnag(QWidget* parent) : PrintForm(Fields(), parent) {
     setObjectName(QStringLiteral("frmPrtAnag"));
     auto* main = new QVBoxLayout(this);
+    QWidget* strip = titleStrip(RegistryCaption(mode()));
+    strip_ = strip->findChild<QLabel*>();
+    main->addWidget(strip);
     auto* top = new QGridLayout;
     addFields({"txt(0)|pnl(0)", "txt(1)|pnl(1)", "txt(5)|pnl(5)", "cbo(0)|cboStato"}, QString(), this, top);
     main->addLayout(top);
@@ -83,6 +87,13 @@ frmPrtAnag::frmPrtAnag(QWidget* parent) : PrintForm(Fields(), parent) {
     confirm_ = addConfirmClearExit(main, [this] { PrintRegistry(); });
     watchFields();
 }
+
+void frmPrtAnag::showCaption() {
+    setWindowTitle(RegistryCaption(mode()));
+    if (strip_) strip_->setText(QLatin1Char(' ') + RegistryCaption(mode()));
+}
+
+QString frmPrtAnag::stripCaption() const { return strip_ ? strip_->text().trimmed() : QString(); }
 
 QComboBox* frmPrtAnag::combo(const QString& key) { return qobject_cast<QComboBox*>(control(key)); }
 
@@ -110,7 +121,7 @@ void frmPrtAnag::Init() {
     }
     if (mode() == QLatin1Char('A'))
         for (const char* key : {"chk(0)", "chk(1)", "chk(2)"}) Check(this, key)->setEnabled(false);
-    setWindowTitle(RegistryCaption(mode()));
+    showCaption();
     setLoading(false);
     IsLoaded = true;
     Clear();
@@ -122,7 +133,7 @@ void frmPrtAnag::Clear() {
         if (f.widget == FieldWidget::Text || f.widget == FieldWidget::Panel) setText(f.key, QString());
     for (const char* key : {"chk(0)", "chk(1)", "chk(2)"}) Check(this, key)->setChecked(false);
     if (mode() == QLatin1Char('A')) Check(this, "chk(1)")->setChecked(true);
-    setWindowTitle(RegistryCaption(mode()));
+    showCaption();
     combo(QStringLiteral("cbo(0)"))->setCurrentIndex(0);
     combo(QStringLiteral("cboStato"))->setCurrentIndex(0);
     combo(QStringLiteral("cboGG(0)"))->setCurrentIndex(-1);

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace velmarp::reports {
@@ -34,13 +35,17 @@ public:
     QGroupBox* clientGroup() const { return clients_; }
     QGroupBox* supplierGroup() const { return suppliers_; }
     QPushButton* confirmButton() const { return confirm_; }
+    // The caption of the mode, in the title bar and on the window's title strip.
+    QString stripCaption() const;
 
 protected:
     forms::FieldList listOf(const QString& key) override;
 
 private:
     QChar mode() const;
+    void showCaption();
 
+    QLabel* strip_ = nullptr;
     QGroupBox* clients_ = nullptr;
     QGroupBox* suppliers_ = nullptr;
     QPushButton* confirm_ = nullptr;

@@ -159,6 +159,11 @@ frmStat::frmStat(QWidget* parent) : PrintForm(Fields(), parent) {
     });
     connect(combo(QStringLiteral("cbo(0)")), qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { partyTypeChosen(); });
+    // Commissions: one of "per cliente/fornitore" and "per documento" stays ticked.
+    for (size_t i : {size_t(0), size_t(1)})
+        connect(grouping_[i], &QCheckBox::toggled, this, [this, i](bool ticked) {
+            if (Mode == 1 && !ticked) grouping_[1 - i]->setChecked(true);
+        });
     watchFields();
 }
 
@@ -173,6 +178,7 @@ void frmStat::Init() {
     const PrintContext context = CurrentPrintContext();
     title_ = Mode == 0 ? QStringLiteral("Statistiche") : QStringLiteral("Provvigioni");
     grouping_[1]->setEnabled(false);
+    grouping_[2]->setEnabled(Mode == 0);
     if (Mode == 1) {
         control(QStringLiteral("cbo(3)"))->setEnabled(false);
         control(QStringLiteral("cbo(2)"))->setEnabled(false);

@@ -52,6 +52,8 @@ public:
     QPushButton* confirmButton() const { return confirm_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* deleteButton() const { return delete_; }
+    // "Raggruppa per cliente/fornitore", "per documento", "per articolo".
+    QCheckBox* grouping(int i) const { return grouping_[size_t(i)]; }
 
     // Asks the name of a new saved statistic; nothing when cancelled. Tests replace it.
     static std::function<std::optional<QString>(QWidget*, const QString& title, const QString& proposed)> askName;

@@ -41,6 +41,7 @@ TEST_P(RegistryPrintWindow, EachKeyShowsItsModeAndTheClientsPrint) {
     frmPrtAnag* suppliers = open(QStringLiteral("archivi\\stampafornitori"));
     ASSERT_TRUE(suppliers);
     EXPECT_EQ(suppliers->windowTitle(), QStringLiteral("Stampa anagrafica fornitori"));
+    EXPECT_EQ(suppliers->stripCaption(), QStringLiteral("Stampa anagrafica fornitori"));
     EXPECT_FALSE(suppliers->clientGroup()->isVisibleTo(suppliers));
     EXPECT_TRUE(suppliers->supplierGroup()->isVisibleTo(suppliers));
     frmPrtAnag* agents = open(QStringLiteral("archivi\\stampaagenti"));

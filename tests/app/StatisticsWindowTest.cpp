@@ -66,6 +66,15 @@ TEST_P(StatisticsWindow, EachKeyOpensItsModeWithItsKindsAndDefaults) {
     EXPECT_EQ(commissions->windowTitle(), QStringLiteral("Provvigioni"));
     EXPECT_EQ(items(commissions->combo(QStringLiteral("cbo(1)"))).value(4), QStringLiteral("Zona/Agente/dettaglio documenti"));
     EXPECT_EQ(commissions->category(), QStringLiteral("SXPR"));
+    // Statistics group by service at will; commissions keep one of party and document ticked.
+    EXPECT_TRUE(stats->grouping(2)->isEnabled());
+    EXPECT_FALSE(stats->grouping(1)->isEnabled());
+    EXPECT_FALSE(commissions->grouping(2)->isEnabled());
+    commissions->grouping(0)->setChecked(true);
+    commissions->grouping(0)->setChecked(false);
+    EXPECT_TRUE(commissions->grouping(1)->isChecked());
+    commissions->grouping(1)->setChecked(false);
+    EXPECT_TRUE(commissions->grouping(0)->isChecked());
 
     // A from code fills an empty to code; a typology "to" alone opens the range from ten blanks.
     commissions->setText(QStringLiteral("txt(6)"), QStringLiteral("zz"));
