@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "errors/ErrorReporter.h"
 #include "records/AuditLog.h"
+#include "records/SourceTakings.h"
 #include "stock/StockLedger.h"
 #include "text/ValueFormat.h"
 
@@ -76,13 +77,15 @@ DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest
                 {Value(r.esercizio), Value(r.numero)});
             if (header.isEmpty())
                 throw DeleteRefused{{{QStringLiteral("Il documento non esiste più."), DeleteTitle, PromptIcon::Warning}}};
-            const QString linked = linkedDocument(c, header);
+            QString linked = ReferringDocument(c, r.esercizio, r.numero);
+            if (linked.isEmpty()) linked = linkedDocument(c, header);
             if (!linked.isEmpty())
                 throw DeleteRefused{{{QStringLiteral("Eliminare prima il documento collegato ") + linked, DeleteTitle,
                                       PromptIcon::Warning}}};
             const int answer = host::Host().RaiseHook({QStringLiteral("DocDelete"), r.esercizio, r.numero});
             if (answer != 0 && answer != host::NoExtensionAnswered) throw DeleteRefused{};
-            const int stock = DocAggiornaMagazzino(context, r.esercizio, r.numero, -1, false);
+            int stock = GiveBackSourceTakings(context, r.esercizio, r.numero, header.integer(QStringLiteral("ID")));
+            if (stock == 0) stock = DocAggiornaMagazzino(context, r.esercizio, r.numero, -1, false);
             if (stock == StockClosed)
                 throw DeleteRefused{{{QStringLiteral("Impossibile aggiornare! Esercizio chiuso!"), DeleteTitle,
                                       PromptIcon::Warning}}};
@@ -97,7 +100,13 @@ DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest
                                      "Scadenze WHERE Esercizio = ? AND NumRegMag = ?)"),
                       {Value(r.esercizio), Value(r.esercizio), Value(r.numero)});
             c.execute(QStringLiteral("DELETE FROM Scadenze WHERE Esercizio = ? AND NumRegMag = ?"), key);
-            RecuperoNuovoNumeroRegistrazione(context, CounterMode::GiveBack, r.esercizio, CounterRegistration, r.numero);
+            const long long nextRegistration = RecuperoNuovoNumeroRegistrazione(
+                context, CounterMode::GiveBack, r.esercizio, CounterRegistration, r.numero);
+            // Services left billed point at the registration number: it may not go to another document.
+            if (!r.restoreServices && nextRegistration == r.numero && ServicesBilledBy(c, r.esercizio, r.numero) > 0)
+                throw DeleteRefused{{{QStringLiteral("I servizi resterebbero collegati a un numero che verrà "
+                                                     "riassegnato: rispondere Sì per ripristinarli."),
+                                      DeleteTitle, PromptIcon::Warning}}};
             const QString numbering = r.type.TipoDocNum.isEmpty() ? r.type.Codice : r.type.TipoDocNum;
             numDocShown =
                 RecuperoNuovoNumeroDocumento(context, CounterMode::GiveBack, r.esercizio, numbering, r.serieDoc, r.numDoc);

@@ -40,8 +40,10 @@ int ServicesBilledBy(db::Connection& connection, int esercizio, long long numero
 QString DeleteQuestion(const DeleteRequest& request);
 
 // Refused while the session's rights on the type do not allow deleting, while
-// the document it generated still exists, or while its instalments were worked
-// on; a database error is shown by the operation runner after the rollback.
+// rows of another document refer to it (or the document it generated still
+// exists), or while its instalments were worked on; a database error is shown
+// by the operation runner after the rollback. What the document took from its
+// sources goes back to them.
 DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& request);
 
 }  // namespace velmarp::documents

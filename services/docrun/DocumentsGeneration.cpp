@@ -22,6 +22,7 @@
 #include "lookups/DocumentNotes.h"
 #include "lookups/WithholdingCodes.h"
 #include "procedures/GenerationProcedures.h"
+#include "records/SourceTakings.h"
 #include "stock/StockLedger.h"
 #include "text/RoundValue.h"
 #include "types/DocumentType.h"
@@ -399,6 +400,7 @@ private:
         partyCode_ = h.text("Contropartita");
         partyName_ = readPartyName(partyType_, partyCode_);
         rowNumber_ = 0;
+        takings_ = 0;
     }
 
     QString readPartyName(const QString& tipo, const QString& codice) {
@@ -489,8 +491,11 @@ private:
             if (!findRow(rows, l.numRiga)) continue;
             CopiedRow copied;
             if (l.articolo.isEmpty() || !l.toTake.isZero()) copied = copyRow(s, l, rows, stamp);
-            recordProcessing(l, rows, copied.converted, stamp);
-            moveStock(s, l, rows, copied.quantity);
+            // Kept with the new document, so that deleting it gives the source row back.
+            documents::SourceTaking taking = recordProcessing(l, rows, copied.converted, stamp);
+            if (const std::optional<documents::MovimentoMagazzino> stock = moveStock(s, l, rows, copied.quantity))
+                taking.stock = *stock;
+            documents::RecordSourceTaking(docs_, id_, ++takings_, taking);
         }
     }
 
@@ -600,7 +605,9 @@ private:
         return rate;
     }
 
-    void recordProcessing(const DocLine& l, const db::Recordset& src, Money writtenConverted, const QDateTime& stamp) {
+    // Answers what the row's processed quantities and amount grew by.
+    documents::SourceTaking recordProcessing(const DocLine& l, const db::Recordset& src, Money writtenConverted,
+                                             const QDateTime& stamp) {
         Decimal8 qte = src.decimal(QStringLiteral("Qte"));
         Decimal8 qtp = src.decimal(QStringLiteral("Qtp"));
         Money impEvaso = src.money(QStringLiteral("ImpEvaso"));
@@ -645,11 +652,22 @@ private:
                    {Value(qte), Value(qtp), dataEvasione, Value(evasa), Value(impEvaso), Value(stato),
                     Value(docs_.userName.left(20)), Value(stamp), Value(kEditMode), Value(l.esercizio), Value(l.numero),
                     Value(l.numRiga)});
+        documents::SourceTaking taking;
+        taking.esercizio = l.esercizio;
+        taking.numero = l.numero;
+        taking.numRiga = l.numRiga;
+        taking.quantity = qte - src.decimal(QStringLiteral("Qte"));
+        taking.pending = qtp - src.decimal(QStringLiteral("Qtp"));
+        taking.amount = impEvaso - src.money(QStringLiteral("ImpEvaso"));
+        taking.processedBefore = src.dateTime(QStringLiteral("DataEvasione"));
+        taking.processedOn = db::DateTimeOf(dataEvasione);
+        return taking;
     }
 
-    // Moves with the procedure's causal the quantity copied into the new document.
-    void moveStock(const DocSource& s, const DocLine& l, const db::Recordset& src, Decimal8 copied) {
-        if (l.articolo.isEmpty() || s.movMagCau.isEmpty() || copied.isZero()) return;
+    // Moves with the procedure's causal the quantity copied into the new document; answers the movement made.
+    std::optional<documents::MovimentoMagazzino> moveStock(const DocSource& s, const DocLine& l, const db::Recordset& src,
+                                                           Decimal8 copied) {
+        if (l.articolo.isEmpty() || s.movMagCau.isEmpty() || copied.isZero()) return std::nullopt;
         documents::MovimentoMagazzino m;
         m.Deposito = src.text(QStringLiteral("Deposito"));
         m.Articolo = l.articolo;
@@ -665,6 +683,7 @@ private:
         m.DataDoc = QDateTime(Today(), QTime(0, 0));
         if (documents::AggiornamentoSaldiMagazzino(docs_, m) == documents::StockClosed)
             throw RunStopped{QStringLiteral("Impossibile aggiornare! Esercizio chiuso!")};
+        return m;
     }
 
     void updateSourceState(const DocSource& s) {
@@ -742,6 +761,7 @@ private:
 
     // The open new document (numero_ 0: none).
     long long numero_ = 0, id_ = 0, numDoc_ = 0, rowNumber_ = 0;
+    int takings_ = 0;  // the source rows the open document took
     QString tipo_, serie_, partyType_, partyCode_, partyName_;
     documents::TipoDocInfo type_;
     int decimals_now_ = documents::DefaultCurrencyDecimals;
