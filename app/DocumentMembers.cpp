@@ -1,0 +1,215 @@
+#include "DocumentMembers.h"
+
+#include <QVariantMap>
+
+#include "accounting/CausaleContabile.h"
+#include "admin/DocRenumber.h"
+#include "app/cApplication.h"
+#include "calc/Currencies.h"
+#include "calc/StoredDocumentCalc.h"
+#include "counters/DocumentCounters.h"
+#include "duedates/DueDateGeneration.h"
+#include "lookups/ArticleCodes.h"
+#include "prices/ArticlePrice.h"
+#include "prices/PriceLists.h"
+#include "print/DocPrint.h"
+#include "send/DocSendState.h"
+#include "session/Session.h"
+#include "stock/StockBalance.h"
+#include "stock/StockLedger.h"
+
+namespace velmarp {
+
+namespace {
+
+using Args = QVariantList;
+using Member = std::function<QVariant(const documents::DocumentContext&, const Args&)>;
+
+// A member that needs the open company: nothing while none is open.
+cApplication::Member WithCompany(Session& session, Member member) {
+    return [&session, member = std::move(member)](const Args& arguments) -> QVariant {
+        if (!session.app().cnn) return {};
+        return member(DocumentsOf(session), arguments);
+    };
+}
+
+// Numbers reach the members as the extensions pass them (doubles, integers, texts).
+Decimal8 decimalOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QString ? Value(v.toString()).toDecimal() : Value(v.toDouble()).toDecimal();
+}
+QVariant number(Decimal8 d) { return d.toDouble(); }
+QVariant number(Money m) { return m.toDouble(); }
+
+// The field of a row map, whatever the spelling of its name.
+QString keyOf(const QVariantMap& row, const QString& field) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0) return it.key();
+    return field;
+}
+
+QVariant listHeader(const documents::PriceListHeader& h) {
+    QVariantList v{h.Codice, h.Descrizione, h.CodVal, number(h.Cambio), h.ValidoDal, h.ValidoAl};
+    for (const documents::QuantityBreak& b : h.breaks) v << number(b.quantity) << number(b.percent);
+    v << h.flgContratto;
+    return v;
+}
+
+// RecalcDocRiga: the row map with its amounts filled.
+QVariantMap recalcRow(QVariantMap row, Decimal8 cambio, int decimals) {
+    const auto get = [&](const char* field) { return row.value(keyOf(row, QString::fromLatin1(field))); };
+    const auto set = [&](const char* field, const QVariant& v) { row.insert(keyOf(row, QString::fromLatin1(field)), v); };
+    documents::RowAmountInputs in;
+    in.quantity = decimalOf(get("Quantita"));
+    in.price = decimalOf(get("Costounitario"));
+    in.sc1 = decimalOf(get("sc1"));
+    in.sc2 = decimalOf(get("sc2"));
+    in.scInc1 = decimalOf(get("scInc1"));
+    in.scInc2 = decimalOf(get("scInc2"));
+    in.vatRate = decimalOf(get("Aliquota"));
+    in.withholding = !get("CodRit").toString().isEmpty();
+    if (in.withholding) in.withholdingRate = decimalOf(get("AliqRit"));
+    const documents::RowAmounts a = documents::CalcDocRiga(in, cambio, decimals);
+    set("TotImp", number(a.totImp));
+    set("TotIVA", number(a.totIva));
+    set("TotRiga", number(a.totRiga));
+    set("c_Prz", number(a.cPrz));
+    set("c_TotImp", number(a.cTotImp));
+    set("c_TotIva", number(a.cTotIva));
+    set("c_TotRiga", number(a.cTotRiga));
+    if (!in.withholding) set("AliqRit", 0.0);
+    set("c_TotRit", number(a.cTotRit));
+    return row;
+}
+
+}  // namespace
+
+documents::DocumentContext DocumentsOf(Session& session) {
+    cApplication& app = session.app();
+    return documents::DocumentContext{*app.cnn, session.session().UserName, session.session().IDPC,
+                                      app.context().CodValuta.isEmpty() ? QStringLiteral("EUR") : app.context().CodValuta,
+                                      app.context().Esercizio};
+}
+
+void RegisterDocumentMembers(Session& session) {
+    cApplication& app = session.app();
+    const auto add = [&](const char* name, Member member) {
+        app.registerMember(QString::fromLatin1(name), WithCompany(session, std::move(member)));
+    };
+    using Ctx = documents::DocumentContext;
+    add("GetAutomatismo", [](const Ctx& ctx, const Args& a) {
+        return QVariant(collections::GetCausaleContabile(ctx, a.value(0).toString()).Tipo);
+    });
+
+    // Counters.
+    add("GetNewRegNumber", [](const Ctx& ctx, const Args& a) {
+        return QVariant(documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode(a.value(0).toInt()),
+                                                                    a.value(1).toInt(), a.value(2).toString(),
+                                                                    a.value(3).toLongLong()));
+    });
+    add("GetNewDocNumber", [](const Ctx& ctx, const Args& a) {
+        return QVariant(documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode(a.value(0).toInt()),
+                                                                a.value(1).toInt(), a.value(2).toString(),
+                                                                a.value(3).toString(), a.value(4).toLongLong()));
+    });
+    add("DocCheckNumber", [](const Ctx& ctx, const Args& a) {
+        return QVariant(documents::ControlloNumeroDocumento(ctx, a.value(0).toInt(), a.value(1).toString(),
+                                                            a.value(2).toString(), a.value(3).toLongLong()));
+    });
+
+    // Prices and price lists.
+    add("GetListinoCliente", [](const Ctx& ctx, const Args& a) {
+        QString codLis = a.value(1).toString();
+        const int result = documents::GetListinoCliente(ctx, a.value(0).toString(), codLis);
+        return QVariant(QVariantList{result, codLis});
+    });
+    add("GetListino", [](const Ctx& ctx, const Args& a) {
+        const std::optional<documents::PriceListHeader> h = documents::GetListino(ctx, a.value(0).toString());
+        return QVariant(h ? QVariantList{0, listHeader(*h)} : QVariantList{-1, QVariant(QVariantList{QVariant()})});
+    });
+    add("GetPrezzoListino", [](const Ctx& ctx, const Args& a) {
+        Decimal8 price = decimalOf(a.value(3)), discount = decimalOf(a.value(4));
+        const int result = documents::GetPrezzoListino(ctx, a.value(0).toString(), a.value(1).toString(),
+                                                       decimalOf(a.value(2)), price, discount);
+        return QVariant(QVariantList{result, number(price), number(discount)});
+    });
+    add("ArticoliGetPrezzo", [](const Ctx& ctx, const Args& a) {
+        return number(documents::ArticoliGetPrezzo(ctx, a.value(0).toString(), a.value(1).toString(),
+                                                   a.value(2).toString(), a.value(3).toInt(), a.value(4).toString()));
+    });
+
+    // Currencies and the stored-document calculations.
+    add("GetCambio", [](const Ctx& ctx, const Args& a) {
+        Decimal8 rate = decimalOf(a.value(1));
+        const int result = documents::GetCambio(ctx, a.value(0).toString(), rate);
+        return QVariant(QVariantList{result, number(rate)});
+    });
+    add("GetCurrencyFormat", [](const Ctx& ctx, const Args& a) {
+        QString symbol = a.value(2).toString();
+        const documents::CurrencyFormat f = documents::GetCurrencyFormat(ctx, a.value(0).toString(), &symbol);
+        return QVariant(QVariantList{f.format, f.decimals, symbol});
+    });
+    add("GetCurrencyByEser", [](const Ctx& ctx, const Args& a) {
+        QString codVal = a.value(1).toString();
+        const int result = documents::GetCurrencyByEser(ctx, a.value(0).toInt(), codVal);
+        return QVariant(QVariantList{result, codVal});
+    });
+    add("RecalcDocRiga", [](const Ctx&, const Args& a) {
+        return QVariant(recalcRow(a.value(0).toMap(), decimalOf(a.value(1)), a.value(2).toInt()));
+    });
+    add("RecalcDocTotals", [](const Ctx& ctx, const Args& a) {
+        Money total;
+        const int result = documents::RecalcDocTotals(ctx, a.value(0).toInt(), a.value(1).toLongLong(), total);
+        return QVariant(QVariantList{result, result == 0 ? number(total) : a.value(2)});
+    });
+    add("DocRecalc", [](const Ctx& ctx, const Args& a) {
+        return QVariant(documents::DocRecalc(ctx, a.value(0).toInt(), a.value(1).toLongLong()));
+    });
+
+    // Stock.
+    add("DocAggiornaMagazzino", [](const Ctx& ctx, const Args& a) {
+        // (Esercizio, NumReg, TipoDoc, DocSegno, DoTransaction): the rows say their type.
+        return QVariant(documents::DocAggiornaMagazzino(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
+                                                        a.value(3, 1).toInt(), a.value(4, true).toBool()));
+    });
+    add("DocAggiornaMagazzinoRiga", [](const Ctx& ctx, const Args& a) {
+        return QVariant(documents::DocAggiornaMagazzinoRiga(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
+                                                            a.value(2).toLongLong(), a.value(3, 1).toInt(),
+                                                            a.value(4, true).toBool()));
+    });
+    add("ArticoloGetSaldi", [](const Ctx& ctx, const Args& a) {
+        const std::optional<int> year = a.size() > 2 && !a.value(2).isNull() ? std::optional<int>(a.value(2).toInt())
+                                                                              : std::nullopt;
+        const documents::StockAvailability s =
+            documents::ArticoloGetSaldi(ctx, a.value(0).toString(), a.value(1).toString(), year);
+        return QVariant(QVariantList{number(s.onHand), number(s.committed), number(s.available), number(s.onOrder)});
+    });
+    add("ArticoloGetStato", [](const Ctx& ctx, const Args& a) {
+        return QVariant(documents::RecuperoStatoArticolo(ctx, a.value(0).toString()));
+    });
+
+    // Printing, send state, renumbering and the accounting check.
+    add("DocPrint", [](const Ctx&, const Args& a) {
+        QString spool = a.value(5).toString();
+        const long result = documents::DocPrint(a.value(0).toInt(), a.value(1).toLongLong(), a.value(2).toString(),
+                                                short(a.value(3).toInt()), short(a.value(4, 1).toInt()), spool);
+        return QVariant(QVariantList{qlonglong(result), spool});
+    });
+    add("DocInviato", [](const Ctx&, const Args& a) {
+        return QVariant(documents::DocInviato(a.value(0).toInt(), a.value(1).toLongLong(),
+                                              a.size() > 2 && !a.value(2).isNull()));
+    });
+    add("DocCambiaNumero", [](const Ctx& ctx, const Args& a) {
+        return QVariant(documents::DocCambiaNumero(ctx, a.value(0).toInt(), a.value(1).toLongLong()));
+    });
+    add("DocCheck", [](const Ctx& ctx, const Args& a) {
+        QString message = a.value(1).toString();
+        const int result = documents::DocCheck(ctx.connection, a.value(0).toInt(), message, a.value(2).toList());
+        return QVariant(QVariantList{result, message});
+    });
+    add("DocCreaScadenze", [](const Ctx& ctx, const Args& a) {
+        return QVariant(collections::DocCreaScadenze(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
+                                                     a.value(2).toLongLong(), a.value(3, 1).toInt()));
+    });
+}
+
+}  // namespace velmarp
