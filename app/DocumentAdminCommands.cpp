@@ -68,9 +68,10 @@ void RegisterDocumentAdminCommands(Dispatcher& dispatcher, frmMain& window) {
         bool yearOk = false, numberOk = false;
         const int esercizio = c.key.part(2).toInt(&yearOk);
         const long long numero = c.key.part(3).toLongLong(&numberOk);
-        if (!yearOk || !numberOk || !companyOpen()) return true;
-        documents::DocCambiaNumero(documents::OpenCompanyContext(), esercizio, numero);
-        return true;
+        if (!yearOk || !numberOk || !companyOpen()) return false;
+        // Only a renumbered document makes the key true: the editor that asked is cleared then alone.
+        return documents::DocCambiaNumero(documents::OpenCompanyContext(), esercizio, numero) ==
+               documents::RenumberDone;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/AppError.h"
 #include "db/Connection.h"
 #include "duedates/InstalmentSchedule.h"
+#include "records/ScheduleLabel.h"
 
 namespace velmarp::collections {
 
@@ -57,14 +58,6 @@ void AdvanceFromClient(const documents::DocumentContext& context, int esercizio,
 
 }  // namespace
 
-QString DocumentDescription(const QString& typeDescription, long long numDoc, const QString& serieDoc,
-                            const QDate& dataDoc) {
-    QString text = typeDescription + QLatin1Char(' ') + QString::number(dataDoc.year()) + QLatin1Char('-') +
-                   QString::number(numDoc);
-    if (!serieDoc.isEmpty()) text += QLatin1Char('/') + serieDoc;
-    return text + QStringLiteral(" del ") + dataDoc.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 std::optional<ScadenzeSource> DocumentSource(const documents::DocumentContext& context, int esercizio,
                                              long long numRegMag) {
     db::Recordset h = context.connection.query(
@@ -98,7 +91,7 @@ std::optional<ScadenzeSource> DocumentSource(const documents::DocumentContext& c
     s.SerieDoc = h.text("SerieDoc");
     s.NumDoc = h.integer("NumDoc");
     s.DataDoc = s.DataIni;
-    s.Documento = DocumentDescription(h.text("DesTipo"), s.NumDoc, s.SerieDoc, s.DataDoc);
+    s.Documento = documents::ScheduleDocumentText(h.text("DesTipo"), s.NumDoc, s.SerieDoc, s.DataDoc);
     return s;
 }
 

@@ -38,8 +38,4 @@ std::optional<ScadenzeSource> DocumentSource(const documents::DocumentContext& c
 std::optional<ScadenzeSource> RegistrationSource(const documents::DocumentContext& context, int esercizio,
                                                  long long numRegCont, long long numRegMag);
 
-// "Fattura 2024-15/A del 31/01/2024": type description, year, number, series.
-QString DocumentDescription(const QString& typeDescription, long long numDoc, const QString& serieDoc,
-                            const QDate& dataDoc);
-
 }  // namespace velmarp::collections

@@ -16,6 +16,7 @@
 #include "lookups/ReportedRead.h"
 #include "records/AuditLog.h"
 #include "records/DocumentStates.h"
+#include "records/ScheduleLabel.h"
 
 namespace velmarp::documents {
 
@@ -186,7 +187,8 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
             // renumbering in one series pass here one after the other, and
             // each checks what the other has committed.
             const db::Recordset type =
-                c.query(QStringLiteral("SELECT Codice, TipoDocNum FROM TipiDoc WHERE Codice = ?"), {Value(h.tipoDoc)});
+                c.query(QStringLiteral("SELECT Codice, Descrizione, TipoDocNum FROM TipiDoc WHERE Codice = ?"),
+                        {Value(h.tipoDoc)});
             const QString numbering = type.isEmpty() || type.text(QStringLiteral("TipoDocNum")).isEmpty()
                                           ? h.tipoDoc
                                           : type.text(QStringLiteral("TipoDocNum"));
@@ -206,6 +208,13 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
                                      "WHERE Esercizio = ? AND Numero = ?")
                           .arg(d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time"))),
                       {Value(newNumber), Value(when), Value(when), Value(context.userName.left(20)), Value(Now()),
+                       Value(esercizio), Value(numReg)});
+            // The due dates name the document by its number, which may now be given to another one.
+            c.execute(QStringLiteral("UPDATE Scadenze SET NumDoc = ?, DataDoc = ?, Documento = ? "
+                                     "WHERE Esercizio = ? AND NumRegMag = ?"),
+                      {Value(newNumber), Value(when),
+                       Value(ScheduleDocumentText(type.text(QStringLiteral("Descrizione")), newNumber, h.serieDoc,
+                                                  newDate)),
                        Value(esercizio), Value(numReg)});
             RecuperoNuovoNumeroDocumento(context, CounterMode::GiveBack, esercizio, numbering, h.serieDoc, h.numDoc);
             const long long next =

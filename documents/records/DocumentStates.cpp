@@ -26,10 +26,23 @@ QString DescrizioneStatoDocumento(int state) {
 namespace {
 
 const QString kTitle = QStringLiteral("Modifica stato documento");
+const QString kMissing = QStringLiteral("Documento non esistente!");
+// "No current record": the document to change is not stored.
+constexpr long kNoDocument = 3021;
+
+bool documentExists(db::Connection& c, int esercizio, long long numero) {
+    return !c.query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                    {Value(esercizio), Value(numero)})
+                .isEmpty();
+}
 
 void writeStates(const DocumentContext& context, int esercizio, long long numero, int nuovoStato, bool righe) {
     db::Connection& c = context.connection;
     const QString user = context.userName.left(20);
+    if (c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
+                      .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
+                  {Value(nuovoStato), Value(user), Value(Now()), Value(esercizio), Value(numero)}) == 0)
+        throw AppError(kNoDocument, kMissing);
     if (righe) {
         c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, "
                                  "ImpEvaso = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
@@ -37,9 +50,6 @@ void writeStates(const DocumentContext& context, int esercizio, long long numero
                   {Value(nuovoStato), Value(false), Value(Decimal8()), Value::null(), Value(Money()), Value(user),
                    Value(Now()), Value(esercizio), Value(numero)});
     }
-    c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
-                  .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
-              {Value(nuovoStato), Value(user), Value(Now()), Value(esercizio), Value(numero)});
 }
 
 }  // namespace
@@ -78,6 +88,15 @@ bool BloccoSbloccoDocumento(const DocumentContext& context, bool blocca, int ese
     // The administration of documents decides, whoever asks: a menu, a typed key or an extension.
     if (!host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
         ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
+        return false;
+    }
+    // A document not yet saved (the editor's new one) has nothing to lock.
+    bool exists = false;
+    if (RunOperationForResult(context.connection, kTitle,
+                              [&] { exists = documentExists(context.connection, esercizio, numero); }) != 0)
+        return false;
+    if (!exists) {
+        ShowMessage(kMissing, QString(), PromptIcon::Warning);
         return false;
     }
     if (!AskYesNo(QStringLiteral("Attenzione! Utilizzare questa procedura con cautela in quanto potrebbero generarsi "

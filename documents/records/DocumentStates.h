@@ -30,7 +30,8 @@ QString DescrizioneStatoDocumento(int state);
 inline bool IsDocumentEditable(int state) { return state < DocStateReadOnly; }
 
 // Sets the header state and, with `righe`, every row's state (clearing the
-// rows' processing data), in one transaction, then writes the audit row.
+// rows' processing data), in one transaction, then writes the audit row; a
+// document that is not stored writes nothing and fails ("Documento non esistente!").
 // 0 on success, else the number of the error that ended it (already shown;
 // a failure inside the transaction rolled it back first; a failure of the
 // audit row after the commit leaves the change in place). Inside a caller's
@@ -43,7 +44,8 @@ using ReasonAsker = std::function<std::optional<QString>(const QString& prompt, 
                                                          const QString& proposed)>;
 
 // Refused when the profile's level on the administration of documents
-// ("zaru\docmgr") is NONE. Asks for confirmation and a reason, then locks
+// ("zaru\docmgr") is NONE, and for a document not stored ("Documento non
+// esistente!"). Asks for confirmation and a reason, then locks
 // (state 10) or unlocks (0) the document with its rows. True when the state
 // was changed.
 bool BloccoSbloccoDocumento(const DocumentContext& context, bool blocca, int esercizio, long long numero,

@@ -130,11 +130,19 @@ TEST_P(ApplicationObject, LockingADocumentByItsKeyAsksTheAdministrationOfDocumen
     EXPECT_FALSE(app().Exec("vendite\\sbloccadettaglio\\1\\1"));
     EXPECT_EQ(prompter_.since(before), QStringList{host::kKeyDenied});
 
-    // A profile with the administration gets the warning question (declined here).
+    // A profile with the administration gets the warning question (declined
+    // here) on a stored document; one not stored does not exist.
     host_.logins = {{"Administrator"}};
     ASSERT_TRUE(session_->RestartSession());
+    const int year = app().context().Esercizio;
+    app().cnn->execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, Stato) VALUES (?, 990001, 'FATT', "
+                       "990001, 0)",
+                       {Value(year)});
     before = prompter_.shown.size();
-    EXPECT_FALSE(dispatcher().RunCommand("vendite\\bloccadettaglio\\1\\1"));
+    EXPECT_FALSE(dispatcher().RunCommand(QStringLiteral("vendite\\bloccadettaglio\\%1\\990002").arg(year)));
+    EXPECT_EQ(prompter_.since(before), QStringList{"Documento non esistente!"});
+    before = prompter_.shown.size();
+    EXPECT_FALSE(dispatcher().RunCommand(QStringLiteral("vendite\\bloccadettaglio\\%1\\990001").arg(year)));
     ASSERT_EQ(prompter_.since(before).size(), 1);
     EXPECT_TRUE(prompter_.since(before)[0].startsWith("Attenzione! Utilizzare questa procedura con cautela"));
 }

@@ -142,6 +142,10 @@ TEST_P(Renumbering, BoundsNeighboursOrTheDocumentsOwnFiscalYear) {
 }
 
 TEST_P(Renumbering, WritesNumberDatesAndAuditRowTogether) {
+    // The due dates name the document by its number and date: they follow.
+    db.connection().execute(QStringLiteral("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, NumDoc, DataDoc, Documento) "
+                                           "VALUES (1, 40, 1, 5, ?, 'Nota 2026-5 del 10/03/2026')"),
+                            {Value(QDate(2026, 3, 10))});
     test::ScriptedPrompter prompter;
     test::ScriptedInputBox inputs;
     inputs.answer(QStringLiteral("7")).answer(QStringLiteral("15/03/2026"));
@@ -157,6 +161,10 @@ TEST_P(Renumbering, WritesNumberDatesAndAuditRowTogether) {
                                               "del 15/03/2026"));
     EXPECT_EQ(log.integer("RifN1"), 1);
     EXPECT_EQ(log.integer("RifN2"), 1);
+    const db::Recordset due = db.connection().query(QStringLiteral("SELECT NumDoc, DataDoc, Documento FROM Scadenze"));
+    EXPECT_EQ(due.integer("NumDoc"), 7);
+    EXPECT_EQ(due.dateTime("DataDoc").date(), QDate(2026, 3, 15));
+    EXPECT_EQ(due.text("Documento"), QStringLiteral("Nota 2026-7 del 15/03/2026"));
 }
 
 TEST_P(Renumbering, RefusedStatesAndRights) {
