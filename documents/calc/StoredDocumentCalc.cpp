@@ -144,6 +144,8 @@ int RecalcDocTotals(const DocumentContext& context, int esercizio, long long num
         rules.vatRounding = VatRoundingFor(header->codVal);
         rules.skipZeroTaxable = true;
         rules.emptyVatCodeIsEntry = false;
+        // Prices with VAT: the taxable of a code comes back out of its gross sum, as the editor saved it.
+        rules.vatInclusive = header->vatInclusive;
         const DocumentTotals t = SumDocument(readRows(c, esercizio, numero, decimals), rules);
         Decimal8 cambio = header->cambio;
         if (t.anyRow && header->dataReg.isValid() && header->dataReg.date() < EuroRateCutover()) {

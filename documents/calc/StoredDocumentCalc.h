@@ -42,7 +42,9 @@ void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals, Withholdin
 // Rebuilds the header totals, withholding totals and VAT summary rows (always
 // replaced, an empty set when nothing is taxable) from the stored rows. Rows
 // with a zero taxable are skipped; rows without a VAT code add to the taxable
-// only. Documents registered before 21 January 2002 have their rate re-read.
+// only; VAT-inclusive documents take the taxable of each VAT code back out of
+// its rows' totals. Documents registered before 21 January 2002 have their
+// rate re-read.
 // 0 on success with `totDocCalc` = taxable + VAT; else the number of the
 // error that ended it (rolled back and shown; inside a caller's transaction
 // the error is thrown on to the caller's operation).

@@ -44,10 +44,10 @@ forms::FieldTable buildTable() {
     t.push_back(FieldSpec("txt(4)", "").checked(forms::CheckNumeric).mandatory().formatted("0").bound("NumDoc"));
     t.push_back(FieldSpec("txt(3)", "Data").checked(forms::CheckDate).mandatory().formatted("general date").bound("DataDoc"));
     t.push_back(coded(text("txt(6)", "Causale", 10, "Causale").mandatory(),
-                      QStringLiteral("SELECT Codice, Descrizione, TipoControparte, Visualizza, ValoreProp "
+                      QStringLiteral("SELECT Codice, Descrizione, TipoControparte, Deposito, Visualizza, ValoreProp "
                                      "FROM TabCauMagaz WHERE Codice = ?"),
-                      "Codice,Descrizione,TipoControparte,Visualizza,ValoreProp",
-                      "txt(6),pnl(0),pnlTipoAnag,pnl(15),pnl(16)"));
+                      "Codice,Descrizione,TipoControparte,Deposito,Visualizza,ValoreProp",
+                      "txt(6),pnl(0),pnlTipoAnag,#txt(7),pnl(15),pnl(16)"));
     t.push_back(panel("pnl(0)"));
     t.push_back(FieldSpec("txtStato", "Stato", W::Panel));
     t.push_back(FieldSpec("txt(1)", "Numero di registrazione", W::Panel));

@@ -7,6 +7,7 @@
 #include "ProgramHost.h"
 #include "calc/AmountMath.h"
 #include "calc/Currencies.h"
+#include "core/AppError.h"
 #include "core/Clock.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
@@ -174,11 +175,15 @@ private:
                    {Value(d_.esercizio), Value(d_.numero)});
     }
 
+    // Read without a box: the transaction is open, so a failure only refuses the save.
     void rate() {
-        Decimal8 rate = Decimal8::fromInt(1);
-        if (GetCambio(ctx_, d_.codVal, rate) != 0)
+        std::optional<Decimal8> rate;
+        try {
+            rate = ReadExchangeRate(ctx_, d_.codVal);
+        } catch (const AppError&) {
             refuse(QStringLiteral("Errore durante il controllo della valuta!\nImpossibile procedere con il salvataggio"));
-        cambio_ = d_.cambio.isZero() ? rate : d_.cambio;
+        }
+        cambio_ = !d_.cambio.isZero() ? d_.cambio : rate.value_or(Decimal8::fromInt(1));
     }
 
     Money conv(Money m) const { return Converted(m, cambio_); }
@@ -428,6 +433,15 @@ SaveOutcome SaveDocument(const DocumentContext& context, const DocumentDraft& dr
         outcome.errorCol = badCol;
         return outcome;
     }
+    for (const QStringList& f : draft.attachments)
+        if (!f.value(0).isEmpty() && f.value(1).size() > MaxAttachmentPath) {
+            outcome.messages.push_back({QStringLiteral("Il percorso del file allegato \"%1\" supera i %2 caratteri: "
+                                                       "spostare il file in una cartella dal percorso più breve.")
+                                            .arg(f.value(0))
+                                            .arg(MaxAttachmentPath),
+                                        SaveTitle, PromptIcon::Warning});
+            return outcome;
+        }
     Save save(context, draft, outcome);
     bool done = false;
     try {
@@ -454,11 +468,14 @@ void SaveAllegati(const DocumentContext& context, long long headerId, const QLis
     db::TableInserter rows(c, QStringLiteral("MovMagExt"),
                            {"IDRec", "Tipo", "Codice", "str50a", "str255a", "User", "Time", "Mode"});
     const QDateTime now = Now();
-    int sequence = 0;
-    for (const QStringList& f : files)
+    // An attachment is numbered by its place in the list plus one: the first is "002".
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QStringList& f = files[i];
+        if (f.value(0).isEmpty()) continue;
         rows.insert({Value(headerId), Value(QStringLiteral("FILE")),
-                     Value(QStringLiteral("%1").arg(++sequence, 3, 10, QLatin1Char('0'))), Value(f.value(0).left(50)),
+                     Value(QStringLiteral("%1").arg(i + 2, 3, 10, QLatin1Char('0'))), Value(f.value(0).left(50)),
                      Value(f.value(1)), Value(context.userName.left(20)), Value(now), Value(2)});
+    }
 }
 
 }  // namespace velmarp::documents

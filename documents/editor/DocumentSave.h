@@ -92,11 +92,15 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
 
 // Stores the draft. A database error is shown by the operation runner after
 // the rollback (retry saves the whole draft again); refusals come back as
-// messages after the rollback; nothing is stored unless `saved`.
+// messages after the rollback; nothing is stored unless `saved`. An
+// attachment whose path is longer than MaxAttachmentPath is refused first.
 SaveOutcome SaveDocument(const DocumentContext& context, const DocumentDraft& draft);
 
+inline constexpr int MaxAttachmentPath = 255;
+
 // Stores the attachment list of a header ('FILE' rows of MovMagExt), replacing
-// what was there; inside the caller's transaction.
+// what was there; inside the caller's transaction. Entries without a title are
+// left out; each is numbered by its place in the list plus one ("002" first).
 void SaveAllegati(const DocumentContext& context, long long headerId, const QList<QStringList>& files);
 
 }  // namespace velmarp::documents

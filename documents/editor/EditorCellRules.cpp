@@ -6,6 +6,9 @@
 #include "forms/FieldShorthand.h"
 #include "forms/ValidationCodes.h"
 #include "lookups/ArticleCodes.h"
+#include "text/ValueFormat.h"
+
+#include <algorithm>
 
 namespace velmarp::documents {
 
@@ -38,9 +41,23 @@ bool recalculates(const QString& key) {
     return false;
 }
 
+// A quantity with the decimals of its unit, at least 2.
+QString quantityText(const DocumentContext& context, const QString& text, const QString& unit) {
+    int decimals = 2;
+    if (!unit.trimmed().isEmpty()) {
+        const db::Recordset u = context.connection.query(
+            QStringLiteral("SELECT Lng1 FROM Tabelle WHERE Cat = 'UM' AND Cod = ?"), {Value(unit.trimmed())});
+        if (!u.isEmpty()) decimals = std::max(decimals, int(std::min<int64_t>(u.integer(QStringLiteral("Lng1")), 8)));
+    }
+    std::optional<Decimal8> value = Decimal8::parseItalian(text, Rounding::HalfUp);
+    if (!value) value = Decimal8::parse(text.toStdString(), Rounding::HalfUp);
+    const QString zeros(decimals, QLatin1Char('0'));
+    return FormatAsText(Value(*value), QStringLiteral("0.%1;-0.%1;#").arg(zeros));
+}
+
 QString rateText(const Decimal8& rate) { return rate.isZero() ? QString() : rate.toItalian(2, false); }
 
-void lookUpArticle(const DocumentContext& context, CellOutcome& out) {
+void lookUpArticle(const DocumentContext& context, CellOutcome& out, const ArticleChooser& choose) {
     const int state = RecuperoStatoArticolo(context, out.text);
     if (state == -2 || state == -1) {
         out.code = 30;
@@ -54,7 +71,7 @@ void lookUpArticle(const DocumentContext& context, CellOutcome& out) {
     };
     if (exists(out.text)) return;
     QString found;
-    if (RicercaArticoloBarcode(context, out.text, found, {}) == 0 && exists(found)) {
+    if (RicercaArticoloBarcode(context, out.text, found, choose) == 0 && exists(found)) {
         out.text = found.toUpper();
         return;
     }
@@ -65,7 +82,7 @@ void lookUpArticle(const DocumentContext& context, CellOutcome& out) {
 }  // namespace
 
 CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGridColumn>& columns,
-                         const QString& key, const QString& text) {
+                         const QString& key, const QString& text, const CellRow& row) {
     CellOutcome out;
     const QString k = key.toLower();
     out.text = text.trimmed();
@@ -86,6 +103,7 @@ CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGr
     }
     if (type != CellType::Text && type != CellType::Boolean) {
         if (!readsAsNumber(out.text)) out.code = forms::FieldNotNumeric;
+        else if (k == QLatin1String("qta")) out.text = quantityText(context, out.text, row.unit);
         return out;
     }
     if (const int n = maxLength(k); n > 0 && out.text.size() > n) {
@@ -96,7 +114,7 @@ CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGr
     out.text = out.text.toUpper();
     db::Connection& c = context.connection;
     if (k == QLatin1String("articolo")) {
-        lookUpArticle(context, out);
+        lookUpArticle(context, out, row.chooseArticle);
     } else if (k == QLatin1String("codiva")) {
         const db::Recordset r =
             c.query(QStringLiteral("SELECT Codice_IVA, Aliquota FROM TabIVA WHERE Codice_IVA = ?"), {Value(out.text)});

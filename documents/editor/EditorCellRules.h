@@ -12,6 +12,8 @@
 #include "editor/DocGridColumns.h"
 #include "records/DocumentContext.h"
 
+#include "lookups/ArticleCodes.h"
+
 namespace velmarp::documents {
 
 struct CellOutcome {
@@ -23,9 +25,16 @@ struct CellOutcome {
     bool recalc = false;           // the row and the totals follow the accepted cell
 };
 
-// The check of cell `key` (a grid column key) holding `text`.
+// What a cell's check reads of the rest of its row and of the window.
+struct CellRow {
+    QString unit;                 // the row's unit (UM): the decimals its quantity shows
+    ArticleChooser chooseArticle;  // offers the articles a barcode matches; none: no choice
+};
+
+// The check of cell `key` (a grid column key) holding `text`. A quantity is
+// shown with the decimals of the row's unit (Tabelle UM Lng1), at least 2.
 CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGridColumn>& columns,
-                         const QString& key, const QString& text);
+                         const QString& key, const QString& text, const CellRow& row = {});
 
 // The check of the causal field: code 100 and "Causale non ammessa per il
 // documento '<type>'" when the causal is not listed in `allowed` ("|VEN|PRO|").

@@ -157,6 +157,10 @@ void frmDoc::Clear(int mode) {
     lblXml_->clear();
     for (QLabel* t : totals_) t->clear();
     control(QStringLiteral("chkIVAInc"))->setEnabled(true);
+    // The notes of the client shown before go with it.
+    if (notes_) notes_->close();
+    if (auto* bankLabel = qobject_cast<QLabel*>(control(QStringLiteral("lbl(1)"))))
+        bankLabel->setText(QStringLiteral("Banca"));
 
     grid_->setRedrawEnabled(false);
     grid_->Clear();
@@ -213,6 +217,8 @@ void frmDoc::Clear(int mode) {
         settings.decimals = currency_.decimals;
         settings.hasWithholding = type_.GestioneRit;
         settings.flgImballi = type_.FlgImballi;
+        if (auto* inclusive = qobject_cast<QCheckBox*>(control(QStringLiteral("chkIVAInc"))))
+            settings.vatInclusive = inclusive->isChecked();
         engine_ = std::make_unique<EditorEngine>(settings, ArticlePackageUnits(ctx), ArticleContributionPercent(ctx));
         engine_->setWithholdingShare(WithholdingNotSubjectShare(ctx));
         const QString shown = text(QStringLiteral("txt(5)"));

@@ -19,6 +19,7 @@
 #include "editor/DocumentSave.h"
 #include "editor/EditorRules.h"
 #include "editor/StoredDocument.h"
+#include "lookups/ArticleCodes.h"
 #include "editor/frmNoteDoc.h"
 #include "engine/EditorEngine.h"
 #include "records/DocumentContext.h"
@@ -168,6 +169,17 @@ private:
     // The rule of a row cell; the row and the totals follow an accepted amount or code.
     bool validateCell(int mode, int row, int col);
     void recomputeFromGrid();
+    // The header rules beyond a field's kind and length (frmDocFields.cpp).
+    void headerRule(const QString& key, int& code, QString& message);
+    // The document date within the series' order (when the type asks) and the fiscal year.
+    void checkDataDoc(int& code, QString& message);
+    void lookUpVatRegister(const QString& key, int& code);
+    // The price list's currency and VAT-inclusive prices.
+    void applyPriceList();
+    // Prices with or without VAT: the price column's caption, every row and the totals follow.
+    void vatInclusiveChanged(bool on);
+    // The articles a barcode matches, in the lookup list: the code chosen, or empty.
+    QString chooseArticle(const QString& title, const std::vector<ArticleChoice>& choices);
     // The defaults an accepted article brings to its row.
     void applyArticle(int row, const QString& article);
     // The follow-ups of the counterpart (its header defaults, recipient, and

@@ -85,6 +85,8 @@ void frmDoc::buildWindow() {
     connect(grid_, &FlexGrid::RowColChange, this, [this](int oldRow, int, int newRow, int, bool&) {
         if (IsLoaded && oldRow != newRow) rowInfo_->setText(QStringLiteral("Riga ") + QString::number(newRow));
     });
+    if (auto* inclusive = qobject_cast<QCheckBox*>(control(QStringLiteral("chkIVAInc"))))
+        connect(inclusive, &QCheckBox::toggled, this, [this](bool on) { vatInclusiveChanged(on); });
     grid_->installEventFilter(this);
     grid_->innerGrid()->installEventFilter(this);
     grid_->editor()->installEventFilter(this);

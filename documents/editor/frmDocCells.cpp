@@ -1,5 +1,7 @@
 // The rules of the editor's row cells: the display-free checks of
 // EditorCellRules, then the cells they fill and the totals that follow.
+#include <algorithm>
+
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 
@@ -12,6 +14,7 @@
 #include "db/Recordset.h"
 #include "editor/ArticleRowDefaults.h"
 #include "editor/EditorCellRules.h"
+#include "lists/frmList2.h"
 #include "forms/FieldShorthand.h"
 #include "errors/ErrorReporter.h"
 #include "forms/FieldError.h"
@@ -29,7 +32,13 @@ bool frmDoc::validateCell(int mode, int row, int col) {
     const QString key = columns_[size_t(col)].key;
     CellOutcome out;
     try {
-        out = CheckDocCell(context(), columns_, key, grid_->TextMatrix(row, col));
+        CellRow cells;
+        const int unit = DocColumnIndex(columns_, QStringLiteral("UM"));
+        if (unit >= 0) cells.unit = grid_->TextMatrix(row, unit);
+        cells.chooseArticle = [this](const QString& title, const std::vector<ArticleChoice>& choices) {
+            return chooseArticle(title, choices);
+        };
+        out = CheckDocCell(context(), columns_, key, grid_->TextMatrix(row, col), cells);
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Validazione dati"));
         return false;
@@ -126,6 +135,40 @@ void frmDoc::recomputeFromGrid() {
     std::vector<long long> services;
     ReadDraftRows(columns_, gridTexts(services), services, *engine_);
     showTotals();
+}
+
+QString frmDoc::chooseArticle(const QString& title, const std::vector<ArticleChoice>& choices) {
+    QStringList marks;
+    std::vector<Value> codes;
+    for (const ArticleChoice& choice : choices) {
+        marks << QStringLiteral("?");
+        codes.emplace_back(choice.code);
+    }
+    frmList2 list(this);
+    list.RecordSource = context().connection.query(
+        QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli WHERE CodArt IN (%1) ORDER BY CodArt")
+            .arg(marks.join(QStringLiteral(", "))),
+        codes);
+    list.FieldsName = QStringLiteral("Codice");
+    list.Title = title;
+    list.BrowseField = QStringLiteral("Codice");
+    return list.ShowList() ? list.GetData(Value(QStringLiteral("Codice"))).toText() : QString();
+}
+
+void frmDoc::vatInclusiveChanged(bool on) {
+    const int price = grid_->ColByName(QStringLiteral("prezzo"));
+    if (price >= 0) grid_->setColCaption(price, on ? QStringLiteral("Prezzo IVA incl.") : QStringLiteral("Prezzo"));
+    if (!engine_ || engine_->settings().vatInclusive == on) return;
+    engine_->settings().vatInclusive = on;
+    std::vector<long long> services;
+    const std::vector<std::vector<QString>> texts = gridTexts(services);
+    recomputeFromGrid();
+    size_t e = 0;
+    for (size_t g = 0; g < texts.size() && e < engine_->rows().size(); ++g) {
+        const bool filled = std::any_of(texts[g].begin(), texts[g].end(),
+                                        [](const QString& t) { return !t.trimmed().isEmpty(); });
+        if (filled) showEngineRow(int(g + 1), engine_->rows()[e++], false);
+    }
 }
 
 }  // namespace velmarp::documents

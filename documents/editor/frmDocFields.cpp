@@ -13,6 +13,7 @@
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "dialogs/FormHelpers.h"
+#include "counters/DocumentCounters.h"
 #include "editor/DocFields.h"
 #include "editor/PartyDefaults.h"
 #include "editor/EditorCellRules.h"
@@ -82,6 +83,7 @@ bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
         code = causal.code;
         message = causal.message;
     }
+    if (code == forms::FieldValid) headerRule(field->key, code, message);
     if (code == forms::FieldValid) Lookup(ctl, code, row, col);
     return forms::ShowFieldError(code, message, ctl, mode);
 }
@@ -99,6 +101,8 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
     if (key == QLatin1String("txt(8)") && errorCode == forms::FieldValid && !lookUpParty(errorCode)) return;
     if ((key == QLatin1String("txt(9)") || key == QLatin1String("txt(27)")) && errorCode == forms::FieldValid)
         showRecipient();
+    if ((key == QLatin1String("txt(24)") || key == QLatin1String("txt(25)")) && errorCode == forms::FieldValid)
+        lookUpVatRegister(key, errorCode);
     if (errorCode == forms::FieldValid && fillMode_ == forms::FillEditing) Exec(key, Value(row), col);
 }
 
@@ -122,6 +126,8 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
             applyParty();
         } else if (key == QLatin1String("txt(15)")) {
             applyPayment();
+        } else if (key == QLatin1String("txt(14)")) {
+            applyPriceList();
         } else if (key == QLatin1String("txt(10)")) {
             // Amounts in the currency's format and decimals; a currency without
             // a format takes the company's.
@@ -147,6 +153,84 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
         }
     } catch (const std::exception& e) {
         MngError(e, ShowTitle);
+    }
+}
+
+void frmDoc::headerRule(const QString& key, int& code, QString& message) {
+    const bool empty = text(key).trimmed().isEmpty();
+    if (key == QLatin1String("txt(3)")) {
+        checkDataDoc(code, message);
+    } else if (key == QLatin1String("txt(15)")) {
+        // Invoices, credit notes and fee notes, and whatever is posted to accounting, name their payment terms.
+        static const QStringList paid{QStringLiteral("FA"), QStringLiteral("NC"), QStringLiteral("PA"), QStringLiteral("PF")};
+        if (empty && (type_.FlgMovCont || paid.contains(type_.Categoria.trimmed().toUpper()))) code = forms::FieldRequired;
+    } else if (key == QLatin1String("txt(23)") || key == QLatin1String("txt(24)") || key == QLatin1String("txt(25)")) {
+        if (empty && type_.FlgMovCont) code = forms::FieldRequired;
+    } else if (key == QLatin1String("txt(14)")) {
+        // A causal that prices from the list needs one.
+        if (empty && text(QStringLiteral("pnl(16)")).trimmed() == QLatin1String("7")) code = forms::FieldRequired;
+    }
+}
+
+void frmDoc::checkDataDoc(int& code, QString& message) {
+    const std::optional<QDate> date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today());
+    if (!date) return;
+    const DocumentContext ctx = context();
+    if (type_.FlgControlloDate &&
+        !ControlloSequenzaDocumenti(ctx, fiscalYear(), TipoDoc, text(QStringLiteral("txt(5)")),
+                                    Value(text(QStringLiteral("txt(4)"))).toInt(), *date)) {
+        code = forms::FieldBadDate;
+        return;
+    }
+    const db::Recordset year = ctx.connection.query(
+        QStringLiteral("SELECT esczanno, esczdatini, esczdatfin FROM TbEsercizi WHERE escznum = ?"), {Value(fiscalYear())});
+    if (year.isEmpty()) return;
+    const QDate first = year.dateTime(QStringLiteral("esczdatini")).date();
+    const QDate last = year.dateTime(QStringLiteral("esczdatfin")).date();
+    if ((first.isValid() && *date < first) || (last.isValid() && *date > last)) {
+        code = forms::FieldOwnMessage;
+        message = QStringLiteral("La data inserita non rientra nell'esercizio ") +
+                  QString::number(year.integer(QStringLiteral("esczanno")));
+    }
+}
+
+void frmDoc::lookUpVatRegister(const QString& key, int& code) {
+    const QString registerKind = text(QStringLiteral("txt(24)")).trimmed();
+    if (text(key).trimmed().isEmpty()) {
+        if (key == QLatin1String("txt(25)")) forms::SetControlText(control(QStringLiteral("pnl(26)")), QString());
+        return;
+    }
+    QString sql = QStringLiteral("SELECT poquale, poprotocollo, podescrizione FROM ProtContatIVA WHERE poanno = ? AND poquale = ?");
+    std::vector<Value> params{Value(fiscalYear()), Value(registerKind)};
+    if (key == QLatin1String("txt(25)")) {
+        sql += QStringLiteral(" AND poprotocollo = ?");
+        params.emplace_back(text(key).trimmed());
+    }
+    const db::Recordset r = context().connection.query(
+        context().connection.dialect().limit(sql + QStringLiteral(" ORDER BY poprotocollo"), 1), params);
+    if (r.isEmpty()) {
+        code = forms::FieldNotInArchive;
+        return;
+    }
+    if (key == QLatin1String("txt(25)"))
+        forms::SetControlText(control(QStringLiteral("pnl(26)")), r.text(QStringLiteral("podescrizione")));
+}
+
+void frmDoc::applyPriceList() {
+    const db::Recordset list = context().connection.query(
+        QStringLiteral("SELECT Valuta, IVAInclusa FROM qry_brListini WHERE Listino = ?"), {Value(text(QStringLiteral("txt(14)")))});
+    if (list.isEmpty()) return;
+    const QString currency = list.text(QStringLiteral("Valuta")).trimmed();
+    if (!currency.isEmpty() && currency.compare(text(QStringLiteral("txt(10)")), Qt::CaseInsensitive) != 0) {
+        forms::SetControlText(control(QStringLiteral("txt(10)")), currency.toUpper());
+        decode(QStringLiteral("txt(10)"));
+    }
+    // A list of prices with VAT ticks the box; one without unticks it unless the causal locked it.
+    if (auto* inclusive = qobject_cast<QCheckBox*>(control(QStringLiteral("chkIVAInc")))) {
+        if (list.boolean(QStringLiteral("IVAInclusa")))
+            inclusive->setChecked(true);
+        else if (inclusive->isEnabled())
+            inclusive->setChecked(false);
     }
 }
 

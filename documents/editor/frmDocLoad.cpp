@@ -85,6 +85,14 @@ void frmDoc::loadDocument() {
         forms::SetControlText(control(QStringLiteral("pnl(6)")), header.text(QStringLiteral("TipoControparte")).toUpper());
         forms::ShowFormData(this, header, DocHeaderSource);
         partyLoaded_ = shownPartyKey();
+        // What the party, the currency and the payment imply, as when they are
+        // typed; the stored rate and bank stay as they were saved.
+        const QString storedRate = text(QStringLiteral("txt(28)"));
+        Exec(QStringLiteral("txt(8)"));
+        ShowNoteCliente(text(QStringLiteral("pnl(6)")), text(QStringLiteral("txt(8)")));
+        Exec(QStringLiteral("txt(10)"));
+        forms::SetControlText(control(QStringLiteral("txt(28)")), storedRate);
+        applyPayment();
         forms::SetControlText(control(QStringLiteral("txt(16)")), header.text(QStringLiteral("CodBanca")));
         decode(QStringLiteral("txt(16)"));
         const QDateTime transport = header.dateTime(QStringLiteral("DataTrasporto"));
@@ -178,6 +186,10 @@ void frmDoc::showTotals() {
     totals_[2]->setText(amount(t.tax));
     totals_[3]->setText(amount(t.total));
     totals_[4]->setText(amount(t.withholdingAmount));
+    // The total quantity, shown and stored with the header.
+    const QString quantity = FormatAsText(Value(t.quantity), QStringLiteral("general number"));
+    totals_[0]->setText(quantity);
+    forms::SetControlText(control(QStringLiteral("pnlTotQta")), quantity);
 }
 
 void frmDoc::showXmlMark(int esercizio, long long numero) {

@@ -3,6 +3,7 @@
 // window showed is what is stored, the stored-document calculation agrees,
 // and the due dates are those of the total net of withholding.
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include "forms/ControlValue.h"
 #include "forms/FormControls.h"
 #include "grid/FlexGrid.h"
+#include "support/ScriptedInputBox.h"
 
 namespace velmarp::test {
 namespace {
@@ -170,6 +172,144 @@ TEST_P(FeeNoteSave, ACodeSparingHalfTheFeeWithholdsOnTheSubjectHalfEverywhere) {
                       {Value(year), Value(numero)})
                   .money(QStringLiteral("c_TotRit")),
               money("31"));
+}
+
+// A causal of prices with VAT: the box is ticked and locked, the price is
+// the gross, each VAT code's taxable comes out of its gross sum (three rows
+// of 10,00 give 24,59, not three rounded 8,20), and the stored totals stay
+// when the stored-document calculation runs again.
+TEST_P(FeeNoteSave, PricesWithVatAreTakenApartOnceAndTheStoredTotalsStay) {
+    login();
+    db::Connection& c = *app().cnn;
+    const int year = app().context().Esercizio;
+    c.execute(QStringLiteral("UPDATE TabCauMagaz SET ValoreProp = 10 WHERE Codice = "
+                             "(SELECT CodCauMag FROM TipiDoc WHERE Codice = 'NOTA')"));
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+    QCoreApplication::processEvents();
+    documents::frmDoc* doc = editor();
+    ASSERT_NE(doc, nullptr);
+    auto* inclusive = qobject_cast<QCheckBox*>(doc->control(QStringLiteral("chkIVAInc")));
+    ASSERT_NE(inclusive, nullptr);
+    EXPECT_TRUE(inclusive->isChecked());
+    EXPECT_FALSE(inclusive->isEnabled());
+    FlexGrid* g = doc->grid();
+    EXPECT_EQ(g->ColCaption(g->ColByName(QStringLiteral("prezzo"))), QStringLiteral("Prezzo IVA incl."));
+
+    const long long numDoc = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
+    forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+    forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+    type(doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"Qta", "1"}, {"prezzo", "122,00"},
+                  {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}});
+    for (int r = 2; r <= 4; ++r)
+        type(doc, r, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"Qta", "1"}, {"prezzo", "10,00"},
+                      {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}});
+    const qsizetype shownBefore = prompter_.shown.size();
+    doc->button(0)->click();
+    QCoreApplication::processEvents();
+    const QString shown = prompter_.since(shownBefore).join(QStringLiteral(" | "));
+
+    const auto header = [&] {
+        return c.query(QStringLiteral("SELECT ID, Numero, Imponibile, Imposta, Totale, flgIVAIncl FROM MovMagTestata "
+                                      "WHERE Esercizio = ? AND TipoDoc = 'NOTA' AND NumDoc = ?"),
+                       {Value(year), Value(numDoc)});
+    };
+    const db::Recordset h = header();
+    ASSERT_FALSE(h.isEmpty()) << shown.toStdString();
+    EXPECT_TRUE(h.boolean(QStringLiteral("flgIVAIncl")));
+    // By hand: gross 152,00 at 22 % -> taxable 152 / 1,22 = 124,59, VAT 27,41.
+    EXPECT_EQ(h.money(QStringLiteral("Imponibile")), money("124.59"));
+    EXPECT_EQ(h.money(QStringLiteral("Imposta")), money("27.41"));
+    EXPECT_EQ(h.money(QStringLiteral("Totale")), money("152"));
+    const long long numero = h.integer(QStringLiteral("Numero"));
+    db::Recordset first = c.query(QStringLiteral("SELECT TotImp, TotIVA, TotRiga FROM MovimentiMagazzino "
+                                                 "WHERE Esercizio = ? AND Numero = ? AND NumRiga = 1"),
+                                  {Value(year), Value(numero)});
+    EXPECT_EQ(first.money(QStringLiteral("TotImp")), money("100"));
+    EXPECT_EQ(first.money(QStringLiteral("TotIVA")), money("22"));
+    EXPECT_EQ(first.money(QStringLiteral("TotRiga")), money("122"));
+    const auto vatRows = [&] {
+        QStringList rows;
+        for (db::Recordset r = c.query(QStringLiteral("SELECT Codice, dbl1, Dbl2 FROM MovMagExt WHERE IDRec = ? AND "
+                                                      "Tipo = 'IVA' ORDER BY Codice"),
+                                       {h.value(QStringLiteral("ID"))});
+             !r.eof(); r.moveNext())
+            rows << r.text(QStringLiteral("Codice")) + QLatin1Char('|') + r.value(1).toText() + QLatin1Char('|') +
+                        r.value(2).toText();
+        return rows;
+    };
+    const QStringList vat = vatRows();
+    ASSERT_EQ(vat.size(), 1);
+    EXPECT_EQ(vat, QStringList{QStringLiteral("22|") + Value(money("124.59")).toText() + QLatin1Char('|') +
+                               Value(money("27.41")).toText()});
+
+    Money total;
+    const documents::DocumentContext ctx{c, QStringLiteral("Administrator"), QString(), QStringLiteral("EUR"), year};
+    ASSERT_EQ(documents::RecalcDocTotals(ctx, year, numero, total), 0);
+    EXPECT_EQ(total, money("152"));
+    const db::Recordset again = header();
+    EXPECT_EQ(again.money(QStringLiteral("Imponibile")), money("124.59"));
+    EXPECT_EQ(again.money(QStringLiteral("Imposta")), money("27.41"));
+    EXPECT_EQ(vatRows(), vat);
+
+    // Reopened alike, with the box ticked; a causal of net prices clears it again.
+    forms::SetControlText(doc->control(QStringLiteral("txt(4)")), QString::number(numDoc));
+    doc->ShowData();
+    ASSERT_FALSE(doc->isNewDocument());
+    EXPECT_TRUE(inclusive->isChecked());
+    EXPECT_EQ(doc->totalValue(1)->text(), QStringLiteral("124,59"));
+    EXPECT_EQ(doc->totalValue(2)->text(), QStringLiteral("27,41"));
+    EXPECT_EQ(doc->totalValue(3)->text(), QStringLiteral("152,00"));
+    EXPECT_EQ(doc->totalValue(0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(doc->text(QStringLiteral("pnlTotQta")), QStringLiteral("4"));
+    c.execute(QStringLiteral("UPDATE TabCauMagaz SET ValoreProp = 0"));
+    doc->Clear(0);
+    EXPECT_FALSE(inclusive->isChecked());
+    EXPECT_TRUE(inclusive->isEnabled());
+    EXPECT_EQ(g->ColCaption(g->ColByName(QStringLiteral("prezzo"))), QStringLiteral("Prezzo"));
+}
+
+// Actions that end without changing anything leave the editor as typed: a
+// renumbering cancelled, a lock or renumbering of a document not yet saved.
+TEST_P(FeeNoteSave, ActionsThatChangeNothingKeepWhatTheEditorShows) {
+    login();
+    db::Connection& c = *app().cnn;
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+    QCoreApplication::processEvents();
+    documents::frmDoc* doc = editor();
+    ASSERT_NE(doc, nullptr);
+    const auto logRows = [&] { return c.query(QStringLiteral("SELECT COUNT(*) AS n FROM LOG")).integer(QStringLiteral("n")); };
+    const long long logBefore = logRows();
+    forms::SetControlText(doc->control(QStringLiteral("txt(26)")), QStringLiteral("Incarico 12"));
+    for (const char* key : {"vendite\\doccambianumero", "vendite\\docbloccadettaglio", "vendite\\docsbloccadettaglio"}) {
+        SCOPED_TRACE(key);
+        const qsizetype before = prompter_.shown.size();
+        doc->ExecAzione(QString::fromLatin1(key));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("Documento non esistente!")});
+        EXPECT_TRUE(doc->isNewDocument());
+        EXPECT_EQ(doc->text(QStringLiteral("txt(26)")), QStringLiteral("Incarico 12"));
+    }
+    EXPECT_EQ(logRows(), logBefore);
+
+    // A stored document: the new number asked and cancelled.
+    forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+    forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+    const long long numDoc = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
+    type(doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"Qta", "1"}, {"prezzo", "80,00"},
+                  {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}});
+    doc->button(0)->click();
+    QCoreApplication::processEvents();
+    forms::SetControlText(doc->control(QStringLiteral("txt(4)")), QString::number(numDoc));
+    doc->ShowData();
+    ASSERT_FALSE(doc->isNewDocument());
+    forms::SetControlText(doc->control(QStringLiteral("txt(26)")), QStringLiteral("Incarico 13"));
+    ScriptedInputBox inputs;
+    inputs.answer(std::nullopt);
+    doc->ExecAzione(QStringLiteral("vendite\\doccambianumero"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inputs.pending(), 0);
+    EXPECT_FALSE(doc->isNewDocument());
+    EXPECT_EQ(doc->text(QStringLiteral("txt(26)")), QStringLiteral("Incarico 13"));
 }
 
 VELMARP_ON_BOTH_ENGINES(FeeNoteSave);

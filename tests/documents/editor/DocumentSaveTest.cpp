@@ -432,6 +432,79 @@ TEST_P(DocumentSave, AFailureAtAnyStepLeavesEverythingAsBefore) {
     EXPECT_EQ(out.numDoc, 2);
 }
 
+TEST_P(DocumentSave, AttachmentsAreNumberedFromTwoWithoutEmptyTitlesAndLongPathsAreRefused) {
+    db::Connection& c = db_.connection();
+    DocumentDraft d = draft("NOTA", {fee("CONS", "1", "80")});
+    d.attachments = {{QStringLiteral("Incarico"), QStringLiteral("/tmp/incarico.pdf")},
+                     {QStringLiteral("Delega"), QStringLiteral("/tmp/delega.pdf")},
+                     {QString(), QStringLiteral("/tmp/senza-titolo.pdf")}};
+    const SaveOutcome out = SaveDocument(db_.context(), d);
+    ASSERT_TRUE(out.saved);
+    QStringList stored;
+    for (db::Recordset r = c.query(QStringLiteral("SELECT Codice, str50a FROM MovMagExt WHERE Tipo = 'FILE' ORDER BY Codice"));
+         !r.eof(); r.moveNext())
+        stored << r.text("Codice") + QLatin1Char(' ') + r.text("str50a");
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("002 Incarico"), QStringLiteral("003 Delega")}));
+    EXPECT_EQ(ReadAttachments(c, out.headerId).size(), 2);
+
+    // A path the archive cannot hold is refused before anything is written.
+    DocumentDraft tooLong = draft("NOTA", {fee("CONS", "1", "80")});
+    tooLong.attachments = {{QStringLiteral("Perizia"), QStringLiteral("/") + QString(255, QLatin1Char('a'))}};
+    const QStringList before = snapshot();
+    const SaveOutcome refused = SaveDocument(db_.context(), tooLong);
+    EXPECT_FALSE(refused.saved);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_TRUE(refused.messages[0].text.contains(QStringLiteral("\"Perizia\" supera i 255 caratteri")));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(DocumentSave, ARateThatCannotBeReadStopsTheSaveWithoutABoxWhileTheTransactionIsOpen) {
+    db::Connection& c = db_.connection();
+    const DocumentDraft d = draft("NOTA", {fee("CONS", "1", "80")});
+    c.execute(QStringLiteral("ALTER TABLE TabValut RENAME TO TabValutAltrove"));
+    const QStringList before = snapshot();
+    test::ScriptedPrompter prompter;  // any box fails the test
+    const SaveOutcome out = SaveDocument(db_.context(), d);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(prompter.asked().empty());
+    ASSERT_EQ(out.messages.size(), 2u);
+    EXPECT_EQ(out.messages[0].text,
+              QStringLiteral("Errore durante il controllo della valuta!\nImpossibile procedere con il salvataggio"));
+    EXPECT_EQ(out.messages[1].text, SaveCancelled);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(DocumentSave, ServicesKeptByADeletionNeverPointAtANumberGivenToAnotherDocument) {
+    db::Connection& c = db_.connection();
+    const long long early = service("000002");
+    const long long late = service("000002");
+    DocumentDraft d = draft("NOTA", {fee("CONS", "1", "80")}, {early});
+    ASSERT_TRUE(SaveDocument(db_.context(), d).saved);
+    ASSERT_TRUE(SaveDocument(db_.context(), draft("NOTA", {fee("CONS", "1", "80")}, {late})).saved);
+
+    // The last number would go back to its counter: keeping the services is refused.
+    const QStringList before = snapshot();
+    const DeleteOutcome refused = DeleteDocument(db_.context(), DeleteRequest{type("NOTA"), 1, 2, QString(), 2, d.dataDoc, false});
+    EXPECT_FALSE(refused.deleted);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(refused.messages[0].text, QStringLiteral("I servizi resterebbero collegati a un numero che verrà "
+                                                       "riassegnato: rispondere Sì per ripristinarli."));
+    EXPECT_EQ(snapshot(), before);
+
+    // An earlier number is never handed out again: the services stay billed,
+    // and saving the documents after it leaves them so.
+    ASSERT_TRUE(DeleteDocument(db_.context(), DeleteRequest{type("NOTA"), 1, 1, QString(), 1, d.dataDoc, false}).deleted);
+    ASSERT_TRUE(SaveDocument(db_.context(), draft("NOTA", {fee("CONT", "1", "150")})).saved);
+    DocumentDraft again = draft("NOTA", {fee("CONS", "1", "80")}, {late});
+    again.newDocument = false;
+    again.numero = 2;
+    again.numDoc = 2;
+    ASSERT_TRUE(SaveDocument(db_.context(), again).saved);
+    EXPECT_EQ(serviceRow(early).integer("Stato"), 10);
+    EXPECT_EQ(serviceRow(early).integer("RifNumero"), 1);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM MovMagTestata WHERE Esercizio = 1 AND Numero = 1")).integer("n"), 0);
+}
+
 TEST_P(DocumentSave, ServicesAreBilledOnceFollowTheirRowsAndGoBackWhenRemoved) {
     const long long a = service("000002");
     const long long b = service("000002");
@@ -579,6 +652,34 @@ TEST_P(DocumentSave, RowCellsAreCheckedDecodedAndFillTheirRates) {
         }
     }
     EXPECT_TRUE(CheckDocCell(db_.context(), columns, QStringLiteral("articolo"), QStringLiteral("NUOVO")).offerNewArticle);
+
+    // A quantity shows the decimals of the row's unit, never fewer than two.
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('UM', 'KG', 3), ('UM', 'PZ', 0)"));
+    const auto quantity = [&](const char* unit, const char* typed) {
+        return CheckDocCell(db_.context(), columns, QStringLiteral("Qta"), QString::fromLatin1(typed),
+                            CellRow{QString::fromLatin1(unit), {}})
+            .text;
+    };
+    EXPECT_EQ(quantity("KG", "1,5"), QStringLiteral("1,500"));
+    EXPECT_EQ(quantity("PZ", "1,5"), QStringLiteral("1,50"));
+    EXPECT_EQ(quantity("", "2"), QStringLiteral("2,00"));
+
+    // A barcode of two articles offers both for a choice.
+    c.execute(QStringLiteral("UPDATE Articoli SET CodBar = '8001234567890' WHERE CodArt = 'CPA'"));
+    CellRow pick;
+    QString title;
+    QStringList offered;
+    pick.chooseArticle = [&](const QString& t, const std::vector<ArticleChoice>& choices) {
+        title = t;
+        for (const ArticleChoice& choice : choices) offered << choice.code;
+        return QStringLiteral("CPA");
+    };
+    const CellOutcome chosen =
+        CheckDocCell(db_.context(), columns, QStringLiteral("articolo"), QStringLiteral("8001234567890"), pick);
+    EXPECT_EQ(chosen.code, 0);
+    EXPECT_EQ(chosen.text, QStringLiteral("CPA"));
+    EXPECT_EQ(title, QStringLiteral("Ricerca articolo per barcode"));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("CONS"), QStringLiteral("CPA")}));
     const CellOutcome refused = CheckAllowedCausal(QStringLiteral("pro"), QStringLiteral("|VEN|"), QStringLiteral("Notula"));
     EXPECT_EQ(refused.code, 100);
     EXPECT_EQ(refused.message, QStringLiteral("Causale non ammessa per il documento 'Notula'"));
