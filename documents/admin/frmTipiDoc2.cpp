@@ -33,6 +33,7 @@
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "menus/PopupMenus.h"
+#include "stock/MainSite.h"
 
 namespace velmarp::documents {
 
@@ -44,7 +45,6 @@ const QString kTitle = QStringLiteral("Tipi di documento");
 const QString kSource = QStringLiteral("TipiDoc");
 const QString kTypes = QStringLiteral("SELECT Codice, Descrizione FROM TipiDoc");
 const QString kCausals = QStringLiteral("SELECT Codice, Descrizione FROM TabCauMagaz");
-const QString kMainSite = QStringLiteral("000");
 const QString kTypesKey = QStringLiteral("vendite\\tipidoc");
 
 FieldSpec text(const char* key, const char* caption, int length, const char* column = "", const char* format = "") {

@@ -18,6 +18,7 @@
 #include "editor/PartyDefaults.h"
 #include "forms/FieldShorthand.h"
 #include "lookups/WithholdingCodes.h"
+#include "stock/MainSite.h"
 #include "stock/StockLedger.h"
 #include "stock/StockMovement.h"
 
@@ -238,7 +239,7 @@ private:
                             .integer(QStringLiteral("ID"));
     }
 
-    QString deposito() const { return d_.deposito.isEmpty() ? QStringLiteral("000") : d_.deposito; }
+    QString deposito() const { return d_.deposito.isEmpty() ? kMainSite : d_.deposito; }
 
     void writeRows() {
         QStringList columns{"Esercizio", "Numero", "TipoDoc", "NumRiga", "Deposito", "Causale", "Spese", "Totale",

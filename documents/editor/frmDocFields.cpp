@@ -33,6 +33,7 @@
 #include "grid/FlexGrid.h"
 #include "forms/FieldShorthand.h"
 #include "lookups/DocumentNotes.h"
+#include "stock/MainSite.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::documents {
@@ -93,6 +94,8 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
     const QString key = forms::ControlKey(ctl);
     const forms::FieldSpec* field = forms::FindField(DocFieldTable(), key);
     if (!field) return;
+    // The main site is valid without a row of its own.
+    if (key == QLatin1String("txt(7)") && IsMainSite(text(key))) return;
     forms::LookUpFieldSpec(*field, fillMode_, ctl, errorCode, row, col);
     if (key == QLatin1String("pnl(6)")) {
         if (auto* lbl = qobject_cast<QLabel*>(control(QStringLiteral("pnl(4)"))))

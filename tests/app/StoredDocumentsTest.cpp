@@ -1,0 +1,173 @@
+// Every document type of the demonstration companies written in the editor
+// its key opens, then opened again as a stored document: saved unchanged,
+// printed to a PDF file and offered to the e-invoice export, each without a
+// field refused; the professional company's own documents the same way.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "PrintDialogAnswers.h"
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "db/Connection.h"
+#include "db/RowView.h"
+#include "editor/frmDoc.h"
+#include "fatturapa/frmDocFTEL.h"
+#include "forms/ControlValue.h"
+#include "grid/FlexGrid.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPopups.h"
+
+namespace velmarp::test {
+namespace {
+
+using documents::frmDoc;
+
+const QString kRefused = QStringLiteral("Il dato inserito non esiste in archivio.");
+
+class StoredDocuments : public ProgramSession {
+protected:
+    db::Connection& company() { return *app().cnn; }
+    frmDoc* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
+        QCoreApplication::processEvents();
+        frmDoc* last = nullptr;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* doc = qobject_cast<frmDoc*>(sub->widget())) last = doc;
+        return last;
+    }
+    QString documentKey(const QString& type, long long numDoc) {
+        return QStringLiteral("documenti\\%1\\%2\\\\%3").arg(type).arg(app().context().AnnoEsercizio).arg(numDoc);
+    }
+    void closeEditor(frmDoc* doc) {
+        prompter_.answers = {PromptAnswer::Yes};  // leaving it as it is stored
+        doc->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prompter_.answers.clear();
+    }
+    // A document of that type typed by hand: a client, its payment terms, one fee.
+    void writeNew(const QString& type) {
+        frmDoc* doc = open(QStringLiteral("documenti\\") + type);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(doc->isNewDocument());
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        FlexGrid* g = doc->grid();
+        const std::pair<const char*, const char*> cells[] = {
+            {"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "1"},
+            {"prezzo", "100,00"}, {"codiva", "22"},              {"%iva", "22"}, {"TipoZaru", "0"}};
+        for (const auto& [key, text] : cells) {
+            const int col = g->ColByName(QString::fromLatin1(key));
+            if (col >= 0) g->setTextMatrix(1, col, QString::fromUtf8(text));
+        }
+        const qsizetype before = prompter_.shown.size();
+        doc->button(0)->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(doc->isNewDocument()) << type.toStdString() << ": " << prompter_.since(before).join('|').toStdString();
+        closeEditor(doc);
+    }
+    // Opened again by its key: saved unchanged, printed, offered to the export.
+    void reopenSavePrintExport(const QString& type, long long numDoc) {
+        SCOPED_TRACE(documentKey(type, numDoc).toStdString());
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT ID, Deposito FROM MovMagTestata WHERE TipoDoc = ? AND NumDoc = ? ORDER BY Numero"),
+            {Value(type), Value(numDoc)});
+        ASSERT_FALSE(h.isEmpty());
+        const long long id = h.integer(QStringLiteral("ID"));
+
+        frmDoc* doc = open(documentKey(type, numDoc));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->isNewDocument());
+        qsizetype before = prompter_.shown.size();
+        // The demonstration holds a blocked client: the user goes on all the same.
+        prompter_.answers = {PromptAnswer::Yes};
+        if (doc->button(0)->isEnabled()) {
+            doc->button(0)->click();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(prompter_.since(before).contains(kRefused)) << prompter_.since(before).join('|').toStdString();
+            EXPECT_TRUE(doc->isNewDocument()) << "saved unchanged, the window is emptied: "
+                                              << prompter_.since(before).join('|').toStdString();
+            EXPECT_EQ(company().query(QStringLiteral("SELECT Deposito FROM MovMagTestata WHERE ID = ?"), {Value(id)})
+                          .text(QStringLiteral("Deposito")),
+                      h.text(QStringLiteral("Deposito")));
+        }
+        closeEditor(doc);
+
+        doc = open(documentKey(type, numDoc));
+        ASSERT_NE(doc, nullptr);
+        const QString pdf = out_.filePath(QStringLiteral("%1-%2.pdf").arg(type).arg(numDoc));
+        before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes};
+        {
+            ScriptedPopups popups;
+            popups.choose(QStringLiteral("001"));
+            const auto runner = AnswerPdf(pdf);
+            doc->button(4)->click();
+        }
+        EXPECT_FALSE(prompter_.since(before).contains(kRefused)) << prompter_.since(before).join('|').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << prompter_.since(before).join('|').toStdString();
+        EXPECT_TRUE(PdfText(pdf).contains(QString::number(numDoc)));
+
+        if (doc->button(20)->isEnabled()) {
+            before = prompter_.shown.size();
+            prompter_.answers = {PromptAnswer::Yes};
+            doc->button(20)->click();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(prompter_.since(before).contains(kRefused)) << prompter_.since(before).join('|').toStdString();
+            auto* dialog = window_.findChild<documents::frmDocFTEL*>();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->IDDocs, std::vector<long long>{id});
+            dialog->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        closeEditor(doc);
+    }
+    void everyType() {
+        QStringList types;
+        company().forEachRow(QStringLiteral("SELECT Codice FROM TipiDoc ORDER BY Codice"), {}, [&](const db::RowView& v) {
+            types << v.value(0).toText();
+            return true;
+        });
+        ASSERT_FALSE(types.isEmpty());
+        for (const QString& type : types) {
+            SCOPED_TRACE(type.toStdString());
+            writeNew(type);
+            const db::Recordset h = company().query(
+                QStringLiteral("SELECT NumDoc, Deposito FROM MovMagTestata WHERE TipoDoc = ? ORDER BY Numero DESC"),
+                {Value(type)});
+            ASSERT_FALSE(h.isEmpty());
+            EXPECT_EQ(h.text(QStringLiteral("Deposito")), QStringLiteral("000")) << "an empty site is stored as the main one";
+            reopenSavePrintExport(type, h.integer(QStringLiteral("NumDoc")));
+        }
+    }
+    QTemporaryDir out_;
+};
+
+TEST_P(StoredDocuments, EveryTypeOfTheDemoCompanySavesAgainPrintsAndExports) {
+    login();
+    everyType();
+}
+
+TEST_P(StoredDocuments, EveryTypeOfTheProfessionalDemoAndItsOwnDocumentsSaveAgainPrintAndExport) {
+    loginToProfessionalDemo();
+    std::vector<std::pair<QString, long long>> stored;
+    company().forEachRow(QStringLiteral("SELECT TipoDoc, NumDoc FROM MovMagTestata ORDER BY Numero"), {},
+                         [&](const db::RowView& v) {
+                             stored.emplace_back(v.value(0).toText(), v.value(1).toInt());
+                             return true;
+                         });
+    ASSERT_FALSE(stored.empty());
+    for (const auto& [type, numDoc] : stored) reopenSavePrintExport(type, numDoc);
+    everyType();
+}
+
+VELMARP_ON_BOTH_ENGINES(StoredDocuments);
+
+}  // namespace
+}  // namespace velmarp::test
