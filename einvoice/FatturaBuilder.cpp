@@ -281,10 +281,14 @@ private:
             w_.value("Quantita", Text("0.00"));
             w_.value("PrezzoUnitario", Text("0.00"));
         } else {
-            if (!r.Qta.isZero()) unsignedNumber("Quantita", r.Qta, 8);
+            // The schema's quantity has no sign: a line of negative quantity (a
+            // deduction) is written with the signs of quantity and price swapped,
+            // which leaves its total as it is.
+            const bool deduction = r.Qta.isNegative();
+            if (!r.Qta.isZero()) unsignedNumber("Quantita", deduction ? -r.Qta : r.Qta, 8);
             w_.text("UnitaMisura", r.UM, Basic(10));
             // The schema requires the unit price, also when it is zero.
-            w_.value("PrezzoUnitario", Price(r.Prz));
+            w_.value("PrezzoUnitario", Price(deduction ? -r.Prz : r.Prz));
             scontoRiga(r.sc1);
             scontoRiga(r.sc2);
         }

@@ -6,6 +6,8 @@
 // movement.
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -120,6 +122,55 @@ TEST_P(DemoCollections, CollectingTheOverdueNoteMakesAnInvoiceAndABalancedMoveme
         QStringLiteral("SELECT SUM(MovImportoDare) AS D, SUM(MovImportoAvere) AS A FROM MovimentiContabili"));
     EXPECT_FALSE(totals.money("D").isZero());
     EXPECT_EQ(totals.money("D"), totals.money("A"));
+}
+
+// The balance of the partly paid note: its invoice deducts the advance already
+// paid on a line of negative quantity, and is exported all the same (the
+// program names the file only once the schema accepted it).
+TEST_P(DemoCollections, TheInvoiceMadeWhenAPartlyPaidNoteIsCollectedIsExported) {
+    const long long scadenza = company()
+                                   .query(QStringLiteral("SELECT s.IDRec FROM Scadenze s JOIN MovMagTestata h ON "
+                                                         "h.Esercizio = s.Esercizio AND h.Numero = s.NumRegMag WHERE "
+                                                         "h.TipoDoc = 'PROF' AND h.Contropartita = '000002'"))
+                                   .value(0)
+                                   .toInt();
+    const collections::CollectSettings settings = collections::ReadCollectSettings(context(), host::Host().Context());
+    collections::CollectOutcome out;
+    prompter_.answers = {PromptAnswer::Ok};
+    ASSERT_EQ(collections::CollectSelectedDocuments(
+                  context(), settings, QStringLiteral("000002"), {scadenza},
+                  [](const collections::CollectProposal& p) {
+                      collections::CollectChoices ch;
+                      ch.date = QDate(2026, 5, 4);
+                      ch.amount = p.amount;
+                      ch.generate = true;
+                      ch.procedure = QStringLiteral("2");
+                      return std::optional(ch);
+                  },
+                  &out),
+              collections::CollectConfirmed);
+    ASSERT_EQ(out.invoices.size(), 1u) << prompter_.shown.join(QStringLiteral("\n")).toStdString();
+    const db::Recordset invoice = company().query(
+        QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(out.invoices[0].id)});
+    const int year = int(invoice.integer(QStringLiteral("Esercizio")));
+    const long long numero = invoice.integer(QStringLiteral("Numero"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = %1 AND Numero = %2 AND "
+                                   "Quantita < 0")
+                        .arg(year)
+                        .arg(numero)),
+              1)
+        << "the advances already paid";
+    QString warnings;
+    const qsizetype before = prompter_.shown.size();
+    EXPECT_TRUE(host::Host().Doc2XML(year, numero, &warnings)) << prompter_.since(before).join('|').toStdString();
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    const QStringList files = work.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile xml(work.filePath(files.first()));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray bytes = xml.readAll();
+    EXPECT_TRUE(bytes.contains("<PrezzoUnitario>-")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("<Quantita>-"));
 }
 
 TEST_P(DemoCollections, TheServicesRegistersAccountCollectsTheSelectedNote) {

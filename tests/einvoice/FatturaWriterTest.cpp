@@ -133,6 +133,29 @@ TEST_F(FatturaWriterTest, FurtherLineDataBecomeManagementGroups) {
     EXPECT_THAT(text, HasSubstr("<RiferimentoTesto>" + std::string(60, 'z') + "</RiferimentoTesto>"));
 }
 
+TEST_F(FatturaWriterTest, ADeductionLineOfNegativeQuantityIsWrittenWithTheSignOnThePrice) {
+    // 1000 of fees less 200 of advances already paid, stored as -1 x 200.
+    FtelDataSets s = SampleInvoice();
+    DocRigaRecord advances = s.DOCRIGHE[0];
+    advances.NrRig = 2;
+    advances.Descrizione = QStringLiteral("(Acconti già versati)");
+    advances.Qta = D("-1");
+    advances.Prz = D("200");
+    advances.Imponibile = M("-200");
+    s.DOCRIGHE.push_back(advances);
+    s.DOCIVA[0].Imponibile = M("800");
+    s.DOCIVA[0].Imposta = M("176");
+    s.DOC.totDoc = M("976");
+    s.DOCSCAD[0].scad = M("976");
+    const std::string text = Text(writeValid(s));
+    EXPECT_THAT(text, HasSubstr("<NumeroLinea>2</NumeroLinea>"));
+    EXPECT_THAT(text, HasSubstr("<Quantita>1.00</Quantita>"));
+    EXPECT_THAT(text, HasSubstr("<PrezzoUnitario>-200.00</PrezzoUnitario>"));
+    EXPECT_THAT(text, HasSubstr("<PrezzoTotale>-200.00</PrezzoTotale>"));
+    EXPECT_THAT(text, HasSubstr("<ImponibileImporto>800.00</ImponibileImporto>"));
+    EXPECT_THAT(text, Not(HasSubstr("<Quantita>-")));
+}
+
 struct Refusal {
     const char* name;
     std::function<void(FtelDataSets&)> change;
@@ -162,7 +185,6 @@ const Refusal kRefusals[] = {
     {"missing number", [](FtelDataSets& s) { s.DOC.NumDoc.clear(); },
      "FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/Numero manca"},
     {"missing date", [](FtelDataSets& s) { s.DOC.DtDoc = QDate(); }, "DatiGeneraliDocumento/Data manca"},
-    {"negative quantity", [](FtelDataSets& s) { s.DOCRIGHE[0].Qta = D("-1"); }, "Quantita (riga 1) è negativo"},
     {"unknown format", [](FtelDataSets& s) { s.TRASMISSIONE.FormatoTrasmissione = "FPR\"1"; },
      "formato di trasmissione"},
     {"instalment without method", [](FtelDataSets& s) { s.DOCSCAD[0].TipoPag.clear(); },
