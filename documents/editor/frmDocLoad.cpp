@@ -120,7 +120,8 @@ void frmDoc::loadDocument() {
 
         button(Conferma)->setEnabled(editable_);
         button(Elimina)->setEnabled(deletable_);
-        button(GeneraXml)->setEnabled(stateEditable && forms::ControlTag(button(GeneraXml)) == QLatin1String("ENABLED"));
+        // The export writes no document field but its own: a locked document is exported too.
+        button(GeneraXml)->setEnabled(forms::ControlTag(button(GeneraXml)) == QLatin1String("ENABLED"));
         if (shiftEnter_) {
             button(Elimina)->setEnabled(true);
             control(QStringLiteral("txt(4)"))->setEnabled(false);

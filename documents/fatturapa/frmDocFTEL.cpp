@@ -86,7 +86,7 @@ void frmDocFTEL::Init() {
     } catch (const AppError& e) {
         MngError(e, kCaption);
     }
-    txtFolder_->setText(folder.isEmpty() ? kNoFolder : folder);
+    txtFolder_->setText(folder.isEmpty() ? kNoFolder : QDir(folder).absolutePath());
     chkOpen_->setChecked(true);
     cmdGenera_->setEnabled(true);
     lblMsg_->setText(QStringLiteral("Documenti da elaborare:  %1").arg(IDDocs.size()));
@@ -135,7 +135,9 @@ int frmDocFTEL::Genera() {
         if (!warnings.isEmpty())
             ShowMessage(QStringLiteral("Avvisi sui documenti esportati:\r\n") + warnings.join(QStringLiteral("\r\n")),
                         kCaption, PromptIcon::Information);
-        if (chkOpen_->isChecked()) ShellOpen(folder);
+        if (chkOpen_->isChecked() && ShellOpen(folder) < ShellOpenDone)
+            ShowMessage(QStringLiteral("Impossibile aprire la cartella %1.").arg(QDir::toNativeSeparators(folder)),
+                        kCaption, PromptIcon::Warning);
     }
     h.StatusText(QString());
     return written;

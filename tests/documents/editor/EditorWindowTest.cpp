@@ -282,7 +282,7 @@ TEST_P(EditorWindow, CompletedDocumentsOpenReadOnly) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Fattura - Visualizzazione (documento NON MODIFICABILE)")) << state;
         EXPECT_FALSE(w.button(0)->isEnabled()) << state;
         EXPECT_FALSE(w.button(3)->isEnabled()) << state;
-        EXPECT_FALSE(w.button(20)->isEnabled()) << state;
+        EXPECT_TRUE(w.button(20)->isEnabled()) << state << ": a locked document is exported too";
         EXPECT_TRUE(w.button(4)->isEnabled()) << state;
         // Shift+Enter on the number opens it deletable, the number locked.
         QWidget* number = w.control(QStringLiteral("txt(4)"));
