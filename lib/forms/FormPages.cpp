@@ -68,17 +68,22 @@ void FormPages::showItem(int row) {
     QListWidgetItem* item = sideList()->item(row);
     if (!item) return;
     sideList()->setCurrentRow(row);
-    shownPage_ = item->data(Qt::UserRole).toString().mid(1).toInt();
-    page(shownPage_);
-    // Pages scroll down, never sideways: the stack is as wide as the widest page.
-    int width = 0;
-    for (QWidget* p : std::as_const(pages_)) width = std::max(width, p->minimumSizeHint().width());
-    stack()->setMinimumWidth(width + stack()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
-    stack()->setCurrentWidget(scrolls_.value(shownPage_));
+    showPage(item->data(Qt::UserRole).toString().mid(1).toInt());
     if (title_) title_->setText(QLatin1Char(' ') + item->text().trimmed());
     // A linked window follows the pages the user shows.
     DataForm* form = AsDataForm(window_);
     if (form && form->IsLoaded) SendToLinkedForm(*form, LinkedCommand::Show, Value(shownPage_));
+}
+
+void FormPages::showPage(int number) {
+    shownPage_ = number;
+    page(number);
+    // Pages scroll down, never sideways: the stack is as wide as the widest page.
+    int width = 0;
+    for (QWidget* p : std::as_const(pages_)) width = std::max(width, p->minimumSizeHint().width());
+    stack()->setMinimumWidth(width + stack()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    // The stack holds the page's scroll area, not the page itself.
+    stack()->setCurrentWidget(scrolls_.value(number));
 }
 
 void FormPages::showNext() {

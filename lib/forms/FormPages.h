@@ -34,6 +34,8 @@ public:
     // Shows the page of the item at that row; the next item wraps to the first.
     void showItem(int row);
     void showNext();
+    // Shows the page of that number (created when new), whether or not the side list names it.
+    void showPage(int number);
     int shownPage() const { return shownPage_; }
 
 private:

@@ -180,7 +180,7 @@ void frmUsrMgr::buildWindow() {
 }
 
 void frmUsrMgr::showPage(int number) {
-    if (number > 0) pageStack()->setCurrentWidget(page(number));
+    if (number > 0) pages().showPage(number);
 }
 
 void frmUsrMgr::Init() {
@@ -342,7 +342,7 @@ bool frmUsrMgr::DataOK() {
     if (grdAzi_->rowCount() > 0) {
         bool any = false;
         for (int r = 0; r < grdAzi_->rowCount(); ++r) any = any || grdAzi_->item(r, ColSelected)->checkState() == Qt::Checked;
-        if (!any && !AskYesNo(QStringLiteral("Attenzione: non è stata abilitata alcuna aziende per l'utente %1!\n"
+        if (!any && !AskYesNo(QStringLiteral("Attenzione: non è stata abilitata alcuna azienda per l'utente %1!\n"
                                              "Proseguire comunque?")
                                   .arg(code)))
             return false;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,8 @@ TEST_F(UsersEditorTest, NewProfileWritesOneRowPerFeatureWithTheChosenLevels) {
     auto d = open(1, "");
     EXPECT_EQ(d->windowTitle(), "Nuovo profilo");
     QTableWidget* grid = d->rightsGrid();
+    d->show();
+    EXPECT_TRUE(grid->isVisible()) << "a profile shows its rights, not the user's page";
     const int features = count(fx_.base(), "SELECT COUNT(*) FROM Features WHERE Chiave <> ''");
     ASSERT_EQ(grid->rowCount(), features);
     for (int r = 0; r < grid->rowCount(); ++r) EXPECT_EQ(grid->item(r, 3)->text(), "nessuna");
@@ -125,6 +128,11 @@ TEST_F(UsersEditorTest, NewUserLogsInWithItsPasswordAndSeesOnlyItsRights) {
     EXPECT_EQ(d->windowTitle(), "Nuovo utente");
     QTableWidget* companies = d->companiesGrid();
     ASSERT_EQ(companies->rowCount(), 2);  // DEMO and DEMO_P
+    // The second tab shows the companies' page.
+    d->show();
+    EXPECT_FALSE(companies->isVisible());
+    d->findChild<QTabBar*>("tbs")->setCurrentIndex(1);
+    EXPECT_TRUE(companies->isVisible());
     typeUser(*d, "mrossi", "Segreta1", "Segreta1");
     EXPECT_EQ(db::LookupConnection(), &fx_.base());  // the profile is decoded in the base database
     companies->item(rowOf(companies, 1, "DEMO"), 0)->setCheckState(Qt::Checked);
@@ -212,7 +220,7 @@ TEST_F(UsersEditorTest, RefusedAccounts) {
     typeUser(*d, "mrossi", "x", "x");
     prompter_.answer(PromptAnswer::No);
     EXPECT_FALSE(d->Confirm());
-    EXPECT_TRUE(prompter_.asked().back().text.startsWith("Attenzione: non è stata abilitata alcuna aziende per l'utente mrossi!"));
+    EXPECT_TRUE(prompter_.asked().back().text.startsWith("Attenzione: non è stata abilitata alcuna azienda per l'utente mrossi!"));
 
     // The system account can be edited, but not its code, profile or state.
     auto admin = open(0, "Administrator");
