@@ -28,7 +28,6 @@
 #include "forms/FieldSpecLookup.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
-#include "forms/KeyString.h"
 #include "forms/ZoomEditor.h"
 #include "grid/FlexGrid.h"
 #include "forms/FieldShorthand.h"
@@ -301,15 +300,16 @@ void frmDoc::Browse(QWidget* ctl, int row, int col) {
     const bool chosen = forms::OpenFieldList(ctl, list, row, col);
     if (ctl->isEnabled()) ctl->setFocus(Qt::OtherFocusReason);
     if (!chosen) return;
-    if (key == QLatin1String("txtdoccli")) {
-        QWidget* number = control(QStringLiteral("txt(4)"));
-        number->setFocus(Qt::OtherFocusReason);
-        forms::SendKeyString(QStringLiteral("{TAB}"));
+    // A document chosen from the client's list is opened as its number typed would.
+    QWidget* field = key == QLatin1String("txtdoccli") ? control(QStringLiteral("txt(4)")) : ctl;
+    if (field == ctl) modified_ = true;
+    if (ctl == grid_) {
+        grid_->MoveTo(row, col);
         return;
     }
-    modified_ = true;
-    if (ctl == grid_) grid_->MoveTo(row, col);
-    else forms::SendKeyString(QStringLiteral("{TAB}"));
+    guardingFocus_ = true;
+    forms::FollowListChoice(this, field, [&] { return Validate(forms::ValidateField, field); });
+    guardingFocus_ = false;
 }
 
 void frmDoc::BrowseCustom(QWidget* ctl, int row, int col) {

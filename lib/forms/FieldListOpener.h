@@ -18,4 +18,12 @@ using FieldListOpener = std::function<bool(QWidget* control, const FieldList& li
 void SetFieldListOpener(FieldListOpener opener);
 bool OpenFieldList(QWidget* control, const FieldList& list, int row = -1, int col = -1);
 
+// What follows a value chosen from a field's list, as if the user had typed it
+// and pressed Tab: the field takes the focus back, `check` checks and decodes
+// it at once (a record window's key loads its record), and when it is accepted
+// and still holds the focus, the next field of `form` takes it. The check is
+// run here, not by a focus change, because the window the list returns to may
+// not be active yet; the caller keeps its own focus-out check quiet meanwhile.
+void FollowListChoice(QWidget* form, QWidget* field, const std::function<bool()>& check);
+
 }  // namespace velmarp::forms

@@ -8,13 +8,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "dialogs/SessionServices.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
 #include "forms/FieldLooks.h"
-#include "forms/KeyString.h"
 #include "forms/FieldSpecLookup.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
@@ -88,7 +88,13 @@ void FieldTableForm::browseField(QWidget* control) {
     if (!field || !field->list.isSet()) return;
     FieldList list = field->list;
     list.targets = field->key;
-    if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));
+    if (OpenFieldList(control, list)) followListChoice(control);
+}
+
+void FieldTableForm::followListChoice(QWidget* control) {
+    guardingFocus_ = true;
+    FollowListChoice(this, control, [&] { return Validate(ValidateField, control); });
+    guardingFocus_ = false;
 }
 
 bool FieldTableForm::validateAll() {

@@ -53,6 +53,8 @@ protected:
     // The list key (or a double click) on a field: by default the field's own
     // list of the table, the chosen value going into the field and a Tab following.
     virtual void browseField(QWidget* control);
+    // After a value chosen from the control's list: checked and decoded, then the next field.
+    void followListChoice(QWidget* control);
     // F6: the next item of the side list, wrapping to the first.
     virtual void showNextPage() { pages_->showNext(); }
 

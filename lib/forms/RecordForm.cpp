@@ -32,7 +32,6 @@
 #include "forms/FormControls.h"
 #include "forms/FormHooks.h"
 #include "forms/FormKeys.h"
-#include "forms/KeyString.h"
 #include "forms/ZoomEditor.h"
 #include "text/ValueFormat.h"
 
@@ -238,7 +237,10 @@ void RecordForm::browseField(QWidget* control, int row, int col) {
     if (!field || !field->list.isSet()) return;
     FieldList list = field->list;
     if (list.targets.isEmpty()) list.targets = field->key;
-    if (OpenFieldList(control, list, row, col)) SendKeyString(QStringLiteral("{TAB}"));
+    if (!OpenFieldList(control, list, row, col)) return;
+    guardingFocus_ = true;
+    FollowListChoice(this, control, [&] { return Validate(ValidateField, control, row, col); });
+    guardingFocus_ = false;
 }
 
 // --- records ---

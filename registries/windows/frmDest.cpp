@@ -28,7 +28,6 @@
 #include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
-#include "forms/KeyString.h"
 #include "forms/ValidationCodes.h"
 #include "text/ValueFormat.h"
 #include "windows/CommandButtons.h"
@@ -349,7 +348,7 @@ void frmDest::browseField(QWidget* control) {
         return;
     }
     list.targets = key;
-    if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));
+    if (OpenFieldList(control, list)) followListChoice(control);
 }
 
 }  // namespace velmarp::registries

@@ -18,7 +18,6 @@
 #include "forms/FieldListOpener.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
-#include "forms/KeyString.h"
 #include "forms/ValidationCodes.h"
 #include "windows/CommandButtons.h"
 #include "windows/FieldSpecs.h"
@@ -235,7 +234,7 @@ void frmGenLis::browseField(QWidget* control) {
                              .arg(company_.dialect().textLiteral(text(QStringLiteral("txt(7)")).trimmed().toUpper())),
                          QStringLiteral("Linea"), QStringLiteral("txt(8)"), QStringLiteral("Gruppi merceologici"),
                          QStringLiteral("Linea")};
-    if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));
+    if (OpenFieldList(control, list)) followListChoice(control);
 }
 
 }  // namespace velmarp::registries

@@ -24,7 +24,6 @@
 #include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
-#include "forms/KeyString.h"
 #include "forms/ValidationCodes.h"
 #include "lookup/ReportFileLookup.h"
 #include "tables/CodedItems.h"
@@ -315,7 +314,7 @@ void frmGrMer::browseField(QWidget* control) {
         FieldTableForm::browseField(control);
         return;
     }
-    if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));
+    if (OpenFieldList(control, list)) followListChoice(control);
 }
 
 }  // namespace velmarp::registries

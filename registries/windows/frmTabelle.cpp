@@ -29,7 +29,6 @@
 #include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
-#include "forms/KeyString.h"
 #include "forms/ValidationCodes.h"
 #include "lookup/ReportFileLookup.h"
 #include "tables/CodedItems.h"
@@ -667,7 +666,7 @@ void frmTabelle::browseField(QWidget* control) {
         return;
     }
     list.targets = key;
-    if (OpenFieldList(control, list)) SendKeyString(QStringLiteral("{TAB}"));
+    if (OpenFieldList(control, list)) followListChoice(control);
 }
 
 void frmTabelle::addDocumentType() {

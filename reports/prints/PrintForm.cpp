@@ -34,12 +34,11 @@ forms::FieldList PrintForm::listOf(const QString& key) {
 }
 
 void PrintForm::browseField(QWidget* field) {
-    const forms::FieldList list = listOf(forms::ControlKey(field));
+    forms::FieldList list = listOf(forms::ControlKey(field));
     if (!list.isSet()) return;
-    if (forms::OpenFieldList(field, list)) {
-        field->setFocus(Qt::OtherFocusReason);
-        focusNextChild();
-    }
+    // The chosen code goes into the field the list was opened on.
+    if (list.targets.isEmpty()) list.targets = forms::ControlKey(field);
+    if (forms::OpenFieldList(field, list)) followListChoice(field);
 }
 
 bool PrintForm::eventFilter(QObject* watched, QEvent* event) {
