@@ -299,6 +299,7 @@ void RecordForm::ShowData() {
         newRecord_ = false;
         ShowFormData(this, record, setup_.source);
         fillUnbound(record);
+        positionKeyList(db::GetFieldValue(record, setup_.keyColumn));
         SendToLinkedForm(*this, LinkedCommand::View, DisplayText(ControlValue(keyField)));
     } else {
         newRecord_ = true;
@@ -408,7 +409,7 @@ void RecordForm::recordSaved(const QString& key) {
     SetControlTag(keyControl(), key);
     setWindowTitle(setup_.title + QStringLiteral(" - Variazione"));
     refreshKeyList();
-    if (keyList_.isOpen()) db::FindRecord(keyList_, setup_.keyColumn, Value(key));
+    positionKeyList(Value(key));
 }
 
 bool RecordForm::Confirm() {
@@ -448,6 +449,16 @@ void RecordForm::refreshKeyList() {
                      setup_.rowFilter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + setup_.rowFilter));
     } catch (const std::exception& e) {
         keyList_.close();
+        MngError(e, setup_.title);
+    }
+}
+
+void RecordForm::positionKeyList(const Value& key) {
+    if (!keyList_.isOpen()) return;
+    // A key another workstation added since the list was read: the list is read again.
+    try {
+        if (!keyList_.find(setup_.keyColumn, key)) db::FindRecord(keyList_, setup_.keyColumn, key);
+    } catch (const std::exception& e) {
         MngError(e, setup_.title);
     }
 }

@@ -162,6 +162,8 @@ private:
     QString keyText();
     QString proposedKey();
     void refreshKeyList();
+    // Makes the record of that key the current row of the key list, from which the move buttons start.
+    void positionKeyList(const Value& key);
     void setCaptionSuffix(const QString& suffix);
     void focusAfterKey();
 
