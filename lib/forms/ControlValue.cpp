@@ -44,6 +44,8 @@ QString DisplayText(const Value& value) {
 bool SetControlText(QWidget* control, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
         line->setText(text);
+        // A text longer than the field shows from its start, unless the user is typing in it.
+        if (line->isReadOnly() || !line->hasFocus()) line->setCursorPosition(0);
         return true;
     }
     if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {

@@ -1,5 +1,7 @@
 #include "grid/DataGrid.h"
 
+#include <QStyle>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -171,9 +173,18 @@ void DataGrid::clearColumns() {
 }
 
 void DataGrid::applyColumnLayout() {
+    // A date column is never narrower than a whole date (with its time when the format shows one).
+    const int margin = 2 * QTableView::style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + margin;
+    const int dateTimeWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + margin;
     for (int i = 0; i < columnCount(); ++i) {
-        setColumnHidden(i, columns_[size_t(i)].hidden);
-        if (!columns_[size_t(i)].hidden) setColumnWidth(i, columns_[size_t(i)].width / TwipsPerPixel);
+        const GridColumn& column = columns_[size_t(i)];
+        setColumnHidden(i, column.hidden);
+        if (column.hidden) continue;
+        int width = column.width / TwipsPerPixel;
+        if (column.valueType == GridType::Date)
+            width = std::max(width, column.format.contains(QLatin1String("h"), Qt::CaseInsensitive) ? dateTimeWidth : dateWidth);
+        setColumnWidth(i, width);
     }
 }
 

@@ -25,7 +25,7 @@ namespace {
 const QString LayoutKey = QStringLiteral("Layout");
 const QString SearchFilter = QStringLiteral("ricerca");
 const QColor SelectionColour(147, 173, 188);
-constexpr int DefaultWidth = 6200, DefaultHeight = 6800;  // twips
+constexpr int DefaultWidth = 9600, DefaultHeight = 6800;  // twips
 constexpr int BannerHeight = 915;
 
 int Px(int twips) { return twips / TwipsPerPixel; }
@@ -161,11 +161,22 @@ void frmList2::fillGrid() {
 
 void frmList2::applySavedWidths() {
     const QString key = LayoutKey + QLatin1Char('\\') + caption();
+    std::vector<bool> saved(size_t(grid_->columnCount()), false);
     for (int c = 0; c < grid_->columnCount(); ++c) {
         GridColumn& column = grid_->columnAt(c);
-        if (auto width = WholeNumber(SessionSetting(key, column.dbField)); width && *width > 0) column.width = *width;
+        if (auto width = WholeNumber(SessionSetting(key, column.dbField)); width && *width > 0) {
+            column.width = *width;
+            saved[size_t(c)] = true;
+        }
     }
     grid_->applyColumnLayout();
+    // A column the user never sized fits its heading and the values in view, up to half the list.
+    const int widest = std::max(width() / 2, 100);
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+        if (saved[size_t(c)] || grid_->isColumnHidden(c)) continue;
+        grid_->resizeColumnToContents(c);
+        grid_->setColumnWidth(c, std::min(grid_->columnWidth(c), widest));
+    }
 }
 
 Value frmList2::GetData(const Value& index) const {
@@ -385,10 +396,15 @@ void frmList2::layOut() {
     if (w < Px(2700) || h < Px(2400)) return;
     const int bottomRow = h - Px(120) - ok_->sizeHint().height();
     const int searchRow = bottomRow - Px(120) - searchBox_->sizeHint().height();
-    banner_->setGeometry(0, 0, w, Px(BannerHeight));
+    // The band grows to show the whole instructions.
+    const int legendWidth = w - Px(840) - Px(120);
+    const int legendHeight = std::max(Px(BannerHeight) - Px(180), legend_->heightForWidth(legendWidth));
+    const int bannerHeight = std::max(Px(BannerHeight), Px(120) + legendHeight + Px(60));
+    banner_->setGeometry(0, 0, w, bannerHeight);
     icon_->setGeometry(Px(120), Px(180), 32, 32);
-    legend_->setGeometry(Px(840), Px(120), w - Px(840) - Px(120), Px(BannerHeight) - Px(180));
-    grid_->setGeometry(Px(30), Px(900), w - Px(60), std::max(searchRow - Px(60) - Px(900), 20));
+    legend_->setGeometry(Px(840), Px(120), legendWidth, legendHeight);
+    const int gridTop = bannerHeight - Px(15);
+    grid_->setGeometry(Px(30), gridTop, w - Px(60), std::max(searchRow - Px(60) - gridTop, 20));
     searchLabel_->move(Px(120), searchRow + (searchBox_->sizeHint().height() - searchLabel_->height()) / 2);
     const int boxLeft = searchLabel_->x() + searchLabel_->width() + Px(120);
     searchBox_->setGeometry(boxLeft, searchRow, std::max(w - Px(30) - boxLeft, 20), searchBox_->sizeHint().height());

@@ -80,8 +80,8 @@ FieldTable clientFields(db::Connection& company) {
         TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
             .mandatory()
             .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice esistente premendo F8")
-            .listed("SELECT cmclcodcli AS Codice, cmclragsoc AS Ragione_sociale, cmclpiva AS PartitaIVA, cmclcitta AS "
-                    "Localita FROM TbClient",
+            .listed("SELECT cmclcodcli AS Codice, cmclragsoc AS \"Ragione sociale\", cmclpiva AS \"Partita I.V.A.\", "
+                    "cmclcitta AS \"Località\" FROM TbClient",
                     "Codice", {}, "Clienti", "Codice"),
         PanelField("pnl(15)"),
         TextField("txt(1)", "Ragione sociale", 60, "cmclragsoc").mandatory().hinted("Digitare la ragione sociale"),

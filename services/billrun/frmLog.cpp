@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "editor/EditorKey.h"
@@ -100,6 +102,9 @@ void frmLog::setBuffer(const RunResultBuffer& buffer) {
         grd_->columnAt(grd_->columnCount() - 1).dbIndex = dbIndex++;
     }
     grd_->applyColumnLayout();
+    // Wide enough for its columns: the document made is read whole.
+    grd_->setMinimumWidth(grd_->horizontalHeader()->length() + grd_->verticalHeader()->width() + 2 * grd_->frameWidth() +
+                          grd_->QTableView::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     FillLogGrid();
 }
 

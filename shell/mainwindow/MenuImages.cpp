@@ -1,6 +1,9 @@
 #include "mainwindow/MenuImages.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 namespace velmarp {
@@ -59,6 +62,29 @@ ImageList MainImageList() {
     QStyle* style = QApplication::style();
     for (const Picture& p : pictures) images.add(QString::fromLatin1(p.key), style->standardIcon(p.pixmap));
     return images;
+}
+
+QIcon ProgramIcon() {
+    // A white "V" on the program's blue, drawn once at each size a window may ask for.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(31, 78, 121));
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setBold(true);
+        font.setPixelSize(size * 3 / 4);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("V"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 }  // namespace velmarp

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -114,9 +115,32 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWidget(form);
         QObject::connect(form, &QObject::destroyed, this, &QWidget::close);
+        form->installEventFilter(this);
     }
     ~ChildFrame() override {
         if (QWidget* form = widget()) QObject::disconnect(form, nullptr, this, nullptr);
+    }
+
+    // Grows to show the whole form, within the area: a window may build its
+    // fields only after it was opened. It never shrinks what the user widened.
+    void fit() {
+        QMdiArea* area = mdiArea();
+        if (!area || isMaximized() || isMinimized()) return;
+        const QRect room = area->viewport()->rect();
+        if (room.isEmpty()) return;
+        const QSize grown = size().expandedTo(sizeHint().boundedTo(room.size()));
+        if (grown == size()) return;
+        resize(grown);
+        QRect placed = geometry();
+        placed.moveRight(std::min(placed.right(), room.right()));
+        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+        move(std::max(placed.left(), 0), std::max(placed.top(), 0));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) fit();
+        return QMdiSubWindow::eventFilter(watched, event);
     }
 };
 
@@ -124,7 +148,8 @@ public:
 
 QMdiSubWindow* frmMain::openChild(QWidget* form, const std::function<void()>& prepare) {
     form->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* frame = mdi_->addSubWindow(new ChildFrame(form));
+    auto* frame = new ChildFrame(form);
+    mdi_->addSubWindow(frame);
     if (prepare) prepare();
     const QSize room = mdi_->viewport()->size();
     const QSize wanted = frame->sizeHint();

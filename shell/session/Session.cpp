@@ -17,6 +17,7 @@
 #include "files/IniAccess.h"
 #include "files/Workstation.h"
 #include "lists/Lista.h"
+#include "mainwindow/MenuImages.h"
 #include "session/CompanySteps.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
@@ -46,6 +47,8 @@ QString Session::iniValue(const QString& section, const QString& key) const {
 }
 
 bool Session::Main() {
+    // Every window and dialog of the program carries its icon, not the toolkit's.
+    QApplication::setWindowIcon(ProgramIcon());
     session_.ExeName = executableBaseName(env_.executableName);
     session_.IniFile = env_.folders.iniFilePath();
     session_.AppTitle = QStringLiteral("VELMARP ") + env_.version;

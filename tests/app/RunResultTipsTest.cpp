@@ -1,8 +1,9 @@
 // The run result list on the demonstration company: resting the pointer on
 // a cell shows the cell's whole text as its tooltip, word-wrapped, and an
-// empty cell shows none.
+// empty cell shows none; the window opens wide enough for its columns.
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTextDocumentFragment>
@@ -18,6 +19,7 @@ class RunResultTips : public ProgramSession {};
 
 TEST_P(RunResultTips, EachCellShowsItsWholeTextWrapped) {
     login();
+    window_.resize(1366, 768);
     window_.show();
     const QString source = QStringLiteral("SERVIZI - C.000001 ") + QString(120, QLatin1Char('R')) + QStringLiteral(" & <Figli>");
     const QString made = QStringLiteral("PROF N° 12/A del 15/03/2026 - C.000001 Studio Rossi e associati");
@@ -36,6 +38,8 @@ TEST_P(RunResultTips, EachCellShowsItsWholeTextWrapped) {
     ASSERT_TRUE(list);
     QApplication::processEvents();
     DataGrid* grid = list->grid();
+    // The window opens wide enough for both columns: the document made is read whole.
+    EXPECT_GE(grid->viewport()->width(), grid->horizontalHeader()->length());
 
     const struct {
         int row;

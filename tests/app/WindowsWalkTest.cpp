@@ -62,6 +62,7 @@ protected:
 TEST_P(WindowsWalk, EveryWindowClosesBothWaysAndSurvivesLogOffAndChangeOfCompany) {
     login();
     ModalCloser closer;
+    window_.resize(1366, 768);
     window_.show();
     for (const char* key : kWindowKeys) {
         for (const bool byFrame : {true, false}) {
@@ -70,6 +71,12 @@ TEST_P(WindowsWalk, EveryWindowClosesBothWaysAndSurvivesLogOffAndChangeOfCompany
             settle();
             ASSERT_EQ(frames().size(), 1);
             QMdiSubWindow* frame = frames().front();
+            // Opened at the room its fields need, as far as the area allows (a window built after it opened too).
+            const QSize room = window_.mdiArea()->viewport()->size();
+            const QSize needed = frame->widget()->minimumSizeHint().boundedTo(room - QSize(16, 40));
+            EXPECT_GE(frame->widget()->width(), needed.width());
+            EXPECT_GE(frame->widget()->height(), needed.height());
+            EXPECT_FALSE(frame->windowIcon().isNull()) << "the program's icon";
             if (byFrame) {
                 frame->close();
             } else {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "db/Connection.h"
 #include "forms/ClearForm.h"
 #include "forms/ComboItems.h"
+#include "forms/ControlValue.h"
 #include "forms/ControlAddress.h"
 #include "forms/FieldColors.h"
 #include "forms/FieldLooks.h"
@@ -93,6 +95,22 @@ TEST_F(ControlsWindow, SetControlValuePutsEachKindItsValue) {
     EXPECT_EQ(SetControlValue(&window, "lblTitolo", Value("Titolo")), 0);
     EXPECT_EQ(prompter.asked().at(0).text, "Classe controllo non prevista");
     EXPECT_EQ(label->text(), "");
+}
+
+TEST_F(ControlsWindow, ALongTextShowsFromItsStartUnlessTheFieldIsBeingTyped) {
+    txt[0]->setReadOnly(true);  // a decode field
+    window.show();
+    txt[1]->setFocus();
+    QApplication::setActiveWindow(&window);
+    const QString name = QStringLiteral("Studio Associato Commercialisti e Revisori Legali dei Conti Rossi Bianchi");
+    for (QLineEdit* t : {txt[0], txt[2]}) {
+        SetControlText(t, name);
+        EXPECT_EQ(t->cursorPosition(), 0) << ControlKey(t).toStdString();
+    }
+    if (txt[1]->hasFocus()) {
+        SetControlText(txt[1], QStringLiteral("01/02/2024"));
+        EXPECT_EQ(txt[1]->cursorPosition(), 10) << "the field being typed keeps its cursor at the end";
+    }
 }
 
 TEST_F(ControlsWindow, ClearFormEmptiesEveryKindButKeepsNoclearTextBoxes) {

@@ -49,6 +49,16 @@ TEST(GridHelpers, CellsByKeyOrPositionAndTheirLiterals) {
     EXPECT_TRUE(grid.column(QStringLiteral("importo"))->readOnly);
 }
 
+TEST(GridHelpers, ADateColumnNarrowerThanADateIsWidenedToShowItsYear) {
+    DataGrid grid;
+    InitSGrid(grid);
+    AddGridColumn(grid, QStringLiteral("data"), QStringLiteral("Data"), 600, AlignLeft, {}, false, true, false, 0, GridType::Date);
+    AddGridColumn(grid, QStringLiteral("codice"), QStringLiteral("Codice"), 600);
+    grid.applyColumnLayout();
+    EXPECT_GT(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("31/05/2024")));
+    EXPECT_EQ(grid.columnWidth(1), 600 / TwipsPerPixel) << "other columns keep their width";
+}
+
 TEST(GridHelpers, RowsAddedAskedForDeletionAndTinted) {
     DataGrid grid;
     TwoRowGrid(grid);
