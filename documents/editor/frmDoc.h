@@ -180,6 +180,9 @@ private:
     void vatInclusiveChanged(bool on);
     // The articles a barcode matches, in the lookup list: the code chosen, or empty.
     QString chooseArticle(const QString& title, const std::vector<ArticleChoice>& choices);
+    // The contribution rows (kind 2), computed as F5 computes them: their base may have changed.
+    bool isContributionRow(int gridRow) const;
+    void recalcContributionRows();
     // The defaults an accepted article brings to its row.
     void applyArticle(int row, const QString& article);
     // The follow-ups of the counterpart (its header defaults, recipient, and

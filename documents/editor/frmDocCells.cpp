@@ -62,6 +62,8 @@ bool frmDoc::validateCell(int mode, int row, int col) {
             MngError(e, QStringLiteral("Validazione dati"));
         }
         recomputeFromGrid();
+        // A contribution article entered is computed at once; another article changes its base.
+        recalcContributionRows();
     } else if (out.recalc) {
         // The row's amounts and the totals follow; with packages counted the
         // quantity follows the units per package.
@@ -77,6 +79,7 @@ bool frmDoc::validateCell(int mode, int row, int col) {
                 qta >= 0 && !computed.qta.isZero())
                 grid_->setTextMatrix(row, qta, FormatAsText(Value(computed.qta), QStringLiteral("0.00;-0.00;#")));
             showTotals();
+            if (fillMode_ == forms::FillEditing && !isContributionRow(row)) recalcContributionRows();
         }
     }
     // A delivery date typed is proposed for the next articles.
@@ -129,6 +132,17 @@ void frmDoc::applyArticle(int row, const QString& article) {
     // An extension's own article search completes the row.
     if (customArticleLookup_ && (r.changed || amountDiscountWritten))
         Host().RaiseHook({QStringLiteral("DocLookupArt"), QVariant::fromValue<QObject*>(this)});
+}
+
+bool frmDoc::isContributionRow(int gridRow) const {
+    const int kind = grid_->ColByName(QStringLiteral("TipoZaru"));
+    return kind >= 0 && grid_->TextMatrix(gridRow, kind).trimmed() == QLatin1String("2");
+}
+
+void frmDoc::recalcContributionRows() {
+    if (amountsFrozen_) return;
+    for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
+        if (isContributionRow(r)) CalcCPARow(r);
 }
 
 void frmDoc::recomputeFromGrid() {

@@ -126,7 +126,8 @@ void frmDoc::showEngineRow(int r, const EditorRow& row, bool withPrice) {
         const QString text = column.cellFormat == CellFormat::Currency ? FormatAsText(value, currency_.format)
                              : column.format.isEmpty()                 ? value.toText()
                                                                        : FormatAsText(value, column.format);
-        grid_->setTextMatrix(r, c, text);
+        // Through the cell's editor when it is open there, which would otherwise write its old text back.
+        grid_->SetValue(r, c, text);
     };
     if (withPrice) {
         put("Qta", Value(row.qta));

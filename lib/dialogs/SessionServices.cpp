@@ -25,4 +25,8 @@ void ShowStatusText(const QString& text) {
     if (Installed().statusText) Installed().statusText(text);
 }
 
+void ShowHint(const QString& text) {
+    if (Installed().hint) Installed().hint(text);
+}
+
 }  // namespace velmarp

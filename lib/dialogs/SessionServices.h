@@ -23,6 +23,7 @@ struct SessionServices {
     std::function<void(const QString& key, const QString& item, const QString& value)> saveSetting;
     std::function<void(const QString& text)> statusText;
     std::function<void(const QString& commandKey)> runCommand;
+    std::function<void(const QString& text)> hint;  // the task panel's hint of the field in use
 };
 
 const SessionServices& CurrentSession();
@@ -32,5 +33,6 @@ void SetSessionServices(SessionServices services);
 QString SessionSetting(const QString& key, const QString& item);
 void SaveSessionSetting(const QString& key, const QString& item, const QString& value);
 void ShowStatusText(const QString& text);
+void ShowHint(const QString& text);
 
 }  // namespace velmarp

@@ -116,7 +116,10 @@ bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
     if (!field) return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (widget == field) SelectOnFocus(field);
+        if (widget == field) {
+            SelectOnFocus(field);
+            ShowHint(field->toolTip());
+        }
         return false;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

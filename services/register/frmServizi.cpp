@@ -73,6 +73,8 @@ void addColumn(DataGrid& grid, const QString& key, const QString& caption, int w
 frmServizi::frmServizi(QWidget* parent) : forms::FieldTableForm(RegisterFieldTable(), parent) {
     setObjectName(QStringLiteral("frmServizi"));
     build();
+    // Enter moves to the next field, as Tab does.
+    setEnterAsTab(true);
 }
 
 QPushButton* frmServizi::button(const QString& key) { return findChild<QPushButton*>(key); }

@@ -209,7 +209,12 @@ void frmServizi::ClearEditor() {
     button(QStringLiteral("cmd(3)"))->setEnabled(false);
     setLoading(false);
     applyRights();
-    if (tabs_->currentIndex() == 0 && IsLoaded) control(QStringLiteral("txt(1)"))->setFocus();
+    if (tabs_->currentIndex() == 0 && IsLoaded) {
+        // Selected, so that the next date typed replaces it, whether or not the field kept the focus.
+        QWidget* date = control(QStringLiteral("txt(1)"));
+        date->setFocus();
+        forms::SelectOnFocus(date);
+    }
 }
 
 void frmServizi::LoadCurrentService() {

@@ -237,7 +237,8 @@ bool Session::OpenArchives() {
                                 app.SaveSetting(key, item, value);
                             },
                             [&app](const QString& text) { app.AppMsg(text); },
-                            [&app](const QString& key) { app.Exec(key); }});
+                            [&app](const QString& key) { app.Exec(key); },
+                            [&app](const QString& text) { app.Hint(text); }});
         InstallLookupWindows();
         host_.companyOpened();
 

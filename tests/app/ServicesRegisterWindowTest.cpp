@@ -32,6 +32,7 @@
 #include "windows/frmPrint.h"
 #include "grid/DataGrid.h"
 #include "lists/frmList2.h"
+#include "mainwindow/TaskPanel.h"
 #include "register/frmServizi.h"
 
 namespace velmarp::test {
@@ -496,6 +497,35 @@ TEST_P(ServicesRegisterWindow, RefusedEndHourKeepsTheFocusOnScreen) {
     QApplication::processEvents();
     EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("L'ora finale non può precedere l'ora iniziale!")});
     EXPECT_EQ(QApplication::focusWidget(), end);
+}
+
+// Enter moves to the next field as Tab does; after "&Conferma" the date has the
+// focus with its text selected, so the next date typed replaces it.
+TEST_P(ServicesRegisterWindow, EnterMovesOnAndTheDateIsSelectedAfterConfermaOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    window_.show();
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    window_.activateWindow();
+    QWidget* description = f->control("txt(3)");
+    description->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::WaitUntil([description] { return QApplication::focusWidget() == description; }));
+    ASSERT_FALSE(description->toolTip().isEmpty());
+    EXPECT_EQ(window_.taskPanel()->hint(), description->toolTip()) << "the task panel shows the field's hint";
+    qobject_cast<QLineEdit*>(description)->setText("Consulenza a vista");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(description, &enter);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), description) << "Enter acts as Tab";
+    field(*f, "txt(6)")->setText("80");
+    field(*f, "txt(13)")->setText("22");
+    f->button("cmd(0)")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(company().query("SELECT COUNT(*) AS N FROM Servizi WHERE Des = 'Consulenza a vista'").integer("N"), 1);
+    auto* date = field(*f, "txt(1)");
+    ASSERT_TRUE(test::WaitUntil([date] { return QApplication::focusWidget() == date; }));
+    EXPECT_FALSE(date->text().isEmpty());
+    EXPECT_EQ(date->selectedText(), date->text());
 }
 
 TEST_P(ServicesRegisterWindow, TheHostsPickerWaitsForImportThenClosesTheRegister) {

@@ -637,6 +637,38 @@ TEST_P(EditorWindow, PackagesGiveTheQuantityAndTheRowAmountFollowsEachCell) {
     prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
+TEST_P(EditorWindow, TheContributionRowIsComputedWhenEnteredAndFollowsTheFees) {
+    exec("INSERT INTO Articoli (CodArt, Descrizione, CodUMVen, TipoZaru) VALUES ('CONS', 'Consulenza', 'NR', 0)");
+    exec("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, PctRicalcolo) VALUES ('CPA', 'Contributo 4%', 2, ?)",
+         {Value(dec("4"))});
+    frmDoc& w = open();
+    FlexGrid* g = w.grid();
+    g->setFocus();  // leaving the number accepts it first
+    QApplication::processEvents();
+    const auto col = [&](const char* key) { return g->ColByName(QString::fromLatin1(key)); };
+    const auto type = [&](int r, const char* key, const char* text, const char* next) {
+        g->MoveTo(r, col(key));
+        g->SetValue(r, col(key), QString::fromLatin1(text));
+        g->MoveTo(r, col(next));
+    };
+    type(1, "articolo", "CONS", "descrizione");
+    type(1, "Qta", "1", "prezzo");
+    type(1, "prezzo", "100", "sc1");
+    type(2, "articolo", "CPA", "descrizione");
+    EXPECT_EQ(cell(w, 2, "prezzo"), QStringLiteral("4,00")) << "computed as F5 computes it";
+    EXPECT_EQ(cell(w, 2, "imponibile"), QStringLiteral("4,00"));
+    // A fee changed: the contribution follows, also with the editor open on its own price cell.
+    g->MoveTo(1, col("prezzo"));
+    g->SetValue(1, col("prezzo"), QStringLiteral("250"));
+    g->MoveTo(2, col("prezzo"));
+    EXPECT_EQ(cell(w, 2, "prezzo"), QStringLiteral("10,00"));
+    EXPECT_EQ(g->editor()->text(), QStringLiteral("10,00")) << "the open editor shows the computed amount";
+    g->MoveTo(2, col("descrizione"));
+    EXPECT_EQ(cell(w, 2, "prezzo"), QStringLiteral("10,00")) << "leaving the cell writes back the computed amount";
+    EXPECT_EQ(w.totalValue(1)->text(), QStringLiteral("260,00"));
+    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
+}
+
 TEST_P(EditorWindow, AgentAndAdministratorFields) {
     exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente, pctprovv) VALUES ('AG1', 'Agente', ?, ?)",
          {Value(true), Value(dec("5"))});
