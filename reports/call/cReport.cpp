@@ -109,7 +109,7 @@ void cReport::ImpostaViewer(ReportViewer* viewer) { viewer_ = viewer; }
 
 void cReport::showPreview(std::shared_ptr<const DrawnReport> drawn) {
     if (viewer_) viewer_->setReport(std::move(drawn));
-    else frmReport::instance().showReport(std::move(drawn));
+    else frmReport::instance().showReport(std::move(drawn), SpoolName);
 }
 
 void cReport::BeginPreviewBatch() { previewBatch_ = std::make_unique<DrawnReport>(); }

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -84,8 +86,13 @@ frmPrint::frmPrint(UserSettingsStore* settings, QWidget* parent) : QDialog(paren
         t.frame->setAutoFillBackground(true);
         t.frame->setGeometry(0, 0, kTileWidth, kTileHeight);
         t.picture = new QToolButton(t.frame);
-        t.picture->setIcon(style()->standardIcon(kTiles[i].picture));
-        t.picture->setIconSize(QSize(64, 64));
+        // Every picture drawn at one size, whatever sizes the style's icons come in.
+        const QSize pictureSize(64, 64);
+        const QPixmap pixmap = style()->standardIcon(kTiles[i].picture).pixmap(pictureSize);
+        t.picture->setIcon(QIcon(pixmap.size() == pictureSize
+                                     ? pixmap
+                                     : pixmap.scaled(pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        t.picture->setIconSize(pictureSize);
         t.picture->setAutoRaise(true);
         t.picture->setGeometry((kTileWidth - 96) / 2, 16, 96, 96);
         t.caption = new QLabel(QString::fromUtf8(kTiles[i].caption), t.frame);

@@ -1,6 +1,10 @@
 #include "windows/frmReport.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -41,7 +45,7 @@ frmReport::frmReport(QWidget* parent) : QWidget(parent, Qt::Window) {
     cboZoom_ = new QComboBox(this);
     for (int percent : {50, 75, 100, 125, 150, 200}) cboZoom_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     cboZoom_->addItem(QStringLiteral("Larghezza pagina"), 0.0);
-    cboZoom_->setCurrentIndex(2);
+    cboZoom_->setCurrentIndex(cboZoom_->count() - 1);
 
     auto* first = ToolButton(this, QStyle::SP_MediaSkipBackward, QStringLiteral("Prima pagina"));
     auto* previous = ToolButton(this, QStyle::SP_MediaSeekBackward, QStringLiteral("Pagina precedente"));
@@ -49,6 +53,11 @@ frmReport::frmReport(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* last = ToolButton(this, QStyle::SP_MediaSkipForward, QStringLiteral("Ultima pagina"));
     auto* print = ToolButton(this, QStyle::SP_DialogYesButton, QStringLiteral("Stampa"));
     auto* exportPdf = ToolButton(this, QStyle::SP_DialogSaveButton, QStringLiteral("Esporta in PDF"));
+    auto* closeButton = ToolButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("Chiudi"));
+    closeButton->setObjectName(QStringLiteral("cmdChiudi"));
+    closeButton->setText(QStringLiteral("&Chiudi"));
+    closeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
     connect(first, &QToolButton::clicked, viewer_, &ReportViewer::firstPage);
     connect(previous, &QToolButton::clicked, viewer_, &ReportViewer::previousPage);
     connect(next, &QToolButton::clicked, viewer_, &ReportViewer::nextPage);
@@ -66,6 +75,7 @@ frmReport::frmReport(QWidget* parent) : QWidget(parent, Qt::Window) {
     for (QWidget* w : std::initializer_list<QWidget*>{print, exportPdf, first, previous, lblPage_, next, last, cboZoom_})
         bar->addWidget(w);
     bar->addStretch(1);
+    bar->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -75,7 +85,8 @@ frmReport::frmReport(QWidget* parent) : QWidget(parent, Qt::Window) {
     refreshPageInfo(0, 0);
 }
 
-void frmReport::showReport(std::shared_ptr<const DrawnReport> report) {
+void frmReport::showReport(std::shared_ptr<const DrawnReport> report, const QString& outputName) {
+    outputName_ = outputName;
     if (report && !report->title.isEmpty())
         setWindowTitle(QStringLiteral("Anteprima di stampa - %1").arg(report->title));
     else
@@ -84,6 +95,17 @@ void frmReport::showReport(std::shared_ptr<const DrawnReport> report) {
     if (isMinimized()) showNormal(); else show();
     raise();
     activateWindow();
+    // Opened at the page's width; a zoom the user chose stays for the next report.
+    const double zoom = cboZoom_->currentData().toDouble();
+    if (zoom > 0) viewer_->setZoom(zoom); else viewer_->zoomToWidth();
+}
+
+void frmReport::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmReport::refreshPageInfo(int page, int count) {
@@ -105,8 +127,13 @@ void frmReport::printReport() {
 void frmReport::exportReport() {
     const auto& report = viewer_->report();
     if (!report) return;
+    // The user's documents folder, the name of what is printed (a document's type, year and number).
+    QString name = QFileInfo(outputName_).fileName();
+    if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name.chop(4);
+    name = (name.isEmpty() ? report->title : name) + QStringLiteral(".pdf");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = CurrentFileDialogs().getSaveFileName(this, QStringLiteral("Salva come PDF..."),
-                                                        report->title + QStringLiteral(".pdf"),
+                                                        folder.isEmpty() ? name : QDir(folder).filePath(name),
                                                         QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     try {

@@ -18,8 +18,9 @@ class frmReport : public QWidget {
 public:
     explicit frmReport(QWidget* parent = nullptr);
 
-    // Views the report (replacing the one shown) and brings the window forward.
-    void showReport(std::shared_ptr<const DrawnReport> report);
+    // Views the report (replacing the one shown) and brings the window forward;
+    // `outputName` (without extension) is proposed when it is saved as PDF, else its title.
+    void showReport(std::shared_ptr<const DrawnReport> report, const QString& outputName = QString());
     ReportViewer& viewer() { return *viewer_; }
 
     // Asks for a printer and copies, then prints every page.
@@ -30,8 +31,13 @@ public:
     // The one preview window, created on first use.
     static frmReport& instance();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void refreshPageInfo(int page, int count);
+
+    QString outputName_;
 
     ReportViewer* viewer_;
     QLabel* lblPage_;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QStandardPaths>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -93,4 +98,28 @@ TEST(ReportPreview, WindowExportsTheReportShownToPdf) {
     window.exportReport();  // cancelled: nothing written, nothing asked
     EXPECT_EQ(files.pending(), 0);
     window.close();
+}
+
+TEST(ReportPreview, WindowOpensAtThePageWidthClosesOnEscAndProposesTheDocumentsName) {
+    velmarp::test::ScriptedFileDialogs files;
+    files.answer(QString());
+    frmReport& window = frmReport::instance();
+    window.resize(900, 700);
+    window.showReport(Movements(2), QStringLiteral("Fattura 2026-A0012"));
+    ReportViewer& viewer = window.viewer();
+    const double widthAtOne = viewer.report()->pageSizePt.width() * viewer.logicalDpiX() / 72.0;
+    EXPECT_NEAR(viewer.zoom() * widthAtOne, viewer.viewport()->width() - 2 * 12, 30) << "the page's width fills the view";
+    // "Salva come PDF": the user's documents folder and the name of what is printed.
+    window.exportReport();
+    ASSERT_EQ(files.asked().size(), 1u);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(files.asked()[0].dir, QDir(documents).filePath(QStringLiteral("Fattura 2026-A0012.pdf")));
+    auto* close = window.findChild<QToolButton*>(QStringLiteral("cmdChiudi"));
+    ASSERT_NE(close, nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&window, &esc);
+    EXPECT_FALSE(window.isVisible());
+    window.showReport(Movements(2));
+    close->click();
+    EXPECT_FALSE(window.isVisible());
 }
