@@ -83,7 +83,7 @@ void frmServiziPag::build() {
     procedures_->setObjectName(QStringLiteral("cbo"));
     procRow->addWidget(procedures_, 1);
     outer->addLayout(procRow);
-    group_ = new QCheckBox(QStringLiteral("Raggruppa i documenti in un unica fattura"), this);
+    group_ = new QCheckBox(QStringLiteral("Raggruppa i documenti in un'unica fattura"), this);
     group_->setObjectName(QStringLiteral("chkGrp"));
     outer->addWidget(group_);
     post_ = new QCheckBox(

@@ -200,14 +200,15 @@ QString MissingTaxIdsWarning(const DocumentContext& context, const QString& part
     const QString type = partyType.trimmed().toUpper();
     QString sql;
     if (type == QLatin1String("C"))
-        sql = QStringLiteral("SELECT cmclpiva, cmclcfiscale, NonSoggettoIva FROM TbClient WHERE cmclcodcli = ?");
+        sql = QStringLiteral("SELECT cmclpiva, cmclcfiscale, NonSoggettoIva, cmclpersfis FROM TbClient WHERE cmclcodcli = ?");
     else if (type == QLatin1String("F"))
         sql = QStringLiteral("SELECT cmfopiva, cmfocfiscale FROM TbFornitori WHERE cmfocodfor = ?");
     else
         return {};
     const db::Recordset r = context.connection.query(sql, {Value(code)});
     if (r.isEmpty()) return {};
-    const bool subjectToVat = type == QLatin1String("F") || !r.value(2).toBool();
+    // A private person has a tax code and no VAT number.
+    const bool subjectToVat = type == QLatin1String("F") || (!r.value(2).toBool() && !r.value(3).toBool());
     const bool noVatNumber = r.value(0).toText().trimmed().isEmpty() && subjectToVat;
     const bool noTaxCode = r.value(1).toText().trimmed().isEmpty();
     if (!noVatNumber && !noTaxCode) return {};

@@ -52,9 +52,14 @@ protected:
         auto* box = new QWidget(parent);
         auto* layout = new QHBoxLayout(box);
         layout->setContentsMargins(6, 2, 6, 2);
-        if (!tool_->caption.isEmpty()) layout->addWidget(new QLabel(tool_->caption, box));
         auto* edit = new QLineEdit(tool_->text, box);
         edit->setObjectName(tool_->name);
+        if (!tool_->caption.isEmpty()) {
+            // The caption's "&" marks the access key of the box, never shows.
+            auto* label = new QLabel(tool_->caption, box);
+            label->setBuddy(edit);
+            layout->addWidget(label);
+        }
         edit->setEnabled(tool_->enabled);
         layout->addWidget(edit);
         CommandTool* tool = tool_;

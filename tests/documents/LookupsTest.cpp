@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "documents/DocumentsDatabase.h"
+#include "editor/PartyDefaults.h"
 #include "lookups/ArticleCodes.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/FeeDefaults.h"
@@ -55,6 +56,28 @@ TEST_P(Lookups, PartyStatesAndTheirTexts) {
         EXPECT_EQ(RecuperoStatoAnagrafica(db.context(), k.type, k.code, text), k.state) << k.type << k.code;
         EXPECT_EQ(text, k.text) << k.type << k.code;
     }
+}
+
+TEST_P(Lookups, MissingTaxIdsOfAPartyFollowItsKind) {
+    c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclpiva, cmclcfiscale, NonSoggettoIva, cmclpersfis) VALUES "
+                             "('SRL', '', '01234567890', ?, ?), ('PF', '', 'RSSMRA80A01H501U', ?, ?), "
+                             "('PF0', '', '', ?, ?), ('NS', '', 'X', ?, ?)"),
+              {Value(false), Value(false), Value(false), Value(true), Value(false), Value(true), Value(true), Value(false)});
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmfopiva, cmfocfiscale) VALUES ('F1', '', 'X')"));
+    const QString head = QStringLiteral("Attenzione: verificare l'anagrafica per il codice ");
+    const struct {
+        const char* type;
+        const char* code;
+        QString warning;
+    } cases[] = {
+        {"C", "SRL", head + "SRL\n - Partita I.V.A. mancante!"},
+        {"C", "PF", QString()},  // a private person has no VAT number
+        {"C", "PF0", head + "PF0\n - Codice Fiscale mancante!"},
+        {"C", "NS", QString()},  // not subject to VAT
+        {"F", "F1", head + "F1\n - Partita I.V.A. mancante!"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(MissingTaxIdsWarning(db.context(), k.type, k.code), k.warning) << k.code;
 }
 
 TEST_P(Lookups, ClientNotesFollowTheDocumentType) {

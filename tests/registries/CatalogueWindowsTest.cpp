@@ -90,6 +90,7 @@ TEST_F(CatalogueWindows, ServiceTypeDefaultsPricesAndLine) {
     EXPECT_EQ(w->text("pnl(18)").toStdString(), "Numero");
     EXPECT_EQ(w->text("pnl(4)").toStdString(), "Consulenza fiscale");
     EXPECT_EQ(w->text("pnl(0)").toStdString(), "Consulenze");
+    EXPECT_EQ(w->text("txt(58)").toStdString(), "97,60") << "80,00 with its VAT at 22 %, stored or not";
     ASSERT_EQ(w->prices()->dataRowCount(), 1);  // the one active own-list client
 
     // A new code: the fee defaults; each type its own; only C.P.A. takes a percentage.

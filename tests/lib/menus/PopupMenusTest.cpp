@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -222,6 +224,20 @@ TEST(CommandBarBands, BandsByNameToolsByKeyAndSubmenus) {
     EXPECT_TRUE(bar.removeBand(QStringLiteral("mnuFILE")));
     EXPECT_FALSE(bar.removeBand(QStringLiteral("mnufile")));
     EXPECT_EQ(window.menuBar()->actions()[0]->menu(), nullptr);
+}
+
+TEST(CommandBarBands, ATextEntryCaptionMarksTheAccessKeyOfItsBox) {
+    QMainWindow window;
+    CommandBar bar(&window);
+    CommandBand& popup = bar.addBand(QStringLiteral("mnufiltro"), BandType::Popup);
+    CommandTool& entry = popup.addTool(1, QStringLiteral("pop\\X_filtrolike"));
+    entry.controlType = ToolKind::TextEntry;
+    entry.caption = QStringLiteral("&Filtro per");
+    popup.refresh();
+    auto* label = popup.menu()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    // A label with a buddy draws "&F" as an underlined F, not as an ampersand.
+    EXPECT_EQ(label->buddy(), popup.menu()->findChild<QLineEdit*>(QStringLiteral("pop\\X_filtrolike")));
 }
 
 // A widget of the window shown by a tool (the address-book search) lives as
