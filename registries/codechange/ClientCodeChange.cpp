@@ -61,9 +61,11 @@ public:
              update("ServiziPag", "UPDATE ServiziPag SET CodAnag = ? WHERE CodAnag = ? AND TipoAnag = 'C'"), true);
         ownPriceList();
         extensionRows();
+        // A client billed to itself follows its own change; on a merge the cancelled row stays as it was.
         line("- Clienti fatturati al codice modificati: ",
-             update("TbClient", "UPDATE TbClient SET codiceFatt = ? WHERE codiceFatt = ? AND cmclcodcli <> ?",
-                    {Value(old_)}),
+             merge_ ? update("TbClient", "UPDATE TbClient SET codiceFatt = ? WHERE codiceFatt = ? AND cmclcodcli <> ?",
+                             {Value(old_)})
+                    : update("TbClient", "UPDATE TbClient SET codiceFatt = ? WHERE codiceFatt = ?"),
              false);
         if (count("SELECT SCCodiceConto FROM TbSaldCont WHERE SCTipoConto = 'C' AND SCCodiceConto = ?", {Value(old_)}) > 0)
             report_ += QStringLiteral("- Il vecchio codice ha saldi contabili: ricalcolare i saldi nel programma di "

@@ -107,7 +107,8 @@ protected:
         c().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo) VALUES ('C.000003', 'A1', 10), ('C.000003', 'A2', 20)");
         c().execute("INSERT INTO AnagraficheExt (TipoAnag, CodAnag, Tipo, CodSub, str50a) VALUES ('C', '000003', 'EXT', "
                     "'1', 'del vecchio'), ('C', '000003', 'EXT', '2', 'solo del vecchio')");
-        c().execute("UPDATE TbClient SET codiceFatt = '000003' WHERE cmclcodcli = '000001'");
+        // Billed to itself, and 000001 billed to it.
+        c().execute("UPDATE TbClient SET codiceFatt = '000003' WHERE cmclcodcli IN ('000001', '000003')");
         c().execute("INSERT INTO TbSaldCont (SCTipoConto, SCCodiceConto, SCEsercizio) VALUES ('C', '000003', 1)");
     }
 
@@ -151,6 +152,9 @@ TEST_P(ClientCodeChangeData, AChangeMovesEveryTableAndLeavesOnlyTheBalances) {
     // Documents of the old client and the other client's document to its destination.
     EXPECT_EQ(after["MovMagTestata CodDest"], (QStringList{"9001|0", "9002|1", "9003|2", "9005|1"}));
     after["MovMagTestata CodDest"] = before.at("MovMagTestata CodDest");
+    // The client billed to itself is billed to its new code.
+    EXPECT_EQ(after["TbClient codiceFatt"], (QStringList{"000001", "000009"}));
+    after["TbClient codiceFatt"] = before.at("TbClient codiceFatt");
     EXPECT_EQ(after, before);
     for (const auto& [table, left] : snapshot("000003")) EXPECT_TRUE(left.isEmpty()) << table;
     EXPECT_EQ(rows("SELECT cmclragsoc, Stato FROM TbClient WHERE cmclcodcli = '000009'"), name);
@@ -177,7 +181,7 @@ TEST_P(ClientCodeChangeData, AChangeMovesEveryTableAndLeavesOnlyTheBalances) {
                                      "- Pagamenti servizi modificati: 1\n"
                                      "- Righe listino personalizzato modificate: 2\n"
                                      "- Estensioni anagrafiche modificate: 2\n"
-                                     "- Clienti fatturati al codice modificati: 1\n"
+                                     "- Clienti fatturati al codice modificati: 2\n"
                                      "- Il vecchio codice ha saldi contabili: ricalcolare i saldi nel programma di "
                                      "contabilità.\n"
                                      "Il vecchio codice 000003 è stato sostituito correttamente."));
@@ -211,6 +215,9 @@ TEST_P(ClientCodeChangeData, AMergeRenumbersDestinationsAndCancelsTheOldClient) 
               (QStringList{"del nuovo", "solo del vecchio"}));
     EXPECT_EQ(rows("SELECT CodSub FROM AnagraficheExt WHERE CodAnag = '000003'"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT Stato FROM TbClient WHERE cmclcodcli = '000003'"), QStringList{"-2"});
+    // The other client billed to the old code follows; the cancelled one keeps its own row.
+    EXPECT_EQ(rows("SELECT cmclcodcli, codiceFatt FROM TbClient WHERE cmclcodcli IN ('000001', '000003') ORDER BY 1"),
+              (QStringList{"000001|000002", "000003|000003"}));
     EXPECT_EQ(rows("SELECT cmcllistinoadhoc FROM TbClient WHERE cmclcodcli = '000002'"),
               QStringList{Value(true).toText()});
     EXPECT_TRUE(report.startsWith("Modifica cod. cliente 000003 in 000002:\n- Cliente abituale su articoli: 1\n"));
