@@ -42,6 +42,10 @@ namespace {
 const QString kTitle = QStringLiteral("Recapiti diversi");
 const QString kSource = QStringLiteral("Destinazioni");
 const QString kRightsKey = QStringLiteral("archivi\\dest");
+const QString kSaveTitle = QStringLiteral("Salvataggio recapito");
+const QString kOtherParty = QStringLiteral(
+    "Il recapito mostrato non appartiene all'anagrafica indicata: sceglierlo di nuovo dall'elenco o premere Pulisci "
+    "per inserirne uno nuovo.");
 
 
 FieldTable destinationFields() {
@@ -97,6 +101,7 @@ void frmDest::buildWindow() {
     type_ = qobject_cast<QComboBox*>(control(QStringLiteral("cbo(0)")));
     type_->addItems({QStringLiteral("C: Cliente"), QStringLiteral("F: Fornitore")});
     type_->setCurrentIndex(-1);
+    connect(type_, &QComboBox::currentIndexChanged, this, [this] { partyTypeChanged(); });
     SetLocked(control(QStringLiteral("pnl(0)")), true);
     control(QStringLiteral("pnl(0)"))->setMaximumHeight(48);
 
@@ -152,18 +157,33 @@ void frmDest::Init() {
         raise();
         activateWindow();
     }
-    if (!TipoAnag.isEmpty()) {
-        type_->setCurrentIndex(-1);
-        for (int i = 0; i < type_->count(); ++i)
-            if (type_->itemText(i).startsWith(TipoAnag + QLatin1Char(':'), Qt::CaseInsensitive)) type_->setCurrentIndex(i);
-        type_->setEnabled(false);
-    }
+    // Each opening says afresh whether the type is fixed and which party, if any, the window is for.
+    if (!TipoAnag.isEmpty()) selectType(TipoAnag);
+    type_->setEnabled(TipoAnag.isEmpty());
+    openedFor_ = codanag;
     if (!codanag.isEmpty()) {
-        openedFor_ = codanag;
         setText(QStringLiteral("txt(0)"), codanag);
         codanag.clear();
         if (Validate(ValidateField, control(QStringLiteral("txt(0)")))) Exec(QStringLiteral("txt(0)"));
     }
+}
+
+void frmDest::selectType(const QString& type) {
+    int index = -1;
+    for (int i = 0; i < type_->count() && index < 0 && !type.isEmpty(); ++i)
+        if (type_->itemText(i).startsWith(type + QLatin1Char(':'), Qt::CaseInsensitive)) index = i;
+    if (type_->currentIndex() != index) type_->setCurrentIndex(index);
+}
+
+void frmDest::partyTypeChanged() {
+    if (isLoading()) return;
+    Clear(1);
+    setLoading(true);
+    setText(QStringLiteral("txt(0)"), QString());
+    setText(QStringLiteral("pnl(0)"), QString());
+    lsv_->clear();
+    control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
+    setLoading(false);
 }
 
 QString frmDest::partyType() { return ComboTextBefore(type_).trimmed().toUpper(); }
@@ -248,6 +268,8 @@ void frmDest::ShowSelected() {
             ShowFormData(this, rs, kSource);
             qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(1)")))
                 ->setChecked(rs.text(QStringLiteral("TipoDest")) == QLatin1String("P"));
+            shownType_ = partyType();
+            shownParty_ = partyCode();
             button(QStringLiteral("cmd(3)"))->setEnabled(true);
         }
     } catch (const std::exception& e) {
@@ -269,13 +291,11 @@ void frmDest::Clear(int mode) {
     } else {
         ClearForm(this);
         lsv_->clear();
-        type_->setCurrentIndex(-1);
-        if (!TipoAnag.isEmpty())
-            for (int i = 0; i < type_->count(); ++i)
-                if (type_->itemText(i).startsWith(TipoAnag + QLatin1Char(':'), Qt::CaseInsensitive))
-                    type_->setCurrentIndex(i);
+        selectType(TipoAnag);
         control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
     }
+    shownType_.clear();
+    shownParty_.clear();
     setWindowTitle(kTitle);
     button(QStringLiteral("cmd(3)"))->setEnabled(false);
     setLoading(false);
@@ -291,7 +311,11 @@ bool frmDest::DataOK() {
 }
 
 bool frmDest::SaveData() {
-    if (!CheckSaveRight(kRightsKey, QStringLiteral("Salvataggio recapito"))) return false;
+    if (!CheckSaveRight(kRightsKey, kSaveTitle)) return false;
+    if (shownNumber() > 0 && (shownType_ != partyType() || shownParty_ != partyCode())) {
+        ShowMessage(kOtherParty, kSaveTitle, PromptIcon::Warning);
+        return false;
+    }
     const bool isDefault = qobject_cast<QAbstractButton*>(control(QStringLiteral("chk(1)")))->isChecked();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int number = SaveDestination(

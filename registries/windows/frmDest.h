@@ -1,8 +1,10 @@
 #pragma once
 // "Recapiti diversi": the other addresses of a client or supplier. The party
 // is chosen by type and code; its destinations are listed, one is shown by
-// choosing it, "&Conferma" writes it (a new one numbered under a lock),
-// "E&limina" deletes it unless a document names it.
+// choosing it, "&Conferma" writes it (a new one numbered under a lock; a
+// shown one only under the type and party it was read from), "E&limina"
+// deletes it unless a document names it. Choosing another type empties the
+// party, its list and the shown destination.
 
 #include "forms/FieldTableForm.h"
 
@@ -49,6 +51,10 @@ protected:
 
 private:
     void buildWindow();
+    // Selects the type item of `type` ("C", "F"; none for another), only when it is not the selected one.
+    void selectType(const QString& type);
+    // A type chosen by the user: the party, its list and the shown destination belong to the old one.
+    void partyTypeChanged();
     QString partyType();
     QString partyCode();
     int shownNumber();
@@ -57,6 +63,9 @@ private:
     QComboBox* type_ = nullptr;
     QTreeWidget* lsv_ = nullptr;
     QString openedFor_;  // the party the window was opened for
+    // The type and party the shown destination was read from: it is saved only under them.
+    QString shownType_;
+    QString shownParty_;
 };
 
 }  // namespace velmarp::registries

@@ -1,13 +1,23 @@
 // Destinations of clients and suppliers: numbering, the default flag, the
-// refusal to delete one a document names, and numbers taken by two
-// workstations at once.
+// refusal to delete one a document names, numbers taken by two workstations
+// at once, and the window writing a destination only under its own party.
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
 
 #include "destinations/DestinationStore.h"
+#include "dispatch/Dispatcher.h"
+#include "forms/ControlValue.h"
+#include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
+#include "registries/RegistryKeys.h"
 #include "support/ScriptedPrompter.h"
+#include "windows/frmDest.h"
 
 namespace velmarp::registries {
 namespace {
@@ -89,6 +99,124 @@ TEST_P(DestinationData, TwoWorkstationsNeverShareANumber) {
 }
 
 VELMARP_ON_BOTH_ENGINES(DestinationData);
+
+// The window opened through archivi\dest: client 000001 has destinations 1
+// and 2, supplier 000001 destinations of its own with the same numbers.
+class DestinationWindow : public ::testing::TestWithParam<db::Engine> {
+protected:
+    DestinationWindow() : dispatcher_([this](const QString& key) { return db.host().KeyRights(key); }) {
+        test::RegisterRegistryKeys(dispatcher_, area_);
+        area_.resize(1366, 768);
+        area_.show();
+        struct Added {
+            const char* type;
+            int number;
+            const char* name;
+        };
+        for (const Added& a : {Added{"C", 2, "Rossi magazzino"}, Added{"F", 1, "Gialli deposito"},
+                               Added{"F", 2, "Gialli uffici"}})
+            EXPECT_EQ(SaveDestination(db.connection(), a.type, "000001", a.number, {{"RagSoc", Value(a.name)}}, false,
+                                      "T"),
+                      a.number);
+    }
+    ~DestinationWindow() override {
+        area_.closeAllSubWindows();
+        QApplication::processEvents();
+    }
+
+    frmDest* open(const QString& key) { return test::OpenByKey<frmDest>(dispatcher_, area_, key); }
+    static QComboBox* typeList(frmDest* w) { return qobject_cast<QComboBox*>(w->control("cbo(0)")); }
+    // Every destination of every party, to show that a refused save wrote nothing.
+    QStringList stored() {
+        return db.rows("SELECT TipoAnag, CodAnag, CodDest, RagSoc, Indirizzo FROM Destinazioni ORDER BY 1, 2, 3");
+    }
+    // Chooses the type and the party as the user does, then the destination in the list.
+    void show(frmDest* w, int typeIndex, const QString& party, int row) {
+        typeList(w)->setCurrentIndex(typeIndex);
+        forms::SetControlText(w->control("txt(0)"), party);
+        ASSERT_TRUE(w->Validate(forms::ValidateField, w->control("txt(0)")));
+        QTreeWidgetItem* item = w->list()->topLevelItem(row);
+        ASSERT_TRUE(item);
+        w->list()->setCurrentItem(item);
+        emit w->list()->itemClicked(item, 0);
+    }
+
+    test::RegistriesDatabase db{GetParam()};
+    test::ScriptedPrompter prompter_;
+    Dispatcher dispatcher_;
+    QMdiArea area_;
+};
+
+// Client 000001's destination 2 shown, then "F: Fornitore" chosen: nothing of
+// the client is left to be written over the supplier's destination 2.
+TEST_P(DestinationWindow, AnotherTypeEmptiesThePartyAndTheShownDestination) {
+    frmDest* w = open("archivi\\dest");
+    ASSERT_TRUE(w);
+    show(w, 0, "1", 1);
+    EXPECT_EQ(w->text("txt(1)"), "Rossi magazzino");
+    const QStringList before = stored();
+    typeList(w)->setCurrentIndex(1);
+    for (const char* key : {"txt(0)", "pnl(0)", "txt(1)", "pnlDest"}) EXPECT_EQ(w->text(key), "") << key;
+    EXPECT_EQ(w->list()->topLevelItemCount(), 0);
+    EXPECT_FALSE(w->button("cmd(3)")->isEnabled());
+    prompter_.answer(PromptAnswer::Ok);
+    w->button("cmd(0)")->click();
+    EXPECT_EQ(prompter_.pending(), 0);
+    EXPECT_EQ(stored(), before);
+}
+
+// A shown destination is saved under the party it was read from; with
+// another code typed over the party (and "&Conferma" by its Alt key, so the
+// box was never left) the save is refused and writes nothing.
+TEST_P(DestinationWindow, AShownDestinationIsSavedOnlyUnderItsParty) {
+    frmDest* w = open("archivi\\dest");
+    ASSERT_TRUE(w);
+    show(w, 0, "000001", 0);
+    EXPECT_EQ(w->text("pnlDest"), "1");
+    const QStringList before = stored();
+    forms::SetControlText(w->control("txt(0)"), "2");
+    prompter_.answer(PromptAnswer::Ok);
+    w->button("cmd(0)")->click();
+    ASSERT_EQ(prompter_.asked().size(), 1u);
+    EXPECT_EQ(prompter_.asked()[0].title, "Salvataggio recapito");
+    EXPECT_TRUE(prompter_.asked()[0].text.startsWith("Il recapito mostrato non appartiene all'anagrafica indicata"));
+    EXPECT_EQ(stored(), before);
+
+    // Back to its own party it is saved in place.
+    forms::SetControlText(w->control("txt(0)"), "1");
+    forms::SetControlText(w->control("txt(2)"), "Via Cavour, 3");
+    w->button("cmd(0)")->click();
+    EXPECT_EQ(db.rows("SELECT CodDest, RagSoc, Indirizzo FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = "
+                      "'000001' ORDER BY CodDest"),
+              (QStringList{"1|Rossi Mario - studio|Via Cavour, 3", "2|Rossi magazzino|"}));
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+// The window opened for a client, then by the menu without a type: the type
+// list is free again and "&Pulisci" no longer keeps the client; opened for a
+// supplier it fixes that type and lists the supplier's destinations.
+TEST_P(DestinationWindow, EachOpeningSaysAfreshWhichPartyItIsFor) {
+    frmDest* w = open("archivi\\dest\\c\\000001");
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(typeList(w)->isEnabled());
+    EXPECT_EQ(open("archivi\\dest"), w);
+    EXPECT_TRUE(typeList(w)->isEnabled());
+    w->button("cmd(1)")->click();
+    EXPECT_EQ(w->text("txt(0)"), "");
+    EXPECT_EQ(typeList(w)->currentIndex(), -1);
+    EXPECT_EQ(w->list()->topLevelItemCount(), 0);
+
+    show(w, 0, "000001", 1);
+    EXPECT_EQ(open("archivi\\dest\\F\\000001"), w);
+    EXPECT_EQ(typeList(w)->currentText(), "F: Fornitore");
+    EXPECT_FALSE(typeList(w)->isEnabled());
+    EXPECT_TRUE(w->text("pnl(0)").startsWith("Studio Gialli\n"));
+    ASSERT_EQ(w->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(w->list()->topLevelItem(1)->text(1), "Gialli uffici");
+    EXPECT_EQ(w->text("pnlDest"), "");
+}
+
+VELMARP_ON_BOTH_ENGINES(DestinationWindow);
 
 }  // namespace
 }  // namespace velmarp::registries
