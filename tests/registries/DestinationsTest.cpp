@@ -13,6 +13,7 @@
 #include "destinations/DestinationStore.h"
 #include "dispatch/Dispatcher.h"
 #include "forms/ControlValue.h"
+#include "forms/FieldError.h"
 #include "forms/FormKeys.h"
 #include "registries/RegistriesTestSupport.h"
 #include "registries/RegistryKeys.h"
@@ -135,6 +136,7 @@ protected:
         typeList(w)->setCurrentIndex(typeIndex);
         forms::SetControlText(w->control("txt(0)"), party);
         ASSERT_TRUE(w->Validate(forms::ValidateField, w->control("txt(0)")));
+        w->Exec("txt(0)");  // the party box left: its destinations listed
         QTreeWidgetItem* item = w->list()->topLevelItem(row);
         ASSERT_TRUE(item);
         w->list()->setCurrentItem(item);
