@@ -46,7 +46,7 @@ TEST_P(BrowseData, EveryDefinitionRuns) {
     }
     QString fields, ctls, title, search;
     EXPECT_EQ(GetBrowseSql(c(), "ARTICOLI", "", fields, ctls, title, search), "qry_brArticoli");
-    QString fields = "kept", ctls = "kept", title = "kept", search = "kept";
+    fields = "kept", ctls = "kept", title = "kept", search = "kept";
     EXPECT_EQ(GetBrowseSql(c(), "CONTI", "txt(1)", fields, ctls, title, search), "");
     EXPECT_EQ(fields + ctls + title + search, "keptkeptkeptkept");
 }
