@@ -17,6 +17,7 @@
 #include "forms/FieldError.h"
 #include "forms/FormKeys.h"
 #include "forms/ValidationCodes.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::collections {
@@ -158,9 +159,7 @@ QString frmServiziPag::selectedProcedure() const {
 void frmServiziPag::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
     Q_UNUSED(control)
     if (field.key == QLatin1String("txt(1)")) {
-        const Money amount = Value(text(field.key).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')))
-                                 .toMoney();
-        if (amount <= Money() &&
+        if (collectedAmount() <= Money() &&
             !AskYesNo(QStringLiteral("E' stato digitato un importo minore/uguale a zero. Proseguire comunque?"))) {
             errorCode = 9;
             message = QStringLiteral("L'importo inserito non è corretto!");
@@ -174,6 +173,11 @@ void frmServiziPag::checkFieldRules(const FieldSpec& field, QWidget* control, in
                                      "dell'incasso deve esservi compresa.");
         }
     }
+}
+
+Money frmServiziPag::collectedAmount() {
+    const std::optional<Decimal8> typed = ReadNumberEntry(text(QStringLiteral("txt(1)")));
+    return typed.value_or(Decimal8()).to<4>(Rounding::HalfUp);
 }
 
 bool frmServiziPag::checkCollectionCausal() {
@@ -207,8 +211,7 @@ bool frmServiziPag::Confirm() {
 
 void frmServiziPag::storeDialogFields() {
     choices_.date = dateFrom(text(QStringLiteral("txt(0)")));
-    choices_.amount =
-        Value(text(QStringLiteral("txt(1)")).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'))).toMoney();
+    choices_.amount = collectedAmount();
     choices_.notes = text(QStringLiteral("txt(3)"));
     choices_.generate = generate_->isChecked();
     choices_.procedure = selectedProcedure();

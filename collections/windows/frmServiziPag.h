@@ -45,6 +45,8 @@ private:
     void build();
     void loadGenerationProcedures();
     void applyAccountingRight();
+    // "Importo incassato" as typed, in ten-thousandths; zero when it is no number.
+    Money collectedAmount();
     bool checkCollectionCausal();
     void storeDialogFields();
     QString selectedProcedure() const;

@@ -12,11 +12,11 @@
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
-#include "forms/FieldShorthand.h"
 #include "lookups/ReportedRead.h"
 #include "records/AuditLog.h"
 #include "records/DocumentStates.h"
 #include "records/ScheduleLabel.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::documents {
 
@@ -163,7 +163,7 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
             QStringLiteral("Digitare la nuova data per il documento (la data deve essere compresa tra il %1 e il %2:")
                 .arg(dateText(bounds->lower), dateText(bounds->upper)),
             kBoxTitle, dateText(h.dataDoc));
-        const std::optional<QDate> date = answer ? forms::ReadDateEntry(*answer, Today()) : std::nullopt;
+        const std::optional<QDate> date = answer ? ReadDateEntry(*answer, Today()) : std::nullopt;
         if (!date) return RenumberNotDone;
         if (bounds->contains(*date)) {
             newDate = *date;

@@ -16,7 +16,7 @@
 #include "db/RowView.h"
 #include "db/TableInserter.h"
 #include "editor/PartyDefaults.h"
-#include "forms/FieldShorthand.h"
+#include "text/TypedEntry.h"
 #include "lookups/WithholdingCodes.h"
 #include "stock/MainSite.h"
 #include "stock/StockLedger.h"
@@ -54,19 +54,13 @@ bool isDateColumn(const QString& rowColumn) {
     return false;
 }
 
-std::optional<Decimal8> readNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (auto d = Decimal8::parseItalian(t, Rounding::HalfUp)) return d;
-    return Decimal8::parse(t.toStdString(), Rounding::HalfUp);
-}
-
 // The typed value of a cell for its row column; nullopt when the text does
 // not read as the column's type. An empty cell is the type's empty value.
 std::optional<Value> cellValue(const DocGridColumn& column, const QString& text) {
     const QString t = text.trimmed();
     if (isDateColumn(column.rowColumn)) {
         if (t.isEmpty()) return Value::null();
-        const std::optional<QDate> d = forms::ReadDateEntry(t, Today());
+        const std::optional<QDate> d = ReadDateEntry(t, Today());
         if (!d) return std::nullopt;
         return Value(QDateTime(*d, QTime(0, 0)));
     }
@@ -84,14 +78,14 @@ std::optional<Value> cellValue(const DocGridColumn& column, const QString& text)
     case CellType::SmallInteger:
     case CellType::Integer: {
         if (t.isEmpty()) return Value(0);
-        const std::optional<Decimal8> d = readNumber(t);
+        const std::optional<Decimal8> d = ReadNumberEntry(t);
         if (!d) return std::nullopt;
         return Value(d->to<0>(Rounding::HalfUp).units());
     }
     case CellType::Single:
     case CellType::Double: {
         if (t.isEmpty()) return Value(Decimal8());
-        const std::optional<Decimal8> d = readNumber(t);
+        const std::optional<Decimal8> d = ReadNumberEntry(t);
         if (!d) return std::nullopt;
         if (column.rowColumn.compare(QLatin1String("ImpEvaso"), Qt::CaseInsensitive) == 0)
             return Value(d->to<4>(Rounding::HalfUp));
@@ -184,6 +178,7 @@ private:
         } catch (const AppError&) {
             refuse(QStringLiteral("Errore durante il controllo della valuta!\nImpossibile procedere con il salvataggio"));
         }
+        if (d_.cambio < Decimal8()) refuse(kRateNotPositiveMessage);
         cambio_ = !d_.cambio.isZero() ? d_.cambio : rate.value_or(Decimal8::fromInt(1));
     }
 
@@ -386,7 +381,7 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
         return i >= 0 && size_t(i) < cells.size() ? cells[size_t(i)].trimmed() : QString();
     };
     auto number = [&](const std::vector<QString>& cells, const char* key) {
-        return readNumber(cell(cells, key)).value_or(Decimal8());
+        return ReadNumberEntry(cell(cells, key)).value_or(Decimal8());
     };
     std::vector<DraftRow> draft;
     engine.rows().clear();

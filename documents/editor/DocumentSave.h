@@ -28,6 +28,9 @@ class Recordset;
 
 namespace velmarp::documents {
 
+// The refusal of an exchange rate of 0 or below, by the rate's field check and by the save.
+inline const QString kRateNotPositiveMessage = QStringLiteral("Il cambio deve essere un numero maggiore di zero");
+
 // One grid row: its cell texts (one per grid column, in grid order) and the
 // row as the row engine computed it.
 struct DraftRow {

@@ -3,20 +3,16 @@
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "forms/FieldShorthand.h"
 #include "forms/ValidationCodes.h"
 #include "lookups/ArticleCodes.h"
 #include "text/ValueFormat.h"
 
 #include <algorithm>
+#include "text/TypedEntry.h"
 
 namespace velmarp::documents {
 
 namespace {
-
-bool readsAsNumber(const QString& t) {
-    return Decimal8::parseItalian(t, Rounding::HalfUp) || Decimal8::parse(t.toStdString(), Rounding::HalfUp);
-}
 
 // Text columns and their longest value.
 int maxLength(const QString& key) {
@@ -96,13 +92,13 @@ CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGr
         return out;
     }
     if (isDateCell(k)) {
-        const std::optional<QDate> d = forms::ReadDateEntry(out.text, Today());
+        const std::optional<QDate> d = ReadDateEntry(out.text, Today());
         if (!d) out.code = forms::FieldBadDate;
-        else out.text = forms::DateEntryText(*d);
+        else out.text = DateEntryText(*d);
         return out;
     }
     if (type != CellType::Text && type != CellType::Boolean) {
-        if (!readsAsNumber(out.text)) out.code = forms::FieldNotNumeric;
+        if (!ReadNumberEntry(out.text)) out.code = forms::FieldNotNumeric;
         else if (k == QLatin1String("qta")) out.text = quantityText(context, out.text, row.unit);
         return out;
     }

@@ -200,9 +200,8 @@ forms::FieldList EditorPickList(db::Connection& c, const QString& keyText, const
         return list(QStringLiteral("SELECT f.cmforagsoc AS Fornitore, q.CodArtFor AS Codice, q.Costo FROM qry_CodArtFor q "
                                    "LEFT JOIN TbFornitori f ON f.cmfocodfor = q.CodFor ORDER BY q.Idx, q.CodFor"),
                     code, {}, QStringLiteral("Codici presso fornitori"));
-    if (key == QLatin1String("vfx:contropartita"))
-        return list(QStringLiteral("SELECT cmpccodice AS Unione, cmpcdescrizione AS Descrizione FROM TbPiacon ORDER BY cmpccodice"),
-                    QStringLiteral("Unione"), {}, QStringLiteral("Piano dei Conti"));
+    if (key == QLatin1String("vfx:contropartita") && !s.accountList.isEmpty())
+        return list(s.accountList, QStringLiteral("Unione"), {}, QStringLiteral("Piano dei Conti"));
     return {};
 }
 

@@ -25,6 +25,7 @@ struct PickListState {
     QString recapito;         // txt(9)
     QString tipoPag;          // the payment type of the payment terms (pnlTipoPag)
     QString codCustom;        // the company's customisation code
+    QString accountList;      // the session's chart-of-accounts statement (Unione: the account code)
 };
 
 // The list of a header field key ("txt(6)", "txtdoccli") or grid cell key

@@ -15,7 +15,7 @@
 #include "editor/ArticleRowDefaults.h"
 #include "editor/EditorCellRules.h"
 #include "lists/frmList2.h"
-#include "forms/FieldShorthand.h"
+#include "text/TypedEntry.h"
 #include "errors/ErrorReporter.h"
 #include "forms/FieldError.h"
 #include "forms/ValidationCodes.h"
@@ -110,7 +110,7 @@ void frmDoc::applyArticle(int row, const QString& article) {
     r.codLis = text(QStringLiteral("txt(14)"));
     r.contratto = text(QStringLiteral("txt(34)"));
     const QString rowDate = r.cells[QStringLiteral("datarif")].trimmed();
-    r.date = forms::ReadDateEntry(rowDate.isEmpty() ? text(QStringLiteral("txt(3)")) : rowDate, Today()).value_or(Today());
+    r.date = ReadDateEntry(rowDate.isEmpty() ? text(QStringLiteral("txt(3)")) : rowDate, Today()).value_or(Today());
     r.agentCommission = shownNumber(text(QStringLiteral("pnl(27)")));
     r.zoneCommission = shownNumber(text(QStringLiteral("pnl(28)")));
     r.deliveryDate = deliveryDate_;

@@ -15,9 +15,10 @@
 #include "dialogs/FormHelpers.h"
 #include "counters/DocumentCounters.h"
 #include "editor/DocFields.h"
-#include "editor/PartyDefaults.h"
+#include "editor/DocumentSave.h"
 #include "editor/EditorCellRules.h"
 #include "editor/EditorPickLists.h"
+#include "editor/PartyDefaults.h"
 #include "errors/ErrorReporter.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
@@ -30,9 +31,9 @@
 #include "forms/FormKeys.h"
 #include "forms/ZoomEditor.h"
 #include "grid/FlexGrid.h"
-#include "forms/FieldShorthand.h"
 #include "lookups/DocumentNotes.h"
 #include "stock/MainSite.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::documents {
@@ -50,6 +51,9 @@ QString partyCaption(const QString& type) {
     if (t == QLatin1String("M")) return QStringLiteral("(Magazzino)");
     return {};
 }
+
+// The window's own code for a rate of 0 or below, shown with its message.
+constexpr int kRateNotPositiveCode = 200;
 
 }  // namespace
 
@@ -78,6 +82,11 @@ bool frmDoc::Validate(int mode, QWidget* ctl, int row, int col) {
         code = forms::FieldOwnMessage;
     if (code == forms::FieldValid && field->key == QLatin1String("txt(37)") && !administratorUsable(message))
         code = forms::FieldOwnMessage;
+    if (code == forms::FieldValid && field->key == QLatin1String("txt(28)") &&
+        ReadNumberEntry(text(field->key)).value_or(Decimal8()) <= Decimal8()) {
+        code = kRateNotPositiveCode;
+        message = kRateNotPositiveMessage;
+    }
     if (code == forms::FieldValid && field->key == QLatin1String("txt(6)")) {
         const CellOutcome causal = CheckAllowedCausal(text(field->key), type_.CauAmmesse, type_.Descrizione);
         code = causal.code;
@@ -121,7 +130,7 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
         } else if (key == QLatin1String("txt(3)")) {
             // Empty notes take the type's automatic notes valid on the document date.
             QWidget* notes = control(QStringLiteral("txt(11)"));
-            const std::optional<QDate> date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today());
+            const std::optional<QDate> date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today());
             if (date && forms::DisplayText(forms::ControlValue(notes)).isEmpty())
                 forms::SetControlText(notes, RecuperoNoteAutomatiche(context(), TipoDoc, *date));
         } else if (key == QLatin1String("txt(8)")) {
@@ -175,7 +184,7 @@ void frmDoc::headerRule(const QString& key, int& code, QString& message) {
 }
 
 void frmDoc::checkDataDoc(int& code, QString& message) {
-    const std::optional<QDate> date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today());
+    const std::optional<QDate> date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today());
     if (!date) return;
     const DocumentContext ctx = context();
     if (type_.FlgControlloDate &&
@@ -288,6 +297,7 @@ void frmDoc::Browse(QWidget* ctl, int row, int col) {
         s.recapito = text(QStringLiteral("txt(9)"));
         s.tipoPag = text(QStringLiteral("pnlTipoPag"));
         s.codCustom = Host().Session().CodCustom;
+        s.accountList = Host().Session().AccountBrowseSql;
         list = EditorPickList(context().connection, key, s);
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Lista"));

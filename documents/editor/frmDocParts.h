@@ -10,6 +10,7 @@
 
 #include "core/FixedDecimal.h"
 #include "forms/FieldTable.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::documents::doc_detail {
 
@@ -30,9 +31,7 @@ enum Button { Conferma = 0, Pulisci = 1, Elimina = 3, Stampa = 4, GeneraXml = 20
 inline int px(int twips) { return twips / TwipsPerPixel; }
 
 // The number a field or panel shows; 0 when it shows none.
-inline Decimal8 shownNumber(const QString& text) {
-    return Decimal8::parseItalian(text.trimmed(), Rounding::HalfUp).value_or(Decimal8());
-}
+inline Decimal8 shownNumber(const QString& text) { return ReadNumberEntry(text).value_or(Decimal8()); }
 
 inline bool isTextBox(QWidget* w) { return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w); }
 

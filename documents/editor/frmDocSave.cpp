@@ -16,11 +16,11 @@
 #include "fileview/FileView.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
-#include "forms/FieldShorthand.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "grid/FlexGrid.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::documents {
@@ -64,7 +64,7 @@ DocumentDraft frmDoc::draft() {
     d.numero = Value(text(QStringLiteral("txt(1)"))).toInt();
     d.numDoc = Value(text(QStringLiteral("txt(4)"))).toInt();
     d.serieDoc = text(QStringLiteral("txt(5)"));
-    if (const auto date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today())) d.dataDoc = QDateTime(*date, QTime(0, 0));
+    if (const auto date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today())) d.dataDoc = QDateTime(*date, QTime(0, 0));
     d.causale = text(QStringLiteral("txt(6)"));
     d.deposito = text(QStringLiteral("txt(7)"));
     d.codVal = text(QStringLiteral("txt(10)"));
@@ -191,7 +191,7 @@ bool frmDoc::Delete() {
         r.numero = Value(text(QStringLiteral("txt(1)"))).toInt();
         r.serieDoc = text(QStringLiteral("txt(5)"));
         r.numDoc = Value(text(QStringLiteral("txt(4)"))).toInt();
-        if (const auto date = forms::ReadDateEntry(text(QStringLiteral("txt(3)")), Today()))
+        if (const auto date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today()))
             r.dataDoc = QDateTime(*date, QTime(0, 0));
         if (!AskYesNo(DeleteQuestion(r), DeleteTitle)) return false;
         if (ServicesBilledBy(ctx.connection, r.esercizio, r.numero) > 0) {

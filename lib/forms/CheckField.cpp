@@ -1,11 +1,10 @@
 #include "forms/CheckField.h"
 
 #include "core/Clock.h"
-#include "core/FixedDecimal.h"
 #include "forms/ControlValue.h"
-#include "forms/FieldShorthand.h"
 #include "forms/GridCells.h"
 #include "text/Checks.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::forms {
 
@@ -25,14 +24,6 @@ void WriteBack(QWidget* control, GridCells* grid, int row, int col, const QStrin
 
 }  // namespace
 
-bool ReadsAsNumber(const QString& text) {
-    // Read as a whole number (decimals rounded away), so that the check is the
-    // one of the number forms and not of the range of a stored type.
-    using Whole = FixedDecimal<0>;
-    const QString t = text.trimmed();
-    return Whole::parse(t.toStdString(), Rounding::HalfUp) || Whole::parseItalian(t, Rounding::HalfUp);
-}
-
 bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& errorCode, int row, int col) {
     GridCells* grid = FindGridCells(control);
     const QString value = ReadValue(control, grid, row, col);
@@ -48,7 +39,7 @@ bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& e
         break;
     case CheckNumeric:
     case CheckNumber:
-        if (!ReadsAsNumber(value)) errorCode = FieldNotNumeric;
+        if (!ReadNumberEntry(value)) errorCode = FieldNotNumeric;
         break;
     case CheckDate:
         if (auto d = ReadDateEntry(value, Today())) normalised = DateEntryText(*d);

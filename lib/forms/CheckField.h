@@ -21,9 +21,4 @@ inline constexpr int CheckEan13 = 13;   // an EAN-13 code with its check digit
 bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& errorCode, int row = -1,
                 int col = -1);
 
-// A text that reads as a number, in machine form ("1234.5") or Italian form
-// ("1.234,5"): ASCII digits, one decimal separator, thousands points only
-// between groups of three; no exponents, no "nan" or "inf".
-bool ReadsAsNumber(const QString& text);
-
 }  // namespace velmarp::forms

@@ -2,6 +2,8 @@
 
 #include "forms/FieldError.h"
 #include "forms/FormControls.h"
+#include "forms/GridCells.h"
+#include "forms/ValidationCodes.h"
 
 namespace velmarp::forms {
 
@@ -29,6 +31,13 @@ bool ValidateForm(QWidget* window, QWidget* container) {
     for (QWidget* w : FormControlsOf(window)) {
         if (!IsInputKind(KindOf(w)) || !Inside(w, container)) continue;
         if (!form->Validate(ValidateWhole, w)) return false;
+    }
+    // A grid cell that cannot be stored as its column's type stops the save on it.
+    for (QWidget* w : FormControlsOf(window)) {
+        GridCells* cells = Inside(w, container) ? FindGridCells(w) : nullptr;
+        if (!cells) continue;
+        if (const int code = cells->goToRefusedCell(w); code != FieldValid)
+            return ShowFieldError(code, QString(), w, ValidateWhole);
     }
     return true;
 }

@@ -37,6 +37,14 @@ public:
 
     // After a refused cell: the cell editor is closed and opened again on it.
     virtual void reopenEditor(QWidget* grid) = 0;
+
+    // The field error code of the first cell holding a value its column's
+    // type cannot take (a number column holding a text that reads as no
+    // number), made the current cell; 0 when every cell can be stored.
+    virtual int goToRefusedCell(QWidget* grid) {
+        (void)grid;
+        return 0;
+    }
 };
 
 // Registers a grid kind (the caller keeps ownership); nullptr entries are ignored.

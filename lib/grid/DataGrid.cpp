@@ -7,6 +7,7 @@
 
 #include "db/Connection.h"
 #include "grid/ArrayRows.h"
+#include "grid/GridCellEntry.h"
 #include "grid/GridCellKinds.h"
 #include "grid/QueryRows.h"
 #include "menus/CommandBar.h"
@@ -56,7 +57,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         // The editor opens on the cell's value, so that leaving it unchanged keeps it.
         if (col.editKind == EditCheckBox || col.dbIndex < 0) return {};
-        return grid_.arrayValue(dataRow, col.dbIndex).toText();
+        return CellEntryText(col, grid_.arrayValue(dataRow, col.dbIndex));
     case Qt::CheckStateRole:
         if (col.editKind != EditCheckBox) return {};
         return grid_.arrayValue(dataRow, col.dbIndex).toBool() ? Qt::Checked : Qt::Unchecked;
@@ -84,9 +85,16 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const GridColumn& col = grid_.columnAt(index.column());
     const int dataRow = grid_.rows()->dataIndex(index.row());
     Value v;
-    if (role == Qt::CheckStateRole) v = Value(value.toInt() == Qt::Checked);
-    else if (role == Qt::EditRole) v = Value(value.toString());
-    else return false;
+    if (role == Qt::CheckStateRole) {
+        v = Value(value.toInt() == Qt::Checked);
+    } else if (role == Qt::EditRole) {
+        // A cell only opened and left keeps its value as it is.
+        const QString typed = value.toString();
+        if (col.dbIndex >= 0 && typed == CellEntryText(col, grid_.arrayValue(dataRow, col.dbIndex))) return true;
+        v = CellEntryValue(col, typed);
+    } else {
+        return false;
+    }
     if (!grid_.setArrayValue(dataRow, col.dbIndex, v)) return false;
     emit dataChanged(index, index);
     return true;

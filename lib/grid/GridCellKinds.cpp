@@ -4,6 +4,7 @@
 #include "forms/GridCells.h"
 #include "grid/DataGrid.h"
 #include "grid/FlexGrid.h"
+#include "grid/GridCellEntry.h"
 #include "grid/GridHelpers.h"
 
 namespace velmarp {
@@ -39,6 +40,9 @@ public:
     bool setCellValue(QWidget* grid, int row, int col, const Value& value) override {
         DataGrid* g = AsDataGrid(grid);
         g->commitCellEditor();
+        // A text put into a number or date column is kept as what it reads as.
+        if (value.kind() == Value::Kind::Text && col >= 0 && col < g->columnCount())
+            return SetGridValue(*g, row, col, CellEntryValue(g->columnAt(col), value.toText()));
         return SetGridValue(*g, row, col, value);
     }
     bool currentCell(QWidget* grid, int& row, int& col) override {
@@ -53,6 +57,21 @@ public:
         g->commitCellEditor();
         g->setFocus(Qt::OtherFocusReason);
         if (g->currentIndex().isValid()) g->edit(g->currentIndex());
+    }
+    int goToRefusedCell(QWidget* grid) override {
+        DataGrid* g = AsDataGrid(grid);
+        g->commitCellEditor();
+        for (int row = 0; row < g->displayRowCount(); ++row) {
+            for (int col = 0; col < g->columnCount(); ++col) {
+                const GridColumn& c = g->columnAt(col);
+                if (c.dbIndex < 0) continue;
+                if (const int code = TypedCellError(c, GridValue(*g, row, col))) {
+                    g->setCurrentIndex(g->model()->index(row, col));
+                    return code;
+                }
+            }
+        }
+        return 0;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::registries {
 
@@ -52,7 +53,7 @@ db::Recordset OpenPriceListClients(db::Connection& company) {
 
 std::optional<Decimal8> ParseUpdatePercent(const QString& text) {
     const QString t = text.trimmed();
-    const std::optional<Decimal8> p = t.isEmpty() ? Decimal8() : Decimal8::parseItalian(t);
+    const std::optional<Decimal8> p = t.isEmpty() ? Decimal8() : ReadNumberEntry(t);
     if (!p || *p < Decimal8::fromInt(-100)) return std::nullopt;
     return p;
 }

@@ -1,6 +1,5 @@
 #include "catalogue/PriceMath.h"
 
-#include "core/Value.h"
 #include "text/RoundValue.h"
 
 namespace velmarp::registries {
@@ -25,13 +24,5 @@ Decimal8 RaisedPrice(Decimal8 price, Decimal8 percent, int decimals) {
 }
 
 Money PercentOfAmount(Money amount, Decimal8 percent) { return timesHundredPlus(amount, percent, false); }
-
-std::optional<Decimal8> DecimalOf(const Value& value) {
-    if (value.isBlank()) return std::nullopt;
-    if (value.isNumber()) return value.tryDecimal();
-    const QString text = value.toText().trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    return Decimal8::parseItalian(text, Rounding::HalfUp);
-}
 
 }  // namespace velmarp::registries

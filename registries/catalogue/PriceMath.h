@@ -1,15 +1,9 @@
 #pragma once
 // The catalogue's price arithmetic, exact in the fixed-point types: the
 // VAT-inclusive price, a price raised by a percentage and rounded, a
-// percentage of an amount, and numbers read from cells and fields.
-
-#include <optional>
+// percentage of an amount.
 
 #include "core/FixedDecimal.h"
-
-namespace velmarp {
-class Value;
-}
 
 namespace velmarp::registries {
 
@@ -19,8 +13,5 @@ Decimal8 VatInclusivePrice(Decimal8 price, Decimal8 rate);
 Decimal8 RaisedPrice(Decimal8 price, Decimal8 percent, int decimals);
 // amount × percent / 100 in ten-thousandths, half up.
 Money PercentOfAmount(Money amount, Decimal8 percent);
-// A number held in a cell or typed in a field (machine or Italian form);
-// nothing when blank or not a number.
-std::optional<Decimal8> DecimalOf(const Value& value);
 
 }  // namespace velmarp::registries

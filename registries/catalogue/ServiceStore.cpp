@@ -6,6 +6,7 @@
 #include "db/OperationRunner.h"
 #include "db/RecordPrimitives.h"
 #include "db/Recordset.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::registries {
 
@@ -21,7 +22,7 @@ bool exists(db::Connection& c, const QString& sql, const std::vector<Value>& par
 }
 
 Value decimalOrNull(const Value& v) {
-    const std::optional<Decimal8> d = DecimalOf(v);
+    const std::optional<Decimal8> d = ReadNumberEntry(v);
     return d ? Value(*d) : Value::null();
 }
 

@@ -5,6 +5,7 @@
 #include "db/OperationRunner.h"
 #include "db/RecordPrimitives.h"
 #include "db/Recordset.h"
+#include "db/TableInserter.h"
 
 namespace velmarp::registries {
 
@@ -57,18 +58,19 @@ std::vector<ClientPriceRow> readOwnList(db::Connection& c, const QString& code) 
 
 Value textOrNull(const QString& text) { return text.trimmed().isEmpty() ? Value::null() : Value(text.trimmed()); }
 
+// Each value goes in through its column's type: a price typed "12,50" is stored
+// 12,5; a text that is no number stops the save (DbError) with nothing written.
 void writeOwnList(db::Connection& c, const QString& code, const std::vector<ClientPriceRow>& list,
                   const QString& userName) {
     c.execute(QStringLiteral("DELETE FROM Listini WHERE CodLis = ?"), {Value(ownList(code))});
+    db::TableInserter rows(c, QStringLiteral("Listini"),
+                           {QStringLiteral("CodLis"), QStringLiteral("CodArt"), QStringLiteral("Prezzo"),
+                            QStringLiteral("Qta"), QStringLiteral("Ricorrenza"), QStringLiteral("dt1"),
+                            QStringLiteral("dt2"), QStringLiteral("User"), QStringLiteral("Time")});
     for (const ClientPriceRow& p : list) {
         if (p.service.trimmed().isEmpty()) continue;
-        c.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1, dt2, %1, %2) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                      .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
-                  {Value(ownList(code)), Value(p.service.trimmed()), p.price.isBlank() ? Value::null() : p.price,
-                   p.quantity.isBlank() ? Value::null() : p.quantity, Value(p.recurrence),
-                   p.start.tryDateTime() ? p.start : Value::null(), p.end.tryDateTime() ? p.end : Value::null(),
-                   Value(userName.left(20)), Value(Now())});
+        rows.insert({Value(ownList(code)), Value(p.service.trimmed()), p.price, p.quantity, Value(p.recurrence),
+                     p.start, p.end, Value(userName.left(20)), Value(Now())});
     }
 }
 

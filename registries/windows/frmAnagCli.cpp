@@ -70,12 +70,14 @@ FieldTable clientFields(db::Connection& company) {
         FieldSpec("grdlis:ricorrenza", "Periodicità")
             .hinted("Indicare la ricorrenza con la quale registrare in modo automatico il servizio prestato (se il "
                     "servizio non è ricorrente dovrà essere registrato manualmente)"),
-        FieldSpec("grdlis:prezzo", "Prezzo").hinted("Impostare il prezzo riservato per il servizio"),
+        FieldSpec("grdlis:prezzo", "Prezzo").checked(CheckNumber).hinted("Impostare il prezzo riservato per il servizio"),
         FieldSpec("grdlis:qta", "Qta")
+            .checked(CheckNumber)
             .hinted("Impostare la quantità numerica del servizio nel caso sia ricorrente (se la quantità non verrà "
                     "indicata verrà elaborata come unitaria)"),
-        FieldSpec("grdlis:dt1", "A partire dal").hinted("Impostare la data di inizio esposizione del servizio ricorrente"),
+        FieldSpec("grdlis:dt1", "A partire dal").checked(CheckDate).hinted("Impostare la data di inizio esposizione del servizio ricorrente"),
         FieldSpec("grdlis:dt2", "fino al")
+            .checked(CheckDate)
             .hinted("Impostare l'eventuale data di fine esposizione del servizio ricorrente (non obbligatoria)"),
         TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
             .mandatory()
@@ -293,10 +295,11 @@ void frmAnagCli::buildGrids() {
     SetGridValueList(*grdlis_, QStringLiteral("ricorrenza"),
                      {{"0", "(nessuna)"}, {"1", "mensile"}, {"2", "bimestrale"}, {"3", "trimestrale"},
                       {"6", "semestrale"}, {"12", "annuale"}});
-    AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#");
-    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
-    AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
-    AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
+    AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#", false, true, false, 0,
+                  GridType::Double);
+    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#", false, true, false, 0, GridType::Double);
+    AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
+    AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
     connect(grdlis_, &DataGrid::gridKeyDown, this, [this](int& keyCode, int) {
         if (keyCode != ListKey()) return;
         keyCode = 0;

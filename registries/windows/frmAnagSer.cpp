@@ -22,13 +22,13 @@
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FormBinders.h"
-#include "forms/FieldShorthand.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
 #include "menus/PopupMenus.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 #include "windows/CommandButtons.h"
 #include "windows/FieldSpecs.h"
@@ -179,11 +179,13 @@ void frmAnagSer::buildGrid() {
     AddGridColumn(*grdlis_, "codlis", "Listino", 900, AlignLeft, {}, true, false);
     AddGridColumn(*grdlis_, "codanag", "Codice", 900, AlignLeft, {}, true);
     AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true, true, true);
-    AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300, AlignRight, "#");
-    AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#");
-    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#");
-    AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy");
-    AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy");
+    AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300, AlignRight, "#", false, true, false, 0,
+                  GridType::Double);
+    AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#", false, true, false, 0,
+                  GridType::Double);
+    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#", false, true, false, 0, GridType::Double);
+    AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
+    AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
     QStringList periods;
     for (const auto& [months, text] : kRecurrences) periods << QStringLiteral("%1 = %2").arg(months).arg(text);
     grdlis_->column(QStringLiteral("ricorrenza"))->format = QStringLiteral("#");
@@ -298,8 +300,8 @@ void frmAnagSer::followUp(const QString& controlKey) {
 void frmAnagSer::computeVatInclusivePrice() {
     QWidget* standard = control(QStringLiteral("txt(44)"));
     if (text(QStringLiteral("txt(44)")).trimmed().isEmpty()) SetControlText(standard, QStringLiteral("0"));
-    const Decimal8 price = DecimalOf(Value(text(QStringLiteral("txt(44)")))).value_or(Decimal8());
-    const Decimal8 rate = DecimalOf(Value(text(QStringLiteral("pnlIvaV")))).value_or(Decimal8());
+    const Decimal8 price = ReadNumberEntry(text(QStringLiteral("txt(44)"))).value_or(Decimal8());
+    const Decimal8 rate = ReadNumberEntry(text(QStringLiteral("pnlIvaV"))).value_or(Decimal8());
     SetControlText(control(QStringLiteral("txt(58)")), FormatAsText(Value(VatInclusivePrice(price, rate)), kPriceFormat));
 }
 
@@ -353,7 +355,7 @@ bool frmAnagSer::checkPriceCells() {
         int error = FieldValid;
         for (const char* key : {"ricorrenza", "prezzo", "qta"}) {
             const Value v = GridDataValue(*grdlis_, r, QString::fromLatin1(key));
-            if (!v.isBlank() && !DecimalOf(v)) error = FieldNotNumeric;
+            if (!v.isBlank() && !ReadNumberEntry(v)) error = FieldNotNumeric;
         }
         for (const char* key : {"dt1", "dt2"}) {
             const Value v = GridDataValue(*grdlis_, r, QString::fromLatin1(key));

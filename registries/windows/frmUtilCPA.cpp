@@ -23,10 +23,11 @@
 #include "forms/FieldListOpener.h"
 #include "forms/KeyString.h"
 #include "forms/ValidationCodes.h"
+#include "text/TypedEntry.h"
 #include "windows/CommandButtons.h"
 #include "windows/FieldSpecs.h"
-#include "windows/WindowOpening.h"
 #include "windows/ReplacementWindows.h"
+#include "windows/WindowOpening.h"
 
 namespace velmarp::registries {
 
@@ -125,7 +126,7 @@ bool frmUtilCPA::SaveData() {
     r.oldCode = text(QStringLiteral("txt(0)")).trimmed().toUpper();
     r.newCode = text(QStringLiteral("txt(1)")).trimmed().toUpper();
     r.description = text(QStringLiteral("txt(2)")).trimmed();
-    r.percent = DecimalOf(Value(text(QStringLiteral("txt(3)")))).value_or(Decimal8());
+    r.percent = ReadNumberEntry(text(QStringLiteral("txt(3)"))).value_or(Decimal8());
     CpaReplacementCounts counts;
     try {
         counts = PreviewCpaReplacement(company_, r);

@@ -16,15 +16,15 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "forms/CheckField.h"
-#include "forms/ControlValue.h"
-#include "forms/ValidationCodes.h"
 #include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
 #include "forms/FieldListOpener.h"
-#include "forms/FieldShorthand.h"
 #include "forms/FormHooks.h"
+#include "forms/ValidationCodes.h"
 #include "prints/DocPrintRun.h"
 #include "prints/PrintContext.h"
 #include "prints/PrintFieldSpecs.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::reports {

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "editor/EditorKey.h"
 #include "ProgramHost.h"
 #include "billing/GenerationDateCheck.h"
 #include "billing/ServicesBilling.h"
@@ -28,18 +27,20 @@
 #include "db/Recordset.h"
 #include "db/SqlLiteral.h"
 #include "dialogs/SessionServices.h"
+#include "docrun/DocumentsGeneration.h"
+#include "docrun/SourceSelection.h"
+#include "editor/EditorKey.h"
 #include "files/Workstation.h"
 #include "forms/CheckField.h"
 #include "forms/FieldError.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
-#include "forms/FieldShorthand.h"
+#include "text/TypedEntry.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridLayout.h"
 #include "grid/GridPopupActions.h"
 #include "grid/GridWorkbook.h"
-#include "menus/PopupMenus.h"
 #include "grid/UserSettingsStore.h"
 #include "lists/Lista.h"
 #include "text/ValueFormat.h"
@@ -566,7 +567,7 @@ void frmDocmng::ResetWindow() {
         txt_[6]->setText(SessionSetting(kSettings, kDate));
         chkKeep_->setChecked(true);
     }
-    if (!forms::ReadDateEntry(txt_[6]->text(), Today()))
+    if (!ReadDateEntry(txt_[6]->text(), Today()))
         txt_[6]->setText(Today().toString(QStringLiteral("dd/MM/yyyy")));
     billsServices_ = false;
     chkGroup_->setChecked(true);
@@ -594,7 +595,7 @@ bool frmDocmng::CheckBeforeRun() {
             checking_ = 0;
             return false;
         }
-    const std::optional<QDate> date = forms::ReadDateEntry(txt_[6]->text(), Today());
+    const std::optional<QDate> date = ReadDateEntry(txt_[6]->text(), Today());
     const QString refusal = GenerationDateRefusal(context().connection(), host::Host().Context().Esercizio,
                                                   QDateTime(date.value_or(QDate()), QTime(0, 0)));
     if (!refusal.isEmpty()) {
@@ -634,7 +635,7 @@ bool frmDocmng::RunGeneration() {
     run.sourceTypes = sourceTypes_;
     run.servicesRun = billsServices_ ? -1 : 0;
     run.groupByParty = chkGroup_->isChecked() ? -1 : 0;
-    run.generationDate = QDateTime(forms::ReadDateEntry(txt_[6]->text(), Today()).value_or(QDate()), QTime(0, 0));
+    run.generationDate = QDateTime(ReadDateEntry(txt_[6]->text(), Today()).value_or(QDate()), QTime(0, 0));
     run.ids = tickedIds();
     RunResultBuffer buffer = EmptyRunResultBuffer();
     const bool done = billsServices_ ? runServices(ctx, run, buffer) : runDocuments(ctx, run, buffer);

@@ -12,6 +12,7 @@
 #include "dialogs/ModalRunner.h"
 #include "forms/FieldListOpener.h"
 #include "forms/FormKeys.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::services {
@@ -65,7 +66,7 @@ QString number(Decimal8 v, const char* format) { return FormatAsText(Value(v), Q
 
 std::optional<Decimal8> parsed(const QString& text) {
     if (text.trimmed().isEmpty()) return Decimal8();
-    return Decimal8::parseItalian(text, Rounding::HalfUp);
+    return ReadNumberEntry(text);
 }
 
 Decimal8 read(const QString& text) { return parsed(text).value_or(Decimal8()); }

@@ -10,11 +10,12 @@
 #include <QVBoxLayout>
 
 #include "ProgramHost.h"
+#include "core/Prompt.h"
 #include "encoding/Windows1252.h"
 #include "grid/DataGrid.h"
-#include "core/Prompt.h"
 #include "grid/GridHelpers.h"
 #include "imports/ImportedServices.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::services {
 
@@ -62,11 +63,7 @@ bool LookUpServiceField(QLineEdit* field, QLabel* description, const QString& ti
 }
 
 std::optional<Decimal8> GridNumber(const Value& cell) {
-    std::optional<Decimal8> number = cell.toDecimal();
-    if (cell.kind() == Value::Kind::Text)
-        number = cell.toText().trimmed().isEmpty() ? Decimal8() : Decimal8::parseItalian(cell.toText());
-    else if (cell.kind() == Value::Kind::Int)
-        number = Decimal8::fromInt(cell.toInt());
+    const std::optional<Decimal8> number = cell.isBlank() ? Decimal8() : ReadNumberEntry(cell);
     if (!number || *number < Decimal8()) return std::nullopt;
     return number;
 }

@@ -33,8 +33,8 @@ void AddImportColumn(DataGrid& grid, const QString& key, const QString& caption,
                      int alignment = 1, const QString& format = {}, bool editable = false, bool hidden = false,
                      int valueType = 0);
 
-// The number of a grid cell: as typed (Italian form, empty is 0) or as held;
-// nothing when the text is no number of zero or more.
+// The number of a grid cell (ReadNumberEntry; blank is 0); nothing when it
+// is no number of zero or more.
 std::optional<Decimal8> GridNumber(const Value& cell);
 
 // Shows a text file inside the program until the user closes it.

@@ -24,7 +24,6 @@
 #include "db/TypedValue.h"
 #include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
-#include "forms/FieldShorthand.h"
 #include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
@@ -36,6 +35,7 @@
 #include "imports/ImportWindowParts.h"
 #include "imports/ImportedServices.h"
 #include "menus/PopupMenus.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::services {
 
@@ -83,7 +83,7 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     WatchImportField(kindList);
     WatchImportField(dateField);
     connect(dateField, &QLineEdit::editingFinished, this, [this] {
-        if (const std::optional<QDate> date = competenceDate()) dateField->setText(forms::DateEntryText(*date));
+        if (const std::optional<QDate> date = competenceDate()) dateField->setText(DateEntryText(*date));
     });
     header->addWidget(new QLabel(QStringLiteral("Cartella dei files da analizzare"), this), 0, 0);
     header->addWidget(folderField, 0, 1);
@@ -221,7 +221,7 @@ bool frmImpEntratel::checkServiceField(int index) {
 }
 
 std::optional<QDate> frmImpEntratel::competenceDate() const {
-    return forms::ReadDateEntry(dateField->text(), Today());
+    return ReadDateEntry(dateField->text(), Today());
 }
 
 bool frmImpEntratel::DataOK(int mode) {
@@ -231,7 +231,7 @@ bool frmImpEntratel::DataOK(int mode) {
         dateField->setFocus();
         return false;
     }
-    dateField->setText(forms::DateEntryText(*date));
+    dateField->setText(DateEntryText(*date));
     bool ok = true;
     if (folderField->text().trimmed().isEmpty() || !QDir(folderField->text().trimmed()).exists()) {
         ShowMessage(QStringLiteral("E' necessario specificare una cartella di importazione valida!"), kCaption,

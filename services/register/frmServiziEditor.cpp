@@ -23,11 +23,14 @@
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
 #include "forms/FieldLooks.h"
+#include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "prices/ServicePrice.h"
 #include "records/Recurrence.h"
+#include "records/ServiceStates.h"
 #include "register/frmServizi.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::services {
@@ -50,8 +53,7 @@ QTime timeOf(const QString& text) {
 }
 
 Decimal8 numberOf(const QString& text) {
-    const auto n = Decimal8::parseItalian(text.trimmed(), Rounding::HalfUp);
-    return n ? *n : Decimal8();
+    return ReadNumberEntry(text).value_or(Decimal8());
 }
 
 QString numberText(Decimal8 value, const QString& format) {

@@ -20,6 +20,7 @@
 #include "files/TextFiles.h"
 #include "registries/CatalogueTestSupport.h"
 #include "support/ScriptedPrompter.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::registries {
 namespace {
@@ -48,8 +49,8 @@ TEST(CataloguePrices, ExactArithmeticAndTypedNumbers) {
     EXPECT_EQ(ParseUpdateDecimals(""), 0);
     EXPECT_EQ(ParseUpdateDecimals("8"), 8);
     for (const char* bad : {"9", "-1", "2,5", "x"}) EXPECT_FALSE(ParseUpdateDecimals(bad)) << bad;
-    EXPECT_EQ(DecimalOf(Value(QStringLiteral("1.234,5"))), D("1234.5"));
-    EXPECT_FALSE(DecimalOf(Value(QString())));
+    EXPECT_EQ(ReadNumberEntry(Value(QStringLiteral("1.234,5"))), D("1234.5"));
+    EXPECT_FALSE(ReadNumberEntry(Value(QString())));
     EXPECT_EQ(ProposedCpaDescription("Contributo C.P.A. 2% (CPA 2%)"), "Contributo C.P.A. 4% (CPA 4%)");
     EXPECT_TRUE(IsAccountHeading("0101000"));
     EXPECT_FALSE(IsAccountHeading("0101001"));

@@ -1,10 +1,11 @@
-#include "forms/FieldShorthand.h"
+#include "text/TypedEntry.h"
 
 #include <QRegularExpression>
 
+#include "core/LocalDateTime.h"
 #include "text/DateUtils.h"
 
-namespace velmarp::forms {
+namespace velmarp {
 
 namespace {
 
@@ -29,6 +30,18 @@ std::optional<QDate> ValidDate(int year, int month, int day) {
 
 }  // namespace
 
+std::optional<Decimal8> ReadNumberEntry(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return Decimal8::parseItalian(t, Rounding::HalfUp);
+}
+
+std::optional<Decimal8> ReadNumberEntry(const Value& value) {
+    if (value.isNumber()) return value.tryDecimal();
+    if (value.kind() != Value::Kind::Text) return std::nullopt;
+    return ReadNumberEntry(value.toText());
+}
+
 std::optional<QDate> ReadDateEntry(const QString& typed, const QDate& today) {
     const QString text = typed.trimmed();
     if (AllDigits(text)) {
@@ -50,6 +63,7 @@ std::optional<QDate> ReadDateEntry(const QString& typed, const QDate& today) {
         const int year = m.captured(4).isEmpty() ? today.year() : FullYear(m.captured(4));
         return ValidDate(year, m.captured(3).toInt(), m.captured(1).toInt());
     }
+    if (const QDateTime stored = ParseStoredDateTime(text); stored.isValid()) return stored.date();
     return std::nullopt;
 }
 
@@ -64,10 +78,14 @@ std::optional<QTime> ReadTimeEntry(const QString& typed) {
     return TimeOfDayFromText(text);
 }
 
+QString NumberEntryText(const Decimal8& number) {
+    return QString::fromStdString(number.toString()).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString DateEntryText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QString TimeEntryText(const QTime& time) {
     return time.toString(time.second() ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
-}  // namespace velmarp::forms
+}  // namespace velmarp
