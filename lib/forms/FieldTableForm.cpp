@@ -87,7 +87,7 @@ void FieldTableForm::browseField(QWidget* control) {
     const FieldSpec* field = FindField(fields_, ControlKey(control));
     if (!field || !field->list.isSet()) return;
     FieldList list = field->list;
-    list.targets = field->key;
+    if (list.targets.isEmpty()) list.targets = field->key;
     if (OpenFieldList(control, list)) followListChoice(control);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -12,6 +13,7 @@
 #include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
 #include "forms/FormHooks.h"
+#include "forms/FormKeys.h"
 #include "grid/DataGrid.h"
 #include "grid/GridFilterText.h"
 #include "grid/GridHelpers.h"
@@ -67,6 +69,10 @@ frmView::frmView(db::Connection& company, QWidget* parent)
     GridStyle& filtered = grid_->addStyle(QStringLiteral("FilteredRow"));
     filtered.parent = QStringLiteral("Normal");
     grid_->viewport()->installEventFilter(this);
+    // Enter works as Tab anywhere in the window.
+    for (QWidget* w : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(refresh_),
+                       static_cast<QWidget*>(actionsButton_), static_cast<QWidget*>(exit_)})
+        w->installEventFilter(this);
 
     connect(refresh_, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(actionsButton_, &QPushButton::clicked, this, [this] { ShowActionsMenu(); });
@@ -215,6 +221,15 @@ void frmView::RunAction(const QString& key) {
 }
 
 bool frmView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != grid_->viewport()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            int character = forms::KeyEnter;
+            forms::KeyPressAsTab(character, forms::KeyEnter);
+            return true;
+        }
+    }
     if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         ShowContextMenu();

@@ -54,6 +54,7 @@ const MenuRow kMenu[] = {
     {280, "", "mnuservizi", "zaru\\serviziauto", "Servizi &periodici...", false, false, "calendar"},
     {290, "", "mnuservizi", "zaru\\importentratel", "Importa da &Entratel...", false, false, "termdownld"},
     {300, "", "mnuservizi", "zaru\\utilita", "&Utilità e opzioni...", false, false, "utilities"},
+    {305, "", "mnuservizi", "view\\Servizi", "&Elenco servizi...", false, false, "servizi"},
     {310, "", "mnuservizi", "zaru\\anagservizi", "&Anagrafica servizi...", true, true, "anagservizi"},
     {320, "", "mnuservizi", "magazzino\\grmer", "&Gruppi merceologici...", false, false, "groups"},
     {330, "", "mnuservizi", "magazzino\\listini", "&Listini...", false, false, "sheets"},

@@ -4,7 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "ProgramHost.h"
 #include "app/ShellHost.h"
+#include "call/cReport.h"
 #include "companies/SessionServices.h"
 #include "controlpanel/frmConfig.h"
 #include "dispatch/Dispatcher.h"
@@ -21,6 +23,11 @@ namespace {
 bool runControlPanel(cApplication& app, QWidget* parent, const QString& section) {
     frmConfig panel(app, parent);
     panel.Section = section;
+    // "Attiva la modalità di aggiornamento reports di stampa": every template
+    // printed from now on in this session is saved back to the reports folder.
+    panel.enableReportUpdateMode = [] {
+        if (reports::cReport* report = host::Host().ReportObject()) report->UpdateReportMode = true;
+    };
     panel.Init();
     panel.exec();
     return true;
@@ -30,12 +37,15 @@ bool runControlPanel(cApplication& app, QWidget* parent, const QString& section)
 
 void ShellHost::registerAdministrationCommands() {
     Dispatcher& d = dispatcher_;
+    // Each year window exists once: asked again, the open one comes forward.
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("nuovo_esercizio"), [this](const Command&) {
-        window_.openChild(new FrmNuovoEsercizio(session_->app()));
+        if (newYearWindow_) window_.bringForward(newYearWindow_);
+        else window_.openChild(newYearWindow_ = new FrmNuovoEsercizio(session_->app()));
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("cambia_esercizio"), [this](const Command&) {
-        window_.openChild(new FrmCambioEsercizio(session_->app()));
+        if (yearChangeWindow_) window_.bringForward(yearChangeWindow_);
+        else window_.openChild(yearChangeWindow_ = new FrmCambioEsercizio(session_->app()));
         return true;
     });
     d.registerCommand(QStringLiteral("tools"), QStringLiteral("usrmgr"), [this](const Command&) {

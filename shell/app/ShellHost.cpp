@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 
 #include "companies/FrmAziendaImp.h"
 #include "core/Prompt.h"
+#include "dialogs/frmVoid.h"
 #include "errors/ErrorReporter.h"
 #include "extensions/ExtensionList.h"
 #include "mainwindow/ContactSearch.h"
@@ -149,6 +151,7 @@ void ShellHost::companyOpened() {
     app.setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
     app.setContextReloaded([this] { extensions_->ReinitExtensions(&extensionApp_); });
     registerWindowMembers();
+    registerExtensionMembers();
     const AppSession& s = session_->session();
     buildMenus();
     try {
@@ -168,8 +171,12 @@ void ShellHost::maintenanceOpened() {
 }
 
 void ShellHost::sessionClosed() {
-    if (session_ && session_->session().Quitting) extensions_->UnloadExtensions();
-    else extensions_->ReleaseExtensions();
+    if (session_ && session_->session().Quitting) {
+        extensions_->UnloadExtensions();
+        guestFrames_.clear();
+    } else {
+        extensions_->ReleaseExtensions();
+    }
     window_.searchPane()->hide();
 }
 

@@ -6,8 +6,10 @@
 // registers its own commands and app/ those of the other subsystems, and the
 // extension components of the open company.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <memory>
 
 #include "app/ExtensionApplicationAdapter.h"
@@ -16,11 +18,14 @@
 #include "extensions/Extensions.h"
 #include "session/SessionHost.h"
 
+class QPrinter;
+
 namespace velmarp {
 
 class frmAzienda;
 class frmMain;
 class frmOptions;
+class frmVoid;
 class Session;
 struct MaintenanceEnvironment;
 
@@ -66,6 +71,17 @@ private:
     void registerWindowCommands();
     // The application object's members carried out by the main window's children.
     void registerWindowMembers();
+    // The members that hand an extension component the program's windows.
+    void registerExtensionMembers();
+    // ShowCommonDialog: {0 and the chosen file, or 32755 when cancelled, and the name given}.
+    QVariant showCommonDialog(int type, const QString& title, const QString& fileName, const QString& defaultExt,
+                              const QString& initPath);
+    // GetPrinter: the printer object set to the session's printer.
+    QVariant sessionPrinter();
+    // GuestFormLoad: a new frame, shown as a child window, hosting the guest.
+    QVariant hostGuestForm(QWidget* guest);
+    // MDIChildUnload: the child detached, the frame named by its ParentForm closed.
+    QVariant unloadChildForm(QWidget* child);
     // The company window, on its notes (memo) or on a side-list item (>= 0).
     void openCompanyWindow(bool memo, int sideItem);
     // The company parameters on the pages listed (empty: all).
@@ -84,6 +100,10 @@ private:
     std::unique_ptr<Extensions> extensions_;
     QPointer<frmAzienda> companyWindow_;
     QPointer<frmOptions> optionsWindow_;
+    QPointer<QWidget> newYearWindow_;
+    QPointer<QWidget> yearChangeWindow_;
+    std::unique_ptr<QPrinter> printer_;
+    QList<QPointer<frmVoid>> guestFrames_;  // the frames hosting extension windows
 };
 
 }  // namespace velmarp

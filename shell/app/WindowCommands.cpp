@@ -8,6 +8,7 @@
 #include "app/ShellHost.h"
 #include "company/frmAzienda.h"
 #include "company/frmOptions.h"
+#include "core/Prompt.h"
 #include "companies/MaintenanceCommands.h"
 #include "mainwindow/frmMain.h"
 #include "session/Session.h"
@@ -15,21 +16,9 @@
 
 namespace velmarp {
 
-namespace {
-
-// Brings a child window that is already open to the front.
-void bringForward(QWidget* form) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
-        frame->showNormal();
-        frame->mdiArea()->setActiveSubWindow(frame);
-    }
-}
-
-}  // namespace
-
 void ShellHost::openCompanyWindow(bool memo, int sideItem) {
     if (companyWindow_) {
-        bringForward(companyWindow_);
+        window_.bringForward(companyWindow_);
         companyWindow_->Init();
     } else {
         auto* form = new frmAzienda(session_->app());
@@ -44,7 +33,7 @@ void ShellHost::openCompanyWindow(bool memo, int sideItem) {
 
 void ShellHost::openOptionsWindow(const QString& pages) {
     if (optionsWindow_) {
-        bringForward(optionsWindow_);
+        window_.bringForward(optionsWindow_);
         optionsWindow_->Init();
         return;
     }
@@ -87,6 +76,11 @@ void ShellHost::registerWindowCommands() {
     });
     d.registerCommand(QStringLiteral("contab"), QStringLiteral("parametri"), [this](const Command&) {
         openOptionsWindow(QString());
+        return true;
+    });
+    // The stock price lists are not part of this version.
+    d.registerCommand(QStringLiteral("magazzino"), QStringLiteral("listini"), [](const Command&) {
+        ShowMessage(QStringLiteral("procedura non disponibile nella versione beta"), QString(), PromptIcon::Information);
         return true;
     });
     // The view's name is the key's own text (its letter case as stored does not matter).

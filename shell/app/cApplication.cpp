@@ -29,6 +29,8 @@ namespace {
 // Standard child-window sizes, in twips.
 constexpr double kW800 = 11940, kH800 = 7230, kW1024 = 15280, kH1024 = 9690;
 
+const QString kYearChangeTitle = QStringLiteral("Cambio anno di esercizio");
+
 }  // namespace
 
 cApplication::cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword)
@@ -241,8 +243,11 @@ QDate cApplication::GetDataInizioSaldi(const QDate& date) {
     QDate first, last;
     const int containing = EsercizioDaData(*cnn, date, first, last);
     if (containing == 0) return QDate();
+    // A year whose flag was never set (Null) is open, as the list of years reads it.
     db::Recordset open = cnn->query(cnn->dialect().limit(
-        QStringLiteral("SELECT escznum, esczdatini FROM TbEsercizi WHERE esczflag IN (0, 1) ORDER BY escznum"), 1));
+        QStringLiteral("SELECT escznum, esczdatini FROM TbEsercizi WHERE %1 IN (0, 1) ORDER BY escznum")
+            .arg(cnn->dialect().coalesce(QStringLiteral("esczflag"), QStringLiteral("0"))),
+        1));
     if (open.isEmpty()) return QDate(1900, 1, 1);
     if (open.integer(QStringLiteral("escznum")) < containing)
         return open.dateTime(QStringLiteral("esczdatini")).date();
@@ -258,10 +263,16 @@ void cApplication::CaricaContesto() {
 
 int cApplication::CambiaEsercizio(int nuovoEsercizio) {
     try {
+        if (cnn->query(QStringLiteral("SELECT escznum FROM TbEsercizi WHERE escznum = ?"), {Value(nuovoEsercizio)})
+                .isEmpty()) {
+            ShowMessage(QStringLiteral("L'esercizio N° %1 non esiste.").arg(nuovoEsercizio), kYearChangeTitle,
+                        PromptIcon::Warning);
+            return -9;
+        }
         cnn->execute(QStringLiteral("UPDATE Ditta SET DtNumeroEsercizio = ? WHERE DtCodice_Ditta = ?"),
                      {Value(nuovoEsercizio), Value(session_.IDAzienda)});
     } catch (const std::exception& e) {
-        MngError(e, QStringLiteral("Cambio anno di esercizio"));
+        MngError(e, kYearChangeTitle);
         return 0;
     }
     SaveSetting(QStringLiteral("App"), QStringLiteral("Esercizio"), QString::number(nuovoEsercizio));

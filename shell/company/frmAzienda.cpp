@@ -111,7 +111,9 @@ FieldTable companyFields(const QString& descColumn) {
         text("txt(6)", "Nazione", 4, "Nazione")
             .formatted(upper)
             .lookedUp(QStringLiteral("SELECT Cod, %1 FROM qry_TabNA WHERE Cod = ?").arg(descColumn),
-                      QStringLiteral("Cod,Desc"), QStringLiteral("txt(6),pnl(1)")),
+                      QStringLiteral("Cod,Desc"), QStringLiteral("txt(6),pnl(1)"))
+            .listed(QStringLiteral("SELECT Cod AS Codice, %1 AS Descrizione FROM Tabelle WHERE Cat = 'NA'").arg(descColumn),
+                    QStringLiteral("Codice"), {}, QStringLiteral("Nazioni"), QStringLiteral("Codice")),
         panel("pnl(1)", ""),
         text("txt(7)", "Partita I.V.A.", 11, "DtPartita IVA").formatted(upper),
         text("txt(8)", "Cod. fiscale", 16, "DtCodice Fiscale").formatted(upper),
@@ -156,7 +158,10 @@ FieldTable companyFields(const QString& descColumn) {
             .lookedUp(QStringLiteral("SELECT Codice_Banca, Descrizione_Banca, Codice_ABI, Codice_CAB, IBAN FROM TabBanch "
                                      "WHERE Codice_Banca = ?"),
                       QStringLiteral("Codice_Banca,Descrizione_Banca,Codice_ABI,Codice_CAB,IBAN"),
-                      QStringLiteral("txt(33),pnl(2),pnl(3),pnl(4),txt(34)")),
+                      QStringLiteral("txt(33),pnl(2),pnl(3),pnl(4),txt(34)"))
+            .listed(QStringLiteral("SELECT Codice_Banca AS Codice, Descrizione_Banca AS Descrizione, Agenzia FROM "
+                                   "TabBanch"),
+                    QStringLiteral("Codice"), {}, QStringLiteral("Banche"), QStringLiteral("Codice")),
         panel("pnl(2)", ""),
         panel("pnl(3)", "ABI"),
         panel("pnl(4)", "CAB"),

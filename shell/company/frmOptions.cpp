@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "KeyRights.h"
 #include "app/cApplication.h"
@@ -27,6 +28,7 @@
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp {
 
@@ -135,20 +137,58 @@ FieldSpec textField(int i, const QString& caption, int max, const QString& colum
     return FieldSpec(txt(i), caption).checked(CheckText, max).bound(column);
 }
 
-FieldTable parameterFields(const QString& desc) {
+// The pick lists of the coded fields: the chosen row's Codice (Unione for
+// accounts) goes into the field, and a Tab follows.
+struct ParameterLists {
+    QString accounts;  // the session's chart-of-accounts statement
+    QString ledgers;   // ledgers and accounts, for the bank account
+    QString vat, currencies, causals, registers;
+    QString coded(const char* category) const { return codedSql.arg(QLatin1String(category)); }
+    QString codedSql;
+};
+
+ParameterLists parameterLists(const db::Dialect& d, const QString& accountList, int year) {
+    const QString desc = d.identifier(QStringLiteral("Desc"));
+    ParameterLists l;
+    l.accounts = accountList;
+    l.ledgers = QStringLiteral("SELECT %1 AS Codice, cmpcdescrizione AS Descrizione, cmpccodice AS Unione FROM TbPiacon "
+                               "WHERE cmpcsottoconto = '000' ORDER BY cmpccodice")
+                    .arg(d.concat({QStringLiteral("cmpcmastro"), QStringLiteral("'.'"), QStringLiteral("cmpcconto"),
+                                   QStringLiteral("'.'"), QStringLiteral("cmpcsottoconto")}));
+    l.vat = QStringLiteral("SELECT Codice_IVA AS Codice, Descrizione, Aliquota FROM TabIVA ORDER BY Codice_IVA");
+    l.currencies = QStringLiteral("SELECT Codice_Valuta AS Codice, Descrizione FROM TabValut ORDER BY Codice_Valuta");
+    l.causals = QStringLiteral("SELECT CodCauCont AS Codice, DesCauCont AS Descrizione FROM TabCauCont ORDER BY CodCauCont");
+    l.registers = QStringLiteral("SELECT poquale AS Registro, poprotocollo AS Serie, podescrizione AS Descrizione FROM "
+                                 "ProtContatIVA WHERE poanno = %1 ORDER BY poquale, poprotocollo")
+                      .arg(d.integerLiteral(year));
+    l.codedSql = QStringLiteral("SELECT Cod AS Codice, %1 AS Descrizione FROM Tabelle WHERE Cat = '%2' ORDER BY Cod").arg(desc);
+    return l;
+}
+
+FieldSpec& listedAs(FieldSpec& f, const QString& source, const char* title, const QString& fields = QStringLiteral("Codice"),
+                    const QString& targets = {}) {
+    return f.listed(source, fields, targets, QString::fromUtf8(title), fields.section(QLatin1Char(','), 0, 0));
+}
+
+FieldTable parameterFields(const QString& desc, const ParameterLists& lists) {
     const QString account = QStringLiteral("SELECT CmpCCodice AS c, cmpcdescrizione AS d FROM TbPiacon WHERE CmpCCodice = ?");
     const QString vat = QStringLiteral("SELECT Codice_IVA AS c, Descrizione AS d FROM TabIVA WHERE Codice_IVA = ?");
     const QString causal = QStringLiteral("SELECT CodCauCont AS c, DesCauCont AS d FROM TabCauCont WHERE CodCauCont = ?");
     const auto coded = [&](const char* cat) {
         return QStringLiteral("SELECT Cod AS c, %1 AS d FROM Tabelle WHERE Cat = '%2' AND Cod = ?").arg(desc, QLatin1String(cat));
     };
+    const QString unione = QStringLiteral("Unione");
     FieldTable t;
     for (const Coded& a : kAccounts) {
-        t.push_back(codeField(a.index, QString::fromUtf8(a.caption), 7, QString::fromLatin1(a.column), account));
+        FieldSpec f = codeField(a.index, QString::fromUtf8(a.caption), 7, QString::fromLatin1(a.column), account);
+        if (txt(a.index) == kBanksKey) listedAs(f, lists.ledgers, "Piano dei Conti", unione);
+        else if (!lists.accounts.isEmpty()) listedAs(f, lists.accounts, "Piano dei Conti", unione);
+        t.push_back(f);
         t.push_back(panelField(a.index));
     }
     for (const Coded& v : kVatCodes) {
-        t.push_back(codeField(v.index, QString::fromUtf8(v.caption), 10, QString::fromLatin1(v.column), vat));
+        FieldSpec f = codeField(v.index, QString::fromUtf8(v.caption), 10, QString::fromLatin1(v.column), vat);
+        t.push_back(listedAs(f, lists.vat, "Codici I.V.A."));
         t.push_back(panelField(v.index));
     }
     t.push_back(checkField(0, QStringLiteral("Gestione registri I.V.A."), QStringLiteral("DtRegistriIva")));
@@ -163,31 +203,43 @@ FieldTable parameterFields(const QString& desc) {
     t.push_back(checkField(2, QStringLiteral("Serie su protocollo I.V.A."), QStringLiteral("DtSerieSuProtocollo")));
     t.push_back(checkField(3, QStringLiteral("Serie su documento"), QStringLiteral("DtSerieSudocumento")));
     for (const Coded& c : kVatCausals) {
-        t.push_back(codeField(c.index, QString::fromUtf8(c.caption), 10, QString::fromLatin1(c.column), causal));
+        FieldSpec f = codeField(c.index, QString::fromUtf8(c.caption), 10, QString::fromLatin1(c.column), causal);
+        t.push_back(listedAs(f, lists.causals, "Causali contabili"));
         t.push_back(panelField(c.index));
     }
-    // VAT registers for the reversing entries: register type and series (their look-ups need the year).
-    t.push_back(codeField(38, QStringLiteral("Registro IVA predefinito per mov. di storno"), 1,
-                          QStringLiteral("RegIVAstornoIntra"), QString()));
-    t.push_back(codeField(39, QString(), 1, QStringLiteral("SerieIVAstornoIntra"), QString()));
-    t.push_back(panelField(39));
-    t.push_back(codeField(41, QStringLiteral("Registro IVA predefinito per mov. di storno"), 1,
-                          QStringLiteral("RegIVAstornoRevChg"), QString()));
-    t.push_back(codeField(42, QString(), 1, QStringLiteral("SerieIVAstornoRevChg"), QString()));
-    t.push_back(panelField(42));
+    // VAT registers for the reversing entries: register type and series (their look-ups need the year);
+    // a register chosen from the list fills both.
+    const QString registerFields = QStringLiteral("Registro,Serie");
+    for (const auto& [type, series, typeColumn, seriesColumn] :
+         {std::tuple{38, 39, "RegIVAstornoIntra", "SerieIVAstornoIntra"},
+          std::tuple{41, 42, "RegIVAstornoRevChg", "SerieIVAstornoRevChg"}}) {
+        const QString both = txt(type) + QLatin1Char(',') + txt(series);
+        FieldSpec typeField = codeField(type, QStringLiteral("Registro IVA predefinito per mov. di storno"), 1,
+                                        QString::fromLatin1(typeColumn), QString());
+        FieldSpec seriesField = codeField(series, QString(), 1, QString::fromLatin1(seriesColumn), QString());
+        t.push_back(listedAs(typeField, lists.registers, "Registri I.V.A.", registerFields, both));
+        t.push_back(listedAs(seriesField, lists.registers, "Registri I.V.A.", registerFields, both));
+        t.push_back(panelField(series));
+    }
 
-    t.push_back(codeField(50, QStringLiteral("Unità di misura predefinita per i servizi"), 10, QStringLiteral("dftZaruUM"),
-                          coded("UM")));
+    FieldSpec um = codeField(50, QStringLiteral("Unità di misura predefinita per i servizi"), 10,
+                             QStringLiteral("dftZaruUM"), coded("UM"));
+    t.push_back(listedAs(um, lists.coded("UM"), "Unità di misura"));
     t.push_back(panelField(50));
-    t.push_back(codeField(51, QStringLiteral("Codice I.V.A. predefinito Onorari"), 4, QStringLiteral("dftZaruCodIvaOn"), vat));
+    FieldSpec feeVat = codeField(51, QStringLiteral("Codice I.V.A. predefinito Onorari"), 4, QStringLiteral("dftZaruCodIvaOn"), vat);
+    t.push_back(listedAs(feeVat, lists.vat, "Codici I.V.A."));
     t.push_back(panelField(51));
-    t.push_back(codeField(52, QStringLiteral("Ritenuta predefinita Onorari"), 10, QStringLiteral("dftZaruRitOn"), coded("RI")));
+    FieldSpec withholding = codeField(52, QStringLiteral("Ritenuta predefinita Onorari"), 10, QStringLiteral("dftZaruRitOn"),
+                                      coded("RI"));
+    t.push_back(listedAs(withholding, lists.coded("RI"), "Causali ritenute"));
     t.push_back(panelField(52));
-    t.push_back(codeField(53, QStringLiteral("Codice I.V.A. predefinito Spese/Anticipi"), 4, QStringLiteral("dftZaruCodIvaSp"),
-                          vat));
+    FieldSpec expenseVat = codeField(53, QStringLiteral("Codice I.V.A. predefinito Spese/Anticipi"), 4,
+                                     QStringLiteral("dftZaruCodIvaSp"), vat);
+    t.push_back(listedAs(expenseVat, lists.vat, "Codici I.V.A."));
     t.push_back(panelField(53));
     t.push_back(FieldSpec(QStringLiteral("cbo(1)"), QStringLiteral("Gestione incassi su documenti di tipo"), FieldWidget::Combo));
-    t.push_back(codeField(54, QStringLiteral("Codice pagamento avvenuto"), 10, QStringLiteral("CodPagEff"), coded("CP")));
+    FieldSpec paid = codeField(54, QStringLiteral("Codice pagamento avvenuto"), 10, QStringLiteral("CodPagEff"), coded("CP"));
+    t.push_back(listedAs(paid, lists.coded("CP"), "Condizioni di pagamento"));
     t.push_back(panelField(54));
     t.push_back(FieldSpec(txt(55), QStringLiteral("Maschera per codici clienti numerici")).bound(QStringLiteral("MaskCli")));
     t.push_back(FieldSpec(kCounterKey, QStringLiteral("Progressivo numerico fatturazione elettronica XML")).checked(CheckText, 10));
@@ -196,26 +248,23 @@ FieldTable parameterFields(const QString& desc) {
     t.push_back(FieldSpec(txt(60), QStringLiteral("Maschera per codici articoli numerici")).bound(QStringLiteral("MaskArt")));
     t.push_back(FieldSpec(QStringLiteral("cbo(2)"), QStringLiteral("Valorizzazione scarichi di magazzino"), FieldWidget::Combo));
 
-    t.push_back(codeField(61, QStringLiteral("Valuta di conto esercizio corrente"), 10, QString(),
-                          QStringLiteral("SELECT Codice_Valuta AS c, Descrizione AS d FROM TabValut WHERE Codice_Valuta = ?")));
+    FieldSpec currency = codeField(61, QStringLiteral("Valuta di conto esercizio corrente"), 10, QString(),
+                                   QStringLiteral("SELECT Codice_Valuta AS c, Descrizione AS d FROM TabValut WHERE "
+                                                  "Codice_Valuta = ?"));
+    t.push_back(listedAs(currency, lists.currencies, "Valute"));
     t.push_back(panelField(61));
     for (const Coded& c : kOtherCausals) {
-        t.push_back(codeField(c.index, QString::fromUtf8(c.caption), 10, QString::fromLatin1(c.column), causal));
+        FieldSpec f = codeField(c.index, QString::fromUtf8(c.caption), 10, QString::fromLatin1(c.column), causal);
+        t.push_back(listedAs(f, lists.causals, "Causali contabili"));
         t.push_back(panelField(c.index));
     }
-    t.push_back(codeField(67, QStringLiteral("Codice pagamento anticipi da clienti"), 10, QStringLiteral("CodPagAnticipiCli"),
-                          coded("CP")));
+    FieldSpec advances = codeField(67, QStringLiteral("Codice pagamento anticipi da clienti"), 10,
+                                   QStringLiteral("CodPagAnticipiCli"), coded("CP"));
+    t.push_back(listedAs(advances, lists.coded("CP"), "Condizioni di pagamento"));
     t.push_back(panelField(67));
     t.push_back(FieldSpec(txt(68), QStringLiteral("Maschera per codici fornitori numerici")).bound(QStringLiteral("MaskFor")));
     for (const Coded& f : kOtherFlags) t.push_back(checkField(f.index, QString::fromUtf8(f.caption), QString::fromLatin1(f.column)));
     return t;
-}
-
-// A percentage typed in Italian ("5,5") or machine form ("5.5").
-std::optional<Decimal8> percentage(const QString& typed) {
-    QString t = typed.trimmed();
-    if (t.contains(QLatin1Char(','))) t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return Decimal8::parse(t.toStdString());
 }
 
 // The lines of coded fields, each with its description beside it when `panels`.
@@ -228,7 +277,11 @@ QStringList keysOf(const Coded* begin, const Coded* end, bool panels) {
 }  // namespace
 
 frmOptions::frmOptions(cApplication& app, QWidget* parent)
-    : forms::FieldTableForm(parameterFields(app.cnn->dialect().identifier(QStringLiteral("Desc"))), parent), app_(app) {
+    : forms::FieldTableForm(
+          parameterFields(app.cnn->dialect().identifier(QStringLiteral("Desc")),
+                          parameterLists(app.cnn->dialect(), app.session().AccountBrowseSql, app.context().Esercizio)),
+          parent),
+      app_(app) {
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -381,7 +434,7 @@ void frmOptions::checkFieldRules(const FieldSpec& field, QWidget*, int& errorCod
             if (pageListed(2)) errorCode = FieldRequired;
             return;
         }
-        const auto rate = percentage(value);
+        const auto rate = ReadNumberEntry(value);
         if (!rate) {
             errorCode = FieldNotNumeric;
         } else if (*rate < Decimal8() || *rate > Decimal8::fromInt(100)) {

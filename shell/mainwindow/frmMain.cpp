@@ -159,6 +159,16 @@ QMdiSubWindow* frmMain::openChild(QWidget* form, const std::function<void()>& pr
     return frame;
 }
 
+void frmMain::bringForward(QWidget* form) {
+    for (QWidget* w = form; w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            frame->showNormal();
+            mdi_->setActiveSubWindow(frame);
+            return;
+        }
+    }
+}
+
 void frmMain::activateForm(int position) {
     if (position <= 0) {
         raise();

@@ -62,6 +62,8 @@ public:
     // window is in the area and before it is sized to fit the area and shown.
     QMdiSubWindow* openChild(QWidget* form, const std::function<void()>& prepare = {});
 
+    // Brings a child window that is already open to the front, restored to its normal size.
+    void bringForward(QWidget* form);
     // Brings the loaded window at that position forward (0: this window),
     // restoring a child window to its normal size.
     void activateForm(int position);

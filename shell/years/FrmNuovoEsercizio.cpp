@@ -1,10 +1,9 @@
 #include "years/FrmNuovoEsercizio.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,74 +12,98 @@
 
 #include "KeyRights.h"
 #include "app/cApplication.h"
+#include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
+#include "forms/CheckField.h"
+#include "forms/FieldLooks.h"
+#include "text/TypedEntry.h"
 #include "years/YearWindowParts.h"
 
 namespace velmarp {
 
+using namespace forms;
+
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kNumber = QStringLiteral("Text2");
+const QString kYear = QStringLiteral("Text6");
+const QString kFirst = QStringLiteral("Text7");
+const QString kLast = QStringLiteral("Text8");
+const QString kCurrency = QStringLiteral("txt(4)");
 
-QDate parseDate(const QString& text) { return QDate::fromString(text.trimmed(), kDateFormat); }
+FieldTable newYearFields() {
+    return {
+        FieldSpec(kNumber, QStringLiteral("N°")),
+        FieldSpec(kYear, QStringLiteral("Anno")),
+        FieldSpec(kFirst, QStringLiteral("Data inizio")).checked(CheckDate),
+        FieldSpec(kLast, QStringLiteral("Data fine")).checked(CheckDate),
+        FieldSpec(kCurrency, QStringLiteral("Valuta esercizio"))
+            .checked(CheckText, 10)
+            .mandatory()
+            .formatted(QStringLiteral(">"))
+            .lookedUp(QStringLiteral("SELECT Codice_Valuta, Descrizione FROM TabValut WHERE Codice_Valuta = ?"),
+                      QStringLiteral("Codice_Valuta,Descrizione"), QStringLiteral("txt(4),pnl(0)"))
+            .listed(QStringLiteral("SELECT Codice_Valuta AS Codice, Descrizione FROM TabValut ORDER BY Codice_Valuta"),
+                    QStringLiteral("Codice"), {}, QStringLiteral("Valute"), QStringLiteral("Codice")),
+        FieldSpec(QStringLiteral("pnl(0)"), QString(), FieldWidget::Panel),
+    };
+}
+
+QDate dateOf(const QString& text) { return ReadDateEntry(text, Today()).value_or(QDate()); }
 
 }  // namespace
 
-FrmNuovoEsercizio::FrmNuovoEsercizio(cApplication& app, QWidget* parent) : QWidget(parent), app_(app) {
+FrmNuovoEsercizio::FrmNuovoEsercizio(cApplication& app, QWidget* parent)
+    : FieldTableForm(newYearFields(), parent), app_(app) {
+    setObjectName(QStringLiteral("FrmNuovoEsercizio"));
     setAttribute(Qt::WA_DeleteOnClose);
+    build();
+    load();
+}
+
+void FrmNuovoEsercizio::build() {
     setWindowTitle(QStringLiteral("Apertura nuovo esercizio"));
     auto* layout = new QVBoxLayout(this);
-    auto* current = new QGroupBox(QStringLiteral("Esercizi correnti"));
+    auto* current = new QGroupBox(QStringLiteral("Esercizi correnti"), this);
     auto* currentLayout = new QVBoxLayout(current);
-    grd_ = new QTableWidget(0, 4);
+    grd_ = new QTableWidget(0, 4, current);
     grd_->setHorizontalHeaderLabels({QStringLiteral("Esercizio"), QStringLiteral("Anno"), QStringLiteral("Data Inizio"),
                                      QStringLiteral("Data Fine")});
     grd_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grd_->setFocusPolicy(Qt::NoFocus);
     grd_->verticalHeader()->hide();
     currentLayout->addWidget(grd_);
     layout->addWidget(current);
 
-    auto* next = new QGroupBox(QStringLiteral("Nuovo esercizio"));
-    auto* form = new QFormLayout(next);
-    txtNumber_ = new QLineEdit;
-    txtYear_ = new QLineEdit;
-    for (QLineEdit* e : {txtNumber_, txtYear_}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+    auto* next = new QGroupBox(QStringLiteral("Nuovo esercizio"), this);
+    auto* fields = new QGridLayout(next);
+    addFields({kNumber + QLatin1Char('|') + kYear, kFirst, kLast, kCurrency + QStringLiteral("|pnl(0)")}, QString(),
+              next, fields);
+    // The number and the calendar year are proposed, never typed: the focus passes on to the first day.
+    for (const QString& key : {kNumber, kYear}) {
+        QWidget* field = control(key);
+        SetLocked(field, true);
+        field->setFocusPolicy(Qt::NoFocus);
     }
-    txtFirst_ = new QLineEdit;
-    txtLast_ = new QLineEdit;
-    txtCurrency_ = new QLineEdit;
-    txtCurrency_->setMaxLength(10);
-    pnlCurrency_ = new QLabel;
-    form->addRow(QStringLiteral("N°"), txtNumber_);
-    form->addRow(QStringLiteral("Anno"), txtYear_);
-    form->addRow(QStringLiteral("Data inizio"), txtFirst_);
-    form->addRow(QStringLiteral("Data fine"), txtLast_);
-    auto* currencyRow = new QHBoxLayout;
-    currencyRow->addWidget(txtCurrency_);
-    currencyRow->addWidget(pnlCurrency_, 1);
-    form->addRow(QStringLiteral("Valuta esercizio"), currencyRow);
-    optProvisional_ = new QRadioButton(QStringLiteral("Provvisorio"));
+    optProvisional_ = new QRadioButton(QStringLiteral("Provvisorio"), next);
     optProvisional_->setChecked(true);
-    auto* definitive = new QRadioButton(QStringLiteral("Definitivo"));
-    auto* closed = new QRadioButton(QStringLiteral("Chiuso"));
+    auto* definitive = new QRadioButton(QStringLiteral("Definitivo"), next);
+    auto* closed = new QRadioButton(QStringLiteral("Chiuso"), next);
     definitive->setEnabled(false);
     closed->setEnabled(false);
     auto* states = new QHBoxLayout;
     for (QRadioButton* r : {optProvisional_, definitive, closed}) states->addWidget(r);
-    form->addRow(states);
+    fields->addLayout(states, fields->rowCount(), 0, 1, -1);
     layout->addWidget(next);
 
-    connect(AddConfirmExitButtons(*this, *layout), &QPushButton::clicked, this, &FrmNuovoEsercizio::confirm);
-    connect(txtCurrency_, &QLineEdit::editingFinished, this, &FrmNuovoEsercizio::currencyChanged);
-    connect(txtFirst_, &QLineEdit::editingFinished, this, [this] {
-        const QDate d = parseDate(txtFirst_->text());
-        if (d.isValid()) txtFirst_->setText(d.toString(kDateFormat));
-    });
-    load();
+    QPushButton* confirmButton = AddConfirmExitButtons(*this, *layout);
+    confirmButton->setAutoDefault(false);
+    connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
+    setEnterAsTab(true);
+    setLookUpOnWholeCheck(true);
+    watchFields();
 }
 
 void FrmNuovoEsercizio::load() {
@@ -93,50 +116,44 @@ void FrmNuovoEsercizio::load() {
         return;
     }
     if (!proposal_.proposed) return;
-    txtNumber_->setText(QString::number(proposal_.number));
-    txtYear_->setText(QString::number(proposal_.calendarYear));
-    txtFirst_->setText(proposal_.first.toString(kDateFormat));
-    txtLast_->setText(proposal_.last.toString(kDateFormat));
-    txtCurrency_->setText(proposal_.currency);
-    currencyChanged();
+    setLoading(true);
+    setText(kNumber, QString::number(proposal_.number));
+    setText(kYear, QString::number(proposal_.calendarYear));
+    setText(kFirst, DateEntryText(proposal_.first));
+    setText(kLast, DateEntryText(proposal_.last));
+    setText(kCurrency, proposal_.currency);
+    setLoading(false);
+    int code = FieldValid;
+    Lookup(control(kCurrency), code);
 }
 
-void FrmNuovoEsercizio::currencyChanged() {
-    txtCurrency_->setText(txtCurrency_->text().trimmed().toUpper());
-    try {
-        db::Recordset rs = app_.cnn->query(QStringLiteral("SELECT Descrizione FROM TabValut WHERE Codice_Valuta = ?"),
-                                           {Value(txtCurrency_->text())});
-        pnlCurrency_->setText(rs.isEmpty() ? QString() : rs.text(QStringLiteral("Descrizione")));
-    } catch (const std::exception& e) {
-        MngError(e, windowTitle());
-    }
-}
-
-void FrmNuovoEsercizio::confirm() {
-    if (!host::CheckMayWrite(QStringLiteral("tools\\nuovo_esercizio"), windowTitle())) return;
+bool FrmNuovoEsercizio::confirm() {
+    if (!host::CheckMayWrite(QStringLiteral("tools\\nuovo_esercizio"), windowTitle())) return false;
     if (!proposal_.proposed) {
         ShowMessage(QStringLiteral("Nessun esercizio aperto da cui proseguire."), windowTitle(), PromptIcon::Warning);
-        return;
+        return false;
     }
-    const NewYearRequest request{txtNumber_->text().toInt(), parseDate(txtFirst_->text()), parseDate(txtLast_->text()),
-                                 txtCurrency_->text(), optProvisional_->isChecked()};
+    if (!validateAll()) return false;
+    const NewYearRequest request{text(kNumber).toInt(), dateOf(text(kFirst)), dateOf(text(kLast)), text(kCurrency),
+                                 optProvisional_->isChecked()};
     const NewYearOutcome out =
         OpenNewYear(*app_.cnn, app_.session().IDAzienda, request, proposal_, app_.context().Esercizio);
     if (!out.opened) {
         if (!out.message.isEmpty()) ShowMessage(out.message, windowTitle(), PromptIcon::Error);
-        QLineEdit* focus = out.focus == NewYearField::Last       ? txtLast_
-                           : out.focus == NewYearField::Currency ? txtCurrency_
-                                                                 : txtFirst_;
-        focus->setFocus();
-        return;
+        const QString focus = out.focus == NewYearField::Last       ? kLast
+                              : out.focus == NewYearField::Currency ? kCurrency
+                                                                    : kFirst;
+        control(focus)->setFocus();
+        return false;
     }
     app_.CaricaContesto();
     app_.ShowSessionInfo();
     ShowMessage(QStringLiteral("Esercizio n. %1 aperto dal %2 al %3.")
                     .arg(request.number)
-                    .arg(request.first.toString(kDateFormat), request.last.toString(kDateFormat)),
+                    .arg(DateEntryText(request.first), DateEntryText(request.last)),
                 windowTitle(), PromptIcon::Information);
     close();
+    return true;
 }
 
 }  // namespace velmarp

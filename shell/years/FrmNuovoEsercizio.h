@@ -1,13 +1,13 @@
 #pragma once
 // "Apertura nuovo esercizio": the open years and the new year proposed after
-// the last one, opened on "Conferma".
+// the last one, opened on "Conferma". Its fields come from a field table:
+// the proposed number and calendar year (read-only), the first and last day
+// (date fields) and the currency (required, decoded into pnl(0), F8 "Valute");
+// Enter moves to the next field.
 
-#include <QWidget>
-
+#include "forms/FieldTableForm.h"
 #include "years/FiscalYears.h"
 
-class QLabel;
-class QLineEdit;
 class QRadioButton;
 class QTableWidget;
 
@@ -15,26 +15,26 @@ namespace velmarp {
 
 class cApplication;
 
-class FrmNuovoEsercizio : public QWidget {
+class FrmNuovoEsercizio : public forms::FieldTableForm {
     Q_OBJECT
 public:
     explicit FrmNuovoEsercizio(cApplication& app, QWidget* parent = nullptr);
 
+    void Init() override {}
+    void ShowData() override { load(); }
+    bool SaveData() override { return confirm(); }
+    bool DataOK() override { return validateAll(); }
+    // "Conferma": every field checked, then the year opened; true when it was.
+    bool confirm();
+
 private:
+    void build();
     void load();
-    void currencyChanged();
-    void confirm();
 
     cApplication& app_;
     NewYearProposal proposal_;
-    QTableWidget* grd_;
-    QLineEdit* txtNumber_;
-    QLineEdit* txtYear_;
-    QLineEdit* txtFirst_;
-    QLineEdit* txtLast_;
-    QLineEdit* txtCurrency_;
-    QLabel* pnlCurrency_;
-    QRadioButton* optProvisional_;
+    QTableWidget* grd_ = nullptr;
+    QRadioButton* optProvisional_ = nullptr;
 };
 
 }  // namespace velmarp

@@ -11,7 +11,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <QPrinter>
+#include <QTemporaryDir>
+
 #include "ProgramSession.h"
+#include "dialogs/frmVoid.h"
+#include "dispatch/Dispatcher.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedPopups.h"
 #include "forms/CheckField.h"
 #include "forms/FieldTable.h"
 #include "forms/RecordForm.h"
@@ -160,6 +167,95 @@ TEST_P(Extensions, AComponentSomeoneElseCouldHaveReplacedIsLeftOutAndLogged) {
         QFile::setPermissions(pluginFolder(), folderProper);
         if (::geteuid() == 0) (void)::chown(QFile::encodeName(file).constData(), 0, 0);
     }
+// A component calls the members that hand it the program's windows: each
+// answers as its own (out arguments after the answer, objects as pointers);
+// none says it is not available yet.
+TEST_P(Extensions, AComponentReachesTheWindowMembersOfTheApplication) {
+    installComponents();
+    login();
+    const auto call = [this](const QString& member, const QVariantList& arguments) {
+        QVariant reply;
+        EXPECT_EQ(host_.extensions().RunExtensionHook(QVariantList{"Call", member, arguments}, &reply), 0) << member.toStdString();
+        return reply;
+    };
+    const qsizetype shownBefore = prompter_.shown.size();
+    ScriptedPopups popups;
+    ScriptedFileDialogs files;
+    QTemporaryDir folder;
+
+    // The popup menu: the key chosen and the text typed into it.
+    popups.choose("uno");
+    EXPECT_EQ(call("DoPopup", {"uno;due", "Uno;Due", ";", "", false, false}).toList(), (QVariantList{"uno", ""}));
+    // The file dialogs: the name chosen after 0; a cancel answers 32755 and the name given.
+    files.answer(folder.filePath("scelto.txt"));
+    EXPECT_EQ(call("ShowCommonDialog", {1, "Apri", "", "txt", folder.path()}).toList(),
+              (QVariantList{0, folder.filePath("scelto.txt")}));
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_EQ(files.asked()[0].kind, FileDialogRequest::Open);
+    EXPECT_EQ(files.asked()[0].dir, folder.path());
+    files.answer(QString());
+    EXPECT_EQ(call("ShowCommonDialog", {2, "Salva", "a.txt", "txt", "/non/esiste"}).toList(),
+              (QVariantList{32755, "a.txt"}));
+    EXPECT_EQ(files.asked()[1].dir, app().programFolder() + "/a.txt");
+    EXPECT_EQ(call("ShowCommonDialog", {3, "", "b.txt", "", ""}).toList(), (QVariantList{0, "b.txt"}));
+
+    // The standard popup actions on a grid of the form given: a key that is none of them answers false.
+    app().ShowView("SELECT Codice FROM TabLis ORDER BY Codice", "");
+    QWidget* view = window_.mdiArea()->subWindowList().front()->widget();
+    EXPECT_EQ(call("PopupExec", {"nessuna", "codice", "", "", QVariant::fromValue<QObject*>(view)}).toList(),
+              (QVariantList{false, ""}));
+    EXPECT_EQ(call("PopupExec", {"pop\\cancel", "codice", "", "", QVariant::fromValue<QObject*>(view)}).toList().value(0),
+              true);
+
+    // Objects: the menu bar, the session's printer, a new frame not yet shown.
+    EXPECT_EQ(call("GetMenuBar", {}).value<QObject*>(), &window_.commandBar());
+    QPrinter* printer = call("GetPrinter", {}).value<QPrinter*>();
+    ASSERT_NE(printer, nullptr);
+    auto* empty = dynamic_cast<frmVoid*>(call("GetFormVoid", {}).value<QObject*>());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->isVisible());
+
+    // A guest window hosted in a new child-window frame, then detached and its frame closed.
+    QWidget oldParent;
+    auto* guest = new QWidget(&oldParent);
+    const int before = int(window_.mdiArea()->subWindowList().size());
+    auto* frame = dynamic_cast<frmVoid*>(call("GuestFormLoad", {QVariant::fromValue<QObject*>(guest)}).value<QObject*>());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Child(), guest);
+    EXPECT_EQ(guest->parentWidget(), frame);
+    EXPECT_EQ(guest->property("Parent").value<QObject*>(), frame);
+    EXPECT_EQ(guest->property("OldParenthWnd").value<QObject*>(), &oldParent);
+    EXPECT_EQ(int(window_.mdiArea()->subWindowList().size()), before + 1);
+    EXPECT_EQ(call("GuestFormUnload", {QVariant::fromValue<QObject*>(frame)}).toInt(), 0);
+    EXPECT_EQ(call("EraseGuestForms", {}).toInt(), 0);
+    // Detached: its frame closes and, unloading, gives the guest back to its old parent.
+    guest->setProperty("ParentForm", QVariant::fromValue<QObject*>(frame));
+    EXPECT_EQ(call("MDIChildUnload", {QVariant::fromValue<QObject*>(guest)}).toInt(), 0);
+    EXPECT_EQ(guest->parentWidget(), &oldParent);
+    EXPECT_FALSE(guest->isVisible());
+    EXPECT_FALSE(guest->property("ParentForm").isValid());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(int(window_.mdiArea()->subWindowList().size()), before);
+
+    // The lookup list on a field (closed at once, as Esc would: nothing chosen).
+    {
+        ModalCloser closer;
+        QLineEdit field;
+        EXPECT_EQ(call("Browse", {QVariant::fromValue<QObject*>(&field), "SELECT Codice, Descrizione FROM TabLis",
+                                  "Codice", "", -1, -1, "Listini", "Codice"}),
+                  QVariant(false));
+    }
+
+    // The menu rebuilt from the rows given, then from the profile's own menu.
+    const QVariantMap heading{{"ID", 1}, {"mnuName", "mnuprova"}, {"mnuParent", "mnumain"}, {"Descrizione", "&Prova"}};
+    const QVariantMap entry{{"ID", 2}, {"mnuParent", "mnuprova"}, {"Chiave", "app\\quit"}, {"Descrizione", "&Esci"}};
+    EXPECT_EQ(call("AppMenuInit", QVariantList{QVariant(QVariantList{heading, entry})}).toInt(), 0);
+    EXPECT_NE(window_.commandBar().findBand("mnuprova"), nullptr);
+    EXPECT_TRUE(app().session().RightsFromCompany);
+    EXPECT_EQ(call("AppMenuInit", {QVariantList{}}).toInt(), 0);
+    EXPECT_EQ(window_.commandBar().findBand("mnuprova"), nullptr);
+
+    EXPECT_FALSE(prompter_.since(shownBefore).contains(kNotYetAvailable));
 }
 
 VELMARP_ON_BOTH_ENGINES(Extensions);

@@ -2,7 +2,8 @@
 // the hook "Inits" with how often it was initialised and the fiscal year it
 // saw last, "ViewGetActions" with one action of its own for the viewer
 // (caption: the viewer's title), "Automatismo" with the kind of an accounting
-// causal asked of the application by name, and the command
+// causal asked of the application by name, "Call" with the answer of any
+// member of the application called with the arguments given, and the command
 // "activex\saluta" by running a command of the program; on Done it writes a
 // status text.
 #include <QObject>
@@ -35,6 +36,10 @@ public:
             const QObject* viewer = args.value(1).value<QObject*>();
             const QString title = viewer ? viewer->property("windowTitle").toString() : QString();
             reply_ = QVariantList{QString(), QStringLiteral("activex\\prova;Da ") + title + QStringLiteral(";servizi;;1")};
+            return velmarp::ext::HookHandled;
+        }
+        if (args.value(0).toString() == QLatin1String("Call")) {
+            reply_ = app_->Call(args.value(1).toString(), args.value(2).toList());
             return velmarp::ext::HookHandled;
         }
         if (args.value(0).toString() == QLatin1String("Automatismo")) {

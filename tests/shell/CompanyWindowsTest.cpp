@@ -15,6 +15,7 @@
 #include "companies/CompanyPaths.h"
 #include "companies/frmNewAzi.h"
 #include "core/LocalDateTime.h"
+#include "db/LookupConnection.h"
 #include "session/DatabaseLocation.h"
 #include "years/FrmCambioEsercizio.h"
 #include "years/FrmNuovoEsercizio.h"
@@ -36,8 +37,12 @@ protected:
         app_->cnn = inst_.openCompany("DEMO");
         test::ScriptedPrompter prompter;
         app_->CaricaContesto();
+        db::SetLookupConnection(app_->cnn.get());
     }
-    void TearDown() override { SetClock(nullptr); }
+    void TearDown() override {
+        db::SetLookupConnection(nullptr);
+        SetClock(nullptr);
+    }
 
     FixedClock clock_{LocalDateTime(QDate(2026, 3, 15), QTime(9, 30))};
     test::Installation inst_{db::Engine::SQLite};

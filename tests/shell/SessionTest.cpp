@@ -249,6 +249,37 @@ TEST_P(SessionTest, ChangeOfYearReloadsTheContext) {
     EXPECT_FALSE(app.GetDataInizioSaldi(QDate(2030, 1, 1)).isValid());
 }
 
+// Only a year of TbEsercizi becomes the current one: 0 or a missing number
+// leaves Ditta, the setting and the context as they were.
+TEST_P(SessionTest, ChangeOfYearRefusesAYearThatDoesNotExist) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    cApplication& app = s.app();
+    for (const int missing : {0, 7}) {
+        prompter_.answer(PromptAnswer::Ok);
+        EXPECT_EQ(app.Call("CambiaEsercizio", {missing}).toInt(), -9) << missing;
+        ASSERT_FALSE(prompter_.asked().empty());
+        EXPECT_EQ(prompter_.asked().back().text, QStringLiteral("L'esercizio N° %1 non esiste.").arg(missing));
+        EXPECT_EQ(app.cnn->query("SELECT DtNumeroEsercizio FROM Ditta").value(0).toInt(), 1) << missing;
+        EXPECT_EQ(app.AppParams("ESERCIZIO").toInt(), 1) << missing;
+    }
+}
+
+// A year whose flag is Null is open for the start of the balances, as the list of years reads it.
+TEST_P(SessionTest, StartOfBalancesReadsANullFlagAsOpen) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    cApplication& app = s.app();
+    app.cnn->execute("UPDATE TbEsercizi SET esczflag = NULL WHERE escznum = 1");
+    app.cnn->execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, esczflag, CodVal) "
+                     "VALUES (2, 2027, '2027-01-01 00:00:00', '2027-12-31 00:00:00', 0, 'EUR')");
+    EXPECT_EQ(app.GetDataInizioSaldi(QDate(2027, 6, 1)), QDate(2026, 1, 1));
+    app.cnn->execute("UPDATE TbEsercizi SET esczflag = 2 WHERE escznum = 1");
+    EXPECT_EQ(app.GetDataInizioSaldi(QDate(2027, 6, 1)), QDate(2027, 1, 1));
+}
+
 TEST_P(SessionTest, LogOffAndChangeOfCompanyReopenConnections) {
     Session& s = start();
     host_.logins = {{"Administrator", "", "DEMO"}};

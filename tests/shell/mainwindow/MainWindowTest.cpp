@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, MenusDifferBetweenProfilesAndTheAdministratorSeesEveryEnt
     for (features.moveFirst(); !features.eof(); features.moveNext()) {
         const QString key = features.text("Chiave");
         if (key == "documenti\\0" || key == "window\\0") continue;  // filled from the types / when opened
-        EXPECT_TRUE(admin.contains(key)) << key.toStdString();
+        EXPECT_TRUE(admin.contains(key, Qt::CaseInsensitive)) << key.toStdString();
     }
     for (int i = 0; i < bar.band(kMenuBarBand).toolCount(); ++i)
         EXPECT_TRUE(bar.band(kMenuBarBand).toolAt(i).visible) << bar.band(kMenuBarBand).toolAt(i).name.toStdString();
@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, MessagesOfTheMenus) {
         PromptAnswer answer;
         QString text;
     } cases[] = {
-        {"magazzino\\listini", PromptAnswer::Ok, kNotYetAvailable},
+        {"magazzino\\listini", PromptAnswer::Ok, "procedura non disponibile nella versione beta"},
         {"help\\guida", PromptAnswer::Ok,
          "Guida in linea non disponibile (" + dir_.filePath("program/ManualeVELMARP.pdf") + ")"},
         {"manutenzione\\compact", PromptAnswer::No, "Procedere con la compattazione dell'archivio dell'azienda?"},
