@@ -260,7 +260,7 @@ void frmAnagSer::fillUnbound(const db::Recordset& record) {
     checkFieldRules(*FindField(setup().fields, QStringLiteral("txt(54)")), control(QStringLiteral("txt(54)")), code,
                     message);
     // A service stored without its VAT-inclusive price shows it from its price and VAT rate.
-    if (DecimalOf(record.value(QStringLiteral("PrezzoNetto"))).value_or(Decimal8()).isZero()) computeVatInclusivePrice();
+    if (ReadNumberEntry(record.value(QStringLiteral("PrezzoNetto"))).value_or(Decimal8()).isZero()) computeVatInclusivePrice();
 }
 
 void frmAnagSer::ShowData() {
