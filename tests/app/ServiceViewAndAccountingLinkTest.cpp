@@ -11,6 +11,7 @@
 #include "app/cApplication.h"
 #include "collect/CollectionActions.h"
 #include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
 #include "users/RightLevels.h"
 #include "users/RightsDatabase.h"
 #include "users/UserAdmin.h"
@@ -29,7 +30,7 @@ TEST_P(ServiceViewAndAccountingLink, TheServicesViewListsActiveServicesAndOpensT
     ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("view\\Servizi")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter_.shown.isEmpty()) << prompter_.shown.join('\n').toStdString();
-    auto* view = qobject_cast<frmView*>(window_.mdiArea()->subWindowList().last()->widget());
+    auto* view = dynamic_cast<frmView*>(window_.mdiArea()->subWindowList().last()->widget());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Visualizzatore - Elenco servizi"));
     EXPECT_EQ(view->grid()->dataRowCount(), active);
