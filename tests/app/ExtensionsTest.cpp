@@ -167,6 +167,8 @@ TEST_P(Extensions, AComponentSomeoneElseCouldHaveReplacedIsLeftOutAndLogged) {
         QFile::setPermissions(pluginFolder(), folderProper);
         if (::geteuid() == 0) (void)::chown(QFile::encodeName(file).constData(), 0, 0);
     }
+}
+
 // A component calls the members that hand it the program's windows: each
 // answers as its own (out arguments after the answer, objects as pointers);
 // none says it is not available yet.
