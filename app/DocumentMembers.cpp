@@ -10,6 +10,7 @@
 #include "counters/DocumentCounters.h"
 #include "duedates/DueDateGeneration.h"
 #include "lookups/ArticleCodes.h"
+#include "lookups/WithholdingCodes.h"
 #include "prices/ArticlePrice.h"
 #include "prices/PriceLists.h"
 #include "print/DocPrint.h"
@@ -54,30 +55,14 @@ QVariant listHeader(const documents::PriceListHeader& h) {
     return v;
 }
 
-// RecalcDocRiga: the row map with its amounts filled.
-QVariantMap recalcRow(QVariantMap row, Decimal8 cambio, int decimals) {
+// RecalcDocRiga: the row map with its amounts filled, as a stored row is.
+QVariantMap recalcRow(const documents::DocumentContext& ctx, QVariantMap row, Decimal8 cambio, int decimals) {
     const auto get = [&](const char* field) { return row.value(keyOf(row, QString::fromLatin1(field))); };
-    const auto set = [&](const char* field, const QVariant& v) { row.insert(keyOf(row, QString::fromLatin1(field)), v); };
-    documents::RowAmountInputs in;
-    in.quantity = decimalOf(get("Quantita"));
-    in.price = decimalOf(get("Costounitario"));
-    in.sc1 = decimalOf(get("sc1"));
-    in.sc2 = decimalOf(get("sc2"));
-    in.scInc1 = decimalOf(get("scInc1"));
-    in.scInc2 = decimalOf(get("scInc2"));
-    in.vatRate = decimalOf(get("Aliquota"));
-    in.withholding = !get("CodRit").toString().isEmpty();
-    if (in.withholding) in.withholdingRate = decimalOf(get("AliqRit"));
-    const documents::RowAmounts a = documents::CalcDocRiga(in, cambio, decimals);
-    set("TotImp", number(a.totImp));
-    set("TotIVA", number(a.totIva));
-    set("TotRiga", number(a.totRiga));
-    set("c_Prz", number(a.cPrz));
-    set("c_TotImp", number(a.cTotImp));
-    set("c_TotIva", number(a.cTotIva));
-    set("c_TotRiga", number(a.cTotRiga));
-    if (!in.withholding) set("AliqRit", 0.0);
-    set("c_TotRit", number(a.cTotRit));
+    documents::WithholdingCodes codes(ctx.connection);
+    const documents::RowAmountInputs in = documents::ReadRowAmountInputs(
+        [&](const char* field) { return Value(decimalOf(get(field))); }, get("CodRit").toString(), codes);
+    for (const auto& [name, value] : documents::RowAmountFields(in, documents::CalcDocRiga(in, cambio, decimals)))
+        row.insert(keyOf(row, QString::fromLatin1(name)), value.toDouble());
     return row;
 }
 
@@ -153,8 +138,8 @@ void RegisterDocumentMembers(Session& session) {
         const int result = documents::GetCurrencyByEser(ctx, a.value(0).toInt(), codVal);
         return QVariant(QVariantList{result, codVal});
     });
-    add("RecalcDocRiga", [](const Ctx&, const Args& a) {
-        return QVariant(recalcRow(a.value(0).toMap(), decimalOf(a.value(1)), a.value(2).toInt()));
+    add("RecalcDocRiga", [](const Ctx& ctx, const Args& a) {
+        return QVariant(recalcRow(ctx, a.value(0).toMap(), decimalOf(a.value(1)), a.value(2).toInt()));
     });
     add("RecalcDocTotals", [](const Ctx& ctx, const Args& a) {
         Money total;

@@ -103,32 +103,40 @@ RowAmounts CalcDocRiga(const RowAmountInputs& row, Decimal8 cambio, int decimals
     return a;
 }
 
-void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals, WithholdingCodes& codes) {
-    auto dec = [&](const char* name) { return row.value(QString::fromLatin1(name)).toDecimal(); };
+RowAmountInputs ReadRowAmountInputs(const std::function<Value(const char*)>& field, const QString& withholdingCode,
+                                    WithholdingCodes& codes) {
     RowAmountInputs in;
-    in.quantity = dec("Quantita");
-    in.price = dec("Costounitario");
-    in.sc1 = dec("sc1");
-    in.sc2 = dec("sc2");
-    in.scInc1 = dec("scInc1");
-    in.scInc2 = dec("scInc2");
-    in.vatRate = dec("Aliquota");
-    const QString code = row.value(QStringLiteral("CodRit")).toText();
-    in.withholding = !code.isEmpty();
+    in.quantity = field("Quantita").toDecimal();
+    in.price = field("Costounitario").toDecimal();
+    in.sc1 = field("sc1").toDecimal();
+    in.sc2 = field("sc2").toDecimal();
+    in.scInc1 = field("scInc1").toDecimal();
+    in.scInc2 = field("scInc2").toDecimal();
+    in.vatRate = field("Aliquota").toDecimal();
+    in.withholding = !withholdingCode.isEmpty();
     if (in.withholding) {
-        in.withholdingRate = dec("AliqRit");
-        in.withholdingNotSubject = codes.notSubject(code);
+        in.withholdingRate = field("AliqRit").toDecimal();
+        in.withholdingNotSubject = codes.notSubject(withholdingCode);
     }
-    const RowAmounts a = CalcDocRiga(in, cambio, decimals);
-    row.setValue(QStringLiteral("TotImp"), Value(a.totImp));
-    row.setValue(QStringLiteral("TotIVA"), Value(a.totIva));
-    row.setValue(QStringLiteral("TotRiga"), Value(a.totRiga));
-    row.setValue(QStringLiteral("c_Prz"), Value(a.cPrz));
-    row.setValue(QStringLiteral("c_TotImp"), Value(a.cTotImp));
-    row.setValue(QStringLiteral("c_TotIva"), Value(a.cTotIva));
-    row.setValue(QStringLiteral("c_TotRiga"), Value(a.cTotRiga));
-    if (!in.withholding) row.setValue(QStringLiteral("AliqRit"), Value(Decimal8()));
-    row.setValue(QStringLiteral("c_TotRit"), Value(a.cTotRit));
+    return in;
+}
+
+std::vector<std::pair<const char*, Value>> RowAmountFields(const RowAmountInputs& in, const RowAmounts& a) {
+    std::vector<std::pair<const char*, Value>> fields{
+        {"TotImp", Value(a.totImp)},     {"TotIVA", Value(a.totIva)},     {"TotRiga", Value(a.totRiga)},
+        {"c_Prz", Value(a.cPrz)},        {"c_TotImp", Value(a.cTotImp)}, {"c_TotIva", Value(a.cTotIva)},
+        {"c_TotRiga", Value(a.cTotRiga)}};
+    if (!in.withholding) fields.emplace_back("AliqRit", Value(Decimal8()));
+    fields.emplace_back("c_TotRit", Value(a.cTotRit));
+    return fields;
+}
+
+void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals, WithholdingCodes& codes) {
+    const RowAmountInputs in =
+        ReadRowAmountInputs([&](const char* name) { return row.value(QString::fromLatin1(name)); },
+                            row.value(QStringLiteral("CodRit")).toText(), codes);
+    for (const auto& [name, value] : RowAmountFields(in, CalcDocRiga(in, cambio, decimals)))
+        row.setValue(QString::fromLatin1(name), value);
 }
 
 int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc) {

@@ -2,9 +2,14 @@
 // Calculations on documents already stored: one row's amounts, the header
 // totals with the VAT summary rows, and the lighter header-only recalculation.
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QString>
 
 #include "core/FixedDecimal.h"
+#include "core/Value.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::db {
@@ -31,6 +36,14 @@ struct RowAmounts {
 };
 
 RowAmounts CalcDocRiga(const RowAmountInputs& row, Decimal8 cambio, int decimals);
+
+// A row's inputs read by field name ("Quantita", "Costounitario", "sc1", ...,
+// "AliqRit"), with its withholding code's share left out taken from `codes`.
+RowAmountInputs ReadRowAmountInputs(const std::function<Value(const char*)>& field, const QString& withholdingCode,
+                                    WithholdingCodes& codes);
+// The amount fields a calculated row gets, by name; a row without a
+// withholding code also gets its rate cleared.
+std::vector<std::pair<const char*, Value>> RowAmountFields(const RowAmountInputs& in, const RowAmounts& a);
 
 // Sets the amount fields of the current row of an editable MovimentiMagazzino
 // recordset from its quantity, price, discounts sc1, sc2, scInc1, scInc2 and

@@ -39,7 +39,7 @@ bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& e
         break;
     case CheckNumeric:
     case CheckNumber:
-        if (!ReadNumberEntry(value)) errorCode = FieldNotNumeric;
+        if (!IsNumberEntry(value)) errorCode = FieldNotNumeric;
         break;
     case CheckDate:
         if (auto d = ReadDateEntry(value, Today())) normalised = DateEntryText(*d);

@@ -42,6 +42,13 @@ std::optional<Decimal8> ReadNumberEntry(const Value& value) {
     return ReadNumberEntry(value.toText());
 }
 
+bool IsNumberEntry(const QString& text) {
+    // Read as a whole number, decimals rounded away, so that the form is
+    // checked and not the range of a stored type.
+    const QString t = text.trimmed();
+    return !t.isEmpty() && FixedDecimal<0>::parseItalian(t, Rounding::HalfUp).has_value();
+}
+
 std::optional<QDate> ReadDateEntry(const QString& typed, const QDate& today) {
     const QString text = typed.trimmed();
     if (AllDigits(text)) {

@@ -28,6 +28,9 @@ std::optional<Decimal8> ReadNumberEntry(const QString& text);
 // A value held in a field or a cell: a number as it is, a text read as typed;
 // empty for Null, a blank text or a text that is no number.
 std::optional<Decimal8> ReadNumberEntry(const Value& value);
+// Whether a text has the form of a typed number, whatever its size: the
+// check of a field, which a long code of digits passes too.
+bool IsNumberEntry(const QString& text);
 std::optional<QDate> ReadDateEntry(const QString& text, const QDate& today);
 std::optional<QTime> ReadTimeEntry(const QString& text);
 

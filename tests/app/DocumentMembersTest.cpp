@@ -76,6 +76,14 @@ TEST_P(DocumentMembers, EveryMemberAnswersInItsDeclaredShape) {
     EXPECT_DOUBLE_EQ(row.value("TotRiga").toDouble(), 219.6);
     EXPECT_DOUBLE_EQ(row.value("AliqRit").toDouble(), 0.0);
     EXPECT_EQ(row.value("Quantita").toInt(), 2);
+    // With a code that leaves half the fee out ("R20M"): 20 % of 90,00, as a stored row gets it.
+    const QVariantMap spared = app().Call("RecalcDocRiga", {QVariantMap{{"Quantita", 2}, {"Costounitario", 100.0},
+                                                                        {"sc1", 10}, {"Aliquota", 22},
+                                                                        {"CodRit", "R20M"}, {"AliqRit", 20}},
+                                                            1.0, 2})
+                                   .toMap();
+    EXPECT_DOUBLE_EQ(spared.value("AliqRit").toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(spared.value("c_TotRit").toDouble(), 18.0);
 
     // Stock: balances of an item never moved; its state.
     EXPECT_EQ(app().Call("ArticoloGetSaldi", {"NESSUNO", "000"}).toList(), (QVariantList{0.0, 0.0, 0.0, 0.0}));

@@ -529,7 +529,10 @@ TEST_P(ScheduleWindows, FieldListsAndThePrintAndActionsMenus) {
     std::map<QString, forms::FieldList> opened;
     forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
         opened[forms::ControlKey(control)] = list;
-        if (list.source != QLatin1String("CALENDAR")) qobject_cast<QLineEdit*>(control)->setText(QStringLiteral("000002"));
+        // The choice is checked like a typed code: a client for the client fields, an own bank for the bank.
+        if (list.source != QLatin1String("CALENDAR"))
+            qobject_cast<QLineEdit*>(control)->setText(list.title == QLatin1String("Banche nostre") ? QStringLiteral("OWN")
+                                                                                                   : QStringLiteral("000002"));
         return true;
     });
     for (const char* key : {"txt(0)", "txt(1)", "txt(5)"}) w.Browse(w.control(QString::fromLatin1(key)));

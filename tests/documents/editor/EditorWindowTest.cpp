@@ -1104,6 +1104,9 @@ TEST_P(EditorPickLists, EveryListReadsOnBothEngines) {
     s.tipoDoc = QStringLiteral("FATT");
     s.esercizio = 1;
     s.tipoControparte = QStringLiteral("C");
+    // The accounts come from the statement the session builds when a company opens.
+    s.accountList = QStringLiteral("SELECT cmpccodice AS Unione, cmpcdescrizione AS Descrizione FROM TbPiacon "
+                                   "ORDER BY cmpccodice");
     for (const char* anag : {"C", "F", "M", "X"}) {
         s.tipoAnag = QString::fromLatin1(anag);
         EXPECT_NO_THROW(db_.connection().query(EditorPickList(db_.connection(), QStringLiteral("txt(8)"), s).source))
