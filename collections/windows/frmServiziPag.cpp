@@ -118,6 +118,7 @@ void frmServiziPag::build() {
     setLoading(false);
     watchFields();
     setEnterAsTab(true);
+    IsLoaded = true;
     resize(620, 380);
 }
 

@@ -217,6 +217,10 @@ Value DataGrid::arrayValue(int dataRow, int dbIndex) const { return rows_->value
 
 bool DataGrid::setArrayValue(int dataRow, int dbIndex, const Value& value) {
     if (!rows_->setValue(dataRow, dbIndex, value)) return false;
+    // An editor open on the cell shows the new value, or its commit would write the old text back.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && rowDataIndex(current.row()) == dataRow && columnAt(current.column()).dbIndex == dbIndex)
+        emit model_->dataChanged(current, current);
     viewport()->update();
     return true;
 }

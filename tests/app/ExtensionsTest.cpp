@@ -138,7 +138,7 @@ TEST_P(Extensions, AComponentSomeoneElseCouldHaveReplacedIsLeftOutAndLogged) {
         {"file writable by its group", [&] { return QFile::setPermissions(file, proper | QFileDevice::WriteGroup); },
          {true, false}, "il file " + file + " è scrivibile da altri utenti"},
         {"folder writable by others",
-         [&] { return QFile::setPermissions(pluginFolder(), folderProper | QFileDevice::WriteOther); }, {false},
+         [&] { return QFile::setPermissions(pluginFolder(), folderProper | QFileDevice::WriteOther); }, {false, false},
          "la cartella " + QFileInfo(pluginFolder()).canonicalFilePath() + " è scrivibile da altri utenti"},
         {"file of another user",
          [&] { return ::geteuid() == 0 && ::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0; },

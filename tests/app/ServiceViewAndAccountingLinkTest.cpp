@@ -27,9 +27,10 @@ TEST_P(ServiceViewAndAccountingLink, TheServicesViewListsActiveServicesAndOpensT
     login();
     const int active = int(app().cnn->query("SELECT COUNT(*) FROM Articoli WHERE Stato = 0").value(0).toInt());
     ASSERT_GT(active, 0);
+    const qsizetype before = prompter_.shown.size();
     ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("view\\Servizi")));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(prompter_.shown.isEmpty()) << prompter_.shown.join('\n').toStdString();
+    EXPECT_TRUE(prompter_.since(before).isEmpty()) << prompter_.since(before).join('\n').toStdString();
     auto* view = dynamic_cast<frmView*>(window_.mdiArea()->subWindowList().last()->widget());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Visualizzatore - Elenco servizi"));

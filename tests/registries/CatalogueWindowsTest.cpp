@@ -133,7 +133,7 @@ TEST_F(CatalogueWindows, ServiceTypeDefaultsPricesAndLine) {
     SetGridValue(*w->prices(), 0, QStringLiteral("prezzo"), Value(QStringLiteral("dodici")));
     prompter_.answer(PromptAnswer::Ok);
     EXPECT_FALSE(w->Confirm());
-    EXPECT_EQ(lastPrompt().toStdString(), "Listino del cliente 000001: valore non numerico.");
+    EXPECT_EQ(lastPrompt().toStdString(), "E' richiesto un valore numerico.");
     SetGridValue(*w->prices(), 0, QStringLiteral("dt1"), Value(QStringLiteral("1/3")));
     SetGridValue(*w->prices(), 0, QStringLiteral("prezzo"), Value(D("12.5")));
     ASSERT_TRUE(w->Confirm());

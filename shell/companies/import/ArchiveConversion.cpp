@@ -127,7 +127,7 @@ ConversionReport ConvertArchive(ArchiveSource& source, db::Connection& target, c
                                     ? Value::null()
                                     : fit(sourceRow[targets[i].sourceIndex], targets[i], tableName, row, mappings,
                                           report.flagged);
-                if (keyDefault && (values[defaultTarget].isNull() || values[defaultTarget].isEmpty())) {
+                if (keyDefault && values[defaultTarget].isBlank()) {
                     values[defaultTarget] = Value(QString::fromLatin1(keyDefault->value));
                     ++defaulted;
                 }
