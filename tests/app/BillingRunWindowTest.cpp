@@ -209,10 +209,28 @@ TEST_P(BillingRunWindow, ServicesBecomeProformasAndProformasBecomeInvoices) {
     EXPECT_EQ(form_->countLine()->text(), QStringLiteral("Numero documenti: 0  -  Documenti selezionati: 0"));
 
     // Each invoiced pro-forma note names its invoice.
-    const db::Recordset linked = app().cnn->query(
+    const QString linked = QStringLiteral(
         "SELECT COUNT(*) AS n FROM MovMagTestata h INNER JOIN MovMagTestata f ON f.Esercizio = h.Link_Esercizio AND "
         "f.Numero = h.Link_Numero AND f.TipoDoc = h.Link_TipoDoc WHERE h.TipoDoc = 'PROF' AND f.TipoDoc = 'FATT'");
-    EXPECT_EQ(linked.integer("n"), candidates);
+    EXPECT_EQ(count(linked), candidates);
+
+    // Saving an invoice again in the editor keeps its pro-forma notes' links.
+    const db::Recordset made = app().cnn->query(
+        "SELECT f.NumDoc AS n FROM MovMagTestata h INNER JOIN MovMagTestata f ON f.Esercizio = h.Link_Esercizio "
+        "AND f.Numero = h.Link_Numero WHERE h.TipoDoc = 'PROF' ORDER BY h.Numero");
+    ASSERT_FALSE(made.isEmpty());
+    ASSERT_TRUE(dispatcher().RunCommand(
+        QStringLiteral("documenti\\FATT\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(made.integer("n"))));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editors().size(), 1);
+    documents::frmDoc* doc = editors().first();
+    ASSERT_FALSE(doc->isNewDocument());
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    const qsizetype shownBefore = prompter_.shown.size();
+    doc->button(0)->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(doc->isNewDocument()) << shownSince(shownBefore).join('|').toStdString();
+    EXPECT_EQ(count(linked), candidates);
 }
 
 // A No to the question, or a ticked document later than the generation date
