@@ -15,6 +15,8 @@
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
+#include "editor/DocumentDelete.h"
+#include "types/DocumentType.h"
 #include "services/DocumentsRunFixture.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestHost.h"
@@ -763,6 +765,49 @@ TEST_P(CollectionActionsTest, FullyCollectedSettlesTheRestAsAPassiveDiscountThen
     EXPECT_TRUE(RestoreDocumentState(company.db.context().documents, 1, 101));
     EXPECT_EQ(prompts.asked().back().text,
               QStringLiteral("Il documento è stato modificato in stato '7: Parzialmente incassato'."));
+}
+
+// Deleting the invoice made at collection gives its notes back to be billed;
+// the payments stay, ready to be linked to another invoice.
+TEST_P(CollectionActionsTest, DeletingTheInvoiceMadeAtCollectionGivesTheNotesBackAndKeepsThePayments) {
+    db::Connection& c = company.db.connection();
+    const auto noteStates = [&] {
+        QString text;
+        for (db::Recordset r = c.query(QStringLiteral("SELECT h.Numero, h.Stato, h.Link_Numero, m.Stato AS rs, "
+                                                       "m.ImpEvaso FROM MovMagTestata h JOIN MovimentiMagazzino m ON "
+                                                       "m.Esercizio = h.Esercizio AND m.Numero = h.Numero "
+                                                       "WHERE h.TipoDoc <> 'FATT' ORDER BY h.Numero, m.NumRiga"));
+             !r.eof(); r.moveNext())
+            for (int i = 0; i < r.fieldCount(); ++i) text += r.value(i).toText() + QLatin1Char('|');
+        return text;
+    };
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    const long long b = company.note("C1", 2, {kFee}, {"1068.80"});
+    const QString before = noteStates();
+    CollectPlan plan = company.plan({a, b}, Choices("2137.60", true, true, true));
+    ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+    const CollectOutcome out = ExecuteCollection(company.db.context().documents, plan, company.settings);
+    ASSERT_EQ(out.invoices.size(), 1u);
+    ASSERT_NE(noteStates(), before);
+
+    const db::Recordset inv = c.query(
+        QStringLiteral("SELECT Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc FROM MovMagTestata WHERE ID = ?"),
+        {Value(out.invoices[0].id)});
+    documents::DeleteRequest request;
+    request.type = documents::RecuperoParametriTipoDocumento(company.db.context().documents, inv.text("TipoDoc"));
+    request.esercizio = int(inv.integer("Esercizio"));
+    request.numero = inv.integer("Numero");
+    request.serieDoc = inv.text("SerieDoc");
+    request.numDoc = inv.integer("NumDoc");
+    request.dataDoc = inv.dateTime("DataDoc");
+    const documents::DeleteOutcome gone = documents::DeleteDocument(company.db.context().documents, request);
+    ASSERT_TRUE(gone.deleted) << (gone.messages.empty() ? "" : gone.messages[0].text.toStdString());
+
+    EXPECT_EQ(noteStates(), before);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0"), 2);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM MovCoTestata"), 1);
+    // The payments name an invoice that no longer exists: the grid offers to link another.
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ScadRighe r JOIN MovMagTestata f ON f.ID = r.Lng1"), 0);
 }
 
 TEST_P(CollectionActionsTest, AnInvoiceIsLinkedToAPaymentFromTheClientsInvoices) {
