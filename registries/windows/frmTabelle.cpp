@@ -34,6 +34,7 @@
 #include "tables/CodedItems.h"
 #include "tables/PaymentTypes.h"
 #include "text/NaturaIVA.h"
+#include "text/TypedEntry.h"
 #include "windows/CommandButtons.h"
 #include "windows/FieldSpecs.h"
 
@@ -45,6 +46,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tabelle generali");
 const QString kRightsKey = QStringLiteral("tabelle\\generali");
+constexpr int kMaxCurrencyDecimals = 4;
 
 FieldSpec number(const char* key, const char* caption, const char* column, const char* format = "") {
     return FieldSpec(key, QString::fromUtf8(caption))
@@ -135,8 +137,8 @@ FieldTable tableFields() {
         TextField("txt(32)", "Codice tributo INPS", 4, "str2", ">"),
         CheckBoxField("chk(21)", "Gestione ritenuta INAIL", "flg3"),
         number("txt(38)", "% Ritenuta INAIL", "sng3", "0.00"),
-        number("txt(19)", "Rapporto ritenute INPS/INAIL a carico del collaboratore", "Lng1"),
-        number("txt(17)", "/", "Lng2"),
+        number("txt(19)", "Rapporto ritenute INPS/INAIL a carico del collaboratore", "Lng1", "0"),
+        number("txt(17)", "/", "Lng2", "0"),
         CheckBoxField("chk(31)", "Gestione Enasarco", "flg4"),
         number("txt(46)", "% Ritenuta a carico dell'agente", "dbl1", "0.00"),
         number("txt(47)", "% Ritenuta a carico del mandatario", "dbl2", "0.00"),
@@ -449,11 +451,20 @@ bool frmTabelle::Validate(int mode, QWidget* control, int row, int col) {
 }
 
 void frmTabelle::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
+    const auto number = [control] { return ReadNumberEntry(ControlValue(control)); };
     if (field.key == QLatin1String("txt(23)") || field.key == QLatin1String("txt(22)")) {
-        const auto n = Value(DisplayText(ControlValue(control))).tryDecimal();
+        const auto n = number();
         if (n && (*n < Decimal8::fromInt(0) || *n > Decimal8::fromInt(100))) {
             errorCode = FieldOwnMessage;
             message = QStringLiteral("Valore percentuale non valido! (0-100)");
+        }
+    } else if (field.key == QLatin1String("txt(14)") && is(category(), "VA")) {
+        // Amounts keep four decimals, and the currency's print format has room for no more.
+        const auto n = number();
+        if (n && (*n < Decimal8::fromInt(0) || *n > Decimal8::fromInt(kMaxCurrencyDecimals))) {
+            errorCode = FieldOwnMessage;
+            message = QStringLiteral("Il numero di decimali della valuta deve essere compreso tra 0 e %1")
+                          .arg(kMaxCurrencyDecimals);
         }
     } else if (field.key == QLatin1String("txt(27)") && is(category(), "CP") &&
                firstInstalmentStart_.chosen() == 1 &&

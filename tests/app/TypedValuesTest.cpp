@@ -1,25 +1,44 @@
 // Numbers and dates typed into the windows reach the database as what they
-// mean, on the demonstration company: the client card's own price list
-// (archivi\clienti), the amount of the collect dialog and the exchange rate of
-// the document editor. A text that is no number or no date stops the save on
-// its cell's field error with nothing written.
+// mean, on the demonstration company. Every editable number and date field
+// of the windows that store a record is found from the window's field table
+// after opening it by its menu key, given the same entries, saved, and its
+// column read back; the client card's own price list, the amount of the
+// collect dialog and the exchange rate of the document editor besides. A
+// text that is no number or no date stops the save on its field error with
+// nothing written.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
 
 #include "ProgramSession.h"
 #include "core/LocalDateTime.h"
+#include "db/Dialect.h"
 #include "db/TypedValue.h"
 #include "editor/frmDoc.h"
+#include "forms/CheckField.h"
+#include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
+#include "forms/FieldTableForm.h"
+#include "forms/RecordForm.h"
+#include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "register/frmServizi.h"
+#include "text/TypedEntry.h"
+#include "tables/CodedCategories.h"
+#include "tables/CodedItems.h"
 #include "windows/frmAnagCli.h"
+#include "windows/frmTabelle.h"
 #include "windows/frmServiziPag.h"
 
 namespace velmarp::test {
@@ -48,6 +67,283 @@ protected:
         return QString::fromStdString(v.toDecimal().toString());
     }
 };
+
+// A stored value as the tables below write it: "Null", a date "yyyy-MM-dd",
+// a number with its digits ("1234.56"), any other text quoted.
+QString StoredText(const Value& v) {
+    if (v.isNull() || v.kind() == Value::Kind::Empty) return QStringLiteral("Null");
+    if (v.kind() == Value::Kind::DateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    if (const auto n = ReadNumberEntry(v)) return QString::fromStdString(n->toString());
+    return QLatin1Char('\'') + v.toText() + QLatin1Char('\'');
+}
+
+// A window that stores a record, opened by its menu key; a record window
+// reads its row back by its table and key, the company windows by `readSql`
+// ("%1" the column). `tick` names a check box that opens fields to typing.
+struct TypedWindow {
+    const char* menuKey;
+    const char* readSql;
+    const char* tick;
+};
+
+const TypedWindow kTypedWindows[] = {
+    {"archivi\\clienti\\000002", "", "chk(4)"},  // a natural person: the date of birth
+    {"archivi\\anag_x\\000001", "", ""},
+    {"zaru\\anagservizi\\CPA", "", ""},  // the contribution: its percentage besides the prices
+    {"archivi\\azienda", "SELECT %1 FROM Ditta WHERE DtCodice_Ditta = 'DEMO'", ""},
+    {"contab\\parametri", "SELECT %1 FROM Ditta WHERE DtCodice_Ditta = 'DEMO'", ""},
+};
+
+QWidget* FieldOf(QWidget* window, const QString& key) {
+    QWidget* found = nullptr;
+    forms::FindControl(window, key, found);
+    return found;
+}
+
+enum class Outcome {
+    Stored,   // saved, the column holds `stored`; a number field may refuse it when left, by a range
+              // rule of its own (its own words, not the number error), nothing written
+    Blank,    // saved as Null (or 0 in a column that takes no Null), or refused by the checks before the
+              // save (a required field, a rule of the record), nothing written
+    Refused,  // the field's error shown when it is left, nothing written
+};
+
+struct TypedEntry {
+    const char* typed;
+    Outcome outcome;
+    const char* stored;
+    const char* whole;  // stored by a field shown as a whole number (format "0" or "#")
+};
+
+const TypedEntry kNumberEntries[] = {
+    {"2", Outcome::Stored, "2", "2"},
+    {"12", Outcome::Stored, "12", "12"},
+    {"12,50", Outcome::Stored, "12.5", "13"},
+    {"1.234,56", Outcome::Stored, "1234.56", "1235"},
+    {"-1", Outcome::Stored, "-1", "-1"},
+    {"", Outcome::Blank, "", ""},
+    {"abc", Outcome::Refused, "", ""},
+};
+
+const TypedEntry kDateEntries[] = {
+    {"0102", Outcome::Stored, "2026-02-01", ""},
+    {"010226", Outcome::Stored, "2026-02-01", ""},
+    {"15/03/2026", Outcome::Stored, "2026-03-15", ""},
+    {"", Outcome::Blank, "", ""},
+    {"abc", Outcome::Refused, "", ""},
+};
+
+class TypedWindowFields : public TypedValues {
+protected:
+    // The data window the key opened, with its field table.
+    struct Opened {
+        QWidget* widget = nullptr;
+        forms::DataForm* form = nullptr;
+        const forms::FieldTable* fields = nullptr;
+        forms::RecordForm* record = nullptr;
+    };
+    Opened open(const TypedWindow& w) {
+        EXPECT_TRUE(dispatcher().RunCommand(QString::fromLatin1(w.menuKey))) << w.menuKey;
+        QApplication::processEvents();
+        Opened o;
+        QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
+        if (!active) return o;
+        o.widget = active->widget();
+        if ((o.record = qobject_cast<forms::RecordForm*>(o.widget))) {
+            o.fields = &o.record->setup().fields;
+        } else {
+            auto* table = qobject_cast<forms::FieldTableForm*>(o.widget);
+            if (!table) table = o.widget->findChild<forms::FieldTableForm*>();
+            if (!table) return o;
+            o.widget = table;
+            o.fields = &table->fields();
+        }
+        o.form = forms::AsDataForm(o.widget);
+        if (*w.tick)
+            if (auto* box = qobject_cast<QCheckBox*>(FieldOf(o.widget, QString::fromLatin1(w.tick)))) box->setChecked(true);
+        return o;
+    }
+    void closeAll() {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) sub->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString stored(const Opened& o, const TypedWindow& w, const QString& column) {
+        const db::Dialect& sql = app().cnn->dialect();
+        QString select;
+        if (o.record) {
+            const forms::RecordFormSetup& s = o.record->setup();
+            select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                         .arg(sql.identifier(column), s.table, s.keyColumn,
+                              sql.textLiteral(forms::DisplayText(forms::ControlValue(o.record->keyControl()))));
+            if (!s.rowFilter.isEmpty()) select += QStringLiteral(" AND ") + s.rowFilter;
+        } else {
+            select = QString::fromLatin1(w.readSql).arg(sql.identifier(column));
+        }
+        const db::Recordset r = app().cnn->query(select);
+        return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(0));
+    }
+
+    // The bound number and date fields of the table a user can type into
+    // (inside `within` only, when given); copied, since the window goes.
+    static forms::FieldTable typedFields(QWidget* window, const forms::FieldTable& fields, QWidget* within = nullptr) {
+        forms::FieldTable typed;
+        for (const forms::FieldSpec& f : fields) {
+            const bool number = f.check == forms::CheckNumeric || f.check == forms::CheckNumber;
+            if ((!number && f.check != forms::CheckDate) || f.column.isEmpty()) continue;
+            auto* box = qobject_cast<QLineEdit*>(FieldOf(window, f.key));
+            if (!box || !box->isEnabled() || box->isReadOnly()) continue;
+            if (within && !within->isAncestorOf(box)) continue;
+            typed.push_back(f);
+        }
+        return typed;
+    }
+
+    // Each entry of its kind typed into the field of a window `open` gives
+    // afresh, the field left, the record checked and saved, and its column
+    // read back through `read`.
+    void typeEveryEntry(const forms::FieldSpec& f, const std::function<Opened()>& open,
+                        const std::function<QString()>& read) {
+        const bool date = f.check == forms::CheckDate;
+        const bool whole = f.format == QLatin1String("0") || f.format == QLatin1String("#");
+        const std::span<const TypedEntry> entries =
+            date ? std::span<const TypedEntry>(kDateEntries) : std::span<const TypedEntry>(kNumberEntries);
+        int storedEntries = 0;
+        for (const TypedEntry& e : entries) {
+            SCOPED_TRACE(f.key.toStdString() + " (" + f.column.toStdString() + ") <- \"" + e.typed + "\"");
+            const Opened o = open();
+            ASSERT_TRUE(o.form);
+            QWidget* box = FieldOf(o.widget, f.key);
+            ASSERT_TRUE(box);
+            const QString before = read();
+            const qsizetype shownBefore = prompter_.shown.size();
+            forms::SetControlText(box, QString::fromUtf8(e.typed));
+            // Where it stopped: at the field, at the record's check, at the save, or saved.
+            const bool left = o.form->Validate(0, box);
+            const bool checked = left && o.form->DataOK();
+            const bool saved = checked && o.form->SaveData();
+            const QStringList shown = prompter_.since(shownBefore);
+            const std::string after = read().toStdString();
+            const std::string said = shown.join(QStringLiteral(" | ")).toStdString();
+            switch (e.outcome) {
+            case Outcome::Stored:
+                if (saved) {
+                    ++storedEntries;
+                    EXPECT_EQ(after, whole ? e.whole : e.stored);
+                } else {
+                    EXPECT_FALSE(date) << said;
+                    EXPECT_FALSE(left) << "refused by the save, not at the field: " << said;
+                    ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
+                    EXPECT_NE(shown.front(), kNotNumeric);
+                    EXPECT_EQ(after, before.toStdString());
+                }
+                break;
+            case Outcome::Blank:
+                if (saved) {
+                    EXPECT_TRUE(after == "Null" || after == "0") << after;
+                } else {
+                    EXPECT_FALSE(checked) << "refused by the save, not by the checks: " << said;
+                    ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
+                    if (f.required) EXPECT_EQ(shown.front(), forms::ValidationMessage(forms::FieldRequired));
+                    EXPECT_EQ(after, before.toStdString());
+                }
+                break;
+            case Outcome::Refused:
+                EXPECT_FALSE(left) << said;
+                ASSERT_FALSE(shown.isEmpty());
+                EXPECT_EQ(shown.front(), date ? kBadDate : kNotNumeric);
+                EXPECT_EQ(after, before.toStdString());
+                break;
+            }
+            closeAll();
+        }
+        EXPECT_GT(storedEntries, 0) << f.key.toStdString() << ": no number typed was stored";
+    }
+};
+
+// Every bound number and date field a user can type into, each entry typed,
+// the field left, the record saved and the column read back.
+TEST_P(TypedWindowFields, EveryNumberAndDateFieldStoresWhatWasTyped) {
+    login();
+    window_.show();
+    for (const TypedWindow& w : kTypedWindows) {
+        SCOPED_TRACE(w.menuKey);
+        const Opened first = open(w);
+        ASSERT_TRUE(first.form && first.fields);
+        const forms::FieldTable typed = typedFields(first.widget, *first.fields);
+        EXPECT_FALSE(typed.empty()) << "no number or date field found";
+        Opened shown;
+        closeAll();
+        for (const forms::FieldSpec& f : typed)
+            typeEveryEntry(
+                f,
+                [&] {
+                    shown = open(w);
+                    return shown;
+                },
+                [&] { return stored(shown, w, f.column); });
+    }
+}
+
+// The coded tables: every category's number and date fields, on its first
+// item (the fields a tick or an option opens too).
+TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheCodedTablesStoresWhatWasTyped) {
+    login();
+    window_.show();
+    const TypedWindow tables{"tabelle\\generali", "", ""};
+    // The box or option that opens more fields of a category.
+    const std::map<QString, const char*> opening{{"CP", "opt(7)"}, {"DA", "chk(24)"}};
+    const auto openItem = [&](int row, const QString& code, const char* tick) {
+        Opened o = open(tables);
+        auto* editor = qobject_cast<registries::frmTabelle*>(o.widget);
+        if (!editor) return Opened{};
+        editor->selectCategory(row);
+        editor->setText(QStringLiteral("txt(0)"), code);
+        editor->ShowData();
+        if (tick)
+            if (auto* box = qobject_cast<QAbstractButton*>(FieldOf(editor, QString::fromLatin1(tick)))) box->click();
+        return o;
+    };
+    const Opened first = open(tables);
+    auto* window = qobject_cast<registries::frmTabelle*>(first.widget);
+    ASSERT_TRUE(window);
+    const int categories = window->sideList()->count();
+    std::set<QString> uncovered;
+    for (const forms::FieldSpec& f : typedFields(first.widget, *first.fields)) uncovered.insert(f.key);
+    closeAll();
+    for (int row = 0; row < categories; ++row) {
+        auto* editor = qobject_cast<registries::frmTabelle*>(open(tables).widget);
+        ASSERT_TRUE(editor);
+        editor->selectCategory(row);
+        const registries::CodedCategory category = editor->category();
+        SCOPED_TRACE(category.code.toStdString());
+        const QStringList codes = registries::CodedItemCodes(*app().cnn, category);
+        closeAll();
+        if (codes.isEmpty()) continue;
+        const QString code = codes.front();
+        std::set<QString> done;
+        std::vector<const char*> ticks{nullptr};
+        if (const auto it = opening.find(category.code); it != opening.end()) ticks.push_back(it->second);
+        for (const char* tick : ticks) {
+            const Opened item = openItem(row, code, tick);
+            ASSERT_TRUE(item.widget);
+            auto* page = static_cast<registries::frmTabelle*>(item.widget)->pages().page(row + 1);
+            const forms::FieldTable typed = typedFields(item.widget, *item.fields, page);
+            closeAll();
+            for (const forms::FieldSpec& f : typed) {
+                if (!done.insert(f.key).second) continue;
+                uncovered.erase(f.key);
+                typeEveryEntry(
+                    f, [&] { return openItem(row, code, tick); },
+                    [&] {
+                        const db::Recordset r = registries::OpenCodedItem(*app().cnn, category, code);
+                        return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(f.column));
+                    });
+            }
+        }
+    }
+    EXPECT_TRUE(uncovered.empty()) << "fields of no category with an item: " << uncovered.size();
+}
 
 // Each entry typed into a cell of the own price list, confirmed, and the
 // column read back; an entry refused shows its field error and leaves the
@@ -200,6 +496,7 @@ TEST_P(TypedValues, TheEditorRefusesAnExchangeRateOfZeroOrBelow) {
 }
 
 VELMARP_ON_BOTH_ENGINES(TypedValues);
+VELMARP_ON_BOTH_ENGINES(TypedWindowFields);
 
 }  // namespace
 }  // namespace velmarp::test

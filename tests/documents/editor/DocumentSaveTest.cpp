@@ -474,6 +474,24 @@ TEST_P(DocumentSave, ARateThatCannotBeReadStopsTheSaveWithoutABoxWhileTheTransac
     EXPECT_EQ(snapshot(), before);
 }
 
+// A rate below zero that reached the save past its field is refused with
+// nothing written; zero stands for the currency's own rate and saves.
+TEST_P(DocumentSave, ANegativeExchangeRateIsRefusedWithNothingWritten) {
+    DocumentDraft d = draft("NOTA", {fee("CONS", "1", "80")});
+    const QStringList before = snapshot();
+    for (const char* rate : {"-1", "-0.0001"}) {
+        d.cambio = *Decimal8::parse(rate);
+        test::ScriptedPrompter prompter;  // any box fails the test
+        const SaveOutcome out = SaveDocument(db_.context(), d);
+        EXPECT_FALSE(out.saved) << rate;
+        ASSERT_FALSE(out.messages.empty()) << rate;
+        EXPECT_EQ(out.messages[0].text, kRateNotPositiveMessage) << rate;
+        EXPECT_EQ(snapshot(), before) << rate;
+    }
+    d.cambio = Decimal8();
+    EXPECT_TRUE(SaveDocument(db_.context(), d).saved);
+}
+
 TEST_P(DocumentSave, ServicesKeptByADeletionNeverPointAtANumberGivenToAnotherDocument) {
     db::Connection& c = db_.connection();
     const long long early = service("000002");
