@@ -9,6 +9,10 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ProgramSession.h"
 #include "company/frmAzienda.h"
@@ -34,9 +38,10 @@ protected:
     }
 };
 
+// The coded fields (space-separated) that share a list.
 struct Listed {
     const char* menuKey;
-    const char* field;
+    const char* fields;
     const char* title;
     const char* targets;  // the fields the choice fills, the field itself when empty
 };
@@ -44,19 +49,45 @@ struct Listed {
 const Listed kLists[] = {
     {"archivi\\azienda", "txt(6)", "Nazioni", ""},
     {"archivi\\azienda", "txt(33)", "Banche", ""},
-    {"contab\\parametri", "txt(0)", "Piano dei Conti", ""},
-    {"contab\\parametri", "txt(12)", "Piano dei Conti", ""},
-    {"contab\\parametri", "txt(30)", "Codici I.V.A.", ""},
+    {"contab\\parametri",
+     "txt(0) txt(1) txt(2) txt(3) txt(4) txt(5) txt(6) txt(7) txt(8) txt(9) txt(10) txt(11) txt(12) txt(13) txt(14) "
+     "txt(15) txt(16) txt(17) txt(18) txt(19) txt(20) txt(21) txt(22) txt(23) txt(24) txt(25) txt(26) txt(27)",
+     "Piano dei Conti", ""},
+    {"contab\\parametri", "txt(30) txt(31) txt(32) txt(51) txt(53)", "Codici I.V.A.", ""},
     {"contab\\parametri", "txt(61)", "Valute", ""},
-    {"contab\\parametri", "txt(36)", "Causali contabili", ""},
-    {"contab\\parametri", "txt(62)", "Causali contabili", ""},
+    {"contab\\parametri", "txt(36) txt(37) txt(40) txt(62) txt(63) txt(64) txt(65) txt(66)", "Causali contabili", ""},
     {"contab\\parametri", "txt(50)", "Unità di misura", ""},
     {"contab\\parametri", "txt(52)", "Causali ritenute", ""},
-    {"contab\\parametri", "txt(38)", "Registri I.V.A.", "txt(38),txt(39)"},
-    {"contab\\parametri", "txt(42)", "Registri I.V.A.", "txt(41),txt(42)"},
-    {"contab\\parametri", "txt(54)", "Condizioni di pagamento", ""},
+    {"contab\\parametri", "txt(38) txt(39)", "Registri I.V.A.", "txt(38),txt(39)"},
+    {"contab\\parametri", "txt(41) txt(42)", "Registri I.V.A.", "txt(41),txt(42)"},
+    {"contab\\parametri", "txt(54) txt(67)", "Condizioni di pagamento", ""},
     {"tools\\nuovo_esercizio", "txt(4)", "Valute", ""},
 };
+
+QStringList FieldsOf(const Listed& c) { return QString::fromLatin1(c.fields).split(QLatin1Char(' ')); }
+
+// Every field of the three windows that takes a code (looked up or listed)
+// has its row in the table above, and every row names such a field.
+TEST_P(CompanyFieldLists, EveryCodedFieldOfTheCompanyWindowsHasItsList) {
+    login();
+    window_.show();
+    std::set<std::string> listed;
+    for (const Listed& c : kLists)
+        for (const QString& field : FieldsOf(c)) listed.insert(std::string(c.menuKey) + " " + field.toStdString());
+    for (const char* key : {"archivi\\azienda", "contab\\parametri", "tools\\nuovo_esercizio"}) {
+        forms::FieldTableForm* form = open(key);
+        ASSERT_TRUE(form) << key;
+        for (const forms::FieldSpec& f : form->fields()) {
+            if (!f.lookup.isSet() && !f.list.isSet()) continue;
+            const std::string name = std::string(key) + " " + f.key.toStdString();
+            EXPECT_TRUE(f.list.isSet()) << name << ": a code without a list";
+            EXPECT_EQ(listed.erase(name), 1u) << name << " is not in the table";
+        }
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (const std::string& name : listed) ADD_FAILURE() << name << " takes no code";
+}
 
 TEST_P(CompanyFieldLists, TheListKeyOpensEachCodedFieldsListAndMovesOn) {
     login();
@@ -68,11 +99,15 @@ TEST_P(CompanyFieldLists, TheListKeyOpensEachCodedFieldsListAndMovesOn) {
                        "'Vendite serie A')",
                        {Value(app().context().Esercizio)});
     window_.show();
-    for (const Listed& c : kLists) {
-        SCOPED_TRACE(std::string(c.menuKey) + " " + c.field);
+    std::vector<std::pair<const Listed*, QString>> cases;
+    for (const Listed& c : kLists)
+        for (const QString& key : FieldsOf(c)) cases.emplace_back(&c, key);
+    for (const auto& [listed, key] : cases) {
+        const Listed& c = *listed;
+        SCOPED_TRACE(std::string(c.menuKey) + " " + key.toStdString());
         forms::FieldTableForm* form = open(c.menuKey);
         ASSERT_TRUE(form);
-        QWidget* field = form->control(QString::fromLatin1(c.field));
+        QWidget* field = form->control(key);
         ASSERT_TRUE(field);
         // The page of the field in view, the field focused.
         for (int item = 0; item < form->sideList()->count() && !field->isVisible(); ++item) form->showSideItem(item);
@@ -85,6 +120,7 @@ TEST_P(CompanyFieldLists, TheListKeyOpensEachCodedFieldsListAndMovesOn) {
             opened = list;
             db::Recordset rows = app().cnn->query(list.source);
             if (rows.isEmpty()) return false;
+            rows.moveLast();  // a row other than the one a default may already hold
             const QStringList fields = list.fields.split(QLatin1Char(','));
             const QStringList targets = list.targets.split(QLatin1Char(','));
             for (int i = 0; i < fields.size() && i < targets.size(); ++i) {
@@ -97,8 +133,7 @@ TEST_P(CompanyFieldLists, TheListKeyOpensEachCodedFieldsListAndMovesOn) {
         forms::SetFieldListOpener({});
         EXPECT_EQ(opened.title, QString::fromUtf8(c.title));
         ASSERT_FALSE(chosen.isEmpty()) << "no rows in " << opened.source.toStdString();
-        const QStringList targets =
-            QString::fromLatin1(*c.targets ? c.targets : c.field).split(QLatin1Char(','));
+        const QStringList targets = *c.targets ? QString::fromLatin1(c.targets).split(QLatin1Char(',')) : QStringList{key};
         ASSERT_EQ(targets.size(), chosen.size());
         for (int i = 0; i < targets.size(); ++i) EXPECT_EQ(form->text(targets[i]), chosen[i]) << targets[i].toStdString();
         EXPECT_TRUE(WaitUntil([field] { return QApplication::focusWidget() != field; })) << "the focus moved on";

@@ -4,6 +4,7 @@
 // service, and Enter in the viewer works as Tab.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +37,33 @@ protected:
         for (int t = 0; t < b.toolCount(); ++t)
             if (b.toolAt(t).name.compare(key, Qt::CaseInsensitive) == 0) return &b.toolAt(t);
         return nullptr;
+    }
+    void enterMovesWhereTabDoes() {
+        login();
+        window_.show();
+        window_.activateWindow();
+        ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("view\\Servizi")));
+        QCoreApplication::processEvents();
+        frmView* view = child<frmView>();
+        ASSERT_NE(view, nullptr);
+        QPushButton* refresh = nullptr;
+        for (QPushButton* b : view->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("&Aggiorna")) refresh = b;
+        ASSERT_NE(refresh, nullptr);
+        const auto pressFrom = [refresh](Qt::Key key, Qt::KeyboardModifiers modifiers) -> QWidget* {
+            refresh->setFocus(Qt::OtherFocusReason);
+            if (!WaitUntil([refresh] { return QApplication::focusWidget() == refresh; })) return nullptr;
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            WaitUntil([refresh] { return QApplication::focusWidget() != refresh; });
+            return QApplication::focusWidget();
+        };
+        QWidget* byTab = pressFrom(Qt::Key_Tab, Qt::NoModifier);
+        ASSERT_NE(byTab, nullptr);
+        ASSERT_NE(byTab, refresh);
+        EXPECT_TRUE(view->isAncestorOf(byTab));
+        EXPECT_EQ(pressFrom(Qt::Key_Return, Qt::NoModifier), byTab);
+        EXPECT_EQ(pressFrom(Qt::Key_Enter, Qt::KeypadModifier), byTab);
     }
 };
 
@@ -78,25 +106,16 @@ TEST_P(ServicesView, TheMenuEntryShowsTheActiveServicesAndTheRowActionOpensOne) 
     EXPECT_EQ(card->text(QStringLiteral("txt(0)")), code);
 }
 
-TEST_P(ServicesView, EnterWorksAsTabInTheViewer) {
-    login();
-    window_.show();
-    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("view\\Servizi")));
-    QCoreApplication::processEvents();
-    frmView* view = child<frmView>();
-    ASSERT_NE(view, nullptr);
-    QPushButton* refresh = nullptr;
-    for (QPushButton* b : view->findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("&Aggiorna")) refresh = b;
-    ASSERT_NE(refresh, nullptr);
-    refresh->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(WaitUntil([refresh] { return QApplication::focusWidget() == refresh; }));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(refresh, &enter);
-    EXPECT_TRUE(WaitUntil([refresh] { return QApplication::focusWidget() != refresh; }));
-    QWidget* now = QApplication::focusWidget();
-    ASSERT_NE(now, nullptr);
-    EXPECT_TRUE(view->isAncestorOf(now));
+// Enter, and the keypad's Enter, move the focus in the viewer where Tab moves it.
+TEST_P(ServicesView, EnterMovesWhereTabDoesInTheViewer) {
+    enterMovesWhereTabDoes();
+}
+
+// The same on a real X display (the test command runs the SQLite "OnScreen"
+// cases under Xvfb; elsewhere this one is skipped).
+TEST_P(ServicesView, EnterMovesWhereTabDoesInTheViewerOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    enterMovesWhereTabDoes();
 }
 
 VELMARP_ON_BOTH_ENGINES(ServicesView);
