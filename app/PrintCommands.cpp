@@ -52,6 +52,7 @@ reports::PrintContext PrintContextOf(Session& session) {
         session.session().PrinterDeviceName = printer;
         session.session().PrinterCopies = copies;
     };
+    p.showView = [&app](const QString& sql, const QString& title) { app.ShowView(sql, title); };
     p.docPrint = [](int esercizio, long long numero, const QString& report, short destination, short copies) {
         QString spool;
         return documents::DocPrint(esercizio, numero, report, destination, copies, spool);

@@ -40,6 +40,8 @@ struct PrintContext {
     std::function<void(const QString&)> statusText;
     // Keeps the printer and copies chosen in the output dialog in the session.
     std::function<void(const QString& printer, short copies)> keepPrinter;
+    // Shows the rows of a statement in a viewer window under a title.
+    std::function<void(const QString& sql, const QString& title)> showView;
 
     bool feature(const QString& key) const { return featureStatus && featureStatus(key); }
     void status(const QString& text) const {

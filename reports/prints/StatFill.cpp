@@ -400,9 +400,10 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
         "TipoControparte, Contropartita, RagSoc, DesDoc, TipoDoc, SerieDoc, NumDoc, DataDoc, Articolo, Descrizione, UM, "
         "Gruppo, Linea, DesGruppo, DesLinea, Qta, Valore, Provv, fmtValore, fmtProvv, Qta2, Valore2, Provv2, fmtValore2, "
         "fmtProvv2, Qta3, Valore3, Provv3, fmtValore3, fmtProvv3, Qta4, Valore4, Provv4, fmtValore4, fmtProvv4, Qta5, "
-        "Valore5, Pct5, fmtValore5, Qta6, Valore6, fmtValore6, Tipo, SubAgente, CostoRif, ValoreRif, Margine) VALUES "
+        "Valore5, Pct5, fmtValore5, Qta6, Valore6, fmtValore6, Tipo, SubAgente, CostoRif, ValoreRif, Margine, "
+        "PctMargine) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Decimal8 allQuantity;
     Money allValue;
     Level<Decimal8> partyQuantity, outerQuantity;
@@ -480,12 +481,16 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
                 qty5 = Value(divide<8>(Decimal8::fromUnits(g.quantity.units() * 100), totalQuantity, Rounding::HalfUp));
         }
         Money costRif, margin;
+        Decimal8 marginPercent;  // of the value, to two places; 0 on no value
         if (margins) {
             const auto found = costs.find(g.service.toUpper());
             costRif = found != costs.end() ? found->second : Money();
             const Money reference = multiply<4>(costRif, g.quantity, Rounding::HalfUp);
             valueRif = Value(reference);
             margin = g.value - reference;
+            if (!g.value.isZero())
+                marginPercent =
+                    divide<8>(margin.timesInt(100), g.value, Rounding::HalfUp).rounded(2, Rounding::HalfUp);
         }
         const bool groupsByService = l.service;
         v.insert(v.end(),
@@ -508,7 +513,7 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
                   qty5, value5, pct5,
                   Value(value5.isNull() || value5.isEmpty() ? QString() : money(db::MoneyOf(value5), currencyFormat)),
                   qty6, value6, Value(extended ? money(db::MoneyOf(value6), currencyFormat) : QString()), Value(0),
-                  Value(QString()), Value(costRif), valueRif, Value(margin)});
+                  Value(QString()), Value(costRif), valueRif, Value(margin), Value(marginPercent)});
         c.execute(insert, v);
     }
     return id;

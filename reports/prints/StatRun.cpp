@@ -26,12 +26,23 @@ QStringList StatFormulas(const QString& idpc, const QString& title, const QStrin
     return formulas;
 }
 
+QString MarginViewSql(const db::Dialect& d, const QString& idpc) {
+    const QString dash = QStringLiteral("' - '");
+    return QStringLiteral("SELECT Articolo AS Servizio, Descrizione, %1 AS Gruppo, %2 AS Linea, UM, Qta AS Quantita, "
+                          "Valore AS ValoreVenduto, ValoreRif AS CostoVenduto, Margine, PctMargine AS %3 "
+                          "FROM zTEMP_Statistiche WHERE IDPC = %4 ORDER BY ID")
+        .arg(d.concat({QStringLiteral("Gruppo"), dash, QStringLiteral("DesGruppo")}),
+             d.concat({QStringLiteral("Linea"), dash, QStringLiteral("DesLinea")}), d.identifier(QStringLiteral("Margine%")),
+             d.textLiteral(idpc));
+}
+
 bool RunStatistic(const PrintContext& context, StatFilter filter, const QString& typeDescription, int extensionItem,
                   QObject* window) {
     if (!context.connection || !context.report) return false;
     const bool statistics = filter.mode == StatMode::Statistics;
     const QString title = statistics ? QStringLiteral("Stampa statistiche") : QStringLiteral("Stampa provvigioni");
     std::optional<StatKind> kind;
+    int outputOption = 0;  // 3: the result shown in a view, not printed
     if (extensionItem != 0) {
         QVariant reply;
         const int answer = forms::RaiseHook(
@@ -47,6 +58,7 @@ bool RunStatistic(const PrintContext& context, StatFilter filter, const QString&
             return false;
         }
         kind->subtitle = fields.value(5).toString();
+        outputOption = fields.value(3).toInt();
     } else {
         kind = StatKindOf(filter.mode, filter.code, filter.partyType);
     }
@@ -64,6 +76,12 @@ bool RunStatistic(const PrintContext& context, StatFilter filter, const QString&
         percent = ContributionServiceOf(c).percentText;
     });
     if (!filled) return false;
+    if (outputOption == 3) {
+        // Only the margins of the services have a view.
+        if (!statistics || filter.code != 6 || !context.showView) return false;
+        context.showView(MarginViewSql(c.dialect(), context.idpc), kind->title.isEmpty() ? title : kind->title);
+        return true;
+    }
     context.status(QStringLiteral("Attendere: elaborazione report in corso..."));
     if (!kind->title.isEmpty()) report.Title = kind->title;
     const QStringList formulas =

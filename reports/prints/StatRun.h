@@ -11,14 +11,25 @@
 
 class QObject;
 
+namespace velmarp::db {
+class Dialect;
+}
+
 namespace velmarp::reports {
 
 // The formulas of a statistic's report.
 QStringList StatFormulas(const QString& idpc, const QString& title, const QString& typeDescription,
                          const StatFilter& filter, const QString& contributionPercent, const QString& subtitle);
 
+// The view of the services' margins (code 6) over the workstation's rows:
+// service, description, group and line (code - description), unit,
+// quantity, "ValoreVenduto", "CostoVenduto", margin and "Margine%".
+QString MarginViewSql(const db::Dialect& dialect, const QString& idpc);
+
 // `extensionItem`: the item value of an entry an extension added (0: a
-// built-in kind, whose code is filter.code). False when nothing was printed.
+// built-in kind, whose code is filter.code); when its answer asks output
+// option 3, the margins are shown in a view and nothing is printed. False
+// when nothing was printed or shown.
 bool RunStatistic(const PrintContext& context, StatFilter filter, const QString& typeDescription, int extensionItem,
                   QObject* window);
 

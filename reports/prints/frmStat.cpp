@@ -207,6 +207,10 @@ void frmStat::fillKinds() {
         kinds->addItem(k.caption, QVariantList{k.code, 0});
 }
 
+void frmStat::AddExtensionKind(const QString& caption, int item) {
+    if (item != 0) combo(QStringLiteral("cbo(1)"))->addItem(caption, QVariantList{0, item});
+}
+
 void frmStat::Clear(int mode) {
     setLoading(true);
     for (const FieldSpec& f : fields())

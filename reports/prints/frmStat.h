@@ -47,6 +47,10 @@ public:
     int chosenSaved() const;
     void chooseSaved(int code);
 
+    // An entry an extension component adds when the window opens ("StatInit"):
+    // chosen and confirmed, it is handed to the component with its item value.
+    Q_INVOKABLE void AddExtensionKind(const QString& caption, int item);
+
     QComboBox* combo(const QString& key);
     QComboBox* savedList() const { return saved_; }
     QPushButton* confirmButton() const { return confirm_; }

@@ -1,7 +1,10 @@
 // Extension components loaded through the real plugin loader into a whole
 // program: a data window's save hook reaches them and one of them vetoes the
 // save; the viewer asks them for actions; a component reaches a member of
-// the application object by name.
+// the application object by name; a component's statistic shows the
+// services' margins in a view.
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -12,9 +15,16 @@
 #include <QMdiSubWindow>
 
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
+#include "prints/frmStat.h"
+#include "reports/prints/PrintsFixture.h"
 #include "dialogs/frmVoid.h"
 #include "dispatch/Dispatcher.h"
 #include "support/ScriptedDialogs.h"
@@ -258,6 +268,56 @@ TEST_P(Extensions, AComponentReachesTheWindowMembersOfTheApplication) {
     EXPECT_EQ(window_.commandBar().findBand("mnuprova"), nullptr);
 
     EXPECT_FALSE(prompter_.since(shownBefore).contains(kNotYetAvailable));
+}
+
+// The component's entry of the statistics window asks for the services'
+// margins at the standard cost in a view: the rows are computed, the view
+// opens under the statistic's title, nothing is printed. By hand: CONS sold
+// 223,45 for 3 at a cost of 40 each keeps 103,45, 46,30 % of the value.
+TEST_P(Extensions, AComponentsStatisticShowsTheServicesMarginsInAViewAndPrintsNothing) {
+    installComponents();
+    login();
+    reports::test::PrintsData data(*app().cnn);
+    data.client(QStringLiteral("ZC1"), QStringLiteral("Zeta Uno"));
+    data.document(QStringLiteral("NOTA"), 1, QDate(2026, 5, 2), QStringLiteral("C"), QStringLiteral("ZC1"),
+                  {{"CONS", "123.45", "1"}});
+    data.document(QStringLiteral("NOTA"), 2, QDate(2026, 5, 3), QStringLiteral("C"), QStringLiteral("ZC1"),
+                  {{"CONS", "100", "2"}});
+    app().cnn->execute(QStringLiteral("UPDATE Articoli SET CostoStd = ? WHERE CodArt = 'CONS'"),
+                       {Value(Decimal8::fromInt(40))});
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\statistiche")));
+    QCoreApplication::processEvents();
+    auto* stats = dynamic_cast<reports::frmStat*>(window_.mdiArea()->subWindowList().last()->widget());
+    ASSERT_NE(stats, nullptr);
+    QComboBox* kinds = stats->combo(QStringLiteral("cbo(1)"));
+    ASSERT_EQ(kinds->itemText(kinds->count() - 1), QStringLiteral("Margini dei servizi"));
+    kinds->setCurrentIndex(kinds->count() - 1);
+    stats->combo(QStringLiteral("cbo(2)"))->setCurrentIndex(1);  // Costo Standard
+    for (const QString& key : {QStringLiteral("txt(4)"), QStringLiteral("txt(5)")}) {
+        stats->setText(key, QStringLiteral("ZC1"));
+        ASSERT_TRUE(stats->Validate(0, stats->control(key)));
+    }
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("margini.pdf"));
+    const qsizetype shown = prompter_.shown.size();
+    {
+        const auto runner = AnswerPdf(pdf);
+        stats->confirmButton()->click();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter_.since(shown).isEmpty()) << prompter_.since(shown).join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(pdf)) << "the view replaces the print";
+    auto* view = dynamic_cast<frmView*>(window_.mdiArea()->subWindowList().last()->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Visualizzatore - Venduto per articolo (con margini)"));
+    ASSERT_EQ(view->grid()->dataRowCount(), 1);
+    DataGrid& grid = *view->grid();
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Servizio")).toText(), QStringLiteral("CONS"));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Quantita")).toDecimal(), Decimal8::fromInt(3));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("ValoreVenduto")).toMoney(), Money::fromUnits(2234500));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("CostoVenduto")).toMoney(), Money::fromUnits(1200000));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Margine")).toMoney(), Money::fromUnits(1034500));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Margine%")).toDecimal(), Decimal8::fromUnits(4630000000));
 }
 
 VELMARP_ON_BOTH_ENGINES(Extensions);

@@ -5,7 +5,9 @@
 // causal asked of the application by name, "Call" with the answer of any
 // member of the application called with the arguments given, and the command
 // "activex\saluta" by running a command of the program; on Done it writes a
-// status text.
+// status text. It adds the statistic "Margini dei servizi" to the statistics
+// window ("StatInit") and, chosen, asks for the services' margins at the
+// chosen cost shown in a view ("STATEXEC": grouping 6, output option 3).
 #include <QObject>
 
 #include "VelmarpExtension.h"
@@ -38,6 +40,16 @@ public:
             reply_ = QVariantList{QString(), QStringLiteral("activex\\prova;Da ") + title + QStringLiteral(";servizi;;1")};
             return velmarp::ext::HookHandled;
         }
+        if (args.value(0).toString() == QLatin1String("StatInit")) {
+            QMetaObject::invokeMethod(args.value(1).value<QObject*>(), "AddExtensionKind",
+                                      Q_ARG(QString, QStringLiteral("Margini dei servizi")), Q_ARG(int, MarginsItem));
+            return velmarp::ext::HookHandled;
+        }
+        if (args.value(0).toString() == QLatin1String("STATEXEC")) {
+            if (args.value(2).toInt() != MarginsItem) return velmarp::ext::HookNotInterested;
+            reply_ = QVariantList{1, QStringLiteral("margini.rpt"), QStringLiteral("Margini"), 3, 6, QString()};
+            return velmarp::ext::HookHandled;
+        }
         if (args.value(0).toString() == QLatin1String("Call")) {
             reply_ = app_->Call(args.value(1).toString(), args.value(2).toList());
             return velmarp::ext::HookHandled;
@@ -56,6 +68,7 @@ public:
     }
 
 private:
+    static constexpr int MarginsItem = 77;
     velmarp::ext::ExtensionApplication* app_ = nullptr;
     QVariant reply_;
     int inits_ = 0;

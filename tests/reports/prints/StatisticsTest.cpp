@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "PrintsFixture.h"
+#include "call/cReport.h"
+#include "dialogs/ModalRunner.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
 #include "db/TypedValue.h"
+#include "forms/FormHooks.h"
 #include "prints/StatFill.h"
+#include "prints/StatKinds.h"
 #include "prints/StatRun.h"
+#include "support/ScriptedPrompter.h"
+#include "windows/frmPrint.h"
 
 namespace velmarp::reports::test {
 namespace {
@@ -165,6 +171,59 @@ TEST_P(Statistics, PercentagesOfANothingTotalStayEmptyAndMarginsUseTheReferenceC
     EXPECT_EQ(rows(f, QStringLiteral("Articolo, Qta, Valore, CostoRif, ValoreRif, Margine")),
               QStringList({"CONS|4|300|30|120|180", "DICH|3|700|100|300|400"}));
     EXPECT_EQ(c().query(QStringLiteral("SELECT COUNT(*) FROM zTEMP_StatisticheRif WHERE IDPC = 'PC1'")).value(0).toInt(), 3);
+}
+
+// An extension's entry answering "STATEXEC" with grouping code 6 and output
+// option 3: the margins at the standard cost are shown in a view under the
+// statistic's title and nothing is printed. By hand: CONS 300 sold at a cost
+// of 120 keeps 180, 60 %; DICH 700 at 300 keeps 400, 57,14 %.
+TEST_P(Statistics, OutputOptionThreeShowsTheMarginsInAViewAndPrintsNothing) {
+    struct Extension : forms::FormHookHandler {
+        forms::HookAnswer raise(const QString&, QWidget*) override { return {}; }
+        int broadcast(const QVariantList& event, QVariant* reply) override {
+            if (event.value(0).toString() != QLatin1String("STATEXEC")) return forms::NoExtensionAnswered;
+            *reply = QVariantList{1, QStringLiteral("margini.rpt"), QStringLiteral("Margini"), 3, 6, QString()};
+            return 0;
+        }
+    } extension;
+    velmarp::test::ScriptedPrompter prompts;
+    forms::SetFormHookHandler(&extension);
+    auto report = CreateReportObject(c(), database.settings().path, nullptr, nullptr);
+    PrintContext context;
+    context.connection = &c();
+    context.report = report.get();
+    context.idpc = QStringLiteral("PC1");
+    std::vector<std::pair<QString, QString>> shown;
+    context.showView = [&](const QString& sql, const QString& title) { shown.emplace_back(sql, title); };
+    StatFilter f = year(StatMode::Statistics, 0);
+    f.referenceCost = 2;
+    {
+        const ScopedModalRunner preview([](QDialog& dialog) {
+            auto& print = dynamic_cast<frmPrint&>(dialog);
+            print.chooseTile(2);
+            print.confirm();
+            return dialog.result();
+        });
+        EXPECT_TRUE(RunStatistic(context, f, QString(), 99, nullptr));
+    }
+    forms::SetFormHookHandler(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(report->Destination, DestinationPreview) << "the output was chosen, yet nothing printed";
+    QStringList rows;
+    c().forEachRow(shown[0].first, {}, [&](const db::RowView& r) {
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(r.value(0).toText(), QString::fromStdString(r.value(5).toDecimal().toString()),
+                         QString::fromStdString(r.value(6).toMoney().toString()),
+                         QString::fromStdString(r.value(7).toMoney().toString()),
+                         QString::fromStdString(r.value(8).toMoney().toString()),
+                         QString::fromStdString(r.value(9).toDecimal().toString()));
+        return true;
+    });
+    EXPECT_EQ(rows, QStringList({"CONS|4|300|120|180|60", "DICH|3|700|300|400|57.14"}));
+    const std::optional<StatKind> kind = StatKindOf(StatMode::Statistics, 6, QLatin1Char('C'));
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(shown[0].second, kind->title.isEmpty() ? QStringLiteral("Stampa statistiche") : kind->title);
+    EXPECT_TRUE(prompts.asked().empty()) << "no template looked for, nothing printed";
 }
 
 TEST_P(Statistics, TheFiveCommissionKindsAgainstSumsWorkedByHand) {
