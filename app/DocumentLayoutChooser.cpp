@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "dialogs/ModalRunner.h"
 #include "prints/frmPrtTemplate.h"
 
 namespace velmarp {
@@ -9,7 +10,7 @@ namespace velmarp {
 QString ChooseShippedDocumentLayout(const QString& category, QWidget* owner) {
     reports::frmPrtTemplate chooser(
         category, reports::frmPrtTemplate::LayoutFolders(QCoreApplication::applicationDirPath()), owner);
-    if (chooser.exec() != QDialog::Accepted) return {};
+    if (RunModal(chooser) != QDialog::Accepted) return {};
     return chooser.chosen();
 }
 

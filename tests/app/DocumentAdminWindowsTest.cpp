@@ -1,14 +1,15 @@
 // The administration of documents reached as a user reaches it on the
 // demonstration company: the document types editor "vendite\tipidoc" with
-// its numbering series, the registration counters "magazzino\numerazione",
-// "contab\numregriba" and "contab\numregass", the administration list
-// "vendite\docmgr", and the rights of "vendite\docmgr" on renumbering, locking
-// and the list.
+// its numbering series and layout chooser, the registration counters
+// "magazzino\numerazione", "contab\numregriba" and "contab\numregass", the
+// administration list "vendite\docmgr", and the rights of "vendite\docmgr"
+// on renumbering, locking and the list.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -26,7 +27,10 @@
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "grid/DataGrid.h"
+#include "dialogs/ModalRunner.h"
+#include "prints/frmPrtTemplate.h"
 #include "support/ScriptedInputBox.h"
+#include "support/ScriptedPopups.h"
 
 namespace velmarp::test {
 namespace {
@@ -143,6 +147,46 @@ TEST_P(DocumentAdminWindows, TypesEditorLoadsAndSavesCausalsNumberingReportsAndM
     EXPECT_EQ(doc.text("str255"), QStringLiteral("Oggetto"));
     EXPECT_EQ(doc.integer("Flags"), 12);
     EXPECT_EQ(doc.text("str1a"), QStringLiteral("1"));
+}
+
+// "Aggiungi" offers the shipped layouts of the type's category: the one
+// confirmed is added under the title given; leaving the chooser adds nothing.
+TEST_P(DocumentAdminWindows, TheLayoutChooserOfTheTypesEditorAddsTheConfirmedLayout) {
+    auto* w = open<documents::frmTipiDoc2>("vendite\\tipidoc");
+    ASSERT_TRUE(w);
+    loadType(w, "nota");
+    ScriptedPopups popups;
+    ScriptedInputBox inputs;
+    QStringList offered;
+    popups.choose(QStringLiteral("modelli"));
+    inputs.answer(QStringLiteral("Fattura semplice"));
+    {
+        const ScopedModalRunner chooser([&](QDialog& dialog) {
+            auto& layouts = dynamic_cast<reports::frmPrtTemplate&>(dialog);
+            for (int i = 0; i < layouts.list()->count(); ++i) offered << layouts.list()->item(i)->text();
+            const QList<QListWidgetItem*> found = layouts.list()->findItems(QStringLiteral("doc.fattura.rpt"), Qt::MatchExactly);
+            if (!found.isEmpty()) layouts.list()->setCurrentItem(found.front());
+            layouts.confirmButton()->click();
+            return dialog.result();
+        });
+        w->button("cmdRep(0)")->click();
+    }
+    ASSERT_EQ(popups.shown().size(), 1u);
+    EXPECT_EQ(popups.shown()[0].front().caption, QStringLiteral("Scegli tra i modelli disponibili..."));
+    EXPECT_TRUE(offered.contains(QStringLiteral("doc.parcella.rpt"))) << offered.join(' ').toStdString();
+    EXPECT_EQ(column(w->reportList(), 1), (QStringList{"doc.parcella.rpt", "doc.fattura.rpt"}));
+    EXPECT_EQ(column(w->reportList(), 0).value(1), QStringLiteral("Fattura semplice"));
+
+    popups.choose(QStringLiteral("modelli"));
+    {
+        const ScopedModalRunner leave([](QDialog& dialog) {
+            dialog.reject();
+            return dialog.result();
+        });
+        w->button("cmdRep(0)")->click();
+    }
+    EXPECT_EQ(inputs.asked().size(), 1u) << "no title asked for a layout not chosen";
+    EXPECT_EQ(w->reportList()->topLevelItemCount(), 2);
 }
 
 TEST_P(DocumentAdminWindows, ANewTypeNeedsCausalsAndMayFollowAnotherNumbering) {
