@@ -1,7 +1,7 @@
 // Reminder letters e-mailed to the local SMTP server: one message per client
 // with only its instalments, levels and note lines recorded only for the
 // letters the server took, clients without an address skipped, and the bank
-// lines the letters print.
+// lines the letters print; the letters sent from the schedule view's button.
 
 #include <QDir>
 #include <QJsonArray>
@@ -10,15 +10,24 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
+#include "CollectionsCommands.h"
 #include "call/cReport.h"
 #include "collections/ScheduleFixture.h"
 #include "db/Connection.h"
+#include "db/LookupConnection.h"
+#include "dispatch/Dispatcher.h"
+#include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
 #include "mail/Mailer.h"
 #include "reminders/PaymentReminders.h"
 #include "secrets/FileSecretStore.h"
 #include "support/LocalServer.h"
 #include "support/PdfText.h"
+#include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
+#include "windows/frmScadView.h"
 
 namespace velmarp::collections {
 namespace {
@@ -145,6 +154,48 @@ TEST_P(ReminderMails, OneLetterPerClientRecordedOnlyWhenTheServerTookIt) {
     EXPECT_EQ(level(ids[0]), "2|" + line + "rossi@example.test\r\nSollecito inviato il 20/06/2026 09:05 a "
                                            "rossi@example.test");
     EXPECT_EQ(level(ids[1]), "1|" + line + "rossi@example.test");
+}
+
+// The reminders page of "contab\scadview": the button sends the letter
+// chosen from its menu for the ticked rows with the bank typed.
+TEST_P(ReminderMails, TheScheduleViewsButtonSendsTheLettersOfTheTickedRows) {
+    db.host.company = &db.connection();
+    db.host.report = report.get();
+    db::SetLookupConnection(&db.connection());
+    const struct LookupReset {
+        ~LookupReset() { db::SetLookupConnection(nullptr); }
+    } lookupReset;
+    Dispatcher dispatcher{[this](const QString& key) { return db.host.KeyRights(key); }};
+    RegisterCollectionsCommands(dispatcher);
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    std::unique_ptr<frmScadView> view(OpenScheduleViewWindow());
+    ASSERT_TRUE(view);
+    view->ShowPage(QStringLiteral("solleciti"));
+    view->setText(QStringLiteral("txt(5)"), QStringLiteral("BPM01"));
+    ASSERT_TRUE(view->Validate(0, view->control(QStringLiteral("txt(5)"))));
+    // Only the rows of Rossi stay ticked.
+    DataGrid& grid = view->remindersGrid();
+    ASSERT_EQ(grid.dataRowCount(), 6);
+    for (int row = 0; row < grid.dataRowCount(); ++row)
+        if (GridValue(grid, row, QStringLiteral("CodAnag")).toText() != QLatin1String("000001"))
+            SetGridValue(grid, row, QStringLiteral("selected"), Value(false));
+    QPushButton* send = nullptr;
+    for (QPushButton* b : view->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String(" Invia solleciti via mail...")) send = b;
+    ASSERT_TRUE(send && send->isVisibleTo(view.get()));
+    test::ScriptedPopups popups;
+    popups.choose(QStringLiteral("SOLLECITO2"));
+    prompts.answer(PromptAnswer::Yes);
+    send->click();
+    ASSERT_EQ(prompts.asked().size(), 1u) << prompts.asked().back().text.toStdString();
+    EXPECT_TRUE(prompts.asked()[0].text.startsWith(QStringLiteral("Verrà inviato 1 messaggio tramite")));
+    EXPECT_EQ(message(1).value("rcpt_tos").toArray(), QJsonArray({"rossi@example.test"}));
+    EXPECT_TRUE(message(2).isEmpty());
+    EXPECT_TRUE(letterText(1).contains(QStringLiteral("Banca \"Popolare\" di Milano")));
+    const std::string line = "Sollecito inviato il 15/06/2026 10:30 a rossi@example.test";
+    EXPECT_EQ(level(ids[0]), "1|" + line);
+    EXPECT_EQ(level(ids[1]), "1|" + line);
+    EXPECT_EQ(level(ids[4]), "0|null");
 }
 
 TEST_P(ReminderMails, NothingIsSentWithoutBankConfirmationOrTickedRows) {

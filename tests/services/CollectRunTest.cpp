@@ -636,6 +636,81 @@ TEST_P(CollectRunTest, ResidualAndSettlementReadTheSameInstalments) {
     }
 }
 
+// Several documents of one collection: a credit note is used in full and
+// lowers the proposal (its state stays: states follow the money a note
+// collects); two notes grouped into one invoice share one movement, the
+// second reached only in part. Rows: "document NRata importo pagato
+// settled"; the movements post what the instalments took.
+TEST_P(CollectRunTest, ACreditNoteAndGroupedNotesSettleWhatTheyPlace) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<const char*>> documents;  // the instalments of each
+        const char* amount;
+        bool grouped;
+        const char* proposal;
+        std::vector<QString> rows;
+        std::vector<int> states;
+        size_t movements;
+        std::vector<const char*> next;  // each document's residual afterwards; "-": nothing open
+    } cases[] = {
+        {"a credit note", {{"300", "768.80"}, {"-200"}}, "868.80", false, "868.80",
+         {"1 1 300,00 300,00 1", "1 2 768,80 768,80 1", "2 1 -200,00 -200,00 1"}, {10, 0}, 2, {"-", "-"}},
+        {"two grouped", {{"1068.80"}, {"300", "768.80"}}, "1368.80", true, "2137.60",
+         {"1 1 1.068,80 1.068,80 1", "2 1 300,00 300,00 1", "2 2 768,80 0,00 0"}, {10, 7}, 1, {"-", "768.80"}},
+    };
+    db::Connection& c = company.db.connection();
+    long long numDoc = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long first = numDoc + 1;
+        std::vector<long long> ids;
+        for (const std::vector<const char*>& instalments : k.documents)
+            ids.push_back(company.note("C1", ++numDoc, {kFee}, instalments));
+        CollectPlan plan = company.plan(ids, Choices(k.amount, k.grouped, true, k.grouped));
+        ASSERT_EQ(plan.entries.size(), ids.size());
+        EXPECT_EQ(ResidualTotal(plan.entries), M(k.proposal));
+        ASSERT_TRUE(PrepareCollection(company.db.context().documents, plan));
+        EXPECT_EQ(plan.grouped, k.grouped);
+        const CollectOutcome out = ExecuteCollection(company.db.context().documents, plan, company.settings);
+        EXPECT_EQ(out.movements.size(), k.movements);
+        EXPECT_EQ(out.invoices.size(), k.grouped ? 1u : 0u);
+
+        std::vector<QString> rows;
+        c.forEachRow(QStringLiteral("SELECT Numero, NRata, c_Importo, c_Pagato, flg1 FROM ScadRighe WHERE Numero >= ? "
+                                    "ORDER BY Numero, NRata"),
+                     {Value(100 + first)}, [&](const db::RowView& v) {
+                         rows.push_back(QStringLiteral("%1 %2 %3 %4 %5")
+                                            .arg(v.value(0).toInt() - 100 - first + 1)
+                                            .arg(v.value(1).toInt())
+                                            .arg(db::MoneyOf(v.value(2)).toItalian(), db::MoneyOf(v.value(3)).toItalian())
+                                            .arg(v.value(4).toBool() ? 1 : 0));
+                         return true;
+                     });
+        EXPECT_EQ(rows, k.rows);
+        Money posted;
+        for (const PostedMovement& m : out.movements)
+            posted += c.query(QStringLiteral("SELECT SUM(MovImportoAvere) AS Avere FROM MovimentiContabili WHERE "
+                                             "MOVNumero = ?"),
+                              {Value(m.numero)})
+                          .money("Avere");
+        EXPECT_EQ(posted, M(k.amount));
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const long long numero = 100 + first + static_cast<long long>(i);
+            EXPECT_EQ(company.db.count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Numero = ?"),
+                                       {Value(numero)}),
+                      k.states[i])
+                << i;
+            const std::vector<CollectionEntry> next = LoadCollectionEntries(c, {ids[i]});
+            if (std::string(k.next[i]) == "-") {
+                EXPECT_TRUE(next.empty()) << i;
+            } else {
+                ASSERT_EQ(next.size(), 1u) << i;
+                EXPECT_EQ(next[0].residuo, M(k.next[i])) << i;
+            }
+        }
+    }
+}
+
 TEST_P(CollectRunTest, AnAmountTheInstalmentsCannotTakeWritesNothing) {
     const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
     CollectPlan plan = company.plan({a}, Choices("1068.80", false, true));
