@@ -401,9 +401,9 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
         "Gruppo, Linea, DesGruppo, DesLinea, Qta, Valore, Provv, fmtValore, fmtProvv, Qta2, Valore2, Provv2, fmtValore2, "
         "fmtProvv2, Qta3, Valore3, Provv3, fmtValore3, fmtProvv3, Qta4, Valore4, Provv4, fmtValore4, fmtProvv4, Qta5, "
         "Valore5, Pct5, fmtValore5, Qta6, Valore6, fmtValore6, Tipo, SubAgente, CostoRif, ValoreRif, Margine, "
-        "PctMargine) VALUES "
+        "PctMargine, QtaArrotondata) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Decimal8 allQuantity;
     Money allValue;
     Level<Decimal8> partyQuantity, outerQuantity;
@@ -513,7 +513,8 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
                   qty5, value5, pct5,
                   Value(value5.isNull() || value5.isEmpty() ? QString() : money(db::MoneyOf(value5), currencyFormat)),
                   qty6, value6, Value(extended ? money(db::MoneyOf(value6), currencyFormat) : QString()), Value(0),
-                  Value(QString()), Value(costRif), valueRif, Value(margin), Value(marginPercent)});
+                  Value(QString()), Value(costRif), valueRif, Value(margin), Value(marginPercent),
+                  Value(g.quantity.rounded(2, Rounding::HalfUp))});
         c.execute(insert, v);
     }
     return id;

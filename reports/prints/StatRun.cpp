@@ -28,7 +28,7 @@ QStringList StatFormulas(const QString& idpc, const QString& title, const QStrin
 
 QString MarginViewSql(const db::Dialect& d, const QString& idpc) {
     const QString dash = QStringLiteral("' - '");
-    return QStringLiteral("SELECT Articolo AS Servizio, Descrizione, %1 AS Gruppo, %2 AS Linea, UM, Qta AS Quantita, "
+    return QStringLiteral("SELECT Articolo AS Servizio, Descrizione, %1 AS Gruppo, %2 AS Linea, UM, QtaArrotondata AS Quantita, "
                           "Valore AS ValoreVenduto, ValoreRif AS CostoVenduto, Margine, PctMargine AS %3 "
                           "FROM zTEMP_Statistiche WHERE IDPC = %4 ORDER BY ID")
         .arg(d.concat({QStringLiteral("Gruppo"), dash, QStringLiteral("DesGruppo")}),

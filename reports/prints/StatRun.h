@@ -23,7 +23,8 @@ QStringList StatFormulas(const QString& idpc, const QString& title, const QStrin
 
 // The view of the services' margins (code 6) over the workstation's rows:
 // service, description, group and line (code - description), unit,
-// quantity, "ValoreVenduto", "CostoVenduto", margin and "Margine%".
+// quantity to two decimals, "ValoreVenduto", "CostoVenduto", margin and
+// "Margine%".
 QString MarginViewSql(const db::Dialect& dialect, const QString& idpc);
 
 // `extensionItem`: the item value of an entry an extension added (0: a

@@ -273,14 +273,15 @@ TEST_P(Extensions, AComponentReachesTheWindowMembersOfTheApplication) {
 // The component's entry of the statistics window asks for the services'
 // margins at the standard cost in a view: the rows are computed, the view
 // opens under the statistic's title, nothing is printed. By hand: CONS sold
-// 223,45 for 3 at a cost of 40 each keeps 103,45, 46,30 % of the value.
+// 223,45 for 3,255 (shown 3,26) at a cost of 40 each, 130,20, keeps 93,25,
+// 41,73 % of the value.
 TEST_P(Extensions, AComponentsStatisticShowsTheServicesMarginsInAViewAndPrintsNothing) {
     installComponents();
     login();
     reports::test::PrintsData data(*app().cnn);
     data.client(QStringLiteral("ZC1"), QStringLiteral("Zeta Uno"));
     data.document(QStringLiteral("NOTA"), 1, QDate(2026, 5, 2), QStringLiteral("C"), QStringLiteral("ZC1"),
-                  {{"CONS", "123.45", "1"}});
+                  {{"CONS", "123.45", "1.255"}});
     data.document(QStringLiteral("NOTA"), 2, QDate(2026, 5, 3), QStringLiteral("C"), QStringLiteral("ZC1"),
                   {{"CONS", "100", "2"}});
     app().cnn->execute(QStringLiteral("UPDATE Articoli SET CostoStd = ? WHERE CodArt = 'CONS'"),
@@ -313,11 +314,11 @@ TEST_P(Extensions, AComponentsStatisticShowsTheServicesMarginsInAViewAndPrintsNo
     ASSERT_EQ(view->grid()->dataRowCount(), 1);
     DataGrid& grid = *view->grid();
     EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Servizio")).toText(), QStringLiteral("CONS"));
-    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Quantita")).toDecimal(), Decimal8::fromInt(3));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Quantita")).toDecimal(), Decimal8::fromUnits(326000000));
     EXPECT_EQ(GridValue(grid, 0, QStringLiteral("ValoreVenduto")).toMoney(), Money::fromUnits(2234500));
-    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("CostoVenduto")).toMoney(), Money::fromUnits(1200000));
-    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Margine")).toMoney(), Money::fromUnits(1034500));
-    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Margine%")).toDecimal(), Decimal8::fromUnits(4630000000));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("CostoVenduto")).toMoney(), Money::fromUnits(1302000));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Margine")).toMoney(), Money::fromUnits(932500));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("Margine%")).toDecimal(), Decimal8::fromUnits(4173000000));
 }
 
 VELMARP_ON_BOTH_ENGINES(Extensions);
