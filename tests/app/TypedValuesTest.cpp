@@ -345,76 +345,101 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheCodedTablesStoresWhatWasTy
     EXPECT_TRUE(uncovered.empty()) << "fields of no category with an item: " << uncovered.size();
 }
 
-// Each entry typed into a cell of the own price list, confirmed, and the
-// column read back; an entry refused shows its field error and leaves the
-// stored row as it was.
-TEST_P(TypedValues, TheClientsOwnPriceListStoresTheNumbersAndDatesTyped) {
-    login();
-    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("archivi\\clienti\\000002")));
-    QApplication::processEvents();
-    auto* card = childWindow<registries::frmAnagCli>(window_);
-    ASSERT_TRUE(card);
-    auto* grid = qobject_cast<DataGrid*>(card->control(QStringLiteral("grdlis")));
-    ASSERT_TRUE(grid);
-    // Every editable number and date column declares its type.
-    for (const char* key : {"prezzo", "qta", "dt1", "dt2"}) {
-        const GridColumn* c = grid->column(QString::fromLatin1(key));
-        ASSERT_TRUE(c) << key;
-        EXPECT_TRUE(IsGridNumberType(c->valueType) || c->valueType == GridType::Date) << key;
-    }
-    QAbstractItemModel* model = grid->model();
-    // The row of the service CONS, added when the list has none.
-    const auto serviceRow = [&] {
-        for (int r = 0; r < grid->displayRowCount(); ++r)
-            if (GridValue(*grid, r, QStringLiteral("codart")).toText() == QLatin1String("CONS")) return r;
-        grid->insertDataRow(0);
-        model->setData(model->index(0, grid->columnPosition(QStringLiteral("codart"))), QStringLiteral("CONS"),
-                       Qt::EditRole);
-        return 0;
-    };
-    const auto cell = [&](const char* key) {
-        return model->index(serviceRow(), grid->columnPosition(QString::fromLatin1(key)));
-    };
+// The price-list grids of the client card and of the service card write the
+// same row of Listini (the client's own list, the service CONS): every
+// editable number and date column, found from the grid's column types, is
+// given each entry, the card confirmed, and the column read back.
+struct TypedGrid {
+    const char* menuKey;
+    const char* rowKeyColumn;  // the grid column that picks the row
+    const char* rowKey;
+    const char* wholeColumns;  // columns of whole numbers (months), a typed fraction rounded
+};
 
-    const struct {
-        const char* column;
-        const char* typed;
-        const char* stored;  // what the column holds after the save
-        const char* refusal; // the field error shown, nothing saved; empty when saved
-    } cases[] = {
-        {"prezzo", "12", "12", ""},
-        {"prezzo", "12,50", "12.5", ""},
-        {"prezzo", "1.234,56", "1234.56", ""},
-        {"prezzo", "-1", "-1", ""},
-        {"prezzo", "", "Null", ""},
-        {"prezzo", "abc", "Null", "n"},
-        {"qta", "3", "3", ""},
-        {"qta", "2,5", "2.5", ""},
-        {"qta", "abc", "2.5", "n"},
-        {"dt1", "0102", "2026-02-01", ""},
-        {"dt1", "010226", "2026-02-01", ""},
-        {"dt1", "15/03/2026", "2026-03-15", ""},
-        {"dt1", "abc", "2026-03-15", "d"},
-        {"dt2", "", "Null", ""},
+const TypedGrid kTypedGrids[] = {
+    {"archivi\\clienti\\000002", "codart", "CONS", ""},
+    {"zaru\\anagservizi\\CONS", "codanag", "000002", "ricorrenza"},
+};
+
+TEST_P(TypedWindowFields, EveryNumberAndDateColumnOfThePriceListsStoresWhatWasTyped) {
+    login();
+    window_.show();
+    // A client with a list of its own (the service card lists it), and its row
+    // for CONS put back before each entry, so that no entry empties it.
+    app().cnn->execute(QStringLiteral("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = '000002'"), {Value(true)});
+    const auto putRowBack = [this] {
+        db::Connection& c = *app().cnn;
+        c.execute(QStringLiteral("DELETE FROM Listini WHERE CodLis = 'C.000002' AND CodArt = 'CONS'"));
+        c.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza) VALUES ('C.000002', 'CONS', ?, ?, 0)"),
+                  {Value(Decimal8::fromInt(80)), Value(Decimal8::fromInt(1))});
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " <- \"" + c.typed + "\"");
-        ASSERT_TRUE(model->setData(cell(c.column), QString::fromUtf8(c.typed), Qt::EditRole));
-        const qsizetype before = prompter_.shown.size();
-        const bool saved = card->Confirm();
-        const QStringList shown = prompter_.since(before);
-        if (*c.refusal) {
-            EXPECT_FALSE(saved);
-            EXPECT_EQ(shown, QStringList{*c.refusal == 'n' ? kNotNumeric : kBadDate});
-            // The cell is put right again for the next entry.
-            model->setData(cell(c.column), QString(), Qt::EditRole);
-        } else {
-            EXPECT_TRUE(saved) << shown.join(QStringLiteral(" | ")).toStdString();
-            // The saved card is cleared: the client is opened again.
-            ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("archivi\\clienti\\000002")));
+    for (const TypedGrid& g : kTypedGrids) {
+        SCOPED_TRACE(g.menuKey);
+        // The card, its grid and the row of the list.
+        const auto open = [&]() -> std::pair<forms::RecordForm*, QModelIndex> {
+            closeAll();
+            putRowBack();
+            if (!dispatcher().RunCommand(QString::fromLatin1(g.menuKey))) return {};
             QApplication::processEvents();
+            QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
+            auto* card = active ? qobject_cast<forms::RecordForm*>(active->widget()) : nullptr;
+            auto* grid = card ? qobject_cast<DataGrid*>(card->control(QStringLiteral("grdlis"))) : nullptr;
+            if (!grid) return {};
+            const QString keyColumn = QString::fromLatin1(g.rowKeyColumn);
+            for (int r = 0; r < grid->displayRowCount(); ++r)
+                if (GridValue(*grid, r, keyColumn).toText() == QLatin1String(g.rowKey))
+                    return {card, grid->model()->index(r, 0)};
+            return {};
+        };
+        QStringList columns;
+        {
+            const auto [card, row] = open();
+            ASSERT_TRUE(card && row.isValid());
+            const auto* grid = qobject_cast<DataGrid*>(card->control(QStringLiteral("grdlis")));
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                const GridColumn& column = grid->columnAt(c);
+                const bool typed = IsGridNumberType(column.valueType) || column.valueType == GridType::Date;
+                if (typed && !column.readOnly && !column.hidden) columns << column.key;
+            }
         }
-        EXPECT_EQ(storedCell(c.column), QString::fromUtf8(c.stored));
+        // Every editable number and date column declares its type.
+        for (const char* key : {"prezzo", "qta", "dt1", "dt2"}) EXPECT_TRUE(columns.contains(QLatin1String(key))) << key;
+        for (const QString& column : columns) {
+            const bool date = qobject_cast<DataGrid*>(open().first->control(QStringLiteral("grdlis")))
+                                  ->column(column)->valueType == GridType::Date;
+            const bool whole = QString::fromLatin1(g.wholeColumns).split(QLatin1Char(' ')).contains(column);
+            const std::span<const TypedEntry> entries =
+                date ? std::span<const TypedEntry>(kDateEntries) : std::span<const TypedEntry>(kNumberEntries);
+            for (const TypedEntry& e : entries) {
+                SCOPED_TRACE(column.toStdString() + " <- \"" + e.typed + "\"");
+                const auto [card, row] = open();
+                ASSERT_TRUE(card && row.isValid());
+                auto* grid = qobject_cast<DataGrid*>(card->control(QStringLiteral("grdlis")));
+                const QString before = storedCell(column.toLatin1().constData());
+                ASSERT_TRUE(grid->model()->setData(grid->model()->index(row.row(), grid->columnPosition(column)),
+                                                   QString::fromUtf8(e.typed), Qt::EditRole));
+                const qsizetype shownBefore = prompter_.shown.size();
+                const bool saved = card->Confirm();
+                const QStringList shown = prompter_.since(shownBefore);
+                const QString after = storedCell(column.toLatin1().constData());
+                switch (e.outcome) {
+                case Outcome::Stored:
+                    EXPECT_TRUE(saved) << shown.join(QStringLiteral(" | ")).toStdString();
+                    EXPECT_EQ(after.toStdString(), whole ? e.whole : e.stored);
+                    break;
+                case Outcome::Blank:
+                    EXPECT_TRUE(saved) << shown.join(QStringLiteral(" | ")).toStdString();
+                    EXPECT_TRUE(after == QLatin1String("Null") || after == QLatin1String("0")) << after.toStdString();
+                    break;
+                case Outcome::Refused:
+                    EXPECT_FALSE(saved);
+                    EXPECT_EQ(shown, QStringList{date ? kBadDate : kNotNumeric});
+                    EXPECT_EQ(after, before);
+                    break;
+                }
+            }
+        }
+        closeAll();
     }
 }
 
