@@ -7,6 +7,8 @@
 #include "FtelStylesheets.h"
 #include "WriteFattura.h"
 #include "core/Prompt.h"
+#include "errors/ErrorReporter.h"
+#include "files/TemporaryFolder.h"
 
 namespace velmarp {
 
@@ -45,9 +47,18 @@ int cFTEL::FoldersInit(const FtelFolderParams& params, const QString& baseFolder
         }
         if (e.stylesheets) InitStyleSheets(e.folder);
     }
-    InitStyleSheets(QDir::tempPath());
+    if (!tempFolder_) {
+        try {
+            tempFolder_ = PrivateTemporaryFolder();
+        } catch (const AppError& e) {
+            MngError(e, QStringLiteral("Inizializzazione fogli di stile"));
+        }
+    }
+    if (tempFolder_) InitStyleSheets(tempFolder_->path());
     return result;
 }
+
+QString cFTEL::TempFolder() const { return tempFolder_ ? tempFolder_->path() + QLatin1Char('/') : QString(); }
 
 int cFTEL::FoldersInit(db::Connection& company, const QString& baseFolder) {
     return FoldersInit(ReadFtelFolderParams(company), baseFolder);

@@ -4,6 +4,8 @@
 // FatturaPA files from the data sets.
 
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 
 #include "FtelDataSets.h"
 #include "FtelFolders.h"
@@ -39,14 +41,20 @@ public:
 
     // Takes the folders from the company parameters (relative ones under
     // `baseFolder`), creates the missing ones, places the schema and
-    // stylesheet in the work and incoming folders and in the temporary
-    // folder. Returns 0, or the error number of the last folder that could
-    // not be created (each one was reported).
+    // stylesheet in the work and incoming folders and in the object's own
+    // temporary folder. Returns 0, or the error number of the last folder
+    // that could not be created (each one was reported).
     int FoldersInit(const FtelFolderParams& params, const QString& baseFolder);
     // The same with the parameters stored in the company's AziendaCFG.
     int FoldersInit(db::Connection& company, const QString& baseFolder);
     // Makes sure the schema and the stylesheet are in `path`; always 0.
     int InitStyleSheets(const QString& path);
+    // The temporary folder that received the schema and stylesheet: made
+    // at the first FoldersInit inside the system's temporary folder, open to
+    // the user running the program only (another user cannot place a file of
+    // the same name first), removed with the object. Empty before, or when
+    // none could be made.
+    QString TempFolder() const;
 
     // Writes the FatturaPA file of the data sets to `filename`, replacing
     // it only once complete. `fileVersion` is the schema version ("1.2").
@@ -59,6 +67,7 @@ public:
 private:
     HttpDownloader* downloader_;
     QString stylesheetBaseUrl_;
+    std::unique_ptr<QTemporaryDir> tempFolder_;
 };
 
 }  // namespace velmarp

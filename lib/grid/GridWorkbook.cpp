@@ -99,9 +99,12 @@ void WriteCell(lxw_worksheet* sheet, int row, int column, const Value& v, CellKi
     WriteText(sheet, row, column, v.toText(), format);
 }
 
+// In the user's own cache, open to that user only: a folder of a fixed name
+// in the shared temporary folder could be made first by another user, who
+// would then see or replace every workbook.
 QString ExportFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-        .filePath(QStringLiteral("VELMARP-esportazioni"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("esportazioni"));
 }
 
 // A new file of the export folder, made empty here so that another session
@@ -111,7 +114,9 @@ QString NewExportPath(const QString& title) {
     QString name = CleanFileName(title.section(QLatin1Char('\n'), 0, 0).trimmed()).left(60);
     if (name.isEmpty()) name = QStringLiteral("Griglia");
     const QString stem = QDir(ExportFolder()).filePath(name + Now().toString(QStringLiteral("_yyyyMMdd_HHmmss")));
-    if (!QDir().mkpath(ExportFolder())) return QString();
+    if (!QDir().mkpath(ExportFolder()) ||
+        !QFile::setPermissions(ExportFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QString();
     int refusals = 0;  // a name refused although no file holds it: the folder cannot be written
     for (int n = 1; n < 1000 && refusals < 3;) {
         const QString path = n == 1 ? stem + QStringLiteral(".xlsx") : stem + QStringLiteral("_%1.xlsx").arg(n);

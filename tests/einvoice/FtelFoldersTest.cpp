@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -70,12 +71,33 @@ private:
 std::unique_ptr<QTemporaryDir> FtelFoldersTest::site_;
 std::unique_ptr<LocalServer> FtelFoldersTest::server_;
 
-TEST_F(FtelFoldersTest, WithoutParametersOnlyTheTemporaryFolderGetsTheFiles) {
-    cFTEL ftel(&web_, baseUrl());
-    EXPECT_EQ(ftel.FoldersInit({}, base_.path()), 0);
-    EXPECT_TRUE(ftel.FTELFolderOUT.isEmpty() && ftel.FTELFolderTMP.isEmpty() && ftel.FTELFolderIN.isEmpty() &&
-                ftel.FTELFolderRIC.isEmpty());
-    EXPECT_THAT(FilesIn(tmp_.path()), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile));
+TEST_F(FtelFoldersTest, WithoutParametersOnlyAPrivateTemporaryFolderGetsTheFiles) {
+    // Another user's file under the stylesheet's name in the shared temporary
+    // folder is neither used nor touched.
+    Put(tmp_.filePath(kFtelStylesheetFile), "<xsl:stylesheet version='altrui'/>");
+    QString folder;
+    {
+        cFTEL ftel(&web_, baseUrl());
+        EXPECT_EQ(ftel.FoldersInit({}, base_.path()), 0);
+        EXPECT_TRUE(ftel.FTELFolderOUT.isEmpty() && ftel.FTELFolderTMP.isEmpty() && ftel.FTELFolderIN.isEmpty() &&
+                    ftel.FTELFolderRIC.isEmpty());
+        folder = ftel.TempFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_EQ(QFileInfo(QDir::cleanPath(folder)).absolutePath(), QFileInfo(tmp_.path()).absoluteFilePath());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_EQ(QFile::permissions(folder) & others, QFileDevice::Permissions());
+        EXPECT_THAT(FilesIn(folder), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile));
+        EXPECT_EQ(ReadAll(folder + kFtelStylesheetFile), "<xsl:stylesheet/>");
+
+        // A second set-up (a new work folder chosen) keeps the same folder.
+        EXPECT_EQ(ftel.FoldersInit({}, base_.path()), 0);
+        EXPECT_EQ(ftel.TempFolder(), folder);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_THAT(FilesIn(tmp_.path()), ElementsAre(kFtelStylesheetFile));
+    EXPECT_EQ(ReadAll(tmp_.filePath(kFtelStylesheetFile)), "<xsl:stylesheet version='altrui'/>");
     EXPECT_THAT(QDir(base_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), IsEmpty());
 }
 
@@ -127,12 +149,12 @@ TEST_F(FtelFoldersTest, WithoutAnAddressTheShippedFilesArePlacedAndAnExistingOne
     ASSERT_TRUE(QDir(base_.path()).mkpath("in"));
     Put(base_.filePath("in/") + kFtelStylesheetFile, "<xsl:stylesheet version='mia'/>");
     EXPECT_EQ(ftel.FoldersInit(params, base_.path()), 0);
-    for (const QString& folder : {ftel.FTELFolderTMP, ftel.FTELFolderIN, tmp_.path() + "/"})
+    for (const QString& folder : {ftel.FTELFolderTMP, ftel.FTELFolderIN, ftel.TempFolder()})
         EXPECT_THAT(FilesIn(folder), ElementsAre(kFtelSchemaFile, kFtelStylesheetFile)) << folder.toStdString();
     EXPECT_THAT(FilesIn(ftel.FTELFolderOUT), IsEmpty());
     EXPECT_THAT(FilesIn(ftel.FTELFolderRIC), IsEmpty());
     EXPECT_EQ(ReadAll(ftel.FTELFolderTMP + kFtelSchemaFile), ShippedSchemaBytes());
-    EXPECT_EQ(ReadAll(tmp_.filePath(kFtelStylesheetFile)), ShippedStylesheetBytes());
+    EXPECT_EQ(ReadAll(ftel.TempFolder() + kFtelStylesheetFile), ShippedStylesheetBytes());
     EXPECT_EQ(ReadAll(ftel.FTELFolderIN + kFtelStylesheetFile), "<xsl:stylesheet version='mia'/>");
     EXPECT_EQ(ReadAll(ftel.FTELFolderIN + kFtelSchemaFile), ShippedSchemaBytes());
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <map>
@@ -166,6 +169,11 @@ TEST(GridWorkbook, ExportOpensTheWorkbookOrTellsWhenNothingCanOpenIt) {
     });
     EXPECT_EQ(ExportGridToExcel(grid, "Clienti", "Studio Demo", "mario"), 0);
     EXPECT_TRUE(opened.endsWith(".xlsx"));
+    // Never in the shared temporary folder, and in a folder open to this user only.
+    EXPECT_FALSE(QFileInfo(opened).absolutePath().startsWith(QDir::tempPath()));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(QFileInfo(opened).absolutePath()) & others, QFileDevice::Permissions());
     EXPECT_EQ(ReadSheet(opened)["A7"].text, "Codice") << "heading block and a one-line title";
     QFile::remove(opened);
 
