@@ -27,12 +27,18 @@ bool check(bool allowed, const QString& title) {
 
 }  // namespace
 
+QString FallbackRightsKey(const QString& key) {
+    const QString allTypes = kDocumentKeyPrefix + QLatin1Char('0');
+    if (!key.startsWith(kDocumentKeyPrefix, Qt::CaseInsensitive) || key.compare(allTypes, Qt::CaseInsensitive) == 0)
+        return {};
+    return allTypes;
+}
+
 QString KeyLevel(const QString& key) {
     try {
         QString level = Host().KeyRights(key).value(0).trimmed().toLower();
-        if (level.isEmpty() && key.startsWith(kDocumentKeyPrefix, Qt::CaseInsensitive) &&
-            key.compare(kDocumentKeyPrefix + QLatin1Char('0'), Qt::CaseInsensitive) != 0)
-            level = Host().KeyRights(kDocumentKeyPrefix + QLatin1Char('0')).value(0).trimmed().toLower();
+        if (const QString fallback = FallbackRightsKey(key); level.isEmpty() && !fallback.isEmpty())
+            level = Host().KeyRights(fallback).value(0).trimmed().toLower();
         return level;
     } catch (const std::exception&) {
         return QStringLiteral("none");  // rights that cannot be read allow nothing

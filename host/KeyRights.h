@@ -12,6 +12,11 @@
 
 namespace velmarp::host {
 
+// The key whose row stands for `key` when the profile has none of its own:
+// "documenti\0" for a document type's "documenti\<type>" (the one row the
+// menus carry for every type), else empty.
+QString FallbackRightsKey(const QString& key);
+
 // The session profile's level on a key, lower case. A document type's key
 // ("documenti\<type>") without a row of its own takes the level of
 // "documenti\0", the one row the menus carry for every type. Rights that

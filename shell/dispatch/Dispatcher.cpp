@@ -36,6 +36,15 @@ const CommandHandler* Dispatcher::handlerFor(const QString& group, const QString
     return it == handlers_.constEnd() ? nullptr : &it.value();
 }
 
+// A "group\view" key's row, or the row standing for it when the profile has
+// none of its own (a document type takes "documenti\0").
+QStringList Dispatcher::rightsOf(const QString& key) const {
+    const QStringList value = rights_(key);
+    const QString fallback = host::FallbackRightsKey(key);
+    if (fallback.isEmpty() || !value.value(0).trimmed().isEmpty()) return value;
+    return rights_(fallback);
+}
+
 // The key and each of its shorter forms down to "group\view": a level NONE on
 // any of them refuses the command, so a key with arguments cannot pass where
 // the menu entry it comes from is denied.
@@ -44,7 +53,8 @@ bool Dispatcher::refused(const CommandKey& key) const {
     for (int n = key.partCount(); n >= 2; --n) {
         QStringList parts;
         for (int i = 0; i < n; ++i) parts << key.part(i);
-        const QStringList value = rights_(parts.join(QLatin1Char('\\')));
+        const QString form = parts.join(QLatin1Char('\\'));
+        const QStringList value = n == 2 ? rightsOf(form) : rights_(form);
         if (!value.isEmpty() && value.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return true;
     }
     return false;
@@ -87,9 +97,9 @@ bool Dispatcher::RunCommand(const QString& text) {
             ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
             return false;
         }
-        command.rights = rights_ ? rights_(key.rightsKey()) : QStringList{};
+        command.rights = rights_ ? rightsOf(key.rightsKey()) : QStringList{};
         if (target && rights_) {
-            const QStringList other = rights_(target->rightsKey());
+            const QStringList other = rightsOf(target->rightsKey());
             const QString mine = command.rights.value(0);
             if (host::StricterLevel(mine, other.value(0)) != mine.trimmed().toLower()) command.rights = other;
         }

@@ -4,7 +4,8 @@
 // Each subsystem registers the views it carries out (registerCommands from
 // app/); a known view that nobody registered answers that the function is not
 // yet available. A key whose rights level for the session profile is NONE is
-// refused wherever it comes from.
+// refused wherever it comes from; a document type without a row of its own
+// is held to "documenti\0".
 
 #include <QHash>
 #include <QString>
@@ -48,6 +49,7 @@ public:
 
 private:
     const CommandHandler* handlerFor(const QString& group, const QString& view) const;
+    QStringList rightsOf(const QString& key) const;
     bool refused(const CommandKey& key) const;
     bool runHandler(const CommandHandler& handler, const Command& command);
 

@@ -154,6 +154,39 @@ TEST_F(DispatcherTest, LevelNoneRefusesTheKeyFromAnyCaller) {
     EXPECT_EQ(ran_.size(), 2);
 }
 
+TEST_F(DispatcherTest, ADocumentTypeWithoutARowOfItsOwnIsHeldToTheRowOfAllTypes) {
+    struct Case {
+        const char* allTypes;  // "documenti\0"
+        const char* own;       // "documenti\fatt"; empty: no row
+        const char* sentKey;
+        const char* level;  // the level the editor receives; null: refused
+    } cases[] = {
+        {"none", nullptr, "documenti\\FATT", nullptr},
+        {"none", nullptr, "documenti\\fatt\\2018\\a\\15", nullptr},
+        {"VIEW", nullptr, "documenti\\fatt", "VIEW"},
+        {"none", "EDIT", "documenti\\fatt", "EDIT"},
+        {"FULL", "none", "documenti\\fatt\\2018\\a\\15", nullptr},
+        {"none", nullptr, "archivi\\clienti", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.allTypes) + "/" + (c.own ? c.own : "-") + " " + c.sentKey);
+        levels_ = {{"documenti\\0", c.allTypes}};
+        if (c.own) levels_.insert("documenti\\fatt", c.own);
+        ran_.clear();
+        rights_.clear();
+        if (!c.level) prompter_.answer(PromptAnswer::Ok);
+        const size_t boxes = prompter_.asked().size();
+        EXPECT_EQ(dispatcher_.RunCommand(c.sentKey), c.level != nullptr);
+        EXPECT_EQ(ran_.size(), c.level ? 1 : 0);
+        if (c.level) {
+            EXPECT_EQ(rights_.value(0), c.level);
+            EXPECT_EQ(prompter_.asked().size(), boxes);
+        } else {
+            EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
+        }
+    }
+}
+
 TEST_F(DispatcherTest, AFailingCommandIsReportedAndRetriedOnRequest) {
     int calls = 0;
     dispatcher_.registerCommand("tools", "memo", [&calls](const Command&) -> bool {
