@@ -155,7 +155,7 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     outer->addLayout(body, 1);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* confirmButton = AddCommandButton(buttons, this, QStringLiteral("&Conferma"));
+    QPushButton* confirmButton = confirmButton_ = AddCommandButton(buttons, this, QStringLiteral("&Conferma"));
     QPushButton* clear = AddCommandButton(buttons, this, QStringLiteral("&Pulisci"));
     QPushButton* actions = AddCommandButton(buttons, this, QStringLiteral("&Azioni"));
     buttons->addStretch();
@@ -198,6 +198,8 @@ void frmImpEntratel::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+void frmImpEntratel::setRightsLevel(const QString& level) { confirmButton_->setEnabled(host::LevelMayWrite(level)); }
 
 void frmImpEntratel::Clear() {
     dateField->clear();

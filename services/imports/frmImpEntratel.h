@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace velmarp {
 class DataGrid;
@@ -38,6 +39,9 @@ public:
     // Stores the service code of each kind of file.
     void SalvaOpzioniImport();
     bool popupAction(const QString& key);
+    // The profile's level on the window's key: below "edit" the buttons that
+    // register anything are locked (the registration checks again).
+    void setRightsLevel(const QString& level);
     forms::FormPages& pages() { return *pages_; }
 
     bool IsLoaded = false;
@@ -62,6 +66,7 @@ private:
     void showPopup(const QPoint& at);
 
     forms::FormPages* pages_;
+    QPushButton* confirmButton_;
     std::vector<ChannelRow> rows_;
 };
 

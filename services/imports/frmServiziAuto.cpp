@@ -108,7 +108,7 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     outer->addWidget(grid, 1);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* confirm = AddCommandButton(buttons, this, QStringLiteral("&Conferma"));
+    QPushButton* confirm = confirmButton_ = AddCommandButton(buttons, this, QStringLiteral("&Conferma"));
     QPushButton* clear = AddCommandButton(buttons, this, QStringLiteral("&Pulisci"));
     QPushButton* actions = AddCommandButton(buttons, this, QStringLiteral("&Azioni..."));
     buttons->addStretch();
@@ -139,6 +139,8 @@ void frmServiziAuto::closeEvent(QCloseEvent* event) {
     host::Host().Hint(QString());
     QWidget::closeEvent(event);
 }
+
+void frmServiziAuto::setRightsLevel(const QString& level) { confirmButton_->setEnabled(host::LevelMayWrite(level)); }
 
 void frmServiziAuto::Clear() {
     clientField->setText(kAllClients);

@@ -34,6 +34,9 @@ public:
     bool SaveData();
     // A key of the grid's popup or of the actions menu; false when unknown.
     bool popupAction(const QString& key);
+    // The profile's level on the window's key: below "edit" the buttons that
+    // register anything are locked (the registration checks again).
+    void setRightsLevel(const QString& level);
 
     bool IsLoaded = false;
     QLineEdit* clientField;
@@ -58,6 +61,7 @@ private:
     void showPopup(const QPoint& at);
     void showActions();
 
+    QPushButton* confirmButton_;
     std::vector<PeriodicProposal> proposals_;
 };
 

@@ -102,7 +102,7 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     outer->addLayout(body, 1);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* confirm = AddCommandButton(buttons, this, QStringLiteral("&Conferma"));
+    QPushButton* confirm = confirmButton_ = AddCommandButton(buttons, this, QStringLiteral("&Conferma"));
     QPushButton* clear = AddCommandButton(buttons, this, QStringLiteral("&Pulisci"));
     for (const char* disabled : {"&Stampa", "&Aggiunte..."}) AddCommandButton(buttons, this, disabled)->setEnabled(false);
     buttons->addStretch();
@@ -137,6 +137,12 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
 void frmServiziOpt::closeEvent(QCloseEvent* event) {
     IsLoaded = false;
     QWidget::closeEvent(event);
+}
+
+void frmServiziOpt::setRightsLevel(const QString& level) {
+    mayWrite_ = host::LevelMayWrite(level);
+    confirmButton_->setEnabled(mayWrite_);
+    if (!mayWrite_) associateButton->setEnabled(false);
 }
 
 void frmServiziOpt::Clear() {
@@ -194,7 +200,7 @@ void frmServiziOpt::selectColumn(int column) {
     columnList->setCurrentIndex(column - 1);
     const bool mappable = column >= PayrollFirstItemColumn;
     serviceField->setEnabled(mappable);
-    associateButton->setEnabled(mappable);
+    associateButton->setEnabled(mappable && mayWrite_);
     const auto found = mapping_.find(column);
     serviceField->setText(found == mapping_.end() ? QString() : found->second);
     checkServiceField();

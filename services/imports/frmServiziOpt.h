@@ -35,6 +35,9 @@ public:
     bool DataOK();
     // The check pass, then (when clean and confirmed) the import; the log is shown at the end.
     void importFile();
+    // The profile's level on the window's key: below "edit" the buttons that
+    // register anything are locked (the registration checks again).
+    void setRightsLevel(const QString& level);
 
     bool IsLoaded = false;
     // Where the log is written; the user's data folder unless set.
@@ -55,6 +58,8 @@ private:
     bool checkServiceField();
     void showMapping();
 
+    QPushButton* confirmButton_;
+    bool mayWrite_ = true;
     PayrollFile file_;
     PayrollMapping mapping_;
 };

@@ -1,53 +1,153 @@
 // The level of each writing key held where the write happens, whatever led
 // there: a trainee's profile at "visualizza" or "stampa" looks but changes
-// nothing, through the real dispatcher on the demonstration company.
+// nothing, through the real dispatcher on the demonstration company. Each
+// write is tried at every level; refused, it shows the message and leaves
+// every table of the company and of the base database as it was. The same
+// write is reached by its menu key, a typed key with arguments, a zaru alias,
+// the task panel, the editor's action menu and a test component.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
 #include "KeyRights.h"
-#include "ProgramSession.h"
 #include "ProgramHost.h"
+#include "ProgramSession.h"
+#include "admin/frmNumMag.h"
+#include "admin/frmTipiDoc2.h"
 #include "app/cApplication.h"
 #include "company/frmAzienda.h"
+#include "company/frmOptions.h"
 #include "controlpanel/frmConfig.h"
+#include "core/FixedDecimal.h"
+#include "db/RowView.h"
+#include "dialogs/ModalRunner.h"
+#include "editor/frmDoc.h"
 #include "forms/ControlValue.h"
+#include "forms/FieldError.h"
+#include "grid/DataGrid.h"
+#include "grid/FlexGrid.h"
+#include "imports/frmImpEntratel.h"
+#include "imports/frmServiziAuto.h"
+#include "imports/frmServiziOpt.h"
+#include "mainwindow/TaskPanel.h"
+#include "register/frmServizi.h"
+#include "send/frmLogInvio.h"
 #include "support/ScriptedInputBox.h"
 #include "users/frmUsrMgr.h"
+#include "windows/frmPrint.h"
+#include "withholding/frmMngF24.h"
 
 namespace velmarp::test {
 namespace {
 
 const char* const kLevels[] = {"", "full", "delete", "edit", "print", "view", "none"};
 
+// Every table of a database but the work tables of prints and runs, each as
+// a digest of its rows in a fixed order.
+QMap<QString, QByteArray> Contents(db::Connection& c) {
+    QMap<QString, QByteArray> tables;
+    for (const QString& table : c.tableNames()) {
+        if (table.startsWith(QLatin1String("ztemp_"), Qt::CaseInsensitive)) continue;
+        QStringList rows;
+        c.forEachRow(QStringLiteral("SELECT * FROM ") + c.dialect().identifier(table), {}, [&](const db::RowView& r) {
+            QStringList cells;
+            for (int i = 0; i < r.fieldCount(); ++i) cells << (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toText());
+            rows << cells.join(QChar(0x1f));
+            return true;
+        });
+        rows.sort();
+        tables.insert(table.toLower(), QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha1));
+    }
+    return tables;
+}
+
+// The tables whose rows differ between two readings.
+QStringList Changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+    QStringList names;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+        if (before.value(it.key()) != it.value()) names << it.key();
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        if (!after.contains(it.key())) names << it.key();
+    return names;
+}
+
+// A new document typed by hand: a client, its payment terms, one fee.
+void TypeNewDocument(documents::frmDoc& doc) {
+    forms::SetControlText(doc.control("txt(8)"), "000002");
+    forms::SetControlText(doc.control("txt(15)"), "BB");
+    FlexGrid* g = doc.grid();
+    const std::pair<const char*, const char*> cells[] = {
+        {"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "1"},
+        {"prezzo", "100,00"}, {"codiva", "22"},              {"%iva", "22"}, {"TipoZaru", "0"}};
+    for (const auto& [key, text] : cells)
+        if (const int col = g->ColByName(QString::fromLatin1(key)); col >= 0)
+            g->setTextMatrix(1, col, QString::fromUtf8(text));
+}
+
 class RightsAtTheOperation : public ProgramSession {
 protected:
     void SetUp() override {
         ProgramSession::SetUp();
+        // A component that calls the application's members when asked.
+        ASSERT_TRUE(QFile::copy(VELMARP_TEST_ANSWER_PLUGIN, pluginFolder() + "/risposta.so"));
+        const QString list = programFile("estensioni.ini");
+        IniWrite("Estensioni", "DEMO", "estensioni.ini", iniFile());
+        IniWrite("ActiveX", "001", "Prova.Risposta", list);
+        IniWrite("Prova.Risposta", "Path", "risposta.so", list);
         login();
+        esercizio_ = app().context().Esercizio;
+        // A fee note of the demonstration written in the editor as a user would.
+        documents::frmDoc* doc = editor("documenti\\nota");
+        ASSERT_NE(doc, nullptr);
+        TypeNewDocument(*doc);
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        doc->button(0)->click();
+        closeAll();
+        const db::Recordset note = app().cnn->query(
+            "SELECT NumDoc, SerieDoc FROM MovMagTestata WHERE TipoDoc = 'NOTA' AND Esercizio = ? ORDER BY Numero",
+            {Value(esercizio_)});
+        ASSERT_FALSE(note.isEmpty());
+        demoNote_ = QStringLiteral("documenti\\nota\\%1\\%2\\%3")
+                        .arg(app().context().AnnoEsercizio)
+                        .arg(note.text("SerieDoc"))
+                        .arg(note.integer("NumDoc"));
         AddUser(*app().cnnb, "tirocinio", "Tirocinio");
         host_.logins = {{"tirocinio"}};
         ASSERT_TRUE(session_->RestartSession());
-        app().cnn->execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato) "
-                           "VALUES (?, 901, 'NOTA', '', 1, ?, 0)",
-                           {Value(app().context().Esercizio), Value(QDate(2026, 1, 10))});
     }
+
 public:
-    // What the operations below reach, each through a test's own fixture.
     using ProgramSession::app;
     using ProgramSession::dispatcher;
+    using ProgramSession::host_;
+    using ProgramSession::prompter_;
     using ProgramSession::window_;
+
     // The trainee's level on each of `keys` (no row for ""), read by every check as it runs.
     void setLevel(const QString& level, const QStringList& keys) {
         app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio'");
         if (!level.isEmpty())
             for (const QString& key : keys) Grant(*app().cnnb, "Tirocinio", key, level);
     }
+    // Every window closed; an editor left modified is left without saving.
     void closeAll() {
+        prompter_.answers.assign(8, PromptAnswer::Yes);
         window_.mdiArea()->closeAllSubWindows();
+        prompter_.answers.clear();
+        QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     template <typename Form>
@@ -57,40 +157,357 @@ public:
             if (auto* form = qobject_cast<Form*>(w->widget())) return form;
         return nullptr;
     }
-    QString text(const QString& sql) { return app().cnn->query(sql).value(0).toText(); }
-    QString baseText(const QString& sql) { return app().cnnb->query(sql).value(0).toText(); }
+    // The document at the front of the editors, as its key or the task panel opened it.
+    documents::frmDoc* editor(const QString& key = QString()) {
+        if (!key.isEmpty()) dispatcher().RunCommand(key);
+        return child<documents::frmDoc>();
+    }
+    void run(const QString& key) {
+        dispatcher().RunCommand(key);
+        QApplication::processEvents();
+    }
+    // A member of the application called by the test component.
+    void componentCalls(const QString& member, const QVariantList& arguments) {
+        QVariant reply;
+        host_.extensions().RunExtensionHook(QVariantList{"Call", member, arguments}, &reply);
+    }
+    // Acts on the modal dialog `Form` as soon as it shows, then closes it.
+    template <typename Form>
+    void onDialog(std::function<void(Form&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<Form*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            act(*dialog);
+            if (dialog->isVisible()) dialog->close();
+        });
+    }
+    QString document(long long numero) const { return QStringLiteral("%1\\%2").arg(esercizio_).arg(numero); }
+    // The editor's key of a document of this test (see Lock).
+    QString editorKey(long long numero) {
+        return QStringLiteral("documenti\\nota\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(numero + 8000);
+    }
+
+    QMap<QString, QByteArray> everything() {
+        QMap<QString, QByteArray> all;
+        for (auto [prefix, c] : {std::pair{"base.", app().cnnb.get()}, std::pair{"company.", app().cnn.get()}}) {
+            const QMap<QString, QByteArray> tables = Contents(*c);
+            for (auto it = tables.constBegin(); it != tables.constEnd(); ++it)
+                all.insert(QString::fromLatin1(prefix) + it.key(), it.value());
+        }
+        return all;
+    }
+
+    int esercizio_ = 0;
+    QString demoNote_;  // the editor key of the fee note written at set-up
 };
 
-// One writing operation reached as a user reaches it: `run` tries the change,
-// `stored` reads what it would change, `allowed` is the rule of its level.
+using Fixture = RightsAtTheOperation;
+using Action = std::function<void(Fixture&, const QString& unique)>;
+
+// One write reached as a user or a component reaches it. `open` runs with the
+// rights the menus give (the window as a user allowed to write has it), then
+// the level under test is set and `write` tries the change; `prepare` puts
+// back what an earlier allowed run changed. A write that the window itself
+// locks at some levels (a read-only editor, a refused key) shows the message
+// only where `tells` says.
 struct Operation {
     const char* what;
     QStringList keys;
     std::function<bool(const QString& level)> allowed;
-    std::function<void(RightsAtTheOperation&)> run;
-    std::function<QString(RightsAtTheOperation&)> stored;
+    Action write;
+    Action open = {};
+    std::function<void(Fixture&)> prepare = {};
+    std::function<bool(const QString& level)> tells = [](const QString&) { return true; };
+    std::vector<PromptAnswer> answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
 };
 
-TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
-    const int esercizio = app().context().Esercizio;
-    const std::vector<Operation> operations = {
-        {"company data from the menu", {"archivi\\azienda"}, host::LevelMayWrite,
-         [](RightsAtTheOperation& t) {
-             t.dispatcher().RunCommand("archivi\\azienda");
-             if (auto* w = t.child<frmAzienda>()) {
-                 forms::SetControlText(w->control("txt(22)"), "cambiata");
-                 w->SaveData();
+bool OnlyNone(const QString& level) { return level == QLatin1String("none"); }
+
+// A document of the demonstration's editor, opened with the menus' rights.
+Action OpenDemoNote() {
+    return [](Fixture& t, const QString&) { t.editor(t.demoNote_); };
+}
+
+// The front editor's reference changed, then the save button clicked or,
+// with `action`, that entry of its action menu run.
+Action ChangeAndSave(const QString& action = QString()) {
+    return [action](Fixture& t, const QString& unique) {
+        documents::frmDoc* doc = t.editor();
+        if (!doc) return;
+        forms::SetControlText(doc->control("txt(26)"), "Riferimento " + unique);
+        if (action.isEmpty()) doc->button(0)->click();
+        else doc->ExecAzione(action);
+    };
+}
+
+// A document of this test (numero 901, 903) at the state given, numbered
+// numero + 8000 so that no document of the demonstration shares its number.
+void Lock(Fixture& t, long long numero, int stato) {
+    t.app().cnn->execute("UPDATE MovMagTestata SET Stato = ?, NumDoc = ? WHERE Numero = ?",
+                         {Value(stato), Value(numero + 8000), Value(numero)});
+    t.app().cnn->execute("UPDATE MovimentiMagazzino SET Stato = ? WHERE Numero = ?", {Value(stato), Value(numero)});
+}
+
+void EnsureDocument(Fixture& t, long long numero) {
+    db::Connection& c = *t.app().cnn;
+    if (!c.query("SELECT Numero FROM MovMagTestata WHERE Numero = ?", {Value(numero)}).isEmpty()) return;
+    c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato, "
+              "TipoControparte, Contropartita) VALUES (?, ?, 'NOTA', '', ?, ?, 0, 'C', '000002')",
+              {Value(t.esercizio_), Value(numero), Value(numero + 8000), Value(QDate(2026, 5, 4))});
+    c.execute("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, Stato) VALUES (?, ?, 1, 0)",
+              {Value(t.esercizio_), Value(numero)});
+}
+
+// The command key run.
+Action Opens(const QString& key) {
+    return [key](Fixture& t, const QString&) { t.run(key); };
+}
+
+// The company window's notes changed and saved.
+void SaveCompanyNotes(Fixture& t, const QString& unique) {
+    if (auto* w = t.child<frmAzienda>()) {
+        forms::SetControlText(w->control("txt(22)"), "Note " + unique);
+        w->SaveData();
+    }
+}
+
+// Reaches the renumbering of a document, answering the new number and date.
+Action Renumbers(const QString& number, std::function<void(Fixture&)> reach) {
+    return [number, reach](Fixture& t, const QString&) {
+        ScriptedInputBox inputs;
+        inputs.answer(number).answer(QStringLiteral("04/05/2026"));
+        reach(t);
+    };
+}
+
+// Reaches the dialog of a send recorded by hand and fills it in.
+Action RecordsSend(std::function<void(Fixture&)> reach) {
+    return [reach](Fixture& t, const QString& unique) {
+        t.onDialog<documents::frmLogInvio>([unique](documents::frmLogInvio& d) {
+            forms::SetControlText(d.control("txt(1)"), "cliente" + unique + "@example.com");
+            d.okButton()->click();
+        });
+        reach(t);
+    };
+}
+
+// The document types opened through `key`, the fee note's type loaded.
+Action OpenTypes(const QString& key) {
+    return [key](Fixture& t, const QString&) {
+        t.run(key);
+        if (auto* w = t.child<documents::frmTipiDoc2>()) {
+            forms::SetControlText(w->control("txt(0)"), "NOTA");
+            w->Validate(forms::ValidateField, w->control("txt(0)"));
+        }
+    };
+}
+
+// The loaded type's mail subject changed and saved.
+void SaveTypeSubject(Fixture& t, const QString& unique) {
+    if (auto* w = t.child<documents::frmTipiDoc2>()) {
+        forms::SetControlText(w->control("txt(11)"), "Oggetto " + unique);
+        w->SaveData();
+    }
+}
+
+// The counter of `key` given a new next number in its dialog.
+Action SetCounter(const QString& key) {
+    return [key](Fixture& t, const QString& unique) {
+        t.onDialog<documents::frmNumMag>([unique](documents::frmNumMag& d) {
+            d.setText("txt(1)", QString::number(100 + unique.toInt()));
+            d.confirmButton()->click();
+        });
+        t.run(key);
+    };
+}
+
+std::vector<Operation> Operations() {
+    using namespace host;
+    const auto lockKey = [](Fixture& t) { return QStringLiteral("vendite\\bloccadettaglio\\") + t.document(901); };
+    const auto unlocked = [](Fixture& t) { Lock(t, 901, 0); };
+    return {
+        // Company data and parameters.
+        {"company data from the menu", {"archivi\\azienda"}, LevelMayWrite, SaveCompanyNotes, Opens("archivi\\azienda")},
+        {"company data opened as the memo", {"archivi\\azienda"}, LevelMayWrite, SaveCompanyNotes,
+         Opens("tools\\memo")},
+        {"company parameters", {"contab\\parametri"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* w = t.child<frmOptions>()) {
+                 w->setText("txt(33)", "5," + u);
+                 w->Confirm();
              }
          },
-         [](RightsAtTheOperation& t) { return t.text("SELECT Note FROM Ditta"); }},
-        {"a document locked by its key", {"vendite\\docmgr", "vendite\\bloccadettaglio"}, host::LevelMayWrite,
-         [esercizio](RightsAtTheOperation& t) {
-             t.dispatcher().RunCommand(QStringLiteral("vendite\\bloccadettaglio\\%1\\901").arg(esercizio));
+         Opens("contab\\parametri")},
+
+        // Document administration, by its keys with arguments.
+        {"a document locked by its key", {"vendite\\docmgr", "vendite\\bloccadettaglio"}, LevelMayWrite,
+         [lockKey](Fixture& t, const QString&) { t.run(lockKey(t)); }, {}, unlocked},
+        {"a document unlocked by its key", {"vendite\\docmgr", "vendite\\sbloccadettaglio"}, LevelMayWrite,
+         [](Fixture& t, const QString&) { t.run(QStringLiteral("vendite\\sbloccadettaglio\\") + t.document(901)); }, {},
+         [](Fixture& t) { Lock(t, 901, 10); }},
+        {"a document renumbered by its key", {"vendite\\docmgr", "vendite\\doccambianumero"}, LevelMayWrite,
+         Renumbers("9500", [](Fixture& t) { t.run(QStringLiteral("vendite\\doccambianumero\\") + t.document(901)); }),
+         {}, unlocked},
+        {"a send recorded by hand", {"vendite\\docinviato"}, LevelMayWrite,
+         RecordsSend([](Fixture& t) { t.run(QStringLiteral("vendite\\docinviato\\") + t.document(901)); })},
+        {"document types", {"vendite\\tipidoc"}, LevelMayWrite, SaveTypeSubject, OpenTypes("vendite\\tipidoc")},
+        {"document types through the zaru alias", {"vendite\\tipidoc"}, LevelMayWrite, SaveTypeSubject,
+         OpenTypes("zaru\\tipidoc")},
+        {"the zaru alias of document types at its target's level", {"vendite\\tipidoc"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             OpenTypes("zaru\\tipidoc")(t, u);
+             SaveTypeSubject(t, u);
+         }},
+
+        // Registration counters: a dialog of its own.
+        {"the stock movements counter", {"magazzino\\numerazione"}, LevelMayWrite, SetCounter("magazzino\\numerazione")},
+        {"the bank receipts counter", {"contab\\numregriba"}, LevelMayWrite, SetCounter("contab\\numregriba")},
+        {"the cheques counter", {"contab\\numregass"}, LevelMayWrite, SetCounter("contab\\numregass")},
+
+        // The document editor, opened with the right to write, then held to the level.
+        {"a stored document saved", {"documenti\\nota"}, LevelMayWrite, ChangeAndSave(), OpenDemoNote()},
+        {"a stored document saved under the row of every type", {"documenti\\0"}, LevelMayWrite, ChangeAndSave(),
+         OpenDemoNote()},
+        {"an action that saves first", {"documenti\\nota"}, LevelMayWrite, ChangeAndSave("prova$SAVEBEFORE"),
+         OpenDemoNote()},
+        {"a document deleted", {"documenti\\nota"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* doc = t.editor()) doc->Delete();
          },
-         [](RightsAtTheOperation& t) { return t.text("SELECT Stato FROM MovMagTestata WHERE Numero = 901"); }},
+         [](Fixture& t, const QString&) { t.editor(t.editorKey(903)); },
+         [](Fixture& t) { EnsureDocument(t, 903); }},
+        {"a document locked from the editor's action menu", {"vendite\\docmgr"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             ScriptedInputBox reasons;
+             reasons.answer(QStringLiteral("verifica"));
+             if (auto* doc = t.editor()) doc->ExecAzione("vendite\\docbloccadettaglio");
+         },
+         [](Fixture& t, const QString&) { t.editor(t.editorKey(901)); }, unlocked},
+        {"due dates deleted from the editor's action menu", {"documenti\\nota"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             if (auto* doc = t.editor()) doc->ExecAzione("vendite\\docdeletescad");
+         },
+         [](Fixture& t, const QString&) { t.editor(t.editorKey(901)); },
+         [](Fixture& t) {
+             Lock(t, 901, 0);
+             db::Connection& c = *t.app().cnn;
+             if (c.query("SELECT Numero FROM Scadenze WHERE Numero = 9901").isEmpty())
+                 c.execute("INSERT INTO Scadenze (Esercizio, Numero, NumRegMag, Tipo, CodAnag) "
+                           "VALUES (?, 9901, 901, 'C', '000002')",
+                           {Value(t.esercizio_)});
+         }},
+        {"a new invoice from the task panel", {"documenti\\0"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             t.window_.taskPanel()->clickItem(13);  // "Crea una fattura manuale"
+             documents::frmDoc* doc = t.editor();
+             if (!doc) return;
+             TypeNewDocument(*doc);
+             doc->button(0)->click();
+         },
+         {}, {}, OnlyNone},
+
+        // A component: the application's members reached by name.
+        {"a document locked by a component", {"vendite\\docmgr", "vendite\\bloccadettaglio"}, LevelMayWrite,
+         [lockKey](Fixture& t, const QString&) {
+             ScriptedInputBox reasons;
+             reasons.answer(QStringLiteral("verifica"));
+             t.componentCalls("Exec", {lockKey(t)});
+         },
+         {}, unlocked},
+        {"a document renumbered by a component", {"vendite\\docmgr"}, LevelMayWrite,
+         Renumbers("9600", [](Fixture& t) { t.componentCalls("DocCambiaNumero", {t.esercizio_, 901}); }), {},
+         unlocked},
+        {"a send recorded by a component", {"vendite\\docinviato"}, LevelMayWrite,
+         RecordsSend([](Fixture& t) { t.componentCalls("DocInviato", {t.esercizio_, 901}); })},
+
+        // Services: the register, the imports' registrations and saved codes.
+        {"a service registered", {"zaru\\servizi"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             auto* f = t.child<services::frmServizi>();
+             if (!f) return;
+             f->Clear(1);
+             forms::SetControlText(f->control("txt(3)"), "Servizio " + u);
+             forms::SetControlText(f->control("txt(13)"), "22");
+             f->Conferma();
+         },
+         Opens("zaru\\servizi\\0\\000002")},
+        {"periodic services registered", {"zaru\\serviziauto"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             auto* w = t.child<services::frmServiziAuto>();
+             if (!w) return;
+             w->yearField->setText("2026");
+             w->ShowData();
+             w->popupAction("selall");
+             w->findChild<QPushButton*>("&Conferma")->click();
+         },
+         Opens("zaru\\serviziauto"),
+         [](Fixture& t) {
+             db::Connection& c = *t.app().cnn;
+             if (c.query("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = 'IMP1'").isEmpty()) {
+                 c.execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva, cmclcfiscale) "
+                           "VALUES ('IMP1', 0, 'ROSSI SRL', '01234567890', '')");
+                 c.execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) "
+                           "VALUES ('C.IMP1', 'CONS', ?, ?, 1, ?)",
+                           {Value(Decimal8::fromInt(60)), Value(Decimal8::fromInt(1)), Value(QDate(2026, 1, 1))});
+             }
+             c.execute("DELETE FROM Servizi WHERE Codice = 'IMP1'");
+         }},
+        {"the service of a kind of channel file", {"zaru\\importentratel"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             auto* w = t.child<services::frmImpEntratel>();
+             if (!w) return;
+             QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+             QCoreApplication::sendEvent(w, &f6);
+             w->serviceFields[3]->setText("CONS");
+             w->findChild<QPushButton*>("&Conferma")->click();
+         },
+         Opens("zaru\\importentratel"),
+         [](Fixture& t) { t.app().cnn->execute("DELETE FROM Tabelle WHERE Cat = 'ENTR' AND Cod = 'LI'"); }},
+
+        // Withholding taxes: the definitive runs and the registration.
+        {"withholding prepared for payment", {"contab\\modf24"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             if (auto* w = t.child<collections::frmMngF24>()) {
+                 qobject_cast<QRadioButton*>(w->control("opt(1)"))->setChecked(true);
+                 w->Confirm();
+             }
+         },
+         Opens("contab\\modf24"),
+         [](Fixture& t) { t.app().cnn->execute("UPDATE Ritenute SET Stato = 0 WHERE Stato = 5"); }},
+        {"a withholding payment registered", {"contab\\regf24"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* w = t.child<collections::frmMngF24>()) {
+                 w->setText("txt(3)", "16/02/2026");
+                 w->setText("txt(4)", "Versamento " + u);
+                 w->Confirm();
+             }
+         },
+         Opens("contab\\regf24"),
+         [](Fixture& t) {
+             t.app().cnn->execute("UPDATE Ritenute SET Stato = 5 WHERE Stato = 0 OR Estremi LIKE 'Versamento %'");
+         }},
+        {"definitive certificates", {"contab\\certificazioni"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             auto* w = t.child<collections::frmMngF24>();
+             if (!w) return;
+             qobject_cast<QRadioButton*>(w->control("opt(3)"))->setChecked(true);
+             QTemporaryDir out;
+             ScopedModalRunner runner([&](QDialog& dialog) {
+                 auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+                 print.chooseTile(3);
+                 print.pdfPathField().setText(out.filePath("certificazioni" + u + ".pdf"));
+                 print.openPdfBox().setChecked(false);
+                 print.confirm();
+                 return dialog.result();
+             });
+             w->Confirm();
+         },
+         Opens("contab\\certificazioni")},
+
+        // Users and profiles: administration only.
         {"the Administrator's account through the control panel", {"tools\\usrmgr", "tools\\controlpanel"},
-         host::LevelMayAdminister,
-         [](RightsAtTheOperation& t) {
+         LevelMayAdminister,
+         [](Fixture& t, const QString& u) {
              frmConfig panel(t.app(), &t.window_);
              panel.Section = "velmar\\usrmgr";
              panel.Init();
@@ -98,44 +515,94 @@ TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
              const auto found = panel.list()->findItems("Administrator", Qt::MatchExactly);
              if (found.size() != 1) return;
              panel.list()->setCurrentItem(found.front());
-             panel.showEditor = [](frmUsrMgr& editor) {
-                 editor.setText("txt(1)", "Preso in prestito");
+             panel.showEditor = [u](frmUsrMgr& editor) {
+                 editor.setText("txt(1)", "Preso in prestito " + u);
                  editor.Confirm();
              };
              panel.GestioneUtenteProfilo(frmConfig::Properties);
+         }},
+        {"a user deleted", {"tools\\usrmgr"}, LevelMayAdminister,
+         [](Fixture& t, const QString&) {
+             frmUsrMgr editor(t.app(), &t.window_);
+             editor.ItemType = 0;
+             editor.ItemName = "ospite";
+             editor.Init();
+             editor.Delete();
          },
-         [](RightsAtTheOperation& t) {
-             return t.baseText("SELECT Nominativo FROM Accounts WHERE Codice = 'Administrator'");
+         {},
+         [](Fixture& t) {
+             if (t.app().cnnb->query("SELECT Codice FROM Accounts WHERE Codice = 'ospite'").isEmpty())
+                 t.app().cnnb->execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) "
+                                       "VALUES ('ospite', 'Ospite', 'Tirocinio', '', 0)");
          }},
     };
-    for (const Operation& op : operations) {
-        for (const char* level : kLevels) {
-            SCOPED_TRACE(std::string(op.what) + " at \"" + level + "\"");
+}
+
+TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
+    int unique = 0;
+    EnsureDocument(*this, 901);
+    for (const Operation& op : Operations()) {
+        for (const char* name : kLevels) {
+            const QString level = QString::fromLatin1(name);
+            SCOPED_TRACE(std::string(op.what) + " at \"" + name + "\"");
             closeAll();
-            app().cnn->execute("UPDATE Ditta SET Note = NULL");
-            app().cnn->execute("UPDATE MovMagTestata SET Stato = 0 WHERE Numero = 901");
-            app().cnnb->execute("UPDATE Accounts SET Nominativo = 'Amministratore' WHERE Codice = 'Administrator'");
-            setLevel(QString::fromLatin1(level), op.keys);
-            const QString before = op.stored(*this);
-            const bool allowed = op.allowed(QString::fromLatin1(level));
+            if (op.prepare) op.prepare(*this);
+            const QString u = QString::number(++unique);
+            setLevel(QString(), op.keys);
+            if (op.open) op.open(*this, u);
+            setLevel(level, op.keys);
+            const QMap<QString, QByteArray> before = everything();
+            const bool allowed = op.allowed(level);
+            prompter_.answers.assign(op.answers.begin(), op.answers.end());
             ScriptedInputBox reasons;
-            if (allowed) {
-                prompter_.answers = {PromptAnswer::Yes};  // the lock's warning, then whatever is told
-                reasons.answer(QStringLiteral("verifica"));
-            }
+            reasons.answer(QStringLiteral("verifica"));
             const qsizetype shown = prompter_.shown.size();
-            op.run(*this);
+            op.write(*this, u);
             QApplication::processEvents();
             prompter_.answers.clear();
+            const QStringList changed = Changed(before, everything());
+            const QStringList told = prompter_.since(shown);
             if (allowed) {
-                EXPECT_NE(op.stored(*this), before);
-                EXPECT_FALSE(prompter_.since(shown).contains(host::kKeyDenied));
+                EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
+                EXPECT_FALSE(told.contains(host::kKeyDenied));
             } else {
-                EXPECT_EQ(op.stored(*this), before);
-                EXPECT_TRUE(prompter_.since(shown).contains(host::kKeyDenied)) << prompter_.since(shown).join(" | ").toStdString();
+                EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
+                if (op.tells(level)) EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
             }
         }
     }
+    closeAll();
+}
+
+// The imports of services open at the level of their keys: below "edit" the
+// buttons that register anything are locked (and the registration refuses).
+TEST_P(RightsAtTheOperation, TheServicesImportWindowsLockWhatTheLevelDoesNotAllow) {
+    struct Window {
+        const char* key;
+        std::function<QWidget*(Fixture&)> find;
+    } windows[] = {
+        {"zaru\\serviziauto", [](Fixture& t) -> QWidget* { return t.child<services::frmServiziAuto>(); }},
+        {"zaru\\importentratel", [](Fixture& t) -> QWidget* { return t.child<services::frmImpEntratel>(); }},
+        {"zaru\\utilita", [](Fixture& t) -> QWidget* { return t.child<services::frmServiziOpt>(); }},
+    };
+    for (const Window& w : windows) {
+        for (const char* name : {"", "full", "edit", "print", "view"}) {
+            SCOPED_TRACE(std::string(w.key) + " at \"" + name + "\"");
+            closeAll();
+            setLevel(QString::fromLatin1(name), {QString::fromLatin1(w.key)});
+            run(QString::fromLatin1(w.key));
+            QWidget* form = w.find(*this);
+            ASSERT_NE(form, nullptr);
+            auto* confirm = form->findChild<QPushButton*>(QStringLiteral("&Conferma"));
+            ASSERT_NE(confirm, nullptr);
+            EXPECT_EQ(confirm->isEnabled(), host::LevelMayWrite(QString::fromLatin1(name)));
+            if (auto* payroll = qobject_cast<services::frmServiziOpt*>(form); payroll && !host::LevelMayWrite(name)) {
+                payroll->selectColumn(payroll->columnList->count());
+                EXPECT_FALSE(payroll->associateButton->isEnabled());
+            }
+        }
+    }
+    closeAll();
 }
 
 VELMARP_ON_BOTH_ENGINES(RightsAtTheOperation);
