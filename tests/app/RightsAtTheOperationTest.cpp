@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -48,6 +49,8 @@
 #include "support/ScriptedInputBox.h"
 #include "users/frmUsrMgr.h"
 #include "windows/frmPrint.h"
+#include "years/FrmNuovoEsercizio.h"
+#include "windows/frmScadView.h"
 #include "withholding/frmMngF24.h"
 
 namespace velmarp::test {
@@ -146,6 +149,8 @@ public:
     void closeAll() {
         prompter_.answers.assign(8, PromptAnswer::Yes);
         window_.mdiArea()->closeAllSubWindows();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(top) && top->isVisible()) top->close();
         prompter_.answers.clear();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -219,6 +224,9 @@ struct Operation {
     std::function<void(Fixture&)> prepare = {};
     std::function<bool(const QString& level)> tells = [](const QString&) { return true; };
     std::vector<PromptAnswer> answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+    // False where the write, allowed, needs what this company lacks (a mail
+    // account, a bank): only the absence of the refusal is checked then.
+    bool changesWhenAllowed = true;
 };
 
 bool OnlyNone(const QString& level) { return level == QLatin1String("none"); }
@@ -504,6 +512,30 @@ std::vector<Operation> Operations() {
          },
          Opens("contab\\certificazioni")},
 
+        // Checked before anything else runs; allowed, they need what the company lacks.
+        {.what = "reminder letters recorded",
+         .keys = {"contab\\scadenzeexec"},
+         .allowed = LevelMayWrite,
+         .write = [](Fixture& t, const QString&) {
+             if (auto* w = t.child<collections::frmScadView>()) w->SendReminders("C");
+         },
+         .open = Opens("contab\\scadview"),
+         .changesWhenAllowed = false},
+        {.what = "the e-invoice export from the editor's action menu",
+         .keys = {"documenti\\nota"},
+         .allowed = LevelMayWrite,
+         .write = [](Fixture& t, const QString&) {
+             if (auto* doc = t.editor()) doc->ExecAzione("doc\\doc2XML");
+         },
+         .open = OpenDemoNote(),
+         .changesWhenAllowed = false},
+        {.what = "the company archive compacted",
+         .keys = {"manutenzione\\compact"},
+         .allowed = LevelMayWrite,
+         .write = [](Fixture& t, const QString&) { t.run("manutenzione\\compact"); },
+         .answers = {PromptAnswer::No},
+         .changesWhenAllowed = false},
+
         // Users and profiles: administration only.
         {"the Administrator's account through the control panel", {"tools\\usrmgr", "tools\\controlpanel"},
          LevelMayAdminister,
@@ -535,6 +567,13 @@ std::vector<Operation> Operations() {
                  t.app().cnnb->execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) "
                                        "VALUES ('ospite', 'Ospite', 'Tirocinio', '', 0)");
          }},
+
+        // Last: the years it opens follow one another.
+        {"a new fiscal year opened", {"tools\\nuovo_esercizio"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             if (auto* w = t.child<FrmNuovoEsercizio>()) w->confirm();
+         },
+         Opens("tools\\nuovo_esercizio")},
     };
 }
 
@@ -563,7 +602,7 @@ TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
             const QStringList changed = Changed(before, everything());
             const QStringList told = prompter_.since(shown);
             if (allowed) {
-                EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
+                if (op.changesWhenAllowed) EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
                 EXPECT_FALSE(told.contains(host::kKeyDenied));
             } else {
                 EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
