@@ -5,6 +5,7 @@
 #include "core/Value.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "text/ValueFormat.h"
@@ -92,10 +93,7 @@ int FillDocList(db::Connection& c, const QString& idpc, int listType, const DocS
         columns << QStringLiteral("c_") + a << QStringLiteral("fmt") + a << QStringLiteral("c_") + a + QLatin1Char('2')
                 << QStringLiteral("fmt") + a + QLatin1Char('2');
     }
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(kTable, d.identifiers(columns), marks.join(QStringLiteral(", ")));
+    db::TableInserter lines(c, kTable, columns);
     std::array<Money, 6> running{};
     int line = 0;
     for (source.moveFirst(); !source.eof(); source.moveNext()) {
@@ -116,8 +114,9 @@ int FillDocList(db::Connection& c, const QString& idpc, int listType, const DocS
             values.push_back(Value(running[i]));
             values.push_back(Value(FormatAsText(Value(running[i]), currencyFormat)));
         }
-        c.execute(insert, values);
+        lines.add(values);
     }
+    lines.flush();
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Value.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "text/ValueFormat.h"
@@ -159,9 +160,9 @@ int FillServiceCatalog(db::Connection& c, const QString& idpc, const ServiceCata
     columns << serviceColumns;
     columns << QStringList{"CodiceSel", "Valore", "fmtValore", "LisSc1", "LisSc2", "DesGruppo", "DesLinea",
                            "AliqIVAAcq", "AliqIVAVen"};
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(kTable, d.identifiers(columns), db::ParameterMarks(size_t(columns.size())));
-    for (const std::vector<Value>& v : rows) c.execute(insert, v);
+    db::TableInserter inserter(c, kTable, columns);
+    for (const std::vector<Value>& v : rows) inserter.add(v);
+    inserter.flush();
     return int(rows.size());
 }
 

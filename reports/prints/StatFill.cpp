@@ -7,6 +7,7 @@
 #include "core/Value.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "text/ValueFormat.h"
@@ -370,11 +371,12 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
                          services.emplace_back(r.value(0).toText(), db::DecimalOf(r.value(1)).to<4>(Rounding::HalfUp));
                          return true;
                      });
+        db::TableInserter costRows(c, kCosts, {QStringLiteral("IDPC"), QStringLiteral("CodArt"), QStringLiteral("Costo")});
         for (const auto& [code, m] : services) {
             costs[code.toUpper()] = m;
-            c.execute(QStringLiteral("INSERT INTO %1 (IDPC, CodArt, Costo) VALUES (?, ?, ?)").arg(kCosts),
-                      {Value(idpc), Value(code), Value(m)});
+            costRows.add({Value(idpc), Value(code), Value(m)});
         }
+        costRows.flush();
     }
     // The service groups and lines with their descriptions.
     std::map<QString, std::array<QString, 4>> serviceGroups;
@@ -395,15 +397,15 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
         totalQuantity += g.quantity;
     }
 
-    const QString insert = QStringLiteral(
-        "INSERT INTO zTEMP_Statistiche (IDPC, ID, CodAgente, Nominativo, CodZona, DesZona, CodTipo, DesTipo, "
-        "TipoControparte, Contropartita, RagSoc, DesDoc, TipoDoc, SerieDoc, NumDoc, DataDoc, Articolo, Descrizione, UM, "
-        "Gruppo, Linea, DesGruppo, DesLinea, Qta, Valore, Provv, fmtValore, fmtProvv, Qta2, Valore2, Provv2, fmtValore2, "
-        "fmtProvv2, Qta3, Valore3, Provv3, fmtValore3, fmtProvv3, Qta4, Valore4, Provv4, fmtValore4, fmtProvv4, Qta5, "
-        "Valore5, Pct5, fmtValore5, Qta6, Valore6, fmtValore6, Tipo, SubAgente, CostoRif, ValoreRif, Margine, "
-        "PctMargine, QtaArrotondata) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    db::TableInserter lines(c, QStringLiteral("zTEMP_Statistiche"),
+                            QStringList{
+        "IDPC", "ID", "CodAgente", "Nominativo", "CodZona", "DesZona", "CodTipo", "DesTipo", "TipoControparte",
+        "Contropartita", "RagSoc", "DesDoc", "TipoDoc", "SerieDoc", "NumDoc", "DataDoc", "Articolo", "Descrizione",
+        "UM", "Gruppo", "Linea", "DesGruppo", "DesLinea", "Qta", "Valore", "Provv", "fmtValore", "fmtProvv", "Qta2",
+        "Valore2", "Provv2", "fmtValore2", "fmtProvv2", "Qta3", "Valore3", "Provv3", "fmtValore3", "fmtProvv3",
+        "Qta4", "Valore4", "Provv4", "fmtValore4", "fmtProvv4", "Qta5", "Valore5", "Pct5", "fmtValore5", "Qta6",
+        "Valore6", "fmtValore6", "Tipo", "SubAgente", "CostoRif", "ValoreRif", "Margine", "PctMargine",
+        "QtaArrotondata"});
     Decimal8 allQuantity;
     Money allValue;
     Level<Decimal8> partyQuantity, outerQuantity;
@@ -515,8 +517,9 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
                   qty6, value6, Value(extended ? money(db::MoneyOf(value6), currencyFormat) : QString()), Value(0),
                   Value(QString()), Value(costRif), valueRif, Value(margin), Value(marginPercent),
                   Value(g.quantity.rounded(2, Rounding::HalfUp))});
-        c.execute(insert, v);
+        lines.add(v);
     }
+    lines.flush();
     return id;
 }
 
