@@ -1,7 +1,6 @@
 #include "admin/DocTypeStore.h"
 
 #include <QApplication>
-#include <algorithm>
 
 #include "core/Clock.h"
 #include "core/Prompt.h"
@@ -39,21 +38,6 @@ QStringList ParseCausalList(const QString& stored) {
 QString JoinCausalList(const QStringList& codes) {
     QString out;
     for (const QString& c : codes) out += c + QLatin1Char('|');
-    return out;
-}
-
-std::vector<TypeReport> ReadTypeReports(db::Connection& connection, const QString& codice) {
-    std::vector<TypeReport> out;
-    connection.forEachRow(QStringLiteral("SELECT CodSub, str50a, str255 FROM TipiDocExt WHERE Codice = ? AND "
-                                         "Tipo = 'REPORT' ORDER BY CodSub"),
-                          {Value(codice)}, [&](const db::RowView& r) {
-                              const QString title = r.isNull(1) ? QString() : r.value(1).toText();
-                              out.push_back({r.value(0).toText().trimmed().toInt(),
-                                             title.isEmpty() ? QStringLiteral("<report non definito>") : title,
-                                             r.isNull(2) ? QString() : r.value(2).toText()});
-                              return true;
-                          });
-    std::stable_sort(out.begin(), out.end(), [](const TypeReport& a, const TypeReport& b) { return a.number < b.number; });
     return out;
 }
 

@@ -18,9 +18,8 @@ QStringList ParseCausalList(const QString& stored);
 // The stored form: each code followed by "|" ("A|B|").
 QString JoinCausalList(const QStringList& codes);
 
-// The type's own report rows by the numeric value of CodSub; an empty title
-// reads "<report non definito>".
-std::vector<TypeReport> ReadTypeReports(db::Connection& connection, const QString& codice);
+// The type's own report rows (see reports::ReadTypeReports).
+using reports::ReadTypeReports;
 // Replaces the type's report rows by these, numbered 1, 2 ... in order,
 // titles cut to 50 characters and files to 255. Inside the caller's transaction.
 void WriteTypeReports(const DocumentContext& context, const QString& codice, const std::vector<TypeReport>& reports);

@@ -1,7 +1,5 @@
 #include "types/DocumentType.h"
 
-#include <algorithm>
-
 #include "core/AppError.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -51,17 +49,7 @@ TipoDocInfo readType(db::Connection& c, const QString& codice) {
     info.FlgControlloDate = true;
 
     const QString reportType = text("TipoDocRep").isEmpty() ? info.Codice : text("TipoDocRep");
-    db::Recordset r = c.query(
-        QStringLiteral("SELECT CodSub, str50a, str255 FROM TipiDocExt WHERE Codice = ? AND Tipo = 'REPORT' ORDER BY CodSub"),
-        {Value(reportType)});
-    for (r.moveFirst(); !r.eof(); r.moveNext()) {
-        const QString title = r.text(QStringLiteral("str50a"));
-        info.Reports.push_back({int(numericValue(r.text(QStringLiteral("CodSub")))),
-                                title.isEmpty() ? QStringLiteral("<non definito>") : title,
-                                r.text(QStringLiteral("str255"))});
-    }
-    std::stable_sort(info.Reports.begin(), info.Reports.end(),
-                     [](const TypeReport& a, const TypeReport& b) { return a.number < b.number; });
+    info.Reports = reports::ReadTypeReports(c, reportType, QStringLiteral("<non definito>"));
 
     db::Recordset d = c.query(
         QStringLiteral("SELECT flg1, str1a, Flags FROM TipiDocExt WHERE Codice = ? AND Tipo = 'DOC' AND CodSub = '1'"),

@@ -5,15 +5,12 @@
 #include <QString>
 #include <vector>
 
+#include "prints/TypeReports.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
 
-struct TypeReport {
-    int number = 0;
-    QString title;
-    QString file;
-};
+using reports::TypeReport;
 
 // Flags of the type's 'DOC' row.
 inline constexpr int DocFlagSupplierCode = 1;

@@ -1,7 +1,5 @@
 #include "pdfsend/DocPdfSendData.h"
 
-#include <algorithm>
-
 #include "db/Connection.h"
 #include "db/Recordset.h"
 
@@ -50,29 +48,6 @@ ValueGrid ReadDocPdfDocuments(db::Connection& c, const QString& tipoDoc, bool in
     for (int r = 0; r < int(rows.size()); ++r)
         for (int col = 0; col < PdfColumnCount; ++col) grid.at(col, r) = rows[size_t(r)][size_t(col)];
     return grid;
-}
-
-std::vector<DocPdfReport> ReadDocPdfReports(db::Connection& c, const QString& tipoDoc) {
-    db::Recordset rs = c.query(QStringLiteral("SELECT CodSub, str50a, Str255 FROM TipiDocExt WHERE Codice = ? AND "
-                                              "Tipo = 'REPORT' ORDER BY CodSub"),
-                               {Value(tipoDoc)});
-    struct Entry {
-        long long order;
-        QString sub;
-        DocPdfReport report;
-    };
-    std::vector<Entry> entries;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString sub = rs.text(QStringLiteral("CodSub"));
-        QString title = rs.text(QStringLiteral("str50a"));
-        if (title.isEmpty()) title = QStringLiteral("<report non definito>");
-        entries.push_back({sub.trimmed().toLongLong(), sub, {title, rs.text(QStringLiteral("Str255"))}});
-    }
-    // CodSub is text: its numeric value orders the entries.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    std::vector<DocPdfReport> reports;
-    for (Entry& e : entries) reports.push_back(std::move(e.report));
-    return reports;
 }
 
 QString DocTypeDescription(db::Connection& c, const QString& tipoDoc) {

@@ -26,12 +26,6 @@ enum DocPdfColumn {
 // columns above. Without `includeSent` only those never sent by e-mail.
 ValueGrid ReadDocPdfDocuments(db::Connection& company, const QString& tipoDoc, bool includeSent);
 
-struct DocPdfReport {
-    QString title;  // "<report non definito>" when the row has none
-    QString file;
-};
-// The type's reports ('REPORT' rows of TipiDocExt) in the order of CodSub.
-std::vector<DocPdfReport> ReadDocPdfReports(db::Connection& company, const QString& tipoDoc);
 
 // The type's description; empty for an unknown type.
 QString DocTypeDescription(db::Connection& company, const QString& tipoDoc);

@@ -348,11 +348,11 @@ void frmDocPdfSend::CaricaReport() {
     db::Connection* c = Company();
     if (!c) return;
     try {
-        reportList_ = ReadDocPdfReports(*c, grdType_);
+        reportList_ = reports::ReadTypeReports(*c, grdType_);
     } catch (const AppError& e) {
         MngError(e, kCaption);
     }
-    for (const DocPdfReport& r : reportList_) cboReport_->addItem(r.title);
+    for (const reports::TypeReport& r : reportList_) cboReport_->addItem(r.title);
     if (!reportList_.empty()) cboReport_->setCurrentIndex(0);
 }
 

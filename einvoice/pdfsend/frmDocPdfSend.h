@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdfsend/DocPdfSendData.h"
+#include "prints/TypeReports.h"
 
 class QCheckBox;
 class QComboBox;
@@ -85,7 +86,7 @@ private:
     std::vector<int> tickedVisibleRows() const;
     Value cell(int displayRow, int column) const;
 
-    std::vector<DocPdfReport> reportList_;
+    std::vector<reports::TypeReport> reportList_;
     QString grdType_;  // the type whose documents the list holds
     bool sending_ = false;
     bool stopRequested_ = false;

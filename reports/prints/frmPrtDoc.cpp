@@ -24,6 +24,7 @@
 #include "prints/DocPrintRun.h"
 #include "prints/PrintContext.h"
 #include "prints/PrintFieldSpecs.h"
+#include "prints/TypeReports.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
@@ -330,20 +331,9 @@ void frmPrtDoc::LoadDocReports() {
     if (!context.connection) return;
     const QString type = text(QStringLiteral("txt(0)")).trimmed();
     if (type.isEmpty()) return;
-    std::vector<std::pair<long long, std::pair<QString, QString>>> rows;
-    context.connection->forEachRow(
-        QStringLiteral("SELECT CodSub, str50a, str255 FROM TipiDocExt WHERE Codice = ? AND Tipo = 'REPORT' ORDER BY CodSub"),
-        {Value(type)}, [&](const db::RowView& r) {
-            const QString title = r.value(1).toText().trimmed();
-            rows.push_back({r.value(0).toText().toLongLong(),
-                            {title.isEmpty() ? QStringLiteral("<report non definito>") : title, r.value(2).toText()}});
-            return true;
-        });
-    // By the number of the sub-code, as the type's editor numbers them.
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& row : rows) {
-        reports->addItem(row.second.first);
-        reportFiles_ << row.second.second;
+    for (const TypeReport& r : ReadTypeReports(*context.connection, type)) {
+        reports->addItem(r.title);
+        reportFiles_ << r.file;
     }
     if (reports->count() > 0) reports->setCurrentIndex(0);
 }

@@ -233,11 +233,14 @@ TEST_P(AdminData, ReportsAndMailTextsBesideTheTypesRow) {
     c.execute("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str1a, flg1, Flags) VALUES ('NOTA', 'DOC', '1', '1', ?, 12)",
               {Value(true)});
     c.execute("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str50a, str255) VALUES ('NOTA', 'REPORT', '10', 'Dieci', "
-              "'b.rpt'), ('NOTA', 'REPORT', '9', '', 'a.rpt')");
+              "'b.rpt'), ('NOTA', 'REPORT', '9', '', 'a.rpt'), ('NOTA', 'REPORT', 'x', '  ', 'c.rpt')");
+    // By the sub-code's number (none counts 0); an empty or blank title reads the same everywhere.
     const std::vector<TypeReport> read = ReadTypeReports(c, "NOTA");
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].file, QStringLiteral("c.rpt"));
     EXPECT_EQ(read[0].title, QStringLiteral("<report non definito>"));
-    EXPECT_EQ(read[1].file, QStringLiteral("b.rpt"));
+    EXPECT_EQ(read[1].title, QStringLiteral("<report non definito>"));
+    EXPECT_EQ(read[2].file, QStringLiteral("b.rpt"));
     ASSERT_TRUE(db::RunOperation(c, "x", [&] {
         WriteTypeReports(db.context(), "NOTA", {{1, QString(60, QLatin1Char('T')), "x.rpt"}, {2, "Breve", "y.rpt"}});
         WriteTypeMailTexts(db.context(), "NOTA", {"Oggetto", "Riga 1\nRiga 2"});
