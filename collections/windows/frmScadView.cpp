@@ -619,16 +619,9 @@ std::vector<PopupItem> frmScadView::PopupItems() {
 
 // The right-button press has already made the cell under the pointer current.
 void frmScadView::showPopup(DataGrid& grid) {
-    QStringList keys, captions, images, disabled;
-    for (const PopupItem& item : PopupItems()) {
-        keys << item.key;
-        captions << item.caption;
-        images << item.image;
-        disabled << (item.enabled ? QString() : QStringLiteral("1"));
-    }
-    const QString key = ShowPopupMenu(keys.join(QLatin1Char(';')), captions.join(QLatin1Char(';')),
-                                      images.join(QLatin1Char(';')), CustomEntriesDisableList(disabled, true, false),
-                                      true, false);
+    std::vector<PopupEntry> entries;
+    for (const PopupItem& item : PopupItems()) entries.push_back({item.key, item.caption, item.image, item.enabled});
+    const QString key = ShowPopupMenu(entries, true, false);
     if (key.isEmpty()) return;
     const int column = grid.currentColumnIndex();
     RunPopupKey(key, column >= 0 ? grid.columnAt(column).key : QString(), PopupSelectedText());

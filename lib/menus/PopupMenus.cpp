@@ -63,13 +63,24 @@ void BuildPopupBand(const QString& keys, const QString& captions, const QString&
     });
 }
 
-QString CustomEntriesDisableList(const QStringList& customFlags, bool showFilters, bool showClipboard) {
+QString ShowPopupMenu(const std::vector<PopupEntry>& customEntries, bool showFilters, bool showClipboard) {
+    QStringList keys, captions, images, flags;
+    for (const PopupEntry& e : customEntries) {
+        const bool separator = e.type == PopupEntryType::Separator || e.key == QLatin1String("-");
+        keys << (separator ? QStringLiteral("-") : e.key);
+        captions << (separator ? QStringLiteral("-") : e.caption);
+        images << (separator ? QString() : e.imageKey);
+        flags << (separator || e.enabled ? QString() : QStringLiteral("1"));
+    }
+    // The flags of a menu position: none for the standard entries and the separator after them.
     qsizetype standard = 0;
     if (showFilters) standard += SplitPopupList(SortFilterKeys).size();
     if (showFilters && showClipboard) ++standard;  // the separator between them
     if (showClipboard) standard += SplitPopupList(ClipboardKeys).size();
-    if (standard > 0) ++standard;  // the separator before the custom entries
-    return QString(standard, QLatin1Char(';')) + customFlags.join(QLatin1Char(';')) + QLatin1Char(';');
+    if (standard > 0 && !keys.isEmpty()) ++standard;
+    const auto joined = [](const QStringList& list) { return list.join(QLatin1Char(';')) + QLatin1Char(';'); };
+    return ShowPopupMenu(joined(keys), joined(captions), joined(images),
+                         QString(standard, QLatin1Char(';')) + joined(flags), showFilters, showClipboard);
 }
 
 QString ShowPopupMenu(const QString& customKeys, const QString& customCaptions, const QString& customImageKeys,

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+#include "menus/PopupBand.h"
 
 namespace velmarp {
 
@@ -16,9 +19,10 @@ QString ShowPopupMenu(const QString& customKeys, const QString& customCaptions =
                       const QString& customImageKeys = {}, const QString& disableList = {},
                       bool showFilters = false, bool showClipboard = false);
 
-// The disable list of a menu whose standard entries stay enabled: the custom
-// entries' flags ("1" disables) placed after the standard entries.
-QString CustomEntriesDisableList(const QStringList& customFlags, bool showFilters, bool showClipboard);
+// The same menu from entries that carry their own enabled flag (a separator:
+// type Separator or key "-"); the standard entries stay enabled.
+QString ShowPopupMenu(const std::vector<PopupEntry>& customEntries, bool showFilters = false,
+                      bool showClipboard = false);
 
 // Builds and shows the popup band from the lists on the popup host bar; a key
 // containing "X_" is a text-entry field, a caption "-" a separator.

@@ -107,12 +107,9 @@ std::vector<QString> frmServizi::GridPopupKeys(int grid) {
 
 void frmServizi::showGridPopup(int grid) {
     DataGrid& g = grid == 0 ? *grd_ : *grdP_;
-    QStringList keys, captions, images, disabled;
+    std::vector<PopupEntry> entries;
     const auto add = [&](const QString& key, const QString& caption, const QString& image, bool enabled) {
-        keys << key;
-        captions << caption;
-        images << image;
-        disabled << (enabled ? QStringLiteral("0") : QStringLiteral("1"));
+        entries.push_back({key, caption, image, enabled});
     };
     add(QStringLiteral("pop\\copy"), QStringLiteral("&Copia"), QStringLiteral("pop\\copy"), true);
     if (grid == 0) {
@@ -127,14 +124,8 @@ void frmServizi::showGridPopup(int grid) {
     }
     const std::vector<PopupEntry> more = host::Host().RegisterGridActions(gridContext(grid));
     if (!more.empty()) add(QStringLiteral("-"), QStringLiteral("-"), {}, true);
-    for (const PopupEntry& e : more) {
-        if (e.type == PopupEntryType::Separator) add(QStringLiteral("-"), QStringLiteral("-"), {}, true);
-        else add(e.key, e.caption, e.imageKey, e.enabled);
-    }
-    const QString key = ShowPopupMenu(keys.join(QLatin1Char(';')) + QLatin1Char(';'),
-                                      captions.join(QLatin1Char(';')) + QLatin1Char(';'),
-                                      images.join(QLatin1Char(';')) + QLatin1Char(';'),
-                                      disabled.join(QLatin1Char(';')) + QLatin1Char(';'), true, false);
+    entries.insert(entries.end(), more.begin(), more.end());
+    const QString key = ShowPopupMenu(entries, true, false);
     if (!key.isEmpty()) RunGridPopupKey(grid, key);
 }
 
@@ -221,8 +212,7 @@ void frmServizi::printServicesSheet(const QString& key) {
     const auto c = context();
     const PrintChoice* choice = findChoice(key, true);
     if (!c || !choice) return;
-    const auto party = LoadPartyDetails(c->connection, {partyType(), partyCode()});
-    reports::cReport* report = startPrint(QStringLiteral("Stampa servizi"), party ? party->email : QString());
+    reports::cReport* report = startPrint(QStringLiteral("Stampa servizi"), partyEmail_);
     if (!report) return;  // nothing written when cancelled
     if (FillServicesSheet(*c, {{partyType(), partyCode()},
                                dateOf(QStringLiteral("txt(11)")),
@@ -238,8 +228,7 @@ void frmServizi::printAccountSheet(const QString& key) {
     const auto c = context();
     const PrintChoice* choice = findChoice(key, false);
     if (!c || !choice) return;
-    const auto party = LoadPartyDetails(c->connection, {partyType(), partyCode()});
-    reports::cReport* report = startPrint(QStringLiteral("Stampa incassi"), party ? party->email : QString());
+    reports::cReport* report = startPrint(QStringLiteral("Stampa incassi"), partyEmail_);
     if (!report) return;
     QStringList formulas{QStringLiteral("IDPC=") + reports::FormulaLiteral(Value(c->workstation))};
     bool filled = false;

@@ -138,6 +138,28 @@ TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsI
     EXPECT_EQ(descriptions(*byId), (std::vector<QString>{"Aperta", "Sospesa"}));
 }
 
+// The grid's menu disables its own entries, never the sort and filter ones:
+// without services "Trova..." and moving a service to another client are off.
+TEST_P(ServicesRegisterWindow, TheGridMenuDisablesOnlyItsOwnEntries) {
+    company().execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc) VALUES ('REG2', 0, 'SENZA SERVIZI')");
+    for (const auto& [key, disabled] : {std::pair{"zaru\\servizi\\0\\reg2", QStringList{"find", "int\\moveto"}},
+                                        std::pair{"zaru\\servizi\\0\\reg1", QStringList{}}}) {
+        SCOPED_TRACE(key);
+        frmServizi* f = open(QString::fromLatin1(key));
+        ASSERT_TRUE(f);
+        ScriptedPopups popups;
+        popups.dismiss();
+        emit f->servicesGrid().customContextMenuRequested(QPoint(1, 1));
+        ASSERT_EQ(popups.shown().size(), 1u);
+        QStringList off;
+        for (const ShownPopupEntry& e : popups.shown()[0])
+            if (!e.enabled) off << e.name;
+        EXPECT_EQ(off, disabled);
+        f->close();
+        settle();
+    }
+}
+
 TEST_P(ServicesRegisterWindow, TheTaskPanelKeyOpensThePartyListAtOnce) {
     forms::FieldList opened;
     forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {

@@ -92,9 +92,6 @@ TEST(ShowPopupMenu, DisablePresetsCoverTheStandardEntriesOnly) {
         {"9;;1", true, true, sortFilter + QStringList{"pop\\nofiltri"} + clip + QStringList{"c\\due"}},
         {"", true, true, {}},
         {"1;", false, false, {"c\\uno"}},
-        {CustomEntriesDisableList({"", "1"}, true, true), true, true, {"c\\due"}},
-        {CustomEntriesDisableList({"1", ""}, true, false), true, false, {"c\\uno"}},
-        {CustomEntriesDisableList({"", "1"}, false, false), false, false, {"c\\due"}},
     };
     for (const Case& c : cases) {
         ScriptedPopups popups;
@@ -102,6 +99,19 @@ TEST(ShowPopupMenu, DisablePresetsCoverTheStandardEntriesOnly) {
         ShowPopupMenu(QStringLiteral("c\\uno;c\\due"), QStringLiteral("Uno;Due"), {}, c.disable, c.filters,
                       c.clipboard);
         EXPECT_EQ(Disabled(popups.shown()[0]), c.disabled) << c.disable.toStdString() << c.filters << c.clipboard;
+    }
+}
+
+// Entries that carry their own flag disable only themselves, after any standard entries.
+TEST(ShowPopupMenu, EntriesWithTheirOwnFlagDisableOnlyThemselves) {
+    const std::vector<PopupEntry> entries{{QStringLiteral("c\\uno"), QStringLiteral("Uno"), {}, true},
+                                          {QStringLiteral("-"), QStringLiteral("-"), {}, true},
+                                          {QStringLiteral("c\\due"), QStringLiteral("Due"), {}, false}};
+    for (const auto& [filters, clipboard] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+        ScriptedPopups popups;
+        popups.dismiss();
+        ShowPopupMenu(entries, filters, clipboard);
+        EXPECT_EQ(Disabled(popups.shown()[0]), QStringList{"c\\due"}) << filters << clipboard;
     }
 }
 
