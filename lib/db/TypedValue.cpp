@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/FieldInfo.h"
+#include "db/StoredForms.h"
 
 namespace velmarp::db {
 
@@ -16,6 +17,22 @@ Decimal8 DecimalOf(const Value& v) {
 }
 
 int64_t IntegerOf(const Value& v) { return v.toInt(); }
+
+Value ValueAsStored(const Value& raw, StorageKind storage) {
+    switch (storage) {
+    case StorageKind::Money: return raw.kind() == Value::Kind::Int ? Value(MoneyOf(raw)) : raw;
+    case StorageKind::Decimal8: return raw.kind() == Value::Kind::Int ? Value(DecimalOf(raw)) : raw;
+    case StorageKind::Boolean: return Value(raw.toBool());
+    case StorageKind::DateTime:
+        if (raw.kind() == Value::Kind::Text) {
+            const QByteArray text = raw.toText().toUtf8();
+            const QDateTime dt = ParseStoredDateTime(text.constData(), size_t(text.size()));
+            if (dt.isValid()) return Value(dt);
+        }
+        return raw;
+    default: return raw;
+    }
+}
 bool BooleanOf(const Value& v) { return v.toBool(); }
 QDateTime DateTimeOf(const Value& v) { return v.toDateTime(); }
 QString TextOf(const Value& v) { return v.toText(); }

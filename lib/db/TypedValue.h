@@ -31,6 +31,11 @@ namespace velmarp::db {
 // 3421 when the value does not fit (a text that is no number, no date ...).
 Value ConvertForStorage(const Value& value, StorageKind storage, int typeCode);
 
+// A value the engine gave for an expression (a SUM, a CASE) read as a column
+// of that storage gives it: units for amounts, a flag for yes/no, the stored
+// text of a date as a date; anything else as it came.
+Value ValueAsStored(const Value& raw, StorageKind storage);
+
 struct FieldInfo;
 // The value converted for the field (when its storage is known) and checked
 // against the field's text length. Throws DbError 3421 or 3163.

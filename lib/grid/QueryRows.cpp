@@ -2,33 +2,9 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "db/StoredForms.h"
+#include "db/TypedValue.h"
 
 namespace velmarp {
-
-namespace {
-
-// A value as a column of that storage holds it, from what the engine gave
-// for an expression: units for amounts, 0/1 for yes/no, text for dates.
-Value ReadAs(const Value& raw, db::StorageKind storage) {
-    switch (storage) {
-    case db::StorageKind::Money:
-        return raw.kind() == Value::Kind::Int ? Value(Money::fromUnits(raw.toInt())) : raw;
-    case db::StorageKind::Decimal8:
-        return raw.kind() == Value::Kind::Int ? Value(Decimal8::fromUnits(raw.toInt())) : raw;
-    case db::StorageKind::Boolean: return Value(raw.toBool());
-    case db::StorageKind::DateTime:
-        if (raw.kind() == Value::Kind::Text) {
-            const QByteArray text = raw.toText().toUtf8();
-            const QDateTime dt = db::ParseStoredDateTime(text.constData(), size_t(text.size()));
-            if (dt.isValid()) return Value(dt);
-        }
-        return raw;
-    default: return raw;
-    }
-}
-
-}  // namespace
 
 QueryRows::QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns,
                      const QueryRowsOptions& options)
@@ -149,7 +125,7 @@ void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
         row.reserve(size_t(r.fieldCount()));
         for (int i = 0; i < r.fieldCount(); ++i) {
             const bool declared = size_t(i) < declared_.size() && declared_[size_t(i)];
-            row.push_back(declared ? ReadAs(r.value(i), *declared_[size_t(i)]) : r.value(i));
+            row.push_back(declared ? db::ValueAsStored(r.value(i), *declared_[size_t(i)]) : r.value(i));
         }
         into.push_back(std::move(row));
         return true;
