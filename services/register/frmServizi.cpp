@@ -16,7 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/PartyDefaults.h"
 #include "ProgramHost.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
@@ -546,6 +545,7 @@ void frmServizi::ShowData(const QString& what) {
 }
 
 void frmServizi::loadParty() {
+    partyEmail_.clear();
     const auto c = context();
     if (!c || partyCode().isEmpty()) return;
     try {
@@ -558,17 +558,16 @@ void frmServizi::loadParty() {
         partyVat_ = party ? party->vatCode : QString();
         partyVatRate_ = party ? party->vatRate : Decimal8();
         setText(QStringLiteral("pnl(4)"), partyVat_);
+        partyEmail_ = party ? party->email : QString();
         filling_ = false;
-        showPartyNotes();
+        showPartyNotes(party ? party->notes.trimmed() : QString());
     } catch (const std::exception& e) {
         filling_ = false;
         MngError(e, kShowTitle);
     }
 }
 
-void frmServizi::showPartyNotes() {
-    const auto c = context();
-    const QString notes = c && partyType() == QLatin1String("C") ? documents::ClientDocumentNotes(*c, partyCode()) : QString();
+void frmServizi::showPartyNotes(const QString& notes) {
     if (notes.isEmpty()) {
         if (notes_) notes_->close();
         return;

@@ -15,6 +15,7 @@
 #include "forms/FieldTableForm.h"
 #include "lookups/FeeDefaults.h"
 #include "register/RegisterAccount.h"
+#include "register/RegisterParty.h"
 #include "register/ServiceEditing.h"
 #include "register/ServiceList.h"
 
@@ -98,7 +99,7 @@ protected:
 
 private:
     // The client's document notes beside the window, closed with the party.
-    void showPartyNotes();
+    void showPartyNotes(const QString& notes);
     void build();
     QWidget* buildServicesPage();
     QWidget* buildAccountPage();
@@ -146,6 +147,7 @@ private:
     bool ownPriceList_ = false;
     QString partyVat_;
     Decimal8 partyVatRate_;
+    QString partyEmail_;  // of the party shown, for the prints' mail
     QPointer<documents::frmNoteDoc> notes_;
 };
 
