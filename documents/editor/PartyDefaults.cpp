@@ -60,6 +60,22 @@ db::Recordset partyRow(db::Connection& c, const QString& type, const QString& co
                    {Value(type), Value(code)});
 }
 
+// "Attenzione: verificare l'anagrafica ..." when a tax identifier is missing;
+// empty when none is. A private person has a tax code and no VAT number.
+QString taxIdsWarning(const QString& code, bool subjectToVat, const QString& vatNumber, const QString& taxCode) {
+    const bool noVatNumber = vatNumber.trimmed().isEmpty() && subjectToVat;
+    const bool noTaxCode = taxCode.trimmed().isEmpty();
+    if (!noVatNumber && !noTaxCode) return {};
+    QString text = QStringLiteral("Attenzione: verificare l'anagrafica per il codice ") + code;
+    if (noVatNumber) text += QStringLiteral("\n - Partita I.V.A. mancante!");
+    if (noTaxCode) text += QStringLiteral("\n - Codice Fiscale mancante!");
+    return text;
+}
+
+// The columns the warning reads, of a client or a supplier.
+const char* const kClientTaxIdColumns = "cmclpiva, cmclcfiscale, NonSoggettoIva, cmclpersfis";
+const char* const kSupplierTaxIdColumns = "cmfopiva, cmfocfiscale";
+
 bool warehouseExists(db::Connection& c, const QString& code) {
     return !c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'MG' AND Cod = ?"), {Value(code)}).isEmpty();
 }
@@ -78,11 +94,23 @@ std::optional<PartyHeaderDefaults> ReadPartyHeaderDefaults(const DocumentContext
     const std::vector<PartyColumn>& columns = type == QLatin1String("C")   ? kClientColumns
                                               : type == QLatin1String("F") ? kSupplierColumns
                                                                            : kOtherPartyColumns;
+    const bool client = type == QLatin1String("C"), supplier = type == QLatin1String("F");
     QStringList names;
     for (const PartyColumn& column : columns) names << QString::fromLatin1(column.column);
+    if (client) names << QStringLiteral("DescAgg1, DescAgg2, NoteDoc") << QString::fromLatin1(kClientTaxIdColumns);
+    if (supplier) names << QString::fromLatin1(kSupplierTaxIdColumns);
     const db::Recordset r = partyRow(c, type, code, names.join(QStringLiteral(", ")));
     if (r.isEmpty()) return std::nullopt;
     PartyHeaderDefaults d;
+    if (client) {
+        d.noteCodes = {r.text(QStringLiteral("DescAgg1")), r.text(QStringLiteral("DescAgg2"))};
+        d.documentNotes = r.text(QStringLiteral("NoteDoc")).trimmed();
+        d.taxIdsWarning = taxIdsWarning(code, !r.boolean(QStringLiteral("NonSoggettoIva")) &&
+                                                  !r.boolean(QStringLiteral("cmclpersfis")),
+                                        r.text(QStringLiteral("cmclpiva")), r.text(QStringLiteral("cmclcfiscale")));
+    } else if (supplier) {
+        d.taxIdsWarning = taxIdsWarning(code, true, r.text(QStringLiteral("cmfopiva")), r.text(QStringLiteral("cmfocfiscale")));
+    }
     for (const PartyColumn& column : columns) {
         const QString key = QString::fromLatin1(column.key);
         const QString name = QString::fromLatin1(column.column);
@@ -194,28 +222,6 @@ BankField BankForPayment(const DocumentContext& context, const QString& partyTyp
         f.clear = true;
     }
     return f;
-}
-
-QString MissingTaxIdsWarning(const DocumentContext& context, const QString& partyType, const QString& code) {
-    const QString type = partyType.trimmed().toUpper();
-    QString sql;
-    if (type == QLatin1String("C"))
-        sql = QStringLiteral("SELECT cmclpiva, cmclcfiscale, NonSoggettoIva, cmclpersfis FROM TbClient WHERE cmclcodcli = ?");
-    else if (type == QLatin1String("F"))
-        sql = QStringLiteral("SELECT cmfopiva, cmfocfiscale FROM TbFornitori WHERE cmfocodfor = ?");
-    else
-        return {};
-    const db::Recordset r = context.connection.query(sql, {Value(code)});
-    if (r.isEmpty()) return {};
-    // A private person has a tax code and no VAT number.
-    const bool subjectToVat = type == QLatin1String("F") || (!r.value(2).toBool() && !r.value(3).toBool());
-    const bool noVatNumber = r.value(0).toText().trimmed().isEmpty() && subjectToVat;
-    const bool noTaxCode = r.value(1).toText().trimmed().isEmpty();
-    if (!noVatNumber && !noTaxCode) return {};
-    QString text = QStringLiteral("Attenzione: verificare l'anagrafica per il codice ") + code;
-    if (noVatNumber) text += QStringLiteral("\n - Partita I.V.A. mancante!");
-    if (noTaxCode) text += QStringLiteral("\n - Codice Fiscale mancante!");
-    return text;
 }
 
 bool IsWarehouseParty(const QString& partyType) {

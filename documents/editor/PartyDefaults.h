@@ -32,6 +32,12 @@ struct HeaderDefault {
 struct PartyHeaderDefaults {
     std::vector<HeaderDefault> fields;
     Decimal8 discount1, discount2, amountDiscount1, amountDiscount2;
+    // Read with them, for what follows the defaults: a client's note codes
+    // (DescAgg1, DescAgg2) and document notes (NoteDoc, trimmed), and the
+    // warning on missing tax identifiers of a client or supplier.
+    QStringList noteCodes;
+    QString documentNotes;
+    QString taxIdsWarning;
 };
 
 // The party's header defaults; nullopt when there is no such party of that
@@ -77,12 +83,6 @@ struct BankField {
 // ...) are accepted for the counterpart; `currentBank` is what it shows.
 BankField BankForPayment(const DocumentContext& context, const QString& partyType, const QString& partyCode,
                          const QString& paymentCode, const QString& paymentType, const QString& currentBank);
-
-// The warning on a client or supplier without VAT number (while subject to
-// VAT) or without tax code: "Attenzione: verificare l'anagrafica per il
-// codice <code>" and a line for each missing one; empty when nothing is
-// missing, for other party types and for an unknown party.
-QString MissingTaxIdsWarning(const DocumentContext& context, const QString& partyType, const QString& code);
 
 // Whether a counterpart type names a warehouse: M, or no type at all.
 bool IsWarehouseParty(const QString& partyType);

@@ -106,6 +106,7 @@ public:
     // The client's document notes in the notes window beside the editor (type
     // C only); no notes, or another type, close it.
     void ShowNoteCliente(const QString& tipoAnag, const QString& code);
+    void showClientNotes(const QString& code, const QString& notes);  // none: the notes window closes
     frmNoteDoc* notesWindow() const { return notes_; }
     // "doc\impservizi": the counterpart's services chosen through the host's
     // picker, inserted at the current row, the contribution row after them.
@@ -217,6 +218,8 @@ private:
     void showEngineRow(int gridRow, const EditorRow& row, bool withPrice);
     // The engine index of a filled grid row, the engine read from the grid; -1 for an empty row.
     int engineRowOf(int gridRow);
+    // The same for several rows, the engine read once.
+    std::vector<int> engineRowsOf(const std::vector<int>& gridRows);
     void scorporaRow(int gridRow);
     bool gridFunctionKey(int keyCode, int shift);
     void rowInserted(int gridRow);

@@ -116,21 +116,24 @@ void frmDoc::applyParty() {
     applyPayment();
     if (client) {
         // The client's notes for this type, once.
-        const QString notes = RecuperoNoteCliente(ctx, type, code, TipoDoc);
+        const QString notes = ClientNotesOfCodes(ctx, d->noteCodes, TipoDoc);
         QWidget* field = control(QStringLiteral("txt(11)"));
         const QString now = forms::DisplayText(forms::ControlValue(field));
         if (!notes.isEmpty() && !now.contains(notes, Qt::CaseInsensitive))
             forms::SetControlText(field, now.isEmpty() ? notes : now + QStringLiteral("\n") + notes);
-        const QString warning = MissingTaxIdsWarning(ctx, type, code);
-        if (!warning.isEmpty()) ShowMessage(warning, windowTitle(), PromptIcon::Information);
     }
+    if (!d->taxIdsWarning.isEmpty()) ShowMessage(d->taxIdsWarning, windowTitle(), PromptIcon::Information);
     // Another party's notes window closes with the client it belongs to.
-    ShowNoteCliente(type, code);
+    showClientNotes(code, d->documentNotes);
 }
 
 void frmDoc::ShowNoteCliente(const QString& tipoAnag, const QString& code) {
-    QString notes;
-    if (tipoAnag.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) notes = ClientDocumentNotes(context(), code);
+    showClientNotes(code, tipoAnag.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
+                              ? ClientDocumentNotes(context(), code)
+                              : QString());
+}
+
+void frmDoc::showClientNotes(const QString& code, const QString& notes) {
     if (notes.isEmpty()) {
         if (notes_) notes_->close();
         return;

@@ -18,13 +18,17 @@ bool NoteAppliesTo(const QString& documentTypes, const QString& tipoDoc) {
 QString RecuperoNoteCliente(const DocumentContext& context, const QString& tipoControparte,
                             const QString& contropartita, const QString& tipoDoc) {
     if (tipoControparte.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0) return {};
-    db::Connection& c = context.connection;
-    db::Recordset client = c.query(QStringLiteral("SELECT DescAgg1, DescAgg2 FROM TbClient WHERE cmclcodcli = ?"),
-                                   {Value(contropartita)});
+    db::Recordset client = context.connection.query(
+        QStringLiteral("SELECT DescAgg1, DescAgg2 FROM TbClient WHERE cmclcodcli = ?"), {Value(contropartita)});
     if (client.isEmpty()) return {};
+    return ClientNotesOfCodes(context, {client.text(QStringLiteral("DescAgg1")), client.text(QStringLiteral("DescAgg2"))},
+                              tipoDoc);
+}
+
+QString ClientNotesOfCodes(const DocumentContext& context, const QStringList& noteCodes, const QString& tipoDoc) {
+    db::Connection& c = context.connection;
     QString notes;
-    for (const char* column : {"DescAgg1", "DescAgg2"}) {
-        const QString code = client.text(QLatin1String(column));
+    for (const QString& code : noteCodes) {
         if (code.isEmpty()) continue;
         db::Recordset note = c.query(
             QStringLiteral("SELECT memo1, memo2 FROM Tabelle WHERE Cat = 'DA' AND Cod = ? AND flg1 = ?"),

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "records/DocumentContext.h"
 
@@ -16,6 +17,8 @@ namespace velmarp::documents {
 // not a client. Errors reach the caller.
 QString RecuperoNoteCliente(const DocumentContext& context, const QString& tipoControparte,
                             const QString& contropartita, const QString& tipoDoc);
+// The same from the client's note codes (DescAgg1, DescAgg2) already read.
+QString ClientNotesOfCodes(const DocumentContext& context, const QStringList& noteCodes, const QString& tipoDoc);
 
 // RecuperoNoteAutomatiche: the texts of the automatic notes valid on the day
 // for the document type, each followed by a line break, in code order.

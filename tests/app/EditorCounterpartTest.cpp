@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <tuple>
 
 #include "ProgramSession.h"
 #include "app/cApplication.h"
@@ -34,7 +35,7 @@ protected:
                   {Value(true), Value(*Decimal8::parse("5"))});
         c.execute(QStringLiteral("UPDATE TbClient SET cmclcoagent = '000002' WHERE cmclcodcli = '000002'"));
         c.execute(QStringLiteral("UPDATE TbFornitori SET cmfocoval = 'EUR', cmfococopa = 'BB', cmfocobanc = 'BPM01', "
-                                 "cmfocolist = 'BASE', Contratto = 'CONV' WHERE cmfocodfor = '000001'"));
+                                 "cmfocolist = 'BASE', Contratto = 'CONV', cmfocfiscale = '01234567890' WHERE cmfocodfor = '000001'"));
         c.execute(QStringLiteral("UPDATE Anagrafiche SET CodPag = 'RD', CodList = 'BASE', CodZona = 'NORD', scriga1 = ?, "
                                  "Porto = 'Franco', Aspetto = 'SCATOLA', CodiceAdmin = '000001' "
                                  "WHERE TipoAnag = 'X' AND CodAnag = '000001'"),
@@ -129,6 +130,26 @@ TEST_P(EditorCounterpart, UnknownCodesAreRefusedAndEachKindOfPartyFillsItsHeader
     forms::SetControlText(doc_->control(QStringLiteral("txt(14)")), QString());
     ASSERT_TRUE(typeParty("F", "000001"));
     EXPECT_TRUE(text("txt(14)").isEmpty());
+    prompter_.answers = {PromptAnswer::Yes};  // leaving the changed document
+}
+
+// A client or supplier accepted without its tax identifiers is named in a
+// warning; nothing is refused.
+TEST_P(EditorCounterpart, AClientOrSupplierWithoutTaxIdentifiersIsWarnedOnce) {
+    db::Connection& c = *app().cnn;
+    c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, Stato, cmforagsoc, cmfopiva, cmfocfiscale) "
+                             "VALUES ('F9', 0, 'SENZA DATI', '', '')"));
+    c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva, cmclcfiscale) "
+                             "VALUES ('C9', 0, 'SENZA DATI', '', '01234567890')"));
+    const QString head = QStringLiteral("Attenzione: verificare l'anagrafica per il codice ");
+    for (const auto& [type, code, warning] :
+         {std::tuple{"F", "F9", head + "F9\n - Partita I.V.A. mancante!\n - Codice Fiscale mancante!"},
+          std::tuple{"C", "C9", head + "C9\n - Partita I.V.A. mancante!"}}) {
+        SCOPED_TRACE(code);
+        const qsizetype before = prompter_.shown.size();
+        EXPECT_TRUE(typeParty(type, code));
+        EXPECT_EQ(prompter_.since(before), QStringList{warning});
+    }
     prompter_.answers = {PromptAnswer::Yes};  // leaving the changed document
 }
 

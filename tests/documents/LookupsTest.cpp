@@ -76,8 +76,11 @@ TEST_P(Lookups, MissingTaxIdsOfAPartyFollowItsKind) {
         {"C", "NS", QString()},  // not subject to VAT
         {"F", "F1", head + "F1\n - Partita I.V.A. mancante!"},
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(MissingTaxIdsWarning(db.context(), k.type, k.code), k.warning) << k.code;
+    for (const auto& k : cases) {
+        const std::optional<PartyHeaderDefaults> read = ReadPartyHeaderDefaults(db.context(), k.type, k.code);
+        ASSERT_TRUE(read) << k.code;
+        EXPECT_EQ(read->taxIdsWarning, k.warning) << k.code;
+    }
 }
 
 TEST_P(Lookups, ClientNotesFollowTheDocumentType) {
