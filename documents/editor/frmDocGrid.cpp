@@ -63,16 +63,24 @@ bool frmDoc::gridFunctionKey(int keyCode, int shift) {
     }
 }
 
-int frmDoc::engineRowOf(int gridRow) {
+int frmDoc::engineRowOf(int gridRow) { return engineRowsOf({gridRow}).front(); }
+
+std::vector<int> frmDoc::engineRowsOf(const std::vector<int>& gridRows) {
     std::vector<long long> services;
     const std::vector<std::vector<QString>> texts = gridTexts(services);
-    if (gridRow < 1 || size_t(gridRow) > texts.size()) return -1;
     const auto filled = [](const std::vector<QString>& cells) {
         return std::any_of(cells.begin(), cells.end(), [](const QString& t) { return !t.trimmed().isEmpty(); });
     };
-    if (!filled(texts[size_t(gridRow - 1)])) return -1;
-    recomputeFromGrid();
-    return int(std::count_if(texts.begin(), texts.begin() + (gridRow - 1), filled));
+    // The engine holds the filled rows only, in grid order.
+    std::vector<int> engineRow(texts.size(), -1);
+    int next = 0;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (filled(texts[i])) engineRow[i] = next++;
+    std::vector<int> out;
+    for (int gridRow : gridRows)
+        out.push_back(gridRow < 1 || size_t(gridRow) > texts.size() ? -1 : engineRow[size_t(gridRow - 1)]);
+    if (std::any_of(out.begin(), out.end(), [](int r) { return r >= 0; })) recomputeFromGrid();
+    return out;
 }
 
 void frmDoc::CalcCPARow(int gridRow) {

@@ -92,6 +92,7 @@ void frmDoc::ImportServizi() {
         const int first = std::max(grid_->FixedRows(), grid_->Row());
         int at = first;
         grid_->setRedrawEnabled(false);
+        std::vector<int> inserted;
         for (const BillableService& s : services) {
             grid_->InsertRow(at);
             for (const auto& [key, value] : ServiceRowCells(s, currency_.format)) put(at, key, value);
@@ -101,10 +102,12 @@ void frmDoc::ImportServizi() {
             // The values just written stay: the article counts as already shown.
             articlesShown_[at] = s.codArt;
             if (!s.codArt.isEmpty()) applyArticle(at, s.codArt);
-            const int engineRow = engineRowOf(at);
-            if (engineRow >= 0) showEngineRow(at, engine_->rows()[size_t(engineRow)], false);
-            ++at;
+            inserted.push_back(at++);
         }
+        // The amounts of the rows inserted, the whole document recomputed once.
+        const std::vector<int> engineRows = engineRowsOf(inserted);
+        for (size_t i = 0; i < inserted.size(); ++i)
+            if (engineRows[i] >= 0) showEngineRow(inserted[i], engine_->rows()[size_t(engineRows[i])], false);
 
         if (!contribution.isEmpty() && articleCol >= 0) {
             int last = grid_->FixedRows() - 1;
