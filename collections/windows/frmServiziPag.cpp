@@ -4,9 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -188,13 +186,6 @@ bool frmServiziPag::checkCollectionCausal() {
     if (check == CausalCheck::NotACollection) return AskYesNo(CausalCheckMessage(check));
     ShowMessage(CausalCheckMessage(check), QString(), PromptIcon::Warning);
     return false;
-}
-
-bool frmServiziPag::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        forms::TypeKeypadComma(static_cast<QKeyEvent*>(event), qobject_cast<QLineEdit*>(watched)))
-        return true;
-    return forms::FieldTableForm::eventFilter(watched, event);
 }
 
 bool frmServiziPag::Confirm() {

@@ -36,8 +36,6 @@ public:
     bool DataOK() override { return validateAll(); }
 
 protected:
-    // The keypad's decimal key types "," in the fields.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
     void done(int result) override;
 

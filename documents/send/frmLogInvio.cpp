@@ -73,14 +73,9 @@ QWidget* frmLogInvio::control(const QString& key) const { return findChild<QWidg
 
 bool frmLogInvio::eventFilter(QObject* watched, QEvent* event) {
     // Enter in a field moves to the next one, as Tab does, instead of confirming.
-    if (event->type() == QEvent::KeyPress) {
-        const int keyDown = forms::KeyDownValue(static_cast<QKeyEvent*>(event));
-        if (keyDown == forms::KeyEnter) {
-            int character = forms::KeyEnter;
-            forms::KeyPressAsTab(character, keyDown);
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyPress &&
+        forms::ApplyFieldKeys(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include "dialogs/SessionServices.h"
 #include "forms/CheckField.h"
@@ -142,12 +141,7 @@ bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
             showNextPage();
             return true;
         }
-        if (enterAsTab_ && lastKeyDown_ == KeyEnter && !qobject_cast<QPlainTextEdit*>(field)) {
-            int character = KeyEnter;
-            KeyPressAsTab(character, lastKeyDown_);
-            return true;
-        }
-        return false;
+        return ApplyFieldKeys(field, static_cast<QKeyEvent*>(event), enterAsTab_);
     default: return false;
     }
 }

@@ -1,8 +1,11 @@
 #include "forms/FormKeys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
+#include <QTextEdit>
 
 #include "forms/KeyString.h"
 
@@ -80,9 +83,21 @@ void KeyPressAsTab(int& keyAscii, int lastKeyDown) {
     }
 }
 
-bool TypeKeypadComma(const QKeyEvent* event, QLineEdit* field) {
-    if (!field || field->isReadOnly() || KeyDownValue(event) != KeyKeypadDecimal) return false;
-    field->insert(QStringLiteral(","));
+bool ApplyFieldKeys(QWidget* field, const QKeyEvent* event, bool enterAsTab) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        if (!enterAsTab || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+            qobject_cast<QPlainTextEdit*>(field) || qobject_cast<QTextEdit*>(field))
+            return false;
+        int character = KeyEnter;
+        KeyPressAsTab(character, KeyEnter);
+        return true;
+    }
+    if (KeyDownValue(event) != KeyKeypadDecimal) return false;
+    auto* line = qobject_cast<QLineEdit*>(field);
+    if (!line) line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!line || line->isReadOnly()) return false;
+    line->insert(QStringLiteral(","));
     return true;
 }
 

@@ -5,8 +5,8 @@
 // character code).
 
 class QKeyEvent;
-class QLineEdit;
 class QString;
+class QWidget;
 
 namespace velmarp::forms {
 
@@ -34,8 +34,12 @@ int ListKeyFromSetting(const QString& text);
 // typed with the keypad decimal key (lastKeyDown 110) becomes ",".
 void KeyPressAsTab(int& keyAscii, int lastKeyDown);
 
-// The keypad's decimal key pressed in an editable text box types "," there,
-// whatever the keyboard layout gives for that key; true when it did.
-bool TypeKeypadComma(const QKeyEvent* event, QLineEdit* field);
+// The keys every field of the program's windows shares, for the windows'
+// key filters: Enter without Ctrl, Shift or Alt moves on as Tab does (not in
+// a multi-line field, nor when `enterAsTab` is false); the keypad's decimal
+// key types "," into the editable one-line field, or the cell editor, that
+// has the focus, whatever the keyboard layout gives for it. True when the key
+// was taken.
+bool ApplyFieldKeys(QWidget* field, const QKeyEvent* event, bool enterAsTab = true);
 
 }  // namespace velmarp::forms

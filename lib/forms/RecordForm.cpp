@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -522,23 +521,7 @@ bool RecordForm::fieldKeyPress(QWidget* field, QKeyEvent* event) {
         SetGridEditLock();
         return true;
     }
-    const bool multiLine = qobject_cast<QPlainTextEdit*>(field) != nullptr;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !multiLine &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        int character = KeyEnter;
-        KeyPressAsTab(character, lastKeyDown_);
-        return true;
-    }
-    if (event->text() == QLatin1String(".")) {
-        int character = '.';
-        KeyPressAsTab(character, lastKeyDown_);
-        if (character == ',') {
-            QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
-            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : field, &comma);
-            return true;
-        }
-    }
-    return false;
+    return ApplyFieldKeys(field, event);
 }
 
 }  // namespace velmarp::forms

@@ -221,15 +221,9 @@ void frmView::RunAction(const QString& key) {
 }
 
 bool frmView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched != grid_->viewport()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            int character = forms::KeyEnter;
-            forms::KeyPressAsTab(character, forms::KeyEnter);
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyPress && watched != grid_->viewport() &&
+        forms::ApplyFieldKeys(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         ShowContextMenu();

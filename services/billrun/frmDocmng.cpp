@@ -482,12 +482,7 @@ bool frmDocmng::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (index >= 0 && forms::KeyDownValue(key) == forms::ListKey() && browse(index)) return true;
-        // Enter moves on as Tab does.
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
+        if (forms::ApplyFieldKeys(qobject_cast<QWidget*>(watched), key)) return true;
         break;
     }
     default:

@@ -502,7 +502,7 @@ void frmDocmngRow::keyPressEvent(QKeyEvent* event) {
 
 bool frmDocmngRow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == grd_->editor() || watched == grdNC_->editor()))
-        return forms::TypeKeypadComma(static_cast<QKeyEvent*>(event), static_cast<QLineEdit*>(watched));
+        return forms::ApplyFieldKeys(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event), false);
     return QDialog::eventFilter(watched, event);
 }
 

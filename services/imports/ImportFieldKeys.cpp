@@ -48,7 +48,7 @@ public:
             MoveOn(field_);
             return true;
         }
-        return forms::TypeKeypadComma(key, line);
+        return forms::ApplyFieldKeys(line, key, false);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 #include "FormTestSupport.h"
 #include "forms/FormKeys.h"
@@ -86,7 +87,7 @@ TEST_F(TwoFields, KeyPressAsTabTurnsEnterIntoTabAndTheKeypadPointIntoAComma) {
     EXPECT_EQ(character, '.');
 }
 
-TEST_F(TwoFields, TypeKeypadCommaTypesACommaOnlyForTheKeypadDecimalInAnEditableBox) {
+TEST_F(TwoFields, FieldKeysTypeACommaOnlyForTheKeypadDecimalInAnEditableBox) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -106,10 +107,35 @@ TEST_F(TwoFields, TypeKeypadCommaTypesACommaOnlyForTheKeypadDecimalInAnEditableB
         first->setReadOnly(k.readOnly);
         first->setText("12");
         QKeyEvent key(QEvent::KeyPress, k.key, k.mods, QString::fromLatin1(k.typed));
-        EXPECT_EQ(TypeKeypadComma(&key, first), k.done);
+        EXPECT_EQ(ApplyFieldKeys(first, &key), k.done);
         EXPECT_EQ(first->text(), QString::fromLatin1(k.after));
     }
     first->setReadOnly(false);
+}
+
+TEST_F(TwoFields, FieldKeysMoveOnWithEnterUnlessAModifierOrTheFieldKeepsIt) {
+    QPlainTextEdit notes;
+    struct Case {
+        const char* what;
+        QWidget* field;
+        Qt::KeyboardModifiers mods;
+        bool enterAsTab;
+        bool movesOn;
+    };
+    const Case cases[] = {
+        {"Enter", first, Qt::NoModifier, true, true},
+        {"the keypad's Enter", first, Qt::KeypadModifier, true, true},
+        {"Shift+Enter", first, Qt::ShiftModifier, true, false},
+        {"a window without Enter as Tab", first, Qt::NoModifier, false, false},
+        {"a multi-line field", &notes, Qt::NoModifier, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        first->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, k.mods, QStringLiteral("\r"));
+        EXPECT_EQ(ApplyFieldKeys(k.field, &enter, k.enterAsTab), k.movesOn);
+        EXPECT_EQ(QApplication::focusWidget(), k.movesOn ? second : first);
+    }
 }
 
 TEST(FormKeys, KeyDownValuesAndTheListKeySetting) {
