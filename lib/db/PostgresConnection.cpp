@@ -491,6 +491,18 @@ void PostgresConnection::beforeCommand() {
     countRoundTrip();
 }
 
+bool PostgresConnection::restArrived(Reading& reading) {
+    while (PQconsumeInput(conn_) && !PQisBusy(conn_)) {
+        PGresult* raw = PQgetResult(conn_);
+        if (!raw) {
+            reading.drained = true;
+            break;
+        }
+        reading.buffered.emplace_back(raw);
+    }
+    return reading.drained;
+}
+
 void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>& params,
                                     const std::function<bool(const RowView&)>& onRow) {
     sendDeferred();
@@ -533,8 +545,11 @@ void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>
                 callbackError = std::current_exception();
                 stopped = true;
             }
-            // Outside a transaction the rest of a long result is not worth waiting for.
-            if (stopped && !reading.drained && !inTransaction()) {
+            // Outside a transaction the rest of a long result is not worth
+            // waiting for; a result the server has already sent in full (a
+            // short one) is simply read, since a cancel costs the server a
+            // connection of its own.
+            if (stopped && !reading.drained && !inTransaction() && !restArrived(reading)) {
                 if (PGcancel* cancel = PQgetCancel(conn_)) {
                     char buf[256];
                     PQcancel(cancel, buf, sizeof buf);

@@ -80,6 +80,9 @@ private:
     std::vector<Deferred> deferred_;
     struct Reading;
     std::vector<Reading*> readings_;  // the row-by-row readings open, innermost last
+    // Reads into `reading` what of its results has already arrived, without
+    // waiting; true when that was the whole of them.
+    bool restArrived(Reading& reading);
     int preparedCount_ = 0;
     QHash<unsigned, TableColumns> relations_;  // table oid -> names
 };
