@@ -186,6 +186,7 @@ void measure(const char* engine, db::Connection& c) {
     settings.category = "PF";
     settings.accounts = {"1501", "2601", "EUR"};
     int failed = 0;
+    const long long roundTripsBefore = c.roundTrips();
     const double runs = bench::MillisOf([&] {
         for (int n = 0; n < kClients; ++n) {
             collections::CollectPlan plan;
@@ -206,10 +207,13 @@ void measure(const char* engine, db::Connection& c) {
             }
         }
     });
+    const long long roundTrips = c.roundTrips() - roundTripsBefore;
     const long long paid = c.query("SELECT COUNT(*) FROM ScadRighe WHERE c_Pagato <> 0").value(0).toInt();
     if (failed || paid != kClients * kNotesEach * kInstalments)
         std::printf("collect_failed_%s: %d runs, %lld instalments paid\n", engine, failed, paid);
     std::printf("collect_runs_%s: %.3f s\n", engine, runs / 1000.0);
+    std::printf("collect_round_trips_per_note_%s: %.1f round trips\n", engine,
+                double(roundTrips) / (kClients * kNotesEach));
     // The plain rows go in twice: each pass into a fiscal year of its own.
     const double plain = plainWork(c, 1, 2);
     std::printf("collect_plain_work_%s: %.3f s\n", engine, plain / 1000.0);

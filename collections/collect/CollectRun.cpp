@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -25,22 +26,23 @@ const QString kTitle = QStringLiteral("Incasso documenti");
 
 QString amountText(Money m) { return m.toItalian(2); }
 
-// The instalments are taken a few hundred to a statement.
-constexpr size_t kInstalmentsPerStatement = 500;
+// Keys are taken a few hundred to a statement.
+constexpr size_t kKeysPerStatement = 500;
 
-// Calls `run` for the instalments `ids` a few hundred at a time, with the
+// Calls `run` for the keys `ids` a few hundred at a time, with the
 // placeholders of their keys and the parameters `first` followed by the keys.
-void overInstalments(const std::vector<long long>& ids, const std::vector<Value>& first,
-                     const std::function<void(const QString& marks, const std::vector<Value>& params)>& run) {
-    for (size_t from = 0; from < ids.size(); from += kInstalmentsPerStatement) {
-        const size_t to = std::min(ids.size(), from + kInstalmentsPerStatement);
+void overKeys(const std::vector<long long>& ids, const std::vector<Value>& first,
+              const std::function<void(const QString& marks, const std::vector<Value>& params)>& run) {
+    for (size_t from = 0; from < ids.size(); from += kKeysPerStatement) {
+        const size_t to = std::min(ids.size(), from + kKeysPerStatement);
         std::vector<Value> params = first;
         for (size_t i = from; i < to; ++i) params.emplace_back(ids[i]);
         run(db::ParameterMarks(to - from), params);
     }
 }
 
-// Locks the documents' headers in key order and checks their residuals.
+// Locks the documents' headers in key order, a few hundred to a statement,
+// and checks their residuals.
 void lockAndCheck(const documents::DocumentContext& context, const std::vector<CollectionEntry>& entries) {
     db::Connection& c = context.connection;
     std::vector<const CollectionEntry*> ordered;
@@ -49,12 +51,30 @@ void lockAndCheck(const documents::DocumentContext& context, const std::vector<C
     std::sort(ordered.begin(), ordered.end(), [](const CollectionEntry* a, const CollectionEntry* b) {
         return std::pair(a->esercizio, a->numero) < std::pair(b->esercizio, b->numero);
     });
+    std::set<DocumentKey> locked;
+    for (size_t from = 0; from < ordered.size();) {
+        size_t to = from;
+        while (to < ordered.size() && to - from < kKeysPerStatement &&
+               ordered[to]->esercizio == ordered[from]->esercizio)
+            ++to;
+        std::vector<Value> params{Value(ordered[from]->esercizio)};
+        for (size_t i = from; i < to; ++i) params.emplace_back(ordered[i]->numero);
+        c.forEachRow(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? "
+                                    "AND Numero IN (%1) ORDER BY Esercizio, Numero")
+                             .arg(db::ParameterMarks(to - from)) +
+                         c.dialect().forUpdate(),
+                     params, [&](const db::RowView& r) {
+                         locked.insert({int(r.value(0).toInt()), r.value(1).toInt()});
+                         return true;
+                     });
+        from = to;
+    }
+    std::vector<DocumentKey> keys;
+    for (const CollectionEntry* e : ordered) keys.push_back({e->esercizio, e->numero});
+    const std::map<DocumentKey, Money> residuals = DocumentResiduals(c, keys);
     for (const CollectionEntry* e : ordered) {
-        db::Recordset h = c.query(
-            QStringLiteral("SELECT Numero FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") + c.dialect().forUpdate(),
-            {Value(e->esercizio), Value(e->numero)});
-        if (h.isEmpty()) throw CollectionConflict{e->descrizione};
-        if (DocumentResidual(c, e->esercizio, e->numero) != e->residuo) throw CollectionConflict{e->descrizione};
+        const DocumentKey key{e->esercizio, e->numero};
+        if (!locked.count(key) || residuals.at(key) != e->residuo) throw CollectionConflict{e->descrizione};
     }
 }
 
@@ -82,13 +102,13 @@ Settled settle(const documents::DocumentContext& context, const CollectionEntry&
 }
 
 void linkMovement(db::Connection& c, const PostedMovement& m, const std::vector<long long>& instalments) {
-    overInstalments(instalments, {Value(m.esercizio), Value(m.numero)},
-                    [&](const QString& marks, const std::vector<Value>& params) {
-                        c.execute(QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? "
-                                                 "WHERE IDRec IN (%1)")
-                                      .arg(marks),
-                                  params);
-                    });
+    overKeys(instalments, {Value(m.esercizio), Value(m.numero)},
+             [&](const QString& marks, const std::vector<Value>& params) {
+                 c.executeDeferred(
+                     QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? WHERE IDRec IN (%1)")
+                         .arg(marks),
+                     params);
+             });
 }
 
 void restoreState(const documents::DocumentContext& context, const CollectionEntry& e) {
@@ -147,28 +167,41 @@ CollectSettings ReadCollectSettings(const documents::DocumentContext& context, c
 }
 
 std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std::vector<long long>& ids) {
+    // The account's "DOC" rows of the selection, read from their due-date headers.
+    std::map<long long, CollectionEntry> found;
+    overKeys(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
+        c.forEachRow(QStringLiteral("SELECT s.IDRec, s.Esercizio, s.NumRegMag, s.Documento, s.c_TotScad, h.ID "
+                                    "FROM Scadenze s JOIN MovMagTestata h ON h.Esercizio = s.Esercizio "
+                                    "AND h.Numero = s.NumRegMag WHERE s.IDRec IN (%1) AND s.NumRegMag <> 0")
+                         .arg(marks),
+                     params, [&](const db::RowView& r) {
+                         CollectionEntry e;
+                         e.esercizio = int(r.value(1).toInt());
+                         e.numero = r.value(2).toInt();
+                         e.descrizione = db::TextOf(r.value(3));
+                         e.totale = db::MoneyOf(r.value(4));
+                         e.id = r.value(5).toInt();
+                         found[r.value(0).toInt()] = std::move(e);
+                         return true;
+                     });
+    });
     std::vector<CollectionEntry> entries;
-    std::set<std::pair<int, long long>> seen;
+    std::vector<DocumentKey> keys;
+    std::set<DocumentKey> seen;
     for (long long id : ids) {
-        db::Recordset r = c.query(
-            // The account's "DOC" row of the selection, read from its due-date header.
-            QStringLiteral("SELECT s.Esercizio AS RifEsercizio, s.NumRegMag AS RifNumReg, s.Documento AS Descrizione, "
-                           "s.c_TotScad AS Dare, h.ID FROM Scadenze s JOIN MovMagTestata h ON h.Esercizio = s.Esercizio "
-                           "AND h.Numero = s.NumRegMag WHERE s.IDRec = ? AND s.NumRegMag <> 0"),
-            {Value(id)});
-        if (r.isEmpty()) continue;
-        CollectionEntry e;
-        e.esercizio = int(r.integer(QStringLiteral("RifEsercizio")));
-        e.numero = r.integer(QStringLiteral("RifNumReg"));
-        if (!seen.insert({e.esercizio, e.numero}).second) continue;
-        e.descrizione = r.text(QStringLiteral("Descrizione"));
-        e.totale = r.money(QStringLiteral("Dare"));
-        e.id = r.integer(QStringLiteral("ID"));
-        e.residuo = DocumentResidual(c, e.esercizio, e.numero);
-        if (e.residuo.isZero() || e.residuo.isNegative() != e.totale.isNegative()) continue;
-        entries.push_back(std::move(e));
+        const auto it = found.find(id);
+        if (it == found.end() || !seen.insert({it->second.esercizio, it->second.numero}).second) continue;
+        entries.push_back(it->second);
+        keys.push_back({it->second.esercizio, it->second.numero});
     }
-    return entries;
+    const std::map<DocumentKey, Money> residuals = DocumentResiduals(c, keys);
+    std::vector<CollectionEntry> open;
+    for (CollectionEntry& e : entries) {
+        e.residuo = residuals.at({e.esercizio, e.numero});
+        if (e.residuo.isZero() || e.residuo.isNegative() != e.totale.isNegative()) continue;
+        open.push_back(std::move(e));
+    }
+    return open;
 }
 
 bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& plan) {
@@ -180,10 +213,19 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
         // (when the first document comes to it) and shared out by document.
         std::optional<std::optional<std::vector<host::CollectionSource>>> selected;
         QString refusal;
+        std::vector<long long> headers;
+        for (const CollectionEntry& e : plan.entries) headers.push_back(e.id);
+        std::set<long long> completed;
+        overKeys(headers, {}, [&](const QString& marks, const std::vector<Value>& params) {
+            c.forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE ID IN (%1) AND Stato = 10").arg(marks),
+                         params, [&](const db::RowView& r) {
+                             completed.insert(r.value(0).toInt());
+                             return true;
+                         });
+        });
         for (size_t i = 0; i < plan.entries.size(); ++i) {
             CollectionEntry& e = plan.entries[i];
-            db::Recordset h = c.query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE ID = ?"), {Value(e.id)});
-            if (!h.isEmpty() && h.integer(QStringLiteral("Stato")) == 10) {
+            if (completed.count(e.id)) {
                 const PromptAnswer a =
                     CurrentPrompter().ask({QString(),
                                            QStringLiteral("Attenzione: il documento ") + e.descrizione +
@@ -191,12 +233,9 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
                                            PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No});
                 if (a != PromptAnswer::Yes) return false;
             }
-            if (!selected) {
-                std::vector<long long> ids;
-                for (const CollectionEntry& each : plan.entries) ids.push_back(each.id);
-                selected = host::Host().SelectCollectionSources(context, choices.procedure, ids,
+            if (!selected)
+                selected = host::Host().SelectCollectionSources(context, choices.procedure, headers,
                                                                 QDateTime(choices.date, QTime(0, 0)), &refusal);
-            }
             if (!refusal.isEmpty()) {
                 ShowMessage(refusal, QStringLiteral("Controllo documenti sorgenti"), PromptIcon::Information);
                 return false;

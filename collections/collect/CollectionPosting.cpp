@@ -1,5 +1,8 @@
 #include "collect/CollectionPosting.h"
 
+#include <algorithm>
+#include <map>
+
 #include "accounting/CausaleContabile.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -26,19 +29,40 @@ struct DocumentRef {
     }
 };
 
-DocumentRef documentRef(db::Connection& c, int esercizio, long long numero) {
+DocumentRef documentRefOf(const db::RowView& r, int first) {
     DocumentRef d;
-    if (numero == 0) return d;
-    db::Recordset r = c.query(
-        QStringLiteral("SELECT TipoDoc, SerieDoc, NumDoc, DataDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-        {Value(esercizio), Value(numero)});
-    if (r.isEmpty()) return d;
     d.found = true;
-    d.tipoDoc = r.text(QStringLiteral("TipoDoc"));
-    d.serieDoc = r.text(QStringLiteral("SerieDoc"));
-    d.numDoc = r.integer(QStringLiteral("NumDoc"));
-    d.dataDoc = r.dateTime(QStringLiteral("DataDoc"));
+    d.tipoDoc = db::TextOf(r.value(first));
+    d.serieDoc = db::TextOf(r.value(first + 1));
+    d.numDoc = db::IntegerOf(r.value(first + 2));
+    d.dataDoc = db::DateTimeOf(r.value(first + 3));
     return d;
+}
+
+const QString kRefColumns = QStringLiteral("TipoDoc, SerieDoc, NumDoc, DataDoc");
+
+// The documents' references, a few hundred documents of one fiscal year to a statement.
+std::map<std::pair<int, long long>, DocumentRef> documentRefs(db::Connection& c,
+                                                              std::vector<std::pair<int, long long>> documents) {
+    std::sort(documents.begin(), documents.end());
+    documents.erase(std::unique(documents.begin(), documents.end()), documents.end());
+    documents.erase(std::remove_if(documents.begin(), documents.end(), [](const auto& d) { return d.second == 0; }),
+                    documents.end());
+    std::map<std::pair<int, long long>, DocumentRef> refs;
+    for (size_t from = 0; from < documents.size();) {
+        size_t to = from;
+        std::vector<Value> params{Value(documents[from].first)};
+        for (; to < documents.size() && to - from < 500 && documents[to].first == documents[from].first; ++to)
+            params.emplace_back(documents[to].second);
+        c.forEachRow(QStringLiteral("SELECT Numero, %1 FROM MovMagTestata WHERE Esercizio = ? AND Numero IN (%2)")
+                         .arg(kRefColumns, db::ParameterMarks(to - from)),
+                     params, [&](const db::RowView& r) {
+                         refs[{documents[from].first, db::IntegerOf(r.value(0))}] = documentRefOf(r, 1);
+                         return true;
+                     });
+        from = to;
+    }
+    return refs;
 }
 
 std::vector<GuidedRow> guidedRows(db::Connection& c, const QString& causal) {
@@ -76,7 +100,15 @@ PostedMovement PostCollectionMovement(const documents::DocumentContext& context,
     if (last < 0) throw AppError(-1, QStringLiteral("Impossibile ottenere il numero del movimento contabile."));
     movement.numero = last + 1;
 
-    const DocumentRef invoice = documentRef(c, invoiceEsercizio, invoiceNumero);
+    // The invoice's and the documents' references, read together.
+    std::vector<std::pair<int, long long>> keys{{invoiceEsercizio, invoiceNumero}};
+    for (const PostingEntry& e : entries) keys.emplace_back(e.esercizio, e.numero);
+    const std::map<std::pair<int, long long>, DocumentRef> refs = documentRefs(c, keys);
+    const auto refOf = [&](int esercizio, long long numero) {
+        const auto found = refs.find({esercizio, numero});
+        return found == refs.end() ? DocumentRef() : found->second;
+    };
+    const DocumentRef invoice = refOf(invoiceEsercizio, invoiceNumero);
     const CausaleContabile causale = GetCausaleContabile(context, causal);
     const QDateTime day(date, QTime(0, 0));
     const QDateTime stamp = Now();
@@ -84,25 +116,37 @@ PostedMovement PostCollectionMovement(const documents::DocumentContext& context,
     const QString userCol = d.identifier(QStringLiteral("User"));
     const QString timeCol = d.identifier(QStringLiteral("Time"));
 
-    c.execute(QStringLiteral("INSERT INTO MovCoTestata (MCDEsercizio, MCNumero, MCData, MCCausale, MCDesCausale, "
-                             "MCAutom, MCCodValuta, MCCambio, MCFlag, %1, %2, MCTipCliFor) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(userCol, timeCol),
-              {Value(movement.esercizio), Value(movement.numero), Value(day), Value(causal),
-               Value(causale.DesCauCont.left(60)), Value(causale.Tipo), Value(accounts.codValuta),
-               Value(Decimal8::fromInt(1)), Value(QStringLiteral("R")), Value(user), Value(stamp),
-               Value(QStringLiteral("N"))});
+    const QString headerSql = QStringLiteral("INSERT INTO MovCoTestata (MCDEsercizio, MCNumero, MCData, MCCausale, "
+                                             "MCDesCausale, MCAutom, MCCodValuta, MCCambio, MCFlag, %1, %2, "
+                                             "MCTipCliFor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .arg(userCol, timeCol);
+    const QString lineSql = QStringLiteral("INSERT INTO MovimentiContabili (MOVEsercizio, MOVNumero, MOVProgressivo, "
+                                           "MOVDataRegistrazione, MOVCausale, MOVDesCausale, MOVAutom, "
+                                           "MOVDocumentoSerie, MOVDocumentoNumero, MOVDocumentoData, MOVTipoConto, "
+                                           "MOVCodiceConto, MOVSegno, MovImportoDare, MovImportoAvere, MOVFlag, %1, %2) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(userCol, timeCol);
+    const QString detailSql = QStringLiteral("INSERT INTO MovCoDetConti (DTCEser, dtcidconti, DTCProg, dtcContoDare, "
+                                             "dtcContoAvere, dtcsegno, dtcImporto, %1, %2) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .arg(userCol, timeCol);
+    // The rows are written with the next statement that needs an answer (on
+    // a server), at the latest when the transaction commits.
+    c.executeDeferred(headerSql, {Value(movement.esercizio), Value(movement.numero), Value(day), Value(causal),
+                                  Value(causale.DesCauCont.left(60)), Value(causale.Tipo), Value(accounts.codValuta),
+                                  Value(Decimal8::fromInt(1)), Value(QStringLiteral("R")), Value(user), Value(stamp),
+                                  Value(QStringLiteral("N"))});
 
     const std::vector<GuidedRow> rows = guidedRows(c, causal);
     long long n = 0;
     Money dare, avere;
     for (const PostingEntry& e : entries) {
-        const DocumentRef doc = documentRef(c, e.esercizio, e.numero);
+        const DocumentRef doc = refOf(e.esercizio, e.numero);
         QString description = causale.DesCauCont;
         if (doc.found) {
-            QString refs = doc.label();
-            if (invoice.found) refs += QStringLiteral(" / ") + invoice.label();
-            description = refs + QStringLiteral(" - ") + causale.DesCauCont;
+            QString label = doc.label();
+            if (invoice.found) label += QStringLiteral(" / ") + invoice.label();
+            description = label + QStringLiteral(" - ") + causale.DesCauCont;
         }
         description = description.left(60);
         for (const GuidedRow& g : rows) {
@@ -117,26 +161,19 @@ PostedMovement PostCollectionMovement(const documents::DocumentContext& context,
             const QString conto = partyLine ? party : g.account;
             const bool debit = g.sign == QLatin1String("D");
             (debit ? dare : avere) += e.applied;
-            c.execute(QStringLiteral("INSERT INTO MovimentiContabili (MOVEsercizio, MOVNumero, MOVProgressivo, "
-                                     "MOVDataRegistrazione, MOVCausale, MOVDesCausale, MOVAutom, MOVDocumentoSerie, "
-                                     "MOVDocumentoNumero, MOVDocumentoData, MOVTipoConto, MOVCodiceConto, MOVSegno, "
-                                     "MovImportoDare, MovImportoAvere, MOVFlag, %1, %2) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(userCol, timeCol),
-                      {Value(movement.esercizio), Value(movement.numero), Value(n), Value(day), Value(causal),
-                       Value(description), Value(causale.Tipo),
-                       doc.found ? Value(doc.serieDoc) : Value::null(),
-                       doc.found ? Value(QString::number(doc.numDoc)) : Value::null(),
-                       doc.found ? Value(doc.dataDoc) : Value::null(), Value(kind), Value(conto), Value(g.sign),
-                       Value(debit ? e.applied : Money()), Value(debit ? Money() : e.applied),
-                       Value(QStringLiteral("P")), Value(user), Value(stamp)});
+            c.executeDeferred(lineSql, {Value(movement.esercizio), Value(movement.numero), Value(n), Value(day),
+                                        Value(causal), Value(description), Value(causale.Tipo),
+                                        doc.found ? Value(doc.serieDoc) : Value::null(),
+                                        doc.found ? Value(QString::number(doc.numDoc)) : Value::null(),
+                                        doc.found ? Value(doc.dataDoc) : Value::null(), Value(kind), Value(conto),
+                                        Value(g.sign), Value(debit ? e.applied : Money()),
+                                        Value(debit ? Money() : e.applied), Value(QStringLiteral("P")), Value(user),
+                                        Value(stamp)});
             const Value partyValue = partyLine ? Value(party) : Value::null();
-            c.execute(QStringLiteral("INSERT INTO MovCoDetConti (DTCEser, dtcidconti, DTCProg, dtcContoDare, "
-                                     "dtcContoAvere, dtcsegno, dtcImporto, %1, %2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(userCol, timeCol),
-                      {Value(movement.esercizio), Value(movement.numero), Value(n),
-                       debit ? Value(g.account) : partyValue, debit ? partyValue : Value(g.account), Value(g.sign),
-                       Value(e.applied), Value(user), Value(stamp)});
+            c.executeDeferred(detailSql, {Value(movement.esercizio), Value(movement.numero), Value(n),
+                                          debit ? Value(g.account) : partyValue,
+                                          debit ? partyValue : Value(g.account), Value(g.sign), Value(e.applied),
+                                          Value(user), Value(stamp)});
         }
     }
     if (dare != avere)

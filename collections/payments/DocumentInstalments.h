@@ -7,6 +7,8 @@
 // a document's instalments here, as the collections account's Residuo does.
 
 #include <QString>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/FixedDecimal.h"
@@ -29,5 +31,12 @@ struct DocumentInstalment {
 
 std::vector<DocumentInstalment> ReadDocumentInstalments(db::Connection& c, int esercizio, long long numRegMag);
 Money DocumentResidual(db::Connection& c, int esercizio, long long numRegMag);
+
+// A document by its fiscal year and registration number.
+using DocumentKey = std::pair<int, long long>;
+
+// The residuals of many documents, read a few hundred documents to a
+// statement; a document without instalments has none (zero).
+std::map<DocumentKey, Money> DocumentResiduals(db::Connection& c, const std::vector<DocumentKey>& documents);
 
 }  // namespace velmarp::collections

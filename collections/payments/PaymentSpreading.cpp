@@ -24,15 +24,16 @@ DocumentInstalment Split(const documents::DocumentContext& context, const Docume
                          Money keptCompany) {
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
-    c.execute(QStringLiteral("UPDATE ScadRighe SET Importo = ?, c_Importo = ? WHERE IDRec = ?"),
-              {Value(kept), Value(keptCompany), Value(r.idRec)});
+    c.executeDeferred(QStringLiteral("UPDATE ScadRighe SET Importo = ?, c_Importo = ? WHERE IDRec = ?"),
+                      {Value(kept), Value(keptCompany), Value(r.idRec)});
     const QStringList copied{"Esercizio", "Numero",      "NRata", "Tipo",         "DataScad", "CodVal",
                              "Cambio",    "Sollecito",   "DtSollecito", "Note", "BancaAppoggio"};
     db::Recordset source = c.query(
         QStringLiteral("SELECT %1 FROM ScadRighe WHERE IDRec = ?").arg(d.identifiers(copied)), {Value(r.idRec)});
     const long long nRata = source.integer(QStringLiteral("NRata"));
-    c.execute(QStringLiteral("UPDATE ScadRighe SET NRata = NRata + 1 WHERE Esercizio = ? AND Numero = ? AND NRata > ?"),
-              {Value(r.esercizio), Value(r.numero), Value(nRata)});
+    c.executeDeferred(
+        QStringLiteral("UPDATE ScadRighe SET NRata = NRata + 1 WHERE Esercizio = ? AND Numero = ? AND NRata > ?"),
+        {Value(r.esercizio), Value(r.numero), Value(nRata)});
     QStringList columns = copied;
     std::vector<Value> values;
     for (int i = 0; i < copied.size(); ++i) values.push_back(source.value(i));
@@ -52,9 +53,9 @@ DocumentInstalment Split(const documents::DocumentContext& context, const Docume
             << "Mode";
     values.insert(values.end(), {Value(rest.importo), Value(rest.companyImporto), Value(Money()), Value(Money()),
                                  Value(false), Value(context.userName.left(20)), Value(Now()), Value(2)});
-    c.execute(QStringLiteral("INSERT INTO ScadRighe (%1) VALUES (%2)")
-                  .arg(d.identifiers(columns), db::ParameterMarks(size_t(columns.size()))),
-              values);
+    c.executeDeferred(QStringLiteral("INSERT INTO ScadRighe (%1) VALUES (%2)")
+                          .arg(d.identifiers(columns), db::ParameterMarks(size_t(columns.size()))),
+                      values);
     rest.idRec = c.query(QStringLiteral("SELECT MAX(IDRec) AS IDRec FROM ScadRighe WHERE Esercizio = ? AND Numero = ? "
                                         "AND NRata = ?"),
                          {Value(r.esercizio), Value(r.numero), Value(nRata + 1)})
@@ -86,7 +87,8 @@ int RipartisciPagamento(const documents::DocumentContext& context, int esercizio
             // A part paid: the instalment keeps that part, settled with its
             // date and link, and the rest follows it as an open instalment.
             DocumentInstalment rest = Split(context, r, r.pagato, r.companyPagato);
-            c.execute(QStringLiteral("UPDATE ScadRighe SET flg1 = ? WHERE IDRec = ?"), {Value(true), Value(r.idRec)});
+            c.executeDeferred(QStringLiteral("UPDATE ScadRighe SET flg1 = ? WHERE IDRec = ?"),
+                              {Value(true), Value(r.idRec)});
             r = rest;
         }
         Money paid = r.importo, paidCompany = open;
@@ -111,7 +113,7 @@ int RipartisciPagamento(const documents::DocumentContext& context, int esercizio
             values.emplace_back(note);
         }
         values.emplace_back(r.idRec);
-        c.execute(sql + QStringLiteral(" WHERE IDRec = ?"), values);
+        c.executeDeferred(sql + QStringLiteral(" WHERE IDRec = ?"), values);
         if (settled) settled->push_back(r.idRec);
         left -= paidCompany;
     }

@@ -44,11 +44,12 @@ void writeStates(const DocumentContext& context, int esercizio, long long numero
                   {Value(nuovoStato), Value(user), Value(Now()), Value(esercizio), Value(numero)}) == 0)
         throw AppError(kNoDocument, kMissing);
     if (righe) {
-        c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, "
-                                 "ImpEvaso = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
-                      .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
-                  {Value(nuovoStato), Value(false), Value(Decimal8()), Value::null(), Value(Money()), Value(user),
-                   Value(Now()), Value(esercizio), Value(numero)});
+        c.executeDeferred(
+            QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, ImpEvaso = ?, "
+                           "%1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
+                .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
+            {Value(nuovoStato), Value(false), Value(Decimal8()), Value::null(), Value(Money()), Value(user), Value(Now()),
+             Value(esercizio), Value(numero)});
     }
 }
 

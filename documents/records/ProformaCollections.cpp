@@ -35,9 +35,9 @@ Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 withholdin
 }
 
 void setRow(db::Connection& c, int esercizio, long long numero, long long numRiga, int state, Money impEvaso) {
-    c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, ImpEvaso = ? WHERE Esercizio = ? AND Numero = ? "
-                             "AND NumRiga = ?"),
-              {Value(state), Value(impEvaso), Value(esercizio), Value(numero), Value(numRiga)});
+    c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, ImpEvaso = ? WHERE Esercizio = ? "
+                                     "AND Numero = ? AND NumRiga = ?"),
+                      {Value(state), Value(impEvaso), Value(esercizio), Value(numero), Value(numRiga)});
 }
 
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected) {
@@ -104,8 +104,8 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     }
     int state = DocStateNew;
     if (collected > Money()) state = collected >= due - kTolerance ? DocStateCompleted : DocStatePartial;
-    c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = ? WHERE Esercizio = ? AND Numero = ?"),
-              {Value(state), Value(esercizio), Value(numero)});
+    c.executeDeferred(QStringLiteral("UPDATE MovMagTestata SET Stato = ? WHERE Esercizio = ? AND Numero = ?"),
+                      {Value(state), Value(esercizio), Value(numero)});
     return state;
 }
 
