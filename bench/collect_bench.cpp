@@ -4,7 +4,8 @@
 // notes' states and posts the movement; against plain writes of the same rows
 // (the invoices, the movements, every instalment and note updated once) in
 // one run. SQLite always; PostgreSQL too when the private server's folder is
-// given. Prints "name: value unit" lines.
+// given. Prints "name: value unit" lines, the round trips per note among them
+// (on SQLite, the statements).
 
 #include <QCoreApplication>
 #include <QDate>

@@ -410,6 +410,23 @@ protected:
     test::ScriptedPrompter prompts;
 };
 
+// The selection is read in its own order, a document once, whatever rows
+// name it; rows that name no document and documents already covered are
+// left out, and each residual is what its own instalments leave open.
+TEST_P(CollectRunTest, EntriesKeepTheSelectionsOrderOnceEachWithTheirOwnResiduals) {
+    const long long a = company.note("C1", 1, {kFee}, {"300", "768.80"});
+    const long long b = company.note("C1", 2, {kFee}, {"500"});
+    const long long c = company.note("C1", 3, {kFee}, {"200", "100"});
+    db::Connection& db = company.db.connection();
+    db.execute(QStringLiteral("UPDATE ScadRighe SET flg1 = ? WHERE Numero = 102"), {Value(true)});
+    db.execute(QStringLiteral("UPDATE ScadRighe SET c_Pagato = ? WHERE Numero = 101 AND NRata = 1"), {Value(M("100"))});
+    const std::vector<CollectionEntry> entries = LoadCollectionEntries(db, {c, a, c, 999999, b});
+    std::vector<QString> seen;
+    for (const CollectionEntry& e : entries)
+        seen.push_back(QStringLiteral("%1 %2").arg(e.numero).arg(e.residuo.toItalian(2, false)));
+    EXPECT_EQ(seen, (std::vector<QString>{"103 300,00", "101 968,80"}));
+}
+
 TEST_P(CollectRunTest, EachDocumentInvoicedSettledLinkedAndPosted) {
     const long long a = company.note("C1", 1, {kFee}, {"1068.80"});  // 1,000 + 4 % + 22 % − 20 %
     const long long b = company.note("C1", 2, {kFee}, {"534.40", "534.40"});
