@@ -26,6 +26,7 @@
 #include "KeyRights.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
+#include "admin/frmDocMgr.h"
 #include "admin/frmNumMag.h"
 #include "admin/frmTipiDoc2.h"
 #include "app/cApplication.h"
@@ -44,6 +45,7 @@
 #include "imports/frmServiziAuto.h"
 #include "imports/frmServiziOpt.h"
 #include "mainwindow/TaskPanel.h"
+#include "pdfsend/frmDocPdfSend.h"
 #include "register/frmServizi.h"
 #include "send/frmLogInvio.h"
 #include "support/ScriptedInputBox.h"
@@ -279,6 +281,14 @@ void SaveCompanyNotes(Fixture& t, const QString& unique) {
     }
 }
 
+// The company parameters window's first field changed and confirmed.
+void SaveParameters(Fixture& t, const QString& unique) {
+    if (auto* w = t.child<frmOptions>()) {
+        w->setText("txt(33)", "5," + unique);
+        w->Confirm();
+    }
+}
+
 // Reaches the renumbering of a document, answering the new number and date.
 Action Renumbers(const QString& number, std::function<void(Fixture&)> reach) {
     return [number, reach](Fixture& t, const QString&) {
@@ -299,12 +309,12 @@ Action RecordsSend(std::function<void(Fixture&)> reach) {
     };
 }
 
-// The document types opened through `key`, the fee note's type loaded.
-Action OpenTypes(const QString& key) {
-    return [key](Fixture& t, const QString&) {
+// The document types opened through `key`, the type `code` (the fee note's) loaded.
+Action OpenTypes(const QString& key, const QString& code = QStringLiteral("NOTA")) {
+    return [key, code](Fixture& t, const QString&) {
         t.run(key);
         if (auto* w = t.child<documents::frmTipiDoc2>()) {
-            forms::SetControlText(w->control("txt(0)"), "NOTA");
+            forms::SetControlText(w->control("txt(0)"), code);
             w->Validate(forms::ValidateField, w->control("txt(0)"));
         }
     };
@@ -329,6 +339,26 @@ Action SetCounter(const QString& key) {
     };
 }
 
+// The services register at the front, its grid's first service loaded.
+services::frmServizi* CurrentService(Fixture& t) {
+    auto* f = t.child<services::frmServizi>();
+    if (!f || f->servicesGrid().dataRowCount() == 0) return nullptr;
+    f->servicesGrid().setCurrentCell(0, 2);
+    f->LoadCurrentService();
+    return f;
+}
+
+// A maintenance command by its key, its question answered "no": allowed, it
+// goes no further than the question.
+Operation Maintenance(const char* what, const QString& key) {
+    return {.what = what,
+            .keys = {key},
+            .allowed = host::LevelMayWrite,
+            .write = [key](Fixture& t, const QString&) { t.run(key); },
+            .answers = {PromptAnswer::No},
+            .changesWhenAllowed = false};
+}
+
 std::vector<Operation> Operations() {
     using namespace host;
     const auto lockKey = [](Fixture& t) { return QStringLiteral("vendite\\bloccadettaglio\\") + t.document(901); };
@@ -338,14 +368,17 @@ std::vector<Operation> Operations() {
         {"company data from the menu", {"archivi\\azienda"}, LevelMayWrite, SaveCompanyNotes, Opens("archivi\\azienda")},
         {"company data opened as the memo", {"archivi\\azienda"}, LevelMayWrite, SaveCompanyNotes,
          Opens("tools\\memo")},
-        {"company parameters", {"contab\\parametri"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             if (auto* w = t.child<frmOptions>()) {
-                 w->setText("txt(33)", "5," + u);
-                 w->Confirm();
-             }
-         },
-         Opens("contab\\parametri")},
+        {"company data opened as the memo by the application", {"archivi\\azienda"}, LevelMayWrite, SaveCompanyNotes,
+         Opens("app\\memo")},
+        {"company parameters", {"contab\\parametri"}, LevelMayWrite, SaveParameters, Opens("contab\\parametri")},
+        {"company parameters through the company data's options", {"contab\\parametri"}, LevelMayWrite,
+         SaveParameters,
+         [](Fixture& t, const QString&) {
+             t.run("archivi\\azienda");
+             if (auto* w = t.child<frmAzienda>())
+                 if (auto* options = qobject_cast<QPushButton*>(w->control("cmd(1)"))) options->click();
+             QApplication::processEvents();
+         }},
 
         // Document administration, by its keys with arguments.
         {"a document locked by its key", {"vendite\\docmgr", "vendite\\bloccadettaglio"}, LevelMayWrite,
@@ -359,6 +392,30 @@ std::vector<Operation> Operations() {
         {"a send recorded by hand", {"vendite\\docinviato"}, LevelMayWrite,
          RecordsSend([](Fixture& t) { t.run(QStringLiteral("vendite\\docinviato\\") + t.document(901)); })},
         {"document types", {"vendite\\tipidoc"}, LevelMayWrite, SaveTypeSubject, OpenTypes("vendite\\tipidoc")},
+        {"a document type deleted", {"vendite\\tipidoc"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* w = t.child<documents::frmTipiDoc2>()) w->Delete();
+         },
+         OpenTypes("vendite\\tipidoc", "ZZ"),
+         [](Fixture& t) {
+             if (t.app().cnn->query("SELECT Codice FROM TipiDoc WHERE Codice = 'ZZ'").isEmpty())
+                 t.app().cnn->execute("INSERT INTO TipiDoc (Codice, Descrizione) VALUES ('ZZ', 'Da eliminare')");
+         }},
+        {"a document locked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             auto* w = t.child<documents::frmDocMgr>();
+             if (!w) return;
+             DataGrid& g = *w->grid();
+             const int numero = g.columnPosition(QStringLiteral("numero"));
+             for (int row = 0; row < g.dataRowCount(); ++row)
+                 if (g.arrayValue(g.rowDataIndex(row), numero).toInt() == 901) w->setTicked(row, true);
+             w->Exec("bloccadettaglio");
+         },
+         [](Fixture& t, const QString&) {
+             t.run("vendite\\docmgr");
+             if (auto* w = t.child<documents::frmDocMgr>()) w->chooseNode("NOTA");
+         },
+         unlocked},
         {"document types through the zaru alias", {"vendite\\tipidoc"}, LevelMayWrite, SaveTypeSubject,
          OpenTypes("zaru\\tipidoc")},
         {"the zaru alias of document types at its target's level", {"vendite\\tipidoc"}, LevelMayWrite,
@@ -414,6 +471,12 @@ std::vector<Operation> Operations() {
          },
          {}, {}, OnlyNone},
 
+        {.what = "the task panel's zaru alias held to the level of its sales key",
+         .keys = {"vendite\\docauto"},
+         .allowed = [](const QString& level) { return !OnlyNone(level); },
+         .write = [](Fixture& t, const QString&) { t.window_.taskPanel()->clickItem(10); },
+         .changesWhenAllowed = false},
+
         // A component: the application's members reached by name.
         {"a document locked by a component", {"vendite\\docmgr", "vendite\\bloccadettaglio"}, LevelMayWrite,
          [lockKey](Fixture& t, const QString&) {
@@ -437,6 +500,11 @@ std::vector<Operation> Operations() {
              forms::SetControlText(f->control("txt(3)"), "Servizio " + u);
              forms::SetControlText(f->control("txt(13)"), "22");
              f->Conferma();
+         },
+         Opens("zaru\\servizi\\0\\000002")},
+        {"a service deleted", {"zaru\\servizi"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* f = CurrentService(t)) f->Delete(0);
          },
          Opens("zaru\\servizi\\0\\000002")},
         {"periodic services registered", {"zaru\\serviziauto"}, LevelMayWrite,
@@ -529,12 +597,21 @@ std::vector<Operation> Operations() {
          },
          .open = OpenDemoNote(),
          .changesWhenAllowed = false},
-        {.what = "the company archive compacted",
-         .keys = {"manutenzione\\compact"},
+        {.what = "documents sent as PDF by e-mail",
+         .keys = {"zaru\\docpdf"},
          .allowed = LevelMayWrite,
-         .write = [](Fixture& t, const QString&) { t.run("manutenzione\\compact"); },
-         .answers = {PromptAnswer::No},
+         .write = [](Fixture& t, const QString&) {
+             if (auto* w = t.child<frmDocPdfSend>()) w->InviaDocumenti();
+         },
+         .open = [](Fixture& t, const QString&) {
+             t.run("zaru\\docpdf");
+             if (auto* w = t.child<frmDocPdfSend>()) w->setDocumentType("NOTA");
+         },
          .changesWhenAllowed = false},
+        Maintenance("the company archive compacted", "manutenzione\\compact"),
+        Maintenance("the company archive repaired", "manutenzione\\repair"),
+        Maintenance("the company archive backed up", "manutenzione\\backup"),
+        Maintenance("the temporary tables removed", "manutenzione\\deletetmp"),
 
         // Users and profiles: administration only.
         {"the Administrator's account through the control panel", {"tools\\usrmgr", "tools\\controlpanel"},
