@@ -32,6 +32,7 @@
 #include "forms/FormHooks.h"
 #include "forms/FormKeys.h"
 #include "forms/ZoomEditor.h"
+#include "text/NextCode.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::forms {
@@ -65,6 +66,17 @@ bool IsInputKind(ControlKind kind) {
     case ControlKind::DateTimePicker: return true;
     default: return false;
     }
+}
+
+// The box line (inside the layout or one of its own) that holds the widget.
+QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) return qobject_cast<QBoxLayout*>(layout);
+        if (QLayout* inner = item->layout())
+            if (QBoxLayout* found = BoxHolding(inner, widget)) return found;
+    }
+    return nullptr;
 }
 
 QPushButton* CommandButton(const QString& text, const QString& name, std::optional<int> index, QWidget* parent,
@@ -117,17 +129,41 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
         buttons->addWidget(b);
     }
     buttons->addStretch();
-    QPushButton* clear = CommandButton(QStringLiteral("Nuovo"), QStringLiteral("cmdNuovo"), {}, this, false);
+    QPushButton* clear = CommandButton(QStringLiteral("&Pulisci"), QStringLiteral("cmdNuovo"), {}, this, false);
     connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
-    QPushButton* del = CommandButton(QStringLiteral("Elimina"), QStringLiteral("cmdElimina"), {}, this, false);
+    QPushButton* del = CommandButton(QStringLiteral("E&limina"), QStringLiteral("cmdElimina"), {}, this, false);
     connect(del, &QPushButton::clicked, this, [this] { Delete(); });
-    QPushButton* ok = CommandButton(QStringLiteral("Conferma"), QStringLiteral("cmdConferma"), {}, this, true);
+    enableWithStoredRecord(del);
+    QPushButton* ok = CommandButton(QStringLiteral("&Conferma"), QStringLiteral("cmdConferma"), {}, this, true);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     buttons->addWidget(clear);
     buttons->addWidget(del);
     buttons->addWidget(ok);
     outer->addLayout(buttons);
+    addKeyListButton();
     watchFields();
+}
+
+void RecordForm::addKeyListButton() {
+    QWidget* key = keyControl();
+    QBoxLayout* line = key ? BoxHolding(fieldLayout_, key) : nullptr;
+    if (!line) return;
+    QPushButton* browse = CommandButton(QStringLiteral("..."), QStringLiteral("cmdBrowse"), {}, this, false);
+    // Reached by the mouse only: Tab from the key field goes on to the next field, checking the key.
+    browse->setFocusPolicy(Qt::NoFocus);
+    browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(keyControl()); });
+    line->insertWidget(line->indexOf(key) + 1, browse);
+}
+
+void RecordForm::enableWithStoredRecord(QPushButton* button) {
+    storedRecordButtons_.emplace_back(button);
+    button->setEnabled(!newRecord_);
+}
+
+void RecordForm::showStoredState(bool stored) {
+    for (const QPointer<QPushButton>& b : storedRecordButtons_)
+        if (b) b->setEnabled(stored);
 }
 
 RecordForm::~RecordForm() = default;
@@ -174,7 +210,11 @@ void RecordForm::setUp() {
     show();
     refreshKeyList();
     IsLoaded = true;
+    raiseOpeningHook();
     Clear();
+}
+
+void RecordForm::raiseOpeningHook() {
     if (!setup_.hookPrefix.isEmpty()) RaiseFormHook(setup_.hookPrefix + QStringLiteral("Init"), this);
 }
 
@@ -252,6 +292,7 @@ void RecordForm::Clear() {
     setWindowTitle(setup_.title);
     newRecord_ = true;
     setDefaults();
+    showStoredState(false);
     SendToLinkedForm(*this, LinkedCommand::Clear);
     QWidget* key = keyControl();
     if (!setup_.codeMask.isEmpty()) SetControlText(key, proposedKey());
@@ -270,8 +311,7 @@ QString RecordForm::proposedKey() {
                                                    setup_.rowFilter.isEmpty() ? QString()
                                                                               : QStringLiteral(" WHERE ") + setup_.rowFilter),
                                           QStringLiteral("k"));
-        const auto number = Value(DisplayText(highest)).tryInt();
-        return FormatValue(QString::number(number.value_or(0) + 1), setup_.codeMask);
+        return NextCodeInMask(DisplayText(highest), setup_.codeMask);
     } catch (const std::exception& e) {
         MngError(e, setup_.title);
         return QString();
@@ -285,7 +325,7 @@ void RecordForm::ShowData() {
     try {
         record = readRecord(key);
     } catch (const std::exception& e) {
-        MngError(e, QStringLiteral("Caricamento dati"));
+        MngError(e, QStringLiteral("Visualizzazione dati"));
         return;
     }
     Clear();
@@ -300,6 +340,7 @@ void RecordForm::ShowData() {
         fillUnbound(record);
         positionKeyList(db::GetFieldValue(record, setup_.keyColumn));
         SendToLinkedForm(*this, LinkedCommand::View, DisplayText(ControlValue(keyField)));
+        showStoredState(true);
     } else {
         newRecord_ = true;
         setWindowTitle(setup_.title + QStringLiteral(" - Inserimento"));
@@ -405,6 +446,7 @@ bool RecordForm::SaveData() {
 
 void RecordForm::recordSaved(const QString& key) {
     newRecord_ = false;
+    showStoredState(true);
     SetControlTag(keyControl(), key);
     setWindowTitle(setup_.title + QStringLiteral(" - Variazione"));
     refreshKeyList();

@@ -1,8 +1,8 @@
 #pragma once
 // A data window that edits the records of one table one by one, built from
 // its field table and following the data-form protocol:
-//   Init       shows the window (set-up, Clear, the "<prefix>Init" hook), then
-//              loads codanag when set;
+//   Init       shows the window (set-up, the opening hook "<prefix>Init",
+//              Clear), then loads codanag when set;
 //   Validate   leaving a field: CheckField, the window's own rules, Lookup,
 //              then ShowFieldError; a refused field keeps the focus;
 //   Lookup     writes the field in its format and runs its lookup; accepted
@@ -17,14 +17,18 @@
 //              another workstation took meanwhile is refused and the typed
 //              data stays in the window;
 //   Delete, Clear, MoveRecord (first, previous, next, last).
+// Buttons: "&Pulisci", "E&limina" (enabled only while a stored record is
+// shown), "&Conferma", the four moves, and "..." beside the key field, which
+// opens the key's list.
 // Keys: Enter moves to the next field, the keypad decimal types ",", the list
 // key opens the field's list (Browse), F6 the next page, F10 the zoom editor
 // when the window asks for it.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <vector>
 #include <QWidget>
+#include <vector>
 
 #include "core/Value.h"
 #include "db/Recordset.h"
@@ -34,6 +38,7 @@
 
 class QGridLayout;
 class QHBoxLayout;
+class QPushButton;
 
 namespace velmarp::db {
 class Connection;
@@ -56,7 +61,9 @@ struct RecordFormSetup {
     QString source;      // the binding source (DataMember) of its fields
     QString keyColumn;   // the table's key column
     QString keyField;    // the control key of the key field
-    QString codeMask;    // when set, Clear proposes the next free key in this mask ("0000")
+    // When set, Clear proposes the next key in this mask ("0000"): the leading
+    // digits of the greatest key plus 1 (see NextCode.h).
+    QString codeMask;
     // A condition every record of the window meets besides its key, its values
     // written through the literal builders ("TipoAnag = 'A'"); empty: none.
     QString rowFilter;
@@ -120,6 +127,12 @@ protected:
     void recordDeleted();
     // The row of command buttons, for the window's own.
     QHBoxLayout* buttonRow() { return buttonRow_; }
+    // A button of the window's own that, like "E&limina", is enabled only while a stored record is shown.
+    void enableWithStoredRecord(QPushButton* button);
+
+    // Raised while the window opens, before its first Clear, so that a window
+    // an extension component links to it sees that Clear: "<prefix>Init".
+    virtual void raiseOpeningHook();
 
     // The window's own checks of one field after CheckField: set errorCode
     // (99 or a negative code with a message of its own) to refuse the value.
@@ -166,6 +179,9 @@ private:
     void positionKeyList(const Value& key);
     void setCaptionSuffix(const QString& suffix);
     void focusAfterKey();
+    // "..." beside the key field.
+    void addKeyListButton();
+    void showStoredState(bool stored);
 
     db::Connection& connection_;
     RecordFormSetup setup_;
@@ -173,6 +189,7 @@ private:
     QGridLayout* fieldLayout_ = nullptr;
     QWidget* body_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
+    std::vector<QPointer<QPushButton>> storedRecordButtons_;
     FormPages* pages_;
     db::Recordset keyList_;
     bool loading_ = false;

@@ -3,7 +3,7 @@
 #include "clients/ClientStore.h"
 #include "db/Connection.h"
 #include "db/RecordPrimitives.h"
-#include "text/ValueFormat.h"
+#include "text/NextCode.h"
 
 namespace velmarp::registries {
 
@@ -13,11 +13,8 @@ CodeProposal ProposeClientCode(db::Connection& company, const QString& mask) {
     const Value greatest = db::DLookup(company, QStringLiteral("SELECT MAX(cmclcodcli) AS k FROM TbClient"),
                                        QStringLiteral("k"));
     const QString text = greatest.isNull() || greatest.isEmpty() ? QString() : greatest.toText();
-    out.greatest = text.isEmpty() ? QString() : FormatValue(text, mask);
-    int digits = 0;
-    while (digits < out.greatest.size() && out.greatest[digits].isDigit()) ++digits;
-    const long long next = digits == 0 ? 1 : out.greatest.left(digits).toLongLong() + 1;
-    out.proposed = FormatValue(QString::number(next), mask);
+    out.greatest = GreatestCodeInMask(text, mask);
+    out.proposed = NextCodeInMask(text, mask);
     return out;
 }
 

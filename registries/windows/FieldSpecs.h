@@ -1,6 +1,7 @@
 #pragma once
 // Shorthands for the rows of the registry windows' field tables.
 
+#include "ProgramHost.h"
 #include "forms/CheckField.h"
 #include "forms/FieldTable.h"
 
@@ -29,6 +30,18 @@ inline forms::FieldSpec CodedField(const char* key, const char* caption, const c
                   QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
         .listed(QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1'").arg(cat),
                 QStringLiteral("Codice"), {}, QString::fromUtf8(title), QStringLiteral("Codice"));
+}
+
+// An account of the chart of accounts (its seven-character code) decoded into
+// its panel; its list is the session's account list: the leaf accounts and
+// the two control accounts, shown as mastro.conto.sottoconto.
+inline forms::FieldSpec AccountField(const char* key, const char* caption, const char* column, const char* panel) {
+    return TextField(key, caption, 7, column, ">")
+        .lookedUp(QStringLiteral("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?"),
+                  QStringLiteral("CmpCCodice,CmpCDescrizione"),
+                  QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
+        .listed(host::Host().Session().AccountBrowseSql, QStringLiteral("Unione"), {}, QStringLiteral("Piano dei Conti"),
+                QStringLiteral("Descrizione"));
 }
 
 // A read-only panel that shows a description.

@@ -31,7 +31,6 @@
 #include "grid/GridHelpers.h"
 #include "grid/GridListText.h"
 #include "grid/GridPopupActions.h"
-#include "grid/GridValueList.h"
 #include "grid/GridWorkbook.h"
 #include "forms/FieldListOpener.h"
 #include "db/Dialect.h"
@@ -39,10 +38,12 @@
 #include "menus/PopupMenus.h"
 #include "tax/PartyTaxChecks.h"
 #include "text/Checks.h"
+#include "text/ValueFormat.h"
 #include "windows/BankGrid.h"
 #include "windows/CommandButtons.h"
 #include "windows/PartyWindowParts.h"
 #include "windows/FieldSpecs.h"
+#include "windows/PriceCells.h"
 #include "windows/GridColumnHints.h"
 
 namespace velmarp::registries {
@@ -55,44 +56,62 @@ const QString kTitle = QStringLiteral("Anagrafica Clienti");
 const QString kSource = QStringLiteral("anagcli");
 const QString kRightsKey = QStringLiteral("archivi\\clienti");
 const QString kSaveTitle = QStringLiteral("Salvataggio anagrafica");
+const QDate kSerialDayZero(1899, 12, 30);
 
+
+// The extended client list (every client, its state in words) for a code field.
+FieldList clientList(db::Connection& company, const QString& controlKey) {
+    FieldList list;
+    QString targets;
+    list.source = GetBrowseSql(company, QStringLiteral("CLIENTIEXT"), controlKey, list.fields, targets, list.title,
+                               list.browseField);
+    return list;
+}
+
+// The clients' exclusion period: its description, " dal ", its start, " al ", its end.
+FieldSpec exclusionPeriodField(db::Connection& company, const char* key, const char* caption, const char* column,
+                               const char* panel) {
+    const QString period = company.dialect().concat({QStringLiteral("Descrizione"), QStringLiteral("' dal '"),
+                                                      QStringLiteral("Dal"), QStringLiteral("' al '"), QStringLiteral("Al")});
+    return TextField(key, caption, 2, column, ">")
+        .lookedUp(QStringLiteral("SELECT Codice, %1 AS Periodo FROM TabPeriodiEsclusioneScadenze WHERE Codice = ?").arg(period),
+                  QStringLiteral("Codice,Periodo"), QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
+        .listed(QStringLiteral("SELECT Codice, Descrizione, %1 AS %2 FROM TabPeriodiEsclusioneScadenze")
+                    .arg(company.dialect().concat({QStringLiteral("' dal '"), QStringLiteral("Dal"), QStringLiteral("' al '"),
+                                                   QStringLiteral("Al")}),
+                         company.dialect().identifier(QStringLiteral("periodo"))),
+                QStringLiteral("Codice"), {}, QStringLiteral("Periodi esclusione scadenze"), QStringLiteral("Codice"));
+}
 
 FieldTable clientFields(db::Connection& company) {
     QString fields, targets, title, search;
     const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("grdlis:codart"), fields,
                                           targets, title, search, host::Host().Session().CodCustom);
+    FieldSpec code = TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
+                         .mandatory()
+                         .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice "
+                                 "esistente premendo F8");
+    code.list = clientList(company, QStringLiteral("txt(0)"));
+    FieldSpec billTo = TextField("txt(46)", "Cod. fatturazione", 16, "codiceFatt", ">")
+                           .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?",
+                                     "cmclcodcli,cmclragsoc", "txt(46),pnl(20)");
+    billTo.list = clientList(company, QStringLiteral("txt(46)"));
     FieldTable table{
         // The lists of the grid cells: the chosen code goes into the cell, which then fills its row.
         FieldSpec("grdlis:codart", "Servizio")
+            .checked(CheckText, 30)
             .listed(services, fields, {}, title, search)
             .hinted("Premere F8 per aggiungere un servizio al listino personalizzato"),
-        // The hints of the other price cells, shown while the cell is current.
-        FieldSpec("grdlis:ricorrenza", "Periodicità")
-            .hinted("Indicare la ricorrenza con la quale registrare in modo automatico il servizio prestato (se il "
-                    "servizio non è ricorrente dovrà essere registrato manualmente)"),
-        FieldSpec("grdlis:prezzo", "Prezzo").checked(CheckNumber).hinted("Impostare il prezzo riservato per il servizio"),
-        FieldSpec("grdlis:qta", "Qta")
-            .checked(CheckNumber)
-            .hinted("Impostare la quantità numerica del servizio nel caso sia ricorrente (se la quantità non verrà "
-                    "indicata verrà elaborata come unitaria)"),
-        FieldSpec("grdlis:dt1", "A partire dal").checked(CheckDate).hinted("Impostare la data di inizio esposizione del servizio ricorrente"),
-        FieldSpec("grdlis:dt2", "fino al")
-            .checked(CheckDate)
-            .hinted("Impostare l'eventuale data di fine esposizione del servizio ricorrente (non obbligatoria)"),
-        TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
-            .mandatory()
-            .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice esistente premendo F8")
-            .listed("SELECT cmclcodcli AS Codice, cmclragsoc AS \"Ragione sociale\", cmclpiva AS \"Partita I.V.A.\", "
-                    "cmclcitta AS \"Località\" FROM TbClient",
-                    "Codice", {}, "Clienti", "Codice"),
+        code,
         PanelField("pnl(15)"),
         TextField("txt(1)", "Ragione sociale", 60, "cmclragsoc").mandatory().hinted("Digitare la ragione sociale"),
         TextField("txt(2)", "Indirizzo", 60, "cmclindirizzo").hinted("Specificare l'indirizzo (Via e numero civico)"),
         TextField("txt(3)", "CAP", 5, "cmclcap")
             .listed("SELECT CAP, Loc AS Localita, Prov FROM TabCAP", "CAP,Localita,Prov", "txt(3),txt(4),txt(5)",
-                    "CAP e Provincie", "CAP"),
-        TextField("txt(4)", "Loc.", 50, "cmclcitta"),
-        TextField("txt(5)", "Prov.", 2, "cmclcodprov", ">"),
+                    "CAP e Provincie", "CAP")
+            .hinted("digitare il CAP..."),
+        TextField("txt(4)", "Loc.", 50, "cmclcitta").hinted("la località..."),
+        TextField("txt(5)", "Prov.", 2, "cmclcodprov", ">").hinted("..e la provincia"),
         TextField("txt(6)", "Nazione", 2, "cmclcodnaz", ">")
             .lookedUp("SELECT Cod, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = 'NA' AND Cod = ?", "Cod,Descrizione",
                       "txt(6),pnl(0)")
@@ -100,12 +119,16 @@ FieldTable clientFields(db::Connection& company) {
                     "Nazioni", "Codice")
             .hinted("premere F8 per selezionare una nazione"),
         PanelField("pnl(0)"),
-        FieldSpec("txt(7)", "Partita I.V.A.").checked(CheckText, 20).bound("cmclpiva").formatted(">"),
-        TextField("txt(8)", "Codice fiscale", 16, "cmclcfiscale", ">"),
-        TextField("txt(9)", "Telefono", 20, "cmcltelef1"),
-        TextField("txt(10)", "Telefono 2", 20, "cmcltelef2"),
-        TextField("txt(11)", "Fax", 20, "cmclfax"),
-        TextField("txt(12)", "Cellulare", 20, "cellulare"),
+        FieldSpec("txt(7)", "Partita I.V.A.")
+            .checked(CheckText, 20)
+            .bound("cmclpiva")
+            .formatted(">")
+            .hinted("specificare la partita IVA"),
+        TextField("txt(8)", "Codice fiscale", 16, "cmclcfiscale", ">").hinted("digitare il codice fiscale"),
+        TextField("txt(9)", "Telefono", 20, "cmcltelef1").hinted("Inserire il numero di telefono fisso"),
+        TextField("txt(10)", "Telefono 2", 20, "cmcltelef2").hinted("specificare un secondo telefono fisso"),
+        TextField("txt(11)", "Fax", 20, "cmclfax").hinted("digitare il fax"),
+        TextField("txt(12)", "Cellulare", 20, "cellulare").hinted("qui è possibile inserire il cellulare"),
         TextField("txt(13)", "Internet", 50, "Internet", "<"),
         TextField("txt(14)", "E-mail", 50, "cmclemail", "<"),
         TextField("txt(15)", "Riferimento", 50, "Riferimento"),
@@ -115,24 +138,35 @@ FieldTable clientFields(db::Connection& company) {
         CheckBoxField("chk(7)", "Non soggetto I.V.A.", "NonSoggettoIva"),
         FieldSpec("cboStato", "Stato", FieldWidget::Combo),
         PanelField("pnlCopia"),
+        // Hidden: the administrator keeps its stored value.
+        TextField("txt(45)", "Amm.re", 16, "CodAdmin", ">")
+            .lookedUp("SELECT CodAnag, RagSoc FROM Anagrafiche WHERE TipoAnag = 'A' AND CodAnag = ?", "CodAnag,RagSoc",
+                      "txt(45),pnl(19)")
+            .listed("SELECT CodAnag AS Codice, RagSoc AS Nominativo, Ind AS Indirizzo, Loc AS \"Località\", Prov FROM "
+                    "Anagrafiche WHERE TipoAnag = 'A'",
+                    "Codice", {}, "Amministratori", "Codice"),
+        PanelField("pnl(19)"),
         // Page 1
-        CodedField("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie"),
+        CodedField("txt(44)", "Categoria", "CodCat", "XC", "pnl(18)", "Categorie")
+            .hinted("premere F8 per selezionare una categoria; per creare una nuova categoria utilizzare le Tabelle "
+                    "generali"),
         PanelField("pnl(18)"),
-        CodedField("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie"),
+        CodedField("txt(25)", "Tipologia", "CodTipo", "TC", "pnl(9)", "Tipologie")
+            .hinted("premere F8 per selezionare una tipologia; per creare una nuova tipologia utilizzare le Tabelle "
+                    "Generali"),
         PanelField("pnl(9)"),
         TextField("txt(16)", "Codice I.V.A.", 10, "cmclcoivdf", ">")
             .lookedUp("SELECT Codice_IVA, Descrizione FROM TabIVA WHERE Codice_IVA = ?", "Codice_IVA,Descrizione",
                       "txt(16),pnl(1)")
             .listed("SELECT Codice_IVA AS Codice, Descrizione, Aliquota, Indetraib FROM TabIVA", "Codice", {},
-                    "Codici I.V.A.", "Codice"),
+                    "Codici I.V.A.", "Codice")
+            .hinted("premere F8 per selezionare un codice IVA abituale o un esenzione"),
         PanelField("pnl(1)"),
-        CodedField("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento"),
+        CodedField("txt(17)", "Cond. di pagam.", "cmclcocopa", "CP", "pnl(2)", "Condizioni di pagamento")
+            .hinted("premere F8 per selezionare una forma di pagamento abituale; per creare un nuovo pagamento "
+                    "utilizzare le Tabelle generali"),
         PanelField("pnl(2)"),
-        TextField("txt(18)", "Contropartita", 7, "cmclcontrp", ">")
-            .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
-                      "CmpCCodice,CmpCDescrizione", "txt(18),pnl(3)")
-            .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon", "Unione", {},
-                    "Piano dei Conti", "Descrizione"),
+        AccountField("txt(18)", "Contropartita", "cmclcontrp", "pnl(3)"),
         PanelField("pnl(3)"),
         TextField("txt(20)", "Valuta", 10, "cmclcoval", ">")
             .lookedUp("SELECT Codice_Valuta, Descrizione FROM TabValut WHERE Codice_Valuta = ?",
@@ -155,9 +189,7 @@ FieldTable clientFields(db::Connection& company) {
             .listed("SELECT Codice, Descrizione FROM TabLis WHERE flgContratto = TRUE", "Codice", {}, "Contratti",
                     "Codice"),
         PanelField("pnl(16)"),
-        TextField("txt(46)", "Cod. fatturazione", 16, "codiceFatt", ">")
-            .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?", "cmclcodcli,cmclragsoc",
-                      "txt(46),pnl(20)"),
+        billTo,
         PanelField("pnl(20)"),
         CodedField("txt(48)", "Causale ritenute", "causaleRit", "RI", "pnl(22)", "Causali ritenute"),
         PanelField("pnl(22)"),
@@ -167,12 +199,18 @@ FieldTable clientFields(db::Connection& company) {
         FieldSpec("txt(43)", "Sconti inc. % 2").checked(CheckNumeric).bound("scinc2").formatted("0.00"),
         FieldSpec("txt(28)", "Sconti riga % 1").checked(CheckNumeric).bound("cmclscont1").formatted("0.00"),
         FieldSpec("txt(29)", "Sconti riga % 2").checked(CheckNumeric).bound("cmclscont2").formatted("0.00"),
-        FieldSpec("txt(26)", "Fido").checked(CheckNumber).bound("cmclfido").formatted("#,##0.00"),
+        FieldSpec("txt(26)", "Fido").checked(CheckNumber).bound("cmclfido").formatted(host::Host().Context().FormatoValuta),
         FieldSpec("txt(27)", "Lettera d'intento").bound("Intento"),
         CheckBoxField("chk(5)", "Listino personalizzato", "cmcllistinoadhoc")
             .hinted("Abilitare la casella per generare automaticamente un listino personalizzato"),
         CheckBoxField("chk(6)", "Non soggetto a ritenuta", "NoRitenuta")
             .hinted("abilitare la casella se il cliente non è soggetto a ritenuta"),
+        // Hidden and disabled: the zone keeps its stored value.
+        TextField("txt(22)", "Zona", 10, "CodZona", ">")
+            .lookedUp("SELECT Codice_Zona, Descrizione_Zona FROM TabZone WHERE Codice_Zona = ?",
+                      "Codice_Zona,Descrizione_Zona", "txt(22),pnl(7)")
+            .listed("SELECT Codice_Zona AS Codice, Descrizione_Zona AS Zona FROM TabZone", "Codice", {}, "Zone", "Codice"),
+        PanelField("pnl(7)"),
         // Page 2
         CheckBoxField("chk(4)", "Persona fisica", "cmclpersfis"),
         FieldSpec("txt(33)", "Data di nascita").checked(CheckDate).bound("cmcldatanas").formatted("general date"),
@@ -190,6 +228,11 @@ FieldTable clientFields(db::Connection& company) {
         FieldSpec("txt(24)", "Codice collegato").checked(CheckText, 20).bound("Codice2"),
         FieldSpec("cboGG(0)", "Giorno visita", FieldWidget::Combo),
         CheckBoxField("chk(8)", "Raggruppa effetti", "RaggruppaRiBa"),
+        // Hidden and disabled: the due-date exclusion periods keep their stored values.
+        exclusionPeriodField(company, "txt(31)", "Periodo esclusione scadenze (1)", "cmclcopeesl1", "pnl(10)"),
+        PanelField("pnl(10)"),
+        exclusionPeriodField(company, "txt(32)", "Periodo esclusione scadenze (2)", "cmclcopeesl2", "pnl(11)"),
+        PanelField("pnl(11)"),
         // Page 4
         FieldSpec("txt(30)", "Note", FieldWidget::MultiLineText).bound("cmclnote").hinted("Specificare delle annotazioni libere"),
         FieldSpec("txt(49)", "Annotazioni per documenti", FieldWidget::MultiLineText)
@@ -197,6 +240,7 @@ FieldTable clientFields(db::Connection& company) {
             .hinted("Qui potete annotare delle segnalazioni che verranno visualizzate in fase di compilazione di un "
                     "documento"),
     };
+    for (FieldSpec& cell : PriceCellFields()) table.push_back(std::move(cell));
     for (FieldSpec& cell : BankCellFields()) table.push_back(std::move(cell));
     return table;
 }
@@ -214,15 +258,15 @@ forms::RecordFormSetup clientSetup(db::Connection& company) {
     s.fields = clientFields(company);
     s.rows = {"txt(0)|pnl(15)|cboStato|pnlCopia", "txt(1)", "txt(2)", "txt(3)|txt(4)|txt(5)", "txt(6)|pnl(0)",
                     "txt(7)|txt(8)", "txt(9)|txt(10)|txt(11)|txt(12)", "txt(13)|txt(14)", "txt(15)|txt(41)",
-                    "txt(23)|chk(7)"};
+                    "txt(23)|chk(7)", "txt(45)|pnl(19)"};
     s.pages = {
         {1, QStringLiteral("  Dati anagrafici"),
          {"txt(44)|pnl(18)", "txt(25)|pnl(9)", "txt(16)|pnl(1)", "txt(17)|pnl(2)", "txt(18)|pnl(3)", "txt(20)|pnl(5)",
           "txt(21)|pnl(6)", "txt(19)|pnl(4)", "txt(40)|pnl(16)", "txt(46)|pnl(20)", "txt(48)|pnl(22)",
-          "txt(47)|pnl(21)", "txt(42)|txt(43)|txt(28)|txt(29)", "txt(26)|txt(27)", "chk(5)|chk(6)"}},
+          "txt(47)|pnl(21)", "txt(42)|txt(43)|txt(28)|txt(29)", "txt(26)|txt(27)", "chk(5)|chk(6)", "txt(22)|pnl(7)"}},
         {2, QStringLiteral("  Altri dati"),
          {"chk(4)", "txt(33)|txt(34)|txt(35)|txt(36)", "txt(50)|txt(51)", "txt(37)|pnl(12)", "txt(38)|pnl(13)",
-          "txt(39)|pnl(14)", "txt(24)", "cboGG(0)|chk(8)"}},
+          "txt(39)|pnl(14)", "txt(24)", "cboGG(0)|chk(8)", "txt(31)|pnl(10)|txt(32)|pnl(11)"}},
         {3, QStringLiteral("  Banche"), {}},
         {4, QStringLiteral("  Note"), {"txt(30)", "txt(49)"}},
         {5, QStringLiteral("  Servizi/Listino"), {}},
@@ -232,11 +276,24 @@ forms::RecordFormSetup clientSetup(db::Connection& company) {
 
 QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 
+// The fields the card keeps without showing them: loaded and saved as stored, never checked by DataOK.
+const QStringList kKeptFields{"txt(45)", "txt(22)", "txt(31)", "txt(32)"};
+
+// Hides a field with its caption.
+void hideField(QWidget* field) {
+    field->setVisible(false);
+    for (QLabel* label : field->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == field) label->setVisible(false);
+}
+
 }  // namespace
 
 frmAnagCli::frmAnagCli(db::Connection& company, QWidget* parent)
     : RecordForm(company, clientSetup(company), host::Host().Session().UserName, parent), company_(company) {
     control(QStringLiteral("pnlCopia"))->setVisible(false);
+    for (const char* key : {"txt(45)", "pnl(19)", "txt(22)", "pnl(7)", "txt(31)", "pnl(10)", "txt(32)", "pnl(11)"})
+        hideField(control(QString::fromLatin1(key)));
+    for (const char* key : {"txt(22)", "txt(31)", "txt(32)"}) control(QString::fromLatin1(key))->setEnabled(false);
     state_ = comboOf(control(QStringLiteral("cboStato")));
     state_->addItems(PartyStateEntries());
     visitDay_ = comboOf(control(QStringLiteral("cboGG(0)")));
@@ -274,6 +331,18 @@ void frmAnagCli::browseField(QWidget* control, int row, int col) {
     Validate(ValidateField, key);
 }
 
+bool frmAnagCli::Validate(int mode, QWidget* control, int row, int col) {
+    const QString key = row == -1 ? ControlKey(control) : QString();
+    if (mode == ValidateWhole && kKeptFields.contains(key)) return true;
+    // The party codes are written in their code mask before they are checked: 12 is 000012.
+    const QString mask = key == QLatin1String("txt(45)") || key == QLatin1String("txt(46)") ? setup().codeMask
+                         : key == QLatin1String("txt(21)")                                  ? host::Host().Context().MaskFor
+                                                                                            : QString();
+    const QString typed = mask.isEmpty() || isLoading() ? QString() : text(key).trimmed();
+    if (!typed.isEmpty()) SetControlText(control, FormatValue(typed, mask));
+    return RecordForm::Validate(mode, control, row, col);
+}
+
 QPushButton* frmAnagCli::button(const QString& name) { return findChild<QPushButton*>(name); }
 
 void frmAnagCli::buildGrids() {
@@ -292,14 +361,14 @@ void frmAnagCli::buildGrids() {
     AddGridColumn(*grdlis_, "codart", "Servizio", 900);
     AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true);
     AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300);
-    SetGridValueList(*grdlis_, QStringLiteral("ricorrenza"),
-                     {{"0", "(nessuna)"}, {"1", "mensile"}, {"2", "bimestrale"}, {"3", "trimestrale"},
-                      {"6", "semestrale"}, {"12", "annuale"}});
+    ShowRecurrenceList(*grdlis_);
     AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#", false, true, false, 0,
-                  GridType::Double);
-    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#", false, true, false, 0, GridType::Double);
+                  CurrencyCells);
+    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "0;-0;#", false, true, false, 0, SingleCells);
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
     AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
+    // Each price cell is checked as it is left; a refused one keeps the cursor.
+    grdlis_->cellLeaving = [this](int row, int col) { return Validate(ValidateField, grdlis_, row, col); };
     connect(grdlis_, &DataGrid::gridKeyDown, this, [this](int& keyCode, int) {
         if (keyCode != ListKey()) return;
         keyCode = 0;
@@ -371,6 +440,12 @@ void frmAnagCli::CopyPriceListFrom(const QString& client) {
         }
         fillingCells_ = true;
         GridListText(*grdlis_, rows, qMax(0, grdlis_->currentRowIndex()));
+        // A start or end date stored as day zero of the serial calendar is no date.
+        for (int r = 0; r < grdlis_->dataRowCount(); ++r)
+            for (const QString key : {QStringLiteral("dt1"), QStringLiteral("dt2")}) {
+                const std::optional<QDateTime> date = GridDataValue(*grdlis_, r, key).tryDateTime();
+                if (!date || date->date() == kSerialDayZero) SetGridDataValue(*grdlis_, r, key, Value::null());
+            }
         fillingCells_ = false;
     } catch (const std::exception& e) {
         fillingCells_ = false;
@@ -406,6 +481,7 @@ void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
 
 void frmAnagCli::buildButtons() {
     const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
+    enableWithStoredRecord(buttons.print);
     connect(buttons.print, &QPushButton::clicked, this,
             [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
     connect(buttons.actions, &QPushButton::clicked, this, [this] { RunAction(actions_.choose()); });
@@ -476,13 +552,11 @@ void frmAnagCli::setDefaults() {
         MngError(e, kTitle);
     }
     control(QStringLiteral("pnl(15)"))->setVisible(!setup().codeMask.isEmpty());
-    button(QStringLiteral("cmd(4)"))->setEnabled(false);
 }
 
 void frmAnagCli::ShowData() {
     RecordForm::ShowData();
     if (isNewRecord()) loaded_.reset();
-    button(QStringLiteral("cmd(4)"))->setEnabled(!isNewRecord());
 }
 
 void frmAnagCli::fillUnbound(const db::Recordset& record) {
@@ -618,7 +692,6 @@ bool frmAnagCli::SaveData() {
     }
     recordSaved(save.code);
     loaded_ = ReadClient(company_, save.code);
-    button(QStringLiteral("cmd(4)"))->setEnabled(true);
     return true;
 }
 

@@ -29,6 +29,9 @@ public:
     void ShowData() override;
     bool SaveData() override;
     bool Delete() override;
+    // The bill-to client and the administrator are written in the client code
+    // mask, the agent in the supplier code mask, before their check.
+    bool Validate(int mode, QWidget* control, int row = -1, int col = -1) override;
 
     DataGrid* banks() const { return grdB_; }
     DataGrid* prices() const { return grdlis_; }

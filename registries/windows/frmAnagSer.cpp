@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QPushButton>
 
 #include "ProgramHost.h"
@@ -21,6 +20,7 @@
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
+#include "forms/FieldListOpener.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
@@ -32,6 +32,8 @@
 #include "text/ValueFormat.h"
 #include "windows/CommandButtons.h"
 #include "windows/FieldSpecs.h"
+#include "windows/GridColumnHints.h"
+#include "windows/PriceCells.h"
 
 namespace velmarp::registries {
 
@@ -49,7 +51,7 @@ FieldTable serviceFields(db::Connection& company) {
     QString fields, targets, title, search;
     const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("txt(0)"), fields, targets,
                                           title, search, host::Host().Session().CodCustom);
-    return {
+    FieldTable table{
         TextField("txt(0)", "Codice", 20, "CodArt", ">")
             .mandatory()
             .listed(services, fields, {}, title, search)
@@ -74,12 +76,7 @@ FieldTable serviceFields(db::Connection& company) {
         CodedField("txt(60)", "Ritenuta", "CodRit", "RI", "pnl(19)", "Causali ritenute")
             .hinted("premere F8 per selezionare il tipo di ritenuta alla quale il servizio è soggetto"),
         PanelField("pnl(19)"),
-        TextField("txt(37)", "Conto vendite", 7, "ContoRic", ">")
-            .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
-                      "CmpCCodice,CmpCDescrizione", "txt(37),pnl(13)")
-            .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon WHERE CmpCCodice NOT "
-                    "LIKE '%000'",
-                    "Unione", {}, "Piano dei Conti", "Descrizione"),
+        AccountField("txt(37)", "Conto vendite", "ContoRic", "pnl(13)"),
         PanelField("pnl(13)"),
         TextField("txt(3)", "Gruppo/Categoria", 4, "grMerc1", ">")
             .lookedUp("SELECT Gruppo, DesGruppo FROM GruppiMerceologici WHERE Linea = '' AND Gruppo = ?",
@@ -106,6 +103,8 @@ FieldTable serviceFields(db::Connection& company) {
         PanelField("pnl(2)"),
         FieldSpec("txt(53)", "Note", FieldWidget::MultiLineText).bound("Note"),
     };
+    for (FieldSpec& cell : PriceCellFields()) table.push_back(std::move(cell));
+    return table;
 }
 
 RecordFormSetup serviceSetup(db::Connection& company) {
@@ -128,8 +127,6 @@ RecordFormSetup serviceSetup(db::Connection& company) {
     return s;
 }
 
-const std::pair<int, const char*> kRecurrences[] = {{0, "(nessuna)"}, {1, "mensile"},   {2, "bimestrale"},
-                                                   {3, "trimestrale"}, {6, "semestrale"}, {12, "annuale"}};
 
 }  // namespace
 
@@ -179,32 +176,16 @@ void frmAnagSer::buildGrid() {
     AddGridColumn(*grdlis_, "codlis", "Listino", 900, AlignLeft, {}, true, false);
     AddGridColumn(*grdlis_, "codanag", "Codice", 900, AlignLeft, {}, true);
     AddGridColumn(*grdlis_, "descrizione", "Descrizione", 3000, AlignLeft, {}, true, true, true);
-    AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300, AlignRight, "#", false, true, false, 0,
-                  GridType::Double);
+    AddGridColumn(*grdlis_, "ricorrenza", "Periodicità", 1300);
+    ShowRecurrenceList(*grdlis_);
     AddGridColumn(*grdlis_, "prezzo", "Prezzo", 1000, AlignRight, "#,0.00;-#,0.00;#", false, true, false, 0,
-                  GridType::Double);
-    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#", false, true, false, 0, GridType::Double);
+                  CurrencyCells);
+    AddGridColumn(*grdlis_, "qta", "Qta", 600, AlignRight, "#", false, true, false, 0, SingleCells);
     AddGridColumn(*grdlis_, "dt1", "A partire dal", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
     AddGridColumn(*grdlis_, "dt2", "fino al", 1200, AlignLeft, "dd/mm/yyyy", false, true, false, 0, GridType::Date);
-    QStringList periods;
-    for (const auto& [months, text] : kRecurrences) periods << QStringLiteral("%1 = %2").arg(months).arg(text);
-    grdlis_->column(QStringLiteral("ricorrenza"))->format = QStringLiteral("#");
-    grdlis_->setToolTip(QStringLiteral("Periodicità in mesi: ") + periods.join(QStringLiteral(", ")));
-    // The column's hint goes to the task panel as the current cell moves.
-    connect(grdlis_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& at) {
-        static const QMap<QString, QString> hints{
-            {QStringLiteral("ricorrenza"),
-             QStringLiteral("Indicare la ricorrenza con la quale registrare in modo automatico il servizio prestato (se "
-                            "il servizio non è ricorrente dovrà essere registrato manualmente)")},
-            {QStringLiteral("prezzo"), QStringLiteral("Impostare il prezzo riservato per il servizio")},
-            {QStringLiteral("qta"), QStringLiteral("Impostare la quantità numerica del servizio nel caso sia ricorrente (se "
-                                                   "la quantità non verrà indicata verrà elaborata come unitaria)")},
-            {QStringLiteral("dt1"), QStringLiteral("Impostare la data di inizio esposizione del servizio ricorrente")},
-            {QStringLiteral("dt2"), QStringLiteral("Impostare l'eventuale data di fine esposizione del servizio ricorrente "
-                                                   "(non obbligatoria)")}};
-        if (at.isValid() && at.column() < grdlis_->columnCount())
-            host::Host().Hint(hints.value(grdlis_->columnAt(at.column()).key));
-    });
+    // Each cell is checked as it is left; a refused one keeps the cursor. The column's hint goes to the task panel.
+    grdlis_->cellLeaving = [this](int row, int col) { return Validate(ValidateField, grdlis_, row, col); };
+    ShowColumnHints(*grdlis_, setup().fields, [](const QString& hint) { host::Host().Hint(hint); });
     grdlis_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdlis_, &QWidget::customContextMenuRequested, this, [this] { PriceGridMenu(); });
 }
@@ -238,7 +219,6 @@ void frmAnagSer::setDefaults() {
     type_->setCurrentIndex(0);
     ImpostaTipoServizio(ServiceFee, false);
     control(QStringLiteral("txt(58)"))->setEnabled(true);
-    if (QPushButton* del = button(QStringLiteral("cmdElimina"))) del->setEnabled(false);
 }
 
 void frmAnagSer::fillUnbound(const db::Recordset& record) {
@@ -265,7 +245,6 @@ void frmAnagSer::fillUnbound(const db::Recordset& record) {
 
 void frmAnagSer::ShowData() {
     RecordForm::ShowData();
-    if (QPushButton* del = button(QStringLiteral("cmdElimina"))) del->setEnabled(!isNewRecord());
     loadPrices(serviceCode());
     control(QStringLiteral("txt(1)"))->setFocus(Qt::OtherFocusReason);
 }
@@ -303,6 +282,25 @@ void frmAnagSer::computeVatInclusivePrice() {
     const Decimal8 price = ReadNumberEntry(text(QStringLiteral("txt(44)"))).value_or(Decimal8());
     const Decimal8 rate = ReadNumberEntry(text(QStringLiteral("pnlIvaV"))).value_or(Decimal8());
     SetControlText(control(QStringLiteral("txt(58)")), FormatAsText(Value(VatInclusivePrice(price, rate)), kPriceFormat));
+}
+
+void frmAnagSer::browseField(QWidget* control, int row, int col) {
+    if (ControlKey(control) != QLatin1String("txt(54)")) {
+        RecordForm::browseField(control, row, col);
+        return;
+    }
+    // The lines of the group now on screen, the group entering as a literal.
+    FieldList list;
+    list.source = QStringLiteral("SELECT Linea AS Sottogruppo, DesLinea AS Descrizione FROM GruppiMerceologici WHERE "
+                                 "Linea <> '' AND Gruppo = %1 ORDER BY Linea")
+                      .arg(company_.dialect().textLiteral(text(QStringLiteral("txt(3)")).trimmed().toUpper()));
+    list.fields = QStringLiteral("Sottogruppo");
+    list.targets = QStringLiteral("txt(54)");
+    list.title = QStringLiteral("Categorie");
+    list.browseField = QStringLiteral("Sottogruppo");
+    if (!OpenFieldList(control, list, row, col)) return;
+    control->setFocus(Qt::OtherFocusReason);
+    Validate(ValidateField, control);
 }
 
 void frmAnagSer::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString&) {

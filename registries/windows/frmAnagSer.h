@@ -47,6 +47,8 @@ protected:
     void setDefaults() override;
     void fillUnbound(const db::Recordset& record) override;
     void followUp(const QString& controlKey) override;
+    // The line's list holds the lines of the group on screen.
+    void browseField(QWidget* control, int row, int col) override;
 
 private:
     void buildGrid();

@@ -164,8 +164,11 @@ long long frmAnag_A::shownIdRec() {
 
 void frmAnag_A::buildButtons() {
     const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
+    enableWithStoredRecord(buttons.print);
     connect(buttons.actions, &QPushButton::clicked, this, [this] { RunAction(actions_.choose()); });
 }
+
+void frmAnag_A::raiseOpeningHook() { RaiseFormHook(QStringLiteral("Anag_") + type_, this); }
 
 void frmAnag_A::buildActions() {
     if (type_ == QLatin1String("X"))
@@ -207,7 +210,6 @@ void frmAnag_A::setDefaults() {
     } catch (const std::exception& e) {
         MngError(e, setup().title);
     }
-    button(QStringLiteral("cmd(4)"))->setEnabled(false);
 }
 
 db::Recordset frmAnag_A::readRecord(const QString& key) {
@@ -219,7 +221,6 @@ db::Recordset frmAnag_A::readRecord(const QString& key) {
 void frmAnag_A::ShowData() {
     RecordForm::ShowData();
     pendingIdRec_ = 0;
-    button(QStringLiteral("cmd(4)"))->setEnabled(!isNewRecord());
 }
 
 void frmAnag_A::ShowRecord(long long idRec) {
@@ -305,7 +306,6 @@ bool frmAnag_A::SaveData() {
     SendToLinkedForm(*this, LinkedCommand::Save, save.code);
     SetControlText(control(QStringLiteral("pnlIDRec")), QString::number(written));
     recordSaved(save.code);
-    button(QStringLiteral("cmd(4)"))->setEnabled(true);
     return true;
 }
 

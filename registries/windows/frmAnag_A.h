@@ -47,6 +47,8 @@ protected:
     void setDefaults() override;
     void fillUnbound(const db::Recordset& record) override;
     void browseField(QWidget* control, int row, int col) override;
+    // "Anag_" and the type letter.
+    void raiseOpeningHook() override;
 
 private:
     void buildButtons();

@@ -19,6 +19,8 @@
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
+#include "text/TypedEntry.h"
+#include "text/ValueFormat.h"
 #include "windows/CommandButtons.h"
 #include "windows/FieldSpecs.h"
 #include "windows/WindowOpening.h"
@@ -199,15 +201,25 @@ void frmGenLis::checkFieldRules(const FieldSpec& field, QWidget* control, int& e
 
 void frmGenLis::Lookup(QWidget* control, int& errorCode, int row, int col) {
     FieldTableForm::Lookup(control, errorCode, row, col);
-    if (errorCode != FieldValid || validationState() != FillEditing) return;
+    if (errorCode != FieldValid) return;
     const QString key = ControlKey(control);
+    if (key == QLatin1String("txt(5)")) showAmount();
+    if (validationState() != FillEditing) return;
     if (key != QLatin1String("txt(1)") && key != QLatin1String("txt(2)") && key != QLatin1String("txt(0)")) return;
     const QString listCurrency = text(QStringLiteral("txt(1)")).trimmed().toUpper();
     if (!listCurrency.isEmpty() && listCurrency == text(QStringLiteral("txt(2)")).trimmed().toUpper())
         setText(QStringLiteral("txt(3)"), QStringLiteral("1,000000"));
     if (key == QLatin1String("txt(1)") && !listCurrency.isEmpty())
-        if (const auto format = host::Host().GetCurrencyFormat(listCurrency))
+        if (const auto format = host::Host().GetCurrencyFormat(listCurrency)) {
             setText(QStringLiteral("txt(6)"), QString::number(format->second));
+            amountFormat_ = format->first;
+            showAmount();
+        }
+}
+
+void frmGenLis::showAmount() {
+    const std::optional<Decimal8> amount = ReadNumberEntry(text(QStringLiteral("txt(5)")));
+    if (amount && !amountFormat_.isEmpty()) setText(QStringLiteral("txt(5)"), FormatAsText(Value(*amount), amountFormat_));
 }
 
 bool frmGenLis::DataOK() { return validateAll(); }

@@ -41,8 +41,11 @@ protected:
 private:
     void buildWindow();
     bool optionOn(const QString& key);
+    // The amount of the variation in the list currency's amount format.
+    void showAmount();
 
     db::Connection& company_;
+    QString amountFormat_;  // the list currency's, once it is accepted
 };
 
 }  // namespace velmarp::registries

@@ -41,13 +41,6 @@ const QString kTitle = QStringLiteral("Gruppi merceologici");
 const QString kSource = QStringLiteral("grmer");
 const QString kRightsKey = QStringLiteral("magazzino\\grmer");
 
-FieldSpec account(const char* key, const char* caption, const char* column, const char* panel) {
-    return TextField(key, caption, 7, column, ">")
-        .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?", "CmpCCodice,CmpCDescrizione",
-                  QStringLiteral("%1,%2").arg(QString::fromLatin1(key), QString::fromLatin1(panel)))
-        .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon", "Unione", {},
-                "Piano dei Conti", "Descrizione");
-}
 
 FieldTable groupFields() {
     return {
@@ -55,9 +48,9 @@ FieldTable groupFields() {
         TextField("txt(1)", "Descrizione", 40, "DesGruppo").mandatory(),
         TextField("txt(2)", "Codice sottogruppo", 4, "Linea", ">"),
         TextField("txt(3)", "Descrizione", 40, "DesLinea"),
-        account("txt(19)", "Conto di costo predefinito", "ContoCosto", "pnl(8)"),
+        AccountField("txt(19)", "Conto di costo predefinito", "ContoCosto", "pnl(8)"),
         PanelField("pnl(8)"),
-        account("txt(37)", "Conto vendite predefinito", "ContoRic", "pnl(13)"),
+        AccountField("txt(37)", "Conto vendite predefinito", "ContoRic", "pnl(13)"),
         PanelField("pnl(13)"),
     };
 }

@@ -162,11 +162,7 @@ FieldTable tableFields() {
         CheckBoxField("chk(28)", "Banca propria", "BancaPropria"),
         TextField("txt(50)", "Codice CIN", 1, "CIN", ">"),
         TextField("txt(51)", "N° Conto corrente", 20, "CC"),
-        TextField("txt(52)", "Conto effetti", 7, "ContoEffetti", ">")
-            .lookedUp("SELECT CmpCCodice, CmpCDescrizione FROM TbPiacon WHERE CmpCCodice = ?",
-                      "CmpCCodice,CmpCDescrizione", "txt(52),pnl(52)")
-            .listed("SELECT CmpCCodice AS Unione, CmpCDescrizione AS Descrizione FROM TbPiacon", "Unione", {},
-                    "Piano dei Conti", "Descrizione")
+        AccountField("txt(52)", "Conto effetti", "ContoEffetti", "pnl(52)")
             .hinted("* in mancanza di un conto specifico, verrà utilizzato il conto effetti generale"),
         PanelField("pnl(52)"),
         TextField("txt(55)", "Codice SIA", 10, "CodiceSIA"),

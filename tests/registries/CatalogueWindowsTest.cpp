@@ -342,6 +342,9 @@ TEST_F(CatalogueWindows, GenerationDialogFieldRules) {
     EXPECT_EQ(dialog.text("txt(6)").toStdString(), "3");
     dialog.SelectVariation(1);
     EXPECT_TRUE(dialog.control("txt(4)")->isEnabled());
+    // The amount of the variation is shown in the list currency's amount format.
+    ASSERT_TRUE(enter(&dialog, "txt(5)", "1234,5"));
+    EXPECT_EQ(dialog.text("txt(5)").toStdString(), "1.234,500");
     dialog.Ok();
     EXPECT_EQ(dialog.Answer.toStdString(), "OK");
     dialog.Cancel();

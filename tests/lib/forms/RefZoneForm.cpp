@@ -127,8 +127,4 @@ void RefZoneForm::checkFieldRules(const FieldSpec& field, QWidget* control, int&
 
 void RefZoneForm::browseField(QWidget* control, int, int) { browsed << ControlKey(control); }
 
-void LinkRecorder::Exec(const QString& name, const Value& argument, int) {
-    received << (name + QLatin1Char(' ') + DisplayText(argument)).trimmed();
-}
-
 }  // namespace velmarp::test

@@ -9,6 +9,7 @@
 
 #include "db/Connection.h"
 #include "forms/RecordForm.h"
+#include "support/LinkRecorder.h"
 
 namespace velmarp::test {
 
@@ -35,22 +36,5 @@ protected:
     void browseField(QWidget* control, int row, int col) override;
 };
 
-// A window linked to another: it records the commands it receives.
-class LinkRecorder : public QWidget, public forms::DataForm {
-    Q_OBJECT
-public:
-    QStringList received;  // "COMMAND argument"
-
-    void Init() override {}
-    void Clear() override {}
-    void ShowData() override {}
-    bool SaveData() override { return true; }
-    bool DataOK() override { return true; }
-    bool Delete() override { return false; }
-    bool Validate(int, QWidget*, int, int) override { return true; }
-    void Lookup(QWidget*, int&, int, int) override {}
-    void Exec(const QString& name, const Value& argument, int) override;
-    void Browse(QWidget*, int, int) override {}
-};
 
 }  // namespace velmarp::test

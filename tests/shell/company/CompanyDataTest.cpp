@@ -12,6 +12,7 @@
 #include "forms/FieldColors.h"
 #include "forms/FieldError.h"
 #include "forms/ValidationCodes.h"
+#include "support/LinkRecorder.h"
 #include "support/ScriptedPrompter.h"
 
 using namespace velmarp;
@@ -157,25 +158,9 @@ TEST_F(CompanyDataTest, NotesOpenHighlighted) {
     w->close();
 }
 
-// A window linked to another by a component, recording the commands it receives.
-class LinkedRecorder : public QWidget, public forms::DataForm {
-public:
-    void Init() override {}
-    void Clear() override {}
-    void ShowData() override {}
-    bool SaveData() override { return true; }
-    bool DataOK() override { return true; }
-    bool Delete() override { return false; }
-    bool Validate(int, QWidget*, int, int) override { return true; }
-    void Lookup(QWidget*, int&, int, int) override {}
-    void Exec(const QString& name, const Value& argument, int) override { received << name + " " + argument.toText(); }
-    void Browse(QWidget*, int, int) override {}
-    QStringList received;
-};
-
 TEST_F(CompanyDataTest, ALinkedWindowHearsOfEachPageShown) {
     auto* w = open();
-    LinkedRecorder linked;
+    test::LinkRecorder linked;
     w->LinkedForm = &linked;
     QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
     QCoreApplication::sendEvent(w->control("txt(1)"), &f6);
