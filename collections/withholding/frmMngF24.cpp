@@ -9,6 +9,7 @@
 
 #include "KeyRights.h"
 #include "ProgramHost.h"
+#include "browse/BrowseSql.h"
 #include "core/Clock.h"
 #include "forms/CheckField.h"
 #include "forms/ControlValue.h"
@@ -31,19 +32,14 @@ FieldSpec DateField(const char* key, const char* caption) {
     return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption)).checked(CheckDate).mandatory();
 }
 
+// A client code decoded into its panel; its list is the active clients' (see browseField).
 FieldSpec ClientField(const char* key, const char* caption, const char* panel) {
-    // The clients the lookup list offers: state empty, 0 or -3.
     return FieldSpec(QString::fromLatin1(key), QString::fromUtf8(caption))
         .checked(CheckText, 10)
         .formatted(QStringLiteral(">"))
         .lookedUp(QStringLiteral("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?"),
                   QStringLiteral("cmclcodcli,cmclragsoc"),
-                  QStringLiteral("%1,%2").arg(QLatin1String(key), QLatin1String(panel)))
-        .listed(QStringLiteral("SELECT cmclcodcli AS Codice, cmclragsoc AS Nome, cmclpiva AS PIva, "
-                               "cmclcfiscale AS CF, cmclcitta AS Localita, cmclindirizzo AS Indirizzo, "
-                               "cmclcodprov AS Prov FROM TbClient WHERE Stato IS NULL OR Stato = 0 OR Stato = -3 "
-                               "ORDER BY cmclcodcli"),
-                QStringLiteral("Codice"), {}, QStringLiteral("Clienti"), QStringLiteral("Codice"));
+                  QStringLiteral("%1,%2").arg(QLatin1String(key), QLatin1String(panel)));
 }
 
 FieldSpec Option(const char* key, const char* caption) {
@@ -211,9 +207,20 @@ void frmMngF24::Confirm() {
 }
 
 void frmMngF24::browseField(QWidget* field) {
-    const FieldSpec* spec = FindField(fields(), ControlKey(field));
-    if (!spec || !spec->list.isSet()) return;
-    if (OpenFieldList(field, spec->list)) {
+    const QString key = ControlKey(field);
+    FieldList list;
+    if (key == QLatin1String("txt(11)") || key == QLatin1String("txt(12)")) {
+        // The active clients (state empty, 0 or -3), as every client list defines them.
+        db::Connection* company = host::Host().CompanyConnection();
+        if (!company) return;
+        QString targets;
+        list.source = registries::GetBrowseSql(*company, QStringLiteral("CLIENTI"), key, list.fields, targets,
+                                               list.title, list.browseField);
+    } else if (const FieldSpec* spec = FindField(fields(), key)) {
+        list = spec->list;
+    }
+    if (!list.isSet()) return;
+    if (OpenFieldList(field, list)) {
         field->setFocus(Qt::OtherFocusReason);
         focusNextChild();
     }

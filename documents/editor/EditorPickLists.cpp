@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "browse/BrowseSql.h"
 #include "db/Connection.h"
 
 namespace velmarp::documents {
@@ -36,17 +37,21 @@ forms::FieldList documentList(db::Connection& c, const PickListState& s) {
     return list(sql, QStringLiteral("Serie,Numero"), QStringLiteral("txt(5),txt(4)"), QStringLiteral("Lista documenti"));
 }
 
+// A list defined once for every window (clients, suppliers, services; see BrowseSql.h).
+forms::FieldList registryList(db::Connection& c, const QString& key, const QString& targets, const PickListState& s) {
+    forms::FieldList l;
+    QString controlKey;
+    l.source = registries::GetBrowseSql(c, key, targets, l.fields, controlKey, l.title, l.browseField, s.codCustom);
+    l.targets = targets;
+    return l;
+}
+
 forms::FieldList partyList(db::Connection& c, const PickListState& s) {
     const db::Dialect& d = c.dialect();
     const QString type = s.tipoAnag.toUpper();
     if (type == QLatin1String("C") || type == QLatin1String("F"))
-        return list(QStringLiteral("SELECT Codice, %1 AS %2, Indirizzo, %3 AS %4, Prov FROM qry_Anagrafiche "
-                                   "WHERE TipoControparte = %5 AND Dest = 0 AND StatoAnag = 0 ORDER BY Codice")
-                        .arg(d.identifier(QStringLiteral("ragione sociale")),
-                             d.identifier(QStringLiteral("Ragione sociale")), d.identifier(QStringLiteral("località")),
-                             d.identifier(QStringLiteral("Località")), d.textLiteral(type)),
-                    QStringLiteral("Codice"), QStringLiteral("txt(8)"),
-                    type == QLatin1String("C") ? QStringLiteral("Clienti") : QStringLiteral("Fornitori"));
+        return registryList(c, type == QLatin1String("C") ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI"),
+                            QStringLiteral("txt(8)"), s);
     if (type.isEmpty() || type == QLatin1String("M"))
         return list(tabelle(d, "MG"), QStringLiteral("Codice"), QStringLiteral("txt(8)"), QStringLiteral("Depositi"));
     if (type == QLatin1String("X")) {
@@ -183,9 +188,7 @@ forms::FieldList EditorPickList(db::Connection& c, const QString& keyText, const
                     QStringLiteral("Serie,Numero"), QStringLiteral("txt(5),txt(4)"),
                     QStringLiteral("Lista documenti per Cliente/Fornitore"));
     // Grid cells: the chosen code goes into the cell itself.
-    if (key == QLatin1String("vfx:articolo"))
-        return list(QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli ORDER BY CodArt"), code, {},
-                    QStringLiteral("Servizi"));
+    if (key == QLatin1String("vfx:articolo")) return registryList(c, QStringLiteral("ARTICOLI"), {}, s);
     if (key == QLatin1String("vfx:um") || key == QLatin1String("vfx:um2"))
         return list(tabelle(d, "UM"), code, {}, QStringLiteral("Unità di misura"));
     if (key == QLatin1String("vfx:codiva"))

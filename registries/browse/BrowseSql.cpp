@@ -40,7 +40,7 @@ QString partyStatement(db::Connection& c, const PartyColumns& p, bool extended) 
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE Stato IS NULL OR Stato IN (0, -3)")
                   .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(p.table));
     }
-    return sql;
+    return sql + QStringLiteral(" ORDER BY ") + QString::fromLatin1(p.code);
 }
 
 QString servicesSource(db::Connection& c, const QString& customCode) {
@@ -49,7 +49,7 @@ QString servicesSource(db::Connection& c, const QString& customCode) {
         if (view.compare(own, Qt::CaseInsensitive) == 0) return own;
     // Gruppo: the two levels of the merchandise group, "grMerc1.grMerc2".
     return QStringLiteral("SELECT CodArt AS Codice, Descrizione, PrezzoStd AS Prezzo, CostoStd AS Costo, %1 AS Gruppo, "
-                          "Tipologia FROM Articoli WHERE Stato = 0")
+                          "Tipologia FROM Articoli WHERE Stato = 0 ORDER BY CodArt")
         .arg(c.dialect().concat({QStringLiteral("grMerc1"), QStringLiteral("'.'"), QStringLiteral("grMerc2")}));
 }
 

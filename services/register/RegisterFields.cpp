@@ -32,8 +32,6 @@ forms::FieldTable RegisterFieldTable() {
             .bound("CodArt")
             .lookedUp(QStringLiteral("SELECT CodArt FROM Articoli WHERE CodArt = ?"), QStringLiteral("CodArt"),
                       QStringLiteral("txt(2)"))
-            .listed(QStringLiteral("SELECT CodArt AS Codice, Descrizione FROM Articoli ORDER BY CodArt"),
-                    QStringLiteral("Codice"), {}, QStringLiteral("Servizi"), QStringLiteral("Descrizione"))
             .hinted("Premere F8 per selezionare il servizio effettuato"),
         FieldSpec("cbo(2)", "Tipologia", FieldWidget::Combo).bound("TipoZaru"),
         FieldSpec("txt(3)", "Descrizione")

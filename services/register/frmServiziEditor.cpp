@@ -172,14 +172,17 @@ void frmServizi::fillFromCatalogue() {
 void frmServizi::browseField(QWidget* field) {
     if (!field || forms::IsLocked(field)) return;
     const QString key = field->objectName();
-    if (key == QLatin1String("txt(0)")) {
+    // The party and the service: the lists defined once for every window.
+    if (key == QLatin1String("txt(0)") || key == QLatin1String("txt(2)")) {
         const auto c = context();
         if (!c) return;
+        const QString registry = key == QLatin1String("txt(2)")         ? QStringLiteral("ARTICOLI")
+                                 : partyType() == QLatin1String("F") ? QStringLiteral("FORNITORI")
+                                                                     : QStringLiteral("CLIENTI");
         forms::FieldList list;
         QString targets;
-        list.source = registries::GetBrowseSql(
-            c->connection, partyType() == QLatin1String("F") ? QStringLiteral("FORNITORI") : QStringLiteral("CLIENTI"),
-            key, list.fields, targets, list.title, list.browseField, host::Host().Session().CodCustom);
+        list.source = registries::GetBrowseSql(c->connection, registry, key, list.fields, targets, list.title,
+                                               list.browseField, host::Host().Session().CodCustom);
         list.targets = targets;
         if (forms::OpenFieldList(field, list)) Validate(forms::ValidateField, field);
         return;

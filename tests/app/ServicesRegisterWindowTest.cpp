@@ -176,6 +176,23 @@ TEST_P(ServicesRegisterWindow, TheTaskPanelKeyOpensThePartyListAtOnce) {
     EXPECT_TRUE(f->button("cmdMove(0)")->isEnabled());
 }
 
+// The service field lists the company's own service query, as every service list does.
+TEST_P(ServicesRegisterWindow, TheServiceListIsTheCompanysOwnQuery) {
+    company().execute("CREATE VIEW X1qry_brArticoli AS SELECT CodArt AS Codice, Descrizione FROM Articoli");
+    session_->session().CodCustom = QStringLiteral("X1");
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    forms::FieldList opened;
+    forms::SetFieldListOpener([&](QWidget*, const forms::FieldList& list, int, int) {
+        opened = list;
+        return false;
+    });
+    f->Browse(f->control("txt(2)"));
+    forms::SetFieldListOpener({});
+    EXPECT_EQ(opened.title, QStringLiteral("Servizi"));
+    EXPECT_EQ(opened.source, QStringLiteral("X1qry_brArticoli"));
+}
+
 TEST_P(ServicesRegisterWindow, HoursQuantityRefusedEndAndSave) {
     frmServizi* f = open("zaru\\servizi\\0\\reg1");
     ASSERT_TRUE(f);

@@ -138,6 +138,9 @@ TEST_P(WithholdingWindow, ClientCodesAreUpperCasedAndLookedUp) {
     w->Browse(w->control(QStringLiteral("txt(12)")));
     forms::SetFieldListOpener({});
     EXPECT_EQ(list.title, QStringLiteral("Clienti"));
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT * FROM (%1) q WHERE Codice = '000003'").arg(list.source))
+                  .recordCount(),
+              0) << "a blocked client";
     EXPECT_EQ(app().cnn->query(list.source).recordCount(),
               app().cnn->query(QStringLiteral("SELECT cmclcodcli FROM TbClient WHERE COALESCE(Stato, 0) IN (0, -3)"))
                   .recordCount());

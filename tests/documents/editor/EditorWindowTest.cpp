@@ -1099,6 +1099,25 @@ TEST_P(EditorPickLists, TheCompanysOwnDocumentQueryOnlyForASafeCode) {
     }
 }
 
+// The party and service lists are those every window shows: the active
+// clients (no blocked one), and the company's own service query.
+TEST_P(EditorPickLists, RegistryListsAsEveryWindowShowsThem) {
+    exec("INSERT INTO TbClient (cmclcodcli, cmclragsoc, Stato) VALUES ('C1', 'Attivo', 0), ('C2', 'Bloccato', -1), "
+         "('C3', 'Insolvente', -3), ('C4', 'Senza stato', NULL)");
+    PickListState s;
+    s.tipoAnag = QStringLiteral("C");
+    const forms::FieldList clients = EditorPickList(db_.connection(), QStringLiteral("txt(8)"), s);
+    EXPECT_EQ(clients.title, QStringLiteral("Clienti"));
+    EXPECT_EQ(clients.targets, QStringLiteral("txt(8)"));
+    EXPECT_EQ(codes(clients), (QStringList{"C1", "C3", "C4"}));
+    exec("CREATE VIEW X1qry_brArticoli AS SELECT CodArt AS Codice, Descrizione FROM Articoli");
+    s.codCustom = QStringLiteral("X1");
+    const forms::FieldList services = EditorPickList(db_.connection(), QStringLiteral("vfx:articolo"), s);
+    EXPECT_EQ(services.title, QStringLiteral("Servizi"));
+    EXPECT_EQ(services.source, QStringLiteral("X1qry_brArticoli"));
+    EXPECT_TRUE(services.targets.isEmpty());
+}
+
 TEST_P(EditorPickLists, EveryListReadsOnBothEngines) {
     PickListState s;
     s.tipoDoc = QStringLiteral("FATT");
