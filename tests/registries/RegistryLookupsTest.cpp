@@ -98,6 +98,20 @@ protected:
         return out;
     }
     QString lastPrompt() const { return prompter_.asked().empty() ? QString() : prompter_.asked().back().text; }
+    // The price, quantity and dates of a list's CONS row.
+    QStringList storedCells(const char* list) {
+        QStringList out;
+        db::Recordset rs = db.connection().query("SELECT Prezzo, Qta, dt1, dt2 FROM Listini WHERE CodLis = ? AND "
+                                                 "CodArt = 'CONS'",
+                                                 {Value(list)});
+        for (rs.moveFirst(); !rs.isEmpty() && !rs.eof(); rs.moveNext())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(QString::fromStdString(rs.value(0).toDecimal().toString()),
+                            QString::fromStdString(rs.value(1).toDecimal().toString()),
+                            rs.value(2).toDateTime().date().toString(Qt::ISODate),
+                            rs.value(3).toDateTime().date().toString(Qt::ISODate));
+        return out;
+    }
 
     test::CatalogueDatabase db{GetParam()};
     test::ScriptedPrompter prompter_;
@@ -257,72 +271,64 @@ TEST_P(RegistryLookups, RecordButtonsAndProposal) {
     }
 }
 
-// Every cell of the client's own list is checked as it is left: a refused
-// cell keeps the cursor; what is accepted is stored as typed.
-TEST_P(RegistryLookups, OwnListCellsAreCheckedWhenLeft) {
-    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
-    ASSERT_TRUE(w);
-    DataGrid& g = *w->prices();
-    AddGridRow(g, 0);
-    SetGridValue(g, 0, QStringLiteral("codart"), Value("CONS"));
-    const struct {
-        const char* column;
-        const char* typed;
-        const char* message;  // empty: accepted
-        const char* shownAfter;
-    } cells[] = {
-        {"codart", "cons", "", "CONS"},
-        {"prezzo", "dodici", "E' richiesto un valore numerico.", ""},
-        {"prezzo", "1.234,5", "", "1.234,50"},
-        {"qta", "due", "E' richiesto un valore numerico.", ""},
-        {"qta", "3", "", "3"},
-        {"dt1", "3102", "La data definita non è corretta.", ""},
-        {"dt1", "0102", "", "01/02/2026"},
-        {"dt2", "311226", "", "31/12/2026"},
-    };
-    const int other = g.columnPosition("descrizione");
-    for (const auto& c : cells) {
+// What is typed in a price cell, the message when it is refused, the cell's text when accepted.
+struct TypedCell {
+    const char* column;
+    const char* typed;
+    const char* message;  // empty: accepted
+    const char* shownAfter;
+};
+const TypedCell kPriceCells[] = {
+    {"prezzo", "dodici", "E' richiesto un valore numerico.", ""},
+    {"prezzo", "1.234,5", "", "1.234,50"},
+    {"qta", "due", "E' richiesto un valore numerico.", ""},
+    {"qta", "3", "", "3"},
+    {"dt1", "3102", "La data definita non è corretta.", ""},
+    {"dt1", "0102", "", "01/02/2026"},
+    {"dt2", "311226", "", "31/12/2026"},
+};
+
+// Types each cell of row 0 and leaves it for the `other` column: a refused
+// cell keeps the cursor with its message; an accepted one shows its value.
+void TypeCells(DataGrid& g, const char* other, test::ScriptedPrompter& prompter) {
+    const int away = g.columnPosition(other);
+    for (const TypedCell& c : kPriceCells) {
         SCOPED_TRACE(std::string(c.column) + " " + c.typed);
         const int column = g.columnPosition(c.column);
         g.setCurrentCell(0, column);
         g.commitCellEditor();
         g.model()->setData(g.model()->index(0, column), QString::fromUtf8(c.typed));
         const bool refused = *c.message != 0;
-        if (refused) prompter_.answer(PromptAnswer::Ok);
-        g.setCurrentCell(0, other);
-        EXPECT_EQ(g.currentColumnIndex(), refused ? column : other);
-        if (refused) EXPECT_EQ(lastPrompt(), QString::fromUtf8(c.message));
+        if (refused) prompter.answer(PromptAnswer::Ok);
+        g.setCurrentCell(0, away);
+        EXPECT_EQ(g.currentColumnIndex(), refused ? column : away);
+        if (refused) EXPECT_EQ(prompter.asked().back().text, QString::fromUtf8(c.message));
         else EXPECT_EQ(g.cellText(0, column), c.shownAfter);
     }
     g.commitCellEditor();
-    EXPECT_EQ(prompter_.pending(), 0);
-    ASSERT_TRUE(w->Confirm()) << lastPrompt().toStdString();
-    const db::Recordset stored =
-        db.connection().query("SELECT CodArt, Prezzo, Qta, dt1, dt2 FROM Listini WHERE CodLis = 'C.000002'");
-    ASSERT_EQ(stored.recordCount(), 1);
-    EXPECT_EQ(stored.text("CodArt"), "CONS");
-    EXPECT_EQ(stored.value("Prezzo").toDecimal(), *Decimal8::parse("1234.5"));
-    EXPECT_EQ(stored.value("Qta").toDecimal(), Decimal8::fromInt(3));
-    EXPECT_EQ(stored.value("dt1").toDateTime().date(), QDate(2026, 2, 1));
-    EXPECT_EQ(stored.value("dt2").toDateTime().date(), QDate(2026, 12, 31));
+    EXPECT_EQ(prompter.pending(), 0);
 }
 
-// Copying another client's list empties a start or end date stored as day zero.
-TEST_P(RegistryLookups, CopiedListLeavesNoZeroDates) {
-    db.connection().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Ricorrenza, dt1, dt2) VALUES "
-                            "('C.000003', 'CONS', ?, 1, ?, ?)",
-                            {Value(Decimal8::fromInt(70)), Value(QDateTime(QDate(1899, 12, 30), QTime(0, 0))),
-                             Value(QDateTime(QDate(2026, 6, 30), QTime(0, 0)))});
+// The accepted values of kPriceCells as stored: price, quantity, start, end.
+const QStringList kStoredCells{"1234.5|3|2026-02-01|2026-12-31"};
+
+// Every cell of the client's own list is checked as it is left; what is
+// accepted is stored as typed.
+TEST_P(RegistryLookups, OwnListCellsAreCheckedWhenLeft) {
     auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
     ASSERT_TRUE(w);
-    w->CopyPriceListFrom("000003");
-    ASSERT_EQ(w->prices()->dataRowCount(), 1);
-    EXPECT_TRUE(GridValue(*w->prices(), 0, QStringLiteral("dt1")).isBlank());
-    EXPECT_EQ(GridValue(*w->prices(), 0, QStringLiteral("dt2")).toDateTime().date(), QDate(2026, 6, 30));
+    DataGrid& g = *w->prices();
+    AddGridRow(g, 0);
+    g.setCurrentCell(0, g.columnPosition("codart"));
+    g.model()->setData(g.model()->index(0, g.columnPosition("codart")), QStringLiteral("cons"));
+    EXPECT_EQ(GridValue(g, 0, QStringLiteral("codart")).toText(), "CONS");
+    TypeCells(g, "descrizione", prompter_);
+    ASSERT_TRUE(w->Confirm()) << lastPrompt().toStdString();
+    EXPECT_EQ(storedCells("C.000002"), kStoredCells);
 }
 
 // The service card's client prices: "Periodicità" offers its six entries and
-// stores their numbers; a price cell is checked as it is left.
+// stores their numbers; each price cell is checked as it is left.
 TEST_P(RegistryLookups, ServiceClientPricesCells) {
     auto* w = open<frmAnagSer>("zaru\\anagservizi\\cons");
     ASSERT_TRUE(w);
@@ -340,21 +346,25 @@ TEST_P(RegistryLookups, ServiceClientPricesCells) {
     combo->setCurrentIndex(combo->findText("semestrale"));
     g.commitCellEditor();
     EXPECT_EQ(g.cellText(0, recurrence), "semestrale");
-
-    const int price = g.columnPosition("prezzo");
-    g.setCurrentCell(0, price);
-    g.model()->setData(g.model()->index(0, price), QStringLiteral("dodici"));
-    prompter_.answer(PromptAnswer::Ok);
-    g.setCurrentCell(0, recurrence);
-    EXPECT_EQ(g.currentColumnIndex(), price);
-    EXPECT_EQ(lastPrompt(), "E' richiesto un valore numerico.");
-    g.commitCellEditor();
-    g.model()->setData(g.model()->index(0, price), QStringLiteral("15"));
-    g.setCurrentCell(0, recurrence);
-    EXPECT_EQ(g.currentColumnIndex(), recurrence);
+    TypeCells(g, "ricorrenza", prompter_);
     ASSERT_TRUE(w->Confirm()) << lastPrompt().toStdString();
+    EXPECT_EQ(storedCells("C.000001"), kStoredCells);
     EXPECT_EQ(db.rows("SELECT Ricorrenza FROM Listini WHERE CodLis = 'C.000001' AND CodArt = 'CONS'"),
               QStringList{"6"});
+}
+
+// Copying another client's list empties a start or end date stored as day zero.
+TEST_P(RegistryLookups, CopiedListLeavesNoZeroDates) {
+    db.connection().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Ricorrenza, dt1, dt2) VALUES "
+                            "('C.000003', 'CONS', ?, 1, ?, ?)",
+                            {Value(Decimal8::fromInt(70)), Value(QDateTime(QDate(1899, 12, 30), QTime(0, 0))),
+                             Value(QDateTime(QDate(2026, 6, 30), QTime(0, 0)))});
+    auto* w = open<frmAnagCli>("archivi\\clienti\\000002");
+    ASSERT_TRUE(w);
+    w->CopyPriceListFrom("000003");
+    ASSERT_EQ(w->prices()->dataRowCount(), 1);
+    EXPECT_TRUE(GridValue(*w->prices(), 0, QStringLiteral("dt1")).isBlank());
+    EXPECT_EQ(GridValue(*w->prices(), 0, QStringLiteral("dt2")).toDateTime().date(), QDate(2026, 6, 30));
 }
 
 // The account fields of services, groups and coded tables list the session's
