@@ -1138,7 +1138,11 @@ TEST_P(EditorPickLists, EveryListReadsOnBothEngines) {
         const forms::FieldList list = EditorPickList(db_.connection(), QString::fromLatin1(key), s);
         ASSERT_TRUE(list.isSet()) << key;
         EXPECT_FALSE(list.title.isEmpty()) << key;
-        EXPECT_NO_THROW(db_.connection().query(list.source)) << key;
+        // A stored query's name (the standard service list) is read as the list window reads it.
+        const QString sql = list.source.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+                                ? list.source
+                                : QStringLiteral("SELECT * FROM ") + list.source;
+        EXPECT_NO_THROW(db_.connection().query(sql)) << key;
     }
     EXPECT_FALSE(EditorPickList(db_.connection(), QStringLiteral("txt(26)"), s).isSet());
 }
