@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 #include "core/AppError.h"
@@ -208,6 +209,11 @@ frmPrint::frmPrint(UserSettingsStore* settings, QWidget* parent) : QDialog(paren
         fontsForm->addRow(QString::fromUtf8(label), row);
     }
     fontsFrame_->hide();
+
+    // While the tiles are shown, the panel and its buttons are not: this one cancels from there.
+    cmdClose_ = new QPushButton(QStringLiteral("&Annulla"), this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    connect(cmdClose_, &QPushButton::clicked, this, &frmPrint::reject);
 }
 
 bool frmPrint::tileEnabled(int tile) const { return tile >= 1 && tile <= 5 && tiles_[size_t(tile)].enabled; }
@@ -242,6 +248,9 @@ void frmPrint::load() {
     layOutTiles();
     const int shown = Mode == OutputWithGrid ? 5 : 4;
     setFixedSize(shown * (kTileWidth + kTileGap), kHeight);
+    const QSize closeSize(cmdClose_->sizeHint().width(), std::min(cmdClose_->sizeHint().height(), kHeight - kTileHeight - 4));
+    cmdClose_->setGeometry(width() - closeSize.width() - kTileGap, kTileHeight + (kHeight - kTileHeight - closeSize.height()) / 2,
+                           closeSize.width(), closeSize.height());
     if (!CodiceStampa.isEmpty() && settings_) {
         try {
             const QString key = fontsKey();
@@ -288,6 +297,7 @@ void frmPrint::layOutTiles() {
         t.frame->setVisible(i <= count);
     }
     active_ = 0;
+    cmdClose_->show();
     paintTiles(0);
 }
 
@@ -305,6 +315,7 @@ void frmPrint::openPanel(int tile) {
     panel_->setGeometry(kTileWidth, 0, width() - kTileWidth, kTileHeight);
     panel_->raise();
     panel_->show();
+    cmdClose_->hide();
     const bool printer = tile == DestinationPrinter;
     frames_->setCurrentWidget(printer ? static_cast<QWidget*>(printerFrame_)
                                       : tile == DestinationPdf ? pdfFrame_ : mailFrame_);

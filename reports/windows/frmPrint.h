@@ -135,6 +135,7 @@ private:
     QPushButton* cmdCancel_;
     QPushButton* cmdSetup_;
     QPushButton* cmdAdvanced_;
+    QPushButton* cmdClose_;
 };
 
 }  // namespace velmarp::reports

@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <functional>
 
 #include "ReportCallFixtures.h"
@@ -175,4 +177,39 @@ TEST_F(ReportCallTest, OutputDialogKeepsThePrintFontsUnderItsCode) {
         w.reject();
     });
     plain.showModal();
+}
+
+TEST_F(ReportCallTest, OutputDialogCancelsFromItsTilesAndDrawsTheirPicturesAlike) {
+    // The one "&Annulla" the user sees, under the tiles or in the open panel.
+    const auto shownCancel = [](frmPrint& w) {
+        QList<QPushButton*> shown;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("&Annulla") && b->isVisibleTo(&w)) shown << b;
+        EXPECT_EQ(shown.size(), 1);
+        return shown.value(0);
+    };
+    report->Title = QStringLiteral("Estratto conto");
+    report->Destination = DestinationPrinter;
+    const auto runner = Play([&](frmPrint& w) {
+        QList<QSize> sizes;
+        for (QToolButton* picture : w.findChildren<QToolButton*>())
+            if (picture->parentWidget()->objectName().startsWith(QLatin1String("pnlTile")))
+                sizes << picture->iconSize() << picture->icon().availableSizes().value(0);
+        ASSERT_EQ(sizes.size(), 10);
+        for (const QSize& s : sizes) EXPECT_EQ(s, sizes.first());
+
+        QPushButton* underTiles = shownCancel(w);
+        ASSERT_NE(underTiles, nullptr);
+        EXPECT_GE(underTiles->geometry().top(), w.findChild<QFrame*>(QStringLiteral("pnlTile1"))->geometry().bottom())
+            << "below the tiles, not over them";
+        EXPECT_LE(underTiles->geometry().bottom(), w.height());
+        w.chooseTile(3);
+        QPushButton* inPanel = shownCancel(w);
+        EXPECT_NE(inPanel, underTiles);
+        w.chooseTile(3);  // the panel closes, the tiles come back
+        EXPECT_EQ(shownCancel(w), underTiles);
+        underTiles->click();
+    });
+    EXPECT_FALSE(report->GetReportOutput());
+    EXPECT_EQ(report->Destination, DestinationNone);
 }
