@@ -26,6 +26,7 @@
 #include "export/Doc2XML.h"
 #include "ProgramHost.h"
 #include "cFTEL.h"
+#include "fatturapa/EinvoiceExportRun.h"
 #include "fatturapa/frmDocFTEL.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -597,6 +598,36 @@ TEST_P(DocFTELDialog, WritesTheChosenDocumentsIntoTheFolderItRemembers) {
     documents::frmDocFTEL& again = open({id(3)});
     EXPECT_EQ(again.folderField()->text(), out);
     EXPECT_TRUE(again.button(0)->isEnabled());
+}
+
+TEST_P(DocFTELDialog, ShowsItsFolderInFullAndNamesAFolderItCannotOpen) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    const struct {
+        QString stored, shown;
+    } folders[] = {
+        {"fatture-xml", QDir::current().absoluteFilePath("fatture-xml")},
+        {dir_.filePath("a/../uscita"), dir_.filePath("uscita")},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.stored.toStdString());
+        documents::StoreEinvoiceOutputFolder(db_.connection(), f.stored);
+        EXPECT_EQ(open({id(1)}).folderField()->text(), f.shown);
+    }
+
+    // No program of the desktop can open a folder: the export is done, and the folder is named.
+    const QString out = dir_.filePath("uscita");
+    ASSERT_TRUE(QDir().mkpath(out));
+    QTemporaryDir noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    documents::frmDocFTEL& d = open({id(1)});
+    d.openAtEnd()->setChecked(true);
+    prompts_.answer(PromptAnswer::Ok);
+    const int written = d.Genera();
+    qputenv("PATH", path);
+    EXPECT_EQ(written, 1);
+    ASSERT_FALSE(prompts_.asked().empty());
+    EXPECT_EQ(prompts_.asked().back().text, "Impossibile aprire la cartella " + out + ".");
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, DocFTELDialog, ::testing::Values(db::Engine::SQLite), EngineTestName);
