@@ -123,6 +123,9 @@ public:
                     l.state = kTakePartial;
                     l.taken = r.qtp;
                 }
+            } else {
+                // Not reviewed: the whole row goes to the invoice, as the documents run takes such a row.
+                l.toTake = r.quantita;
             }
             lines_.push_back(std::move(l));
         }

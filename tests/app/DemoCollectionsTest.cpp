@@ -118,6 +118,11 @@ TEST_P(DemoCollections, CollectingTheOverdueNoteMakesAnInvoiceAndABalancedMoveme
                   .query(QStringLiteral("SELECT CodPag FROM MovMagTestata WHERE ID = ?"), {Value(out.invoices[0].id)})
                   .text(QStringLiteral("CodPag")),
               QStringLiteral("PAG"));
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino r JOIN MovMagTestata h ON h.Esercizio = "
+                                   "r.Esercizio AND h.Numero = r.Numero WHERE h.ID = %1")
+                        .arg(out.invoices[0].id)),
+              0)
+        << "the invoice carries the note's rows";
     db::Recordset totals = company().query(
         QStringLiteral("SELECT SUM(MovImportoDare) AS D, SUM(MovImportoAvere) AS A FROM MovimentiContabili"));
     EXPECT_FALSE(totals.money("D").isZero());
