@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/EditorKey.h"
 #include "ProgramHost.h"
@@ -102,9 +103,6 @@ void frmLog::setBuffer(const RunResultBuffer& buffer) {
         grd_->columnAt(grd_->columnCount() - 1).dbIndex = dbIndex++;
     }
     grd_->applyColumnLayout();
-    // Wide enough for its columns: the document made is read whole.
-    grd_->setMinimumWidth(grd_->horizontalHeader()->length() + grd_->verticalHeader()->width() + 2 * grd_->frameWidth() +
-                          grd_->QTableView::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     FillLogGrid();
 }
 
@@ -121,6 +119,15 @@ void frmLog::FillLogGrid() {
     }
     grd_->setDataArray(std::move(data));
     grd_->refreshAll();
+    // The documents are read whole: a column grows to its longest text, and the grid to its columns.
+    for (int c = 0; c < grd_->columnCount(); ++c) {
+        if (grd_->isColumnHidden(c)) continue;
+        const int before = grd_->columnWidth(c);
+        grd_->resizeColumnToContents(c);
+        grd_->setColumnWidth(c, std::max(before, grd_->columnWidth(c)));
+    }
+    grd_->setMinimumWidth(grd_->horizontalHeader()->length() + grd_->verticalHeader()->width() + 2 * grd_->frameWidth() +
+                          grd_->QTableView::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void frmLog::openDocument(int row) {
