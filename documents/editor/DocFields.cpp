@@ -67,7 +67,7 @@ forms::FieldTable buildTable() {
     t.push_back(panel("pnl(6)", "TipoControparte"));
     t.push_back(panel("pnl(2)"));
     t.push_back(text("txt(9)", "Recapito", 16, "CodDest"));
-    t.push_back(FieldSpec("txt(27)", "").checked(forms::CheckNumeric).bound("NrDest"));
+    t.push_back(FieldSpec("txt(27)", "").checked(forms::CheckNumeric).formatted("0").bound("NrDest"));
     t.push_back(panel("pnl(3)"));
     t.push_back(FieldSpec("txt(26)", "Riferimento").checked(forms::CheckText, 60).bound("Riferimento"));
     t.push_back(coded(text("txt(38)", "Pratica", 20, "Pratica"),

@@ -14,7 +14,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,6 +27,7 @@
 #include "core/LocalDateTime.h"
 #include "db/Dialect.h"
 #include "db/TypedValue.h"
+#include "editor/DocFields.h"
 #include "editor/frmDoc.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
@@ -32,6 +36,7 @@
 #include "forms/RecordForm.h"
 #include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
+#include "grid/FlexGrid.h"
 #include "grid/GridHelpers.h"
 #include "register/frmServizi.h"
 #include "text/TypedEntry.h"
@@ -100,6 +105,16 @@ QWidget* FieldOf(QWidget* window, const QString& key) {
     return found;
 }
 
+// Whether the window keeps a control out of sight whatever page is shown:
+// it, or a box around it other than a page of a stack, was hidden.
+bool KeptHidden(QWidget* control, QWidget* window) {
+    for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
+        const bool page = qobject_cast<QStackedWidget*>(w->parentWidget()) != nullptr;
+        if (!page && w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
+    }
+    return false;
+}
+
 enum class Outcome {
     Stored,   // saved, the column holds `stored`; a number field may refuse it when left, by a range
               // rule of its own (its own words, not the number error), nothing written
@@ -163,8 +178,13 @@ protected:
             if (auto* box = qobject_cast<QCheckBox*>(FieldOf(o.widget, QString::fromLatin1(w.tick)))) box->setChecked(true);
         return o;
     }
+    // Closes every window; the editor asks whether to leave its document as stored: yes.
     void closeAll() {
-        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) sub->close();
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
+            prompter_.answers = {PromptAnswer::Yes};
+            sub->close();
+        }
+        prompter_.answers.clear();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -193,6 +213,7 @@ protected:
             if ((!number && f.check != forms::CheckDate) || f.column.isEmpty()) continue;
             auto* box = qobject_cast<QLineEdit*>(FieldOf(window, f.key));
             if (!box || !box->isEnabled() || box->isReadOnly()) continue;
+            if (KeptHidden(box, window)) continue;
             if (within && !within->isAncestorOf(box)) continue;
             typed.push_back(f);
         }
@@ -343,6 +364,77 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheCodedTablesStoresWhatWasTy
         }
     }
     EXPECT_TRUE(uncovered.empty()) << "fields of no category with an item: " << uncovered.size();
+}
+
+// The header fields of the document editor, on a fee note written in it and
+// opened again by its key (its number as stored, since the number is typed too).
+TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheEditorStoresWhatWasTyped) {
+    login();
+    window_.show();
+    // A fee note: its header and "Documento" page (it shows no transport page).
+    const char* const type = "nota";
+    const char* const expected[] = {"txt(3)", "txt(27)", "txt(28)"};
+    {
+        ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\") + QLatin1String(type)));
+        QApplication::processEvents();
+        auto* doc = childWindow<documents::frmDoc>(window_);
+        ASSERT_TRUE(doc);
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        FlexGrid* rows = doc->grid();
+        for (const auto& [key, text] : {std::pair{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"},
+                                        {"Qta", "1"}, {"prezzo", "100,00"}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}})
+            if (const int col = rows->ColByName(QString::fromLatin1(key)); col >= 0)
+                rows->setTextMatrix(1, col, QString::fromLatin1(text));
+        const qsizetype before = prompter_.shown.size();
+        doc->button(0)->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(doc->isNewDocument()) << prompter_.since(before).join(QStringLiteral(" | ")).toStdString();
+        closeAll();
+    }
+    const long long id = app().cnn->query(QStringLiteral("SELECT MAX(ID) FROM MovMagTestata")).value(0).toInt();
+    const auto column = [&](const QString& name) {
+        const db::Recordset r = app().cnn->query(
+            QStringLiteral("SELECT %1 FROM MovMagTestata WHERE ID = ?").arg(app().cnn->dialect().identifier(name)),
+            {Value(id)});
+        return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(0));
+    };
+    const auto open = [&] {
+        closeAll();
+        const QString key = QStringLiteral("documenti\\%1\\%2\\\\%3")
+                                .arg(QLatin1String(type))
+                                .arg(app().context().AnnoEsercizio)
+                                .arg(column(QStringLiteral("NumDoc")));
+        Opened o;
+        if (!dispatcher().RunCommand(key)) return o;
+        QApplication::processEvents();
+        auto* doc = childWindow<documents::frmDoc>(window_);
+        if (!doc || doc->isNewDocument()) return o;
+        o.widget = doc;
+        o.form = doc;
+        o.fields = &documents::DocFieldTable();
+        return o;
+    };
+    const Opened first = open();
+    ASSERT_TRUE(first.form);
+    // The fields of every page, each page shown in turn. The number is left out: a number typed
+    // there opens that document (renumbering is an action of its own).
+    forms::FieldTable typed;
+    auto* editor = static_cast<documents::frmDoc*>(first.widget);
+    for (int page = 0; page < editor->tabs()->count(); ++page) {
+        editor->tabs()->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (const forms::FieldSpec& f : typedFields(first.widget, *first.fields))
+            if (f.key != QLatin1String("txt(4)") &&
+                std::none_of(typed.begin(), typed.end(), [&](const forms::FieldSpec& t) { return t.key == f.key; }))
+                typed.push_back(f);
+    }
+    closeAll();
+    QStringList keys;
+    for (const forms::FieldSpec& f : typed) keys << f.key;
+    for (const char* key : expected)
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key << " not found among " << keys.join(' ').toStdString();
+    for (const forms::FieldSpec& f : typed) typeEveryEntry(f, open, [&] { return column(f.column); });
 }
 
 // The price-list grids of the client card and of the service card write the
