@@ -919,8 +919,8 @@ TEST_P(EditorWindow, ACounterpartOtherThanAClientIsItsOwnRecipient) {
                                             "('MG', 'MAG2', 'Deposito Nord', 'Via Po 3', '10100 Torino'), "
                                             "('MG', 'MAG3', 'Deposito Sud', NULL, NULL)")
                                  .arg(desc));
-    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoindirizzo, cmfocap, cmfocitta) "
-         "VALUES ('F01', 'Fornitore Uno', 'Via Verdi 2', '20100', 'Milano')");
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoindirizzo, cmfocap, cmfocitta, cmfopiva, cmfocfiscale) "
+         "VALUES ('F01', 'Fornitore Uno', 'Via Verdi 2', '20100', 'Milano', '01234567890', '01234567890')");
     exec("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, Ind, CAP, Loc) "
          "VALUES ('X', 'X01', 0, 'Contatto', 'Via Dante 4', '50100', 'Firenze')");
     frmDoc& w = open();
@@ -982,8 +982,9 @@ TEST_P(EditorWindow, APurchaseRowTakesTheSuppliersOrTheArticlesPurchaseVatCode) 
     exec("INSERT INTO TabCauMagaz (Codice, Descrizione, ValoreProp, Visualizza, TipoControparte, TipoMov) "
          "VALUES ('ACQ', 'Acquisto', 0, 0, 'F', 'A')");
     exec("INSERT INTO Articoli (CodArt, Descrizione, CodIVAVen, CodIVAAcq) VALUES ('CONS', 'Consulenza', '22', '10')");
-    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf) VALUES ('F04', 'Fornitore al 4', '4'), "
-         "('F01', 'Fornitore', NULL)");
+    exec("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfocoivdf, cmfopiva, cmfocfiscale) VALUES "
+         "('F04', 'Fornitore al 4', '4', '01234567890', '01234567890'), ('F01', 'Fornitore', NULL, '01234567890', "
+         "'01234567890')");
     frmDoc& w = open();
     w.grid()->setFocus();  // leaving the number accepts it first
     QApplication::processEvents();
