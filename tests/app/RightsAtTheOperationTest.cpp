@@ -4,7 +4,9 @@
 // write is tried at every level; refused, it shows the message and leaves
 // every table of the company and of the base database as it was. The same
 // write is reached by its menu key, a typed key with arguments, a zaru alias,
-// the task panel, the editor's action menu and a test component.
+// the task panel, the editor's action menu, a list window's action, the
+// services register's grid menus, the register opened by the editor as a
+// picker and a test component.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,13 +46,16 @@
 #include "imports/frmImpEntratel.h"
 #include "imports/frmServiziAuto.h"
 #include "imports/frmServiziOpt.h"
+#include "lists/frmList2.h"
 #include "mainwindow/TaskPanel.h"
 #include "pdfsend/frmDocPdfSend.h"
 #include "register/frmServizi.h"
 #include "send/frmLogInvio.h"
 #include "support/ScriptedInputBox.h"
+#include "support/TestPaths.h"
 #include "users/frmUsrMgr.h"
 #include "windows/frmPrint.h"
+#include "windows/frmServiziPag.h"
 #include "years/FrmNuovoEsercizio.h"
 #include "windows/frmScadView.h"
 #include "withholding/frmMngF24.h"
@@ -348,6 +353,91 @@ services::frmServizi* CurrentService(Fixture& t) {
     return f;
 }
 
+// The services register of client 000002 on its documents and collections,
+// the first account row of kind `kind` made current; false when there is none.
+bool CurrentAccountRow(Fixture& t, const QString& kind) {
+    auto* f = t.child<services::frmServizi>();
+    if (!f) return false;
+    DataGrid& g = f->accountGrid();
+    for (int row = 0; row < g.displayRowCount(); ++row) {
+        const int data = g.rowDataIndex(row);
+        if (data < 0) continue;
+        const host::AccountGridRow& line = f->account().lines[size_t(data)].row;
+        if (line.tipoInfo == kind && (kind != QLatin1String("DOC") || line.residuo > Money())) {
+            g.setCurrentCell(row, 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A payment of client 000002 in its account: the first instalment of one of
+// its documents paid in part, unless a payment is there already.
+void EnsurePayment(Fixture& t) {
+    db::Connection& c = *t.app().cnn;
+    if (!c.query("SELECT ID FROM _Scad_Scheda WHERE CodAnag = '000002' AND TipoInfo = 'INCASSO'").isEmpty()) return;
+    const db::Recordset r = c.query(c.dialect().limit(
+        "SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND s.Numero = r.Numero "
+        "WHERE s.CodAnag = '000002' AND s.NumRegMag <> 0 ORDER BY r.IDRec", 1));
+    if (r.isEmpty()) return;
+    c.execute("UPDATE ScadRighe SET Pagato = ?, c_Pagato = ?, DataPag = ? WHERE IDRec = ?",
+              {Value(Money::fromInt(1)), Value(Money::fromInt(1)), Value(QDate(2026, 5, 4)), r.value(0)});
+}
+
+// An entry of the register's grid context menu run on the row of kind `kind`
+// (empty: the services grid's current service), `choose` answering the list
+// window the entry opens.
+Action RegisterGridEntry(const QString& key, const QString& kind, const QString& choose = QString()) {
+    return [key, kind, choose](Fixture& t, const QString&) {
+        auto* f = t.child<services::frmServizi>();
+        if (!f) return;
+        if (kind.isEmpty()) {
+            DataGrid& g = f->servicesGrid();
+            for (int row = 0; row < g.dataRowCount(); ++row)
+                if (g.arrayValue(g.rowDataIndex(row), 4).toText().startsWith(QLatin1String("Da assegnare")))
+                    g.setCurrentCell(row, 2);
+        } else if (!CurrentAccountRow(t, kind)) {
+            return;
+        }
+        ScopedModalRunner chooser([choose](QDialog& d) {
+            auto* list = dynamic_cast<frmList2*>(&d);
+            if (!list) return 0;
+            for (int r = 0; r < list->grid()->dataRowCount(); ++r)
+                if (list->grid()->cellText(r, 0) == choose) list->grid()->setCurrentCell(r, 0);
+            list->accept();
+            return 1;
+        });
+        t.onDialog<collections::frmServiziPag>([](collections::frmServiziPag& d) {
+            d.findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(false);
+            d.findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(false);
+            d.setText(QStringLiteral("txt(1)"), QStringLiteral("1,00"));
+            d.Confirm();
+        });
+        f->RunGridPopupKey(kind.isEmpty() ? 0 : 1, key);
+    };
+}
+
+// The documents administration list on the fee notes, document 901 ticked,
+// its action `name` run.
+Action FromDocumentsList(const QString& name) {
+    return [name](Fixture& t, const QString&) {
+        auto* w = t.child<documents::frmDocMgr>();
+        if (!w) return;
+        DataGrid& g = *w->grid();
+        const int numero = g.columnPosition(QStringLiteral("numero"));
+        for (int row = 0; row < g.dataRowCount(); ++row)
+            if (g.arrayValue(g.rowDataIndex(row), numero).toInt() == 901) w->setTicked(row, true);
+        w->Exec(name);
+    };
+}
+
+Action OpenDocumentsList() {
+    return [](Fixture& t, const QString&) {
+        t.run("vendite\\docmgr");
+        if (auto* w = t.child<documents::frmDocMgr>()) w->chooseNode("NOTA");
+    };
+}
+
 // A maintenance command by its key, its question answered "no": allowed, it
 // goes no further than the question.
 Operation Maintenance(const char* what, const QString& key) {
@@ -402,20 +492,13 @@ std::vector<Operation> Operations() {
                  t.app().cnn->execute("INSERT INTO TipiDoc (Codice, Descrizione) VALUES ('ZZ', 'Da eliminare')");
          }},
         {"a document locked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
-         [](Fixture& t, const QString&) {
-             auto* w = t.child<documents::frmDocMgr>();
-             if (!w) return;
-             DataGrid& g = *w->grid();
-             const int numero = g.columnPosition(QStringLiteral("numero"));
-             for (int row = 0; row < g.dataRowCount(); ++row)
-                 if (g.arrayValue(g.rowDataIndex(row), numero).toInt() == 901) w->setTicked(row, true);
-             w->Exec("bloccadettaglio");
-         },
-         [](Fixture& t, const QString&) {
-             t.run("vendite\\docmgr");
-             if (auto* w = t.child<documents::frmDocMgr>()) w->chooseNode("NOTA");
-         },
-         unlocked},
+         FromDocumentsList("bloccadettaglio"), OpenDocumentsList(), unlocked},
+        {"a document header locked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
+         FromDocumentsList("blocca"), OpenDocumentsList(), unlocked},
+        {"a document header unlocked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
+         FromDocumentsList("sblocca"), OpenDocumentsList(), [](Fixture& t) { Lock(t, 901, 10); }},
+        {"a document unlocked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
+         FromDocumentsList("sbloccadettaglio"), OpenDocumentsList(), [](Fixture& t) { Lock(t, 901, 10); }},
         {"document types through the zaru alias", {"vendite\\tipidoc"}, LevelMayWrite, SaveTypeSubject,
          OpenTypes("zaru\\tipidoc")},
         {"the zaru alias of document types at its target's level", {"vendite\\tipidoc"}, LevelMayWrite,
@@ -507,6 +590,69 @@ std::vector<Operation> Operations() {
              if (auto* f = CurrentService(t)) f->Delete(0);
          },
          Opens("zaru\\servizi\\0\\000002")},
+        {"a service registered in the picker the editor opens", {"zaru\\servizi"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             documents::frmDoc* doc = t.editor();
+             if (!doc) return;
+             QTimer::singleShot(0, [&t, u] {
+                 for (QMdiSubWindow* sub : t.window_.mdiArea()->subWindowList())
+                     if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1) {
+                         picker->Clear(1);
+                         forms::SetControlText(picker->control("txt(3)"), "Servizio " + u);
+                         forms::SetControlText(picker->control("txt(13)"), "22");
+                         picker->Conferma();
+                         picker->close();
+                     }
+             });
+             doc->ExecAzione("doc\\impservizi");
+         },
+         [](Fixture& t, const QString&) {
+             if (documents::frmDoc* doc = t.editor("documenti\\nota")) {
+                 forms::SetControlText(doc->control("txt(8)"), "000002");
+                 forms::SetControlText(doc->control("txt(15)"), "BB");
+             }
+         }},
+        {"a service given to another client from the register's grid", {"zaru\\servizi"}, LevelMayWrite,
+         RegisterGridEntry("int\\moveto", QString(), "000001"), Opens("zaru\\servizi\\0\\000002"),
+         [](Fixture& t) {
+             db::Connection& c = *t.app().cnn;
+             c.execute("DELETE FROM Servizi WHERE Des = 'Da assegnare'");
+             c.execute("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, "
+                       "Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', 'Da assegnare', 'NR', ?, ?, '22', ?, 0, "
+                       "?, 0)",
+                       {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)),
+                        Value(Decimal8::fromInt(22)), Value(false)});
+         }},
+        {"a collection recorded from the register's account", {"zaru\\servizi"}, LevelMayWrite,
+         RegisterGridEntry("incasso", "DOC"), Opens("zaru\\servizi\\1\\000002")},
+        {"a collection deleted from the register's account", {"zaru\\servizi"}, LevelMayDelete,
+         RegisterGridEntry("eliminaincasso", "INCASSO"), Opens("zaru\\servizi\\1\\000002"), EnsurePayment},
+        {"an invoice linked to a collection from the register's account", {"zaru\\servizi"}, LevelMayWrite,
+         RegisterGridEntry("linkdoc", "INCASSO", "FATT"), Opens("zaru\\servizi\\1\\000002"),
+         [](Fixture& t) {
+             EnsurePayment(t);
+             db::Connection& c = *t.app().cnn;
+             c.execute("UPDATE ScadRighe SET Lng1 = 0");
+             if (c.query("SELECT Numero FROM MovMagTestata WHERE Numero = 905").isEmpty())
+                 c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato, "
+                           "TipoControparte, Contropartita) VALUES (?, 905, 'FATT', '', 8905, ?, 0, 'C', '000002')",
+                           {Value(t.esercizio_), Value(QDate(2026, 5, 4))});
+         }},
+        {"the payroll file's column given a service", {"zaru\\utilita"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             if (auto* w = t.child<services::frmServiziOpt>()) w->associateButton->click();
+         },
+         [](Fixture& t, const QString&) {
+             t.run("zaru\\utilita");
+             auto* w = t.child<services::frmServiziOpt>();
+             if (!w) return;
+             w->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
+             w->startLineField->setText("1");
+             w->findChild<QPushButton*>("Aggiorna anteprima file")->click();
+             w->selectColumn(6);
+             w->serviceField->setText("CONS");
+         },
+         [](Fixture& t) { t.app().cnn->execute("DELETE FROM Tabelle WHERE Cat = 'TSVN'"); }},
         {"periodic services registered", {"zaru\\serviziauto"}, LevelMayWrite,
          [](Fixture& t, const QString&) {
              auto* w = t.child<services::frmServiziAuto>();
@@ -679,11 +825,15 @@ TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
             const QStringList changed = Changed(before, everything());
             const QStringList told = prompter_.since(shown);
             if (allowed) {
-                if (op.changesWhenAllowed) EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
+                if (op.changesWhenAllowed) {
+                    EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
+                }
                 EXPECT_FALSE(told.contains(host::kKeyDenied));
             } else {
                 EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
-                if (op.tells(level)) EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+                if (op.tells(level)) {
+                    EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+                }
             }
         }
     }
