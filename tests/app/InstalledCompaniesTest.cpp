@@ -1,11 +1,18 @@
 // The installed-companies dialog of a logged-on session: from the menu it
 // adds, shows and removes companies of the session's base database, never
 // the open one; before a login its list is read-only.
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include "Catalogues.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "db/DatabaseLocation.h"
+#include "db/schema/SchemaVersion.h"
+#include "secrets/BaseDbPassword.h"
 #include "session/FrmPath.h"
 
 namespace velmarp::test {
@@ -79,6 +86,48 @@ TEST_P(InstalledCompanies, AProfileThatDoesNotAdministerTheCompaniesOnlySeesThem
     EXPECT_EQ(prompter_.since(before), (QStringList{host::kKeyDenied, host::kKeyDenied}));
     prompter_.answers.clear();
     EXPECT_EQ(listed(dialog), (QStringList{"DEMO", "DEMO_P"}));
+}
+
+// A company that fails to open brings the dialog up at once: to a profile
+// that only views "tools\config_archivi" it lists the companies and adds,
+// changes and removes none.
+TEST_P(InstalledCompanies, AfterAFailedCompanyOpenAProfileThatDoesNotAdministerOnlySeesTheList) {
+    loginToProfessionalDemo();
+    // A newer program has worked on the professional demonstration: it no longer opens here.
+    db::WriteSchemaVersion(*app().cnn, schema::CompanyCatalogue().version + 1);
+    AddUser(*app().cnnb, "tirocinio", "Tirocinio");
+    app().cnnb->execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) "
+                        "VALUES ('tirocinio', 'DEMO_P', 'Demo')");
+    Grant(*app().cnnb, "Tirocinio", "tools\\config_archivi", "view");
+    host_.logins = {{"tirocinio", "DEMO_P"}};
+
+    QStringList shownList;
+    QList<bool> buttons;
+    QStringList told;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<FrmPath*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        shownList = listed(*dialog);
+        select(*dialog, "DEMO");
+        buttons = enabled(*dialog);
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        dialog->removeCompany();
+        dialog->addCompany();
+        dialog->showProperties();
+        told = prompter_.since(before);
+        prompter_.answers.clear();
+        dialog->reject();
+    });
+    EXPECT_FALSE(session_->RestartSession());
+    EXPECT_EQ(shownList, (QStringList{"DEMO", "DEMO_P"}));
+    EXPECT_EQ(buttons, (QList<bool>{false, false, false}));
+    EXPECT_EQ(told, (QStringList{host::kKeyDenied, host::kKeyDenied, host::kKeyDenied}));
+
+    // Nothing dropped: the company is still installed and its archive where it was.
+    EXPECT_TRUE(DatabaseExists(LocationSettings(app().DBAzienda, BaseDbPasswordSetting())));
+    FrmPath menu(1, app().DbBase, &app(), dir_.filePath("data"));
+    EXPECT_EQ(listed(menu), (QStringList{"DEMO", "DEMO_P"}));
 }
 
 VELMARP_ON_BOTH_ENGINES(InstalledCompanies);
