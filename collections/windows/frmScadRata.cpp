@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "forms/CheckField.h"
@@ -19,6 +20,7 @@
 #include "forms/ValidationCodes.h"
 #include "lists/Lista.h"
 #include "schedule/DueDateActions.h"
+#include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::collections {
@@ -65,8 +67,9 @@ forms::FieldTable editorFields() {
 
 QString money(Money m) { return FormatAsText(Value(m), kAmount); }
 QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QDate dateFrom(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
-Money moneyFrom(const QString& text) { return text.trimmed().isEmpty() ? Money() : Value(text).toMoney(); }
+QDate dateFrom(const QString& text) { return ReadDateEntry(text, Today()).value_or(QDate()); }
+Decimal8 numberFrom(const QString& text) { return ReadNumberEntry(text).value_or(Decimal8()); }
+Money moneyFrom(const QString& text) { return numberFrom(text).to<4>(Rounding::HalfUp); }
 
 }  // namespace
 
@@ -180,7 +183,7 @@ bool frmScadRata::Load(long long idRata) {
 void frmScadRata::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
     Q_UNUSED(control)
     if (field.key == QLatin1String("txt(6)")) {
-        const std::optional<Decimal8> rate = Decimal8::parseItalian(text(field.key), Rounding::HalfUp);
+        const std::optional<Decimal8> rate = ReadNumberEntry(text(field.key));
         if (!rate || *rate <= Decimal8()) {
             errorCode = forms::FieldOwnMessage;
             message = QStringLiteral("Il cambio deve essere un numero maggiore di zero");
@@ -215,7 +218,7 @@ InstalmentEdit frmScadRata::edited() const {
     e.Importo = moneyFrom(self->text(QStringLiteral("txt(1)")));
     e.DataPag = dateFrom(self->text(QStringLiteral("txt(7)")));
     e.Pagato = moneyFrom(self->text(QStringLiteral("txt(8)")));
-    e.Cambio = Decimal8::parseItalian(self->text(QStringLiteral("txt(6)")), Rounding::HalfUp).value_or(Decimal8());
+    e.Cambio = numberFrom(self->text(QStringLiteral("txt(6)")));
     e.flg1 = qobject_cast<QCheckBox*>(self->control(QStringLiteral("chk(0)")))->isChecked();
     e.flg3 = qobject_cast<QCheckBox*>(self->control(QStringLiteral("chk(1)")))->isChecked();
     e.Note = self->text(QStringLiteral("txt(10)"));

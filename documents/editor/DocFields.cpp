@@ -123,7 +123,7 @@ forms::FieldTable buildTable() {
     t.push_back(FieldSpec("txt(21)", "Data trasporto").checked(forms::CheckDate).formatted("dd/mm/yyyy")
                     .bound("DataTrasporto"));
     t.push_back(FieldSpec("txt(22)", "Ora").checked(forms::CheckTime).formatted("hh:mm"));
-    t.push_back(FieldSpec("txt(18)", "Colli").checked(forms::CheckNumeric).bound("NumColli"));
+    t.push_back(FieldSpec("txt(18)", "Colli").checked(forms::CheckNumeric).formatted("0").bound("NumColli"));
     t.push_back(FieldSpec("txt(19)", "Peso lordo").checked(forms::CheckNumber).bound("PesoLordo"));
     t.push_back(FieldSpec("txt(33)", "Peso netto").checked(forms::CheckNumber).bound("PesoNetto"));
     // Page "Note".

@@ -37,8 +37,8 @@ FieldTable newYearFields() {
     return {
         FieldSpec(kNumber, QStringLiteral("N°")),
         FieldSpec(kYear, QStringLiteral("Anno")),
-        FieldSpec(kFirst, QStringLiteral("Data inizio")).checked(CheckDate),
-        FieldSpec(kLast, QStringLiteral("Data fine")).checked(CheckDate),
+        FieldSpec(kFirst, QStringLiteral("Data inizio")).checked(CheckDate).mandatory(),
+        FieldSpec(kLast, QStringLiteral("Data fine")).checked(CheckDate).mandatory(),
         FieldSpec(kCurrency, QStringLiteral("Valuta esercizio"))
             .checked(CheckText, 10)
             .mandatory()

@@ -2,7 +2,7 @@
 // "Apertura nuovo esercizio": the open years and the new year proposed after
 // the last one, opened on "Conferma". Its fields come from a field table:
 // the proposed number and calendar year (read-only), the first and last day
-// (date fields) and the currency (required, decoded into pnl(0), F8 "Valute");
+// (required date fields) and the currency (required, decoded into pnl(0), F8 "Valute");
 // Enter moves to the next field.
 
 #include "forms/FieldTableForm.h"

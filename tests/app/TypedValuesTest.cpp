@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -45,6 +46,7 @@
 #include "windows/frmAnagCli.h"
 #include "windows/frmTabelle.h"
 #include "windows/frmServiziPag.h"
+#include "years/FiscalYears.h"
 
 namespace velmarp::test {
 namespace {
@@ -116,8 +118,9 @@ bool KeptHidden(QWidget* control, QWidget* window) {
 }
 
 enum class Outcome {
-    Stored,   // saved, the column holds `stored`; a number field may refuse it when left, by a range
-              // rule of its own (its own words, not the number error), nothing written
+    Stored,   // saved, the column holds `stored`; a number field may refuse it when left or at the
+              // record's check, by a range rule of its own (its own words, not the number error),
+              // nothing written
     Blank,    // saved as Null (or 0 in a column that takes no Null), or refused by the checks before the
               // save (a required field, a rule of the record), nothing written
     Refused,  // the field's error shown when it is left, nothing written
@@ -134,6 +137,7 @@ const TypedEntry kNumberEntries[] = {
     {"2", Outcome::Stored, "2", "2"},
     {"12", Outcome::Stored, "12", "12"},
     {"12,50", Outcome::Stored, "12.5", "13"},
+    {"12.5", Outcome::Stored, "12.5", "13"},  // a lone point is the decimal point
     {"1.234,56", Outcome::Stored, "1234.56", "1235"},
     {"-1", Outcome::Stored, "-1", "-1"},
     {"", Outcome::Blank, "", ""},
@@ -206,11 +210,13 @@ protected:
 
     // The bound number and date fields of the table a user can type into
     // (inside `within` only, when given); copied, since the window goes.
-    static forms::FieldTable typedFields(QWidget* window, const forms::FieldTable& fields, QWidget* within = nullptr) {
+    // A window that keeps its values apart from its fields gives them all (`bound` false).
+    static forms::FieldTable typedFields(QWidget* window, const forms::FieldTable& fields, QWidget* within = nullptr,
+                                         bool bound = true) {
         forms::FieldTable typed;
         for (const forms::FieldSpec& f : fields) {
             const bool number = f.check == forms::CheckNumeric || f.check == forms::CheckNumber;
-            if ((!number && f.check != forms::CheckDate) || f.column.isEmpty()) continue;
+            if ((!number && f.check != forms::CheckDate) || (bound && f.column.isEmpty())) continue;
             auto* box = qobject_cast<QLineEdit*>(FieldOf(window, f.key));
             if (!box || !box->isEnabled() || box->isReadOnly()) continue;
             if (KeptHidden(box, window)) continue;
@@ -220,65 +226,90 @@ protected:
         return typed;
     }
 
-    // Each entry of its kind typed into the field of a window `open` gives
-    // afresh, the field left, the record checked and saved, and its column
-    // read back through `read`.
-    void typeEveryEntry(const forms::FieldSpec& f, const std::function<Opened()>& open,
-                        const std::function<QString()>& read) {
+    // One entry typed into the field of an opened window, the field left, the
+    // record checked and saved, and its column read back through `read`;
+    // `storedEntries` counts the entries stored.
+    void typeEntry(const forms::FieldSpec& f, const TypedEntry& e, const Opened& o, const std::function<QString()>& read,
+                   int& storedEntries) {
         const bool date = f.check == forms::CheckDate;
         const bool whole = f.format == QLatin1String("0") || f.format == QLatin1String("#");
-        const std::span<const TypedEntry> entries =
-            date ? std::span<const TypedEntry>(kDateEntries) : std::span<const TypedEntry>(kNumberEntries);
-        int storedEntries = 0;
-        for (const TypedEntry& e : entries) {
-            SCOPED_TRACE(f.key.toStdString() + " (" + f.column.toStdString() + ") <- \"" + e.typed + "\"");
-            const Opened o = open();
-            ASSERT_TRUE(o.form);
-            QWidget* box = FieldOf(o.widget, f.key);
-            ASSERT_TRUE(box);
-            const QString before = read();
-            const qsizetype shownBefore = prompter_.shown.size();
-            forms::SetControlText(box, QString::fromUtf8(e.typed));
-            // Where it stopped: at the field, at the record's check, at the save, or saved.
-            const bool left = o.form->Validate(0, box);
-            const bool checked = left && o.form->DataOK();
-            const bool saved = checked && o.form->SaveData();
-            const QStringList shown = prompter_.since(shownBefore);
-            const std::string after = read().toStdString();
-            const std::string said = shown.join(QStringLiteral(" | ")).toStdString();
-            switch (e.outcome) {
-            case Outcome::Stored:
-                if (saved) {
-                    ++storedEntries;
-                    EXPECT_EQ(after, whole ? e.whole : e.stored);
-                } else {
-                    EXPECT_FALSE(date) << said;
-                    EXPECT_FALSE(left) << "refused by the save, not at the field: " << said;
-                    ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
-                    EXPECT_NE(shown.front(), kNotNumeric);
-                    EXPECT_EQ(after, before.toStdString());
-                }
-                break;
-            case Outcome::Blank:
-                if (saved) {
-                    EXPECT_TRUE(after == "Null" || after == "0") << after;
-                } else {
-                    EXPECT_FALSE(checked) << "refused by the save, not by the checks: " << said;
-                    ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
-                    if (f.required) EXPECT_EQ(shown.front(), forms::ValidationMessage(forms::FieldRequired));
-                    EXPECT_EQ(after, before.toStdString());
-                }
-                break;
-            case Outcome::Refused:
-                EXPECT_FALSE(left) << said;
-                ASSERT_FALSE(shown.isEmpty());
-                EXPECT_EQ(shown.front(), date ? kBadDate : kNotNumeric);
+        ASSERT_TRUE(o.form);
+        QWidget* box = FieldOf(o.widget, f.key);
+        ASSERT_TRUE(box);
+        const QString before = read();
+        const qsizetype shownBefore = prompter_.shown.size();
+        forms::SetControlText(box, QString::fromUtf8(e.typed));
+        // Where it stopped: at the field, at the record's check, at the save, or saved.
+        const bool left = o.form->Validate(0, box);
+        const bool checked = left && o.form->DataOK();
+        const bool saved = checked && o.form->SaveData();
+        const QStringList shown = prompter_.since(shownBefore);
+        const std::string after = read().toStdString();
+        const std::string said = shown.join(QStringLiteral(" | ")).toStdString();
+        switch (e.outcome) {
+        case Outcome::Stored:
+            if (saved) {
+                ++storedEntries;
+                EXPECT_EQ(after, whole ? e.whole : e.stored);
+            } else {
+                EXPECT_FALSE(date) << said;
+                EXPECT_FALSE(checked) << "refused by the save, not by the checks: " << said;
+                ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
+                EXPECT_NE(shown.front(), kNotNumeric);
                 EXPECT_EQ(after, before.toStdString());
-                break;
             }
+            break;
+        case Outcome::Blank:
+            if (saved) {
+                EXPECT_TRUE(after == "Null" || after == "0") << after;
+            } else {
+                EXPECT_FALSE(checked) << "refused by the save, not by the checks: " << said;
+                ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
+                if (f.required) {
+                    EXPECT_EQ(shown.front(), forms::ValidationMessage(forms::FieldRequired));
+                }
+                EXPECT_EQ(after, before.toStdString());
+            }
+            break;
+        case Outcome::Refused:
+            EXPECT_FALSE(left) << said;
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.front(), date ? kBadDate : kNotNumeric);
+            EXPECT_EQ(after, before.toStdString());
+            break;
+        }
+    }
+
+    static std::span<const TypedEntry> entriesOf(const forms::FieldSpec& f) {
+        return f.check == forms::CheckDate ? std::span<const TypedEntry>(kDateEntries)
+                                           : std::span<const TypedEntry>(kNumberEntries);
+    }
+
+    // Each entry of its kind typed into the field of a window `open` gives afresh.
+    void typeEveryEntry(const forms::FieldSpec& f, const std::function<Opened()>& open,
+                        const std::function<QString()>& read) {
+        int storedEntries = 0;
+        for (const TypedEntry& e : entriesOf(f)) {
+            SCOPED_TRACE(f.key.toStdString() + " (" + f.column.toStdString() + ") <- \"" + e.typed + "\"");
+            typeEntry(f, e, open(), read, storedEntries);
             closeAll();
         }
         EXPECT_GT(storedEntries, 0) << f.key.toStdString() << ": no number typed was stored";
+    }
+
+    // Runs the key of a modal dialog and acts on the dialog while it is shown;
+    // a dialog the action leaves open is closed as "&Esci" does.
+    void withDialog(const QString& key, const std::function<void(forms::FieldTableForm&)>& act) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<forms::FieldTableForm*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog) << "no dialog";
+            seen = true;
+            act(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        EXPECT_TRUE(dispatcher().RunCommand(key));
+        EXPECT_TRUE(seen) << key.toStdString();
     }
 };
 
@@ -371,9 +402,15 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheCodedTablesStoresWhatWasTy
 TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheEditorStoresWhatWasTyped) {
     login();
     window_.show();
-    // A fee note: its header and "Documento" page (it shows no transport page).
+    // A fee note: its header, its "Documento" page and, its type showing it, the transport page.
     const char* const type = "nota";
-    const char* const expected[] = {"txt(3)", "txt(27)", "txt(28)"};
+    const char* const expected[] = {"txt(3)", "txt(27)", "txt(28)", "txt(21)", "txt(18)", "txt(19)", "txt(33)"};
+    if (app().cnn->execute(QStringLiteral("UPDATE TipiDocExt SET flg1 = ? WHERE Codice = 'NOTA' AND Tipo = 'DOC' "
+                                          "AND CodSub = '1'"),
+                           {Value(true)}) == 0)
+        app().cnn->execute(QStringLiteral("INSERT INTO TipiDocExt (Codice, Tipo, CodSub, str1a, flg1, Flags) "
+                                          "VALUES ('NOTA', 'DOC', '1', '0', ?, 0)"),
+                           {Value(true)});
     {
         ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\") + QLatin1String(type)));
         QApplication::processEvents();
@@ -422,7 +459,7 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheEditorStoresWhatWasTyped) 
     forms::FieldTable typed;
     auto* editor = static_cast<documents::frmDoc*>(first.widget);
     for (int page = 0; page < editor->tabs()->count(); ++page) {
-        editor->tabs()->setCurrentIndex(page);
+        emit editor->tabs()->tabBarClicked(page);
         QApplication::processEvents();
         for (const forms::FieldSpec& f : typedFields(first.widget, *first.fields))
             if (f.key != QLatin1String("txt(4)") &&
@@ -435,6 +472,167 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheEditorStoresWhatWasTyped) 
     for (const char* key : expected)
         EXPECT_TRUE(keys.contains(QLatin1String(key))) << key << " not found among " << keys.join(' ').toStdString();
     for (const forms::FieldSpec& f : typed) typeEveryEntry(f, open, [&] { return column(f.column); });
+}
+
+// The services register: a service not yet billed opened by its key, its
+// recurrence chosen so that its end date opens to typing too.
+TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheServicesRegisterStoresWhatWasTyped) {
+    loginToProfessionalDemo();
+    window_.show();
+    db::Connection& c = *app().cnn;
+    const long long id = c.query(QStringLiteral("SELECT MIN(ID) FROM Servizi WHERE Stato = 0 AND TipoZaru IN (0, 1)"))
+                             .value(0)
+                             .toInt();
+    ASSERT_GT(id, 0);
+    const auto open = [&] {
+        Opened o;
+        if (!dispatcher().RunCommand(QStringLiteral("zaru\\servizibyid\\%1").arg(id))) return o;
+        QApplication::processEvents();
+        auto* f = childWindow<services::frmServizi>(window_);
+        if (!f) return o;
+        // The key puts the service's row current; a double click brings it into the editor.
+        emit f->servicesGrid().doubleClicked(f->servicesGrid().currentIndex());
+        if (f->text(QStringLiteral("txtID")) != QString::number(id)) return o;
+        auto* recurrence = qobject_cast<QComboBox*>(f->control(QStringLiteral("cbo(1)")));
+        recurrence->setCurrentIndex(1);
+        emit recurrence->activated(1);
+        o.widget = f;
+        o.form = f;
+        o.fields = &f->fields();
+        return o;
+    };
+    const Opened first = open();
+    ASSERT_TRUE(first.form) << "the service is not in the editor";
+    const forms::FieldTable typed = typedFields(first.widget, *first.fields);
+    closeAll();
+    QStringList keys;
+    for (const forms::FieldSpec& f : typed) keys << f.key;
+    EXPECT_EQ(keys, (QStringList{"txt(1)", "txt(5)", "txt(6)", "txt(8)"}));
+    for (const forms::FieldSpec& f : typed)
+        typeEveryEntry(f, open, [&] {
+            const db::Recordset r = c.query(
+                QStringLiteral("SELECT %1 FROM Servizi WHERE ID = ?").arg(c.dialect().identifier(f.column)), {Value(id)});
+            return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(0));
+        });
+}
+
+// The dialogs that keep their values apart from their fields: the
+// instalment of the due dates and the counter of the bank-receipt lists, each
+// opened by its key; every number and date field found in the dialog's field
+// table is named with the column it stores into.
+TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheInstalmentAndCounterDialogsStoresWhatWasTyped) {
+    loginToProfessionalDemo();
+    window_.show();
+    db::Connection& c = *app().cnn;
+    // An instalment neither settled nor suspended.
+    const long long instalment =
+        c.query(QStringLiteral("SELECT MIN(IDRec) FROM ScadRighe WHERE (flg1 = ? OR flg1 IS NULL) "
+                               "AND (flg3 = ? OR flg3 IS NULL) AND Importo > 0"),
+                {Value(false), Value(false)})
+            .value(0)
+            .toInt();
+    ASSERT_GT(instalment, 0);
+    const int year = app().context().Esercizio;
+    struct Dialog {
+        QString key;
+        QString readSql;  // "%2" the column
+        std::vector<std::pair<const char*, const char*>> columns;  // field, column
+    };
+    const Dialog dialogs[] = {
+        {QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(instalment),
+         QStringLiteral("SELECT %2 FROM ScadRighe WHERE IDRec = %1").arg(instalment),
+         {{"txt(0)", "DataScad"}, {"txt(6)", "Cambio"}, {"txt(7)", "DataPag"}, {"txt(8)", "Pagato"},
+          {"txt(13)", "DistEsercizio"}, {"txt(14)", "DistNumero"}}},
+        {QStringLiteral("contab\\numregriba"),
+         QStringLiteral("SELECT %2 FROM Contatori WHERE CTEsercizio = %1 AND CTQuale = 'RIBA'").arg(year),
+         {{"txt(1)", "CTUltimoNumero"}}},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.key.toStdString());
+        forms::FieldTable typed;
+        withDialog(d.key, [&](forms::FieldTableForm& dialog) {
+            typed = typedFields(&dialog, dialog.fields(), nullptr, false);
+        });
+        EXPECT_FALSE(typed.empty()) << "no number or date field found";
+        for (forms::FieldSpec f : typed) {
+            const auto column = std::find_if(d.columns.begin(), d.columns.end(),
+                                             [&](const auto& named) { return f.key == QLatin1String(named.first); });
+            ASSERT_NE(column, d.columns.end()) << f.key.toStdString() << ": where it is stored is not named";
+            f.column = QString::fromLatin1(column->second);
+            const auto read = [&] {
+                const db::Recordset r = c.query(d.readSql.arg(c.dialect().identifier(f.column)));
+                return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(0));
+            };
+            int storedEntries = 0;
+            for (const TypedEntry& e : entriesOf(f)) {
+                SCOPED_TRACE(f.key.toStdString() + " (" + f.column.toStdString() + ") <- \"" + e.typed + "\"");
+                withDialog(d.key, [&](forms::FieldTableForm& dialog) {
+                    typeEntry(f, e, Opened{&dialog, forms::AsDataForm(&dialog), &dialog.fields(), nullptr}, read,
+                              storedEntries);
+                });
+            }
+            EXPECT_GT(storedEntries, 0) << f.key.toStdString() << ": no number typed was stored";
+        }
+    }
+}
+
+// The first and last day of a new year typed into "Apertura nuovo esercizio",
+// the year opened on "Conferma" and its row read back; the year opened is
+// taken away again after each entry. The days typed are those the year may
+// take: a day after the proposed first one, a last day within its calendar year.
+TEST_P(TypedWindowFields, TheDaysOfANewYearAreStoredAsTyped) {
+    login();
+    window_.show();
+    db::Connection& c = *app().cnn;
+    const int current = app().context().Esercizio;
+    const NewYearProposal proposal = ProposeNewYear(c);
+    ASSERT_TRUE(proposal.proposed);
+    const auto takeBack = [&] {
+        for (const char* sql : {"DELETE FROM TbEsercizi WHERE escznum = ?", "DELETE FROM COMPOSIVA WHERE SIANNO = ?",
+                                "DELETE FROM ProtContatIVA WHERE poanno = ?", "DELETE FROM Contatori WHERE CTEsercizio = ?"})
+            c.execute(QString::fromLatin1(sql), {Value(proposal.number)});
+        app().CambiaEsercizio(current);
+    };
+    const struct {
+        const char* key;
+        const char* column;
+        QDate day;
+    } fields[] = {{"Text7", "esczdatini", proposal.first.addDays(1)},
+                  {"Text8", "esczdatfin", QDate(proposal.last.year(), 6, 30)}};
+    const TypedWindow newYear{"tools\\nuovo_esercizio", "", ""};
+    for (const auto& field : fields) {
+        // The day typed short and written out; the texts outlive the entries that point at them.
+        const QByteArray shortDay = field.day.toString(QStringLiteral("ddMMyy")).toLatin1();
+        const QByteArray longDay = field.day.toString(QStringLiteral("d/M/yyyy")).toLatin1();
+        const QByteArray storedDay = field.day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        const TypedEntry entries[] = {
+            {shortDay.constData(), Outcome::Stored, storedDay.constData(), ""},
+            {longDay.constData(), Outcome::Stored, storedDay.constData(), ""},
+            {"", Outcome::Blank, "", ""},
+            {"abc", Outcome::Refused, "", ""},
+        };
+        const Opened shown = open(newYear);
+        ASSERT_TRUE(shown.form && shown.fields);
+        const forms::FieldTable typed = typedFields(shown.widget, *shown.fields, nullptr, false);
+        closeAll();
+        const auto spec = std::find_if(typed.begin(), typed.end(),
+                                       [&](const forms::FieldSpec& f) { return f.key == QLatin1String(field.key); });
+        ASSERT_NE(spec, typed.end()) << field.key << " is no date field";
+        const auto read = [&] {
+            const db::Recordset r = c.query(QStringLiteral("SELECT %1 FROM TbEsercizi WHERE escznum = ?")
+                                                .arg(QLatin1String(field.column)),
+                                            {Value(proposal.number)});
+            return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(0));
+        };
+        int storedEntries = 0;
+        for (const TypedEntry& e : entries) {
+            SCOPED_TRACE(std::string(field.key) + " <- \"" + e.typed + "\"");
+            typeEntry(*spec, e, open(newYear), read, storedEntries);
+            closeAll();
+            takeBack();
+        }
+        EXPECT_EQ(storedEntries, 2);
+    }
 }
 
 // The price-list grids of the client card and of the service card write the
