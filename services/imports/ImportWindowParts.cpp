@@ -12,6 +12,7 @@
 #include "ProgramHost.h"
 #include "core/Prompt.h"
 #include "encoding/Windows1252.h"
+#include "forms/ValidationCodes.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "imports/ImportedServices.h"
@@ -62,9 +63,16 @@ bool LookUpServiceField(QLineEdit* field, QLabel* description, const QString& ti
     return true;
 }
 
-std::optional<Decimal8> GridNumber(const Value& cell) {
+std::optional<Decimal8> GridNumber(const Value& cell, const QString& belowZero, const QString& title) {
     const std::optional<Decimal8> number = cell.isBlank() ? Decimal8() : ReadNumberEntry(cell);
-    if (!number || *number < Decimal8()) return std::nullopt;
+    if (!number) {
+        ShowMessage(forms::ValidationMessage(forms::FieldNotNumeric), title, PromptIcon::Warning);
+        return std::nullopt;
+    }
+    if (*number < Decimal8()) {
+        ShowMessage(belowZero, title, PromptIcon::Warning);
+        return std::nullopt;
+    }
     return number;
 }
 

@@ -33,9 +33,10 @@ void AddImportColumn(DataGrid& grid, const QString& key, const QString& caption,
                      int alignment = 1, const QString& format = {}, bool editable = false, bool hidden = false,
                      int valueType = 0);
 
-// The number of a grid cell (ReadNumberEntry; blank is 0); nothing when it
-// is no number of zero or more.
-std::optional<Decimal8> GridNumber(const Value& cell);
+// The number typed into a cell (ReadNumberEntry; blank is 0), zero or more;
+// otherwise nothing, after saying why: the number error for a text that is
+// no number, `belowZero` for a number below zero.
+std::optional<Decimal8> GridNumber(const Value& cell, const QString& belowZero, const QString& title);
 
 // Shows a text file inside the program until the user closes it.
 void ShowLogViewer(QWidget* parent, const QString& path, const QString& title);

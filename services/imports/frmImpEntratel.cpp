@@ -129,9 +129,9 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex&) {
         const int row = grid->rowDataIndex(topLeft.row());
         if (row < 0 || row >= int(rows_.size()) || grid->columnAt(topLeft.column()).dbIndex != cPrz) return;
-        const std::optional<Decimal8> price = GridNumber(grid->arrayValue(row, cPrz));
-        if (price) rows_[size_t(row)].prz = *price;
-        else ShowMessage(QStringLiteral("Prezzo non valido!"), kCaption, PromptIcon::Warning);
+        if (const std::optional<Decimal8> price =
+                GridNumber(grid->arrayValue(row, cPrz), QStringLiteral("Prezzo non valido!"), kCaption))
+            rows_[size_t(row)].prz = *price;
         grid->setArrayValue(row, cPrz, Value(rows_[size_t(row)].prz));
     });
     importPage->addWidget(grid, 1);

@@ -230,10 +230,12 @@ void frmServiziAuto::cellEdited(int row, int column) {
     const int field = grid->columnAt(column).dbIndex;
     if (field != cQta && field != cPrezzo) return;
     PeriodicProposal& p = proposals_[size_t(dataRow)];
-    const std::optional<Decimal8> number = GridNumber(grid->arrayValue(dataRow, field));
-    if (!number) ShowMessage(QStringLiteral("Valore non valido!"), kCaption, PromptIcon::Warning);
-    else if (field == cQta) p.qta = *number;
-    else p.prezzo = number->to<4>(Rounding::HalfUp);
+    // A refused entry leaves the proposal as it was, and the cell shows it again.
+    if (const std::optional<Decimal8> number =
+            GridNumber(grid->arrayValue(dataRow, field), QStringLiteral("Valore non valido!"), kCaption)) {
+        if (field == cQta) p.qta = *number;
+        else p.prezzo = number->to<4>(Rounding::HalfUp);
+    }
     p.importo = multiply<4>(p.prezzo, p.qta, Rounding::HalfUp);
     grid->setArrayValue(dataRow, cQta, Value(p.qta));
     grid->setArrayValue(dataRow, cPrezzo, Value(p.prezzo));

@@ -139,7 +139,7 @@ TEST_P(ServicesImportWindows, PeriodicServicesAreProposedCheckedAndRegistered) {
     edit(form->grid, 0, 9, "70,5");
     EXPECT_EQ(form->grid->arrayValue(0, 10), Value(*Money::parse("141")));
     edit(form->grid, 0, 9, "settanta");
-    EXPECT_EQ(lastShown(), "Valore non valido!");
+    EXPECT_EQ(lastShown(), "E' richiesto un valore numerico.");
     EXPECT_EQ(form->grid->arrayValue(0, 9), Value(*Money::parse("70.5")));
 
     EXPECT_TRUE(form->popupAction("unselall"));

@@ -2,21 +2,23 @@
 // mean, on the demonstration company. Every editable number and date field
 // of the windows that store a record is found from the window's field table
 // after opening it by its menu key, given the same entries, saved, and its
-// column read back; the client card's own price list, the amount of the
-// collect dialog and the exchange rate of the document editor besides. A
-// text that is no number or no date stops the save on its field error with
-// nothing written.
+// column read back; the dialogs that keep their values apart from their
+// fields, the price-list and import grids, the amount of the collect dialog
+// and the exchange rate of the document editor besides. A text that is no
+// number or no date stops the save on its field error with nothing written.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -39,7 +41,10 @@
 #include "grid/DataGrid.h"
 #include "grid/FlexGrid.h"
 #include "grid/GridHelpers.h"
+#include "imports/frmImpEntratel.h"
+#include "imports/frmServiziAuto.h"
 #include "register/frmServizi.h"
+#include "support/TestPaths.h"
 #include "text/TypedEntry.h"
 #include "tables/CodedCategories.h"
 #include "tables/CodedItems.h"
@@ -504,6 +509,14 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheServicesRegisterStoresWhat
     const Opened first = open();
     ASSERT_TRUE(first.form) << "the service is not in the editor";
     const forms::FieldTable typed = typedFields(first.widget, *first.fields);
+    // Its grids list services and documents: no number or date is typed into them.
+    auto* shown = static_cast<services::frmServizi*>(first.widget);
+    for (DataGrid* grid : {&shown->servicesGrid(), &shown->accountGrid()})
+        for (int col = 0; col < grid->columnCount(); ++col) {
+            const GridColumn& column = grid->columnAt(col);
+            const bool typedColumn = IsGridNumberType(column.valueType) || column.valueType == GridType::Date;
+            EXPECT_FALSE(typedColumn && !column.readOnly) << grid->objectName().toStdString() << " " << column.key.toStdString();
+        }
     closeAll();
     QStringList keys;
     for (const forms::FieldSpec& f : typed) keys << f.key;
@@ -731,6 +744,137 @@ TEST_P(TypedWindowFields, EveryNumberAndDateColumnOfThePriceListsStoresWhatWasTy
         }
         closeAll();
     }
+}
+
+// The import grids: the periodic services' quantity and price and the
+// channel import's price, found from the grids' column types, typed into the
+// cell of the one client's row, the row registered and its service read back.
+// A number refused at the cell leaves the value proposed, and that is what
+// the registration stores.
+TEST_P(TypedWindowFields, EveryNumberColumnOfTheImportGridsStoresWhatWasTyped) {
+    login();
+    window_.show();
+    db::Connection& c = *app().cnn;
+    c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva, cmclcfiscale) "
+                             "VALUES ('IMP1', 0, 'ROSSI SRL', '01234567890', '')"));
+    c.execute(QStringLiteral("DELETE FROM Tabelle WHERE Cat = 'ENTR'"));
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, str1) VALUES ('ENTR', 'SPESOMETRO', 'CONS')"));
+    c.execute(QStringLiteral("DELETE FROM Listini WHERE Ricorrenza > 0"));
+    c.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) "
+                             "VALUES ('C.IMP1', 'CONS', ?, ?, 1, ?)"),
+              {Value(Decimal8::fromInt(60)), Value(Decimal8::fromInt(1)), Value(QDate(2026, 1, 1))});
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(FixturesDir() + QStringLiteral("/channel/good/spesometro.NSP"),
+                            folder.filePath(QStringLiteral("spesometro.NSP"))));
+    const auto click = [](QWidget* form, const char* caption) {
+        if (auto* b = form->findChild<QPushButton*>(QString::fromUtf8(caption))) b->click();
+        QApplication::processEvents();
+    };
+    // A window's grid with the row of IMP1 shown and alone ticked, and that row.
+    struct Shown {
+        QWidget* form = nullptr;
+        DataGrid* grid = nullptr;
+        int row = -1;
+    };
+    struct ImportGrid {
+        const char* menuKey;
+        std::function<Shown()> show;
+        std::vector<std::pair<const char*, const char*>> columns;  // grid column, column of Servizi
+    };
+    const ImportGrid grids[] = {
+        {"zaru\\serviziauto",
+         [&] {
+             auto* form = childWindow<services::frmServiziAuto>(window_);
+             if (!form) return Shown{};
+             click(form, "Visualizza i servizi da generare");
+             return Shown{form, form->grid, form->grid->dataRowCount() == 1 ? 0 : -1};
+         },
+         {{"qta", "Qta"}, {"prezzo", "Prz"}}},
+        {"zaru\\importentratel",
+         [&] {
+             auto* form = childWindow<services::frmImpEntratel>(window_);
+             if (!form) return Shown{};
+             form->folderField->setText(folder.path());
+             form->dateField->setText(QStringLiteral("31/03/2026"));
+             click(form, "&Verifica");
+             Shown s{form, form->grid, -1};
+             const int client = form->grid->column(QStringLiteral("codcli"))->dbIndex;
+             const int tick = form->grid->column(QStringLiteral("selected"))->dbIndex;
+             for (int r = 0; r < form->grid->dataRowCount(); ++r) {
+                 const bool ours = form->grid->arrayValue(r, client).toText() == QLatin1String("IMP1");
+                 form->grid->setArrayValue(r, tick, Value(ours));
+                 if (ours) s.row = r;
+             }
+             return s;
+         },
+         {{"prz", "Prz"}}},
+    };
+    const auto open = [&](const ImportGrid& g) {
+        closeAll();
+        c.execute(QStringLiteral("DELETE FROM Servizi WHERE Codice = 'IMP1'"));
+        if (!dispatcher().RunCommand(QString::fromLatin1(g.menuKey))) return Shown{};
+        QApplication::processEvents();
+        return g.show();
+    };
+    for (const ImportGrid& g : grids) {
+        SCOPED_TRACE(g.menuKey);
+        QStringList columns;
+        {
+            const Shown s = open(g);
+            ASSERT_TRUE(s.grid && s.row >= 0) << "no row of the client";
+            for (int col = 0; col < s.grid->columnCount(); ++col) {
+                const GridColumn& column = s.grid->columnAt(col);
+                const bool typed = IsGridNumberType(column.valueType) || column.valueType == GridType::Date;
+                if (typed && !column.readOnly && !column.hidden) columns << column.key;
+            }
+        }
+        EXPECT_EQ(columns.size(), qsizetype(g.columns.size()));
+        for (const QString& key : columns) {
+            const auto named = std::find_if(g.columns.begin(), g.columns.end(),
+                                            [&](const auto& n) { return key == QLatin1String(n.first); });
+            ASSERT_NE(named, g.columns.end()) << key.toStdString() << ": where it is stored is not named";
+            const QString stored = QString::fromLatin1(named->second);
+            const auto read = [&] {
+                const db::Recordset r = c.query(
+                    QStringLiteral("SELECT %1 FROM Servizi WHERE Codice = 'IMP1'").arg(c.dialect().identifier(stored)));
+                return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(0));
+            };
+            for (const TypedEntry& e : kNumberEntries) {
+                SCOPED_TRACE(key.toStdString() + " <- \"" + e.typed + "\"");
+                const Shown s = open(g);
+                ASSERT_TRUE(s.grid && s.row >= 0);
+                const int col = s.grid->columnPosition(key);
+                const QString proposed = StoredText(s.grid->arrayValue(s.row, s.grid->column(key)->dbIndex));
+                const qsizetype before = prompter_.shown.size();
+                ASSERT_TRUE(s.grid->model()->setData(s.grid->model()->index(s.row, col), QString::fromUtf8(e.typed),
+                                                     Qt::EditRole));
+                const QStringList refused = prompter_.since(before);
+                prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+                click(s.form, "&Conferma");
+                prompter_.answers.clear();
+                const std::string after = read().toStdString();
+                switch (e.outcome) {
+                case Outcome::Stored:
+                    if (refused.isEmpty()) {
+                        EXPECT_EQ(after, e.stored);
+                    } else {
+                        EXPECT_NE(refused.front(), kNotNumeric);
+                        EXPECT_EQ(after, proposed.toStdString());
+                    }
+                    break;
+                case Outcome::Blank:
+                    EXPECT_TRUE(refused.isEmpty()) << refused.join(QStringLiteral(" | ")).toStdString();
+                    EXPECT_TRUE(after == "Null" || after == "0") << after;
+                    break;
+                case Outcome::Refused:
+                    EXPECT_EQ(refused, QStringList{kNotNumeric});
+                    EXPECT_EQ(after, proposed.toStdString());
+                    break;
+                }
+            }
+        }
+    }
+    closeAll();
 }
 
 // A cell only opened and left keeps the value it holds, typed as it was.
