@@ -10,6 +10,7 @@
 
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectionActions.h"
+#include "core/Clock.h"
 #include "core/Prompt.h"
 #include "forms/CheckField.h"
 #include "forms/FieldError.h"
@@ -47,7 +48,7 @@ forms::FieldTable dialogFields() {
     };
 }
 
-QDate dateFrom(const QString& text) { return QDate::fromString(text.trimmed().left(10), QStringLiteral("dd/MM/yyyy")); }
+QDate dateFrom(const QString& text) { return ReadDateEntry(text.trimmed().left(10), Today()).value_or(QDate()); }
 
 }  // namespace
 

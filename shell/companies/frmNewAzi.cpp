@@ -24,6 +24,7 @@
 #include "session/InitialArchives.h"
 #include "session/Session.h"
 #include "session/UserAccounts.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp {
 
@@ -31,7 +32,7 @@ namespace {
 
 const char* const kHelpProperty = "velmarpHelp";
 
-QDate italianDate(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QDate italianDate(const QString& text) { return ReadDateEntry(text, Today()).value_or(QDate()); }
 
 QString italianText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 

@@ -61,6 +61,23 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYea
     EXPECT_FALSE(f.fullCopy);
     EXPECT_EQ(f.archive, inst_.folder() + "/");
 
+    // The first and last day take a date as any date field does.
+    QLineEdit* from = nullptr;
+    QLineEdit* to = nullptr;
+    for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
+        if (e->text() == "01/01/2026") from = e;
+        if (e->text() == "31/12/2026") to = e;
+    }
+    ASSERT_TRUE(from && to);
+    from->setText("0201");
+    to->setText("30/6/26");
+    EXPECT_EQ(window.form().start, QDate(2026, 1, 2));
+    EXPECT_EQ(window.form().end, QDate(2026, 6, 30));
+    from->setText("abc");
+    EXPECT_FALSE(window.form().start.isValid());
+    from->setText("01/01/2026");
+    to->setText("31/12/2026");
+
     // A new company gets its own reports folder, never the source company's.
     EXPECT_TRUE(f.reports.isEmpty());
     window.findChildren<QLineEdit*>().first()->setText("nuova");
