@@ -31,6 +31,7 @@
 #include "db/Dialect.h"
 #include "db/TypedValue.h"
 #include "editor/DocFields.h"
+#include "editor/DocGridColumns.h"
 #include "editor/frmDoc.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
@@ -48,6 +49,7 @@
 #include "text/TypedEntry.h"
 #include "tables/CodedCategories.h"
 #include "tables/CodedItems.h"
+#include "types/DocumentType.h"
 #include "windows/frmAnagCli.h"
 #include "windows/frmTabelle.h"
 #include "windows/frmServiziPag.h"
@@ -402,9 +404,10 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheCodedTablesStoresWhatWasTy
     EXPECT_TRUE(uncovered.empty()) << "fields of no category with an item: " << uncovered.size();
 }
 
-// The header fields of the document editor, on a fee note written in it and
-// opened again by its key (its number as stored, since the number is typed too).
-TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheEditorStoresWhatWasTyped) {
+// The header fields and the row cells of the document editor, on a fee note
+// written in it and opened again by its key (its number as stored, since the
+// number is typed too).
+TEST_P(TypedWindowFields, EveryNumberAndDateFieldAndCellOfTheEditorStoresWhatWasTyped) {
     login();
     window_.show();
     // A fee note: its header, its "Documento" page and, its type showing it, the transport page.
@@ -477,6 +480,84 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldOfTheEditorStoresWhatWasTyped) 
     for (const char* key : expected)
         EXPECT_TRUE(keys.contains(QLatin1String(key))) << key << " not found among " << keys.join(' ').toStdString();
     for (const forms::FieldSpec& f : typed) typeEveryEntry(f, open, [&] { return column(f.column); });
+
+    // The note's row: every shown number column a user can type into, found from the grid's
+    // column types, each entry typed into the cell and the cell left, the note confirmed and the
+    // row's column read back. A cell refused keeps the row as it was.
+    const db::Recordset header =
+        app().cnn->query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(id)});
+    const documents::DocumentContext context{*app().cnn, QString(), QString()};
+    const std::vector<documents::DocGridColumn> declared =
+        documents::DocGridColumns(documents::RecuperoParametriTipoDocumento(context, QStringLiteral("NOTA")), false);
+    QStringList columns;
+    {
+        const Opened o = open();
+        ASSERT_TRUE(o.form);
+        const FlexGrid* g = static_cast<documents::frmDoc*>(o.widget)->grid();
+        for (int col = g->FixedCols(); col < g->Cols(); ++col) {
+            const auto kind = documents::CellType(g->ColDataType(col));
+            const bool number = kind == documents::CellType::SmallInteger || kind == documents::CellType::Integer ||
+                                kind == documents::CellType::Single || kind == documents::CellType::Double;
+            if (number && g->colVisible(col) && !g->ColLocked(col)) columns << g->colname(col);
+        }
+        closeAll();
+    }
+    EXPECT_TRUE(columns.contains(QStringLiteral("Qta")) && columns.contains(QStringLiteral("prezzo")))
+        << columns.join(' ').toStdString();
+    for (const QString& key : columns) {
+        const auto named = std::find_if(declared.begin(), declared.end(),
+                                        [&](const documents::DocGridColumn& d) { return d.key == key; });
+        ASSERT_TRUE(named != declared.end() && !named->rowColumn.isEmpty()) << key.toStdString() << " is stored nowhere";
+        const bool whole = named->type == documents::CellType::Integer || named->type == documents::CellType::SmallInteger;
+        const auto read = [&] {
+            const db::Recordset r = app().cnn->query(
+                QStringLiteral("SELECT %1 FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND Articolo = 'CONS'")
+                    .arg(app().cnn->dialect().identifier(named->rowColumn)),
+                {header.value(0), header.value(1)});
+            return r.isEmpty() ? QStringLiteral("<nessuna riga>") : StoredText(r.value(0));
+        };
+        for (const TypedEntry& e : kNumberEntries) {
+            SCOPED_TRACE(key.toStdString() + " (" + named->rowColumn.toStdString() + ") <- \"" + e.typed + "\"");
+            const Opened o = open();
+            ASSERT_TRUE(o.form);
+            auto* doc = static_cast<documents::frmDoc*>(o.widget);
+            FlexGrid* g = doc->grid();
+            const std::string before = read().toStdString();
+            const qsizetype shownBefore = prompter_.shown.size();
+            const int col = g->ColByName(key);
+            g->MoveTo(1, col);
+            g->SetValue(1, col, QString::fromUtf8(e.typed));
+            g->MoveTo(1, g->ColByName(QStringLiteral("descrizione")));
+            const QStringList atCell = prompter_.since(shownBefore);
+            doc->button(0)->click();
+            QApplication::processEvents();
+            const std::string said = prompter_.since(shownBefore).join(QStringLiteral(" | ")).toStdString();
+            const std::string after = read().toStdString();
+            switch (e.outcome) {
+            case Outcome::Stored:
+                if (atCell.isEmpty()) {
+                    EXPECT_EQ(after, whole ? e.whole : e.stored) << said;
+                } else {
+                    EXPECT_NE(atCell.front(), kNotNumeric);
+                    EXPECT_EQ(after, before) << said;
+                }
+                break;
+            case Outcome::Blank:
+                if (atCell.isEmpty()) {
+                    EXPECT_TRUE(after == "Null" || after == "0") << after << ": " << said;
+                } else {
+                    EXPECT_EQ(after, before) << said;
+                }
+                break;
+            case Outcome::Refused:
+                ASSERT_FALSE(atCell.isEmpty()) << "taken at the cell: " << said;
+                EXPECT_EQ(atCell.front(), kNotNumeric);
+                EXPECT_EQ(after, before) << said;
+                break;
+            }
+            closeAll();
+        }
+    }
 }
 
 // The services register: a service not yet billed opened by its key, its
