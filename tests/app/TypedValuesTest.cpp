@@ -958,6 +958,42 @@ TEST_P(TypedWindowFields, EveryNumberColumnOfTheImportGridsStoresWhatWasTyped) {
     closeAll();
 }
 
+// Every grid a user types into: a column open to typing that shows a number
+// or a date declares its value type, so that what is typed is stored as the
+// number or date it means.
+TEST_P(TypedWindowFields, EveryEditableColumnShowingANumberOrADateDeclaresItsType) {
+    login();
+    window_.show();
+    const char* const keys[] = {"archivi\\clienti\\000002", "zaru\\anagservizi\\CONS", "zaru\\serviziauto",
+                                "zaru\\importentratel",      "zaru\\utilita",          "zaru\\servizi\\0\\000002",
+                                "contab\\scadview",           "vendite\\docauto",       "vendite\\docmgr",
+                                "zaru\\docpdf",               "zaru\\docmgr",           "zaru\\updlistini"};
+    const auto showsNumberOrDate = [](const QString& format) {
+        const QString f = format.trimmed().toLower();
+        return f.startsWith(QLatin1Char('#')) || f.startsWith(QLatin1Char('0')) || f.contains(QLatin1String("dd")) ||
+               f.contains(QLatin1String("number")) || f.contains(QLatin1String("date"));
+    };
+    int grids = 0;
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(dispatcher().RunCommand(QString::fromLatin1(key)));
+        QApplication::processEvents();
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            for (DataGrid* grid : sub->widget()->findChildren<DataGrid*>()) {
+                ++grids;
+                for (int col = 0; col < grid->columnCount(); ++col) {
+                    const GridColumn& c = grid->columnAt(col);
+                    if (c.readOnly || c.hidden || !showsNumberOrDate(c.format)) continue;
+                    EXPECT_TRUE(IsGridNumberType(c.valueType) || c.valueType == GridType::Date)
+                        << grid->objectName().toStdString() << " " << c.key.toStdString() << " \""
+                        << c.format.toStdString() << "\"";
+                }
+            }
+        closeAll();
+    }
+    EXPECT_GE(grids, int(std::size(keys)));
+}
+
 // A cell only opened and left keeps the value it holds, typed as it was.
 TEST(TypedGridCells, ACellOpenedAndLeftKeepsItsValue) {
     DataGrid grid;
