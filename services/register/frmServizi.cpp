@@ -373,13 +373,30 @@ void frmServizi::Init() {
         } catch (const std::exception& e) {
             MngError(e, kShowTitle);
         }
-        if (IDServizio > 0 && codanag.isEmpty())
+    }
+    IsLoaded = true;
+    showAsked();
+    applyRights();
+}
+
+void frmServizi::ShowAsked(int viewMode, const QString& code, long long serviceId) {
+    // A key naming no party only brings the window forward.
+    if (code.isEmpty() && serviceId <= 0) return;
+    ViewMode = viewMode;
+    codanag = code;
+    IDServizio = serviceId;
+    TipoAnag = QStringLiteral("C");
+    tabs_->setCurrentIndex(ViewMode != 0 ? 1 : 0);
+    showAsked();
+}
+
+void frmServizi::showAsked() {
+    if (IDServizio > 0 && codanag.isEmpty())
+        if (const auto c = context())
             if (const auto s = LoadService(c->connection, IDServizio)) {
                 TipoAnag = s->tipo;
                 codanag = s->codice;
             }
-    }
-    IsLoaded = true;
     if (!codanag.isEmpty()) {
         combo(QStringLiteral("cbotipo"))->setCurrentIndex(TipoAnag == QLatin1String("F") ? 1 : 0);
         if (codanag != QLatin1String("*")) {
@@ -405,7 +422,6 @@ void frmServizi::Init() {
                 grd_->setCurrentCell(row, std::max(0, grd_->columnPosition(QStringLiteral("Data"))));
                 grd_->scrollTo(grd_->model()->index(row, 0));
             }
-    applyRights();
 }
 
 void frmServizi::Clear(int mode) {
@@ -673,7 +689,8 @@ void frmServizi::loadAccount() {
 
 void OpenServicesRegister(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel) {
     if (theWindow && theWindow->IsLoaded) {
-        theWindow->Init();  // only brought forward
+        theWindow->Init();  // brought forward, then on the party and page asked
+        theWindow->ShowAsked(viewMode, code, serviceId);
         return;
     }
     auto* form = new frmServizi;

@@ -50,6 +50,9 @@ public:
     void setRightsLevel(const QString& level);
 
     void Init() override;
+    // The register already open moved to the party and page of a key: `code`
+    // as codanag, `serviceId` as IDServizio; neither given leaves it as it is.
+    void ShowAsked(int viewMode, const QString& code, long long serviceId);
     void Clear() override { Clear(0); }
     void Clear(int mode);
     void ShowData() override { ShowData(QStringLiteral("ALL")); }
@@ -98,6 +101,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The party, page and service of ViewMode, codanag and IDServizio shown.
+    void showAsked();
     // The client's document notes beside the window, closed with the party.
     void showPartyNotes(const QString& notes);
     void build();

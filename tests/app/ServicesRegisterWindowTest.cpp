@@ -106,8 +106,19 @@ TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsI
     EXPECT_EQ(f->account().lines.back().dateText, QStringLiteral("Saldo"));
     EXPECT_EQ(f->text("pnl(6)").trimmed(), QStringLiteral("0,00"));
 
-    open("zaru\\servizi\\1\\000001");
-    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));  // only brought forward
+    // The window open, a second key moves it to its own party and page; a key
+    // naming no party only brings it forward.
+    EXPECT_EQ(open("zaru\\servizi\\1\\000001"), f);
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("000001"));
+    EXPECT_EQ(f->tabs().currentIndex(), 1);
+    EXPECT_FALSE(f->text("pnl(0)").isEmpty());
+    EXPECT_EQ(open("zaru\\servizi"), f);
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("000001"));
+    EXPECT_EQ(f->tabs().currentIndex(), 1);
+    EXPECT_EQ(open(QStringLiteral("zaru\\servizibyid\\%1").arg(open_)), f);
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
+    EXPECT_EQ(f->tabs().currentIndex(), 0);
+    EXPECT_EQ(descriptions(*f), (std::vector<QString>{"Aperta", "Sospesa"}));
 
     // The party's caption opens its registry.
     QLabel* caption = nullptr;
