@@ -62,9 +62,7 @@ void lookUpArticle(const DocumentContext& context, CellOutcome& out, const Artic
         return;
     }
     db::Connection& c = context.connection;
-    auto exists = [&](const QString& code) {
-        return !c.query(QStringLiteral("SELECT CodArt FROM Articoli WHERE CodArt = ?"), {Value(code)}).isEmpty();
-    };
+    auto exists = [&](const QString& code) { return CodeInArchive(c, QStringLiteral("articolo"), code); };
     if (exists(out.text)) return;
     QString found;
     if (RicercaArticoloBarcode(context, out.text, found, choose) == 0 && exists(found)) {
@@ -125,21 +123,42 @@ CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGr
         if (out.text.size() == 7 && out.text.endsWith(QLatin1String("000"))) {
             out.code = forms::FieldOwnMessage;
             out.message = QStringLiteral("E' obbligatorio indicare un sottoconto!");
-        } else if (c.query(QStringLiteral("SELECT CmpCCodice FROM TbPiacon WHERE CmpCCodice = ?"), {Value(out.text)})
-                       .isEmpty()) {
+        } else if (!CodeInArchive(c, k, out.text)) {
             out.code = forms::FieldNotInArchive;
         }
-    } else {
-        const char* category = k == QLatin1String("um") || k == QLatin1String("um2") ? "UM"
-                               : k == QLatin1String("umimb")                        ? "IM"
-                               : k == QLatin1String("codnc")                        ? "NC"
-                                                                                    : nullptr;
-        if (category && c.query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = ? AND Cod = ?"),
-                                {Value(QString::fromLatin1(category)), Value(out.text)})
-                            .isEmpty())
-            out.code = forms::FieldNotInArchive;
+    } else if (!CodeInArchive(c, k, out.text)) {
+        out.code = forms::FieldNotInArchive;
     }
     return out;
+}
+
+bool CodeInArchive(db::Connection& connection, const QString& key, const QString& code) {
+    const QString k = key.toLower();
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) return true;
+    auto found = [&](const char* sql, std::vector<Value> params) {
+        return !connection.query(QString::fromLatin1(sql), params).isEmpty();
+    };
+    if (k == QLatin1String("articolo")) return found("SELECT CodArt FROM Articoli WHERE CodArt = ?", {Value(trimmed)});
+    if (k == QLatin1String("contropartita"))
+        return found("SELECT CmpCCodice FROM TbPiacon WHERE CmpCCodice = ?", {Value(trimmed)});
+    if (k == QLatin1String("codiva")) return found("SELECT Codice_IVA FROM TabIVA WHERE Codice_IVA = ?", {Value(trimmed)});
+    if (k == QLatin1String("codrit"))
+        return found("SELECT Cod FROM Tabelle WHERE Cat = 'RI' AND Cod = ?", {Value(trimmed)});
+    const char* category = k == QLatin1String("um") || k == QLatin1String("um2") ? "UM"
+                           : k == QLatin1String("umimb")                        ? "IM"
+                           : k == QLatin1String("codnc")                        ? "NC"
+                                                                                : nullptr;
+    if (!category) return true;
+    return found("SELECT Cod FROM Tabelle WHERE Cat = ? AND Cod = ?", {Value(QString::fromLatin1(category)), Value(trimmed)});
+}
+
+std::pair<int, int> FirstUnknownCode(db::Connection& connection, const std::vector<DocGridColumn>& columns,
+                                     const std::vector<std::vector<QString>>& rows) {
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < columns.size() && c < rows[r].size(); ++c)
+            if (!CodeInArchive(connection, columns[c].key, rows[r][c])) return {int(r) + 1, int(c)};
+    return {0, -1};
 }
 
 CellOutcome CheckAllowedCausal(const QString& causal, const QString& allowed, const QString& typeDescription) {

@@ -36,6 +36,17 @@ struct CellRow {
 CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGridColumn>& columns,
                          const QString& key, const QString& text, const CellRow& row = {});
 
+// Whether `code` in the row column `key` names a row of that column's archive
+// (articles, VAT and withholding codes, revenue accounts, units, packages,
+// non-conformities); an empty
+// code, and a column holding no such code, answer true.
+bool CodeInArchive(db::Connection& connection, const QString& key, const QString& code);
+
+// The first of `rows` (1-based) with a cell naming nothing in its column's
+// archive, and that cell's column; {0, -1} when every code is known.
+std::pair<int, int> FirstUnknownCode(db::Connection& connection, const std::vector<DocGridColumn>& columns,
+                                     const std::vector<std::vector<QString>>& rows);
+
 // The check of the causal field: code 100 and "Causale non ammessa per il
 // documento '<type>'" when the causal is not listed in `allowed` ("|VEN|PRO|").
 CellOutcome CheckAllowedCausal(const QString& causal, const QString& allowed, const QString& typeDescription);

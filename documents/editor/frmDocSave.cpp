@@ -12,6 +12,7 @@
 #include "core/Prompt.h"
 #include "editor/DocFields.h"
 #include "editor/DocumentDelete.h"
+#include "editor/EditorCellRules.h"
 #include "errors/ErrorReporter.h"
 #include "fileview/FileView.h"
 #include "forms/ControlValue.h"
@@ -108,6 +109,14 @@ bool frmDoc::DataOK() {
     if (badRow > 0) {
         grid_->MoveTo(gridRow[size_t(badRow - 1)], badCol);
         return forms::ShowFieldError(forms::FieldNotNumeric, QString(), grid_, forms::ValidateWhole);
+    }
+    // A code the archive does not hold would stop the stock update halfway: refused at its cell.
+    std::vector<std::vector<QString>> filled;
+    for (int r : gridRow) filled.push_back(texts[size_t(r - grid_->FixedRows())]);
+    const auto [unknownRow, unknownCol] = FirstUnknownCode(context().connection, columns_, filled);
+    if (unknownRow > 0) {
+        grid_->MoveTo(gridRow[size_t(unknownRow - 1)], unknownCol);
+        return forms::ShowFieldError(forms::FieldNotInArchive, QString(), grid_, forms::ValidateWhole);
     }
     const int priceCol = grid_->ColByName(QStringLiteral("prezzo"));
     for (size_t i = 0; i < rows.size(); ++i) {

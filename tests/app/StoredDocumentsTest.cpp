@@ -167,6 +167,54 @@ TEST_P(StoredDocuments, EveryTypeOfTheProfessionalDemoAndItsOwnDocumentsSaveAgai
     everyType();
 }
 
+// A code the archive does not hold left in a row of a stored note: the save
+// refuses it at its cell before writing anything, and the note stays as stored.
+TEST_P(StoredDocuments, ARowCodeNotInTheArchiveIsRefusedAtItsCellBeforeTheSave) {
+    loginToProfessionalDemo();
+    const db::Recordset note = company().query(QStringLiteral(
+        "SELECT t.NumDoc, t.Esercizio, t.Numero FROM MovMagTestata t WHERE t.TipoDoc = 'PROF' AND t.Stato < 5 AND EXISTS "
+        "(SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = t.Esercizio AND m.Numero = t.Numero) ORDER BY t.NumDoc"));
+    ASSERT_FALSE(note.isEmpty());
+    const long long numDoc = note.integer(QStringLiteral("NumDoc"));
+    const auto storedRows = [&] {
+        QStringList rows;
+        company().forEachRow(QStringLiteral("SELECT Articolo FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? "
+                                            "ORDER BY NumRiga"),
+                             {note.value(QStringLiteral("Esercizio")), note.value(QStringLiteral("Numero"))},
+                             [&](const db::RowView& v) {
+                                 rows << v.value(0).toText();
+                                 return true;
+                             });
+        return rows;
+    };
+    const QStringList before = storedRows();
+    const struct {
+        const char* column;
+        const char* code;
+    } cases[] = {{"articolo", "NONESISTE"}, {"codiva", "Z9"}, {"UM", "ZZ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        frmDoc* doc = open(documentKey(QStringLiteral("PROF"), numDoc));
+        ASSERT_NE(doc, nullptr);
+        FlexGrid* g = doc->grid();
+        const int col = g->ColByName(QString::fromLatin1(c.column));
+        ASSERT_GE(col, 0);
+        g->setTextMatrix(1, col, QString::fromLatin1(c.code));
+        const qsizetype shown = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes};  // a blocked client is gone on with
+        doc->button(0)->click();
+        QCoreApplication::processEvents();
+        const QString messages = prompter_.since(shown).join('|');
+        EXPECT_TRUE(messages.contains(kRefused)) << messages.toStdString();
+        EXPECT_FALSE(messages.contains(QStringLiteral("Errore"))) << messages.toStdString();
+        EXPECT_FALSE(doc->isNewDocument()) << "not saved";
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Col(), col) << "the cell refused is the current one";
+        closeEditor(doc);
+    }
+    EXPECT_EQ(storedRows(), before);
+}
+
 VELMARP_ON_BOTH_ENGINES(StoredDocuments);
 
 }  // namespace
