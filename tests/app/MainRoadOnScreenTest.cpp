@@ -1,25 +1,30 @@
 // The main road of a new user, walked on a real X display of 1366x768 (the
 // test command runs it under Xvfb on both engines; elsewhere it is skipped):
-// windows opened by their menu keys, fields typed with the keyboard, buttons
-// clicked, lists answered as the user answers them. Each step checks what the
-// window shows and what the database holds, and a failure names its step.
+// windows opened by their menu keys, fields, cells, tabs, list rows and
+// buttons clicked with the mouse and typed with the keyboard, windows closed
+// by their close button or Esc, lists answered as the user answers them. Each
+// step checks what the window shows and what the database holds, and a
+// failure names its step.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <functional>
 
 #include "PrintDialogAnswers.h"
@@ -28,11 +33,8 @@
 #include "billrun/frmDocmng.h"
 #include "billrun/frmLog.h"
 #include "register/frmServizi.h"
-#include "windows/frmServiziPag.h"
 #include "withholding/frmMngF24.h"
-#include "controlpanel/frmConfig.h"
 #include "session/AppSession.h"
-#include "users/frmUsrMgr.h"
 #include "editor/frmDoc.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "forms/ControlAddress.h"
@@ -43,6 +45,7 @@
 #include "support/PdfText.h"
 #include "support/ScriptedInputBox.h"
 #include "support/ScriptedPopups.h"
+#include "support/UserInput.h"
 
 namespace velmarp::test {
 namespace {
@@ -76,16 +79,41 @@ protected:
         for (QChar c : text) out += QStringLiteral("+^%~(){}[]").contains(c) ? QStringLiteral("{%1}").arg(c) : QString(c);
         return out;
     }
-    // A click into the field, its text typed over what it shows, then Tab.
+    static bool hasFocus(QWidget* at) {
+        return QApplication::focusWidget() == at || at->isAncestorOf(QApplication::focusWidget());
+    }
+    // A click into the field, its text selected with the keys and typed over, then Tab.
     void type(QWidget* form, const QString& key, const QString& value) {
         QWidget* at = field(form, key);
         ASSERT_NE(at, nullptr) << key.toStdString();
-        at->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(WaitUntil([at] { return QApplication::focusWidget() == at || at->isAncestorOf(QApplication::focusWidget()); }))
-            << key.toStdString();
-        if (auto* line = qobject_cast<QLineEdit*>(at)) line->selectAll();
-        forms::SendKeyString(escaped(value) + QStringLiteral("{TAB}"));
+        ASSERT_NO_FATAL_FAILURE(clickInto(at)) << key.toStdString();
+        forms::SendKeyString(QStringLiteral("{HOME}+{END}") + escaped(value) + QStringLiteral("{TAB}"));
         settle();
+    }
+    // The page holding `at` brought forward as the user finds it: a click on
+    // each tab and side-list item of its window in turn until the widget shows.
+    void showPageOf(QWidget* at) {
+        if (WaitUntil([at] { return at->isVisible(); }, 200)) return;
+        QWidget* owner = at;
+        while (owner->parentWidget() && !owner->isWindow() && !qobject_cast<QMdiSubWindow*>(owner->parentWidget()))
+            owner = owner->parentWidget();
+        for (QTabBar* tabs : owner->findChildren<QTabBar*>())
+            for (int i = 0; i < tabs->count() && tabs->isVisible() && !at->isVisible(); ++i) {
+                ClickAt(tabs, tabs->tabRect(i).center());
+                settle();
+            }
+        for (QListWidget* side : owner->findChildren<QListWidget*>())
+            for (int i = 0; i < side->count() && side->isVisible() && !at->isVisible(); ++i) {
+                ClickCell(side, side->model()->index(i, 0));
+                settle();
+            }
+    }
+    // A click that gives the widget the keyboard.
+    void clickInto(QWidget* at) {
+        showPageOf(at);
+        ASSERT_TRUE(WaitUntil([at] { return at->isVisible(); })) << at->objectName().toStdString();
+        ClickAt(at);
+        ASSERT_TRUE(WaitUntil([at] { return hasFocus(at); })) << at->objectName().toStdString();
     }
     // The address of a client, as the e-invoice needs it.
     void typeAddress(QWidget* form, const QString& street, const QString& postcode, const QString& town, const QString& province) {
@@ -95,10 +123,14 @@ protected:
         type(form, QStringLiteral("txt(5)"), province);
         type(form, QStringLiteral("txt(6)"), QStringLiteral("IT"));
     }
+    // A click of the mouse on the button (on a tick box, on its box).
     void click(QAbstractButton* button) {
         ASSERT_NE(button, nullptr);
+        showPageOf(button);
+        ASSERT_TRUE(WaitUntil([button] { return button->isVisible(); })) << button->text().toStdString();
         ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
-        button->click();
+        const int middle = button->height() / 2;
+        ClickAt(button, qobject_cast<QCheckBox*>(button) ? QPoint(middle, middle) : QPoint());
         settle();
     }
     static QPushButton* button(QWidget* form, const QString& name) { return form->findChild<QPushButton*>(name); }
@@ -107,50 +139,54 @@ protected:
             if (b->text() == caption && b->isVisible()) return b;
         return nullptr;
     }
-    // The widget takes the keyboard, its window brought forward first.
-    static bool focusOn(QWidget* at) {
-        at->window()->activateWindow();
-        at->setFocus(Qt::MouseFocusReason);
-        return WaitUntil([at] { return QApplication::focusWidget() == at || at->isAncestorOf(QApplication::focusWidget()); });
-    }
-    // A click of `mouseButton` on a row of a list.
+    // A click of `mouseButton` on a row of a list; the right button brings its menu.
     void clickRow(QAbstractItemView* view, int row, Qt::MouseButton mouseButton = Qt::LeftButton) {
         const QModelIndex index = view->model()->index(row, 1);
-        view->scrollTo(index);
-        const QPoint at = view->visualRect(index).center();
-        for (QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent mouse(kind, at, view->viewport()->mapToGlobal(at), mouseButton, mouseButton, Qt::NoModifier);
-            QApplication::sendEvent(view->viewport(), &mouse);
-        }
-        if (mouseButton == Qt::RightButton) {
-            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(view->viewport(), &menu);
-        }
+        if (mouseButton == Qt::RightButton) RightClickCell(view, index);
+        else ClickCell(view, index);
         settle();
     }
-    // Plays the user in each modal window as it shows, while `run` runs;
-    // `act` answers true once it has done its part in a window.
-    void whileModal(const std::function<bool(QWidget*)>& act, const std::function<void()>& run) {
+    // The window in front titled `title`, as the user sees it; none while it is not shown.
+    static QWidget* shownWindow(const QString& title) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == title && top == QApplication::activeWindow()) return top;
+        return nullptr;
+    }
+    // Plays the user in the window titled `title` once it shows, while `run`
+    // runs (a window waiting for its answer holds `run` until it closes).
+    void whileShown(const QString& title, const std::function<void(QWidget*)>& act, const std::function<void()>& run) {
         QTimer poll;
         poll.setInterval(20);
-        bool busy = false;
+        bool done = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || busy) return;
-            busy = true;
-            if (act(modal)) poll.stop();
-            busy = false;
+            QWidget* shown = shownWindow(title);
+            if (!shown || done) return;
+            done = true;
+            poll.stop();
+            act(shown);
         });
         poll.start();
         run();
         poll.stop();
+        EXPECT_TRUE(done) << "the window " << title.toStdString();
     }
-    // The window's own close button, as the user clicks it.
+    // The close button of the window's frame, as the user clicks it.
     void closeWindow(QWidget* form) {
         auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
         ASSERT_NE(frame, nullptr) << form->windowTitle().toStdString();
-        frame->close();
+        QStyleOptionTitleBar bar;
+        bar.initFrom(frame);
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = frame->windowFlags();
+        bar.titleBarState = frame->windowState();
+        bar.text = frame->windowTitle();
+        bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+        const QRect close = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
+        ASSERT_FALSE(close.isEmpty());
+        const QPointer<QWidget> closing(form);
+        ClickAt(frame, close.center());
         settle();
+        EXPECT_TRUE(!closing || !closing->isVisible()) << "closed by its close button: " << form->windowTitle().toStdString();
     }
     QList<documents::frmDoc*> editors() {
         QList<documents::frmDoc*> out;
@@ -164,21 +200,25 @@ protected:
         auto* dialog = window_.findChild<documents::frmDocFTEL*>();
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return {};
-        EXPECT_TRUE(QDir::isAbsolutePath(dialog->folderField()->text()) ||
-                    dialog->folderField()->text() == QStringLiteral("<selezionare una cartella>"));
+        auto* folderField = dialog->findChild<QLineEdit*>(QStringLiteral("txtFolder"));
+        EXPECT_NE(folderField, nullptr);
+        if (!folderField) return {};
+        EXPECT_TRUE(QDir::isAbsolutePath(folderField->text()) ||
+                    folderField->text() == QStringLiteral("<selezionare una cartella>"));
         const QString folder = out_.filePath(folderName);
         EXPECT_TRUE(QDir().mkpath(folder));
-        EXPECT_TRUE(focusOn(dialog->folderField()));
-        dialog->folderField()->selectAll();
-        forms::SendKeyString(escaped(folder));
-        if (dialog->openAtEnd()->isChecked()) click(dialog->openAtEnd());
+        clickInto(folderField);
+        forms::SendKeyString(QStringLiteral("{HOME}+{END}") + escaped(folder));
+        EXPECT_EQ(folderField->text(), folder);
+        auto* openAtEnd = dialog->findChild<QCheckBox*>();
+        if (openAtEnd && openAtEnd->isChecked()) click(openAtEnd);
         const qsizetype before = prompter_.shown.size();
         prompter_.answers = {PromptAnswer::Ok, PromptAnswer::Ok};
-        click(dialog->button(0));
+        click(buttonCaptioned(dialog, QStringLiteral("&Genera")));
         prompter_.answers.clear();
         const QStringList files = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files);
         EXPECT_EQ(files.size(), 1) << shownSince(before).toStdString();
-        click(dialog->button(1));
+        click(buttonCaptioned(dialog, QStringLiteral("&Esci")));
         if (files.size() != 1) return {};
         // The program names a file only once the schema accepted it.
         QFile xml(QDir(folder).filePath(files.first()));
@@ -199,20 +239,10 @@ protected:
         QTableWidget* table = g->innerGrid();
         const int col = g->ColByName(QString::fromLatin1(column));
         ASSERT_GE(col, 0) << column;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(doc->parentWidget()); sub && window_.mdiArea()->activeSubWindow() != sub) {
-            window_.mdiArea()->setActiveSubWindow(sub);
-            settle();
-        }
         const QModelIndex index = table->model()->index(row - g->FixedRows(), col);
-        table->scrollTo(index);
-        const QPoint at = table->visualRect(index).center();
-        for (QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent mouse(kind, at, table->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(table->viewport(), &mouse);
-        }
+        ClickCell(table, index);
         settle();
-        table->setFocus(Qt::MouseFocusReason);
-        WaitUntil([g] { return g->isAncestorOf(QApplication::focusWidget()); });
+        ASSERT_TRUE(WaitUntil([g] { return g->isAncestorOf(QApplication::focusWidget()); })) << column;
         ASSERT_EQ(table->currentIndex(), index) << "the cell clicked is the current one: " << column;
         forms::SendKeyString(escaped(value) + QStringLiteral("{ENTER}"));
         settle();
@@ -247,8 +277,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         ASSERT_NO_FATAL_FAILURE(typeAddress(w, QStringLiteral("VIA ROMA 1"), QStringLiteral("00185"), QStringLiteral("ROMA"), QStringLiteral("RM")));
         auto* person = qobject_cast<QCheckBox*>(field(w, QStringLiteral("chk(4)")));
         ASSERT_NE(person, nullptr);
-        person->click();
-        settle();
+        ASSERT_NO_FATAL_FAILURE(click(person));
         ASSERT_NO_FATAL_FAILURE(type(w, QStringLiteral("txt(50)"), QStringLiteral("MARIO")));
         ASSERT_NO_FATAL_FAILURE(type(w, QStringLiteral("txt(51)"), QStringLiteral("VERDI")));
         ASSERT_NO_FATAL_FAILURE(type(w, QStringLiteral("txt(8)"), QStringLiteral("VRDMRA80A01H501Q")));
@@ -318,7 +347,11 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
             company().query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND flg1 = ? ORDER BY Cod"), {Value(true)})
                 .text(QStringLiteral("Cod"))
                 .toInt();
-        ASSERT_TRUE(focusOn(run->procedures()));
+        // A click opens the list of procedures; Esc closes it and the arrows choose.
+        ClickAt(run->procedures());
+        settle();
+        forms::SendKeyString(QStringLiteral("{ESC}"));
+        ASSERT_TRUE(WaitUntil([run] { return hasFocus(run->procedures()); }));
         for (int i = 0; i < run->procedures()->count() && run->procedureCode() != procedure; ++i) {
             forms::SendKeyString(QStringLiteral("{DOWN}"));
             settle();
@@ -353,7 +386,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         services::frmLog* list = services::frmLog::Loaded();
         ASSERT_NE(list, nullptr);
         clickRow(list->grid(), 0);
-        ASSERT_TRUE(focusOn(list->grid()));
+        ASSERT_TRUE(hasFocus(list->grid()));
         forms::SendKeyString(QStringLiteral("{F4}"));
         settle();
         ASSERT_EQ(editors().size(), 1) << "F4 opens the document made";
@@ -464,22 +497,17 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         popups.choose(QStringLiteral("incasso"));
         const qsizetype before = prompter_.shown.size();
         prompter_.answers = {PromptAnswer::Ok, PromptAnswer::Ok};
-        bool answered = false;
-        whileModal(
-            [&](QWidget* modal) {
-                auto* dialog = qobject_cast<collections::frmServiziPag*>(modal);
-                if (!dialog) return false;
-                answered = true;
+        whileShown(
+            QStringLiteral("Incasso da Cliente ") + companyClient_,
+            [&](QWidget* dialog) {
                 auto* generate = dialog->findChild<QCheckBox*>(QStringLiteral("chk"));
                 if (!generate->isChecked()) click(generate);
                 auto* post = dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"));
                 if (post->isChecked()) click(post);
                 click(buttonCaptioned(dialog, QStringLiteral("&Conferma")));
-                return true;
             },
             [&] { clickRow(&account, noteRow, Qt::RightButton); });
         prompter_.answers.clear();
-        EXPECT_TRUE(answered) << "the collect dialog";
         const db::Recordset made = company().query(
             QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' AND Contropartita = ?"), {Value(companyClient_)});
         ASSERT_EQ(made.recordCount(), 1) << shownSince(before).toStdString();
@@ -497,7 +525,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         EXPECT_TRUE(list->grid()->cellText(0, 1).startsWith(QStringLiteral("FATT N° %1").arg(invoice)))
             << list->grid()->cellText(0, 1).toStdString();
         clickRow(list->grid(), 0);
-        ASSERT_TRUE(focusOn(list->grid()));
+        ASSERT_TRUE(hasFocus(list->grid()));
         forms::SendKeyString(QStringLiteral("{F4}"));
         settle();
         ASSERT_EQ(editors().size(), 1);
@@ -527,41 +555,44 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
     }
     {
         SCOPED_TRACE("step: a second user with DEMO_P enabled, who logs in");
-        bool panelShown = false, editorShown = false;
         ScriptedPopups popups;
         popups.choose(QStringLiteral("new"));
-        const auto newUser = [&](QWidget* modal) {
-            auto* editor = qobject_cast<frmUsrMgr*>(modal);
-            if (!editor) return false;
-            editorShown = true;
+        const auto newUser = [&](QWidget* editor) {
             type(editor, QStringLiteral("txt(0)"), QStringLiteral("mbianchi"));
             type(editor, QStringLiteral("txt(1)"), QStringLiteral("Maria Bianchi"));
             type(editor, QStringLiteral("txt(4)"), kAdministratorsProfile);
-            editor->findChild<QTabBar*>(QStringLiteral("tbs"))->setCurrentIndex(1);
+            auto* tabs = editor->findChild<QTabBar*>(QStringLiteral("tbs"));
+            ClickAt(tabs, tabs->tabRect(1).center());
             settle();
-            QTableWidget* companies = editor->companiesGrid();
+            auto* companies = editor->findChild<QTableWidget*>(QStringLiteral("grdAzi"));
+            ASSERT_NE(companies, nullptr);
             EXPECT_TRUE(companies->isVisible()) << "the page of the enabled companies";
             for (int r = 0; r < companies->rowCount(); ++r)
-                if (companies->item(r, 1)->text() == QLatin1String("DEMO_P")) companies->item(r, 0)->setCheckState(Qt::Checked);
+                if (companies->item(r, 1)->text() == QLatin1String("DEMO_P")) {
+                    ClickCell(companies, companies->model()->index(r, 0));
+                    forms::SendKeyString(QStringLiteral(" "));  // the space ticks the company
+                    EXPECT_EQ(companies->item(r, 0)->checkState(), Qt::Checked);
+                }
             prompter_.answers = {PromptAnswer::Yes};  // no password for now: the user sets it at the first log-on
-            click(editor->findChild<QPushButton*>(QStringLiteral("cmd(0)")));
-            return true;
+            click(buttonCaptioned(editor, QStringLiteral("&OK")));
         };
-        whileModal(
-            [&](QWidget* modal) {
-                auto* panel = qobject_cast<frmConfig*>(modal);
-                if (!panel) return false;
-                panelShown = true;
-                panel->selectSection(QStringLiteral("USERS"));
-                QWidget* list = panel->findChild<QWidget*>(QStringLiteral("lvw"));
-                whileModal(newUser, [&] { emit list->customContextMenuRequested(QPoint(10, 10)); });
-                panel->accept();
-                return true;
+        whileShown(
+            QStringLiteral("Pannello di controllo"),
+            [&](QWidget* panel) {
+                auto* sections = panel->findChild<QTreeWidget*>(QStringLiteral("tvw"));
+                const QList<QTreeWidgetItem*> users = sections->findItems(QStringLiteral("Utenti"), Qt::MatchExactly | Qt::MatchRecursive);
+                ASSERT_EQ(users.size(), 1);
+                ClickCell(sections, sections->indexFromItem(users.first()));
+                settle();
+                auto* list = panel->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+                ASSERT_TRUE(list->isVisible()) << "the users listed";
+                whileShown(QStringLiteral("Nuovo utente"), newUser,
+                           [&] { RightClickCell(list, list->model()->index(0, 0)); });
+                clickInto(list);
+                forms::SendKeyString(QStringLiteral("{ESC}"));  // the panel closed
             },
             [&] { EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("tools\\usrmgr"))); });
         prompter_.answers.clear();
-        EXPECT_TRUE(panelShown);
-        EXPECT_TRUE(editorShown);
         db::Connection& base = *app().cnnb;
         EXPECT_EQ(base.query(QStringLiteral("SELECT COUNT(*) FROM TbUtenti2 WHERE Codice_Utente_UT2 = 'mbianchi' AND "
                                             "Codice_Ditta_UT2 = 'DEMO_P'"))
