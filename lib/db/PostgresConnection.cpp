@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "db/StoredForms.h"
+#include "db/ViewColumnOrigins.h"
 
 namespace velmarp::db {
 
@@ -413,7 +414,7 @@ int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>
 void PostgresConnection::loadRelations() {
     beforeCommand();
     Result r(PQexec(conn_,
-                    "SELECT c.oid, c.relname, a.attnum, a.attname FROM pg_class c "
+                    "SELECT c.oid, c.relname, a.attnum, a.attname, c.relkind FROM pg_class c "
                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
                     "JOIN pg_attribute a ON a.attrelid = c.oid "
                     "WHERE c.relkind IN ('r', 'v', 'p', 'm') AND a.attnum > 0 AND NOT a.attisdropped "
@@ -421,10 +422,46 @@ void PostgresConnection::loadRelations() {
                     "ORDER BY c.oid, a.attnum"));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw error(r.get(), QStringLiteral("pg_class"));
     relations_.clear();
+    viewOrigins_.clear();
     for (int i = 0; i < PQntuples(r.get()); ++i) {
         TableColumns& t = relations_[unsigned(std::strtoul(PQgetvalue(r.get(), i, 0), nullptr, 10))];
         t.table = QString::fromUtf8(PQgetvalue(r.get(), i, 1));
         t.columns.insert(std::atoi(PQgetvalue(r.get(), i, 2)), QString::fromUtf8(PQgetvalue(r.get(), i, 3)));
+        t.isView = PQgetvalue(r.get(), i, 4)[0] == 'v';
+    }
+}
+
+void PostgresConnection::applyViewOrigin(FieldInfo& field, unsigned view, int column) {
+    // A view over a view is followed a few levels down.
+    for (int level = 0; level < 4; ++level) {
+        auto origins = viewOrigins_.find(view);
+        if (origins == viewOrigins_.end()) {
+            beforeCommand();
+            const QByteArray oid = QByteArray::number(view);
+            const char* values[] = {oid.constData()};
+            Result r(PQexecParams(conn_, "SELECT ev_action FROM pg_rewrite WHERE ev_class = $1::oid AND rulename = '_RETURN'",
+                                  1, nullptr, values, nullptr, nullptr, 0));
+            if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw error(r.get(), QStringLiteral("pg_rewrite"));
+            origins = viewOrigins_.insert(
+                view, PQntuples(r.get()) == 1 ? ViewColumnOrigins(QByteArray(PQgetvalue(r.get(), 0, 0))) : QHash<int, std::pair<unsigned, int>>());
+        }
+        const auto origin = origins->find(column);
+        if (origin == origins->end()) return;
+        const auto relation = relations_.find(origin->first);
+        if (relation == relations_.end()) return;
+        FieldInfo source;
+        source.table = relation->table;
+        source.column = relation->columns.value(origin->second);
+        applyCatalogue(source);
+        if (source.storage) {
+            field.typeCode = source.typeCode;
+            field.storage = source.storage;
+            field.size = source.size;
+            return;
+        }
+        if (!relation->isView) return;
+        view = origin->first;
+        column = origin->second;
     }
 }
 
@@ -448,6 +485,7 @@ std::vector<FieldInfo> PostgresConnection::describe(const pg_result* result, boo
         f.table = it->table;
         f.column = it->columns.value(PQftablecol(result, i));
         applyCatalogue(f);
+        if (!f.storage && it->isView) applyViewOrigin(f, table, PQftablecol(result, i));
     }
     return fields;
 }

@@ -49,6 +49,7 @@ private:
     struct TableColumns {
         QString table;
         QHash<int, QString> columns;  // attnum -> name
+        bool isView = false;
     };
     // A statement text as the server takes it, and its prepared name once it
     // is prepared.
@@ -71,6 +72,8 @@ private:
     void beforeCommand();
     std::vector<FieldInfo> describe(const pg_result* result, bool mayReload);
     void loadRelations();
+    // A view's column read as the table column it shows, when it shows one.
+    void applyViewOrigin(FieldInfo& field, unsigned view, int column);
     DbError error(const pg_result* result, const QString& sql) const;
 
     pg_conn* conn_;
@@ -85,6 +88,8 @@ private:
     bool restArrived(Reading& reading);
     int preparedCount_ = 0;
     QHash<unsigned, TableColumns> relations_;  // table oid -> names
+    // view oid -> its column -> (relation oid, column), read when first needed
+    QHash<unsigned, QHash<int, std::pair<unsigned, int>>> viewOrigins_;
 };
 
 // Placeholders "?" outside quotes and comments become $1, $2 ...

@@ -80,6 +80,25 @@ TEST_P(DataAccessTest, TypesAreKnownWithoutRows) {
     EXPECT_EQ(rs.field(3).size, 10);
 }
 
+// A view's column that shows a table's column, under a name of its own and
+// through a second view, reads as that column; an expression in a view keeps
+// the engine's own value.
+TEST_P(DataAccessTest, AViewsColumnsReadAsTheTableColumnsTheyShow) {
+    const Money amount = *Money::parse("1234.5");
+    const Decimal8 price = *Decimal8::parse("12.34567");
+    c().execute("INSERT INTO Prova (Codice, Importo, Prezzo, Data) VALUES (?, ?, ?, ?)", {"V1", amount, price, noon});
+    c().execute("CREATE VIEW vImporti AS SELECT Codice AS Voce, Importo AS Totale, Prezzo AS Listino, Data AS Giorno, "
+                "Importo + Importo AS Doppio FROM Prova");
+    c().execute("CREATE VIEW vListino AS SELECT Voce, Listino AS Unitario FROM vImporti");
+    Recordset rs = c().query("SELECT * FROM vImporti");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value("Totale"), Value(amount));
+    EXPECT_EQ(rs.value("Listino"), Value(price));
+    EXPECT_EQ(rs.value("Giorno"), Value(noon));
+    EXPECT_EQ(MoneyOf(rs.value("Doppio")), *Money::parse("2469"));
+    EXPECT_EQ(c().query("SELECT Unitario FROM vListino").value(0), Value(price));
+}
+
 TEST_P(DataAccessTest, LiteralsWriteWhatParametersWrite) {
     const Value row[] = {Value("L'1"), Value(*Money::parse("10.0001")), Value(*Decimal8::parse("3.5")), Value(noon),
                          Value(true)};
