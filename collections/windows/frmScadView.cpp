@@ -160,11 +160,7 @@ QString letterCaptions() {
 // The client code fields' list: every client with its state (the field's
 // own key is its target).
 forms::FieldList clientList(db::Connection& company) {
-    forms::FieldList list;
-    QString targets;
-    list.source = registries::GetBrowseSql(company, QStringLiteral("CLIENTIEXT"), QString(), list.fields, targets,
-                                           list.title, list.browseField, host::Host().Session().CodCustom);
-    return list;
+    return registries::BrowseList(company, QStringLiteral("CLIENTIEXT"), {}, host::Host().Session().CodCustom);
 }
 
 forms::FieldTable viewFields(db::Connection& company) {

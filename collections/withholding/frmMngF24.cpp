@@ -213,9 +213,7 @@ void frmMngF24::browseField(QWidget* field) {
         // The active clients (state empty, 0 or -3), as every client list defines them.
         db::Connection* company = host::Host().CompanyConnection();
         if (!company) return;
-        QString targets;
-        list.source = registries::GetBrowseSql(*company, QStringLiteral("CLIENTI"), key, list.fields, targets,
-                                               list.title, list.browseField);
+        list = registries::BrowseList(*company, QStringLiteral("CLIENTI"));
     } else if (const FieldSpec* spec = FindField(fields(), key)) {
         list = spec->list;
     }

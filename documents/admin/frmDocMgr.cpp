@@ -16,6 +16,7 @@
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
 #include "forms/FormControls.h"
+#include "forms/WindowButtons.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 
@@ -102,12 +103,7 @@ QAction* frmDocMgr::action(const QString& key) const { return findChild<QAction*
 QString frmDocMgr::statusText() const { return status_->text(); }
 
 void frmDocMgr::Init() {
-    if (IsLoaded) {
-        if (isMinimized()) showNormal();
-        raise();
-        activateWindow();
-        return;
-    }
+    if (BringForwardIfLoaded(*this, IsLoaded)) return;
     esercizio_ = host::Host().Context().Esercizio;
     tree_->clear();
     auto* root = new QTreeWidgetItem(tree_, {QStringLiteral("Documenti")});

@@ -17,6 +17,7 @@
 #include "forms/ControlValue.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
+#include "forms/WindowButtons.h"
 
 namespace velmarp::documents {
 
@@ -53,11 +54,8 @@ frmNumMag::frmNumMag(QWidget* parent) : FieldTableForm(counterFields(), parent) 
     addFields({"txt(0)", "txt(1)"}, QString(), this, fields);
     outer->addLayout(fields);
     auto* buttons = new QHBoxLayout;
-    confirm_ = new QPushButton(QStringLiteral("&Conferma"), this);
-    SetControlName(confirm_, QStringLiteral("cmd"), 0);
-    auto* quit = new QPushButton(QStringLiteral("&Esci"), this);
-    SetControlName(quit, QStringLiteral("cmd"), 99);
-    quit->setProperty("CausesValidation", false);
+    confirm_ = NamedButton(QStringLiteral("&Conferma"), QStringLiteral("cmd"), 0, this, true);
+    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
     buttons->addStretch();
     buttons->addWidget(confirm_);
     buttons->addWidget(quit);
@@ -71,11 +69,7 @@ frmNumMag::frmNumMag(QWidget* parent) : FieldTableForm(counterFields(), parent) 
 }
 
 void frmNumMag::Init() {
-    if (IsLoaded) {
-        raise();
-        activateWindow();
-        return;
-    }
+    if (BringForwardIfLoaded(*this, IsLoaded)) return;
     kind_ = RegistrationCounterOfMode(Mode);
     if (!kind_) kind_ = RegistrationCounterOfMode(0);
     setWindowTitle(kind_->caption);

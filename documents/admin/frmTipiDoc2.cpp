@@ -31,6 +31,7 @@
 #include "forms/FormBuilder.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
+#include "forms/WindowButtons.h"
 #include "forms/ValidationCodes.h"
 #include "menus/PopupMenus.h"
 #include "stock/MainSite.h"
@@ -164,13 +165,6 @@ QTreeWidget* listView(const QString& name, const QStringList& headers, QWidget* 
     return list;
 }
 
-QPushButton* makeButton(const QString& text, const QString& name, int index, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    SetControlName(b, name, index);
-    b->setProperty("CausesValidation", false);
-    return b;
-}
-
 }  // namespace
 
 frmTipiDoc2::frmTipiDoc2(db::Connection& company, QWidget* parent)
@@ -235,9 +229,9 @@ void frmTipiDoc2::buildLists() {
     seriesLayout->addWidget(lsvNum_, 0, 0, 1, 4);
     AddFieldRows(setup().fields, {"txt(4)|txt(5)"}, kSource, seriesPanel_, seriesLayout);
     auto* seriesButtons = new QHBoxLayout;
-    QPushButton* nuova = makeButton(QStringLiteral("Nuova"), QStringLiteral("cmdNum"), 1, seriesPanel_);
-    QPushButton* salva = makeButton(QStringLiteral("Salva"), QStringLiteral("cmdNum"), 0, seriesPanel_);
-    QPushButton* elimina = makeButton(QStringLiteral("Elimina"), QStringLiteral("cmdNum"), 2, seriesPanel_);
+    QPushButton* nuova = NamedButton(QStringLiteral("Nuova"), QStringLiteral("cmdNum"), 1, seriesPanel_, false);
+    QPushButton* salva = NamedButton(QStringLiteral("Salva"), QStringLiteral("cmdNum"), 0, seriesPanel_, false);
+    QPushButton* elimina = NamedButton(QStringLiteral("Elimina"), QStringLiteral("cmdNum"), 2, seriesPanel_, false);
     for (QPushButton* b : {nuova, salva, elimina}) seriesButtons->addWidget(b);
     seriesLayout->addLayout(seriesButtons, seriesLayout->rowCount(), 0, 1, 4);
     numberingLayout->addWidget(seriesPanel_, numberingLayout->rowCount(), 0, 1, numberingLayout->columnCount());
@@ -253,8 +247,8 @@ void frmTipiDoc2::buildLists() {
     lsvCau_->setMaximumHeight(110);
     causalLayout->addWidget(lsvCau_);
     auto* causalButtons = new QHBoxLayout;
-    QPushButton* addCau = makeButton(QStringLiteral("Aggiungi"), QStringLiteral("cmdCau"), 0, causals);
-    QPushButton* delCau = makeButton(QStringLiteral("Elimina"), QStringLiteral("cmdCau"), 1, causals);
+    QPushButton* addCau = NamedButton(QStringLiteral("Aggiungi"), QStringLiteral("cmdCau"), 0, causals, false);
+    QPushButton* delCau = NamedButton(QStringLiteral("Elimina"), QStringLiteral("cmdCau"), 1, causals, false);
     causalButtons->addWidget(addCau);
     causalButtons->addWidget(delCau);
     causalButtons->addStretch();
@@ -278,8 +272,8 @@ void frmTipiDoc2::buildLists() {
     lsvRep_->setMaximumHeight(120);
     printLayout->addWidget(lsvRep_, row++, 0, 1, printLayout->columnCount());
     auto* reportButtons = new QHBoxLayout;
-    QPushButton* addRep = makeButton(QStringLiteral("&Aggiungi"), QStringLiteral("cmdRep"), 0, print);
-    QPushButton* delRep = makeButton(QStringLiteral("&Elimina"), QStringLiteral("cmdRep"), 1, print);
+    QPushButton* addRep = NamedButton(QStringLiteral("&Aggiungi"), QStringLiteral("cmdRep"), 0, print, false);
+    QPushButton* delRep = NamedButton(QStringLiteral("&Elimina"), QStringLiteral("cmdRep"), 1, print, false);
     reportButtons->addWidget(addRep);
     reportButtons->addWidget(delRep);
     reportButtons->addStretch();
@@ -308,9 +302,7 @@ void frmTipiDoc2::buildLists() {
 
 void frmTipiDoc2::buildButtons() {
     // The list of the types beside the code.
-    auto* browse = new QPushButton(QStringLiteral("..."), this);
-    SetControlName(browse, QStringLiteral("cmdBrowse"));
-    browse->setProperty("CausesValidation", false);
+    QPushButton* browse = NamedButton(QStringLiteral("..."), QStringLiteral("cmdBrowse"), std::nullopt, this, false);
     browse->setFocusPolicy(Qt::NoFocus);
     fieldLayout()->addWidget(browse, 0, fieldLayout()->columnCount());
     connect(browse, &QPushButton::clicked, this, [this] { Browse(control(QStringLiteral("txt(0)"))); });
@@ -323,9 +315,7 @@ void frmTipiDoc2::buildButtons() {
         else if (name == QLatin1String("cmdNuovo")) b->setText(QStringLiteral("&Pulisci"));
         else if (name == QLatin1String("cmdElimina")) b->setText(QStringLiteral("E&limina"));
     }
-    auto* quit = new QPushButton(QStringLiteral("&Esci"), this);
-    SetControlName(quit, QStringLiteral("cmd"), 99);
-    quit->setProperty("CausesValidation", false);
+    QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
     buttonRow()->addWidget(quit);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
 }

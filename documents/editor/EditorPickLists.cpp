@@ -39,11 +39,7 @@ forms::FieldList documentList(db::Connection& c, const PickListState& s) {
 
 // A list defined once for every window (clients, suppliers, services; see BrowseSql.h).
 forms::FieldList registryList(db::Connection& c, const QString& key, const QString& targets, const PickListState& s) {
-    forms::FieldList l;
-    QString controlKey;
-    l.source = registries::GetBrowseSql(c, key, targets, l.fields, controlKey, l.title, l.browseField, s.codCustom);
-    l.targets = targets;
-    return l;
+    return registries::BrowseList(c, key, targets, s.codCustom);
 }
 
 forms::FieldList partyList(db::Connection& c, const PickListState& s) {

@@ -5,6 +5,7 @@
 // validation and lookups.
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace velmarp::forms {
@@ -37,13 +38,17 @@ struct FieldLookup {
 // text or the name of a table or stored query); the comma-separated `fields`
 // of the chosen row go to the comma-separated `targets` (control keys; the
 // field itself when empty). `title` is the list's caption, `browseField` the
-// column it searches first.
+// column it searches first; `columnFormats` give listed columns, by field
+// name, a display format of their own.
+using ColumnFormats = std::vector<std::pair<QString, QString>>;
+
 struct FieldList {
     QString source;
     QString fields;
     QString targets;
     QString title;
     QString browseField;
+    ColumnFormats columnFormats;
     bool isSet() const { return !source.isEmpty(); }
 };
 
@@ -74,7 +79,11 @@ struct FieldSpec {
     }
     FieldSpec& listed(const QString& source, const QString& fields, const QString& targets = {},
                       const QString& title = {}, const QString& browseField = {}) {
-        list = {source, fields, targets, title, browseField};
+        list = {source, fields, targets, title, browseField, {}};
+        return *this;
+    }
+    FieldSpec& listed(FieldList lookupList) {
+        list = std::move(lookupList);
         return *this;
     }
     FieldSpec& masked(const QString& inputMask) {

@@ -32,6 +32,7 @@
 #include "forms/FormHooks.h"
 #include "forms/FormKeys.h"
 #include "forms/ZoomEditor.h"
+#include "forms/WindowButtons.h"
 #include "text/NextCode.h"
 #include "text/ValueFormat.h"
 
@@ -79,14 +80,6 @@ QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget) {
     return nullptr;
 }
 
-QPushButton* CommandButton(const QString& text, const QString& name, std::optional<int> index, QWidget* parent,
-                           bool causesValidation) {
-    auto* b = new QPushButton(text, parent);
-    SetControlName(b, name, index);
-    b->setProperty(kCausesValidation, causesValidation);
-    return b;
-}
-
 }  // namespace
 
 RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QString userName, QWidget* parent)
@@ -124,17 +117,17 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
     buttonRow_ = buttons;
     const char* moves[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
-        QPushButton* b = CommandButton(QString::fromLatin1(moves[i]), QStringLiteral("cmdMove"), i, this, false);
+        QPushButton* b = NamedButton(QString::fromLatin1(moves[i]), QStringLiteral("cmdMove"), i, this, false);
         connect(b, &QPushButton::clicked, this, [this, i] { MoveRecord(i); });
         buttons->addWidget(b);
     }
     buttons->addStretch();
-    QPushButton* clear = CommandButton(QStringLiteral("&Pulisci"), QStringLiteral("cmdNuovo"), {}, this, false);
+    QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmdNuovo"), {}, this, false);
     connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
-    QPushButton* del = CommandButton(QStringLiteral("E&limina"), QStringLiteral("cmdElimina"), {}, this, false);
+    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmdElimina"), {}, this, false);
     connect(del, &QPushButton::clicked, this, [this] { Delete(); });
     enableWithStoredRecord(del);
-    QPushButton* ok = CommandButton(QStringLiteral("&Conferma"), QStringLiteral("cmdConferma"), {}, this, true);
+    QPushButton* ok = NamedButton(QStringLiteral("&Conferma"), QStringLiteral("cmdConferma"), {}, this, true);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     buttons->addWidget(clear);
     buttons->addWidget(del);
@@ -148,7 +141,7 @@ void RecordForm::addKeyListButton() {
     QWidget* key = keyControl();
     QBoxLayout* line = key ? BoxHolding(fieldLayout_, key) : nullptr;
     if (!line) return;
-    QPushButton* browse = CommandButton(QStringLiteral("..."), QStringLiteral("cmdBrowse"), {}, this, false);
+    QPushButton* browse = NamedButton(QStringLiteral("..."), QStringLiteral("cmdBrowse"), {}, this, false);
     // Reached by the mouse only: Tab from the key field goes on to the next field, checking the key.
     browse->setFocusPolicy(Qt::NoFocus);
     browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
@@ -291,18 +284,21 @@ void RecordForm::Clear() {
     if (!setup_.pages.empty()) ClearForm(pages_->stack());
     setWindowTitle(setup_.title);
     newRecord_ = true;
+    greatestKey_.reset();
     setDefaults();
     showStoredState(false);
     SendToLinkedForm(*this, LinkedCommand::Clear);
     QWidget* key = keyControl();
-    if (!setup_.codeMask.isEmpty()) SetControlText(key, proposedKey());
+    if (!setup_.codeMask.isEmpty()) SetControlText(key, NextCodeInMask(greatestKey(), setup_.codeMask));
     SetControlTag(key, QString());
     key->setFocus(Qt::OtherFocusReason);
     SelectOnFocus(key);
     loading_ = false;
 }
 
-QString RecordForm::proposedKey() {
+QString RecordForm::greatestKey() {
+    if (greatestKey_) return *greatestKey_;
+    greatestKey_ = QString();
     try {
         const db::Dialect& d = connection_.dialect();
         const Value highest = db::DLookup(connection_,
@@ -311,11 +307,11 @@ QString RecordForm::proposedKey() {
                                                    setup_.rowFilter.isEmpty() ? QString()
                                                                               : QStringLiteral(" WHERE ") + setup_.rowFilter),
                                           QStringLiteral("k"));
-        return NextCodeInMask(DisplayText(highest), setup_.codeMask);
+        greatestKey_ = DisplayText(highest);
     } catch (const std::exception& e) {
         MngError(e, setup_.title);
-        return QString();
     }
+    return *greatestKey_;
 }
 
 void RecordForm::ShowData() {

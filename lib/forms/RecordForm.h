@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "core/Value.h"
@@ -141,6 +142,9 @@ protected:
     virtual bool checkRecord() { return true; }
     // Defaults of a new record, set by Clear.
     virtual void setDefaults() {}
+    // The greatest stored key (under the row filter), read once by each Clear
+    // for its proposal; empty when there is none or it could not be read.
+    QString greatestKey();
     // The record ShowData loads for the key typed: the table's row(s) with
     // that key (and the row filter), the first one read.
     virtual db::Recordset readRecord(const QString& key);
@@ -173,7 +177,6 @@ private:
     bool fieldFocusOut(QWidget* field);
     bool fieldKeyPress(QWidget* field, QKeyEvent* event);
     QString keyText();
-    QString proposedKey();
     void refreshKeyList();
     // Makes the record of that key the current row of the key list, from which the move buttons start.
     void positionKeyList(const Value& key);
@@ -197,6 +200,7 @@ private:
     int validationState_ = FillEditing;
     bool newRecord_ = true;
     int lastKeyDown_ = 0;
+    std::optional<QString> greatestKey_;
 };
 
 }  // namespace velmarp::forms

@@ -99,7 +99,7 @@ public:
 }  // namespace
 
 bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName, const QString& ctlsName, int row,
-           int col, const QString& title, const QString& browseField) {
+           int col, const QString& title, const QString& browseField, const forms::ColumnFormats& columnFormats) {
     if (recordSource.trimmed().compare(QStringLiteral("CALENDAR"), Qt::CaseInsensitive) == 0) {
         frmUI calendar;
         return calendar.ShowCalendar(ctl);
@@ -121,6 +121,7 @@ bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName,
         list.Title = title.isEmpty() ? ListTitle : title;
         list.CurrentValue = CurrentValueOf(ctl, row, col);
         list.FieldsName = fieldsName;
+        list.ColumnFormats = columnFormats;
         if (!browseField.isEmpty()) list.BrowseField = browseField;
         if (!list.ShowList() || fieldsName.trimmed().isEmpty() || ctlsName.trimmed().isEmpty()) return false;
 
@@ -145,7 +146,8 @@ bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName,
 
 void InstallLookupWindows() {
     forms::SetFieldListOpener([](QWidget* control, const forms::FieldList& list, int row, int col) {
-        return Lista(control, list.source, list.fields, list.targets, row, col, list.title, list.browseField);
+        return Lista(control, list.source, list.fields, list.targets, row, col, list.title, list.browseField,
+                     list.columnFormats);
     });
     SetFilterRangeDialog([](const QString&, int valueType) -> std::optional<std::pair<QString, QString>> {
         Dialog range;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "forms/FieldTable.h"
+
 class QWidget;
 
 namespace velmarp {
@@ -15,9 +17,9 @@ namespace velmarp {
 // (at row, col for a grid cell; -1, -1 for a plain control). "CALENDAR" (any
 // case) shows a month calendar under the control instead. True when a row
 // (or a date) was chosen. A locked control, or a list already open, gets no
-// list.
+// list. `columnFormats` format the listed columns they name.
 bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName, const QString& ctlsName, int row,
-           int col, const QString& title, const QString& browseField);
+           int col, const QString& title, const QString& browseField, const forms::ColumnFormats& columnFormats = {});
 
 // Makes the lookup list the list of the data windows' fields (the list key)
 // and the range dialog the one of the grids' "Filtro avanzato...".

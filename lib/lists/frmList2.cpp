@@ -155,6 +155,8 @@ bool frmList2::ShowList() {
 void frmList2::fillGrid() {
     InitSGrid(*grid_);
     if (RecordSource.isOpen()) BindGrid(*grid_, RecordSource);
+    for (const auto& [field, format] : ColumnFormats)
+        if (const int c = grid_->columnPosition(field); c >= 0) grid_->columnAt(c).format = format;
     applySavedWidths();
     if (grid_->displayRowCount() > 0) grid_->setCurrentCell(0, 0);
 }

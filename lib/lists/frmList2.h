@@ -16,6 +16,7 @@
 
 #include "core/Value.h"
 #include "db/Recordset.h"
+#include "forms/FieldTable.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,7 @@ public:
     Value CurrentValue;   // the asking field's value, typed into the search box
     QString BrowseField;  // the key of the search column
     QString Title;
+    forms::ColumnFormats ColumnFormats;  // display formats of columns, by field name
     bool OKSelected = false;
 
     // True while a list is open (one at a time).

@@ -81,4 +81,17 @@ QString GetBrowseSql(db::Connection& company, const QString& key, const QString&
     return sql;
 }
 
+forms::FieldList BrowseList(db::Connection& company, const QString& key, const QString& targets,
+                            const QString& customCode) {
+    forms::FieldList list;
+    QString ctlsName;
+    list.source = GetBrowseSql(company, key, targets, list.fields, ctlsName, list.title, list.browseField, customCode);
+    list.targets = targets;
+    if (key.trimmed().compare(QLatin1String("ARTICOLI"), Qt::CaseInsensitive) == 0) {
+        const QString priceFormat = QStringLiteral("#,0.00####");
+        list.columnFormats = {{QStringLiteral("Prezzo"), priceFormat}, {QStringLiteral("Costo"), priceFormat}};
+    }
+    return list;
+}
+
 }  // namespace velmarp::registries

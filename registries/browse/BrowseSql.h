@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "forms/FieldTable.h"
+
 namespace velmarp::db {
 class Connection;
 }
@@ -18,5 +20,12 @@ namespace velmarp::registries {
 // own stored query customCode + "qry_brArticoli" when the database has it.
 QString GetBrowseSql(db::Connection& company, const QString& key, const QString& controlKey, QString& fieldsName,
                      QString& ctlsName, QString& title, QString& browseField, const QString& customCode = {});
+
+// The lookup list of key for a field: GetBrowseSql's statement, returned
+// field, title and search column, the chosen value going to `targets` (the
+// field itself when empty); the services list shows its "Prezzo" and "Costo"
+// columns with every decimal they hold.
+forms::FieldList BrowseList(db::Connection& company, const QString& key, const QString& targets = {},
+                            const QString& customCode = {});
 
 }  // namespace velmarp::registries

@@ -2,6 +2,7 @@
 
 #include "ProgramHost.h"
 #include "RecordRights.h"
+#include "clients/ClientRules.h"
 #include "codechange/ClientCodeChange.h"
 #include "codechange/CodeChangeCommand.h"
 #include "core/InputBox.h"
@@ -9,7 +10,6 @@
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "errors/ErrorReporter.h"
-#include "text/ValueFormat.h"
 
 namespace velmarp::registries {
 
@@ -105,21 +105,6 @@ long long count(db::Connection& c, const QString& sql, const std::vector<Value>&
 
 }  // namespace
 
-QString ProposedNewClientCode(db::Connection& company, const QString& mask) {
-    long long greatest = 0;
-    company.forEachRow(QStringLiteral("SELECT cmclcodcli FROM TbClient ORDER BY cmclcodcli"), {},
-                       [&](const db::RowView& row) {
-                           const QString code = row.value(0).toText().trimmed();
-                           qsizetype digits = 0;
-                           while (digits < code.size() && code[digits].isDigit()) ++digits;
-                           greatest = qMax(greatest, code.left(qMin<qsizetype>(digits, 18)).toLongLong());
-                           return true;
-                       });
-    if (greatest == 0) return QString();
-    const QString next = QString::number(greatest + 1);
-    return mask.isEmpty() ? next : FormatValue(next, mask);
-}
-
 QString NewClientRefusal(db::Connection& company, const QString& code) {
     if (code.size() > 16) return QStringLiteral("Il codice cliente può contenere al massimo 16 caratteri.");
     if (StoredClientCode(company, code)) return QStringLiteral("Il codice cliente '%1' è già esistente!").arg(code);
@@ -174,7 +159,8 @@ std::optional<QString> ContattoInCliente(db::Connection& company, const QString&
         }
         if (!AskYesNo(QStringLiteral("Trasformare il contatto '%1' in nuovo cliente?").arg(contact), kTitle))
             return std::nullopt;
-        proposal = ProposedNewClientCode(company, mask);
+        // The client card's proposal, so both offer the same next code.
+        proposal = ProposeClientCode(company, mask).proposed;
         for (;;) {
             proposal = NormalisedClientCode(
                 InputBox(QStringLiteral("Specificare un nuovo codice cliente oppure confermare quello proposto dal "

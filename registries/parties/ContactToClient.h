@@ -14,11 +14,6 @@ class Connection;
 
 namespace velmarp::registries {
 
-// The proposal for a new client code: the greatest numeric value of the
-// client codes plus 1 in the mask (the number as text when the mask is
-// empty); empty when no code starts with a digit.
-QString ProposedNewClientCode(db::Connection& company, const QString& mask);
-
 // Why `code` (already in the client code's rule) cannot be the new client's code; empty when it can.
 QString NewClientRefusal(db::Connection& company, const QString& code);
 

@@ -3,16 +3,7 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include "forms/FormControls.h"
-
 namespace velmarp::registries {
-
-QPushButton* NamedButton(const QString& text, const QString& name, int index, QWidget* parent, bool causesValidation) {
-    auto* b = new QPushButton(text, parent);
-    forms::SetControlName(b, name, index);
-    b->setProperty("CausesValidation", causesValidation);
-    return b;
-}
 
 void AddMoveButtons(QBoxLayout* row, QWidget* parent, const std::function<void(int direction)>& move) {
     const char* arrows[] = {"|<", "<", ">", ">|"};

@@ -9,12 +9,7 @@
 namespace velmarp::registries {
 
 bool ShowOrBringForward(forms::FieldTableForm& window) {
-    if (window.IsLoaded) {
-        if (window.isMinimized()) window.showNormal();
-        window.raise();
-        window.activateWindow();
-        return false;
-    }
+    if (forms::BringForwardIfLoaded(window, window.IsLoaded)) return false;
     window.show();
     window.IsLoaded = true;
     return true;

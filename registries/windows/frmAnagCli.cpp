@@ -38,6 +38,7 @@
 #include "menus/PopupMenus.h"
 #include "tax/PartyTaxChecks.h"
 #include "text/Checks.h"
+#include "text/NextCode.h"
 #include "text/ValueFormat.h"
 #include "windows/BankGrid.h"
 #include "windows/CommandButtons.h"
@@ -59,15 +60,6 @@ const QString kSaveTitle = QStringLiteral("Salvataggio anagrafica");
 const QDate kSerialDayZero(1899, 12, 30);
 
 
-// The extended client list (every client, its state in words) for a code field.
-FieldList clientList(db::Connection& company, const QString& controlKey) {
-    FieldList list;
-    QString targets;
-    list.source = GetBrowseSql(company, QStringLiteral("CLIENTIEXT"), controlKey, list.fields, targets, list.title,
-                               list.browseField);
-    return list;
-}
-
 // The clients' exclusion period: its description, " dal ", its start, " al ", its end.
 FieldSpec exclusionPeriodField(db::Connection& company, const char* key, const char* caption, const char* column,
                                const char* panel) {
@@ -84,23 +76,22 @@ FieldSpec exclusionPeriodField(db::Connection& company, const char* key, const c
 }
 
 FieldTable clientFields(db::Connection& company) {
-    QString fields, targets, title, search;
-    const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("grdlis:codart"), fields,
-                                          targets, title, search, host::Host().Session().CodCustom);
+    const FieldList services = BrowseList(company, QStringLiteral("ARTICOLI"), {}, host::Host().Session().CodCustom);
     FieldSpec code = TextField("txt(0)", "Codice", 16, "cmclcodcli", ">")
                          .mandatory()
                          .hinted("Premere invio per accettare il nuovo codice proposto oppure cercare un codice "
                                  "esistente premendo F8");
-    code.list = clientList(company, QStringLiteral("txt(0)"));
+    // The extended client list: every client, its state in words.
+    code.list = BrowseList(company, QStringLiteral("CLIENTIEXT"));
     FieldSpec billTo = TextField("txt(46)", "Cod. fatturazione", 16, "codiceFatt", ">")
                            .lookedUp("SELECT cmclcodcli, cmclragsoc FROM TbClient WHERE cmclcodcli = ?",
                                      "cmclcodcli,cmclragsoc", "txt(46),pnl(20)");
-    billTo.list = clientList(company, QStringLiteral("txt(46)"));
+    billTo.list = code.list;
     FieldTable table{
         // The lists of the grid cells: the chosen code goes into the cell, which then fills its row.
         FieldSpec("grdlis:codart", "Servizio")
             .checked(CheckText, 30)
-            .listed(services, fields, {}, title, search)
+            .listed(services)
             .hinted("Premere F8 per aggiungere un servizio al listino personalizzato"),
         code,
         PanelField("pnl(15)"),
@@ -404,14 +395,8 @@ void frmAnagCli::PriceGridMenu() {
     } else if (key == QLatin1String("delete")) {
         deleteShownPriceRows();
     } else if (key == QLatin1String("copylis")) {
-        FieldList list;
-        QString fields, ctls, title, search;
-        list.source = GetBrowseSql(company_, QStringLiteral("CLIENTI"), QStringLiteral("pnlCopia"), fields, ctls, title,
-                                   search, host::Host().Session().CodCustom);
-        list.fields = fields;
-        list.targets = QStringLiteral("pnlCopia");
-        list.title = title;
-        list.browseField = search;
+        const FieldList list = BrowseList(company_, QStringLiteral("CLIENTI"), QStringLiteral("pnlCopia"),
+                                          host::Host().Session().CodCustom);
         SetControlText(control(QStringLiteral("pnlCopia")), QString());
         if (OpenFieldList(control(QStringLiteral("pnlCopia")), list))
             CopyPriceListFrom(DisplayText(ControlValue(control(QStringLiteral("pnlCopia")))).trimmed());
@@ -545,12 +530,8 @@ void frmAnagCli::setDefaults() {
     SetControlText(control(QStringLiteral("txt(20)")), host::Host().Context().CodValuta);
     code = FieldValid;
     Lookup(control(QStringLiteral("txt(20)")), code);
-    try {
-        const CodeProposal p = ProposeClientCode(company_, setup().codeMask);
-        SetControlText(control(QStringLiteral("pnl(15)")), p.greatest);
-    } catch (const std::exception& e) {
-        MngError(e, kTitle);
-    }
+    SetControlText(control(QStringLiteral("pnl(15)")),
+                   setup().codeMask.isEmpty() ? QString() : GreatestCodeInMask(greatestKey(), setup().codeMask));
     control(QStringLiteral("pnl(15)"))->setVisible(!setup().codeMask.isEmpty());
 }
 

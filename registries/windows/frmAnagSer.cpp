@@ -48,13 +48,11 @@ const QString kSaveTitle = QStringLiteral("Salvataggio Servizio");
 const QString kPriceFormat = QStringLiteral("#,0.00###;-#,0.00###;0");
 
 FieldTable serviceFields(db::Connection& company) {
-    QString fields, targets, title, search;
-    const QString services = GetBrowseSql(company, QStringLiteral("ARTICOLI"), QStringLiteral("txt(0)"), fields, targets,
-                                          title, search, host::Host().Session().CodCustom);
+    const FieldList services = BrowseList(company, QStringLiteral("ARTICOLI"), {}, host::Host().Session().CodCustom);
     FieldTable table{
         TextField("txt(0)", "Codice", 20, "CodArt", ">")
             .mandatory()
-            .listed(services, fields, {}, title, search)
+            .listed(services)
             .hinted("Digitare un nuovo codice alfanumerico per il nuovo servizio oppure cercare un servizio esistente "
                     "premendo F8"),
         TextField("txt(1)", "Descrizione breve", 60, "Descrizione")

@@ -27,7 +27,7 @@
 #include "tax/PartyTaxChecks.h"
 #include "windows/BankGrid.h"
 #include "windows/CommandButtons.h"
-#include "text/ValueFormat.h"
+#include "text/NextCode.h"
 #include "windows/FieldSpecs.h"
 #include "windows/PartyWindowParts.h"
 
@@ -200,16 +200,7 @@ void frmAnag_A::setDefaults() {
     int code = FieldValid;
     SetControlText(control(QStringLiteral("txt(6)")), QStringLiteral("IT"));
     Lookup(control(QStringLiteral("txt(6)")), code);
-    try {
-        db::Recordset greatest = company_.query(
-            QStringLiteral("SELECT MAX(CodAnag) FROM Anagrafiche WHERE TipoAnag = ?"), {Value(type_)});
-        greatest.moveFirst();
-        const QString last = greatest.value(0).toText();
-        SetControlText(control(QStringLiteral("pnl(15)")),
-                       last.isEmpty() ? QString() : FormatValue(last, setup().codeMask));
-    } catch (const std::exception& e) {
-        MngError(e, setup().title);
-    }
+    SetControlText(control(QStringLiteral("pnl(15)")), GreatestCodeInMask(greatestKey(), setup().codeMask));
 }
 
 db::Recordset frmAnag_A::readRecord(const QString& key) {

@@ -359,13 +359,8 @@ void frmDest::browseField(QWidget* control) {
     if (key == QLatin1String("txt(0)")) {
         const QString type = partyType();
         if (!IsDestinationPartyType(type)) return;
-        QString fields, ctls, title, search;
-        list.source = GetBrowseSql(company_, type == QLatin1String("C") ? QStringLiteral("CLIENTI")
-                                                                          : QStringLiteral("FORNITORI"),
-                                   key, fields, ctls, title, search, host::Host().Session().CodCustom);
-        list.fields = fields;
-        list.title = title;
-        list.browseField = search;
+        list = BrowseList(company_, type == QLatin1String("C") ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI"),
+                          {}, host::Host().Session().CodCustom);
     } else if (const FieldSpec* field = FindField(this->fields(), key); field && field->list.isSet()) {
         list = field->list;
     } else {

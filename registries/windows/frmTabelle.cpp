@@ -246,9 +246,7 @@ void frmTabelle::buildWindow() {
     header_->setObjectName(QStringLiteral("Frame0"));
     auto* headerLayout = new QGridLayout(header_);
     addFields({"txt(0)|txtCat", "txt(1)"}, QString(), header_, headerLayout);
-    auto* browse = new QPushButton(QStringLiteral("..."), header_);
-    SetControlName(browse, QStringLiteral("cmdBrowse"));
-    browse->setProperty("CausesValidation", false);
+    QPushButton* browse = NamedButton(QStringLiteral("..."), QStringLiteral("cmdBrowse"), std::nullopt, header_, false);
     headerLayout->addWidget(browse, 0, headerLayout->columnCount());
     connect(browse, &QPushButton::clicked, this, [this] { Browse(control(QStringLiteral("txt(0)"))); });
     control(QStringLiteral("txtCat"))->setFocusPolicy(Qt::NoFocus);

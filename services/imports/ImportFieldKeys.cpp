@@ -60,12 +60,7 @@ private:
 forms::FieldList BrowseList(const QString& key, const QString& target) {
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return {};
-    forms::FieldList list;
-    QString targets;
-    list.source = registries::GetBrowseSql(context->connection(), key, target, list.fields, targets, list.title,
-                                           list.browseField, host::Host().Session().CodCustom);
-    list.targets = targets;
-    return list;
+    return registries::BrowseList(context->connection(), key, target, host::Host().Session().CodCustom);
 }
 
 }  // namespace

@@ -179,11 +179,8 @@ void frmServizi::browseField(QWidget* field) {
         const QString registry = key == QLatin1String("txt(2)")         ? QStringLiteral("ARTICOLI")
                                  : partyType() == QLatin1String("F") ? QStringLiteral("FORNITORI")
                                                                      : QStringLiteral("CLIENTI");
-        forms::FieldList list;
-        QString targets;
-        list.source = registries::GetBrowseSql(c->connection, registry, key, list.fields, targets, list.title,
-                                               list.browseField, host::Host().Session().CodCustom);
-        list.targets = targets;
+        const forms::FieldList list =
+            registries::BrowseList(c->connection, registry, key, host::Host().Session().CodCustom);
         if (forms::OpenFieldList(field, list)) Validate(forms::ValidateField, field);
         return;
     }

@@ -13,10 +13,12 @@
 
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "core/FixedDecimal.h"
 #include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
+#include "grid/DataGrid.h"
 #include "lists/frmList2.h"
 
 namespace velmarp::test {
@@ -88,6 +90,37 @@ TEST_P(ListChoices, AServiceChosenInTheCatalogueIsLoaded) {
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" - Variazione"))) << form->windowTitle().toStdString();
     EXPECT_FALSE(text(form, "txt(1)").isEmpty());
     expectFocusLeft(form, "txt(0)");
+}
+
+// The services list shows "Prezzo" and "Costo" with every decimal they hold,
+// and at least two.
+TEST_P(ListChoices, TheServicesListShowsPricesWithTheirDecimals) {
+    loginToProfessionalDemo();
+    app().cnn->execute(QStringLiteral("UPDATE Articoli SET PrezzoStd = ?, CostoStd = ? WHERE CodArt = 'CONS'"),
+                       {Value(*Decimal8::parse("1234.5")), Value(*Decimal8::parse("12.34567"))});
+    window_.show();
+    QWidget* form = open(QStringLiteral("zaru\\anagservizi"));
+    ASSERT_NE(form, nullptr);
+    field(form, "txt(0)")->setFocus(Qt::OtherFocusReason);
+    QString price, cost;
+    ScopedModalRunner runner([&](QDialog& dialog) {
+        auto* list = dynamic_cast<frmList2*>(&dialog);
+        if (!list) return 0;
+        DataGrid& grid = *list->grid();
+        const int code = grid.columnPosition(QStringLiteral("Codice"));
+        for (int row = 0; row < grid.displayRowCount(); ++row) {
+            if (grid.cellText(row, code) != QLatin1String("CONS")) continue;
+            price = grid.cellText(row, grid.columnPosition(QStringLiteral("Prezzo")));
+            cost = grid.cellText(row, grid.columnPosition(QStringLiteral("Costo")));
+        }
+        list->cancelButton()->click();
+        return dialog.result();
+    });
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(field(form, "txt(0)"), &f8);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(price, QStringLiteral("1.234,50"));
+    EXPECT_EQ(cost, QStringLiteral("12,34567"));
 }
 
 TEST_P(ListChoices, TheChoiceReachesTheFieldOfAPrintWindow) {

@@ -9,6 +9,7 @@
 #include "engine/ReportRequest.h"
 #include "engine/TemplateReader.h"
 #include "letters/DataRequestLetter.h"
+#include "clients/ClientRules.h"
 #include "parties/ContactToClient.h"
 #include "parties/PartyStore.h"
 #include "registries/RegistriesTestSupport.h"
@@ -91,8 +92,6 @@ TEST_P(OtherPartiesData, DeleteRefusalsAndCascade) {
 }
 
 TEST_P(OtherPartiesData, AContactBecomesAClientWithEverythingItHas) {
-    EXPECT_EQ(ProposedNewClientCode(c(), "000000"), "000005");
-    EXPECT_EQ(ProposedNewClientCode(c(), ""), "5");
     c().execute("INSERT INTO AnagraficheExt (TipoAnag, CodAnag, Tipo, CodSub) VALUES ('X', '000001', 'E', '1')");
     c().execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoControparte, Contropartita) VALUES (1, 9201, 'X', "
                 "'000001'), (1, 9202, 'X', '000001'), (1, 9203, 'X', '000002')");
@@ -129,6 +128,22 @@ TEST_P(OtherPartiesData, AContactBecomesAClientWithEverythingItHas) {
     EXPECT_EQ(rows("SELECT CodSub FROM AnagraficheExt WHERE TipoAnag = 'C' AND CodAnag = 'AB7'"), QStringList{"1"});
     EXPECT_TRUE(rows("SELECT IDRec FROM Anagrafiche WHERE TipoAnag = 'X' AND CodAnag = '000001'").isEmpty());
     EXPECT_EQ(rows("SELECT Contropartita FROM MovMagTestata WHERE Numero = 9203"), QStringList{"000002"});
+}
+
+// The conversion proposes the code the client card proposes: with no client
+// yet, the first code of the mask (it used to propose nothing).
+TEST_P(OtherPartiesData, TheConversionProposesTheClientCardsCode) {
+    db.host().Context().MaskCli = "000000";
+    c().execute("DELETE FROM TbClient");
+    test::ScriptedPrompter prompter;
+    test::ScriptedInputBox boxes;
+    prompter.answer(PromptAnswer::Yes);
+    boxes.answer(std::nullopt);
+    EXPECT_FALSE(ContattoInCliente(c(), "C", "000001"));
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_EQ(boxes.asked()[0].proposed, "000001");
+    EXPECT_EQ(boxes.asked()[0].proposed, ProposeClientCode(c(), "000000").proposed);
+    EXPECT_EQ(rows("SELECT RagSoc FROM Anagrafiche WHERE TipoAnag = 'X' AND CodAnag = '000001'").size(), 1);
 }
 
 TEST_P(OtherPartiesData, AContactWithoutOneMainRowOrAnotherTypeChangesNothing) {
