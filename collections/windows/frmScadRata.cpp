@@ -67,7 +67,6 @@ forms::FieldTable editorFields() {
 
 QString money(Money m) { return FormatAsText(Value(m), kAmount); }
 QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QDate dateFrom(const QString& text) { return ReadDateEntry(text, Today()).value_or(QDate()); }
 Decimal8 numberFrom(const QString& text) { return ReadNumberEntry(text).value_or(Decimal8()); }
 Money moneyFrom(const QString& text) { return numberFrom(text).to<4>(Rounding::HalfUp); }
 
@@ -214,9 +213,9 @@ InstalmentEdit frmScadRata::edited() const {
     auto* self = const_cast<frmScadRata*>(this);
     InstalmentEdit e = loaded_;
     e.Tipo = types_->currentText().section(QLatin1Char(':'), 0, 0);
-    e.DataScad = dateFrom(self->text(QStringLiteral("txt(0)")));
+    e.DataScad = TypedDate(self->text(QStringLiteral("txt(0)")));
     e.Importo = moneyFrom(self->text(QStringLiteral("txt(1)")));
-    e.DataPag = dateFrom(self->text(QStringLiteral("txt(7)")));
+    e.DataPag = TypedDate(self->text(QStringLiteral("txt(7)")));
     e.Pagato = moneyFrom(self->text(QStringLiteral("txt(8)")));
     e.Cambio = numberFrom(self->text(QStringLiteral("txt(6)")));
     e.flg1 = qobject_cast<QCheckBox*>(self->control(QStringLiteral("chk(0)")))->isChecked();

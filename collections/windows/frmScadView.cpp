@@ -37,6 +37,7 @@
 #include "codechange/ClientCodeChange.h"
 #include "reminders/PaymentReminders.h"
 #include "text/ValueFormat.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::collections {
 
@@ -451,8 +452,7 @@ void frmScadView::LoadSchedule() {
             ScheduleFilter filter;
             filter.tipoAnag = pageKey_ == QLatin1String("for") ? QStringLiteral("F") : QStringLiteral("C");
             filter.codice = text(QStringLiteral("txt(0)")).trimmed();
-            filter.dueBy = QDate::fromString(text(QStringLiteral("txt(1)")).trimmed().left(10),
-                                             QStringLiteral("dd/MM/yyyy"));
+            filter.dueBy = TypedDate(text(QStringLiteral("txt(1)")).trimmed().left(10));
             filter.includeSettled = includeSettled_->isChecked();
             bindSchedule(ScheduleSelect(context_.connection.dialect(), filter, Today()));
         }

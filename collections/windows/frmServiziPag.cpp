@@ -48,8 +48,6 @@ forms::FieldTable dialogFields() {
     };
 }
 
-QDate dateFrom(const QString& text) { return ReadDateEntry(text.trimmed().left(10), Today()).value_or(QDate()); }
-
 }  // namespace
 
 frmServiziPag::frmServiziPag(const documents::DocumentContext& context, const ConfigContabile& fiscalYear,
@@ -167,7 +165,7 @@ void frmServiziPag::checkFieldRules(const FieldSpec& field, QWidget* control, in
     } else if (field.key == QLatin1String("txt(2)") && post_ && post_->isChecked()) {
         if (text(field.key).trimmed().isEmpty()) {
             errorCode = forms::FieldRequired;
-        } else if (!DateInFiscalYear(fiscalYear_, dateFrom(text(QStringLiteral("txt(0)"))))) {
+        } else if (!DateInFiscalYear(fiscalYear_, TypedDate(text(QStringLiteral("txt(0)")).trimmed().left(10)))) {
             errorCode = forms::FieldOwnMessage;
             message = QStringLiteral("Il movimento contabile di incasso appartiene all'esercizio corrente: la data "
                                      "dell'incasso deve esservi compresa.");
@@ -203,7 +201,7 @@ bool frmServiziPag::Confirm() {
 }
 
 void frmServiziPag::storeDialogFields() {
-    choices_.date = dateFrom(text(QStringLiteral("txt(0)")));
+    choices_.date = TypedDate(text(QStringLiteral("txt(0)")).trimmed().left(10));
     choices_.amount = collectedAmount();
     choices_.notes = text(QStringLiteral("txt(3)"));
     choices_.generate = generate_->isChecked();

@@ -18,6 +18,7 @@
 #include "forms/FieldListOpener.h"
 #include "withholding/WithholdingCertificates.h"
 #include "withholding/WithholdingPayments.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::collections {
 
@@ -150,7 +151,7 @@ void frmMngF24::Init() {
 }
 
 QDate frmMngF24::date(const QString& key) {
-    return QDate::fromString(text(key).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return TypedDate(text(key));
 }
 
 bool frmMngF24::definitive(int firstOption) {

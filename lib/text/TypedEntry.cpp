@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/Clock.h"
 #include "core/LocalDateTime.h"
 #include "text/DateUtils.h"
 
@@ -73,6 +74,8 @@ std::optional<QDate> ReadDateEntry(const QString& typed, const QDate& today) {
     if (const QDateTime stored = ParseStoredDateTime(text); stored.isValid()) return stored.date();
     return std::nullopt;
 }
+
+QDate TypedDate(const QString& text) { return ReadDateEntry(text, Today()).value_or(QDate()); }
 
 std::optional<QTime> ReadTimeEntry(const QString& typed) {
     QString text = typed.trimmed();

@@ -32,6 +32,9 @@ std::optional<Decimal8> ReadNumberEntry(const Value& value);
 // check of a field, which a long code of digits passes too.
 bool IsNumberEntry(const QString& text);
 std::optional<QDate> ReadDateEntry(const QString& text, const QDate& today);
+// The date a field's text stands for, its shorthand read against the clock's
+// day; an invalid date when it is none. What a window reads from a date field.
+QDate TypedDate(const QString& text);
 std::optional<QTime> ReadTimeEntry(const QString& text);
 
 // How an accepted entry is written back in the field: "-1234,5" (all the

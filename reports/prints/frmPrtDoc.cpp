@@ -157,7 +157,7 @@ QStringList StateEntries(const QString& category) {
     return {"0: Nuovo", "7: Parz. completato", "0,7: Nuovo + Parz. completato", "10: Completato", kAll};
 }
 
-QDate DateOf(const QString& text) { return QDate::fromString(text.trimmed(), kDay); }
+QDate DateOf(const QString& text) { return TypedDate(text); }
 
 std::optional<long long> NumberOf(const QString& text) {
     bool ok = false;

@@ -28,6 +28,7 @@
 #include "prints/SavedStatistics.h"
 #include "prints/StatRun.h"
 #include "text/ValueFormat.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::reports {
 
@@ -309,8 +310,8 @@ StatFilter frmStat::filter() {
     f.code = item.value(0).toInt();
     f.tipoDoc = text(QStringLiteral("txt(0)")).trimmed();
     f.serie = text(QStringLiteral("txt(1)")).trimmed();
-    f.from = QDate::fromString(text(QStringLiteral("txt(2)")).trimmed(), kDay);
-    f.to = QDate::fromString(text(QStringLiteral("txt(3)")).trimmed(), kDay);
+    f.from = TypedDate(text(QStringLiteral("txt(2)")));
+    f.to = TypedDate(text(QStringLiteral("txt(3)")));
     f.partyType = partyType();
     f.codeFrom = text(QStringLiteral("txt(4)")).trimmed();
     f.codeTo = text(QStringLiteral("txt(5)")).trimmed();

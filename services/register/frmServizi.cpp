@@ -38,6 +38,7 @@
 #include "records/ServiceStates.h"
 #include "register/RegisterFields.h"
 #include "text/ValueFormat.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::services {
 
@@ -84,7 +85,7 @@ QString frmServizi::partyCode() { return text(QStringLiteral("txt(0)")).trimmed(
 bool frmServizi::editorShown() const { return editor_->isVisible() || !editor_->isHidden(); }
 
 QDate frmServizi::dateOf(const QString& key) {
-    return QDate::fromString(text(key).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return TypedDate(text(key));
 }
 
 void frmServizi::setDate(const QString& key, const QDate& date) {

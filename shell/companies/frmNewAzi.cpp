@@ -32,8 +32,6 @@ namespace {
 
 const char* const kHelpProperty = "velmarpHelp";
 
-QDate italianDate(const QString& text) { return ReadDateEntry(text, Today()).value_or(QDate()); }
-
 QString italianText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
@@ -226,8 +224,8 @@ CompanyForm frmNewAzi::form() const {
     if (mode_ == 0) {
         f.source = cboSource_->currentText();
         f.year = txtYear_->text().trimmed().toInt();
-        f.start = italianDate(txtFrom_->text());
-        f.end = italianDate(txtTo_->text());
+        f.start = TypedDate(txtFrom_->text());
+        f.end = TypedDate(txtTo_->text());
         f.carryParties = chkParties_->isChecked();
         f.carryCatalogue = chkCatalogue_->isChecked();
         f.fullCopy = chkFull_->isChecked();

@@ -51,8 +51,6 @@ FieldTable newYearFields() {
     };
 }
 
-QDate dateOf(const QString& text) { return ReadDateEntry(text, Today()).value_or(QDate()); }
-
 }  // namespace
 
 FrmNuovoEsercizio::FrmNuovoEsercizio(cApplication& app, QWidget* parent)
@@ -134,7 +132,7 @@ bool FrmNuovoEsercizio::confirm() {
         return false;
     }
     if (!validateAll()) return false;
-    const NewYearRequest request{text(kNumber).toInt(), dateOf(text(kFirst)), dateOf(text(kLast)), text(kCurrency),
+    const NewYearRequest request{text(kNumber).toInt(), TypedDate(text(kFirst)), TypedDate(text(kLast)), text(kCurrency),
                                  optProvisional_->isChecked()};
     const NewYearOutcome out =
         OpenNewYear(*app_.cnn, app_.session().IDAzienda, request, proposal_, app_.context().Esercizio);
