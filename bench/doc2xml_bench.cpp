@@ -3,7 +3,8 @@
 // file against the shipped official schema, progressive, file and audit row
 // in one transaction), against writing the same files, schema check included,
 // from data sets already read. Each document has two instalments, so the year
-// holds 2,000 of them.
+// holds 2,000 of them. The round trips per file count the statements the
+// engine answered (on a server, those sent together once).
 // Prints "name: value unit" lines for each engine.
 #include <QCoreApplication>
 #include <QDate>
@@ -86,12 +87,14 @@ int main(int argc, char** argv) {
             }
         });
         QTemporaryDir work;
+        const long long tripsBefore = c.roundTrips();
         const double exported = bench::MillisOf([&] {
             for (int n = 1; n <= kDocuments && ok; ++n) {
                 const Doc2XMLResult r = Doc2XML(context, work.path(), 1, n);
                 ok = r.written;
             }
         });
+        const double tripsPerFile = double(c.roundTrips() - tripsBefore) / kDocuments;
         const QString firstFile = work.filePath(EinvoiceFileName("IT", "01234567897", "", 1));
         ok = ok && valid(firstFile) && valid(plain.filePath(EinvoiceFileName("IT", "01234567897", "", kDocuments)));
         QFile first(firstFile);
@@ -105,5 +108,6 @@ int main(int argc, char** argv) {
         }
         std::printf("doc2xml_%s_files_per_second: %.0f files/s\n", qPrintable(engine), kDocuments / (exported / 1000));
         std::printf("doc2xml_%s_ratio_to_ready_data_sets: %.2f x\n", qPrintable(engine), exported / baseline);
+        std::printf("doc2xml_%s_round_trips_per_file: %.1f\n", qPrintable(engine), tripsPerFile);
     });
 }

@@ -1,13 +1,15 @@
 // The services register of one client with 20,000 services and 5,000
 // documents with due dates (two instalments each, one paid): both tabs
 // loaded (the services list with its total, the account with its opening
-// balance, totals and balance) against plain queries of the same rows.
+// balance, totals and balance) against plain queries of the same rows,
+// each the median of a few runs.
 // SQLite always; PostgreSQL when the private server's folder is given.
 // Prints "name: value unit" lines.
 
 #include <QCoreApplication>
 #include <QDate>
 #include <cstdio>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "Catalogues.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int kServices = 20000;
 constexpr int kDocuments = 5000;
+constexpr int kRuns = 5;
 const QString kClient = QStringLiteral("000001");
 
 void fill(db::Connection& c) {
@@ -61,30 +64,42 @@ void measure(db::Connection& c, const QString& engine) {
     fill(c);
     const services::RegisterParty party{QStringLiteral("C"), kClient};
     size_t services = 0, lines = 0;
-    const double register_ = bench::MillisOf([&] {
-        services = services::LoadServiceList(c, {party, QDate(2026, 1, 1), QDate(2026, 12, 31), false}).rows.size();
-        lines = services::LoadAccount(c, {party, false, QDate(2026, 3, 1), {}}).lines.size();
-    });
     long long plainRows = 0;
-    const double plain = bench::MillisOf([&] {
-        const auto count = [&](const db::RowView&) {
-            ++plainRows;
-            return true;
-        };
-        c.forEachRow("SELECT ID, Data, CodArt, Des, Riferimento, UM, Qta, Prz, CodIVA, Stato, Sospeso, "
-                     "RicorrenzaNumero, Note, TipoZaru FROM Servizi WHERE Tipo = 'C' AND Codice = ? ORDER BY Data, ID",
-                     {Value(kClient)}, count);
-        c.forEachRow("SELECT ID, TipoInfo, Data, Descrizione, Dare, Avere, Residuo, Note, Stato, RifEsercizio, "
-                     "RifNumReg, IDFattura FROM _Scad_Scheda WHERE TipoAnag = 'C' AND CodAnag = ? "
-                     "ORDER BY RifEsercizio, RifNumReg, TipoInfo, Data, ID",
-                     {Value(kClient)}, count);
-    });
+    // Each figure is the median of a few runs taken in turn, so that a moment
+    // of load on the machine weighs on neither side alone.
+    std::vector<double> registerTimes, plainTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        registerTimes.push_back(bench::MillisOf([&] {
+            services = services::LoadServiceList(c, {party, QDate(2026, 1, 1), QDate(2026, 12, 31), false}).rows.size();
+            lines = services::LoadAccount(c, {party, false, QDate(2026, 3, 1), {}}).lines.size();
+        }));
+        plainRows = 0;
+        plainTimes.push_back(bench::MillisOf([&] {
+            const auto count = [&](const db::RowView&) {
+                ++plainRows;
+                return true;
+            };
+            c.forEachRow("SELECT ID, Data, CodArt, Des, Riferimento, UM, Qta, Prz, CodIVA, Stato, Sospeso, "
+                         "RicorrenzaNumero, Note, TipoZaru FROM Servizi WHERE Tipo = 'C' AND Codice = ? "
+                         "ORDER BY Data, ID",
+                         {Value(kClient)}, count);
+            c.forEachRow("SELECT ID, TipoInfo, Data, Descrizione, Dare, Avere, Residuo, Note, Stato, RifEsercizio, "
+                         "RifNumReg, IDFattura FROM _Scad_Scheda WHERE TipoAnag = 'C' AND CodAnag = ? "
+                         "ORDER BY RifEsercizio, RifNumReg, TipoInfo, Data, ID",
+                         {Value(kClient)}, count);
+        }));
+    }
+    const double register_ = bench::Median(registerTimes);
+    const double plain = bench::Median(plainTimes);
     const QByteArray e = engine.toLatin1();
     std::printf("register_rows_%s: %zu services, %zu account lines (plain %lld)\n", e.constData(), services, lines,
                 plainRows);
     std::printf("register_both_tabs_%s: %.1f ms\n", e.constData(), register_);
     std::printf("register_plain_queries_%s: %.1f ms\n", e.constData(), plain);
     std::printf("register_vs_plain_%s: %.2f x\n", e.constData(), register_ / plain);
+    // The first run also pays for what a window's first opening pays once
+    // (statements prepared, memory taken from the system).
+    std::printf("register_first_run_vs_plain_%s: %.2f x\n", e.constData(), registerTimes.front() / plainTimes.front());
     std::fflush(stdout);
 }
 

@@ -1,8 +1,10 @@
 #include "register/RegisterAccount.h"
 
+#include <algorithm>
+
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "db/TypedValue.h"
-#include "register/PeriodFilter.h"
 
 namespace velmarp::services {
 
@@ -21,6 +23,17 @@ AccountLine saldoLine(const QString& description, const QString& dateText, Money
 
 }  // namespace
 
+QString AccountDateText(const QDate& day) {
+    if (!day.isValid()) return {};
+    const int y = day.year();
+    if (y < 0 || y > 9999) return day.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto digit = [](int n) { return QChar(u'0' + n); };
+    const QChar text[] = {digit(day.day() / 10), digit(day.day() % 10),   u'/',
+                          digit(day.month() / 10), digit(day.month() % 10), u'/',
+                          digit(y / 1000), digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10)};
+    return QString(text, 10);
+}
+
 QString AccountStateText(int stato) {
     if (stato == 10) return QStringLiteral("incassato");
     if (stato == 7) return QStringLiteral("parz. incassato");
@@ -28,33 +41,68 @@ QString AccountStateText(int stato) {
     return {};
 }
 
-QString LinkedInvoiceReference(db::Connection& c, long long idFattura) {
-    if (idFattura <= 0) return {};
-    const db::Recordset r = c.query(QStringLiteral("SELECT t.Descrizione, m.SerieDoc, m.NumDoc, m.DataDoc "
-                                                   "FROM MovMagTestata m LEFT JOIN TipiDoc t ON t.Codice = m.TipoDoc "
-                                                   "WHERE m.ID = ?"),
-                                    {Value(idFattura)});
-    if (r.isEmpty()) return {};
-    return r.text(QStringLiteral("Descrizione")) + QLatin1Char(' ') + r.text(QStringLiteral("SerieDoc")) +
-           QString::number(r.integer(QStringLiteral("NumDoc"))) + QLatin1Char('-') +
-           QString::number(r.dateTime(QStringLiteral("DataDoc")).date().year());
+std::unordered_map<long long, QString> LinkedInvoiceReferences(db::Connection& c, std::vector<long long> ids) {
+    std::unordered_map<long long, QString> references;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    ids.erase(ids.begin(), std::upper_bound(ids.begin(), ids.end(), 0LL));
+    constexpr size_t kPerStatement = 500;
+    for (size_t from = 0; from < ids.size(); from += kPerStatement) {
+        const size_t to = std::min(ids.size(), from + kPerStatement);
+        const std::vector<Value> params(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to));
+        c.forEachRow(QStringLiteral("SELECT m.ID, t.Descrizione, m.SerieDoc, m.NumDoc, m.DataDoc FROM MovMagTestata m "
+                                    "LEFT JOIN TipiDoc t ON t.Codice = m.TipoDoc WHERE m.ID IN (%1)")
+                         .arg(db::ParameterMarks(to - from)),
+                     params, [&](const db::RowView& r) {
+                         references[db::IntegerOf(r.value(0))] =
+                             db::TextOf(r.value(1)) + QLatin1Char(' ') + db::TextOf(r.value(2)) +
+                             QString::number(db::IntegerOf(r.value(3))) + QLatin1Char('-') +
+                             QString::number(db::DateTimeOf(r.value(4)).date().year());
+                         return true;
+                     });
+    }
+    return references;
 }
 
-std::vector<AccountLine> AccountRows(db::Connection& c, const AccountFilter& filter) {
+OpeningBalance ReadAccountRows(db::Connection& c, const AccountFilter& filter, std::vector<AccountLine>& lines) {
+    const QDate& from = filter.from;
+    const QDate& to = filter.to;
     QString sql = QStringLiteral(
         "SELECT ID, TipoInfo, Data, Descrizione, Dare, Avere, Residuo, Note, Stato, RifEsercizio, RifNumReg, IDFattura "
         "FROM _Scad_Scheda WHERE TipoAnag = ? AND CodAnag = ?");
     std::vector<Value> params{Value(filter.party.type), Value(filter.party.code)};
-    if (filter.excludeCollected) sql += QStringLiteral(" AND Stato < 10");
-    AppendPeriod(sql, params, QStringLiteral("Data"), filter.from, filter.to);
+    // The rows before the period count in the opening balance whatever their state.
+    if (filter.excludeCollected) {
+        if (from.isValid()) {
+            sql += QStringLiteral(" AND (Stato < 10 OR Data < ?)");
+            params.emplace_back(from);
+        } else {
+            sql += QStringLiteral(" AND Stato < 10");
+        }
+    }
+    if (to.isValid() && (!from.isValid() || from <= to)) {
+        sql += QStringLiteral(" AND Data < ?");
+        params.emplace_back(to.addDays(1));
+    }
     sql += QStringLiteral(" ORDER BY RifEsercizio, RifNumReg, TipoInfo, Data, ID");
-    std::vector<AccountLine> lines;
+    OpeningBalance opening;
+    const size_t first = lines.size();
     c.forEachRow(sql, params, [&](const db::RowView& r) {
-        AccountLine line;
+        const QDateTime data = db::DateTimeOf(r.value(2));
+        if (from.isValid()) {
+            if (!data.isValid()) return true;  // neither before the period nor in it
+            if (data.date() < from) {
+                opening.dare += db::MoneyOf(r.value(4));
+                opening.avere += db::MoneyOf(r.value(5));
+                return true;
+            }
+        }
+        if (to.isValid() && data.date() > to) return true;
+        AccountLine& line = lines.emplace_back();
         line.row.id = db::IntegerOf(r.value(0));
         line.row.tipoInfo = db::TextOf(r.value(1));
-        line.data = db::DateTimeOf(r.value(2));
-        line.dateText = line.data.date().toString(QStringLiteral("dd/MM/yyyy"));
+        line.data = data;
+        line.dateText = AccountDateText(data.date());
         line.descrizione = db::TextOf(r.value(3));
         line.row.dare = db::MoneyOf(r.value(4));
         line.row.avere = db::MoneyOf(r.value(5));
@@ -66,34 +114,32 @@ std::vector<AccountLine> AccountRows(db::Connection& c, const AccountFilter& fil
         line.row.idFattura = db::IntegerOf(r.value(11));
         line.showResiduo = true;
         if (line.row.tipoInfo == QLatin1String("DOC")) line.statoDes = AccountStateText(line.row.stato);
-        lines.push_back(std::move(line));
         return true;
     });
-    // One look-up per linked invoice, after the rows are read.
-    for (AccountLine& line : lines) line.riferimento = LinkedInvoiceReference(c, line.row.idFattura);
-    return lines;
-}
-
-std::pair<Money, Money> AccountBalanceBefore(db::Connection& c, const RegisterParty& party, const QDate& day) {
-    Money dare, avere;
-    c.forEachRow(QStringLiteral("SELECT Dare, Avere FROM _Scad_Scheda WHERE TipoAnag = ? AND CodAnag = ? AND Data < ?"),
-                 {Value(party.type), Value(party.code), Value(day)}, [&](const db::RowView& r) {
-                     dare += db::MoneyOf(r.value(0));
-                     avere += db::MoneyOf(r.value(1));
-                     return true;
-                 });
-    return {dare, avere};
+    // The linked invoices are read together once the rows are read.
+    std::vector<long long> linked;
+    for (size_t i = first; i < lines.size(); ++i)
+        if (lines[i].row.idFattura > 0) linked.push_back(lines[i].row.idFattura);
+    if (!linked.empty()) {
+        const std::unordered_map<long long, QString> references = LinkedInvoiceReferences(c, std::move(linked));
+        for (size_t i = first; i < lines.size(); ++i)
+            if (const auto found = references.find(lines[i].row.idFattura); found != references.end())
+                lines[i].riferimento = found->second;
+    }
+    return opening;
 }
 
 Account LoadAccount(db::Connection& c, const AccountFilter& filter) {
     Account account;
-    if (filter.from.isValid()) {
-        const auto [dare, avere] = AccountBalanceBefore(c, filter.party, filter.from);
-        if (!dare.isZero() || !avere.isZero())
-            account.lines.push_back(saldoLine(QStringLiteral("Saldo al"),
-                                              filter.from.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")), dare, avere));
+    // The opening balance leads; its line is dropped when there is none.
+    account.lines.push_back(saldoLine(QStringLiteral("Saldo al"), AccountDateText(filter.from.addDays(-1)), {}, {}));
+    const OpeningBalance opening = ReadAccountRows(c, filter, account.lines);
+    if (opening.dare.isZero() && opening.avere.isZero()) {
+        account.lines.erase(account.lines.begin());
+    } else {
+        account.lines.front().row.dare = opening.dare;
+        account.lines.front().row.avere = opening.avere;
     }
-    for (AccountLine& line : AccountRows(c, filter)) account.lines.push_back(std::move(line));
     Money dare, avere;
     for (const AccountLine& line : account.lines) {
         dare += line.row.dare;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <unordered_map>
 #include <vector>
 
 #include "register/RegisterGrids.h"
@@ -37,15 +38,22 @@ struct Account {
 // The state text of a document row: 10 "incassato", 7 "parz. incassato", below 7 "da incassare".
 QString AccountStateText(int stato);
 
-// The linked invoice as "type description, a blank, series and number, '-' and year"; empty when none.
-QString LinkedInvoiceReference(db::Connection& connection, long long idFattura);
+// The linked invoices by ID, each as "type description, a blank, series and
+// number, '-' and year"; IDs of no invoice (0 among them) are left out.
+std::unordered_map<long long, QString> LinkedInvoiceReferences(db::Connection& connection, std::vector<long long> ids);
 
-// The party's account rows of the view, filtered and in account order
-// (RifEsercizio, RifNumReg, TipoInfo, Data, ID).
-std::vector<AccountLine> AccountRows(db::Connection& connection, const AccountFilter& filter);
+// The day as the account shows it, "dd/MM/yyyy"; empty for an invalid day.
+QString AccountDateText(const QDate& day);
 
-// Dare and Avere of the party's rows dated before the day.
-std::pair<Money, Money> AccountBalanceBefore(db::Connection& connection, const RegisterParty& party, const QDate& day);
+struct OpeningBalance {
+    Money dare, avere;
+};
+
+// One reading of the party's rows of the view: the rows of the period,
+// filtered, appended to `lines` in account order (RifEsercizio, RifNumReg,
+// TipoInfo, Data, ID); the answer is Dare and Avere of its rows dated before
+// the first day, whatever their state (zero without a first day).
+OpeningBalance ReadAccountRows(db::Connection& connection, const AccountFilter& filter, std::vector<AccountLine>& lines);
 
 // The whole account as the grid shows it.
 Account LoadAccount(db::Connection& connection, const AccountFilter& filter);

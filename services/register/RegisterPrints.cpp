@@ -72,13 +72,12 @@ bool FillCollectionsSheet(const documents::DocumentContext& context, const Accou
             Money dare, avere;
         };
         std::vector<Line> lines;
-        if (filter.from.isValid()) {
-            const auto [dare, avere] = AccountBalanceBefore(c, filter.party, filter.from);
-            if (!dare.isZero() || !avere.isZero())
-                lines.push_back({QStringLiteral("SALDO"), QDateTime(filter.from.addDays(-1), QTime(0, 0)), {}, {},
-                                 dare, avere});
-        }
-        for (const AccountLine& a : AccountRows(c, filter))
+        std::vector<AccountLine> rows;
+        const OpeningBalance opening = ReadAccountRows(c, filter, rows);
+        if (!opening.dare.isZero() || !opening.avere.isZero())
+            lines.push_back({QStringLiteral("SALDO"), QDateTime(filter.from.addDays(-1), QTime(0, 0)), {}, {},
+                             opening.dare, opening.avere});
+        for (const AccountLine& a : rows)
             lines.push_back({a.row.tipoInfo, a.data, a.note.isEmpty() ? a.descrizione : a.note, a.riferimento,
                              a.row.dare, a.row.avere});
         const QString insert = QStringLiteral(

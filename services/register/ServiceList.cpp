@@ -9,16 +9,22 @@ namespace velmarp::services {
 Money ServiceAmount(Decimal8 qta, Decimal8 prz) { return multiply<Money::places>(qta, prz, Rounding::HalfUp); }
 
 ServiceList LoadServiceList(db::Connection& c, const ServiceListFilter& filter) {
-    QString sql = QStringLiteral(
-        "SELECT ID, Data, CodArt, Des, Riferimento, UM, Qta, Prz, CodIVA, Stato, Sospeso, RicorrenzaNumero, Note, "
-        "TipoZaru FROM Servizi WHERE Tipo = ? AND Codice = ?");
+    QString from = QStringLiteral(" FROM Servizi WHERE Tipo = ? AND Codice = ?");
     std::vector<Value> params{Value(filter.party.type), Value(filter.party.code)};
-    AppendPeriod(sql, params, QStringLiteral("Data"), filter.from, filter.to);
-    if (filter.excludeBilled) sql += QStringLiteral(" AND Stato < 10");
-    sql += QStringLiteral(" ORDER BY Data, ID");
+    AppendPeriod(from, params, QStringLiteral("Data"), filter.from, filter.to);
+    if (filter.excludeBilled) from += QStringLiteral(" AND Stato < 10");
     ServiceList list;
+    // The rows are many: the list takes its room once, before they come.
+    c.forEachRow(QStringLiteral("SELECT COUNT(*)") + from, params, [&](const db::RowView& r) {
+        list.rows.reserve(size_t(db::IntegerOf(r.value(0))));
+        return false;
+    });
+    const QString sql = QStringLiteral(
+                            "SELECT ID, Data, CodArt, Des, Riferimento, UM, Qta, Prz, CodIVA, Stato, Sospeso, "
+                            "RicorrenzaNumero, Note, TipoZaru") +
+                        from + QStringLiteral(" ORDER BY Data, ID");
     c.forEachRow(sql, params, [&](const db::RowView& r) {
-        ServiceListRow row;
+        ServiceListRow& row = list.rows.emplace_back();
         row.id = db::IntegerOf(r.value(0));
         row.data = db::DateTimeOf(r.value(1));
         row.codArt = db::TextOf(r.value(2));
@@ -35,7 +41,6 @@ ServiceList LoadServiceList(db::Connection& c, const ServiceListFilter& filter) 
         row.tipoZaru = int(db::IntegerOf(r.value(13)));
         row.totImp = ServiceAmount(row.qta, row.prz);
         list.total += row.totImp;
-        list.rows.push_back(std::move(row));
         return true;
     });
     return list;

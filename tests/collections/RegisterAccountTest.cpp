@@ -80,6 +80,10 @@ TEST_P(RegisterAccount, AccountTable) {
          {"DOC 15/01/2026 1220 0", "INCASSO 20/02/2026 0 610", "INCASSO 20/02/2026 0 90", "SALDO Totali 1220 700",
           "SALDO Saldo 520 0"},
          "520"},
+        {"a period ending before it starts: the opening balance alone",
+         filter(QDate(2026, 3, 1), QDate(2026, 1, 31)),
+         {"SALDO 28/02/2026 1220 700", "SALDO Totali 1220 700", "SALDO Saldo 520 0"},
+         "520"},
         {"nothing before the period: no opening balance",
          filter(QDate(2026, 1, 1), QDate(2026, 1, 31)),
          {"DOC 15/01/2026 1220 0", "SALDO Totali 1220 0", "SALDO Saldo 1220 0"},
@@ -97,6 +101,20 @@ TEST_P(RegisterAccount, AccountTable) {
     EXPECT_EQ(whole.lines[3].statoDes, QStringLiteral("da incassare"));
 }
 
+TEST_P(RegisterAccount, CollectionsNameTheInvoiceTheyAreLinkedTo) {
+    // The first payment linked to document 2, the second to an invoice since deleted.
+    db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET SerieDoc = 'A' WHERE Esercizio = 1 AND Numero = 2"));
+    db.connection().execute(
+        QStringLiteral("UPDATE ScadRighe SET Lng1 = CASE WHEN NRata = 1 THEN (SELECT ID FROM MovMagTestata WHERE "
+                       "Esercizio = 1 AND Numero = 2) ELSE 999999 END WHERE c_Pagato <> 0"));
+    const Account a = services::LoadAccount(db.connection(), filter());
+    ASSERT_EQ(lines(a)[1], "INCASSO 20/02/2026 0 610");
+    EXPECT_EQ(a.lines[1].riferimento, QStringLiteral("Fattura A2-2026"));
+    EXPECT_EQ(a.lines[2].row.idFattura, 999999);
+    EXPECT_EQ(a.lines[2].riferimento, QString());
+    EXPECT_EQ(a.lines[0].riferimento, QString());
+}
+
 TEST_P(RegisterAccount, CollectionsAboveDocumentsShowANegativeBalanceUnderAvere) {
     db.connection().execute(QStringLiteral("UPDATE ScadRighe SET c_Pagato = c_Importo + ?, Pagato = Importo"),
                             {Value(M("1000"))});
@@ -112,6 +130,10 @@ TEST_P(RegisterAccount, FullyCollectedDocumentsLeaveWithTheirCollectionsAndAPart
               (std::vector<std::string>{"DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0", "SALDO Totali 510 0",
                                         "SALDO Saldo 510 0"}));
     EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter({}, {}, false))).size(), 7u);
+    // Before the period the collected document still counts in the opening balance.
+    EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter(QDate(2026, 3, 1)))),
+              (std::vector<std::string>{"SALDO 28/02/2026 1220 700", "DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0",
+                                        "SALDO Totali 1730 700", "SALDO Saldo 1030 0"}));
 
     const Account none =
         services::LoadAccount(db.connection(), {{QStringLiteral("C"), QStringLiteral("999999")}, true, {}, {}});
