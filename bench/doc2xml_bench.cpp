@@ -4,7 +4,9 @@
 // in one transaction), against writing the same files, schema check included,
 // from data sets already read. Each document has two instalments, so the year
 // holds 2,000 of them. The round trips per file count the statements the
-// engine answered (on a server, those sent together once).
+// engine answered (on a server, those sent together once); the bare file
+// writes give the bound the disk sets: the same bytes written and synced
+// under new names, without data, check or database.
 // Prints "name: value unit" lines for each engine.
 #include <QCoreApplication>
 #include <QDate>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "AtomicFile.h"
 #include "BenchSupport.h"
 #include "StoredInvoices.h"
 #include "Catalogues.h"
@@ -106,8 +109,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: export failed\n", qPrintable(engine));
             return;
         }
+        // The disk's own bound: the first file's bytes written whole and
+        // synced under new names as the export writes them, nothing else.
+        first.seek(0);
+        const QByteArray bytes = first.readAll();
+        QTemporaryDir bare;
+        const double writes = bench::MillisOf([&] {
+            for (int n = 1; n <= kDocuments; ++n)
+                WriteFileAtomically(bare.filePath(QStringLiteral("%1.xml").arg(n)), bytes, ExistingTarget::Keep);
+        });
         std::printf("doc2xml_%s_files_per_second: %.0f files/s\n", qPrintable(engine), kDocuments / (exported / 1000));
         std::printf("doc2xml_%s_ratio_to_ready_data_sets: %.2f x\n", qPrintable(engine), exported / baseline);
         std::printf("doc2xml_%s_round_trips_per_file: %.1f\n", qPrintable(engine), tripsPerFile);
+        std::printf("doc2xml_%s_bare_file_writes_per_second: %.0f files/s\n", qPrintable(engine),
+                    kDocuments / (writes / 1000));
     });
 }

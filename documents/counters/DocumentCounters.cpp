@@ -58,13 +58,18 @@ std::optional<long long> readLocked(db::Connection& c, const CounterRow& row) {
     return rs.value(0).toInt();
 }
 
-void store(db::Connection& c, const CounterRow& row, long long value) {
+enum class Send { Now, WithNext };
+
+// `WithNext` sends the write with the next statement that needs an answer
+// (see Connection::executeDeferred).
+void store(db::Connection& c, const CounterRow& row, long long value, Send send = Send::Now) {
     const db::Dialect& d = c.dialect();
     std::vector<Value> params{Value(value)};
     params.insert(params.end(), row.keyValues.begin(), row.keyValues.end());
-    c.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                  .arg(d.identifier(row.table), d.identifier(row.numberColumn), keyCondition(d, row.keyColumns)),
-              params);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                            .arg(d.identifier(row.table), d.identifier(row.numberColumn), keyCondition(d, row.keyColumns));
+    if (send == Send::WithNext) c.executeDeferred(sql, params);
+    else c.execute(sql, params);
 }
 
 // Adds the missing row in a savepoint, so that a row another workstation
@@ -314,7 +319,7 @@ long long CounterRows::step(RunCounters& counters, const DocumentContext& contex
 void RunCounters::write() {
     for (auto& [key, held] : held_) {
         if (!held.changed) continue;
-        store(connection_, *held.row, held.value);
+        store(connection_, *held.row, held.value, Send::WithNext);
         held.changed = false;
     }
 }

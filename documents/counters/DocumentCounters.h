@@ -70,7 +70,8 @@ bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, c
 // runCounters points here: each row is read under its lock the first time
 // the run takes from it, its numbers are then handed out in memory, and
 // write() stores each changed row's final value once, right before the run
-// commits. The rows stay locked until the run's transaction ends, so no other
+// commits: on a server the writes travel with the run's next statement or
+// its commit, and fail there. The rows stay locked until the run's transaction ends, so no other
 // workstation takes a number meanwhile, and a run that rolls back leaves
 // every counter as it was. Outside a transaction the counters are used as
 // without a run.

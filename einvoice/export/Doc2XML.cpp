@@ -133,11 +133,14 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
             written = name;
             break;
         }
+        // The number and the audit row travel with the commit.
         try {
             counters.write();
-            documents::WriteAuditLog(context, {QStringLiteral("DOC"), QStringLiteral("DOCFTEL"),
-                                               QStringLiteral("Esportato in XML - file: ") + written, esercizio,
-                                               numero, std::nullopt, std::nullopt, std::nullopt});
+            documents::WriteAuditLog(context,
+                                     {QStringLiteral("DOC"), QStringLiteral("DOCFTEL"),
+                                      QStringLiteral("Esportato in XML - file: ") + written, esercizio, numero,
+                                      std::nullopt, std::nullopt, std::nullopt},
+                                     documents::AuditSend::WithNext);
         } catch (...) {
             removeWritten();
             throw;

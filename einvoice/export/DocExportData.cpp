@@ -51,6 +51,7 @@ struct Header {
     Money totale;
     Money totRitCompany;
     QString codPag;
+    long long instalments = 0;  // of the payment terms
 };
 
 void readClient(const db::Recordset& h, DocRecord& d) {
@@ -72,10 +73,11 @@ std::optional<Header> readHeader(db::Connection& c, int esercizio, long long num
         QStringLiteral("SELECT h.ID, h.CodPag, h.SerieDoc, h.NumDoc, h.DataDoc, h.Note, h.CodVal, h.Cambio, h.Totale, "
                        "h.c_TotRit, d.Categoria, m.Descrizione AS DesCausale, k.cmclragsoc, k.cmclindirizzo, "
                        "k.cmclcap, k.cmclcitta, k.cmclcodprov, k.cmclcodnaz, k.cmclpiva, k.cmclcfiscale, "
-                       "k.CodUfficioPA, k.PEC, k.cmclpersfis, k.PFCognome, k.PFNome "
-                       "FROM ((MovMagTestata h INNER JOIN TipiDoc d ON h.TipoDoc = d.Codice) "
+                       "k.CodUfficioPA, k.PEC, k.cmclpersfis, k.PFCognome, k.PFNome, p.Lng1 AS Rate "
+                       "FROM (((MovMagTestata h INNER JOIN TipiDoc d ON h.TipoDoc = d.Codice) "
                        "LEFT JOIN TabCauMagaz m ON h.Causale = m.Codice) "
-                       "INNER JOIN TbClient k ON h.Contropartita = k.cmclcodcli "
+                       "INNER JOIN TbClient k ON h.Contropartita = k.cmclcodcli) "
+                       "LEFT JOIN Tabelle p ON p.Cat = 'CP' AND p.Cod = h.CodPag "
                        "WHERE h.Esercizio = ? AND h.Numero = ?"),
         {Value(esercizio), Value(numero)});
     if (h.isEmpty()) return std::nullopt;
@@ -86,6 +88,7 @@ std::optional<Header> readHeader(db::Connection& c, int esercizio, long long num
     header.totale = h.money(QStringLiteral("Totale"));
     header.totRitCompany = h.money(QStringLiteral("c_TotRit"));
     header.codPag = h.text(QStringLiteral("CodPag"));
+    header.instalments = h.integer(QStringLiteral("Rate"));
 
     sets.TRASMISSIONE.ProgInvio = QString::number(header.id);
     readRecipient(h, sets.TRASMISSIONE);
@@ -232,9 +235,13 @@ void readInstalments(db::Connection& c, int esercizio, long long numero, const Q
 }  // namespace
 
 ExportCompany ReadExportCompany(db::Connection& c) {
+    // The record keeps the IBAN's first characters only: the whole one is
+    // made of the bank details, read with it.
     const db::Recordset a = c.query(QStringLiteral(
-        "SELECT CodNaz, CF, PIVA, RagSoc, RLNome, RLCognome, RegimeFiscale, Ind, Cap, Loc, Prv, PrvREA, NumREA, "
-        "CapSociale, SocioUnico, InLiquidazione, Tel1, Fax, Email, TipoCassa FROM _sp_Azienda"));
+        "SELECT a.CodNaz, a.CF, a.PIVA, a.RagSoc, a.RLNome, a.RLCognome, a.RegimeFiscale, a.Ind, a.Cap, a.Loc, a.Prv, "
+        "a.PrvREA, a.NumREA, a.CapSociale, a.SocioUnico, a.InLiquidazione, a.Tel1, a.Fax, a.Email, a.TipoCassa, "
+        "d.IBAN AS BancaIBAN, d.CIN, d.ContoCorrente, b.Codice_ABI, b.Codice_CAB "
+        "FROM _sp_Azienda a LEFT JOIN (Ditta d LEFT JOIN TabBanch b ON b.Codice_Banca = d.CodBanca) ON 1 = 1"));
     ExportCompany company;
     if (a.isEmpty()) return company;
     company.found = true;
@@ -260,15 +267,9 @@ ExportCompany ReadExportCompany(db::Connection& c) {
     z.Fax = a.text(QStringLiteral("Fax")).left(12);
     z.EMail = a.text(QStringLiteral("Email"));
     company.tipoCassa = a.text(QStringLiteral("TipoCassa"));
-    // The record keeps the IBAN's first characters only: the whole one is
-    // made of the bank details.
-    const db::Recordset bank = c.query(QStringLiteral(
-        "SELECT d.IBAN, d.CIN, d.ContoCorrente, b.Codice_ABI, b.Codice_CAB FROM Ditta d LEFT JOIN TabBanch b "
-        "ON b.Codice_Banca = d.CodBanca"));
-    if (!bank.isEmpty())
-        company.iban = ComposeIban({bank.text(QStringLiteral("IBAN")), bank.text(QStringLiteral("CIN")),
-                                    bank.text(QStringLiteral("Codice_ABI")), bank.text(QStringLiteral("Codice_CAB")),
-                                    bank.text(QStringLiteral("ContoCorrente"))});
+    company.iban = ComposeIban({a.text(QStringLiteral("BancaIBAN")), a.text(QStringLiteral("CIN")),
+                                a.text(QStringLiteral("Codice_ABI")), a.text(QStringLiteral("Codice_CAB")),
+                                a.text(QStringLiteral("ContoCorrente"))});
     return company;
 }
 
@@ -296,10 +297,7 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
     }
     const std::optional<Header> header = readHeader(c, esercizio, numero, sets);
     if (!header) return std::nullopt;
-    const db::Recordset terms =
-        c.query(QStringLiteral("SELECT Lng1 FROM Tabelle WHERE Cat = 'CP' AND Cod = ?"), {Value(header->codPag)});
-    const long long instalments = terms.isEmpty() ? 0 : terms.integer(QStringLiteral("Lng1"));
-    sets.DOC.CodPag = instalments > 1 ? QStringLiteral("TP01") : QStringLiteral("TP02");
+    sets.DOC.CodPag = header->instalments > 1 ? QStringLiteral("TP01") : QStringLiteral("TP02");
 
     readWithholding(context, esercizio, numero, *header, sets.DOC);
     readLines(c, esercizio, numero, company.tipoCassa, sets);
