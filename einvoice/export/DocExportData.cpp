@@ -1,5 +1,7 @@
 #include "export/DocExportData.h"
 
+#include <map>
+
 #include "CompanyEinvoiceData.h"
 #include "calc/Currencies.h"
 #include "db/Connection.h"
@@ -135,7 +137,23 @@ void readWithholding(const documents::DocumentContext& context, int esercizio, l
 }
 
 // The lines, the contribution block from the first contribution line.
-void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, FtelDataSets& sets) {
+// The nature of each VAT code a document names, read once per code.
+class VatNatures {
+public:
+    explicit VatNatures(db::Connection& c) : c_(c) {}
+    QString of(const QString& codIva) {
+        auto it = natures_.find(codIva);
+        if (it == natures_.end()) it = natures_.emplace(codIva, NaturaIVA(c_, codIva)).first;
+        return it->second;
+    }
+
+private:
+    db::Connection& c_;
+    std::map<QString, QString> natures_;
+};
+
+void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, VatNatures& natures,
+               FtelDataSets& sets) {
     db::Recordset rows = c.query(
         QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.TotImp, "
                        "r.Aliquota, r.CodIVA, r.CodRit, a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
@@ -159,7 +177,7 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
                 d.CassaImporto = rows.money(QStringLiteral("TotImp"));
                 d.CassaAliqIVA = rate;
                 d.CassaSoggRitenuta = withholding;
-                if (rate.isZero()) d.CassaNatura = NaturaIVA(c, codIva);
+                if (rate.isZero()) d.CassaNatura = natures.of(codIva);
             }
             continue;
         }
@@ -174,13 +192,13 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
         r.Imponibile = rows.money(QStringLiteral("TotImp"));
         r.AliqIVA = rate;
         r.SoggRitenuta = withholding;
-        if (rate.isZero()) r.Natura = NaturaIVA(c, codIva);
+        if (rate.isZero()) r.Natura = natures.of(codIva);
         sets.DOCRIGHE.push_back(std::move(r));
     }
     if (contribution) d.CassaImponibile = base;
 }
 
-void readVatSummary(db::Connection& c, long long id, FtelDataSets& sets) {
+void readVatSummary(db::Connection& c, long long id, VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
         QStringLiteral("SELECT x.Codice, x.sng1, x.dbl1, x.dbl2, i.Descrizione FROM MovMagExt x "
                        "LEFT JOIN TabIVA i ON i.Codice_IVA = x.Codice WHERE x.IDRec = ? AND x.Tipo = 'IVA' "
@@ -190,7 +208,7 @@ void readVatSummary(db::Connection& c, long long id, FtelDataSets& sets) {
         DocIvaRecord v;
         v.AliqIVA = rows.decimal(QStringLiteral("sng1"));
         if (v.AliqIVA.isZero()) {
-            v.Natura = NaturaIVA(c, rows.text(QStringLiteral("Codice")));
+            v.Natura = natures.of(rows.text(QStringLiteral("Codice")));
             v.DesIVA = rows.text(QStringLiteral("Descrizione"));
         }
         v.Imponibile = rows.money(QStringLiteral("dbl1"));
@@ -300,8 +318,9 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
     sets.DOC.CodPag = header->instalments > 1 ? QStringLiteral("TP01") : QStringLiteral("TP02");
 
     readWithholding(context, esercizio, numero, *header, sets.DOC);
-    readLines(c, esercizio, numero, company.tipoCassa, sets);
-    readVatSummary(c, header->id, sets);
+    VatNatures natures(c);
+    readLines(c, esercizio, numero, company.tipoCassa, natures, sets);
+    readVatSummary(c, header->id, natures, sets);
     readInstalments(c, esercizio, numero, company.iban, sets);
     return sets;
 }
