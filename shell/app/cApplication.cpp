@@ -5,6 +5,7 @@
 #include <QHash>
 #include <functional>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "app/ApplicationMembers.h"
 #include "app/IWinReg.h"
@@ -17,6 +18,7 @@
 #include "core/Prompt.h"
 #include "db/DatabaseUse.h"
 #include "errors/ErrorReporter.h"
+#include "files/FileError.h"
 #include "grid/UserSettingsStore.h"
 #include "session/DatabaseLocation.h"
 #include "session/UserAccounts.h"
@@ -262,6 +264,8 @@ void cApplication::CaricaContesto() {
 }
 
 int cApplication::CambiaEsercizio(int nuovoEsercizio) {
+    // Reached by the window and by the components alike.
+    if (!host::CheckMayWrite(QStringLiteral("tools\\cambia_esercizio"), kYearChangeTitle)) return ErrPermissionDenied;
     try {
         if (cnn->query(QStringLiteral("SELECT escznum FROM TbEsercizi WHERE escznum = ?"), {Value(nuovoEsercizio)})
                 .isEmpty()) {

@@ -95,7 +95,8 @@ public:
 
     // Makes the year current for the company (stored in Ditta, as every
     // workstation reads it), records it for the user, reloads the context
-    // and refreshes the caption and status.
+    // and refreshes the caption and status. Refused (ErrPermissionDenied,
+    // nothing written) without the right to write "tools\cambia_esercizio".
     int CambiaEsercizio(int nuovoEsercizio);
     void CaricaContesto();
 

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -56,6 +57,7 @@
 #include "users/frmUsrMgr.h"
 #include "windows/frmPrint.h"
 #include "windows/frmServiziPag.h"
+#include "years/FrmCambioEsercizio.h"
 #include "years/FrmNuovoEsercizio.h"
 #include "windows/frmScadView.h"
 #include "withholding/frmMngF24.h"
@@ -438,6 +440,13 @@ Action OpenDocumentsList() {
     };
 }
 
+// A fiscal year of the company other than the current one.
+int OtherYear(Fixture& t) {
+    const db::Recordset r = t.app().cnn->query("SELECT escznum FROM TbEsercizi WHERE escznum <> ? ORDER BY escznum",
+                                               {Value(t.app().context().Esercizio)});
+    return r.isEmpty() ? 0 : int(r.integer("escznum"));
+}
+
 // A maintenance command by its key, its question answered "no": allowed, it
 // goes no further than the question.
 Operation Maintenance(const char* what, const QString& key) {
@@ -797,6 +806,19 @@ std::vector<Operation> Operations() {
              if (auto* w = t.child<FrmNuovoEsercizio>()) w->confirm();
          },
          Opens("tools\\nuovo_esercizio")},
+        {"another fiscal year made current", {"tools\\cambia_esercizio"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             auto* w = t.child<FrmCambioEsercizio>();
+             if (!w) return;
+             auto* years = w->findChild<QTableWidget*>();
+             for (int row = 0; row < years->rowCount(); ++row)
+                 if (years->item(row, 0)->text().toInt() == OtherYear(t)) years->selectRow(row);
+             for (QPushButton* b : w->findChildren<QPushButton*>())
+                 if (b->text() == QLatin1String("&Conferma")) b->click();
+         },
+         Opens("tools\\cambia_esercizio")},
+        {"another fiscal year made current by a component", {"tools\\cambia_esercizio"}, LevelMayWrite,
+         [](Fixture& t, const QString&) { t.componentCalls("CambiaEsercizio", {OtherYear(t)}); }},
     };
 }
 

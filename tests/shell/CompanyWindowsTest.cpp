@@ -88,6 +88,22 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYea
     EXPECT_TRUE(settings.findChildren<QLineEdit*>().first()->isReadOnly());  // not the open company
 }
 
+// A new company copies only a company its creator may open.
+TEST_F(CompanyWindowsTest, NewCompanySourcesAreTheCompaniesTheUserIsEnabledFor) {
+    app_->cnnb->execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) "
+                        "VALUES ('tirocinio', 'Tirocinio', 'Tirocinio', '', 0)");
+    app_->cnnb->execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) "
+                        "VALUES ('tirocinio', 'DEMO_P', 'Demo')");
+    session_.UserName = "tirocinio";
+    frmNewAzi window(*app_, 0);
+    QComboBox* sources = window.findChild<QComboBox*>();
+    ASSERT_NE(sources, nullptr);
+    QStringList listed;
+    for (int i = 0; i < sources->count(); ++i) listed << sources->itemText(i);
+    EXPECT_EQ(listed, QStringList{"DEMO_P"});
+    EXPECT_EQ(window.form().source, "DEMO_P");
+}
+
 TEST(NewCompanyReportsFolder, BesideTheSourceCompanysFolder) {
     const struct {
         const char* source;
