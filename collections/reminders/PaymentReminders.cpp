@@ -1,7 +1,6 @@
 #include "reminders/PaymentReminders.h"
 
 #include <QDir>
-#include <QFile>
 
 #include "KeyRights.h"
 #include "ProgramHost.h"
@@ -175,12 +174,10 @@ bool SendReminderMails(const documents::DocumentContext& context, reports::cRepo
             const QString pdf = QDir(run.tempFolder)
                                     .filePath(CleanFileName(QStringLiteral("LetteraSollecito_") + client.nome +
                                                             QStringLiteral(".pdf")));
-            QFile::remove(pdf);
             QStringList formulas{reports::FormulaAssignment(QStringLiteral("IDPC"), Value(context.workstation))};
             formulas << QStringLiteral("CodBanca=") + (bank.isEmpty() ? QStringLiteral("\"\"") : bank);
             const long answer = report.StampaReport(reportFile, QStringLiteral("Lettera sollecito"), formulas,
                                                     reports::DestinationEmail, 1, pdf);
-            QFile::remove(pdf);
             if (answer == 0) {
                 if (!db::RunOperation(c, kTitle, [&] { recordLetter(context, client); })) return false;
                 continue;

@@ -43,7 +43,7 @@ struct ReminderRun {
     std::vector<long long> ticked; // the ticked instalments no filter hides
     QString reportsPath;           // the company's reports folder
     QString customCode;
-    QString tempFolder;            // where each letter's PDF is written (and removed)
+    QString tempFolder;            // each letter waits in a private folder made in it, removed once sent
 };
 
 // Sends the letters; true when the list of clients was gone through to its

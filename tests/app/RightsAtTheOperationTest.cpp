@@ -447,6 +447,29 @@ int OtherYear(Fixture& t) {
     return r.isEmpty() ? 0 : int(r.integer("escznum"));
 }
 
+// The payroll import on the file of the tests read from line `firstLine`,
+// its sixth column chosen and the service CONS typed for it.
+Action OpenPayroll(const QString& firstLine) {
+    return [firstLine](Fixture& t, const QString&) {
+        t.run("zaru\\utilita");
+        auto* w = t.child<services::frmServiziOpt>();
+        if (!w) return;
+        w->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
+        w->startLineField->setText(firstLine);
+        w->findChild<QPushButton*>("Aggiorna anteprima file")->click();
+        w->selectColumn(6);
+        w->serviceField->setText("CONS");
+    };
+}
+
+// A profile without users, "Ospiti", with one right of its own.
+void EnsureGuestsProfile(Fixture& t) {
+    db::Connection& base = *t.app().cnnb;
+    if (!base.query("SELECT Profilo FROM Profiles WHERE Profilo = 'Ospiti'").isEmpty()) return;
+    base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES ('Ospiti', 'Ospiti')");
+    Grant(base, "Ospiti", "archivi\\clienti", "view");
+}
+
 // A maintenance command by its key, its question answered "no": allowed, it
 // goes no further than the question.
 Operation Maintenance(const char* what, const QString& key) {
@@ -651,17 +674,7 @@ std::vector<Operation> Operations() {
          [](Fixture& t, const QString&) {
              if (auto* w = t.child<services::frmServiziOpt>()) w->associateButton->click();
          },
-         [](Fixture& t, const QString&) {
-             t.run("zaru\\utilita");
-             auto* w = t.child<services::frmServiziOpt>();
-             if (!w) return;
-             w->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
-             w->startLineField->setText("1");
-             w->findChild<QPushButton*>("Aggiorna anteprima file")->click();
-             w->selectColumn(6);
-             w->serviceField->setText("CONS");
-         },
-         [](Fixture& t) { t.app().cnn->execute("DELETE FROM Tabelle WHERE Cat = 'TSVN'"); }},
+         OpenPayroll("1"), [](Fixture& t) { t.app().cnn->execute("DELETE FROM Tabelle WHERE Cat = 'TSVN'"); }},
         {"periodic services registered", {"zaru\\serviziauto"}, LevelMayWrite,
          [](Fixture& t, const QString&) {
              auto* w = t.child<services::frmServiziAuto>();
@@ -694,6 +707,22 @@ std::vector<Operation> Operations() {
          },
          Opens("zaru\\importentratel"),
          [](Fixture& t) { t.app().cnn->execute("DELETE FROM Tabelle WHERE Cat = 'ENTR' AND Cod = 'LI'"); }},
+        {"services imported from a payroll file", {"zaru\\utilita"}, LevelMayWrite,
+         [](Fixture& t, const QString&) {
+             ModalCloser logViewer;
+             if (auto* w = t.child<services::frmServiziOpt>()) w->findChild<QPushButton*>("&Conferma")->click();
+         },
+         [](Fixture& t, const QString& u) {
+             OpenPayroll("2")(t, u);
+             if (auto* w = t.child<services::frmServiziOpt>()) w->associateButton->click();
+         },
+         [](Fixture& t) {
+             db::Connection& c = *t.app().cnn;
+             if (c.query("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = 'IMP2'").isEmpty())
+                 c.execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva, cmclcfiscale) "
+                           "VALUES ('IMP2', 0, 'BIANCHI LAURA', '', 'BNCLRA85M41F205X')");
+             c.execute("DELETE FROM Servizi WHERE Codice IN ('IMP1', 'IMP2')");
+         }},
 
         // Withholding taxes: the definitive runs and the registration.
         {"withholding prepared for payment", {"contab\\modf24"}, LevelMayWrite,
@@ -799,6 +828,26 @@ std::vector<Operation> Operations() {
                  t.app().cnnb->execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) "
                                        "VALUES ('ospite', 'Ospite', 'Tirocinio', '', 0)");
          }},
+
+        {"a profile saved", {"tools\\usrmgr"}, LevelMayAdminister,
+         [](Fixture& t, const QString& u) {
+             frmUsrMgr editor(t.app(), &t.window_);
+             editor.ItemType = 1;
+             editor.ItemName = "Ospiti";
+             editor.Init();
+             editor.setText("txt(8)", "Ospiti " + u);
+             editor.SaveData();
+         },
+         {}, EnsureGuestsProfile},
+        {"a profile deleted", {"tools\\usrmgr"}, LevelMayAdminister,
+         [](Fixture& t, const QString&) {
+             frmUsrMgr editor(t.app(), &t.window_);
+             editor.ItemType = 1;
+             editor.ItemName = "Ospiti";
+             editor.Init();
+             editor.Delete();
+         },
+         {}, EnsureGuestsProfile},
 
         // Last: the years it opens follow one another.
         {"a new fiscal year opened", {"tools\\nuovo_esercizio"}, LevelMayWrite,
