@@ -470,6 +470,17 @@ void EnsureGuestsProfile(Fixture& t) {
     Grant(base, "Ospiti", "archivi\\clienti", "view");
 }
 
+// The users editor on the user (type 0) or profile (type 1) `name`, then `act`.
+Action InUsersEditor(int type, const QString& name, std::function<void(frmUsrMgr&, const QString&)> act) {
+    return [type, name, act](Fixture& t, const QString& unique) {
+        frmUsrMgr editor(t.app(), &t.window_);
+        editor.ItemType = type;
+        editor.ItemName = name;
+        editor.Init();
+        act(editor, unique);
+    };
+}
+
 // A maintenance command by its key, its question answered "no": allowed, it
 // goes no further than the question.
 Operation Maintenance(const char* what, const QString& key) {
@@ -815,39 +826,23 @@ std::vector<Operation> Operations() {
              panel.GestioneUtenteProfilo(frmConfig::Properties);
          }},
         {"a user deleted", {"tools\\usrmgr"}, LevelMayAdminister,
-         [](Fixture& t, const QString&) {
-             frmUsrMgr editor(t.app(), &t.window_);
-             editor.ItemType = 0;
-             editor.ItemName = "ospite";
-             editor.Init();
-             editor.Delete();
-         },
+         InUsersEditor(0, "ospite", [](frmUsrMgr& editor, const QString&) { editor.Delete(); }),
          {},
          [](Fixture& t) {
              if (t.app().cnnb->query("SELECT Codice FROM Accounts WHERE Codice = 'ospite'").isEmpty())
                  t.app().cnnb->execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) "
                                        "VALUES ('ospite', 'Ospite', 'Tirocinio', '', 0)");
          }},
-
         {"a profile saved", {"tools\\usrmgr"}, LevelMayAdminister,
-         [](Fixture& t, const QString& u) {
-             frmUsrMgr editor(t.app(), &t.window_);
-             editor.ItemType = 1;
-             editor.ItemName = "Ospiti";
-             editor.Init();
-             editor.setText("txt(8)", "Ospiti " + u);
-             editor.SaveData();
-         },
+         InUsersEditor(1, "Ospiti",
+                       [](frmUsrMgr& editor, const QString& u) {
+                           editor.setText("txt(8)", "Ospiti " + u);
+                           editor.SaveData();
+                       }),
          {}, EnsureGuestsProfile},
         {"a profile deleted", {"tools\\usrmgr"}, LevelMayAdminister,
-         [](Fixture& t, const QString&) {
-             frmUsrMgr editor(t.app(), &t.window_);
-             editor.ItemType = 1;
-             editor.ItemName = "Ospiti";
-             editor.Init();
-             editor.Delete();
-         },
-         {}, EnsureGuestsProfile},
+         InUsersEditor(1, "Ospiti", [](frmUsrMgr& editor, const QString&) { editor.Delete(); }), {},
+         EnsureGuestsProfile},
 
         // Last: the years it opens follow one another.
         {"a new fiscal year opened", {"tools\\nuovo_esercizio"}, LevelMayWrite,
