@@ -194,27 +194,33 @@ private:
     std::vector<const char*> values_;
 };
 
-// A write sent with the next statement that needs an answer.
+// A write (or a savepoint's opening or release) sent with the next statement
+// that needs an answer.
 struct PostgresConnection::Deferred {
     QString sql;
     Params params;
+    bool savepoint = false;
 };
 
 class PostgresConnection::Row final : public RowView {
 public:
     Row(const std::vector<FieldInfo>& fields, const std::vector<Oid>& types) : fields_(fields), types_(types) {}
-    void setResult(const PGresult* r) { r_ = r; }
+    void setResult(const PGresult* r, int row) {
+        r_ = r;
+        row_ = row;
+    }
     int fieldCount() const override { return int(fields_.size()); }
     const FieldInfo& field(int index) const override { return fields_.at(size_t(index)); }
-    bool isNull(int index) const override { return PQgetisnull(r_, 0, index); }
+    bool isNull(int index) const override { return PQgetisnull(r_, row_, index); }
     Value value(int index) const override {
         const FieldInfo& f = fields_.at(size_t(index));
-        if (PQgetisnull(r_, 0, index)) return f.storage == StorageKind::Boolean ? Value(false) : Value::null();
-        return decode(PQgetvalue(r_, 0, index), PQgetlength(r_, 0, index), types_[size_t(index)], f);
+        if (PQgetisnull(r_, row_, index)) return f.storage == StorageKind::Boolean ? Value(false) : Value::null();
+        return decode(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index), types_[size_t(index)], f);
     }
 
 private:
     const PGresult* r_ = nullptr;
+    int row_ = 0;
     const std::vector<FieldInfo>& fields_;
     const std::vector<Oid>& types_;
 };
@@ -345,15 +351,59 @@ void PostgresConnection::executeDeferred(const QString& sql, const std::vector<V
     deferred_.push_back({sql, Params(params, sql)});
 }
 
-void PostgresConnection::discardUncommitted() { deferred_.clear(); }
+// Going back to a savepoint leaves what waits before it (savepointStep).
+void PostgresConnection::discardUncommitted() {
+    if (transactionDepth() <= 1) deferred_.clear();
+}
 
-// Sends the deferred writes and then the statement `sql` (when given) in one
-// pipeline, and reads every outcome: the statement's result, or the first
-// failure among them.
-pg_result* PostgresConnection::runAfterDeferred(const QString& sql, const Params& p) {
+// The savepoints a transaction opens and releases (Connection::transaction)
+// travel, as deferred writes do, with the next statement that needs an
+// answer. Going back to one whose opening has not left yet drops what waits
+// from there on, its release included, and sends nothing. True when `sql`
+// was such a step and is handled.
+bool PostgresConnection::savepointStep(const QString& sql) {
+    static const QString open = QStringLiteral("SAVEPOINT velmarp_sp"), release = QStringLiteral("RELEASE SAVEPOINT "),
+                         back = QStringLiteral("ROLLBACK TO SAVEPOINT ");
+    if (!inTransaction()) return false;
+    if (sql.startsWith(open)) {
+        deferred_.push_back({sql, Params({}, sql), true});
+        return true;
+    }
+    if (sql.startsWith(release)) {
+        if (!releaseDropped_.isEmpty() && sql.mid(release.size()) == releaseDropped_) {
+            releaseDropped_.clear();
+            return true;
+        }
+        deferred_.push_back({sql, Params({}, sql), true});
+        return true;
+    }
+    if (!sql.startsWith(back)) return false;
+    const QString name = sql.mid(back.size());
+    const QString opening = QStringLiteral("SAVEPOINT ") + name;
+    for (size_t i = deferred_.size(); i-- > 0;)
+        if (deferred_[i].savepoint && deferred_[i].sql == opening) {
+            deferred_.erase(deferred_.begin() + std::ptrdiff_t(i), deferred_.end());
+            releaseDropped_ = name;
+            return true;
+        }
+    deferred_.clear();  // every write waiting came after the savepoint was opened
+    if (savepointsLost_)
+        throw DbError(ErrEngine, QStringLiteral("Il punto di salvataggio %1 non è più valido: l'intera transazione "
+                                                "va annullata.")
+                                     .arg(name));
+    return false;  // gone back to on the server
+}
+
+// Sends the deferred writes and then the statement `sql` in one pipeline and
+// reads the writes' outcomes: the statement's results are the
+// next to read, then the end of the pipeline (endPipeline). When a write
+// fails, or a statement cannot be sent, the pipeline is ended and the first
+// failure thrown.
+void PostgresConnection::sendWithDeferred(const QString& sql, const Params& p) {
     std::vector<Deferred> writes;
     writes.swap(deferred_);  // sent now or, when the lot fails, never
-    for (Deferred& w : writes) prepareIfSeen(statement(w.sql));
+    for (Deferred& w : writes)
+        if (!w.savepoint) prepareIfSeen(statement(w.sql));
     beforeCommand();
     if (!PQenterPipelineMode(conn_)) throw error(nullptr, writes.front().sql);
     std::optional<DbError> failure;
@@ -362,33 +412,64 @@ pg_result* PostgresConnection::runAfterDeferred(const QString& sql, const Params
         if (!send(statement(w.sql), w.params)) break;
         ++sent;
     }
-    const bool all = sent == writes.size() && (sql.isNull() || send(statement(sql), p));
+    const bool all = sent == writes.size() && send(statement(sql), p);
     if (!all) failure = error(nullptr, sent < writes.size() ? writes[sent].sql : sql);
     PQpipelineSync(conn_);
-    const size_t items = sent + (all && !sql.isNull() ? 1 : 0);
-    PGresult* answer = nullptr;
-    for (size_t i = 0; i < items; ++i) {
-        const QString& itemSql = i < writes.size() ? writes[i].sql : sql;
+    size_t ran = 0;  // the writes done before the first failure
+    for (size_t i = 0; i < sent; ++i) {
         PGresult* r = PQgetResult(conn_);
         if (!r) {
-            if (!failure) failure = error(nullptr, itemSql);
+            if (!failure) failure = error(nullptr, writes[i].sql);
             break;
         }
         const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_FATAL_ERROR && !failure) failure = error(r, itemSql);
-        if (i == writes.size() && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
-            answer = r;
-        else
-            PQclear(r);
-        while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);  // the end of this item's results
+        if (status == PGRES_FATAL_ERROR && !failure) failure = error(r, writes[i].sql);
+        if (!failure && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) ++ran;
+        PQclear(r);
+        while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);  // the end of this write's results
     }
-    // Up to the sync, so the connection leaves the pipeline ready for the next statement.
-    while (PGresult* r = PQgetResult(conn_)) {
+    if (!failure) return;
+    for (size_t i = ran; i < writes.size(); ++i) savepointsLost_ = savepointsLost_ || writes[i].savepoint;
+    endPipeline();
+    throw *failure;
+}
+
+// Reads what is left up to the pipeline's end, so the connection leaves it
+// ready for the next statement.
+void PostgresConnection::endPipeline() {
+    bool between = false;  // two ends of results in a row: nothing more is coming
+    for (;;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            if (between || PQstatus(conn_) == CONNECTION_BAD) break;
+            between = true;
+            continue;
+        }
+        between = false;
         const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
         PQclear(r);
-        if (sync || PQstatus(conn_) == CONNECTION_BAD) break;
+        if (sync) break;
     }
     PQexitPipelineMode(conn_);
+}
+
+// The deferred writes and the statement `sql` in one pipeline: the
+// statement's result, or the first failure among them.
+pg_result* PostgresConnection::runAfterDeferred(const QString& sql, const Params& p) {
+    sendWithDeferred(sql, p);
+    PGresult* answer = nullptr;
+    std::optional<DbError> failure;
+    while (PGresult* r = PQgetResult(conn_)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if ((status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) && !answer) {
+            answer = r;
+            continue;
+        }
+        if (!failure && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) failure = error(r, sql);
+        PQclear(r);
+    }
+    if (!answer && !failure) failure = error(nullptr, sql);
+    endPipeline();
     if (failure) {
         PQclear(answer);
         throw *failure;
@@ -396,17 +477,19 @@ pg_result* PostgresConnection::runAfterDeferred(const QString& sql, const Params
     return answer;
 }
 
-void PostgresConnection::sendDeferred() {
-    if (deferred_.empty()) return;
-    runAfterDeferred(QString(), Params({}, QString()));
-}
-
 int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>& params) {
+    if (params.empty() && savepointStep(sql)) return 0;
     // The extended protocol (even without parameters) runs exactly one
     // statement; it travels with the deferred writes.
     const Result r(run(sql, params));
     // A changed table may change what a prepared statement returns.
     if (params.empty() && changesSchema(sql)) forgetPrepared();
+    // The server answers the COMMIT of a transaction a failure stopped by
+    // rolling it back: nothing was kept, which is no success.
+    if (params.empty() && sql == QLatin1String("COMMIT") && qstrcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+        throw DbError(ErrEngine, QStringLiteral("La transazione era stata interrotta da un errore: nessuna modifica "
+                                                "è stata registrata."),
+                      {}, sql);
     const char* n = PQcmdTuples(r.get());
     return (n && *n) ? std::strtoll(n, nullptr, 10) : 0;
 }
@@ -518,12 +601,14 @@ void PostgresConnection::fetch(const QString& sql, const std::vector<Value>& par
 struct PostgresConnection::Reading {
     std::deque<Result> buffered;
     bool drained = false;
+    bool pipelined = false;  // sent after deferred writes: the pipeline ends after its results
 };
 
 void PostgresConnection::beforeCommand() {
     if (!readings_.empty() && !readings_.back()->drained) {
         Reading& open = *readings_.back();
         while (PGresult* raw = PQgetResult(conn_)) open.buffered.emplace_back(raw);
+        if (open.pipelined) endPipeline();
         open.drained = true;
     }
     countRoundTrip();
@@ -543,13 +628,17 @@ bool PostgresConnection::restArrived(Reading& reading) {
 
 void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>& params,
                                     const std::function<bool(const RowView&)>& onRow) {
-    sendDeferred();
     const Params p(params, sql);
-    beforeCommand();
-    if (!PQsendQueryParams(conn_, translated(sql).constData(), p.count(), nullptr, p.values(), nullptr, nullptr, 0))
-        throw error(nullptr, sql);
-    PQsetSingleRowMode(conn_);
+    prepareIfSeen(statement(sql));
     Reading reading;
+    if (!deferred_.empty()) {
+        sendWithDeferred(sql, p);
+        reading.pipelined = true;
+    } else {
+        beforeCommand();
+        if (!send(statement(sql), p)) throw error(nullptr, sql);
+    }
+    PQsetSingleRowMode(conn_);
     readings_.push_back(&reading);
     const auto closeReading = qScopeGuard([this] { readings_.pop_back(); });
     const auto next = [&]() -> PGresult* {
@@ -570,39 +659,47 @@ void PostgresConnection::forEachRow(const QString& sql, const std::vector<Value>
     while (PGresult* raw = next()) {
         Result r(raw);
         const ExecStatusType status = PQresultStatus(raw);
-        if (status == PGRES_SINGLE_TUPLE) {
-            if (stopped) continue;
-            if (fields.empty()) {
-                fields = describe(raw, false);
-                for (int i = 0; i < PQnfields(raw); ++i) types.push_back(PQftype(raw, i));
-            }
-            row.setResult(raw);
-            try {
-                if (!onRow(row)) stopped = true;
-            } catch (...) {
-                callbackError = std::current_exception();
-                stopped = true;
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            // Row by row, or (should the server's answer come whole) all of them at once.
+            const bool wasStopped = stopped;
+            for (int i = 0; i < PQntuples(raw) && !stopped; ++i) {
+                if (fields.empty()) {
+                    fields = describe(raw, false);
+                    for (int f = 0; f < PQnfields(raw); ++f) types.push_back(PQftype(raw, f));
+                }
+                row.setResult(raw, i);
+                try {
+                    if (!onRow(row)) stopped = true;
+                } catch (...) {
+                    callbackError = std::current_exception();
+                    stopped = true;
+                }
             }
             // Outside a transaction the rest of a long result is not worth
             // waiting for; a result the server has already sent in full (a
             // short one) is simply read, since a cancel costs the server a
             // connection of its own.
-            if (stopped && !reading.drained && !inTransaction() && !restArrived(reading)) {
+            if (stopped && !wasStopped && !reading.drained && !inTransaction() && !restArrived(reading)) {
                 if (PGcancel* cancel = PQgetCancel(conn_)) {
                     char buf[256];
                     PQcancel(cancel, buf, sizeof buf);
                     PQfreeCancel(cancel);
                 }
             }
-        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !stopped && !failure) {
+        } else if (status != PGRES_COMMAND_OK && !stopped && !failure) {
             failure = error(raw, sql);
         }
     }
+    if (reading.pipelined && !reading.drained) endPipeline();
     if (callbackError) std::rethrow_exception(callbackError);
     if (failure) throw *failure;
 }
 
-void PostgresConnection::beginTransaction() { execute(QStringLiteral("BEGIN")); }
+void PostgresConnection::beginTransaction() {
+    savepointsLost_ = false;
+    releaseDropped_.clear();
+    execute(QStringLiteral("BEGIN"));
+}
 
 bool PostgresConnection::engineInTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 

@@ -1,10 +1,11 @@
 #pragma once
 // A connection to a PostgreSQL database: UTF-8, ISO dates, standard
 // conforming strings (checked), a lock timeout, parameters sent apart from
-// the SQL ("?" becomes $n). A statement run a second time is prepared on the
-// server and reused from then on, so a run of many alike statements is parsed
-// and planned once; deferred writes are sent in one pipeline with the next
-// statement that needs an answer.
+// the SQL ("?" becomes $n). A statement run a second time (a reading too) is
+// prepared on the server and reused from then on, so a run of many alike
+// statements is parsed and planned once; deferred writes, and the savepoints
+// opened and released inside a transaction, are sent in one pipeline with
+// the next statement that needs an answer.
 
 #include <QHash>
 #include <memory>
@@ -60,12 +61,13 @@ private:
     };
     PostgresConnection(pg_conn* conn, QString description);
     Statement& statement(const QString& sql);
-    const QByteArray& translated(const QString& sql) { return statement(sql).text; }
     void forgetPrepared();
     void prepareIfSeen(Statement& s);
     bool send(const Statement& s, const Params& p);
+    bool savepointStep(const QString& sql);
     pg_result* runAfterDeferred(const QString& sql, const Params& p);
-    void sendDeferred();
+    void sendWithDeferred(const QString& sql, const Params& p);
+    void endPipeline();
     pg_result* run(const QString& sql, const std::vector<Value>& params);
     // Before any command: the reading in progress takes the rest of its
     // results into memory, since the server answers one command at a time.
@@ -87,6 +89,12 @@ private:
     // waiting; true when that was the whole of them.
     bool restArrived(Reading& reading);
     int preparedCount_ = 0;
+    // A pipeline failed before a savepoint it carried was opened or released:
+    // the server's savepoints no longer match the levels open, so only the
+    // whole transaction can go back.
+    bool savepointsLost_ = false;
+    // A savepoint gone back to before its opening left: its release is not sent either.
+    QString releaseDropped_;
     QHash<unsigned, TableColumns> relations_;  // table oid -> names
     // view oid -> its column -> (relation oid, column), read when first needed
     QHash<unsigned, QHash<int, std::pair<unsigned, int>>> viewOrigins_;

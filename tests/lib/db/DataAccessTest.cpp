@@ -455,6 +455,63 @@ TEST_P(DataAccessTest, DeferredWritesArriveInOrderAndFailWhereTheTransactionWait
     EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE Codice = 'D8'"), QStringList{"D8"});
 }
 
+TEST_P(DataAccessTest, SavepointsTravelWithTheNextStatementAndOneGoneBackToBeforeItLeftDropsOnlyItsOwn) {
+    Transaction t = c().transaction();
+    // A write, one kept in a savepoint, one in a savepoint gone back to, then a reading.
+    const auto pass = [&](const QString& tag) {
+        const QString insert = QStringLiteral("INSERT INTO Prova (Codice) VALUES (?)");
+        c().executeDeferred(insert, {tag + "1"});
+        {
+            Transaction kept = c().transaction();
+            c().executeDeferred(insert, {tag + "2"});
+            kept.commit();
+        }
+        {
+            Transaction dropped = c().transaction();
+            c().executeDeferred(insert, {tag + "3"});
+        }
+        return codes("SELECT Codice FROM Prova WHERE Codice LIKE ? ORDER BY Codice", {tag + "%"});
+    };
+    EXPECT_EQ(pass("A"), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(pass("B"), (QStringList{"B1", "B2"}));
+    const long long before = c().roundTrips();
+    EXPECT_EQ(pass("C"), (QStringList{"C1", "C2"}));
+    if (GetParam() == Engine::PostgreSQL)
+        EXPECT_EQ(c().roundTrips() - before, 1) << "once its statements are known, all of it goes with the reading";
+    {
+        // Gone back to on the server: the write had been sent.
+        Transaction sent = c().transaction();
+        insert("S4", "");
+        EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE Codice = 'S4'"), QStringList{"S4"});
+    }
+    t.commit();
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY Codice"), (QStringList{"A1", "A2", "B1", "B2", "C1", "C2"}));
+}
+
+TEST_P(DataAccessTest, AWriteFailingAfterItsSavepointWasReleasedLeavesOnlyTheWholeTransactionToGoBack) {
+    // The savepoint's release went with the refused write, so the server
+    // still holds the earlier savepoint of the same level: going back to it
+    // would silently drop "kept" and let the transaction go on.
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite runs a deferred write at once";
+    insert("A", "");
+    {
+        Transaction t = c().transaction();
+        {
+            Transaction first = c().transaction();
+            insert("kept", "");
+            c().executeDeferred("INSERT INTO Prova (ID, Codice) VALUES ((SELECT MIN(ID) FROM Prova), ?)", {"B"});
+            first.commit();
+        }
+        {
+            Transaction second = c().transaction();
+            EXPECT_EQ(errorOf([&] { insert("C", ""); }), ErrDuplicateKey);
+        }
+        EXPECT_NE(errorOf([&] { c().query("SELECT COUNT(*) AS n FROM Prova"); }), 0);
+        EXPECT_NE(errorOf([&] { t.commit(); }), 0) << "a commit the server turns into a rollback is no success";
+    }
+    EXPECT_EQ(codes("SELECT Codice FROM Prova ORDER BY Codice"), QStringList{"A"});
+}
+
 TEST_P(DataAccessTest, KeptRowsAreWrittenManyToAStatementInTheirOrder) {
     // More rows than one statement takes, each checked as it is kept.
     TableInserter rows(c(), "Prova", {"Codice", "Importo"});
@@ -476,8 +533,18 @@ TEST_P(DataAccessTest, StatementsRunAgainAfterTheirTableChanges) {
     // not leave it answering with the old columns.
     insert("A", "prima");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(c().query("SELECT * FROM Prova WHERE Codice = ?", {"A"}).fieldCount(), 11);
+    const auto readingColumns = [&] {
+        int columns = 0;
+        c().forEachRow("SELECT * FROM Prova WHERE Codice = ?", {"A"}, [&](const RowView& r) {
+            columns = r.fieldCount();
+            return true;
+        });
+        return columns;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readingColumns(), 11);
     c().execute("ALTER TABLE Prova ADD COLUMN Nota " + QString(GetParam() == Engine::SQLite ? "TEXT" : "citext"));
     EXPECT_EQ(c().query("SELECT * FROM Prova WHERE Codice = ?", {"A"}).fieldCount(), 12);
+    EXPECT_EQ(readingColumns(), 12);
 }
 
 TEST_P(DataAccessTest, ATableCreatedOrDroppedIsSeenAtOnce) {
@@ -536,22 +603,34 @@ TEST_P(DataAccessTest, WideResultsFindTheirColumnsByNameAfterTheTableIsMadeAgain
 }
 
 // Statements run from inside a row-by-row reading (a look-up, a write, a
-// reading of its own left early) leave the outer reading whole, in and out of
-// a transaction.
+// deferred write, a reading of its own left early) leave the outer reading
+// whole, in and out of a transaction; in one, the reading may follow deferred
+// writes, sent with it.
 TEST_P(DataAccessTest, AReadingGoesOnWhenOtherStatementsRunInsideIt) {
     for (int i = 0; i < 5; ++i) insert(QStringLiteral("R%1").arg(i), QStringLiteral("d"));
     for (const bool inTransaction : {false, true}) {
         SCOPED_TRACE(inTransaction);
         std::optional<Transaction> t;
-        if (inTransaction) t.emplace(c().transaction());
+        if (inTransaction) {
+            t.emplace(c().transaction());
+            c().executeDeferred("UPDATE Prova SET Importo = ? WHERE Codice = 'R0'", {Money::fromInt(7)});
+        }
         QStringList read;
-        c().forEachRow("SELECT Codice FROM Prova ORDER BY Codice", {}, [&](const RowView& r) {
+        c().forEachRow("SELECT Codice, Importo FROM Prova ORDER BY Codice", {}, [&](const RowView& r) {
             const QString code = r.value(0).toText();
+            if (inTransaction && code == "R0") EXPECT_EQ(MoneyOf(r.value(1)), Money::fromInt(7));
             EXPECT_EQ(c().query("SELECT Descr FROM Prova WHERE Codice = ?", {code}).text("Descr"), "d");
             c().execute("UPDATE Prova SET Descr = ? WHERE Codice = ?", {QStringLiteral("d"), code});
+            c().executeDeferred("UPDATE Prova SET Descr = ? WHERE Codice = ?", {QStringLiteral("e"), code});
             int inner = 0;
-            c().forEachRow("SELECT Codice FROM Prova ORDER BY Codice", {}, [&](const RowView&) { return ++inner < 2; });
+            QString first;
+            c().forEachRow("SELECT Codice FROM Prova ORDER BY Descr DESC, Codice", {}, [&](const RowView& v) {
+                if (first.isEmpty()) first = v.value(0).toText();
+                return ++inner < 2;
+            });
             EXPECT_EQ(inner, 2);
+            EXPECT_EQ(first, code) << "the deferred write arrived first";
+            c().execute("UPDATE Prova SET Descr = ? WHERE Codice = ?", {QStringLiteral("d"), code});
             read << code;
             return true;
         });
