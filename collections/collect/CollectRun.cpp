@@ -111,8 +111,9 @@ void linkMovement(db::Connection& c, const PostedMovement& m, const std::vector<
              });
 }
 
-void restoreState(const documents::DocumentContext& context, const CollectionEntry& e) {
-    if (documents::RipristinaStatoDocDaIncassi(context, e.esercizio, e.numero) < 0)
+void restoreState(const documents::DocumentContext& context, const CollectionEntry& e,
+                  const std::optional<documents::ContributionService>& contribution) {
+    if (documents::RipristinaStatoDocDaIncassi(context, e.esercizio, e.numero, contribution) < 0)
         throw AppError(-1, QStringLiteral("Impossibile aggiornare lo stato del documento ") + e.descrizione);
 }
 
@@ -131,13 +132,16 @@ host::CollectionInvoice generate(const documents::DocumentContext& context, cons
     return *invoice;
 }
 
-std::vector<host::CollectionInvoiceLine> linesOf(const documents::DocumentContext& context, const CollectPlan& plan,
-                                                 const CollectSettings& settings, size_t i) {
-    const CollectionEntry& e = plan.entries[i];
-    std::vector<host::CollectionInvoiceLine> lines;
-    BuildCollectionInvoiceLines(context.connection, plan.sources[i], e.applied, e.invoiceMode(), settings.decimals,
-                                lines);
-    return lines;
+// The entries reached by the amount, gathered as the run invoices and posts
+// them: all in one group when grouped, else each in a group of its own.
+std::vector<std::vector<size_t>> groupsOf(const CollectPlan& plan) {
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < plan.entries.size(); ++i) {
+        if (!plan.entries[i].reached) continue;
+        if (groups.empty() || !plan.grouped) groups.emplace_back();
+        groups.back().push_back(i);
+    }
+    return groups;
 }
 
 }  // namespace
@@ -274,47 +278,33 @@ CollectOutcome ExecuteCollection(const documents::DocumentContext& context, cons
     const CollectChoices& ch = plan.choices;
     db::Transaction t = c.transaction();
     lockAndCheck(context, plan.entries);
+    const std::optional<documents::ContributionService> contribution = documents::ReadContributionService(c);
     CollectOutcome out;
-    if (!plan.grouped) {
-        for (size_t i = 0; i < plan.entries.size(); ++i) {
-            const CollectionEntry& e = plan.entries[i];
-            if (!e.reached) continue;
-            host::CollectionInvoice invoice;
-            if (ch.generate) {
-                invoice = generate(context, plan, settings, {e.id}, linesOf(context, plan, settings, i), false);
-                out.notices += invoice.notices;
-                out.invoices.push_back(invoice);
+    // Each group: its invoice, the settlement and state of each of its
+    // documents, then one movement for what they took.
+    for (const std::vector<size_t>& group : groupsOf(plan)) {
+        host::CollectionInvoice invoice;
+        if (ch.generate) {
+            std::vector<long long> ids;
+            std::vector<host::CollectionInvoiceLine> lines;
+            for (size_t i : group) {
+                const CollectionEntry& e = plan.entries[i];
+                ids.push_back(e.id);
+                BuildCollectionInvoiceLines(c, plan.sources[i], e.applied, e.invoiceMode(), settings.decimals,
+                                            contribution, lines);
             }
-            const Settled s = settle(context, e, ch.date, invoice.id, ch.notes);
-            restoreState(context, e);
-            if (ch.post) {
-                const PostedMovement m = PostCollectionMovement(context, settings.accounts, ch.date, ch.causal,
-                                                                plan.client, {{e.esercizio, e.numero, s.placed}},
-                                                                invoice.esercizio, invoice.numero);
-                linkMovement(c, m, s.instalments);
-                out.movements.push_back(m);
-            }
+            invoice = generate(context, plan, settings, ids, std::move(lines), plan.grouped);
+            out.notices += invoice.notices;
+            out.invoices.push_back(invoice);
         }
-    } else {
-        std::vector<long long> ids;
-        std::vector<host::CollectionInvoiceLine> lines;
-        for (size_t i = 0; i < plan.entries.size(); ++i) {
-            if (!plan.entries[i].reached) continue;
-            ids.push_back(plan.entries[i].id);
-            std::vector<host::CollectionInvoiceLine> own = linesOf(context, plan, settings, i);
-            lines.insert(lines.end(), own.begin(), own.end());
-        }
-        const host::CollectionInvoice invoice = generate(context, plan, settings, ids, std::move(lines), true);
-        out.notices += invoice.notices;
-        out.invoices.push_back(invoice);
         std::vector<long long> paid;
         std::vector<PostingEntry> posting;
-        for (const CollectionEntry& e : plan.entries) {
-            if (!e.reached) continue;
+        for (size_t i : group) {
+            const CollectionEntry& e = plan.entries[i];
             const Settled s = settle(context, e, ch.date, invoice.id, ch.notes);
             paid.insert(paid.end(), s.instalments.begin(), s.instalments.end());
             posting.push_back({e.esercizio, e.numero, s.placed});
-            restoreState(context, e);
+            restoreState(context, e, contribution);
         }
         if (ch.post) {
             const PostedMovement m = PostCollectionMovement(context, settings.accounts, ch.date, ch.causal, plan.client,

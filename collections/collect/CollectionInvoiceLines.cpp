@@ -5,7 +5,6 @@
 #include "calc/AmountMath.h"
 #include "core/Withholding.h"
 #include "db/TypedValue.h"
-#include "lookups/ArticleCodes.h"
 
 namespace velmarp::collections {
 
@@ -273,9 +272,9 @@ QString CollectionLineError::message() const {
 
 void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<host::CollectionSource>& sources,
                                  Money amount, CollectionInvoiceMode mode, int decimals,
+                                 const std::optional<documents::ContributionService>& contribution,
                                  std::vector<host::CollectionInvoiceLine>& lines) {
-    const std::optional<documents::ContributionService> cpa = documents::ReadContributionService(connection);
-    LineBuilder builder(cpa, decimals, lines);
+    LineBuilder builder(contribution, decimals, lines);
     Money left = amount;
     for (const host::CollectionSource& s : sources) {
         const std::vector<SourceRow> rows = openRows(connection, s.esercizio, s.numero);

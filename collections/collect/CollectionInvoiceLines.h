@@ -8,12 +8,14 @@
 // mode, a rounding line for the cents left.
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "CollectionInvoice.h"
 #include "collect/CollectionAllocation.h"
 #include "core/FixedDecimal.h"
 #include "db/Connection.h"
+#include "lookups/ArticleCodes.h"
 
 namespace velmarp::collections {
 
@@ -26,10 +28,13 @@ struct CollectionLineError {
 };
 
 // Appends the lines for `sources` (in order) to `lines`, spreading `amount`
-// by `mode`; amounts are rounded to `decimals`. Throws CollectionLineError
-// for a row whose factor is not positive, DbError on database errors.
+// by `mode`; amounts are rounded to `decimals`; `contribution` is the
+// company's contribution service (ReadContributionService). Throws
+// CollectionLineError for a row whose factor is not positive, DbError on
+// database errors.
 void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<host::CollectionSource>& sources,
                                  Money amount, CollectionInvoiceMode mode, int decimals,
+                                 const std::optional<documents::ContributionService>& contribution,
                                  std::vector<host::CollectionInvoiceLine>& lines);
 
 }  // namespace velmarp::collections

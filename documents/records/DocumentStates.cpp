@@ -57,7 +57,7 @@ void writeStates(const DocumentContext& context, int esercizio, long long numero
 
 int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long long numero, int nuovoStato,
                            bool righe, const QString& motivo) {
-    const auto auditRow = [&] {
+    const auto auditRow = [&](AuditSend send) {
         AuditEntry entry;
         entry.tipo = QStringLiteral("DOC");
         entry.operazione = kTitle;
@@ -65,18 +65,18 @@ int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long l
                     QStringLiteral(" per: ") + motivo;
         entry.rifN1 = esercizio;
         entry.rifN2 = numero;
-        WriteAuditLog(context, entry);
+        WriteAuditLog(context, entry, send);
     };
     if (context.connection.inTransaction()) {  // the caller's operation shows any failure
         writeStates(context, esercizio, numero, nuovoStato, righe);
-        auditRow();
+        auditRow(AuditSend::WithNext);
         return 0;
     }
     const int failure = RunOperationForResult(context.connection, kTitle,
                                               [&] { writeStates(context, esercizio, numero, nuovoStato, righe); });
     if (failure != 0) return failure;
     try {
-        auditRow();
+        auditRow(AuditSend::Now);
     } catch (const AppError& e) {
         MngError(e, kTitle);
         return int(e.number());

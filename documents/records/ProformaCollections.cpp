@@ -40,21 +40,22 @@ void setRow(db::Connection& c, int esercizio, long long numero, long long numRig
                       {Value(state), Value(impEvaso), Value(esercizio), Value(numero), Value(numRiga)});
 }
 
-int restore(const DocumentContext& context, int esercizio, long long numero, Money collected) {
+int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
+            const std::optional<ContributionService>& service) {
     db::Connection& c = context.connection;
     ModificaStatoDocumento(context, esercizio, numero, DocStateNew, true, kTitle);  // inside this operation: throws
-    const std::optional<ContributionService> service = ReadContributionService(c);
-    db::Recordset type = c.query(QStringLiteral("SELECT t.GestioneRit, t.GestioneCPA FROM MovMagTestata h "
-                                                "JOIN TipiDoc t ON t.Codice = h.TipoDoc WHERE h.Esercizio = ? AND h.Numero = ?"),
-                                 {Value(esercizio), Value(numero)});
-    const bool withholdingKept = !type.isEmpty() && type.boolean(QStringLiteral("GestioneRit"));
-    const bool contributionKept = !type.isEmpty() && type.boolean(QStringLiteral("GestioneCPA"));
-
+    // The rows with what their document type keeps (withholding, contribution).
+    bool withholdingKept = false, contributionKept = false;
     std::vector<ProformaRow> rows;
-    c.forEachRow(QStringLiteral("SELECT m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, m.AliqRit, m.c_TotImp, w.dbl3 "
-                                "FROM MovimentiMagazzino m LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
+    c.forEachRow(QStringLiteral("SELECT m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, m.AliqRit, m.c_TotImp, w.dbl3, "
+                                "t.GestioneRit, t.GestioneCPA FROM MovimentiMagazzino m "
+                                "JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
+                                "LEFT JOIN TipiDoc t ON t.Codice = h.TipoDoc "
+                                "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                                 "WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
+                     withholdingKept = !r.value(7).isNull() && r.value(7).toBool();
+                     contributionKept = !r.value(8).isNull() && r.value(8).toBool();
                      ProformaRow row;
                      row.numRiga = r.value(0).toInt();
                      row.kind = int(r.value(1).toInt());
@@ -127,15 +128,26 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected) {
     int state = -1;
-    const int failure =
-        RunOperationForResult(context.connection, kTitle, [&] { state = restore(context, esercizio, numero, collected); });
+    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
+        state = restore(context, esercizio, numero, collected, ReadContributionService(context.connection));
+    });
     return failure == 0 ? state : -1;
 }
 
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero) {
     int state = -1;
     const int failure = RunOperationForResult(context.connection, kTitle, [&] {
-        state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero));
+        state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero),
+                        ReadContributionService(context.connection));
+    });
+    return failure == 0 ? state : -1;
+}
+
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero,
+                                const std::optional<ContributionService>& service) {
+    int state = -1;
+    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
+        state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero), service);
     });
     return failure == 0 ? state : -1;
 }

@@ -3,7 +3,10 @@
 // the document, how much of each row's taxable amount is covered, with the
 // row states and the document state that follow.
 
+#include <optional>
+
 #include "core/FixedDecimal.h"
+#include "lookups/ArticleCodes.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
@@ -24,5 +27,9 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 // and shown).
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero);
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected);
+// The same with the company's contribution service already read, as a run
+// over many documents reads it once.
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero,
+                                const std::optional<ContributionService>& service);
 
 }  // namespace velmarp::documents
