@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "ProformaNotes.h"
 #include "Catalogues.h"
 #include "CollectionInvoiceRun.h"
 #include "ProgramHost.h"
@@ -20,7 +21,6 @@
 #include "db/Connection.h"
 #include "db/TableInserter.h"
 #include "db/schema/DatabaseCreation.h"
-#include "seeds/ShippedDocumentTypes.h"
 
 using namespace velmarp;
 
@@ -30,7 +30,6 @@ constexpr int kClients = 250;
 constexpr int kNotesEach = 10;
 constexpr int kInstalments = 4;
 
-QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
 Money money(const char* text) { return *Money::parse(text); }
 
 class BenchHost : public host::ProgramHost {
@@ -46,33 +45,18 @@ public:
     }
 };
 
-// The account rows (Scadenze.IDRec) of each client's notes.
+// The notes of one row each, their due dates, and the collections settings;
+// answers the account rows (Scadenze.IDRec) of each client's notes.
 std::vector<std::vector<long long>> fill(db::Connection& c) {
+    bench::SeedProformaNotes(c, {kClients, kNotesEach, 1, 100});
     db::Transaction t = c.transaction();
-    c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (1, 2026, ?, ?, 'EUR')",
-              {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
-    schema::AddShippedDocumentTypes(c);
-    c.execute("UPDATE TipiDoc SET FlgScadenze = ?, GestioneRit = ?, GestioneCPA = ?", {Value(false), Value(false), Value(false)});
+    c.execute("UPDATE TipiDoc SET GestioneRit = ?, GestioneCPA = ?", {Value(false), Value(false)});
     c.execute("INSERT INTO Ditta (DtCodice_Ditta, DtContoClienti, CodPagEff, TipoGestioneIncassi) "
               "VALUES ('BENCH', '1501', 'PAG', 'PF')");
-    c.execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', ?)",
-              {Value(Decimal8::fromInt(22))});
-    c.execute("INSERT INTO Tabelle (Cat, Cod, memo1, flg1) VALUES ('DX', '2', 'PROF|', ?)", {Value(false)});
-    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, NoMag) VALUES ('ONO', 'Onorari', 0, ?)", {Value(true)});
     c.execute("INSERT INTO TabCauCont (CodCauCont, DesCauCont, ckvaincassofattura) VALUES ('INC', 'Incasso', ?)",
               {Value(true)});
     c.execute("INSERT INTO TbCausGui (CodiceCausaleGuidata, ProgressivoCauGui, CodiceCauGui, TipoCauGui) "
               "VALUES ('INC', 1, '1501', 'CA'), ('INC', 2, '1801', 'CD')");
-    for (int n = 1; n <= kClients; ++n)
-        c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa) VALUES (?, ?, '22', 'RD')",
-                  {Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n))});
-    db::TableInserter headers(c, "MovMagTestata",
-                              {"Esercizio", "Numero", "TipoDoc", "SerieDoc", "NumDoc", "DataDoc", "DataReg", "Causale",
-                               "Deposito", "Stato", "TipoControparte", "Contropartita", "CodPag", "CodVal", "Cambio"});
-    db::TableInserter rows(c, "MovimentiMagazzino",
-                           {"Esercizio", "Numero", "NumRiga", "TipoDoc", "Stato", "Deposito", "Causale", "Articolo",
-                            "Descrizione", "UM", "Quantita", "Costounitario", "PrzNetto", "CodIVA", "Aliquota", "TotImp",
-                            "TotIVA", "TotRiga", "c_Prz", "c_TotImp", "c_TotIva", "c_TotRiga"});
     db::TableInserter dueDates(c, "Scadenze", {"Esercizio", "Numero", "NumRegMag", "Tipo", "CodAnag", "CodVal", "Cambio",
                                                "TotScad", "c_TotScad", "Documento"});
     db::TableInserter instalments(c, "ScadRighe", {"Esercizio", "Numero", "NRata", "Tipo", "DataScad", "Importo",
@@ -81,17 +65,8 @@ std::vector<std::vector<long long>> fill(db::Connection& c) {
     for (int n = 1; n <= kClients; ++n)
         for (int d = 0; d < kNotesEach; ++d) {
             ++numero;
-            headers.insert({Value(1), Value(numero), Value("PROF"), Value(""), Value(numero),
-                            Value(LocalDateTime(QDate(2026, 1 + d, 1 + n % 28))), Value(LocalDateTime(QDate(2026, 1, 1))),
-                            Value("VEN"), Value("000"), Value(0), Value("C"), Value(clientCode(n)), Value("RD"),
-                            Value("EUR"), Value(Decimal8::fromInt(1))});
-            rows.insert({Value(1), Value(numero), Value(1), Value("PROF"), Value(0), Value("000"), Value("VEN"),
-                         Value("ONO"), Value("Consulenza"), Value("NR"), Value(Decimal8::fromInt(1)),
-                         Value(Decimal8::fromInt(100)), Value(Decimal8::fromInt(100)), Value("22"),
-                         Value(Decimal8::fromInt(22)), Value(money("100")), Value(money("22")), Value(money("122")),
-                         Value(Decimal8::fromInt(100)), Value(money("100")), Value(money("22")), Value(money("122"))});
-            dueDates.insert({Value(1), Value(numero), Value(numero), Value("C"), Value(clientCode(n)), Value("EUR"),
-                             Value(Decimal8::fromInt(1)), Value(money("122")), Value(money("122")),
+            dueDates.insert({Value(1), Value(numero), Value(numero), Value("C"), Value(bench::NotesClientCode(n)),
+                             Value("EUR"), Value(Decimal8::fromInt(1)), Value(money("122")), Value(money("122")),
                              Value(QStringLiteral("PROF n. %1").arg(numero))});
             for (int r = 1; r <= kInstalments; ++r)
                 instalments.insert({Value(1), Value(numero), Value(r), Value("RD"),
@@ -99,7 +74,6 @@ std::vector<std::vector<long long>> fill(db::Connection& c) {
                                     Value(money("30.5")), Value(Money()), Value(Money()), Value("EUR"),
                                     Value(Decimal8::fromInt(1)), Value(false), Value(0)});
         }
-    c.execute("INSERT INTO Contatori (CTEsercizio, CTQuale, CTUltimoNumero) VALUES (1, 'MVMG', ?)", {Value(numero + 1)});
     t.commit();
     std::vector<std::vector<long long>> accounts(kClients);
     c.forEachRow("SELECT s.IDRec, s.CodAnag FROM Scadenze s ORDER BY s.CodAnag, s.Numero", {}, [&](const db::RowView& r) {
@@ -109,42 +83,21 @@ std::vector<std::vector<long long>> fill(db::Connection& c) {
     return accounts;
 }
 
-struct TableRows {
-    QString table;
-    QStringList columns;
-    std::vector<std::vector<Value>> rows;
-};
-
-// The rows the runs wrote (fiscal year 1), moved to `intoYear`.
-TableRows readRows(db::Connection& c, const QString& table, const QString& condition, const QString& yearColumn,
-                   int intoYear) {
-    TableRows t{table, {}, {}};
-    for (const db::ColumnDef& col : c.catalogue()->table(table)->columns)
-        if (!col.autoIncrement) t.columns << col.name;
-    const int year = int(t.columns.indexOf(yearColumn));
-    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 1")
-                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition,
-                          c.dialect().identifier(yearColumn)),
-                 {}, [&](const db::RowView& r) {
-                     std::vector<Value> row;
-                     for (int i = 0; i < r.fieldCount(); ++i) row.push_back(r.value(i));
-                     row[size_t(year)] = Value(intoYear);
-                     t.rows.push_back(std::move(row));
-                     return true;
-                 });
-    return t;
-}
-
 // What the runs wrote, inserted again into another fiscal year, and every
 // instalment and note updated once by its key: in one transaction, or
 // committed in one transaction per client as the runs are (each client's
 // share of the rows, in order).
 double plainWork(db::Connection& c, int transactions, int intoYear) {
-    const std::vector<TableRows> tables{readRows(c, "MovMagTestata", "TipoDoc = 'FATT'", "Esercizio", intoYear),
-                                        readRows(c, "MovimentiMagazzino", "TipoDoc = 'FATT'", "Esercizio", intoYear),
-                                        readRows(c, "MovCoTestata", "1 = 1", "MCDEsercizio", intoYear),
-                                        readRows(c, "MovimentiContabili", "1 = 1", "MOVEsercizio", intoYear),
-                                        readRows(c, "MovCoDetConti", "1 = 1", "DTCEser", intoYear)};
+    // The rows the runs wrote (fiscal year 1).
+    const auto written = [&](const QString& table, const QString& condition, const QString& yearColumn) {
+        return bench::ReadTableRows(c, table, condition + QStringLiteral(" AND ") + yearColumn + QStringLiteral(" = 1"),
+                                    yearColumn, intoYear);
+    };
+    const std::vector<bench::TableRows> tables{written("MovMagTestata", "TipoDoc = 'FATT'", "Esercizio"),
+                                               written("MovimentiMagazzino", "TipoDoc = 'FATT'", "Esercizio"),
+                                               written("MovCoTestata", "1 = 1", "MCDEsercizio"),
+                                               written("MovimentiContabili", "1 = 1", "MOVEsercizio"),
+                                               written("MovCoDetConti", "1 = 1", "DTCEser")};
     std::vector<long long> ids;
     c.forEachRow("SELECT IDRec FROM ScadRighe ORDER BY IDRec", {}, [&](const db::RowView& r) {
         ids.push_back(r.value(0).toInt());
@@ -157,7 +110,7 @@ double plainWork(db::Connection& c, int transactions, int intoYear) {
     return bench::MillisOf([&] {
         for (int part = 0; part < transactions; ++part) {
             db::Transaction t = c.transaction();
-            for (const TableRows& table : tables) {
+            for (const bench::TableRows& table : tables) {
                 db::TableInserter inserter(c, table.table, table.columns);
                 const auto [from, to] = share(table.rows.size(), part);
                 for (size_t i = from; i < to; ++i) inserter.insert(table.rows[i]);
@@ -191,7 +144,7 @@ void measure(const char* engine, db::Connection& c) {
     const double runs = bench::MillisOf([&] {
         for (int n = 0; n < kClients; ++n) {
             collections::CollectPlan plan;
-            plan.client = clientCode(n + 1);
+            plan.client = bench::NotesClientCode(n + 1);
             plan.entries = collections::LoadCollectionEntries(c, accounts[size_t(n)]);
             plan.choices.date = QDate(2026, 6, 30);
             plan.choices.amount = collections::ResidualTotal(plan.entries);

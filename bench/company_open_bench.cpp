@@ -4,7 +4,8 @@
 // menus, the company steps. On SQLite always; on PostgreSQL too when the
 // private server's folder is given.
 // Usage: company_open_bench [server folder] [documents]
-// Prints "name: value unit" lines.
+// Prints "name: value unit" lines, the company connection's round trips
+// among them (on SQLite, its statements).
 
 #include <QApplication>
 #include <QDate>
@@ -149,16 +150,19 @@ void measure(const char* engine, const QString& folder, int documents) {
     }
     double ms = 0;
     bool opened = false;
+    long long roundTrips = 0;
     {
         std::unique_ptr<Program> program;
         ms = bench::MillisOf([&] {
             program = std::make_unique<Program>(folder);
             opened = program->open();
         });
+        if (opened) roundTrips = program->company().roundTrips();
     }
     if (!opened) std::printf("company_open_failed_%s: 1 flag\n", engine);
     std::printf("company_open_documents_%s: %d documents\n", engine, documents);
     std::printf("company_open_%s: %.3f s\n", engine, ms / 1000.0);
+    std::printf("company_open_round_trips_%s: %lld round trips\n", engine, roundTrips);
     std::fflush(stdout);
 }
 

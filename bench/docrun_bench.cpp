@@ -3,13 +3,15 @@
 // totals, stock, every source row and note marked processed), against plain
 // inserts of every row it wrote plus plain updates of the same source rows
 // and notes, in the same run. SQLite always; PostgreSQL too when the private
-// server's folder is given. Prints "name: value unit" lines.
+// server's folder is given. Prints "name: value unit" lines, the
+// generation's round trips per note among them (on SQLite, its statements).
 
 #include <QCoreApplication>
 #include <QDate>
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "ProformaNotes.h"
 #include "Catalogues.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
@@ -17,7 +19,6 @@
 #include "db/schema/DatabaseCreation.h"
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
-#include "seeds/ShippedDocumentTypes.h"
 
 using namespace velmarp;
 
@@ -27,49 +28,8 @@ constexpr int kClients = 1000;
 constexpr int kNotesEach = 10;
 constexpr int kRowsEach = 5;
 
-QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
-
 std::vector<long long> fill(db::Connection& c) {
-    db::Transaction t = c.transaction();
-    c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (1, 2026, ?, ?, 'EUR')",
-              {Value(QDate(2026, 1, 1)), Value(QDate(2026, 12, 31))});
-    schema::AddShippedDocumentTypes(c);
-    c.execute("UPDATE TipiDoc SET FlgScadenze = ?", {Value(false)});
-    c.execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('22', 'Iva 22%', ?)",
-              {Value(Decimal8::fromInt(22))});
-    c.execute("INSERT INTO Tabelle (Cat, Cod, memo1, flg1) VALUES ('DX', '2', 'PROF|', ?)", {Value(false)});
-    c.execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru, NoMag) VALUES ('ONO', 'Onorari', 0, ?)",
-              {Value(true)});
-    for (int n = 1; n <= kClients; ++n)
-        c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcoivdf, cmclcocopa) VALUES (?, ?, '22', 'RD')",
-                  {Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n))});
-    db::TableInserter headers(c, "MovMagTestata",
-                              {"Esercizio", "Numero", "TipoDoc", "SerieDoc", "NumDoc", "DataDoc", "DataReg", "Causale",
-                               "Deposito", "Stato", "TipoControparte", "Contropartita", "CodPag", "CodVal", "Cambio"});
-    db::TableInserter rows(c, "MovimentiMagazzino",
-                           {"Esercizio", "Numero", "NumRiga", "TipoDoc", "Stato", "Deposito", "Causale", "Articolo",
-                            "Descrizione", "UM", "Quantita", "Costounitario", "PrzNetto", "CodIVA", "Aliquota", "TotImp",
-                            "TotIVA", "TotRiga", "c_Prz", "c_TotImp", "c_TotIva", "c_TotRiga"});
-    long long numero = 0;
-    for (int n = 1; n <= kClients; ++n)
-        for (int d = 0; d < kNotesEach; ++d) {
-            ++numero;
-            headers.insert({Value(1), Value(numero), Value("PROF"), Value(""), Value(numero),
-                            Value(LocalDateTime(QDate(2026, 1 + d, 1 + n % 28))), Value(LocalDateTime(QDate(2026, 1, 1))),
-                            Value("VEN"), Value("000"), Value(0), Value("C"), Value(clientCode(n)), Value("RD"),
-                            Value("EUR"), Value(Decimal8::fromInt(1))});
-            for (int r = 1; r <= kRowsEach; ++r) {
-                const Decimal8 price = Decimal8::fromInt(10 * r);
-                const Money imp = price.to<4>(Rounding::HalfUp);
-                const Money iva = multiply<4>(imp, *Decimal8::parse("0.22"), Rounding::HalfUp);
-                rows.insert({Value(1), Value(numero), Value(r), Value("PROF"), Value(0), Value("000"), Value("VEN"),
-                             Value("ONO"), Value("Consulenza"), Value("NR"), Value(Decimal8::fromInt(1)), Value(price),
-                             Value(price), Value("22"), Value(Decimal8::fromInt(22)), Value(imp), Value(iva),
-                             Value(imp + iva), Value(price), Value(imp), Value(iva), Value(imp + iva)});
-            }
-        }
-    c.execute("INSERT INTO Contatori (CTEsercizio, CTQuale, CTUltimoNumero) VALUES (1, 'MVMG', ?)", {Value(numero + 1)});
-    t.commit();
+    bench::SeedProformaNotes(c, {kClients, kNotesEach, kRowsEach, 10});
     std::vector<long long> ids;
     c.forEachRow("SELECT ID FROM MovMagTestata ORDER BY ID", {}, [&](const db::RowView& r) {
         ids.push_back(r.value(0).toInt());
@@ -78,39 +38,15 @@ std::vector<long long> fill(db::Connection& c) {
     return ids;
 }
 
-struct TableRows {
-    QString table;
-    QStringList columns;
-    std::vector<std::vector<Value>> rows;
-};
-
-TableRows readRows(db::Connection& c, const QString& table, const QString& condition) {
-    TableRows t{table, {}, {}};
-    for (const db::ColumnDef& col : c.catalogue()->table(table)->columns)
-        if (!col.autoIncrement) t.columns << col.name;
-    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition),
-                 {}, [&](const db::RowView& r) {
-                     std::vector<Value> row;
-                     for (int i = 0; i < r.fieldCount(); ++i) row.push_back(r.value(i));
-                     t.rows.push_back(std::move(row));
-                     return true;
-                 });
-    return t;
-}
-
 // The new headers and rows inserted again in another fiscal year, and every
 // source row and note updated once by its key, in one transaction.
 double plainWork(db::Connection& c) {
-    std::vector<TableRows> tables{readRows(c, "MovMagTestata", "TipoDoc = 'FATT'"),
-                                  readRows(c, "MovimentiMagazzino", "TipoDoc = 'FATT'")};
-    for (TableRows& t : tables) {
-        const int yearColumn = int(t.columns.indexOf("Esercizio"));
-        for (std::vector<Value>& row : t.rows) row[size_t(yearColumn)] = Value(2);
-    }
+    const std::vector<bench::TableRows> tables{
+        bench::ReadTableRows(c, "MovMagTestata", "TipoDoc = 'FATT'", "Esercizio", 2),
+        bench::ReadTableRows(c, "MovimentiMagazzino", "TipoDoc = 'FATT'", "Esercizio", 2)};
     return bench::MillisOf([&] {
         db::Transaction t = c.transaction();
-        for (const TableRows& table : tables) {
+        for (const bench::TableRows& table : tables) {
             db::TableInserter inserter(c, table.table, table.columns);
             for (const std::vector<Value>& row : table.rows) inserter.insert(row);
         }
@@ -142,7 +78,9 @@ void measure(const char* engine, db::Connection& c) {
     services::DocumentsRunCollaborators quiet;
     quiet.progress = [](int, const QString&, double) {};
     services::DocumentsRunOutcome outcome;
+    const long long roundTripsBefore = c.roundTrips();
     const double generation = bench::MillisOf([&] { outcome = services::GenerateDocuments(context, input, quiet); });
+    const long long roundTrips = c.roundTrips() - roundTripsBefore;
     const double plain = plainWork(c);
     if (outcome.result != services::DocumentsRunDone || int(outcome.buffer.size()) != kClients * kNotesEach + 1)
         std::printf("docrun_failed_%s: %d result (%s%s)\n", engine, outcome.result,
@@ -151,6 +89,8 @@ void measure(const char* engine, db::Connection& c) {
     std::printf("docrun_generation_%s: %.3f s\n", engine, generation / 1000.0);
     std::printf("docrun_plain_work_%s: %.3f s\n", engine, plain / 1000.0);
     std::printf("docrun_generation_vs_plain_%s: %.2f x\n", engine, generation / plain);
+    std::printf("docrun_round_trips_per_note_%s: %.1f round trips\n", engine,
+                double(roundTrips) / (kClients * kNotesEach));
 }
 
 }  // namespace
