@@ -15,7 +15,6 @@
 #include <map>
 #include <thread>
 
-#include "Catalogues.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -190,12 +189,7 @@ TEST(DocumentCountersPostgres, TwoConnectionsTakeDistinctNumbersWithoutGaps) {
 TEST(DocumentCountersWorker, TakeNumbersIntoFile) {
     const QString database = qEnvironmentVariable("VELMARP_COUNTER_DB");
     if (database.isEmpty()) GTEST_SKIP() << "run by TwoProcessesTakeDistinctNumbersWithoutGaps";
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = database;
-    settings.busyTimeoutMs = 120000;
-    auto connection = db::OpenConnection(settings);
-    connection->setCatalogue(&schema::CompanyCatalogue());
+    auto connection = test::OpenWorkerCompany(database);
     QFile out(qEnvironmentVariable("VELMARP_COUNTER_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     const QString barrier = qEnvironmentVariable("VELMARP_COUNTER_BARRIER");

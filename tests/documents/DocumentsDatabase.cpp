@@ -38,6 +38,16 @@ void DocumentsDatabase::addCurrency(const QString& code, const QString& format, 
                           Value(*Decimal8::parse(cambioEur.toStdString())), Value(format), Value(code)});
 }
 
+std::unique_ptr<db::Connection> OpenWorkerCompany(const QString& path) {
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.path = path;
+    settings.busyTimeoutMs = 120000;
+    auto connection = db::OpenConnection(settings);
+    connection->setCatalogue(&schema::CompanyCatalogue());
+    return connection;
+}
+
 void MeetAtBarrier(const QString& path, int workers) {
     QFile barrier(path);
     ASSERT_TRUE(barrier.open(QIODevice::Append));

@@ -27,6 +27,10 @@ private:
     documents::DocumentContext context_;
 };
 
+// The company file a worker process works on: SQLite, waiting up to two
+// minutes for the other workers' writes, with the company catalogue.
+std::unique_ptr<db::Connection> OpenWorkerCompany(const QString& path);
+
 // Every worker process adds a byte to the shared barrier file, then waits
 // (a minute at most) for the others'.
 void MeetAtBarrier(const QString& path, int workers);

@@ -1,5 +1,12 @@
 #include "services/BillingFixture.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 
@@ -55,6 +62,63 @@ services::BillingCollaborators QuietCollaborators() {
     services::BillingCollaborators with = services::StandardBillingCollaborators();
     with.progress = [](int, const QString&, double) {};
     return with;
+}
+
+std::vector<int> RunOnTwoWorkstations(ServicesDatabase& db,
+                                      const std::function<int(services::ServicesContext& context, int which)>& work) {
+    int gate[2];
+    if (pipe(gate) != 0) return {};
+    std::vector<pid_t> children;
+    const char* workstations[] = {"WS_A", "WS_B"};
+    for (int which = 0; which < 2; ++which) {
+        const pid_t pid = fork();
+        if (pid < 0) return {};
+        if (pid == 0) {
+            close(gate[1]);
+            char go;
+            if (read(gate[0], &go, 1) != 1) _exit(90);
+            int code = 91;
+            try {
+                db::ConnectionSettings settings = db.settings();
+                settings.busyTimeoutMs = settings.lockTimeoutMs = 60000;
+                auto connection = db::OpenConnection(settings);
+                connection->setCatalogue(db.connection().catalogue());
+                const QString workstation = QString::fromLatin1(workstations[which]);
+                services::ServicesContext context{documents::DocumentContext{*connection, QStringLiteral("mario"),
+                                                                             workstation, QStringLiteral("EUR"), 1},
+                                                  workstation};
+                code = work(context, which);
+            } catch (...) {
+                code = 93;
+            }
+            _exit(code);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    if (write(gate[1], "gg", 2) != 2) ADD_FAILURE() << "processes not started";
+    close(gate[1]);
+    std::vector<int> codes;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+QString RowsAsText(db::Connection& c, const std::vector<const char*>& queries) {
+    QString text;
+    for (const char* sql : queries) {
+        db::Recordset r = c.query(QString::fromLatin1(sql));
+        text += QString::fromLatin1(sql) + QLatin1Char('\n');
+        for (; !r.eof(); r.moveNext()) {
+            for (int i = 0; i < r.fieldCount(); ++i) text += r.value(i).toText() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
 }
 
 }  // namespace velmarp::test

@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "billing/ServicesBilling.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
@@ -31,24 +28,12 @@ using test::M;
 
 // Every row of the tables a run writes, in key order, as text.
 QString Snapshot(db::Connection& c) {
-    const char* queries[] = {
-        "SELECT * FROM Servizi ORDER BY ID",
-        "SELECT * FROM MovMagTestata ORDER BY Esercizio, Numero",
-        "SELECT * FROM MovimentiMagazzino ORDER BY Esercizio, Numero, NumRiga",
-        "SELECT * FROM MovMagExt ORDER BY IDRec, Tipo, Codice",
-        "SELECT * FROM Contatori ORDER BY CTEsercizio, CTQuale",
-        "SELECT * FROM TblNumeri ORDER BY TipoDoc, Anno, Serie",
-    };
-    QString text;
-    for (const char* sql : queries) {
-        db::Recordset r = c.query(QString::fromLatin1(sql));
-        text += QString::fromLatin1(sql) + QLatin1Char('\n');
-        for (; !r.eof(); r.moveNext()) {
-            for (int i = 0; i < r.fieldCount(); ++i) text += r.value(i).toText() + QLatin1Char('|');
-            text += QLatin1Char('\n');
-        }
-    }
-    return text;
+    return test::RowsAsText(c, {"SELECT * FROM Servizi ORDER BY ID",
+                                "SELECT * FROM MovMagTestata ORDER BY Esercizio, Numero",
+                                "SELECT * FROM MovimentiMagazzino ORDER BY Esercizio, Numero, NumRiga",
+                                "SELECT * FROM MovMagExt ORDER BY IDRec, Tipo, Codice",
+                                "SELECT * FROM Contatori ORDER BY CTEsercizio, CTQuale",
+                                "SELECT * FROM TblNumeri ORDER BY TipoDoc, Anno, Serie"});
 }
 
 // Every row of every company table but the work tables and the version
@@ -648,46 +633,11 @@ TEST_P(ServicesBilling, RowRefusedByTheDatabaseInsideABatchRollsTheWholeRunBack)
 // codes, sorted: 0 billed, 9 found nothing open, others failed.
 std::vector<int> BillInTwoProcesses(test::ServicesDatabase& db, const std::vector<long long>& first,
                                     const std::vector<long long>& second) {
-    int gate[2];
-    if (pipe(gate) != 0) return {};
-    std::vector<pid_t> children;
-    const std::pair<const char*, const std::vector<long long>*> runs[] = {{"WS_A", &first}, {"WS_B", &second}};
-    for (const auto& [workstation, ids] : runs) {
-        const pid_t pid = fork();
-        if (pid < 0) return {};
-        if (pid == 0) {
-            close(gate[1]);
-            char go;
-            if (read(gate[0], &go, 1) != 1) _exit(90);
-            int code = 91;
-            try {
-                db::ConnectionSettings settings = db.settings();
-                settings.busyTimeoutMs = settings.lockTimeoutMs = 60000;
-                auto c = db::OpenConnection(settings);
-                c->setCatalogue(db.connection().catalogue());
-                ServicesContext context{
-                    documents::DocumentContext{*c, QStringLiteral("mario"), workstation, QStringLiteral("EUR"), 1},
-                    workstation};
-                const BillingOutcome out = BillServices(context, test::BillingRun(*ids), test::QuietCollaborators());
-                code = out.result == BillingDone ? 0 : out.result == BillingNoServices ? 9 : 92;
-            } catch (...) {
-                code = 93;
-            }
-            _exit(code);
-        }
-        children.push_back(pid);
-    }
-    close(gate[0]);
-    if (write(gate[1], "gg", 2) != 2) ADD_FAILURE() << "processes not started";
-    close(gate[1]);
-    std::vector<int> codes;
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
-    std::sort(codes.begin(), codes.end());
-    return codes;
+    return test::RunOnTwoWorkstations(db, [&](ServicesContext& context, int which) {
+        const BillingOutcome out =
+            BillServices(context, test::BillingRun(which == 0 ? first : second), test::QuietCollaborators());
+        return out.result == BillingDone ? 0 : out.result == BillingNoServices ? 9 : 92;
+    });
 }
 
 TEST_P(ServicesBilling, TwoProcessesBillTheSameServicesOnce) {

@@ -86,24 +86,12 @@ services::DocumentsRunOutcome RunDocuments(ServicesDatabase& db, services::Param
 }
 
 QString RunSnapshot(db::Connection& c) {
-    const char* queries[] = {
-        "SELECT * FROM MovMagTestata ORDER BY Esercizio, Numero",
-        "SELECT * FROM MovimentiMagazzino ORDER BY Esercizio, Numero, NumRiga",
-        "SELECT * FROM MovMagExt ORDER BY IDRec, Tipo, Codice",
-        "SELECT * FROM Contatori ORDER BY CTEsercizio, CTQuale",
-        "SELECT * FROM TblNumeri ORDER BY TipoDoc, Anno, Serie",
-        "SELECT * FROM SaldiMagazzino ORDER BY Esercizio, Deposito, CodArt",
-    };
-    QString text;
-    for (const char* sql : queries) {
-        db::Recordset r = c.query(QString::fromLatin1(sql));
-        text += QString::fromLatin1(sql) + QLatin1Char('\n');
-        for (; !r.eof(); r.moveNext()) {
-            for (int i = 0; i < r.fieldCount(); ++i) text += r.value(i).toText() + QLatin1Char('|');
-            text += QLatin1Char('\n');
-        }
-    }
-    return text;
+    return RowsAsText(c, {"SELECT * FROM MovMagTestata ORDER BY Esercizio, Numero",
+                          "SELECT * FROM MovimentiMagazzino ORDER BY Esercizio, Numero, NumRiga",
+                          "SELECT * FROM MovMagExt ORDER BY IDRec, Tipo, Codice",
+                          "SELECT * FROM Contatori ORDER BY CTEsercizio, CTQuale",
+                          "SELECT * FROM TblNumeri ORDER BY TipoDoc, Anno, Serie",
+                          "SELECT * FROM SaldiMagazzino ORDER BY Esercizio, Deposito, CodArt"});
 }
 
 }  // namespace velmarp::test

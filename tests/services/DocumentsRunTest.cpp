@@ -6,9 +6,6 @@
 
 #include <algorithm>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/LocalDateTime.h"
@@ -667,50 +664,16 @@ TEST_P(DocumentsRunTest, TwoProcessesTakeEveryRowOnce) {
     for (const char* client : {"C1", "C2"})
         for (int n = 1; n <= 10; ++n)
             ids.push_back(company.add(Doc(client, (client[1] - '0') * 100 + n, {Row("ONO", "1", "10")})));
-    int gate[2];
-    ASSERT_EQ(pipe(gate), 0);
-    std::vector<pid_t> children;
-    for (const char* workstation : {"WS_A", "WS_B"}) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(gate[1]);
-            char go;
-            if (read(gate[0], &go, 1) != 1) _exit(90);
-            int code = 91;
-            try {
-                db::ConnectionSettings settings = db.settings();
-                settings.busyTimeoutMs = settings.lockTimeoutMs = 60000;
-                auto connection = db::OpenConnection(settings);
-                connection->setCatalogue(db.connection().catalogue());
-                ServicesContext context{documents::DocumentContext{*connection, QStringLiteral("mario"), workstation,
-                                                                   QStringLiteral("EUR"), 1},
-                                        workstation};
-                ParametriGenerazione run = test::DocumentsRun(ids);
-                QString refusal;
-                DocumentsRunInput input;
-                input.sources = SelectSourceDocuments(context, run, refusal);
-                input.lines = LoadSourceRows(context, input.sources);
-                input.generationDate = run.generationDate;
-                const DocumentsRunOutcome out = GenerateDocuments(context, input, test::QuietDocumentsRun());
-                code = out.result == DocumentsRunDone ? 0 : out.result == DocumentsRunNothing ? 9 : 92;
-            } catch (...) {
-                code = 93;
-            }
-            _exit(code);
-        }
-        children.push_back(pid);
-    }
-    close(gate[0]);
-    ASSERT_EQ(write(gate[1], "gg", 2), 2);
-    close(gate[1]);
-    std::vector<int> codes;
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
-    std::sort(codes.begin(), codes.end());
+    const std::vector<int> codes = test::RunOnTwoWorkstations(db, [&](ServicesContext& context, int) {
+        ParametriGenerazione run = test::DocumentsRun(ids);
+        QString refusal;
+        DocumentsRunInput input;
+        input.sources = SelectSourceDocuments(context, run, refusal);
+        input.lines = LoadSourceRows(context, input.sources);
+        input.generationDate = run.generationDate;
+        const DocumentsRunOutcome out = GenerateDocuments(context, input, test::QuietDocumentsRun());
+        return out.result == DocumentsRunDone ? 0 : out.result == DocumentsRunNothing ? 9 : 92;
+    });
     EXPECT_EQ(codes, (std::vector<int>{0, 9}));
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'")), 2);
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM MovMagTestata WHERE TipoDoc = 'FATT'")), 2);

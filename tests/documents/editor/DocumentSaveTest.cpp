@@ -1035,12 +1035,7 @@ TEST(DocumentSavePostgres, TwoConnectionsSaveDistinctNumbersWithoutGaps) {
 TEST(DocumentSaveWorker, SaveNotesIntoFile) {
     const QString database = qEnvironmentVariable("VELMARP_SAVE_DB");
     if (database.isEmpty()) GTEST_SKIP() << "run by TwoProcessesSaveDistinctNumbersWithoutGaps";
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = database;
-    settings.busyTimeoutMs = 120000;
-    auto connection = db::OpenConnection(settings);
-    connection->setCatalogue(&schema::CompanyCatalogue());
+    auto connection = test::OpenWorkerCompany(database);
     QFile out(qEnvironmentVariable("VELMARP_SAVE_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     const QString barrier = qEnvironmentVariable("VELMARP_SAVE_BARRIER");
