@@ -500,6 +500,10 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         whileShown(
             QStringLiteral("Incasso da Cliente ") + companyClient_,
             [&](QWidget* dialog) {
+                QStringList ticks;
+                for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) ticks << box->text();
+                EXPECT_TRUE(ticks.contains(QStringLiteral("Raggruppa i documenti in un'unica fattura")))
+                    << ticks.join(QLatin1Char('|')).toStdString();
                 auto* generate = dialog->findChild<QCheckBox*>(QStringLiteral("chk"));
                 if (!generate->isChecked()) click(generate);
                 auto* post = dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"));
