@@ -19,6 +19,7 @@
 #include "XmlFormat.h"
 #include "calc/StoredDocumentCalc.h"
 #include "collections/CollectionsDatabase.h"
+#include "documents/DocumentsDatabase.h"
 #include "core/LocalDateTime.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
@@ -478,12 +479,7 @@ constexpr int kExportsEach = 100;
 TEST(Doc2XMLExportWorker, ExportsIntoTheSharedFolder) {
     const QString database = qEnvironmentVariable("VELMARP_FTEL_DB");
     if (database.isEmpty()) GTEST_SKIP() << "run by TwoProcessesShareOneFolderAndOneCounter";
-    db::ConnectionSettings settings;
-    settings.engine = db::Engine::SQLite;
-    settings.path = database;
-    settings.busyTimeoutMs = 120000;
-    auto connection = db::OpenConnection(settings);
-    connection->setCatalogue(&schema::CompanyCatalogue());
+    const auto connection = OpenWorkerCompany(database);
     const documents::DocumentContext context{*connection, QStringLiteral("worker"), QStringLiteral("PC2")};
     const int first = qEnvironmentVariableIntValue("VELMARP_FTEL_FIRST");
     ScriptedPrompter prompts;
