@@ -33,7 +33,10 @@ QHash<int, std::pair<unsigned, int>> ViewColumnOrigins(const QByteArray& queryTr
         }
         if (c == '{') {
             ++depth;
-            if (depth == 2 && inTargetList) resno = 0, table = 0;
+            if (depth == 2 && inTargetList) {
+                resno = 0;
+                table = 0;
+            }
             continue;
         }
         if (c == '}') {
