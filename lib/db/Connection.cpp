@@ -61,11 +61,15 @@ void Connection::applyCatalogue(FieldInfo& field) const {
     if (const ColumnDef* c = catalogue_->column(field.table, field.column)) field.apply(*c);
 }
 
+void Connection::openSavepoint(const QString& name) { execute(QStringLiteral("SAVEPOINT ") + name); }
+void Connection::releaseSavepoint(const QString& name) { execute(QStringLiteral("RELEASE SAVEPOINT ") + name); }
+void Connection::rollbackToSavepoint(const QString& name) { execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name); }
+
 Transaction Connection::transaction() {
     if (depth_ == 0)
         beginTransaction();
     else
-        execute(QStringLiteral("SAVEPOINT velmarp_sp%1").arg(depth_ + 1));
+        openSavepoint(QStringLiteral("velmarp_sp%1").arg(depth_ + 1));
     ++depth_;
     return Transaction(this, depth_);
 }
@@ -94,13 +98,13 @@ void Connection::endTransaction(int level, bool commit) {
     }
     const QString name = QStringLiteral("velmarp_sp%1").arg(level);
     if (commit) {
-        execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        releaseSavepoint(name);
         --depth_;
         return;
     }
     try {
-        execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-        execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        rollbackToSavepoint(name);
+        releaseSavepoint(name);
     } catch (const DbError&) {
         depth_ = level - 1;
         throw;

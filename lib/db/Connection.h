@@ -106,6 +106,11 @@ protected:
                        std::vector<FieldInfo>& fields, std::vector<std::vector<Value>>& rows) = 0;
     virtual QStringList livePrimaryKey(const QString& table) = 0;
     virtual void beginTransaction() = 0;  // the outermost level
+    // The savepoint of a nested level, opened, released and gone back to;
+    // an engine may send them with a later statement.
+    virtual void openSavepoint(const QString& name);
+    virtual void releaseSavepoint(const QString& name);
+    virtual void rollbackToSavepoint(const QString& name);
 
 private:
     friend class Transaction;

@@ -351,47 +351,43 @@ void PostgresConnection::executeDeferred(const QString& sql, const std::vector<V
     deferred_.push_back({sql, Params(params, sql)});
 }
 
-// Going back to a savepoint leaves what waits before it (savepointStep).
+// Going back to a savepoint leaves what waits before it (rollbackToSavepoint).
 void PostgresConnection::discardUncommitted() {
     if (transactionDepth() <= 1) deferred_.clear();
 }
 
-// The savepoints a transaction opens and releases (Connection::transaction)
-// travel, as deferred writes do, with the next statement that needs an
-// answer. Going back to one whose opening has not left yet drops what waits
-// from there on, its release included, and sends nothing. True when `sql`
-// was such a step and is handled.
-bool PostgresConnection::savepointStep(const QString& sql) {
-    static const QString open = QStringLiteral("SAVEPOINT velmarp_sp"), release = QStringLiteral("RELEASE SAVEPOINT "),
-                         back = QStringLiteral("ROLLBACK TO SAVEPOINT ");
-    if (!inTransaction()) return false;
-    if (sql.startsWith(open)) {
-        deferred_.push_back({sql, Params({}, sql), true});
-        return true;
+// The savepoints a transaction opens and releases travel, as deferred writes
+// do, with the next statement that needs an answer. Going back to one whose
+// opening has not left yet drops what waits from there on, its release
+// included, and sends nothing.
+void PostgresConnection::openSavepoint(const QString& name) {
+    const QString sql = QStringLiteral("SAVEPOINT ") + name;
+    deferred_.push_back({sql, Params({}, sql), true});
+}
+
+void PostgresConnection::releaseSavepoint(const QString& name) {
+    if (!releaseDropped_.isEmpty() && name == releaseDropped_) {
+        releaseDropped_.clear();
+        return;
     }
-    if (sql.startsWith(release)) {
-        if (!releaseDropped_.isEmpty() && sql.mid(release.size()) == releaseDropped_) {
-            releaseDropped_.clear();
-            return true;
-        }
-        deferred_.push_back({sql, Params({}, sql), true});
-        return true;
-    }
-    if (!sql.startsWith(back)) return false;
-    const QString name = sql.mid(back.size());
+    const QString sql = QStringLiteral("RELEASE SAVEPOINT ") + name;
+    deferred_.push_back({sql, Params({}, sql), true});
+}
+
+void PostgresConnection::rollbackToSavepoint(const QString& name) {
     const QString opening = QStringLiteral("SAVEPOINT ") + name;
     for (size_t i = deferred_.size(); i-- > 0;)
         if (deferred_[i].savepoint && deferred_[i].sql == opening) {
             deferred_.erase(deferred_.begin() + std::ptrdiff_t(i), deferred_.end());
             releaseDropped_ = name;
-            return true;
+            return;
         }
     deferred_.clear();  // every write waiting came after the savepoint was opened
     if (savepointsLost_)
         throw DbError(ErrEngine, QStringLiteral("Il punto di salvataggio %1 non è più valido: l'intera transazione "
                                                 "va annullata.")
                                      .arg(name));
-    return false;  // gone back to on the server
+    Connection::rollbackToSavepoint(name);  // gone back to on the server
 }
 
 // Sends the deferred writes and then the statement `sql` in one pipeline and
@@ -478,7 +474,6 @@ pg_result* PostgresConnection::runAfterDeferred(const QString& sql, const Params
 }
 
 int64_t PostgresConnection::execute(const QString& sql, const std::vector<Value>& params) {
-    if (params.empty() && savepointStep(sql)) return 0;
     // The extended protocol (even without parameters) runs exactly one
     // statement; it travels with the deferred writes.
     const Result r(run(sql, params));

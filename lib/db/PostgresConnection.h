@@ -42,6 +42,9 @@ protected:
     QStringList livePrimaryKey(const QString& table) override;
     void beginTransaction() override;
     bool engineInTransaction() const override;
+    void openSavepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
     void discardUncommitted() override;
 
 private:
@@ -64,7 +67,6 @@ private:
     void forgetPrepared();
     void prepareIfSeen(Statement& s);
     bool send(const Statement& s, const Params& p);
-    bool savepointStep(const QString& sql);
     pg_result* runAfterDeferred(const QString& sql, const Params& p);
     void sendWithDeferred(const QString& sql, const Params& p);
     void endPipeline();
