@@ -31,20 +31,23 @@ using namespace velmarp;
 
 namespace {
 
+// The administrator's password: none at the installation's first login, then
+// the one set there, typed at every later open.
+QString administratorPassword;
+
 // The login window answered at once: the administrator into the demonstration company.
 class BenchHost : public ShellHost {
 public:
     using ShellHost::ShellHost;
     bool runLogin(LoginForm& form, bool&) override {
-        return form.confirm(QStringLiteral("Administrator"), password_, QStringLiteral("DEMO"), false) ==
+        return form.confirm(QStringLiteral("Administrator"), administratorPassword, QStringLiteral("DEMO"), false) ==
                LoginForm::Outcome::Accepted;
     }
     bool runFirstCompany() override { return false; }
     // The password the administrator is asked to set at the first login, typed at the later ones.
-    std::optional<QString> askNewPassword(const QString&) override { return password_ = QStringLiteral("bench"); }
-
-private:
-    QString password_;
+    std::optional<QString> askNewPassword(const QString&) override {
+        return administratorPassword = QStringLiteral("bench");
+    }
 };
 
 // The program as its main() puts it together, up to the open company and the main window shown.
@@ -140,6 +143,7 @@ void fill(db::Connection& c, int documents) {
 // Sets up the installation in `folder` (the first open makes the base and
 // company databases), fills the company, then times a second open.
 void measure(const char* engine, const QString& folder, int documents) {
+    administratorPassword.clear();
     {
         Program setup(folder);
         if (!setup.open()) {
