@@ -58,11 +58,17 @@ void SeedProformaNotes(db::Connection& c, const ProformaNotesShape& shape) {
 TableRows ReadTableRows(db::Connection& c, const QString& table, const QString& condition, const QString& yearColumn,
                         int intoYear) {
     TableRows t{table, {}, {}};
-    for (const db::ColumnDef& col : c.catalogue()->table(table)->columns)
+    const db::TableDef& def = *c.catalogue()->table(table);
+    for (const db::ColumnDef& col : def.columns)
         if (!col.autoIncrement) t.columns << col.name;
+    // In key order, so that a share of the rows holds whole documents with their rows.
+    QStringList key;
+    for (const db::IndexDef& index : def.indexes)
+        if (index.primary) key = index.columns;
     const int year = int(t.columns.indexOf(yearColumn));
-    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition),
+    c.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                     .arg(c.dialect().identifiers(t.columns), c.dialect().identifier(table), condition,
+                          key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + c.dialect().identifiers(key)),
                  {}, [&](const db::RowView& r) {
                      std::vector<Value> row;
                      for (int i = 0; i < r.fieldCount(); ++i) row.push_back(r.value(i));
