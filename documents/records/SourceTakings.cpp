@@ -106,14 +106,15 @@ void RecordSourceTaking(const DocumentContext& context, long long idRec, int cod
                                               : QStringList{m.Articolo, m.Deposito, m.UM, decimalText(m.Quantita),
                                                             decimalText(m.c_Prz), dateText(m.DataDoc)}
                                                     .join(kSeparator);
-    c.execute(QStringLiteral("INSERT INTO MovMagExt (IDRec, Tipo, Codice, Sng1, Sng2, dbl1, Dbl2, str10, str50a, "
-                             "str255a, dt1, dt2, %1, Time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(c.dialect().identifier(QStringLiteral("User"))),
-              {Value(idRec), Value(kKind), Value(QString::number(code)), Value(t.quantity), Value(t.pending),
-               Value(t.amount), Value(m.c_TotImp), Value(m.Causale),
-               Value(QStringLiteral("%1;%2;%3").arg(t.esercizio).arg(t.numero).arg(t.numRiga)), Value(stock),
-               dateValue(t.processedOn), dateValue(t.processedBefore), Value(context.userName.left(20)),
-               Value(Now())});
+    c.executeDeferred(QStringLiteral("INSERT INTO MovMagExt (IDRec, Tipo, Codice, Sng1, Sng2, dbl1, Dbl2, str10, "
+                                     "str50a, str255a, dt1, dt2, %1, Time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                     "?, ?)")
+                          .arg(c.dialect().identifier(QStringLiteral("User"))),
+                      {Value(idRec), Value(kKind), Value(QString::number(code)), Value(t.quantity), Value(t.pending),
+                       Value(t.amount), Value(m.c_TotImp), Value(m.Causale),
+                       Value(QStringLiteral("%1;%2;%3").arg(t.esercizio).arg(t.numero).arg(t.numRiga)), Value(stock),
+                       dateValue(t.processedOn), dateValue(t.processedBefore), Value(context.userName.left(20)),
+                       Value(Now())});
 }
 
 std::vector<SourceTaking> ReadSourceTakings(db::Connection& c, long long idRec) {

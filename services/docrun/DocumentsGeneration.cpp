@@ -207,9 +207,9 @@ private:
             addResultRow(s);
             collectAdvances(header.integer(QStringLiteral("ID")));
         }
+        takenStates_.clear();
         if (numero_ != 0) transferRows(s, header, rows, first, last, hasRowsToTake);
-        updateSourceState(s);
-        if (hasRowsToTake) linkSource(s);
+        updateSource(s, rows, hasRowsToTake);
     }
 
     db::Recordset readRows(const DocSource& s, const QString& lock) {
@@ -482,7 +482,7 @@ private:
                 d.set("User", Value(user));
                 d.set("Time", Value(stamp));
                 d.set("Mode", Value(kAddMode));
-                rows_.insert(d.values());
+                rows_.add(d.values());
             }
         }
         for (int j = first; j <= last; ++j) {
@@ -588,7 +588,7 @@ private:
             r.set("User", Value(docs_.userName.left(20)));
             r.set("Time", Value(stamp));
             r.set("Mode", Value(kAddMode));
-            rows_.insert(r.values());
+            rows_.add(r.values());
             copied.converted += r.money("c_TotImp");
             copied.quantity += r.decimal("Quantita");
         }
@@ -645,13 +645,14 @@ private:
         } else {
             stato = kRowProcessed;
         }
-        c_.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Qte = ?, Qtp = ?, DataEvasione = ?, Evasa = ?, "
-                                  "ImpEvaso = ?, Stato = ?, %1 = ?, Time = ?, Mode = ? "
-                                  "WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?")
-                       .arg(c_.dialect().identifier(QStringLiteral("User"))),
-                   {Value(qte), Value(qtp), dataEvasione, Value(evasa), Value(impEvaso), Value(stato),
-                    Value(docs_.userName.left(20)), Value(stamp), Value(kEditMode), Value(l.esercizio), Value(l.numero),
-                    Value(l.numRiga)});
+        takenStates_[l.numRiga] = stato;
+        c_.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET Qte = ?, Qtp = ?, DataEvasione = ?, "
+                                          "Evasa = ?, ImpEvaso = ?, Stato = ?, %1 = ?, Time = ?, Mode = ? "
+                                          "WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?")
+                               .arg(c_.dialect().identifier(QStringLiteral("User"))),
+                           {Value(qte), Value(qtp), dataEvasione, Value(evasa), Value(impEvaso), Value(stato),
+                            Value(docs_.userName.left(20)), Value(stamp), Value(kEditMode), Value(l.esercizio),
+                            Value(l.numero), Value(l.numRiga)});
         documents::SourceTaking taking;
         taking.esercizio = l.esercizio;
         taking.numero = l.numero;
@@ -686,29 +687,35 @@ private:
         return m;
     }
 
-    void updateSourceState(const DocSource& s) {
-        const db::Recordset open = c_.query(
-            QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND "
-                           "COALESCE(Stato, 0) < 10 AND (Quantita <> 0 OR TotImp <> 0)"),
-            {Value(s.esercizio), Value(s.numero)});
-        const int stato = open.value(0).toInt() == 0 ? kRowProcessed : kRowPartlyProcessed;
-        c_.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, Time = ?, Mode = ? "
-                                  "WHERE Esercizio = ? AND Numero = ?")
-                       .arg(c_.dialect().identifier(QStringLiteral("User"))),
-                   {Value(stato), Value(docs_.userName.left(20)), Value(Now()), Value(kEditMode), Value(s.esercizio),
-                    Value(s.numero)});
-    }
-
-    // The source names the document made from it (the latest, when several runs took its rows),
-    // so that deleting the source is refused while that document exists.
-    void linkSource(const DocSource& s) {
-        c_.execute(QStringLiteral("UPDATE MovMagTestata SET Link_TipoDoc = ?, Link_Esercizio = ?, Link_Numero = ? "
-                                  "WHERE Esercizio = ? AND Numero = ?"),
-                   {Value(tipo_), Value(ctx_.esercizio()), Value(numero_), Value(s.esercizio), Value(s.numero)});
+    // The source's state: processed when none of its rows with a quantity or
+    // an amount is left below processed (its rows as read, with the states
+    // this run gave the rows it took). When rows were taken, the source also
+    // names the document made from it (the latest, when several runs took its
+    // rows), so that deleting the source is refused while that document exists.
+    void updateSource(const DocSource& s, db::Recordset& rows, bool taken) {
+        bool open = false;
+        for (int i = 0; i < rows.recordCount() && !open; ++i) {
+            rows.moveTo(i);
+            const auto given = takenStates_.find(rows.integer(QStringLiteral("NumRiga")));
+            const long long state = given != takenStates_.end() ? given->second : rows.integer(QStringLiteral("Stato"));
+            open = state < kRowProcessed && (!rows.decimal(QStringLiteral("Quantita")).isZero() ||
+                                             !rows.money(QStringLiteral("TotImp")).isZero());
+        }
+        std::vector<Value> values{Value(open ? kRowPartlyProcessed : kRowProcessed), Value(docs_.userName.left(20)),
+                                  Value(Now()), Value(kEditMode)};
+        if (taken) values.insert(values.end(), {Value(tipo_), Value(ctx_.esercizio()), Value(numero_)});
+        values.insert(values.end(), {Value(s.esercizio), Value(s.numero)});
+        c_.executeDeferred(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, Time = ?, Mode = ?%2 "
+                                          "WHERE Esercizio = ? AND Numero = ?")
+                               .arg(c_.dialect().identifier(QStringLiteral("User")),
+                                    taken ? QStringLiteral(", Link_TipoDoc = ?, Link_Esercizio = ?, Link_Numero = ?")
+                                          : QString()),
+                           values);
     }
 
     void finishDocument() {
         if (numero_ == 0) return;
+        rows_.flush();  // the document's rows, kept as they were made, go in before anything reads them
         const int esercizio = ctx_.esercizio();
         const QString what = documentLabel(tipo_, numDoc_, serie_, in_.generationDate);
         rebuildTotals(esercizio, numero_, what);
@@ -718,12 +725,12 @@ private:
         if (stock != 0) notice(what, QStringLiteral("magazzino non aggiornato: articolo inesistente"));
         int k = 0;
         for (const Advance& a : advances_)
-            c_.execute(QStringLiteral("INSERT INTO MovMagExt (IDRec, Tipo, Codice, dbl1, str10, Sng1, Sng2, %1, Time) "
-                                      "VALUES (?, 'ACCONTO', ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(c_.dialect().identifier(QStringLiteral("User"))),
-                       {Value(id_), Value(QString::number(++k)), Value(a.amount), Value(a.tipo),
-                        Value(Decimal8::fromInt(a.esercizio)), Value(Decimal8::fromInt(a.numero)),
-                        Value(docs_.userName.left(20)), Value(Now())});
+            c_.executeDeferred(QStringLiteral("INSERT INTO MovMagExt (IDRec, Tipo, Codice, dbl1, str10, Sng1, Sng2, "
+                                              "%1, Time) VALUES (?, 'ACCONTO', ?, ?, ?, ?, ?, ?, ?)")
+                                   .arg(c_.dialect().identifier(QStringLiteral("User"))),
+                               {Value(id_), Value(QString::number(++k)), Value(a.amount), Value(a.tipo),
+                                Value(Decimal8::fromInt(a.esercizio)), Value(Decimal8::fromInt(a.numero)),
+                                Value(docs_.userName.left(20)), Value(Now())});
         if (type_.FlgScadenze && with_.createDueDates) {
             const QString text = with_.createDueDates(ctx_, esercizio, numero_);
             if (!text.isEmpty()) notice(what, text);
@@ -750,6 +757,7 @@ private:
     ColumnIndex headerIndex_, rowIndex_;
     std::map<std::pair<int, long long>, std::pair<int, int>> lineRanges_;  // first and last line of each source
     std::map<long long, int> rowAt_;  // source rows by NumRiga: position in the recordset read
+    std::map<long long, int> takenStates_;  // the source's rows taken so far, by NumRiga: the state given
     std::vector<int> rowPositions_;   // the written columns in a "SELECT *" of the rows
     db::TableInserter headers_, rows_;
     std::map<std::pair<int, long long>, std::vector<SourceRowCorrection>> corrections_;
