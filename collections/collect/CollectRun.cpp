@@ -80,7 +80,8 @@ void lockAndCheck(const documents::DocumentContext& context, const std::vector<C
 
 struct Settled {
     std::vector<long long> instalments;
-    Money placed;  // what the instalments took
+    Money placed;     // what the instalments took
+    Money collected;  // what the document's instalments hold as collected now
 };
 
 // Spreads the amount applied to the document over its instalments; an amount
@@ -90,7 +91,7 @@ Settled settle(const documents::DocumentContext& context, const CollectionEntry&
     Money left;
     Settled s;
     if (RipartisciPagamento(context, e.esercizio, e.numero, e.applied, date, 0, invoiceId, notes, &left,
-                            &s.instalments) != 0)
+                            &s.instalments, &s.collected) != 0)
         throw CollectionConflict{e.descrizione};
     if (!left.isZero())
         throw AppError(-1, QStringLiteral("Le scadenze del documento %1 non accolgono l'intero importo di %2 (restano "
@@ -111,9 +112,9 @@ void linkMovement(db::Connection& c, const PostedMovement& m, const std::vector<
              });
 }
 
-void restoreState(const documents::DocumentContext& context, const CollectionEntry& e,
+void restoreState(const documents::DocumentContext& context, const CollectionEntry& e, Money collected,
                   const std::optional<documents::ContributionService>& contribution) {
-    if (documents::RipristinaStatoDocDaIncassi(context, e.esercizio, e.numero, contribution) < 0)
+    if (documents::RipristinaStatoDocDaIncassi(context, e.esercizio, e.numero, collected, contribution) < 0)
         throw AppError(-1, QStringLiteral("Impossibile aggiornare lo stato del documento ") + e.descrizione);
 }
 
@@ -304,7 +305,7 @@ CollectOutcome ExecuteCollection(const documents::DocumentContext& context, cons
             const Settled s = settle(context, e, ch.date, invoice.id, ch.notes);
             paid.insert(paid.end(), s.instalments.begin(), s.instalments.end());
             posting.push_back({e.esercizio, e.numero, s.placed});
-            restoreState(context, e, contribution);
+            restoreState(context, e, s.collected, contribution);
         }
         if (ch.post) {
             const PostedMovement m = PostCollectionMovement(context, settings.accounts, ch.date, ch.causal, plan.client,

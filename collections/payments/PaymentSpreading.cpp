@@ -67,14 +67,20 @@ DocumentInstalment Split(const documents::DocumentContext& context, const Docume
 
 int RipartisciPagamento(const documents::DocumentContext& context, int esercizio, long long numRegMag, Money importo,
                         const QDate& dataPag, int flags, long long lng1, const QString& note, Money* remainder,
-                        std::vector<long long>* settled) {
+                        std::vector<long long>* settled, Money* collected) {
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
     db::Transaction tx = c.transaction();
     const std::vector<DocumentInstalment> instalments = ReadDocumentInstalments(c, esercizio, numRegMag);
     if (remainder) *remainder = importo;
     bool anyOpen = false;
-    for (const DocumentInstalment& r : instalments) anyOpen = anyOpen || !r.open().isZero();
+    // A settled instalment counts as collected whole, another as far as it was paid.
+    Money collectedBefore;
+    for (const DocumentInstalment& r : instalments) {
+        anyOpen = anyOpen || !r.open().isZero();
+        collectedBefore += r.settled ? r.companyImporto : r.companyPagato;
+    }
+    if (collected) *collected = collectedBefore;
     if (!anyOpen) return PaymentNoOpenInstalments;
 
     Money left = importo;
@@ -119,6 +125,8 @@ int RipartisciPagamento(const documents::DocumentContext& context, int esercizio
     }
     tx.commit();
     if (remainder) *remainder = left;
+    // Whatever the splits, each instalment paid adds to the collected exactly what it took.
+    if (collected) *collected = collectedBefore + (importo - left);
     return 0;
 }
 

@@ -25,11 +25,13 @@ inline constexpr int PaymentNoOpenInstalments = 247;
 // to that part (settled, its date and link kept) with its rest after it as an
 // open instalment; a settled instalment is never paid. `lng1` links the settling invoice (0 for none); `note`,
 // when not empty, is stored on the settled instalments. What could not be
-// placed is left in `remainder`; `settled` gets the instalments paid, in order. 0, or PaymentNoOpenInstalments (nothing
-// written). Runs in a transaction (or savepoint) of its own; database errors
+// placed is left in `remainder`; `settled` gets the instalments paid, in order; `collected` what the
+// document's instalments hold as collected afterwards (as CollectedForDocument reads it). 0, or
+// PaymentNoOpenInstalments (nothing written). Runs in a transaction (or savepoint) of its own; database errors
 // are thrown to the caller.
 int RipartisciPagamento(const documents::DocumentContext& context, int esercizio, long long numRegMag, Money importo,
                         const QDate& dataPag, int flags, long long lng1, const QString& note,
-                        Money* remainder = nullptr, std::vector<long long>* settled = nullptr);
+                        Money* remainder = nullptr, std::vector<long long>* settled = nullptr,
+                        Money* collected = nullptr);
 
 }  // namespace velmarp::collections

@@ -126,6 +126,14 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
     return r.isEmpty() ? Money() : r.money(QStringLiteral("Incassato"));
 }
 
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
+                                const std::optional<ContributionService>& service) {
+    int state = -1;
+    const int failure = RunOperationForResult(context.connection, kTitle,
+                                              [&] { state = restore(context, esercizio, numero, collected, service); });
+    return failure == 0 ? state : -1;
+}
+
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected) {
     int state = -1;
     const int failure = RunOperationForResult(context.connection, kTitle, [&] {
@@ -139,15 +147,6 @@ int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, l
     const int failure = RunOperationForResult(context.connection, kTitle, [&] {
         state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero),
                         ReadContributionService(context.connection));
-    });
-    return failure == 0 ? state : -1;
-}
-
-int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero,
-                                const std::optional<ContributionService>& service) {
-    int state = -1;
-    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
-        state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero), service);
     });
     return failure == 0 ? state : -1;
 }

@@ -27,9 +27,10 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 // and shown).
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero);
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected);
-// The same with the company's contribution service already read, as a run
-// over many documents reads it once.
-int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero,
+// The same with the collected total known and the company's contribution
+// service already read, as a run over many documents that has just settled
+// them reads it once.
+int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service);
 
 }  // namespace velmarp::documents

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "payments/InstalmentPayment.h"
 #include "payments/PaymentSpreading.h"
+#include "records/ProformaCollections.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::collections {
@@ -22,6 +23,7 @@ struct Instalment {
     bool settled = false;
     const char* currency = "EUR";
     const char* cambio = "1";
+    const char* paid = "0";
 };
 
 class Payments : public ::testing::TestWithParam<db::Engine> {
@@ -37,10 +39,11 @@ protected:
         for (const Instalment& i : instalments)
             c().execute(
                 QStringLiteral("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, DataScad, Importo, c_Importo, "
-                               "CodVal, Cambio, flg1, Note) VALUES (1, ?, ?, 'RD', ?, ?, ?, ?, ?, ?, 'nota')"),
+                               "Pagato, c_Pagato, CodVal, Cambio, flg1, Note) "
+                               "VALUES (1, ?, ?, 'RD', ?, ?, ?, ?, ?, ?, ?, ?, 'nota')"),
                 {Value(numRegMag), Value(++n), Value(QDate(2026, 3, 31)), Value(M(i.amount)),
-                 Value(multiply<4>(M(i.amount), D(i.cambio), Rounding::HalfUp)), Value(i.currency), Value(D(i.cambio)),
-                 Value(i.settled)});
+                 Value(multiply<4>(M(i.amount), D(i.cambio), Rounding::HalfUp)), Value(M(i.paid)), Value(M(i.paid)),
+                 Value(i.currency), Value(D(i.cambio)), Value(i.settled)});
     }
     db::Recordset instalment(long long numero, int nRata) {
         return c().query(QStringLiteral("SELECT * FROM ScadRighe WHERE Numero = ? AND NRata = ?"),
@@ -92,17 +95,22 @@ TEST_P(Payments, SpreadInInstalmentOrder) {
         // 40 euro at 0.9 are 44.44 dollars; the open rest keeps 100 - 44.44.
         {"ForeignCurrencySplitKeepsBothCurrencies", {{"100", false, "USD", "0.9"}}, "40", 0,
          {"1 RD 2026-03-31 44.44 40 paid 44.44/40 settled", "2 RD 2026-03-31 55.56 50"}, "0"},
+        {"PartPaidInstalmentKeepsItsPart", {{"300", false, "EUR", "1", "100"}, {"200"}}, "250", 0,
+         {"1 RD 2026-03-31 100 100 paid 100/100 settled", "2 RD 2026-03-31 200 200 paid 200/200 settled",
+          "3 RD 2026-03-31 50 50 paid 50/50 settled", "4 RD 2026-03-31 150 150"}, "0"},
     };
     long long numero = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         addDueDates(++numero, k.instalments);
-        Money remainder = M("-1");
-        ASSERT_EQ(
-            RipartisciPagamento(db.context(), 1, numero, M(k.payment), QDate(2026, 4, 2), k.flags, 0, {}, &remainder),
-            0);
+        Money remainder = M("-1"), collected = M("-1");
+        ASSERT_EQ(RipartisciPagamento(db.context(), 1, numero, M(k.payment), QDate(2026, 4, 2), k.flags, 0, {},
+                                      &remainder, nullptr, &collected),
+                  0);
         EXPECT_EQ(db.instalments(numero), k.expected);
         EXPECT_EQ(remainder, M(k.remainder));
+        // What the spreading answers as collected is what the instalments now hold.
+        EXPECT_EQ(collected, documents::CollectedForDocument(db.context(), 1, numero));
     }
 }
 
