@@ -42,7 +42,7 @@ void writeStates(const DocumentContext& context, int esercizio, long long numero
     if (c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
                       .arg(c.dialect().identifier(QStringLiteral("User")), c.dialect().identifier(QStringLiteral("Time"))),
                   {Value(nuovoStato), Value(user), Value(Now()), Value(esercizio), Value(numero)}) == 0)
-        throw AppError(kNoDocument, kMissing);
+        ThrowDocumentMissing();
     if (righe) {
         c.executeDeferred(
             QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, ImpEvaso = ?, "
@@ -55,17 +55,24 @@ void writeStates(const DocumentContext& context, int esercizio, long long numero
 
 }  // namespace
 
+void ThrowDocumentMissing() { throw AppError(kNoDocument, kMissing); }
+
+void WriteStateChangeAudit(const DocumentContext& context, int esercizio, long long numero, bool righe,
+                           const QString& motivo, AuditSend send) {
+    AuditEntry entry;
+    entry.tipo = QStringLiteral("DOC");
+    entry.operazione = kTitle;
+    entry.log = kTitle + QStringLiteral(" ") + (righe ? QStringLiteral("(e stato righe)") : QString()) +
+                QStringLiteral(" per: ") + motivo;
+    entry.rifN1 = esercizio;
+    entry.rifN2 = numero;
+    WriteAuditLog(context, entry, send);
+}
+
 int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long long numero, int nuovoStato,
                            bool righe, const QString& motivo) {
     const auto auditRow = [&](AuditSend send) {
-        AuditEntry entry;
-        entry.tipo = QStringLiteral("DOC");
-        entry.operazione = kTitle;
-        entry.log = kTitle + QStringLiteral(" ") + (righe ? QStringLiteral("(e stato righe)") : QString()) +
-                    QStringLiteral(" per: ") + motivo;
-        entry.rifN1 = esercizio;
-        entry.rifN2 = numero;
-        WriteAuditLog(context, entry, send);
+        WriteStateChangeAudit(context, esercizio, numero, righe, motivo, send);
     };
     if (context.connection.inTransaction()) {  // the caller's operation shows any failure
         writeStates(context, esercizio, numero, nuovoStato, righe);

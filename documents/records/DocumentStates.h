@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "records/AuditLog.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
@@ -38,6 +39,15 @@ inline bool IsDocumentEditable(int state) { return state < DocStateReadOnly; }
 // transaction the error is thrown on to the caller's operation instead.
 int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long long numero, int nuovoStato,
                            bool righe, const QString& motivo);
+
+// The failure of a change of state asked for a document that is not stored
+// ("Documento non esistente!").
+[[noreturn]] void ThrowDocumentMissing();
+
+// The audit row of a change of state made for `motivo` (with `righe`, the
+// rows' states changed too), as ModificaStatoDocumento writes it.
+void WriteStateChangeAudit(const DocumentContext& context, int esercizio, long long numero, bool righe,
+                           const QString& motivo, AuditSend send);
 
 // Asks the reason for a change of state: the answer typed, or nullopt when cancelled.
 using ReasonAsker = std::function<std::optional<QString>(const QString& prompt, const QString& title,

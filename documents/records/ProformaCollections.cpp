@@ -1,9 +1,12 @@
 #include "records/ProformaCollections.h"
 
+#include <QDateTime>
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "calc/AmountMath.h"
+#include "core/Clock.h"
 #include "core/Withholding.h"
 #include "db/Connection.h"
 #include "engine/EditorEngine.h"
@@ -34,41 +37,40 @@ Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 withholdin
     return divide<8>(k100, Decimal8::fromInt(10000), Rounding::HalfEven);
 }
 
-void setRow(db::Connection& c, int esercizio, long long numero, long long numRiga, int state, Money impEvaso) {
-    c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, ImpEvaso = ? WHERE Esercizio = ? "
-                                     "AND Numero = ? AND NumRiga = ?"),
-                      {Value(state), Value(impEvaso), Value(esercizio), Value(numero), Value(numRiga)});
-}
-
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
             const std::optional<ContributionService>& service) {
     db::Connection& c = context.connection;
-    ModificaStatoDocumento(context, esercizio, numero, DocStateNew, true, kTitle);  // inside this operation: throws
-    // The rows with what their document type keeps (withholding, contribution).
-    bool withholdingKept = false, contributionKept = false;
+    // The header with its rows and what its document type keeps (withholding, contribution).
+    bool stored = false, withholdingKept = false, contributionKept = false;
     std::vector<ProformaRow> rows;
-    c.forEachRow(QStringLiteral("SELECT m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, m.AliqRit, m.c_TotImp, w.dbl3, "
-                                "t.GestioneRit, t.GestioneCPA FROM MovimentiMagazzino m "
-                                "JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
+    c.forEachRow(QStringLiteral("SELECT t.GestioneRit, t.GestioneCPA, m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, "
+                                "m.AliqRit, m.c_TotImp, w.dbl3 FROM MovMagTestata h "
+                                "LEFT JOIN MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND m.Numero = h.Numero "
                                 "LEFT JOIN TipiDoc t ON t.Codice = h.TipoDoc "
                                 "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
-                                "WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.NumRiga"),
+                                "WHERE h.Esercizio = ? AND h.Numero = ? ORDER BY m.NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
-                     withholdingKept = !r.value(7).isNull() && r.value(7).toBool();
-                     contributionKept = !r.value(8).isNull() && r.value(8).toBool();
+                     stored = true;
+                     withholdingKept = !r.value(0).isNull() && r.value(0).toBool();
+                     contributionKept = !r.value(1).isNull() && r.value(1).toBool();
+                     if (r.value(2).isNull()) return true;  // a header without rows
                      ProformaRow row;
-                     row.numRiga = r.value(0).toInt();
-                     row.kind = int(r.value(1).toInt());
+                     row.numRiga = r.value(2).toInt();
+                     row.kind = int(r.value(3).toInt());
                      row.contribution = row.kind == RowKindContribution ||
-                                        (service && r.value(2).toText().compare(service->code, Qt::CaseInsensitive) == 0);
-                     row.vatRate = r.value(3).toDecimal();
+                                        (service && r.value(4).toText().compare(service->code, Qt::CaseInsensitive) == 0);
+                     row.vatRate = r.value(5).toDecimal();
                      row.withholdingRate = WithheldPercentOfFee(
-                         r.value(4).toDecimal(), r.value(6).isNull() ? Decimal8() : r.value(6).toDecimal());
-                     row.taxable = r.value(5).toMoney();
+                         r.value(6).toDecimal(), r.value(8).isNull() ? Decimal8() : r.value(8).toDecimal());
+                     row.taxable = r.value(7).toMoney();
                      rows.push_back(row);
                      return true;
                  });
+    if (!stored) ThrowDocumentMissing();
 
+    // Every row starts open, with nothing processed, and takes its share of the money.
+    std::map<long long, std::pair<int, Money>> states;  // by NumRiga: state and ImpEvaso
+    for (const ProformaRow& row : rows) states[row.numRiga] = {RowStateOpen, Money()};
     Money remaining = collected, due, contributionCollected;
     const ProformaRow* partial = nullptr;
     Money partialCovered;
@@ -83,30 +85,44 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
         Money covered = row.taxable;
         if (row.taxable - DivideAmount(remaining, k, Money::places, AmountRounding::HalfUp) > kTolerance) {
             covered = DivideAmount(remaining, k, 2, AmountRounding::HalfUp);
-            setRow(c, esercizio, numero, row.numRiga, RowStatePartial, covered);
+            states[row.numRiga] = {RowStatePartial, covered};
             partial = &row;
             partialCovered = covered;
         } else {
-            setRow(c, esercizio, numero, row.numRiga, RowStateDone, Money());
+            states[row.numRiga] = {RowStateDone, Money()};
         }
         remaining = RoundAmount(remaining - MultiplyAmount(covered, k, Money::places, AmountRounding::HalfUp), 2,
                                 AmountRounding::HalfUp);
         if (!d.isZero()) contributionCollected += PercentOf(covered, d, Money::places, AmountRounding::HalfUp);
     }
-    if (partial && !remaining.isZero())
-        setRow(c, esercizio, numero, partial->numRiga, RowStatePartial, partialCovered + remaining);
+    if (partial && !remaining.isZero()) states[partial->numRiga] = {RowStatePartial, partialCovered + remaining};
     if (collected > Money()) {
         const Money contribution = RoundAmount(contributionCollected, 2, AmountRounding::HalfUp);
         for (const ProformaRow& row : rows) {
             if (!row.contribution) continue;
             const Money gap = (row.taxable - contribution).abs();
-            setRow(c, esercizio, numero, row.numRiga, gap > kTolerance ? RowStatePartial : RowStateDone, contribution);
+            states[row.numRiga] = {gap > kTolerance ? RowStatePartial : RowStateDone, contribution};
         }
     }
     int state = DocStateNew;
     if (collected > Money()) state = collected >= due - kTolerance ? DocStateCompleted : DocStatePartial;
-    c.executeDeferred(QStringLiteral("UPDATE MovMagTestata SET Stato = ? WHERE Esercizio = ? AND Numero = ?"),
-                      {Value(state), Value(esercizio), Value(numero)});
+
+    // Each row and the header written once, stamped with who restored them.
+    const QString user = context.userName.left(20);
+    const QDateTime now = Now();
+    const QString userColumn = c.dialect().identifier(QStringLiteral("User"));
+    const QString timeColumn = c.dialect().identifier(QStringLiteral("Time"));
+    for (const auto& [numRiga, rowState] : states)
+        c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, "
+                                         "ImpEvaso = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?")
+                              .arg(userColumn, timeColumn),
+                          {Value(rowState.first), Value(false), Value(Decimal8()), Value::null(),
+                           Value(rowState.second), Value(user), Value(now), Value(esercizio), Value(numero),
+                           Value(numRiga)});
+    c.executeDeferred(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
+                          .arg(userColumn, timeColumn),
+                      {Value(state), Value(user), Value(now), Value(esercizio), Value(numero)});
+    WriteStateChangeAudit(context, esercizio, numero, true, kTitle, AuditSend::WithNext);
     return state;
 }
 

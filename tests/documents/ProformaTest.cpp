@@ -113,6 +113,15 @@ TEST_P(ProformaCollected, FailureLeavesTheDocumentAsItWas) {
     EXPECT_EQ(row.money("ImpEvaso"), M("1"));
 }
 
+TEST_P(ProformaCollected, AMissingDocumentIsRefusedAndNothingIsLogged) {
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_EQ(RipristinaStatoDocDaIncassi(db.context(), 1, 42, M("50")), -1);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.contains(QStringLiteral("Documento non esistente!")));
+    EXPECT_TRUE(db.connection().query(QStringLiteral("SELECT ID FROM LOG")).isEmpty());
+}
+
 VELMARP_ON_BOTH_ENGINES(ProformaCollected);
 
 }  // namespace
