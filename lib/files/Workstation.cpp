@@ -8,11 +8,19 @@
 namespace velmarp {
 namespace {
 
-QString HostName() { return QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper(); }
+// Both are read once a process: they do not change while it runs, and the
+// user's entry is looked up in the system's account files.
+QString HostName() {
+    static const QString name = QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper();
+    return name;
+}
 
 QString UserName() {
-    if (const passwd* entry = getpwuid(getuid())) return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER");
+    static const QString name = [] {
+        if (const passwd* entry = getpwuid(getuid())) return QString::fromLocal8Bit(entry->pw_name);
+        return qEnvironmentVariable("USER");
+    }();
+    return name;
 }
 
 }  // namespace
