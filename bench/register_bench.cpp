@@ -4,7 +4,8 @@
 // balance, totals and balance) against plain queries of the same rows,
 // each the median of a few runs.
 // SQLite always; PostgreSQL when the private server's folder is given.
-// Prints "name: value unit" lines.
+// Prints "name: value unit" lines, the round trips of one opening among them
+// (on SQLite, its statements).
 
 #include <QCoreApplication>
 #include <QDate>
@@ -68,11 +69,14 @@ void measure(db::Connection& c, const QString& engine) {
     // Each figure is the median of a few runs taken in turn, so that a moment
     // of load on the machine weighs on neither side alone.
     std::vector<double> registerTimes, plainTimes;
+    long long roundTrips = 0;  // of one opening of both tabs
     for (int run = 0; run < kRuns; ++run) {
+        const long long before = c.roundTrips();
         registerTimes.push_back(bench::MillisOf([&] {
             services = services::LoadServiceList(c, {party, QDate(2026, 1, 1), QDate(2026, 12, 31), false}).rows.size();
             lines = services::LoadAccount(c, {party, false, QDate(2026, 3, 1), {}}).lines.size();
         }));
+        roundTrips = c.roundTrips() - before;
         plainRows = 0;
         plainTimes.push_back(bench::MillisOf([&] {
             const auto count = [&](const db::RowView&) {
@@ -100,6 +104,7 @@ void measure(db::Connection& c, const QString& engine) {
     // The first run also pays for what a window's first opening pays once
     // (statements prepared, memory taken from the system).
     std::printf("register_first_run_vs_plain_%s: %.2f x\n", e.constData(), registerTimes.front() / plainTimes.front());
+    std::printf("register_round_trips_%s: %lld round trips\n", e.constData(), roundTrips);
     std::fflush(stdout);
 }
 
