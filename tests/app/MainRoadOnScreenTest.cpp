@@ -53,15 +53,10 @@ namespace {
 class MainRoadOnScreen : public ProgramSession {
 protected:
     db::Connection& company() { return *app().cnn; }
-    void settle() {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
     // A window opened from the menus by its key.
     QWidget* openByMenu(const QString& key) {
         EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
-        settle();
+        Settle();
         QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
         if (!active && !window_.mdiArea()->subWindowList().isEmpty()) active = window_.mdiArea()->subWindowList().last();
         return active ? active->widget() : nullptr;
@@ -88,7 +83,7 @@ protected:
         ASSERT_NE(at, nullptr) << key.toStdString();
         ASSERT_NO_FATAL_FAILURE(clickInto(at)) << key.toStdString();
         forms::SendKeyString(QStringLiteral("{HOME}+{END}") + escaped(value) + QStringLiteral("{TAB}"));
-        settle();
+        Settle();
     }
     // The page holding `at` brought forward as the user finds it: a click on
     // each tab and side-list item of its window in turn until the widget shows.
@@ -100,12 +95,12 @@ protected:
         for (QTabBar* tabs : owner->findChildren<QTabBar*>())
             for (int i = 0; i < tabs->count() && tabs->isVisible() && !at->isVisible(); ++i) {
                 ClickAt(tabs, tabs->tabRect(i).center());
-                settle();
+                Settle();
             }
         for (QListWidget* side : owner->findChildren<QListWidget*>())
             for (int i = 0; i < side->count() && side->isVisible() && !at->isVisible(); ++i) {
                 ClickCell(side, side->model()->index(i, 0));
-                settle();
+                Settle();
             }
     }
     // A click that gives the widget the keyboard.
@@ -131,7 +126,7 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
         const int middle = button->height() / 2;
         ClickAt(button, qobject_cast<QCheckBox*>(button) ? QPoint(middle, middle) : QPoint());
-        settle();
+        Settle();
     }
     static QPushButton* button(QWidget* form, const QString& name) { return form->findChild<QPushButton*>(name); }
     static QPushButton* buttonCaptioned(QWidget* form, const QString& caption) {
@@ -144,7 +139,7 @@ protected:
         const QModelIndex index = view->model()->index(row, 1);
         if (mouseButton == Qt::RightButton) RightClickCell(view, index);
         else ClickCell(view, index);
-        settle();
+        Settle();
     }
     // The window in front titled `title`, as the user sees it; none while it is not shown.
     static QWidget* shownWindow(const QString& title) {
@@ -185,7 +180,7 @@ protected:
         ASSERT_FALSE(close.isEmpty());
         const QPointer<QWidget> closing(form);
         ClickAt(frame, close.center());
-        settle();
+        Settle();
         EXPECT_TRUE(!closing || !closing->isVisible()) << "closed by its close button: " << form->windowTitle().toStdString();
     }
     QList<documents::frmDoc*> editors() {
@@ -241,11 +236,11 @@ protected:
         ASSERT_GE(col, 0) << column;
         const QModelIndex index = table->model()->index(row - g->FixedRows(), col);
         ClickCell(table, index);
-        settle();
+        Settle();
         ASSERT_TRUE(WaitUntil([g] { return g->isAncestorOf(QApplication::focusWidget()); })) << column;
         ASSERT_EQ(table->currentIndex(), index) << "the cell clicked is the current one: " << column;
         forms::SendKeyString(escaped(value) + QStringLiteral("{ENTER}"));
-        settle();
+        Settle();
     }
     long long count(const QString& sql, const std::vector<Value>& params = {}) {
         return company().query(sql, params).value(0).toInt();
@@ -312,7 +307,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
                   1)
             << shownSince(before).toStdString();
         closeWindow(w);
-        settle();
+        Settle();
     }
     {
         SCOPED_TRACE("step: three services in the register");
@@ -337,7 +332,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
             EXPECT_EQ(date->selectedText(), date->text()) << "the date ready to be typed over";
         }
         closeWindow(w);
-        settle();
+        Settle();
     }
     {
         SCOPED_TRACE("step: the billing run on the three services");
@@ -349,12 +344,12 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
                 .toInt();
         // A click opens the list of procedures; Esc closes it and the arrows choose.
         ClickAt(run->procedures());
-        settle();
+        Settle();
         forms::SendKeyString(QStringLiteral("{ESC}"));
         ASSERT_TRUE(WaitUntil([run] { return hasFocus(run->procedures()); }));
         for (int i = 0; i < run->procedures()->count() && run->procedureCode() != procedure; ++i) {
             forms::SendKeyString(QStringLiteral("{DOWN}"));
-            settle();
+            Settle();
         }
         ASSERT_EQ(run->procedureCode(), procedure) << "the services procedure chosen with the keys";
         ASSERT_NO_FATAL_FAILURE(type(run, QStringLiteral("txt(4)"), companyClient_));
@@ -388,7 +383,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         clickRow(list->grid(), 0);
         ASSERT_TRUE(hasFocus(list->grid()));
         forms::SendKeyString(QStringLiteral("{F4}"));
-        settle();
+        Settle();
         ASSERT_EQ(editors().size(), 1) << "F4 opens the document made";
         documents::frmDoc* doc = editors().first();
         EXPECT_EQ(doc->TipoDoc, QStringLiteral("PROF"));
@@ -403,14 +398,14 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
                   1)
             << shownSince(before).toStdString();
         closeWindow(doc);
-        settle();
+        Settle();
         doc = qobject_cast<documents::frmDoc*>(
             openByMenu(QStringLiteral("documenti\\prof\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(proforma_)));
         ASSERT_NE(doc, nullptr);
         EXPECT_TRUE(printShown(doc, QStringLiteral("proforma.pdf")).contains(QStringLiteral("ALFA SERVIZI SRL")));
         closeWindow(doc);
         closeWindow(list);
-        settle();
+        Settle();
     }
     long long numDoc = 0;
     {
@@ -437,7 +432,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
                   1)
             << shownSince(before).toStdString();
         closeWindow(doc);
-        settle();
+        Settle();
     }
     const QString key = QStringLiteral("documenti\\nota\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(numDoc);
     {
@@ -450,7 +445,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         EXPECT_FALSE(shownSince(before).contains(QStringLiteral("non esiste in archivio"))) << shownSince(before).toStdString();
         EXPECT_TRUE(doc->isNewDocument()) << "saved, the window is ready for the next";
         closeWindow(doc);
-        settle();
+        Settle();
     }
     {
         SCOPED_TRACE("step: the fee note printed to PDF, locked and exported to FatturaPA");
@@ -471,14 +466,14 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
                   5)
             << "locked";
         closeWindow(doc);
-        settle();
+        Settle();
         doc = qobject_cast<documents::frmDoc*>(openByMenu(key));
         ASSERT_NE(doc, nullptr);
         EXPECT_FALSE(doc->button(0)->isEnabled()) << "locked";
         const QByteArray xml = exportShown(doc, QStringLiteral("notula"));
         EXPECT_TRUE(xml.contains("<TipoDocumento>TD06</TipoDocumento>")) << xml.left(400).toStdString();
         closeWindow(doc);
-        settle();
+        Settle();
     }
     long long invoice = 0;
     {
@@ -519,7 +514,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         EXPECT_EQ(count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE TipoDoc = 'PROF' AND NumDoc = ?"), {Value(proforma_)}),
                   10);
         closeWindow(reg);
-        settle();
+        Settle();
     }
     {
         SCOPED_TRACE("step: the invoice made at collection opened from the result list and exported");
@@ -531,7 +526,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         clickRow(list->grid(), 0);
         ASSERT_TRUE(hasFocus(list->grid()));
         forms::SendKeyString(QStringLiteral("{F4}"));
-        settle();
+        Settle();
         ASSERT_EQ(editors().size(), 1);
         documents::frmDoc* doc = editors().first();
         EXPECT_EQ(doc->TipoDoc, QStringLiteral("FATT"));
@@ -540,7 +535,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         EXPECT_TRUE(xml.contains("ALFA SERVIZI SRL"));
         closeWindow(doc);
         closeWindow(list);
-        settle();
+        Settle();
     }
     {
         SCOPED_TRACE("step: the withholding certificates printed");
@@ -555,7 +550,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
         for (const char* expected : {"Certificazione n. 1", "Percipiente: 000001", "Data certificazione: 04/05/2026"})
             EXPECT_TRUE(certificates.contains(QString::fromUtf8(expected))) << expected << "\n" << certificates.left(400).toStdString();
         closeWindow(w);
-        settle();
+        Settle();
     }
     {
         SCOPED_TRACE("step: a second user with DEMO_P enabled, who logs in");
@@ -567,7 +562,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
             type(editor, QStringLiteral("txt(4)"), kAdministratorsProfile);
             auto* tabs = editor->findChild<QTabBar*>(QStringLiteral("tbs"));
             ClickAt(tabs, tabs->tabRect(1).center());
-            settle();
+            Settle();
             auto* companies = editor->findChild<QTableWidget*>(QStringLiteral("grdAzi"));
             ASSERT_NE(companies, nullptr);
             EXPECT_TRUE(companies->isVisible()) << "the page of the enabled companies";
@@ -587,7 +582,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
                 const QList<QTreeWidgetItem*> users = sections->findItems(QStringLiteral("Utenti"), Qt::MatchExactly | Qt::MatchRecursive);
                 ASSERT_EQ(users.size(), 1);
                 ClickCell(sections, sections->indexFromItem(users.first()));
-                settle();
+                Settle();
                 auto* list = panel->findChild<QTreeWidget*>(QStringLiteral("lvw"));
                 ASSERT_TRUE(list->isVisible()) << "the users listed";
                 whileShown(QStringLiteral("Nuovo utente"), newUser,
@@ -605,7 +600,7 @@ TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
                   1);
         host_.logins = {{QStringLiteral("mbianchi"), QStringLiteral("DEMO_P")}};
         host_.restart();
-        settle();
+        Settle();
         EXPECT_EQ(app().session().UserName, QStringLiteral("mbianchi"));
         EXPECT_EQ(app().session().IDAzienda, QStringLiteral("DEMO_P"));
     }

@@ -63,11 +63,6 @@ protected:
             .integer("ID");
     }
     db::Connection& company() { return *app().cnn; }
-    void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
     frmServizi* open(const QString& key) {
         EXPECT_TRUE(dispatcher().RunCommand(key));
         QCoreApplication::processEvents();
@@ -128,19 +123,19 @@ TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsI
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(caption, &release);
-    settle();
+    Settle();
     EXPECT_EQ(window_.mdiArea()->subWindowList().size(), 2);
     for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
         if (sub->widget() != f) sub->close();
-    settle();
+    Settle();
     f->close();
-    settle();
+    Settle();
 
     frmServizi* account = open("zaru\\servizi\\1\\reg1");
     ASSERT_TRUE(account);
     EXPECT_EQ(account->tabs().currentIndex(), 1);
     account->close();
-    settle();
+    Settle();
 
     // A billed service opened by its ID while billed ones are left out: its party, no row chosen.
     frmServizi* byId = open(QStringLiteral("zaru\\servizibyid\\%1").arg(billed_));
@@ -167,7 +162,7 @@ TEST_P(ServicesRegisterWindow, TheGridMenuDisablesOnlyItsOwnEntries) {
             if (!e.enabled) off << e.name;
         EXPECT_EQ(off, disabled);
         f->close();
-        settle();
+        Settle();
     }
 }
 
@@ -589,7 +584,7 @@ TEST_P(ServicesRegisterWindow, TheHostsPickerWaitsForImportThenClosesTheRegister
     const auto picked = host::Host().PickServices(QStringLiteral("C"), QStringLiteral("REG1"));
     ASSERT_TRUE(picked);
     EXPECT_EQ(*picked, (std::vector<long long>{open_}));
-    settle();
+    Settle();
     EXPECT_TRUE(window_.mdiArea()->subWindowList().isEmpty());
 
     // Closed without importing: nothing picked.

@@ -25,11 +25,6 @@ using documents::frmDoc;
 class StoredNoteGridOnScreen : public ProgramSession {
 protected:
     db::Connection& company() { return *app().cnn; }
-    void settle() {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
     // A stored pro-forma note of the company, opened by its key.
     frmDoc* openStoredNote() {
         const db::Recordset note = company().query(QStringLiteral(
@@ -40,7 +35,7 @@ protected:
         numDoc_ = note.integer(QStringLiteral("NumDoc"));
         const QString key = QStringLiteral("documenti\\prof\\%1\\\\%2").arg(note.text(QStringLiteral("Esercizio"))).arg(numDoc_);
         EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
-        settle();
+        Settle();
         for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
             if (auto* doc = qobject_cast<frmDoc*>(sub->widget())) return doc;
         return nullptr;
@@ -80,7 +75,7 @@ TEST_P(StoredNoteGridOnScreen, AClickMakesTheCellCurrentAndAnUnknownServiceIsRef
     const qsizetype before = prompter_.shown.size();
     prompter_.answers = {PromptAnswer::No};  // not created now
     forms::SendKeyString(QStringLiteral("NONESISTE{ENTER}"));
-    settle();
+    Settle();
     prompter_.answers.clear();
     EXPECT_TRUE(prompter_.since(before).contains(QStringLiteral("Il dato inserito non esiste in archivio.")))
         << prompter_.since(before).join(QLatin1Char('|')).toStdString();
@@ -91,7 +86,7 @@ TEST_P(StoredNoteGridOnScreen, AClickMakesTheCellCurrentAndAnUnknownServiceIsRef
     // "&Conferma" with the code still in its cell: refused there, nothing saved.
     const qsizetype confirming = prompter_.shown.size();
     ClickAt(doc->button(0));
-    settle();
+    Settle();
     const QString shown = prompter_.since(confirming).join(QLatin1Char('|'));
     EXPECT_TRUE(shown.contains(QStringLiteral("Il dato inserito non esiste in archivio."))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("Errore"))) << shown.toStdString();
@@ -102,10 +97,10 @@ TEST_P(StoredNoteGridOnScreen, AClickMakesTheCellCurrentAndAnUnknownServiceIsRef
     // The code typed again, the note saves.
     ClickCell(table, cell(doc, 1, "articolo"));
     forms::SendKeyString(stored.trimmed() + QStringLiteral("{ENTER}"));
-    settle();
+    Settle();
     const qsizetype saving = prompter_.shown.size();
     ClickAt(doc->button(0));
-    settle();
+    Settle();
     EXPECT_TRUE(doc->isNewDocument()) << "saved, the window is ready for the next: "
                                       << prompter_.since(saving).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(company().query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND NumDoc = ?"),

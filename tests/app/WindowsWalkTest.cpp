@@ -9,6 +9,7 @@
 
 #include "ProgramSession.h"
 #include "mainwindow/frmMain.h"
+#include "support/EventWait.h"
 
 namespace velmarp::test {
 namespace {
@@ -52,11 +53,6 @@ const char* const kWindowKeys[] = {
 class WindowsWalk : public ProgramSession {
 protected:
     QList<QMdiSubWindow*> frames() { return window_.mdiArea()->subWindowList(); }
-    void settle() {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
 };
 
 TEST_P(WindowsWalk, EveryWindowClosesBothWaysAndSurvivesLogOffAndChangeOfCompany) {
@@ -68,7 +64,7 @@ TEST_P(WindowsWalk, EveryWindowClosesBothWaysAndSurvivesLogOffAndChangeOfCompany
         for (const bool byFrame : {true, false}) {
             SCOPED_TRACE(std::string(key) + (byFrame ? " closed by its frame" : " closed by Esc"));
             ASSERT_TRUE(dispatcher().RunCommand(QString::fromLatin1(key)));
-            settle();
+            Settle();
             ASSERT_EQ(frames().size(), 1);
             QMdiSubWindow* frame = frames().front();
             // Opened at the room its fields need, as far as the area allows (a window built after it opened too).
@@ -85,22 +81,22 @@ TEST_P(WindowsWalk, EveryWindowClosesBothWaysAndSurvivesLogOffAndChangeOfCompany
                 QApplication::sendEvent(target, &esc);
                 if (!frames().isEmpty()) frames().front()->close();  // a window Esc does not close
             }
-            settle();
+            Settle();
             EXPECT_TRUE(frames().isEmpty());
         }
     }
     // Windows left open when the user logs off, logs on again and changes company.
     for (const QString& company : {QStringLiteral("DEMO"), QStringLiteral("DEMO_P"), QStringLiteral("DEMO")}) {
         for (const char* key : kWindowKeys) dispatcher().RunCommand(QString::fromLatin1(key));
-        settle();
+        Settle();
         host_.logins = {{QStringLiteral("Administrator"), company}};
         host_.restart();
-        settle();
+        Settle();
         EXPECT_TRUE(frames().isEmpty()) << company.toStdString();
         EXPECT_EQ(app().session().IDAzienda, company);
     }
     ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
-    settle();
+    Settle();
     EXPECT_EQ(frames().size(), 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Lets events through until a condition holds, for the tests on a real X
-// display where showing, focusing and painting take the server's time.
+// Lets events through: until a condition holds, for the tests on a real X
+// display where showing, focusing and painting take the server's time, or
+// once, with the windows closed meanwhile deleted.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,14 @@ inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000
     timer.start();
     while (!done() && timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 50);
     return done();
+}
+
+// Lets the pending events through, deletes what was closed meanwhile and
+// lets through what the deletions posted.
+inline void Settle() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
 }
 
 }  // namespace velmarp::test
