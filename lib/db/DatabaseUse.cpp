@@ -21,8 +21,11 @@ bool DatabaseInUse(const ConnectionSettings& settings) {
     ConnectionSettings admin = settings;
     admin.database = QStringLiteral("postgres");
     auto server = OpenConnection(admin);
+    // Only workstations' sessions count: the server's own workers (autovacuum
+    // among them) visit a database whenever they need to and leave by themselves.
     return !server
-                ->query(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"),
+                ->query(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
+                                       "AND backend_type = 'client backend'"),
                         {Value(settings.database.toLower())})
                 .isEmpty();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Whether some session holds a database open, and the locks that keep the
 // upgrade and the working sessions apart. A database file shows its use by
-// the write-ahead log beside it, a server database by its sessions. On the
-// server every session of the program holds a shared advisory lock on the
-// company database; the upgrade takes the same lock exclusively, so neither
-// can start while the other is there.
+// the write-ahead log beside it, a server database by its workstations'
+// sessions. On the server every session of the program holds a shared
+// advisory lock on the company database; the upgrade takes the same lock
+// exclusively, so neither can start while the other is there.
 
 #include "db/Connection.h"
 #include "db/ConnectionSettings.h"
