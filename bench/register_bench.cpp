@@ -63,6 +63,9 @@ void measure(db::Connection& c, const QString& engine) {
     c.setCatalogue(&schema::CompanyCatalogue());
     db::CreateDatabase(c, schema::CompanyCatalogue());
     fill(c);
+    // The server plans with the statistics it gathers by itself a while after
+    // a bulk load; gathered at once, so that neither side is timed without them.
+    if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("ANALYZE"));
     const services::RegisterParty party{QStringLiteral("C"), kClient};
     size_t services = 0, lines = 0;
     long long plainRows = 0;
