@@ -37,9 +37,17 @@ Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 withholdin
     return divide<8>(k100, Decimal8::fromInt(10000), Rounding::HalfEven);
 }
 
+// `headerLocked`: the caller's transaction already holds the header's lock.
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
-            const std::optional<ContributionService>& service) {
+            const std::optional<ContributionService>& service, bool headerLocked) {
     db::Connection& c = context.connection;
+    // Another workstation changing the note holds its header: the header is
+    // locked before the rows are read, so that the rows read are the ones the
+    // writes below replace.
+    if (!headerLocked)
+        c.query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") +
+                    c.dialect().forUpdate(),
+                {Value(esercizio), Value(numero)});
     // The header with its rows and what its document type keeps (withholding, contribution).
     bool stored = false, withholdingKept = false, contributionKept = false;
     std::vector<ProformaRow> rows;
@@ -145,15 +153,16 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service) {
     int state = -1;
-    const int failure = RunOperationForResult(context.connection, kTitle,
-                                              [&] { state = restore(context, esercizio, numero, collected, service); });
+    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
+        state = restore(context, esercizio, numero, collected, service, true);
+    });
     return failure == 0 ? state : -1;
 }
 
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected) {
     int state = -1;
     const int failure = RunOperationForResult(context.connection, kTitle, [&] {
-        state = restore(context, esercizio, numero, collected, ReadContributionService(context.connection));
+        state = restore(context, esercizio, numero, collected, ReadContributionService(context.connection), false);
     });
     return failure == 0 ? state : -1;
 }
@@ -162,7 +171,7 @@ int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, l
     int state = -1;
     const int failure = RunOperationForResult(context.connection, kTitle, [&] {
         state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero),
-                        ReadContributionService(context.connection));
+                        ReadContributionService(context.connection), false);
     });
     return failure == 0 ? state : -1;
 }

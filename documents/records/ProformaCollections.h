@@ -28,8 +28,8 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero);
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected);
 // The same with the collected total known and the company's contribution
-// service already read, as a run over many documents that has just settled
-// them reads it once.
+// service already read, for a run over many documents that has locked their
+// headers in its transaction, settled them, and reads the service once.
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service);
 
