@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/OperationRunner.h"
+#include "db/WriteSending.h"
 #include "errors/ErrorReporter.h"
 
 namespace velmarp::documents {
@@ -58,18 +59,13 @@ std::optional<long long> readLocked(db::Connection& c, const CounterRow& row) {
     return rs.value(0).toInt();
 }
 
-enum class Send { Now, WithNext };
-
-// `WithNext` sends the write with the next statement that needs an answer
-// (see Connection::executeDeferred).
-void store(db::Connection& c, const CounterRow& row, long long value, Send send = Send::Now) {
+void store(db::Connection& c, const CounterRow& row, long long value, db::Sending sending = db::Sending::Now) {
     const db::Dialect& d = c.dialect();
     std::vector<Value> params{Value(value)};
     params.insert(params.end(), row.keyValues.begin(), row.keyValues.end());
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
                             .arg(d.identifier(row.table), d.identifier(row.numberColumn), keyCondition(d, row.keyColumns));
-    if (send == Send::WithNext) c.executeDeferred(sql, params);
-    else c.execute(sql, params);
+    db::Write(c, sql, params, sending);
 }
 
 // Adds the missing row in a savepoint, so that a row another workstation
@@ -319,7 +315,7 @@ long long CounterRows::step(RunCounters& counters, const DocumentContext& contex
 void RunCounters::write() {
     for (auto& [key, held] : held_) {
         if (!held.changed) continue;
-        store(connection_, *held.row, held.value, Send::WithNext);
+        store(connection_, *held.row, held.value, db::Sending::WithNext);
         held.changed = false;
     }
 }

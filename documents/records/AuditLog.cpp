@@ -5,7 +5,7 @@
 
 namespace velmarp::documents {
 
-void WriteAuditLog(const DocumentContext& context, const AuditEntry& entry, AuditSend send) {
+void WriteAuditLog(const DocumentContext& context, const AuditEntry& entry, db::Sending sending) {
     auto optNumber = [](const std::optional<long long>& n) { return n ? Value(*n) : Value::null(); };
     auto optText = [](const std::optional<QString>& s) { return s ? Value(*s) : Value::null(); };
     db::Connection& c = context.connection;
@@ -17,8 +17,7 @@ void WriteAuditLog(const DocumentContext& context, const AuditEntry& entry, Audi
                                     Value(entry.tipo.left(10)), Value(entry.operazione.left(50)),
                                     Value(entry.log.left(200)), optNumber(entry.rifN1), optNumber(entry.rifN2),
                                     optNumber(entry.rifN3), optText(entry.rifX1), optText(entry.rifX2)};
-    if (send == AuditSend::WithNext) c.executeDeferred(sql, params);
-    else c.execute(sql, params);
+    db::Write(c, sql, params, sending);
 }
 
 }  // namespace velmarp::documents

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "db/WriteSending.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
@@ -17,12 +18,8 @@ struct AuditEntry {
     std::optional<QString> rifX1, rifX2;
 };
 
-// When the row is sent: at once, or with the next statement that needs an
-// answer (inside a transaction on a server; see Connection::executeDeferred).
-enum class AuditSend { Now, WithNext };
-
-// Appends the row; DbError when it cannot be written (with `WithNext`, thrown
-// by the statement it travels with, at the latest the commit).
-void WriteAuditLog(const DocumentContext& context, const AuditEntry& entry, AuditSend send = AuditSend::Now);
+// Appends the row, sent as `sending` says; DbError when it cannot be written.
+void WriteAuditLog(const DocumentContext& context, const AuditEntry& entry,
+                   db::Sending sending = db::Sending::Now);
 
 }  // namespace velmarp::documents

@@ -58,7 +58,7 @@ void writeStates(const DocumentContext& context, int esercizio, long long numero
 void ThrowDocumentMissing() { throw AppError(kNoDocument, kMissing); }
 
 void WriteStateChangeAudit(const DocumentContext& context, int esercizio, long long numero, bool righe,
-                           const QString& motivo, AuditSend send) {
+                           const QString& motivo, db::Sending sending) {
     AuditEntry entry;
     entry.tipo = QStringLiteral("DOC");
     entry.operazione = kTitle;
@@ -66,24 +66,24 @@ void WriteStateChangeAudit(const DocumentContext& context, int esercizio, long l
                 QStringLiteral(" per: ") + motivo;
     entry.rifN1 = esercizio;
     entry.rifN2 = numero;
-    WriteAuditLog(context, entry, send);
+    WriteAuditLog(context, entry, sending);
 }
 
 int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long long numero, int nuovoStato,
                            bool righe, const QString& motivo) {
-    const auto auditRow = [&](AuditSend send) {
-        WriteStateChangeAudit(context, esercizio, numero, righe, motivo, send);
+    const auto auditRow = [&](db::Sending sending) {
+        WriteStateChangeAudit(context, esercizio, numero, righe, motivo, sending);
     };
     if (context.connection.inTransaction()) {  // the caller's operation shows any failure
         writeStates(context, esercizio, numero, nuovoStato, righe);
-        auditRow(AuditSend::WithNext);
+        auditRow(db::Sending::WithNext);
         return 0;
     }
     const int failure = RunOperationForResult(context.connection, kTitle,
                                               [&] { writeStates(context, esercizio, numero, nuovoStato, righe); });
     if (failure != 0) return failure;
     try {
-        auditRow(AuditSend::Now);
+        auditRow(db::Sending::Now);
     } catch (const AppError& e) {
         MngError(e, kTitle);
         return int(e.number());

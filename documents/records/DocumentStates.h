@@ -47,7 +47,7 @@ int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long l
 // The audit row of a change of state made for `motivo` (with `righe`, the
 // rows' states changed too), as ModificaStatoDocumento writes it.
 void WriteStateChangeAudit(const DocumentContext& context, int esercizio, long long numero, bool righe,
-                           const QString& motivo, AuditSend send);
+                           const QString& motivo, db::Sending sending);
 
 // Asks the reason for a change of state: the answer typed, or nullopt when cancelled.
 using ReasonAsker = std::function<std::optional<QString>(const QString& prompt, const QString& title,

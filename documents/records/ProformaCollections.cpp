@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -130,8 +131,16 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     c.executeDeferred(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
                           .arg(userColumn, timeColumn),
                       {Value(state), Value(user), Value(now), Value(esercizio), Value(numero)});
-    WriteStateChangeAudit(context, esercizio, numero, true, kTitle, AuditSend::WithNext);
+    WriteStateChangeAudit(context, esercizio, numero, true, kTitle, db::Sending::WithNext);
     return state;
+}
+
+// `restoring` run as one operation: the header state it answers, or -1 when
+// it failed (rolled back and shown).
+int inOperation(const DocumentContext& context, const std::function<int()>& restoring) {
+    int state = -1;
+    const int failure = RunOperationForResult(context.connection, kTitle, [&] { state = restoring(); });
+    return failure == 0 ? state : -1;
 }
 
 }  // namespace
@@ -152,28 +161,20 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service) {
-    int state = -1;
-    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
-        state = restore(context, esercizio, numero, collected, service, true);
-    });
-    return failure == 0 ? state : -1;
+    return inOperation(context, [&] { return restore(context, esercizio, numero, collected, service, true); });
 }
 
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected) {
-    int state = -1;
-    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
-        state = restore(context, esercizio, numero, collected, ReadContributionService(context.connection), false);
+    return inOperation(context, [&] {
+        return restore(context, esercizio, numero, collected, ReadContributionService(context.connection), false);
     });
-    return failure == 0 ? state : -1;
 }
 
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero) {
-    int state = -1;
-    const int failure = RunOperationForResult(context.connection, kTitle, [&] {
-        state = restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero),
-                        ReadContributionService(context.connection), false);
+    return inOperation(context, [&] {
+        return restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero),
+                       ReadContributionService(context.connection), false);
     });
-    return failure == 0 ? state : -1;
 }
 
 }  // namespace velmarp::documents

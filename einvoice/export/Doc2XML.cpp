@@ -140,7 +140,7 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
                                      {QStringLiteral("DOC"), QStringLiteral("DOCFTEL"),
                                       QStringLiteral("Esportato in XML - file: ") + written, esercizio, numero,
                                       std::nullopt, std::nullopt, std::nullopt},
-                                     documents::AuditSend::WithNext);
+                                     db::Sending::WithNext);
         } catch (...) {
             removeWritten();
             throw;
