@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "db/KeyBatches.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
 #include "payments/DocumentInstalments.h"
@@ -26,21 +27,6 @@ const QString kTitle = QStringLiteral("Incasso documenti");
 
 QString amountText(Money m) { return m.toItalian(2); }
 
-// Keys are taken a few hundred to a statement.
-constexpr size_t kKeysPerStatement = 500;
-
-// Calls `run` for the keys `ids` a few hundred at a time, with the
-// placeholders of their keys and the parameters `first` followed by the keys.
-void overKeys(const std::vector<long long>& ids, const std::vector<Value>& first,
-              const std::function<void(const QString& marks, const std::vector<Value>& params)>& run) {
-    for (size_t from = 0; from < ids.size(); from += kKeysPerStatement) {
-        const size_t to = std::min(ids.size(), from + kKeysPerStatement);
-        std::vector<Value> params = first;
-        for (size_t i = from; i < to; ++i) params.emplace_back(ids[i]);
-        run(db::ParameterMarks(to - from), params);
-    }
-}
-
 // Locks the documents' headers in key order, a few hundred to a statement,
 // and checks their residuals.
 void lockAndCheck(const documents::DocumentContext& context, const std::vector<CollectionEntry>& entries) {
@@ -54,7 +40,7 @@ void lockAndCheck(const documents::DocumentContext& context, const std::vector<C
     std::set<DocumentKey> locked;
     for (size_t from = 0; from < ordered.size();) {
         size_t to = from;
-        while (to < ordered.size() && to - from < kKeysPerStatement &&
+        while (to < ordered.size() && to - from < db::KeysPerStatement &&
                ordered[to]->esercizio == ordered[from]->esercizio)
             ++to;
         std::vector<Value> params{Value(ordered[from]->esercizio)};
@@ -103,7 +89,7 @@ Settled settle(const documents::DocumentContext& context, const CollectionEntry&
 }
 
 void linkMovement(db::Connection& c, const PostedMovement& m, const std::vector<long long>& instalments) {
-    overKeys(instalments, {Value(m.esercizio), Value(m.numero)},
+    db::ForKeyBatches(instalments, {Value(m.esercizio), Value(m.numero)},
              [&](const QString& marks, const std::vector<Value>& params) {
                  c.executeDeferred(
                      QStringLiteral("UPDATE ScadRighe SET MovCoEsercizio = ?, MovCoNumero = ? WHERE IDRec IN (%1)")
@@ -174,7 +160,7 @@ CollectSettings ReadCollectSettings(const documents::DocumentContext& context, c
 std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std::vector<long long>& ids) {
     // The account's "DOC" rows of the selection, read from their due-date headers.
     std::map<long long, CollectionEntry> found;
-    overKeys(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
+    db::ForKeyBatches(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
         c.forEachRow(QStringLiteral("SELECT s.IDRec, s.Esercizio, s.NumRegMag, s.Documento, s.c_TotScad, h.ID "
                                     "FROM Scadenze s JOIN MovMagTestata h ON h.Esercizio = s.Esercizio "
                                     "AND h.Numero = s.NumRegMag WHERE s.IDRec IN (%1) AND s.NumRegMag <> 0")
@@ -221,7 +207,7 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
         std::vector<long long> headers;
         for (const CollectionEntry& e : plan.entries) headers.push_back(e.id);
         std::set<long long> completed;
-        overKeys(headers, {}, [&](const QString& marks, const std::vector<Value>& params) {
+        db::ForKeyBatches(headers, {}, [&](const QString& marks, const std::vector<Value>& params) {
             c.forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE ID IN (%1) AND Stato = 10").arg(marks),
                          params, [&](const db::RowView& r) {
                              completed.insert(r.value(0).toInt());

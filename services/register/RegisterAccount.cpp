@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "db/Connection.h"
-#include "db/Dialect.h"
+#include "db/KeyBatches.h"
 #include "db/TypedValue.h"
 
 namespace velmarp::services {
@@ -46,13 +46,10 @@ std::unordered_map<long long, QString> LinkedInvoiceReferences(db::Connection& c
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     ids.erase(ids.begin(), std::upper_bound(ids.begin(), ids.end(), 0LL));
-    constexpr size_t kPerStatement = 500;
-    for (size_t from = 0; from < ids.size(); from += kPerStatement) {
-        const size_t to = std::min(ids.size(), from + kPerStatement);
-        const std::vector<Value> params(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to));
+    db::ForKeyBatches(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
         c.forEachRow(QStringLiteral("SELECT m.ID, t.Descrizione, m.SerieDoc, m.NumDoc, m.DataDoc FROM MovMagTestata m "
                                     "LEFT JOIN TipiDoc t ON t.Codice = m.TipoDoc WHERE m.ID IN (%1)")
-                         .arg(db::ParameterMarks(to - from)),
+                         .arg(marks),
                      params, [&](const db::RowView& r) {
                          references[db::IntegerOf(r.value(0))] =
                              db::TextOf(r.value(1)) + QLatin1Char(' ') + db::TextOf(r.value(2)) +
@@ -60,7 +57,7 @@ std::unordered_map<long long, QString> LinkedInvoiceReferences(db::Connection& c
                              QString::number(db::DateTimeOf(r.value(4)).date().year());
                          return true;
                      });
-    }
+    });
     return references;
 }
 
