@@ -48,6 +48,9 @@ forms::FieldTable dialogFields() {
     };
 }
 
+// The collection's date: the field's first ten characters, typed or stored.
+QDate collectionDate(const QString& text) { return TypedDate(text.trimmed().left(10)); }
+
 }  // namespace
 
 frmServiziPag::frmServiziPag(const documents::DocumentContext& context, const ConfigContabile& fiscalYear,
@@ -165,7 +168,7 @@ void frmServiziPag::checkFieldRules(const FieldSpec& field, QWidget* control, in
     } else if (field.key == QLatin1String("txt(2)") && post_ && post_->isChecked()) {
         if (text(field.key).trimmed().isEmpty()) {
             errorCode = forms::FieldRequired;
-        } else if (!DateInFiscalYear(fiscalYear_, TypedDate(text(QStringLiteral("txt(0)")).trimmed().left(10)))) {
+        } else if (!DateInFiscalYear(fiscalYear_, collectionDate(text(QStringLiteral("txt(0)"))))) {
             errorCode = forms::FieldOwnMessage;
             message = QStringLiteral("Il movimento contabile di incasso appartiene all'esercizio corrente: la data "
                                      "dell'incasso deve esservi compresa.");
@@ -201,7 +204,7 @@ bool frmServiziPag::Confirm() {
 }
 
 void frmServiziPag::storeDialogFields() {
-    choices_.date = TypedDate(text(QStringLiteral("txt(0)")).trimmed().left(10));
+    choices_.date = collectionDate(text(QStringLiteral("txt(0)")));
     choices_.amount = collectedAmount();
     choices_.notes = text(QStringLiteral("txt(3)"));
     choices_.generate = generate_->isChecked();

@@ -136,7 +136,6 @@ void readWithholding(const documents::DocumentContext& context, int esercizio, l
     if (d.RitCausale.isEmpty()) d.RitCausale = QStringLiteral("A");
 }
 
-// The lines, the contribution block from the first contribution line.
 // The nature of each VAT code a document names, read once per code.
 class VatNatures {
 public:
@@ -152,6 +151,7 @@ private:
     std::map<QString, QString> natures_;
 };
 
+// The lines, the contribution block from the first contribution line.
 void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, VatNatures& natures,
                FtelDataSets& sets) {
     db::Recordset rows = c.query(

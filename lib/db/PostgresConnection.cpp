@@ -517,11 +517,13 @@ void PostgresConnection::applyViewOrigin(FieldInfo& field, unsigned view, int co
             beforeCommand();
             const QByteArray oid = QByteArray::number(view);
             const char* values[] = {oid.constData()};
-            Result r(PQexecParams(conn_, "SELECT ev_action FROM pg_rewrite WHERE ev_class = $1::oid AND rulename = '_RETURN'",
+            Result r(PQexecParams(conn_,
+                                  "SELECT ev_action FROM pg_rewrite WHERE ev_class = $1::oid AND rulename = '_RETURN'",
                                   1, nullptr, values, nullptr, nullptr, 0));
             if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw error(r.get(), QStringLiteral("pg_rewrite"));
-            origins = viewOrigins_.insert(
-                view, PQntuples(r.get()) == 1 ? ViewColumnOrigins(QByteArray(PQgetvalue(r.get(), 0, 0))) : QHash<int, std::pair<unsigned, int>>());
+            origins = viewOrigins_.insert(view, PQntuples(r.get()) == 1
+                                                    ? ViewColumnOrigins(QByteArray(PQgetvalue(r.get(), 0, 0)))
+                                                    : QHash<int, std::pair<unsigned, int>>());
         }
         const auto origin = origins->find(column);
         if (origin == origins->end()) return;

@@ -157,8 +157,6 @@ QStringList StateEntries(const QString& category) {
     return {"0: Nuovo", "7: Parz. completato", "0,7: Nuovo + Parz. completato", "10: Completato", kAll};
 }
 
-QDate DateOf(const QString& text) { return TypedDate(text); }
-
 std::optional<long long> NumberOf(const QString& text) {
     bool ok = false;
     const long long n = text.trimmed().toLongLong(&ok);
@@ -407,8 +405,8 @@ void frmPrtDoc::Exec(const QString& name, const Value&, int) {
 DocSelection frmPrtDoc::selection() {
     DocSelection s;
     s.tipoDoc = text(QStringLiteral("txt(0)")).trimmed();
-    s.from = DateOf(text(QStringLiteral("txt(4)")));
-    s.to = DateOf(text(QStringLiteral("txt(5)")));
+    s.from = TypedDate(text(QStringLiteral("txt(4)")));
+    s.to = TypedDate(text(QStringLiteral("txt(5)")));
     s.numberFrom = NumberOf(text(QStringLiteral("txt(9)")));
     s.numberTo = NumberOf(text(QStringLiteral("txt(11)")));
     s.serie = text(QStringLiteral("txt(10)")).trimmed();
