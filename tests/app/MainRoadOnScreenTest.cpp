@@ -255,10 +255,7 @@ protected:
 TEST_P(MainRoadOnScreen, ANewUserWalksTheMainRoadOnScreen) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
-    window_.setGeometry(0, 0, 1366, 768);
-    window_.show();
-    window_.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }));
+    ASSERT_TRUE(ShowActive(window_));
 
     {
         SCOPED_TRACE("step: a new client, a private person, with payment terms");

@@ -50,10 +50,7 @@ protected:
 TEST_P(StoredNoteGridOnScreen, AClickMakesTheCellCurrentAndAnUnknownServiceIsRefusedAtItsCellOnScreen) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
-    window_.setGeometry(0, 0, 1366, 768);
-    window_.show();
-    window_.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }));
+    ASSERT_TRUE(ShowActive(window_));
     frmDoc* doc = openStoredNote();
     ASSERT_NE(doc, nullptr) << "a stored pro-forma note of the demonstration";
     ASSERT_FALSE(doc->isNewDocument());

@@ -17,6 +17,15 @@ inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000
     return done();
 }
 
+// Shows the main window at a common screen's size and waits until it is the
+// active window; false when it does not become so.
+inline bool ShowActive(QWidget& window) {
+    window.setGeometry(0, 0, 1366, 768);
+    window.show();
+    window.activateWindow();
+    return WaitUntil([&] { return QApplication::activeWindow() == &window; });
+}
+
 // Lets the pending events through, deletes what was closed meanwhile and
 // lets through what the deletions posted.
 inline void Settle() {
