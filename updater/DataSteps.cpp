@@ -152,7 +152,7 @@ void RunDataSteps(Connection& c, const DataStepContext& context) {
     paidTerms(c);
     documentAccountingCausals(c);
     documentNumbers(c);
-    RecomputeRowWithholding(c);
+    AlignRowWithholdingWithHeaders(c);
     tx.commit();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// A company upgrade step: document rows whose withholding code leaves a
-// share of the fee out ("% non soggetta") get their withholding c_TotRit
-// computed on the subject part, as rows are written now. Older versions
-// withheld the code's rate on the whole fee. Running it again changes nothing.
+// A company upgrade step, run at every upgrade and import: a stored
+// document's withholding is what its header says (c_TotRit, the figure of the
+// invoice sent and of the tax withheld). Where its rows' withholding, as the
+// certificates count it (summed by code, each code to the cent), disagrees
+// with the header, the rows are brought to the header's figure, shared as
+// their codes withhold today (else as their fees), each row to the cent.
+// No header changes, nor any document whose rows agree; running it again
+// changes nothing.
 
 #include "db/Connection.h"
 
 namespace velmarp::updater {
 
-void RecomputeRowWithholding(db::Connection& company);
+void AlignRowWithholdingWithHeaders(db::Connection& company);
 
 }  // namespace velmarp::updater

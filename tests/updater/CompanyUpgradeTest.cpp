@@ -6,6 +6,8 @@
 #include "db/DatabaseUse.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
+#include "db/RowView.h"
+#include "db/TypedValue.h"
 #include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/LiveSchema.h"
@@ -86,6 +88,51 @@ TEST_P(CompanyUpgradeTest, OldestVersionReachesTheCatalogueAndKeepsItsRows) {
     c->execute(clearMarker);
     EXPECT_EQ(test::SchemaLines(*c), schemaBefore);
     EXPECT_EQ(test::TableChecksums(*c), rowsBefore);
+}
+
+// Invoices of the oldest version withholding 20 % with "RH", a code that now
+// spares half the fee. The header is what was sent and withheld: the first
+// withheld on the whole fee, rows and header alike (200,00), and stays so;
+// the second's header withheld 100,00 while its row says 200,00, and its row
+// comes to 100,00. Afterwards each certificate line agrees with its invoice,
+// no header has changed, and a second upgrade changes nothing.
+TEST_P(CompanyUpgradeTest, RowsComeToTheirHeadersWithholdingAndNoHeaderChanges) {
+    test::CompanyDatabase company(GetParam());
+    {
+        auto c = company.open();
+        CreateDatabase(*c, test::Version1CompanyCatalogue());
+        for (const char* statement :
+             {"INSERT INTO TipiDoc (Codice, Categoria) VALUES ('FATT', 'F')",
+              // Amounts in ten-thousandths, rates in units of 10^-8, as stored.
+              "INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', 2000000000, 5000000000)",
+              "INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, TipoControparte, Contropartita, c_TotRit) VALUES "
+              "(1, 1, 'FATT', 'C', '000001', 2000000), (1, 2, 'FATT', 'C', '000001', 1000000)",
+              "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
+              "(1, 1, 1, 'RH', 2000000000, 10000000, 2000000), (1, 2, 1, 'RH', 2000000000, 10000000, 2000000)"})
+            c->execute(QString::fromLatin1(statement));
+    }
+    const auto figures = [&] {
+        auto c = company.open();
+        c->setCatalogue(&schema::CompanyCatalogue());
+        QStringList out;
+        c->forEachRow(QStringLiteral("SELECT h.Numero, h.c_TotRit, m.c_TotRit AS RowRit, q.c_TotRit AS CertRit "
+                                     "FROM MovMagTestata h JOIN MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND "
+                                     "m.Numero = h.Numero JOIN qry_Certificazioni q ON q.Esercizio = h.Esercizio AND "
+                                     "q.Numero = h.Numero ORDER BY h.Numero"),
+                      {}, [&](const RowView& r) {
+                          out << QStringLiteral("%1 %2 %3 %4")
+                                     .arg(r.value(0).toInt())
+                                     .arg(MoneyOf(r.value(1)).toItalian(), MoneyOf(r.value(2)).toItalian(),
+                                          MoneyOf(r.value(3)).toItalian());
+                          return true;
+                      });
+        return out;
+    };
+    ASSERT_TRUE(UpgradeCompany(company.settings(), UpgradeType::Quick, marked()).succeeded());
+    const QStringList once = figures();
+    EXPECT_EQ(once, (QStringList{"1 200,00 200,00 200,00", "2 100,00 100,00 100,00"}));
+    ASSERT_TRUE(UpgradeCompany(company.settings(), UpgradeType::Full, marked()).succeeded());
+    EXPECT_EQ(figures(), once);
 }
 
 TEST_P(CompanyUpgradeTest, AnotherSessionKeepsTheUpgradeOut) {

@@ -117,18 +117,47 @@ const DataCase kCases[] = {
      {"INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('FT', 2024, '', 3)",
       "INSERT INTO Tabelle (Cat, Cod, Lng1) VALUES ('NN', 'NC    003', 7)"},
      "SELECT TipoDoc, NrDoc FROM TblNumeri", "FT|3"},
-    // Amounts in ten-thousandths, rates in units of 10^-8: a fee of 1,000.00
-    // withholding 20 % stored 200.00 whatever share its code left out.
-    {"row withholding on the subject part of the fee",
+    // Amounts in ten-thousandths, rates in units of 10^-8; the checks read
+    // them in cents. "RH" withholds 20 % on half the fee, "RA" on all of it.
+    {"rows brought to their header's withholding, as their codes withhold today",
      {"INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', 2000000000, 5000000000), "
       "('RI', 'RA', 2000000000, 0)",
-      "INSERT INTO MovMagTestata (Esercizio, Numero) VALUES (1, 1)",
+      "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 3000000)",
       "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
       "(1, 1, 1, 'RH', 2000000000, 10000000, 2000000), (1, 1, 2, 'RA', 2000000000, 10000000, 2000000), "
       "(1, 1, 3, '', 0, 10000000, 0)"},
-     "SELECT NumRiga, CASE WHEN c_TotRit = 1000000 THEN 'half' WHEN c_TotRit = 2000000 THEN 'whole' "
-     "WHEN c_TotRit = 0 THEN 'none' END FROM MovimentiMagazzino ORDER BY NumRiga",
-     "1|half,2|whole,3|none"},
+     "SELECT m.NumRiga, m.c_TotRit / 100, h.c_TotRit / 100 FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
+     "h.Esercizio = m.Esercizio AND h.Numero = m.Numero ORDER BY m.NumRiga",
+     "1|10000|30000,2|20000|30000,3|0|30000"},
+    {"a document whose rows agree with its header kept, though its code now spares half the fee",
+     {"INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', 2000000000, 5000000000)",
+      "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 2000000)",
+      "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
+      "(1, 1, 1, 'RH', 2000000000, 10000000, 2000000)"},
+     "SELECT c_TotRit / 100 FROM MovimentiMagazzino", "20000"},
+    {"rows a fraction of a cent apart agree once counted to the cent",
+     {"INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 1000000)",
+      "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
+      "(1, 1, 1, 'RA', 2000000000, 1666667, 333333), (1, 1, 2, 'RA', 2000000000, 1666667, 333333), "
+      "(1, 1, 3, 'RA', 2000000000, 1666666, 333333)"},
+     "SELECT c_TotRit + 0 FROM MovimentiMagazzino ORDER BY NumRiga", "333333,333333,333333"},
+    {"the header's figure shared to the cent, adding up exactly",
+     {"INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RA', 2000000000, 0)",
+      "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 1000000)",
+      "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
+      "(1, 1, 1, 'RA', 2000000000, 1000000, 200000), (1, 1, 2, 'RA', 2000000000, 1000000, 200000), "
+      "(1, 1, 3, 'RA', 2000000000, 1000000, 200000)"},
+     "SELECT c_TotRit / 100 FROM MovimentiMagazzino ORDER BY NumRiga", "3333,3334,3333"},
+    {"rows without a withholding rate take the header's figure by their fees",
+     {"INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 600000)",
+      "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
+      "(1, 1, 1, 'RX', 0, 1000000, 0), (1, 1, 2, 'RX', 0, 2000000, 0)"},
+     "SELECT c_TotRit / 100 FROM MovimentiMagazzino ORDER BY NumRiga", "2000,4000"},
+    {"a header that states no withholding leaves its rows alone",
+     {"INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, NULL)",
+      "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
+      "(1, 1, 1, 'RA', 2000000000, 10000000, 2000000)"},
+     "SELECT c_TotRit / 100 FROM MovimentiMagazzino", "20000"},
 };
 
 }  // namespace
