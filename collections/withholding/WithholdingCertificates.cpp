@@ -4,6 +4,7 @@
 
 #include "call/cReport.h"
 #include "core/AppError.h"
+#include "core/Withholding.h"
 #include "core/Prompt.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
@@ -101,14 +102,25 @@ std::vector<CertificateLine> payeeLines(db::Connection& c, const CertificateRun&
     return lines;
 }
 
+// The part of a fee subject to withholding when the document's header does
+// not say it for the code: the fee less the code's share left out, to the
+// cent (a credit note's fee, negative, as its positive twin).
+Money subjectPart(Money fee, Decimal8 notSubjectPercent) {
+    const Money subject = WithholdingOn(fee.abs(), Decimal8(), notSubjectPercent, 2).subject;
+    return fee.isNegative() ? -subject : subject;
+}
+
+// One line per party, withholding code, causal and rate, adding up the
+// documents of the period: each document's fee split into the part subject to
+// withholding and the rest as the document states it, with what it withheld
+// and what it paid.
 std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun& run) {
     const db::Dialect& d = c.dialect();
     const QString town = QStringLiteral("q.") + d.identifier(QStringLiteral("località"));
-    const QString groups = QStringList{QStringLiteral("q.TipoControparte"), QStringLiteral("q.Contropartita"),
-                                       QStringLiteral("q.RagSoc"), QStringLiteral("q.Indirizzo"), QStringLiteral("q.CAP"),
-                                       town, QStringLiteral("q.Prov"), QStringLiteral("q.PIva"), QStringLiteral("q.CF"),
-                                       QStringLiteral("q.CodRit"), QStringLiteral("t.str1"), QStringLiteral("t.sng1")}
-                               .join(QStringLiteral(", "));
+    const QStringList groups{QStringLiteral("q.TipoControparte"), QStringLiteral("q.Contropartita"),
+                             QStringLiteral("q.RagSoc"), QStringLiteral("q.Indirizzo"), QStringLiteral("q.CAP"),
+                             town, QStringLiteral("q.Prov"), QStringLiteral("q.PIva"), QStringLiteral("q.CF"),
+                             QStringLiteral("q.CodRit"), QStringLiteral("t.str1"), QStringLiteral("t.sng1")};
     QString where = QStringLiteral("q.DataDoc >= ? AND q.DataDoc < ?");
     std::vector<Value> params{Value(run.from), Value(run.to.addDays(1))};
     if (!run.clientFrom.trimmed().isEmpty() && !run.clientTo.trimmed().isEmpty()) {
@@ -117,32 +129,44 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
         params.push_back(Value(run.clientTo.trimmed()));
     }
     QStringList order;
-    for (const QString& g : groups.split(QStringLiteral(", "))) order << d.orderTerm(g, false, false);
+    for (const QString& g : groups) order << d.orderTerm(g, false, false);
+    order << QStringLiteral("q.Esercizio") << QStringLiteral("q.Numero");
     std::vector<CertificateLine> lines;
-    c.forEachRow(QStringLiteral("SELECT %1, %2 AS Localita, SUM(q.c_TotImp) AS TotImp, SUM(q.c_TotRit) AS TotRit, "
-                                "SUM(q.cTotCorrisp) AS TotCorrisp "
-                                "FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
-                                "WHERE %3 GROUP BY %1 ORDER BY %4")
-                     .arg(groups, town, where, order.join(QStringLiteral(", "))),
+    QString previousKey;
+    c.forEachRow(QStringLiteral("SELECT %1, %2 AS Localita, q.c_TotImp, q.c_TotRit, q.cTotCorrisp, q.c_ImpSoggetto, "
+                                "t.dbl3 FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
+                                "WHERE %3 ORDER BY %4")
+                     .arg(groups.join(QStringLiteral(", ")), town, where, order.join(QStringLiteral(", "))),
                  params, [&](const db::RowView& row) {
-                     CertificateLine line;
-                     line.party = Text(row, "TipoControparte") + QLatin1Char('.') + Text(row, "Contropartita");
-                     line.columns = {{QStringLiteral("TipoControparte"), row.value(QStringLiteral("TipoControparte"))},
-                                     {QStringLiteral("Contropartita"), row.value(QStringLiteral("Contropartita"))},
-                                     {QStringLiteral("Ragsoc"), row.value(QStringLiteral("RagSoc"))},
-                                     {QStringLiteral("Indirizzo"), row.value(QStringLiteral("Indirizzo"))},
-                                     {QStringLiteral("CAP"), row.value(QStringLiteral("CAP"))},
-                                     {QStringLiteral("Località"), row.value(QStringLiteral("Localita"))},
-                                     {QStringLiteral("Prov"), row.value(QStringLiteral("Prov"))},
-                                     {QStringLiteral("PIva"), row.value(QStringLiteral("PIva"))},
-                                     {QStringLiteral("CF"), row.value(QStringLiteral("CF"))},
-                                     {QStringLiteral("CodRit"), row.value(QStringLiteral("CodRit"))},
-                                     {QStringLiteral("Causale"), row.value(QStringLiteral("str1"))}};
-                     line.rate = RateOf(row, "sng1");
-                     line.amounts.subject = MoneyOf(row, "TotImp");
-                     line.amounts.tax = MoneyOf(row, "TotRit");
-                     line.amounts.net = MoneyOf(row, "TotCorrisp");
-                     lines.push_back(std::move(line));
+                     QStringList keyParts;
+                     for (int i = 0; i < groups.size(); ++i) keyParts << row.value(i).toText();
+                     const QString key = keyParts.join(QChar(0x1f));
+                     if (lines.empty() || key != previousKey) {
+                         CertificateLine line;
+                         line.party = Text(row, "TipoControparte") + QLatin1Char('.') + Text(row, "Contropartita");
+                         line.columns = {{QStringLiteral("TipoControparte"), row.value(QStringLiteral("TipoControparte"))},
+                                         {QStringLiteral("Contropartita"), row.value(QStringLiteral("Contropartita"))},
+                                         {QStringLiteral("Ragsoc"), row.value(QStringLiteral("RagSoc"))},
+                                         {QStringLiteral("Indirizzo"), row.value(QStringLiteral("Indirizzo"))},
+                                         {QStringLiteral("CAP"), row.value(QStringLiteral("CAP"))},
+                                         {QStringLiteral("Località"), row.value(QStringLiteral("Localita"))},
+                                         {QStringLiteral("Prov"), row.value(QStringLiteral("Prov"))},
+                                         {QStringLiteral("PIva"), row.value(QStringLiteral("PIva"))},
+                                         {QStringLiteral("CF"), row.value(QStringLiteral("CF"))},
+                                         {QStringLiteral("CodRit"), row.value(QStringLiteral("CodRit"))},
+                                         {QStringLiteral("Causale"), row.value(QStringLiteral("str1"))}};
+                         line.rate = RateOf(row, "sng1");
+                         lines.push_back(std::move(line));
+                         previousKey = key;
+                     }
+                     Amounts& a = lines.back().amounts;
+                     const Money fee = MoneyOf(row, "c_TotImp");
+                     const Value stated = row.value(QStringLiteral("c_ImpSoggetto"));
+                     const Money subject = stated.isNull() ? subjectPart(fee, RateOf(row, "dbl3")) : db::MoneyOf(stated);
+                     a.subject += subject;
+                     a.notSubject += fee - subject;
+                     a.tax += MoneyOf(row, "c_TotRit");
+                     a.net += MoneyOf(row, "cTotCorrisp");
                      return true;
                  });
     return lines;

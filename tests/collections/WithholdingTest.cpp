@@ -315,9 +315,11 @@ TEST_P(ClientCertificates, ClientRangeAppliesOnlyWhenBothEndsAreFilled) {
 }
 
 // Two invoices of 100.03 withholding 20 %: each row withholds 20.006, each
-// document 20.01. The certificate counts each row's withholding to the cent:
-// 40.02 withheld, 160.04 net, as the documents' own totals say.
-TEST_P(ClientCertificates, EachRowsWithholdingCountsRoundedToTheCent) {
+// document 20.01. The certificate counts each document's withholding to the
+// cent: 40.02 withheld, 160.04 net, as the documents' own totals say. An
+// invoice of three fees of 166.67 withholds 33.334 on each row and 100.00 in
+// all (20 % of 500.01), not three times 33.33.
+TEST_P(ClientCertificates, EachDocumentsWithholdingCountsRoundedToTheCent) {
     c().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcitta) VALUES ('000003', 'Gamma', 'Pavia')"));
     for (long long numero : {6, 7}) {
         test::StoredDoc doc{numero, QDate(2026, 5, int(numero)), "", {{"1", "100.03", "22", "20"}}};
@@ -330,6 +332,17 @@ TEST_P(ClientCertificates, EachRowsWithholdingCountsRoundedToTheCent) {
     fill(run(QStringLiteral("000003"), QStringLiteral("000003")));
     EXPECT_EQ(rows(), std::vector<std::string>{"1|C|000003|Gamma|Pavia||RA|Lavoro autonomo||200,06|0,00|20,00|40,02|"
                                                "0,00|0,00|160,04|200,06|40,02|160,04"});
+
+    c().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcitta) VALUES ('000004', 'Delta', 'Lodi')"));
+    test::StoredDoc three{8, QDate(2026, 5, 20), "", {{"1", "166.67", "22", "20"}, {"1", "166.67", "22", "20"},
+                                                     {"1", "166.67", "22", "20"}}};
+    three.party = "000004";
+    db.storeDocument(three);
+    EXPECT_EQ(c().query(QStringLiteral("SELECT c_TotRit FROM MovMagTestata WHERE Numero = 8")).money(QStringLiteral("c_TotRit")),
+              test::M("100"));
+    fill(run(QStringLiteral("000004"), QStringLiteral("000004")));
+    EXPECT_EQ(rows(), std::vector<std::string>{"1|C|000004|Delta|Lodi||RA|Lavoro autonomo||500,01|0,00|20,00|100,00|"
+                                               "0,00|0,00|400,01|500,01|100,00|400,01"});
 }
 
 TEST_P(ClientCertificates, FormulasCarryTheValuesAsLiterals) {
@@ -384,6 +397,18 @@ protected:
         CertificateSettings settings{db.context(), QStringLiteral("#,0.00"),
                                      reportsFolder.isEmpty() ? emptyReports.path() : reportsFolder};
         return StampaCertificazioni(settings, run);
+    }
+
+    // The provisional self-certifications of January to June 2026.
+    static CertificateRun selfCertificationsOfTheHalfYear() {
+        CertificateRun run;
+        run.kind = CertificateKind::Clients;
+        run.from = QDate(2026, 1, 1);
+        run.to = QDate(2026, 6, 30);
+        run.fromText = QStringLiteral("01/01/2026");
+        run.toText = QStringLiteral("30/06/2026");
+        run.certificateDate = QStringLiteral("01/07/2026");
+        return run;
     }
 
     ReportHost host;
@@ -465,21 +490,41 @@ TEST_P(PrintedCertificates, SelfCertificationsPdf) {
                                "'10100', 'Torino', 'TO', '01234567890', '')"));
     db.storeDocument({1, QDate(2026, 2, 10), "", {{"1", "1000", "22", "20"}, {"1", "200", "22", "0"}}});
     db.storeDocument({2, QDate(2026, 3, 10), "", {{"1", "333.33", "22", "20"}}});
-    CertificateRun run;
-    run.kind = CertificateKind::Clients;
-    run.from = QDate(2026, 1, 1);
-    run.to = QDate(2026, 6, 30);
-    run.fromText = QStringLiteral("01/01/2026");
-    run.toText = QStringLiteral("30/06/2026");
-    run.certificateDate = QStringLiteral("01/07/2026");
+    const CertificateRun run = selfCertificationsOfTheHalfYear();
     const QString pdf = out.filePath(QStringLiteral("auto.pdf"));
     EXPECT_EQ(print(run, pdf), CertificatePrint::Printed);
     EXPECT_EQ(counter(), 7);  // provisional
     const QString text = test::PdfText(pdf).simplified();
     for (const char* expected :
          {"Autocertificazione n. 7", "compensi percepiti nell'anno 2026", "000001 Alfa S.r.l.", "Via Po, 1 10100 Torino TO", "P.IVA 01234567890",
-          "Documenti del periodo: 01/01/2026 - 30/06/2026", "RA Lavoro autonomo 1.333,33 20,00 266,67 1.066,66",
-          "Totali 1.333,33 266,67 1.066,66", "Data: 01/07/2026"})
+          "Documenti del periodo: 01/01/2026 - 30/06/2026",
+          "RA Lavoro autonomo 1.333,33 1.333,33 0,00 20,00 266,67 1.066,66",
+          "Totali 1.333,33 1.333,33 0,00 266,67 1.066,66", "Data: 01/07/2026"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// A code withholding 20 % on half the fee: a fee of 1.000,00 is 500,00
+// subject and 500,00 not, 100,00 withheld, 900,00 paid. A document stored
+// before the code spared half withheld on the whole fee, as its header says:
+// its certificate keeps 1.000,00 subject, 200,00 withheld, 800,00 paid.
+TEST_P(PrintedCertificates, SelfCertificationsSplitTheFeeAsEachDocumentWithheld) {
+    c().execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, str1, sng1) VALUES ('RI', 'RA', 'Lavoro autonomo', ?)"),
+                {Value(test::D("20"))});
+    c().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc) VALUES ('000001', 'Alfa S.r.l.'), "
+                               "('000002', 'Beta S.p.A.')"));
+    test::StoredDoc before{1, QDate(2026, 2, 10), "", {{"1", "1000", "22", "20"}}};
+    before.party = "000002";
+    db.storeDocument(before);
+    c().execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'RA'"), {Value(test::D("50"))});
+    db.storeDocument({2, QDate(2026, 3, 10), "", {{"1", "1000", "22", "20"}}});
+    const CertificateRun run = selfCertificationsOfTheHalfYear();
+    const QString pdf = out.filePath(QStringLiteral("parte.pdf"));
+    EXPECT_EQ(print(run, pdf), CertificatePrint::Printed);
+    const QString text = test::PdfText(pdf).simplified();
+    for (const char* expected :
+         {"Autocertificazione n. 7 ", "000001 Alfa S.r.l.", "RA Lavoro autonomo 1.000,00 500,00 500,00 20,00 100,00 900,00",
+          "Totali 1.000,00 500,00 500,00 100,00 900,00", "Autocertificazione n. 8 ", "000002 Beta S.p.A.",
+          "RA Lavoro autonomo 1.000,00 1.000,00 0,00 20,00 200,00 800,00", "Totali 1.000,00 1.000,00 0,00 200,00 800,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
