@@ -1,5 +1,8 @@
 #include "schedule/InstalmentEditing.h"
 
+#include <optional>
+#include <utility>
+
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -7,6 +10,7 @@
 #include "duedates/DueDateRecords.h"
 #include "duedates/InstalmentStates.h"
 #include "records/OperationResult.h"
+#include "records/ProformaCollections.h"
 #include "schedule/DueDateActions.h"
 
 namespace velmarp::collections {
@@ -21,6 +25,22 @@ QDate dateOf(const db::Recordset& rs, const char* name) { return rs.dateTime(QLa
 bool sameAsLoaded(const db::Recordset& rs, const InstalmentEdit& loaded) {
     return rs.money("Pagato") == loaded.Pagato && rs.boolean("flg1") == loaded.flg1 &&
            dateOf(rs, "DataPag") == loaded.DataPag && rs.dateTime("Time") == loaded.Time;
+}
+
+// What an instalment counts as collected for its document, in the company's
+// currency: the whole amount once settled, else what was paid.
+Money countedCollected(bool settled, Money amount, Money paid) { return settled ? amount : paid; }
+
+// The stored document the instalment's due dates belong to, its header
+// locked first, as every change of a document's collections locks it.
+std::optional<std::pair<int, long long>> lockSourceDocument(db::Connection& c, const InstalmentEdit& loaded) {
+    const db::Recordset r = c.query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND "
+                                                   "Numero = (SELECT NumRegMag FROM Scadenze WHERE Esercizio = ? AND "
+                                                   "Numero = ? AND NumRegMag <> 0)") +
+                                        c.dialect().forUpdate(),
+                                    {Value(loaded.Esercizio), Value(loaded.Esercizio), Value(loaded.Numero)});
+    if (r.isEmpty()) return std::nullopt;
+    return std::pair{int(r.integer("Esercizio")), r.integer("Numero")};
 }
 
 }  // namespace
@@ -70,8 +90,9 @@ int SaveInstalmentEdit(const documents::DocumentContext& context, const Instalme
     const db::Dialect& d = c.dialect();
     int outcome = InstalmentSaved;
     const int failure = documents::RunOperationForResult(c, kSaveTitle, [&] {
+        const auto document = lockSourceDocument(c, loaded);
         db::Recordset stored = c.query(
-            QStringLiteral("SELECT Pagato, flg1, DataPag, %1 FROM ScadRighe WHERE IDRec = ?%2")
+            QStringLiteral("SELECT Pagato, flg1, DataPag, c_Importo, c_Pagato, %1 FROM ScadRighe WHERE IDRec = ?%2")
                 .arg(d.identifier(QStringLiteral("Time")), d.forUpdate()),
             {Value(loaded.IDRec)});
         if (stored.isEmpty()) {
@@ -95,6 +116,12 @@ int SaveInstalmentEdit(const documents::DocumentContext& context, const Instalme
                    Value(edited.DistNumero), Value(changed), Value(context.userName.left(20)), Value(Now()),
                    Value(loaded.IDRec)});
         if (remind) ApplicaAzioneRate(context, {loaded.IDRec}, QStringLiteral("SOLLECITA"));
+        // A payment recorded or settled by hand moves the document's state as its collections say.
+        const Money before = countedCollected(stored.boolean("flg1"), stored.money("c_Importo"), stored.money("c_Pagato"));
+        const Money after = countedCollected(edited.flg1, InCompanyCurrency(edited.Importo, cambio),
+                                             InCompanyCurrency(edited.Pagato, cambio));
+        if (document && before != after)
+            documents::RipristinaStatoDocDaIncassi(context, document->first, document->second);
     });
     if (failure != 0) return failure;
     if (outcome == InstalmentChangedElsewhere)

@@ -55,7 +55,9 @@ inline constexpr int InstalmentGone = -5;
 // (none counts as 1) and the company-currency twins at that rate; with `remind` records one
 // more reminder. `loaded` is the instalment as it was read: when the stored
 // row's payment, settled flag or audit time differ from it, nothing is saved
-// and the user is told. Answers InstalmentSaved, InstalmentChangedElsewhere,
+// and the user is told. When what the instalment counts as collected changes
+// (settled by hand, a payment typed), its stored document's state is restored
+// from its collections in the same transaction. Answers InstalmentSaved, InstalmentChangedElsewhere,
 // InstalmentGone, or the number of the error that ended the write.
 int SaveInstalmentEdit(const documents::DocumentContext& context, const InstalmentEdit& loaded,
                        const InstalmentEdit& edited, bool changed, bool remind);

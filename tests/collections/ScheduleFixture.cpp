@@ -32,10 +32,10 @@ long long ScheduleDatabase::add(const InstalmentRow& r) {
                    Value(QStringLiteral("Fattura n. %1").arg(r.numero))});
     c.execute(QStringLiteral("INSERT INTO ScadRighe (Esercizio, Numero, NRata, Tipo, DataScad, Importo, c_Importo, "
                              "Pagato, c_Pagato, CodVal, Cambio, flg1, flg3, RifNumReg, Sollecito, Flg2) "
-                             "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, 'EUR', 1, ?, ?, ?, NULL, ?)"),
+                             "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, 'EUR', ?, ?, ?, ?, NULL, ?)"),
               {Value(r.numero), Value(r.nRata), Value(r.type), Value(r.due), Value(M(r.amount)), Value(M(r.amount)),
-               Value(M(r.paid)), Value(M(r.paid)), Value(r.settled), Value(r.suspended), Value(r.rifNumReg),
-               Value(false)});
+               Value(M(r.paid)), Value(M(r.paid)), Value(D("1")), Value(r.settled), Value(r.suspended),
+               Value(r.rifNumReg), Value(false)});
     return c.query(QStringLiteral("SELECT MAX(IDRec) AS Id FROM ScadRighe")).integer("Id");
 }
 

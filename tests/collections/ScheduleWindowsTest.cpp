@@ -515,6 +515,65 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
     EXPECT_TRUE(row(ids[0]).text("BancaAppoggio").isEmpty());
 }
 
+// An instalment settled by hand, or paid as typed, moves its document's
+// state as its collections say, as "Ripristina stato" would: a document of
+// 122,00 (100,00 and VAT 22 %) in two instalments of 61,00 is partly
+// collected (7) with one of them, collected (10) with both; a change that
+// leaves what was collected alone leaves the state alone.
+TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsDocumentsState) {
+    db.storeDocument({20, QDate(2026, 3, 1), "", {{"1", "100"}}});
+    const long long first = db.add({20, 1, QDate(2026, 4, 1), "61"});
+    const long long second = db.add({20, 2, QDate(2026, 5, 1), "61"});
+    const auto state = [this] {
+        return db.connection()
+            .query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Esercizio = 1 AND Numero = 20"))
+            .integer("Stato");
+    };
+    const auto confirm = [](frmScadRata& e) {
+        for (QPushButton* b : e.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("&Conferma")) b->click();
+        EXPECT_FALSE(e.isVisible());
+    };
+    // Each character as a key pressed in the field.
+    const auto type = [](frmScadRata& e, const char* key, const char* text) {
+        QWidget* box = e.control(QString::fromLatin1(key));
+        box->setFocus(Qt::OtherFocusReason);
+        for (const QChar ch : QString::fromLatin1(text)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
+    };
+    const QString view = QStringLiteral("contab\\scadenzeexec\\VIEW\\%1");
+
+    withEditor(view.arg(first), [&](frmScadRata& e) {
+        qobject_cast<QCheckBox*>(e.control(QStringLiteral("chk(0)")))->click();  // "Saldata"
+        confirm(e);
+    });
+    EXPECT_TRUE(row(first).boolean("flg1"));
+    EXPECT_EQ(state(), 7);
+    EXPECT_EQ(db.connection()
+                  .query(QStringLiteral("SELECT ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = 20"))
+                  .money("ImpEvaso"),
+              test::M("50"));
+
+    withEditor(view.arg(second), [&](frmScadRata& e) {
+        type(e, "txt(7)", "10/06/2026");
+        type(e, "txt(8)", "61");
+        confirm(e);
+    });
+    EXPECT_EQ(row(second).money("c_Pagato"), test::M("61"));
+    EXPECT_EQ(state(), 10);
+
+    // The state set otherwise stays while only the note changes.
+    db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 7 WHERE Esercizio = 1 AND Numero = 20"));
+    withEditor(view.arg(second), [&](frmScadRata& e) {
+        type(e, "txt(10)", "Bonifico");
+        confirm(e);
+    });
+    EXPECT_EQ(row(second).text("Note"), QStringLiteral("Bonifico"));
+    EXPECT_EQ(state(), 7);
+}
+
 // The list key on the fields opens their lists; "&Stampa" and "&Azioni" are
 // popup menus of the page shown.
 TEST_P(ScheduleWindows, FieldListsAndThePrintAndActionsMenus) {
