@@ -59,7 +59,7 @@ struct DocLine {
     QDateTime dataCons;
     Decimal8 qte;                  // already processed
     Decimal8 toTake;               // quantity to take now
-    std::optional<int> state;      // empty without review
+    std::optional<int> state;      // empty without review, unless the line bills an amount of its own
     Decimal8 taken;                // at most the rest still open
     QString deposito, descrizione;
     Decimal8 costounitario, sc1, sc2;
@@ -71,6 +71,12 @@ struct DocLine {
     Decimal8 qta2;
     std::optional<LoadedRowState> loaded;  // empty for rows a caller built itself
 
+    // A line that bills an amount of its own (an advance, a balance, a share
+    // collected): its price and taxable go into the new row as they are,
+    // whether or not the source row is under review.
+    bool billsOwnAmount() const {
+        return state && (*state == TakeAmountPartial || *state == TakeAmountBalance || *state == TakeAdvance);
+    }
     bool hasRowsToTake() const {
         return take && (!review || (state && (*state == TakeFinal || *state == TakePartial ||
                                                *state == TakeAmountPartial || *state == TakeAmountBalance)));

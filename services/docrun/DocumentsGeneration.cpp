@@ -538,8 +538,7 @@ private:
                 r.set("CodIVA", Value(l.codIva));
                 r.set("Aliquota", Value(vatRate(l.codIva)));
             }
-            const bool advance = l.state && *l.state == TakeAdvance;
-            if (advance || l.review) {
+            if (l.billsOwnAmount() || l.review) {
                 if (l.toTake != r.decimal("Quantita")) r.set("QtaImb", Value(Decimal8()));
                 r.set("Quantita", Value(qty));
                 r.set("Qta2", Value(l.toTake.isZero() ? Decimal8()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <tuple>
 
 #include "ProgramSession.h"
 #include "grid/DataGrid.h"
@@ -18,8 +19,11 @@
 #include "windows/frmServiziPag.h"
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectRun.h"
+#include "calc/StoredDocumentCalc.h"
+#include "counters/DocumentCounters.h"
 #include "db/TypedValue.h"
 #include "duedates/DueDateGeneration.h"
+#include "lookups/WithholdingCodes.h"
 
 namespace velmarp::test {
 namespace {
@@ -48,6 +52,74 @@ protected:
                                  return true;
                              });
         return out;
+    }
+    // A pro-forma note of client 000003 written as the editor stores it, with
+    // its 4 % contribution and its due dates; answers its due-date row (Scadenze.IDRec).
+    long long proforma(const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& fees) {
+        db::Connection& c = company();
+        const documents::DocumentContext ctx = context();
+        const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, 1,
+                                                                             documents::CounterRegistration);
+        const long long numDoc = documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode::Take, 1,
+                                                                         QStringLiteral("PROF"), QString());
+        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, "
+                                 "DataReg, Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, "
+                                 "Cambio) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'PRO', '000', 0, 'C', '000003', 'RD', "
+                                 "'EUR', ?)"),
+                  {Value(numero), Value(numDoc), Value(QDate(2026, 4, 1)), Value(QDate(2026, 4, 1)),
+                   Value(Decimal8::fromInt(1))});
+        const auto row = [&](long long riga, const char* article, const char* description, const char* quantity,
+                             const char* price, int kind) {
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
+                                     "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, CodIVA, "
+                                     "Aliquota, CodRit, AliqRit, TipoZaru) VALUES (1, ?, ?, 'PROF', 0, '000', 'PRO', "
+                                     "?, ?, 'NR', ?, ?, '22', ?, ?, ?, ?)"),
+                      {Value(numero), Value(riga), Value(article), Value(description), Value(*Decimal8::parse(quantity)),
+                       Value(*Decimal8::parse(price)), Value(Decimal8::fromInt(22)),
+                       Value(kind == 0 ? QStringLiteral("R20") : QString()), Value(Decimal8::fromInt(kind == 0 ? 20 : 0)),
+                       Value(kind)});
+        };
+        long long riga = 0;
+        Decimal8 fee;
+        for (const auto& [article, description, quantity, price] : fees) {
+            row(++riga, article, description, quantity, price, 0);
+            fee += multiply<8>(*Decimal8::parse(quantity), *Decimal8::parse(price), Rounding::HalfUp);
+        }
+        const std::string contribution = divide<8>(fee.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).toString();
+        row(++riga, "CPA", "Contributo previdenziale C.P.A. 4%", "1", contribution.c_str(), 2);
+        db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"),
+                                           QStringLiteral("Esercizio = 1 AND Numero = ?"), {Value(numero)});
+        documents::WithholdingCodes codes(c);
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, codes);
+            rows.update();
+        }
+        Money total;
+        EXPECT_EQ(documents::RecalcDocTotals(ctx, 1, numero, total), 0);
+        EXPECT_EQ(collections::CreaScadenze(ctx, 1, 0, numero, 1), 0);
+        return c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"),
+                       {Value(numero)})
+            .integer(QStringLiteral("IDRec"));
+    }
+    // Collects `amount` of the note, the invoice made automatically; answers the invoice's header ID.
+    long long collectWithInvoice(long long scadenza, const char* amount) {
+        const collections::CollectSettings settings = collections::ReadCollectSettings(context(), host::Host().Context());
+        collections::CollectOutcome out;
+        prompter_.answers = {PromptAnswer::Ok};
+        const int result = collections::CollectSelectedDocuments(
+            context(), settings, QStringLiteral("000003"), {scadenza},
+            [amount](const collections::CollectProposal&) {
+                collections::CollectChoices ch;
+                ch.date = QDate(2026, 5, 4);
+                ch.amount = *Money::parse(amount);
+                ch.generate = true;
+                ch.procedure = QStringLiteral("2");
+                return std::optional(ch);
+            },
+            &out);
+        EXPECT_EQ(result, collections::CollectConfirmed);
+        EXPECT_EQ(out.invoices.size(), 1u) << prompter_.shown.join(QStringLiteral("\n")).toStdString();
+        return out.invoices.empty() ? 0 : out.invoices[0].id;
     }
 };
 
@@ -176,6 +248,54 @@ TEST_P(DemoCollections, TheInvoiceMadeWhenAPartlyPaidNoteIsCollectedIsExported) 
     const QByteArray bytes = xml.readAll();
     EXPECT_TRUE(bytes.contains("<PrezzoUnitario>-")) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains("<Quantita>-"));
+}
+
+// A part of a note collected: 315,52 of CONS 2 × 80,00 and DICH 400,00 with
+// R20, 4 % contribution and 22 % VAT. Each fee's factor is 1 + 0,04 + 0,22 +
+// 0,0088 − 0,20 = 1,0688: CONS takes 171,01, the 144,51 left covers 135,21
+// of DICH; the contribution 4 % of 295,21 = 11,81. The invoice bills that
+// share whether or not the note's type asks to review the rows it processes:
+// taxable 307,02, VAT 67,54, withholding 59,04, to pay 315,52.
+TEST_P(DemoCollections, AnInvoiceMadeAtAPartialCollectionBillsTheShareCollected) {
+    for (const bool review : {false, true}) {
+        SCOPED_TRACE(review ? "type reviewing its rows" : "the demonstration's own types");
+        company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"),
+                          {Value(review)});
+        const long long scadenza =
+            proforma({{"CONS", "Consulenza fiscale", "2", "80"}, {"DICH", "Dichiarazione dei redditi", "1", "400"}});
+        const long long invoice = collectWithInvoice(scadenza, "315.52");
+        ASSERT_NE(invoice, 0);
+        QStringList rows;
+        company().forEachRow(QStringLiteral("SELECT r.Articolo, r.Descrizione, r.Quantita, r.c_TotImp, r.c_TotRit "
+                                            "FROM MovimentiMagazzino r JOIN MovMagTestata h ON h.Esercizio = "
+                                            "r.Esercizio AND h.Numero = r.Numero WHERE h.ID = ? AND r.Articolo <> '' "
+                                            "ORDER BY r.NumRiga"),
+                             {Value(invoice)}, [&](const db::RowView& v) {
+                                 rows << QStringLiteral("%1|%2|%3|%4|%5")
+                                             .arg(v.value(0).toText(), v.value(1).toText(),
+                                                  QString::fromStdString(db::DecimalOf(v.value(2)).toString()),
+                                                  db::MoneyOf(v.value(3)).toItalian(2, false),
+                                                  db::MoneyOf(v.value(4)).toItalian(2, false));
+                                 return true;
+                             });
+        EXPECT_EQ(rows, (QStringList{"CONS|Consulenza fiscale|2|160,00|32,00",
+                                     "DICH|Dichiarazione dei redditi (Acconto)|1|135,21|27,04",
+                                     "CPA|Contributo previdenziale C.P.A. 4%|1|11,81|0,00"}));
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT c_Imponibile, c_Imposta, c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"),
+            {Value(invoice)});
+        EXPECT_EQ(h.money("c_Imponibile"), *Money::parse("307.02"));
+        EXPECT_EQ(h.money("c_Imposta"), *Money::parse("67.54"));
+        EXPECT_EQ(h.money("c_TotRit"), *Money::parse("59.04"));
+        EXPECT_EQ(h.money("c_Totale") - h.money("c_TotRit"), *Money::parse("315.52"));
+        // The note records the share collected on its fee row.
+        const db::Recordset dich = company().query(
+            QStringLiteral("SELECT r.Stato, r.ImpEvaso FROM MovimentiMagazzino r JOIN Scadenze s ON s.Esercizio = "
+                           "r.Esercizio AND s.NumRegMag = r.Numero WHERE s.IDRec = ? AND r.Articolo = 'DICH'"),
+            {Value(scadenza)});
+        EXPECT_EQ(dich.integer("Stato"), 7);
+        EXPECT_EQ(dich.money("ImpEvaso"), *Money::parse("135.21"));
+    }
 }
 
 TEST_P(DemoCollections, TheServicesRegistersAccountCollectsTheSelectedNote) {
