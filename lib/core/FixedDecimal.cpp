@@ -100,20 +100,78 @@ std::optional<int64_t> parseUnits(std::string_view text, int places, char decima
     return result;
 }
 
-bool groupsInPlace(std::string_view text) {
-    std::string_view whole = text.substr(0, text.find(','));
-    const size_t firstPoint = whole.find('.');
-    if (firstPoint == std::string_view::npos) return true;
-    if (whole.size() == text.size() && whole.find('.', firstPoint + 1) == std::string_view::npos) return true;
-    while (!whole.empty() && (whole.front() == ' ' || whole.front() == '\t')) whole.remove_prefix(1);
-    if (!whole.empty() && (whole.front() == '-' || whole.front() == '+')) whole.remove_prefix(1);
-    for (bool first = true;; first = false) {
-        const size_t point = whole.find('.');
-        const size_t group = point == std::string_view::npos ? whole.size() : point;
-        if (first ? (group < 1 || group > 3) : group != 3) return false;
-        if (point == std::string_view::npos) return true;
+namespace {
+
+// True for ASCII digits only (and for nothing at all).
+bool AllDigits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "1.234.567": a first group of one to three digits that does not start with
+// 0, then groups of exactly three, joined by points.
+bool ThousandsGrouped(std::string_view whole) {
+    size_t point = whole.find('.');
+    const std::string_view first = whole.substr(0, point);
+    if (point == std::string_view::npos || first.empty() || first.size() > 3 || first.front() == '0' ||
+        !AllDigits(first))
+        return false;
+    for (;;) {
         whole.remove_prefix(point + 1);
+        point = whole.find('.');
+        const std::string_view group = whole.substr(0, point);
+        if (group.size() != 3 || !AllDigits(group)) return false;
+        if (point == std::string_view::npos) return true;
     }
+}
+
+std::string WithoutPoints(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '.') out += c;
+    return out;
+}
+
+std::string Joined(bool negative, std::string_view whole, std::string_view fraction) {
+    std::string out = negative ? "-" : "";
+    out += whole.empty() ? std::string_view("0") : whole;
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> italianToMachine(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    if (const size_t comma = text.find(','); comma != std::string_view::npos) {
+        // The comma is the decimal point; points before it separate thousands.
+        const std::string_view whole = text.substr(0, comma), fraction = text.substr(comma + 1);
+        if (!AllDigits(fraction) || (whole.empty() && fraction.empty())) return std::nullopt;
+        if (AllDigits(whole)) return Joined(negative, whole, fraction);
+        if (!ThousandsGrouped(whole)) return std::nullopt;
+        return Joined(negative, WithoutPoints(whole), fraction);
+    }
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos) return AllDigits(text) ? std::optional(Joined(negative, text, {})) : std::nullopt;
+    if (ThousandsGrouped(text)) return Joined(negative, WithoutPoints(text), {});
+    // A lone decimal point: followed by one, two, or four or more digits, or
+    // by three after a whole part of zero ("0.125"), which no grouping writes.
+    const std::string_view whole = text.substr(0, point), fraction = text.substr(point + 1);
+    if (!AllDigits(whole) || !AllDigits(fraction) || fraction.empty()) return std::nullopt;
+    const bool zeroWhole = whole.find_first_not_of('0') == std::string_view::npos;
+    if (fraction.size() == 3 && !zeroWhole) return std::nullopt;
+    return Joined(negative, whole, fraction);
 }
 
 std::string formatUnits(int64_t units, int places, int decimals, char decimalPoint,

@@ -36,10 +36,9 @@ int64_t divideRounded(__int128 numerator, __int128 divisor, Rounding mode);
 // Refuses more decimals than places unless a rounding is given.
 std::optional<int64_t> parseUnits(std::string_view text, int places, char decimalPoint,
                                   char groupSeparator, std::optional<Rounding> excess);
-// True unless the whole part of an Italian number ("-1.234.567,8") holds a
-// thousands point out of place: groups are 1 to 3 digits and then exactly 3.
-// A lone point with no comma ("12.5") is a decimal point and passes.
-bool groupsInPlace(std::string_view text);
+// An Italian number as typed, rewritten in machine form ("-1234.5"), or
+// empty when the text fits none of the typed forms (see parseItalian).
+std::optional<std::string> italianToMachine(std::string_view text);
 // Writes units as text with the given separators and a fixed number of decimals
 // (or the shortest form when decimals < 0).
 std::string formatUnits(int64_t units, int places, int decimals, char decimalPoint,
@@ -73,24 +72,22 @@ public:
         if (!u) return std::nullopt;
         return fromUnits(*u);
     }
-    // Italian form as typed by a user: "1.234,56" or "1234,56" (a lone point
-    // with no comma is read as a decimal point too: "12.5"). Thousands points
-    // stand only between groups of three digits: "1.2.3" is not a number.
+    // Italian form as typed by a user, the same in every field and grid cell:
+    //   "1.234,56", "1234,56", "-1,5"   a comma is the decimal point, points
+    //                                   before it separate thousands;
+    //   "1.250", "1.500.000"            without a comma, points that separate
+    //                                   groups of exactly three digits are
+    //                                   thousands points;
+    //   "12.5", "12.50", "0.1234", "0.125"  otherwise a lone point followed by
+    //                                   one, two, or four or more digits (or
+    //                                   after a whole part of zero) is the
+    //                                   decimal point.
+    // Anything else ("1.25.0", "1,2,3", "1234.567", "1.23,4") is refused.
     static std::optional<FixedDecimal> parseItalian(const QString& text,
                                                     std::optional<Rounding> excess = std::nullopt) {
-        const std::string s = text.trimmed().toStdString();
-        if (!fixed_detail::groupsInPlace(s)) return std::nullopt;
-        if (s.find(',') == std::string::npos) {
-            // "1.234.567" is grouping; "12.5" is a decimal point.
-            const auto first = s.find('.');
-            if (first != std::string::npos && s.find('.', first + 1) == std::string::npos) {
-                auto u = fixed_detail::parseUnits(s, Places, '.', 0, excess);
-                if (u) return fromUnits(*u);
-            }
-        }
-        auto u = fixed_detail::parseUnits(s, Places, ',', '.', excess);
-        if (!u) return std::nullopt;
-        return fromUnits(*u);
+        const auto machine = fixed_detail::italianToMachine(text.trimmed().toStdString());
+        if (!machine) return std::nullopt;
+        return parse(*machine, excess);
     }
 
     constexpr int64_t units() const { return units_; }

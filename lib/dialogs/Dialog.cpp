@@ -37,7 +37,7 @@ bool Dialog::Validate(int, QLineEdit* ctl) {
 }
 
 void Dialog::Lookup(QLineEdit* ctl) {
-    if (Datatype == 5) ctl->setText(FormatAsText(Value(ctl->text().trimmed()), QStringLiteral("General Number")));
+    if (Datatype == 5) ctl->setText(FormatValue(ctl->text().trimmed(), QStringLiteral("General Number")));
     if (Datatype == 7)
         ctl->setText(FormatAsText(Value(NormalizeDateText(ctl->text().trimmed())), QStringLiteral("General Date")));
 }

@@ -4,6 +4,7 @@
 #include "core/Value.h"
 #include "forms/ValidationCodes.h"
 #include "text/DateUtils.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp {
 
@@ -13,7 +14,7 @@ int CheckValueText(const QString& text, ValueKind kind, int maxLength, bool requ
     if (maxLength > 0 && text.size() > maxLength) return 255 + maxLength;
     switch (kind) {
         case ValueKind::Number:
-            return Value(trimmed).tryDecimal() ? 0 : 10;
+            return ReadNumberEntry(trimmed) ? 0 : 10;
         case ValueKind::Date:
             return Value(NormalizeDateText(trimmed)).tryDateTime() ? 0 : 15;
         case ValueKind::Text:

@@ -268,7 +268,7 @@ void frmUI::Data_Lookup(QWidget* ctl) {
     auto* box = qobject_cast<QLineEdit*>(ctl);
     const DialogField* field = fieldOf(ctl);
     if (!box || !field || field->fldFormat.isEmpty() || box->text().isEmpty()) return;
-    box->setText(FormatAsText(Value(box->text()), field->fldFormat));
+    box->setText(FormatValue(box->text(), field->fldFormat));
 }
 
 void frmUI::accept() {

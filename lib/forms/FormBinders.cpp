@@ -14,6 +14,7 @@
 #include "forms/ControlValue.h"
 #include "forms/DataForm.h"
 #include "forms/FormControls.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::forms {
 
@@ -65,6 +66,19 @@ bool Fill(QWidget* control, const Value& value) {
     }
 }
 
+bool HoldsNumbers(const db::FieldInfo& field) {
+    return field.storage == db::StorageKind::Integer || field.storage == db::StorageKind::Money ||
+           field.storage == db::StorageKind::Decimal8;
+}
+
+// A number typed in a field, read as typed numbers are ("1.250" is 1250); a
+// text that is none stays text, for the column's own check to refuse.
+Value TypedNumber(const Value& value) {
+    if (value.kind() != Value::Kind::Text) return value;
+    if (const std::optional<Decimal8> number = ReadNumberEntry(value.toText())) return Value(*number);
+    return value;
+}
+
 }  // namespace
 
 void ShowFormData(QWidget* window, const db::Recordset& recordset, const QString& source) {
@@ -96,7 +110,8 @@ bool SaveFormData(QWidget* window, db::Recordset& recordset, const QString& sour
         const QString column = DataField(control);
         const int index = recordset.fieldIndex(column);
         const int typeCode = index >= 0 ? recordset.field(index).typeCode : db::adVarWChar;
-        recordset.setValue(column, db::ValueForField(ControlValue(control), typeCode));
+        const Value value = db::ValueForField(ControlValue(control), typeCode);
+        recordset.setValue(column, index >= 0 && HoldsNumbers(recordset.field(index)) ? TypedNumber(value) : value);
     }
     if (stamp) db::StampRecord(recordset, userName);
     return true;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/AppError.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp {
 
@@ -39,7 +40,12 @@ Value FlexCellValue(const QString& raw, int dataType) {
     const QString text = raw.trimmed();
     switch (dataType) {
     case 3:
-    case 20: return LeadingNumber(text);
+    case 20: {
+        // A whole number typed with thousands points ("1.250") is that number.
+        if (const auto typed = ReadNumberEntry(text); typed && typed->units() % Decimal8::scale == 0)
+            return Value(static_cast<long long>(typed->units() / Decimal8::scale));
+        return LeadingNumber(text);
+    }
     case 4:
     case 5: {
         if (text.isEmpty()) return Value(0.0);

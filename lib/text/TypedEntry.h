@@ -3,9 +3,12 @@
 // one set of rules every field check and every conversion of a typed value
 // follows:
 //   numbers "1.234,56" (decimal comma, thousands points only between groups of
-//          three), "1234,56", "12.5" (a lone point with no comma is a decimal
-//          point), "-1"; ASCII digits only, no exponents. More than eight
-//          decimals round half up.
+//          three), "1234,56", "-1"; without a comma "1.250" and "1.500.000"
+//          (points between groups of three are thousands points) and "12.5",
+//          "12.50", "0.1234" (a lone point followed by one, two, or four or
+//          more digits is a decimal point); "1.25.0", "1,2,3", "1234.567" are
+//          no numbers. ASCII digits only, no exponents. More than eight
+//          decimals round half up. The rule is Decimal8::parseItalian's.
 //   dates  "0102" 1 February of the current year; "010224" 1 February 2024;
 //          "01022024" the same; or a date written out ("1/2/2024", "01-02-24",
 //          "2024-02-01", or the stored form "2024-02-01 00:00:00"). Two-digit

@@ -10,6 +10,7 @@
 #include "text/FormatScan.h"
 #include "text/NumberFormat.h"
 #include "text/TextFormat.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp {
 
@@ -121,6 +122,18 @@ QString formatCustom(const Value& value, const QString& format) {
     return QString();
 }
 
+// Whether the format writes numbers: a named number format or a custom one
+// whose sections are numeric (code masks such as "000000" too).
+bool writesNumbers(const QString& format) {
+    const QString name = format.trimmed().toLower();
+    if (name == QLatin1String("general number")) return true;
+    for (const ChoiceFormat& c : kChoiceFormats)
+        if (name == QLatin1String(c.name)) return false;
+    for (const NamedFormat& f : kNamedFormats)
+        if (name == QLatin1String(f.name)) return kindOf(ScanFormat(QString::fromUtf8(f.format))) == FormatKind::Number;
+    return kindOf(ScanFormat(format)) == FormatKind::Number;
+}
+
 }  // namespace
 
 QString FormatAsText(const Value& value, const QString& format) {
@@ -151,7 +164,9 @@ Value FormatAs(const Value& value, const QString& format) {
 
 QString FormatValue(const QString& text, const QString& format) {
     if (format.isEmpty()) return text;
-    return FormatAsText(text, format);
+    if (!writesNumbers(format)) return FormatAsText(text, format);
+    const std::optional<Decimal8> typed = ReadNumberEntry(text);
+    return typed ? FormatAsText(Value(*typed), format) : text;
 }
 
 }  // namespace velmarp

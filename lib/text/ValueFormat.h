@@ -64,9 +64,11 @@ Value FormatAs(const Value& value, const QString& format);
 // As FormatAs, always text: an empty format gives the value's general text
 // (numbers as "General Number", dates as "General Date").
 QString FormatAsText(const Value& value, const QString& format);
-// The text formatted with the format, or the text unchanged when the
-// format is empty (code masks: "12" with "000000" gives "000012", "A12"
-// stays "A12").
+// A text as a user typed it formatted with the format, or the text unchanged
+// when the format is empty (code masks: "12" with "000000" gives "000012",
+// "A12" stays "A12"). Under a number format a typed number is read as typed
+// numbers are (see TypedEntry.h): "1.250" with "#,##0.00" gives "1.250,00";
+// a text that is no typed number ("1.25.0") stays as it is.
 QString FormatValue(const QString& text, const QString& format);
 
 }  // namespace velmarp

@@ -144,11 +144,17 @@ const TypedEntry kNumberEntries[] = {
     {"2", Outcome::Stored, "2", "2"},
     {"12", Outcome::Stored, "12", "12"},
     {"12,50", Outcome::Stored, "12.5", "13"},
-    {"12.5", Outcome::Stored, "12.5", "13"},  // a lone point is the decimal point
+    {"12.5", Outcome::Stored, "12.5", "13"},  // a lone point before one or two digits is the decimal point
+    {"12.50", Outcome::Stored, "12.5", "13"},
+    {"1.250", Outcome::Stored, "1250", "1250"},  // points between groups of three are thousands points
+    {"1.500.000", Outcome::Stored, "1500000", "1500000"},
     {"1.234,56", Outcome::Stored, "1234.56", "1235"},
+    {"1.250,5", Outcome::Stored, "1250.5", "1251"},
     {"-1", Outcome::Stored, "-1", "-1"},
     {"", Outcome::Blank, "", ""},
     {"abc", Outcome::Refused, "", ""},
+    {"1.25.0", Outcome::Refused, "", ""},
+    {"1,2,3", Outcome::Refused, "", ""},
 };
 
 const TypedEntry kDateEntries[] = {

@@ -26,14 +26,76 @@ TEST(FixedDecimal, ParsesAndFormatsBothForms) {
 TEST(FixedDecimal, RefusesNonNumbersAndExcessDecimals) {
     for (const char* bad : {"", "-", "abc", "1,2", "1.2.3", "12a", "0.00001"})
         EXPECT_FALSE(Money::parse(bad).has_value()) << bad;
-    // Thousands points only between groups of three, one decimal comma.
-    for (const char* bad : {"1.2.3", "1.23,4", "12.34.567", "1.234.", "1,234.5", "1,2,3", "nan", "1e5"})
-        EXPECT_FALSE(Money::parseItalian(QString::fromLatin1(bad)).has_value()) << bad;
-    EXPECT_EQ(Money::parseItalian(QStringLiteral("-12.345.678"))->toString(), "-12345678");
     EXPECT_EQ(Money::parse("0.00005", Rounding::HalfUp)->units(), 1);
     EXPECT_EQ(Money::parse("-0.00005", Rounding::HalfUp)->units(), -1);
     EXPECT_EQ(Money::parse("0.000050000000000000000001", Rounding::Down)->units(), 0);
     EXPECT_EQ(Money::parse("0.000000000000000000000001", Rounding::Up)->units(), 1);
+}
+
+// A number as an Italian office types it, read alike by every kind of value:
+// points between groups of three are thousands points, a comma is the
+// decimal point, a lone point followed by one, two, or four or more digits
+// is a decimal point; anything else is no number (empty).
+TEST(FixedDecimal, ReadsTypedNumbersByOneRule) {
+    struct Case {
+        const char* typed;
+        const char* value;  // machine form; nullptr: refused
+    };
+    const Case cases[] = {
+        {"1.250", "1250"},
+        {"1.500", "1500"},
+        {"1.500.000", "1500000"},
+        {"-12.345.678", "-12345678"},
+        {"1.250,5", "1250.5"},
+        {"1.500,00", "1500"},
+        {"1.234.567,891", "1234567.891"},
+        {"12,5", "12.5"},
+        {"1250", "1250"},
+        {"12.5", "12.5"},
+        {"12.50", "12.5"},
+        {"0.1234", "0.1234"},
+        {"1.2345", "1.2345"},
+        {"1234.5", "1234.5"},
+        {"0.125", "0.125"},  // no grouping writes a whole part of zero
+        {".5", "0.5"},
+        {",5", "0.5"},
+        {"+3", "3"},
+        {" 7 ", "7"},
+        {"1.25.0", nullptr},
+        {"1,2,3", nullptr},
+        {"1234.567", nullptr},  // three decimals or a misplaced group: said neither way
+        {"012.500", nullptr},
+        {"1.2.3", nullptr},
+        {"1.23,4", nullptr},
+        {"12.34.567", nullptr},
+        {"0.250,5", nullptr},
+        {"1.234.", nullptr},
+        {"1234.", nullptr},
+        {"1,234.5", nullptr},
+        {"-", nullptr},
+        {"", nullptr},
+        {"abc", nullptr},
+        {"nan", nullptr},
+        {"1e5", nullptr},
+        {"1 250", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        const auto decimal = Decimal8::parseItalian(typed);
+        const auto money = Money::parseItalian(typed, Rounding::HalfUp);
+        const auto whole = FixedDecimal<0>::parseItalian(typed, Rounding::HalfUp);
+        if (!c.value) {
+            EXPECT_FALSE(decimal.has_value());
+            EXPECT_FALSE(money.has_value());
+            EXPECT_FALSE(whole.has_value());
+            continue;
+        }
+        ASSERT_TRUE(decimal && money && whole);
+        EXPECT_EQ(decimal->toString(), c.value);
+        EXPECT_EQ(money->toString(), c.value);
+        EXPECT_EQ(*whole, Decimal8::parse(c.value)->to<0>(Rounding::HalfUp));
+    }
 }
 
 TEST(FixedDecimal, RoundsInEveryNamedMode) {

@@ -107,6 +107,25 @@ TEST_F(BoundWindow, SaveFormDataWritesEmptiedFieldsAsTheColumnTypeWantsAndStamps
     EXPECT_EQ(saved.integer("Mode"), 1);
 }
 
+// A number typed in a field bound to a number column is stored as typed
+// numbers read: "1.250" is one thousand two hundred and fifty.
+TEST_F(BoundWindow, SaveFormDataStoresTypedNumbersAsTheyRead) {
+    auto* commission = new QLineEdit(&window);
+    SetControlName(commission, "txtProvv");
+    SetBinding(commission, "Provvigione", "zone");
+    for (const auto& [typed, stored] : {std::pair{"1.250", "1250"}, {"1.500.000", "1500000"}, {"1.250,5", "1250.5"},
+                                        {"12.50", "12.5"}, {"0.1234", "0.1234"}}) {
+        SCOPED_TRACE(typed);
+        db::Recordset row = zone("0002");
+        row.edit();
+        commission->setText(typed);
+        ASSERT_TRUE(SaveFormData(&window, row, "zone", false, QString()));
+        row.update();
+        EXPECT_EQ(database.connection().query("SELECT Provvigione FROM Zone WHERE Codice = '0002'").value(0).toDecimal(),
+                  *Decimal8::parse(stored));
+    }
+}
+
 TEST_F(BoundWindow, ALookupThatFailsIsReportedAndAnswersCode100) {
     db::SetLookupConnection(&database.connection());
     test::ScriptedPrompter prompter;

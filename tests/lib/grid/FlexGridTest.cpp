@@ -290,10 +290,15 @@ TEST(FlexCellValues, ByDataType) {
         {"42", 20, Value(42)},             {"1.234,56", 6, Value(*Money::parse("1234.56"))},
         {"", 6, Value(Money())},           {"2,5", 5, Value(2.5)},
         {"  testo ", 8, Value(QStringLiteral("testo"))},
+        // Thousands points as typed numbers read them, in every numeric type.
+        {"1.250", 3, Value(1250)},         {"1.500.000", 20, Value(1500000)},
+        {"1.250", 5, Value(1250.0)},       {"1.250", 6, Value(*Money::parse("1250"))},
+        {"12.50", 6, Value(*Money::parse("12.5"))},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FlexCellValue(c.text, c.type), c.expected) << c.text.toStdString() << " type " << c.type;
     EXPECT_THROW(FlexCellValue(QStringLiteral("abc"), 6), AppError);
+    EXPECT_THROW(FlexCellValue(QStringLiteral("1.25.0"), 6), AppError);
     EXPECT_THROW(FlexCellValue(QStringLiteral("32/13/2023"), 7), AppError);
 }
 

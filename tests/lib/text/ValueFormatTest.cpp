@@ -97,6 +97,12 @@ TEST(ValueFormat, CodeMasks) {
     EXPECT_EQ(FormatValue("A12", "000000"), "A12");
     EXPECT_EQ(FormatValue("12", ""), "12");
     EXPECT_EQ(FormatValue("1234,5", "#,##0.00"), "1.234,50");
+    // A typed number reads as typed numbers do, under a number format only.
+    EXPECT_EQ(FormatValue("1.250", "#,##0.00"), "1.250,00");
+    EXPECT_EQ(FormatValue("12.50", "#,##0.00"), "12,50");
+    EXPECT_EQ(FormatValue("1.500", "General Number"), "1500");
+    EXPECT_EQ(FormatValue("1.250", ">"), "1.250");
+    EXPECT_EQ(FormatValue("1.25.0", "#,##0.00"), "1.25.0");
     EXPECT_EQ(FormatValue("31/12/2023", "yyyy"), "2023");
     EXPECT_EQ(FormatValue("abc", "dd/mm/yyyy"), "abc");
 }
