@@ -12,7 +12,7 @@ namespace velmarp::forms {
 
 enum class FieldWidget {
     Text,           // QLineEdit
-    MultiLineText,  // QPlainTextEdit (Enter starts a new line)
+    MultiLineText,  // QPlainTextEdit (Tab and Enter move on, Ctrl+Enter starts a new line)
     Masked,         // QLineEdit with the input mask
     Combo,          // QComboBox, a list to choose from
     EditableCombo,  // QComboBox that also takes typed text

@@ -28,7 +28,11 @@ QWidget* NewWidget(const FieldSpec& field, QWidget* parent) {
         line->setInputMask(field.mask);
         return line;
     }
-    case FieldWidget::MultiLineText: return new QPlainTextEdit(parent);
+    case FieldWidget::MultiLineText: {
+        auto* notes = new QPlainTextEdit(parent);
+        notes->setTabChangesFocus(true);
+        return notes;
+    }
     case FieldWidget::Combo: return new QComboBox(parent);
     case FieldWidget::EditableCombo: {
         auto* combo = new QComboBox(parent);

@@ -86,9 +86,16 @@ void KeyPressAsTab(int& keyAscii, int lastKeyDown) {
 bool ApplyFieldKeys(QWidget* field, const QKeyEvent* event, bool enterAsTab) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter) {
-        if (!enterAsTab || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
-            qobject_cast<QPlainTextEdit*>(field) || qobject_cast<QTextEdit*>(field))
-            return false;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        auto* notes = qobject_cast<QPlainTextEdit*>(field);
+        if (qobject_cast<QTextEdit*>(field) || (notes && !notes->tabChangesFocus())) return false;
+        if (!enterAsTab) return false;
+        if (notes && modifiers == Qt::ControlModifier) {
+            if (notes->isReadOnly()) return false;
+            notes->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (modifiers != Qt::NoModifier) return false;
         int character = KeyEnter;
         KeyPressAsTab(character, KeyEnter);
         return true;

@@ -35,8 +35,10 @@ int ListKeyFromSetting(const QString& text);
 void KeyPressAsTab(int& keyAscii, int lastKeyDown);
 
 // The keys every field of the program's windows shares, for the windows'
-// key filters: Enter without Ctrl, Shift or Alt moves on as Tab does (not in
-// a multi-line field, nor when `enterAsTab` is false); the keypad's decimal
+// key filters: Enter without Ctrl, Shift or Alt moves on as Tab does (not
+// when `enterAsTab` is false), in a multi-line field too, where Ctrl+Enter
+// starts a new line instead (a multi-line field whose Tab types a tab
+// character keeps its own Enter); the keypad's decimal
 // key types "," into the editable one-line field, or the cell editor, that
 // has the focus, whatever the keyboard layout gives for it. True when the key
 // was taken.
