@@ -362,6 +362,11 @@ db::Recordset RecordForm::readRecord(const QString& key) {
 }
 
 void RecordForm::focusAfterKey() {
+    if (QWidget* chosen = setup_.fieldAfterKey.isEmpty() ? nullptr : control(setup_.fieldAfterKey)) {
+        chosen->setFocus(Qt::OtherFocusReason);
+        SelectOnFocus(chosen);
+        return;
+    }
     QWidget* key = keyControl();
     bool past = false;
     for (QWidget* w : FormControlsOf(this)) {

@@ -62,6 +62,9 @@ struct RecordFormSetup {
     QString source;      // the binding source (DataMember) of its fields
     QString keyColumn;   // the table's key column
     QString keyField;    // the control key of the key field
+    // The field that takes the cursor once a typed key is accepted; empty:
+    // the first field after the key field.
+    QString fieldAfterKey;
     // When set, Clear proposes the next key in this mask ("0000"): the leading
     // digits of the greatest key plus 1 (see NextCode.h).
     QString codeMask;

@@ -244,6 +244,8 @@ forms::RecordFormSetup clientSetup(db::Connection& company) {
     s.source = kSource;
     s.keyColumn = QStringLiteral("cmclcodcli");
     s.keyField = QStringLiteral("txt(0)");
+    // An accepted code sends the cursor to the name, not to the state beside the code.
+    s.fieldAfterKey = QStringLiteral("txt(1)");
     s.codeMask = host::Host().Context().MaskCli;
     s.hookPrefix = QStringLiteral("AnagCli");
     s.fields = clientFields(company);

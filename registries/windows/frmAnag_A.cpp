@@ -107,6 +107,8 @@ forms::RecordFormSetup partySetup(db::Connection& company, const QString& type) 
     s.source = kSource;
     s.keyColumn = QStringLiteral("CodAnag");
     s.keyField = QStringLiteral("txt(0)");
+    // An accepted code sends the cursor to the name, not to the state beside the code.
+    s.fieldAfterKey = QStringLiteral("txt(1)");
     s.codeMask = QStringLiteral("000000");
     s.rowFilter = typeCondition;
     s.loadOrder = QStringLiteral("IDRec");
