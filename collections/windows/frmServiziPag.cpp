@@ -191,10 +191,6 @@ bool frmServiziPag::checkCollectionCausal() {
 }
 
 bool frmServiziPag::Confirm() {
-    // Confirmed with the cursor still in a field (Alt+C): the field is checked
-    // and written in its format as leaving it would, so what is stored is
-    // what the field then shows.
-    if (QWidget* field = focusWidget(); field && !Validate(forms::ValidateField, field)) return false;
     if (!validateAll()) return false;
     if (!checkCollectionCausal()) return false;
     storeDialogFields();

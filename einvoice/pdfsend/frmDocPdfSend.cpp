@@ -194,10 +194,14 @@ void frmDocPdfSend::build() {
 
     defineColumns();
     for (auto& [index, f] : txt_) f->installEventFilter(this);
+    // A field that refuses what was typed keeps the cursor, whatever took it away.
     for (int i : {0, 1, 2, 3, 4, 5, 10})
-        connect(txt_[i], &QLineEdit::editingFinished, this, [this, i] { validateField(i, forms::ValidateField); });
+        connect(txt_[i], &QLineEdit::editingFinished, this, [this, i] {
+            if (!validateField(i, forms::ValidateField)) txt_[i]->setFocus(Qt::OtherFocusReason);
+        });
     connect(txt_[6], &QLineEdit::editingFinished, this, [this] {
-        if (txt_[6]->text().trimmed().toUpper() != grdType_) validateField(6, forms::ValidateField);
+        if (txt_[6]->text().trimmed().toUpper() != grdType_ && !validateField(6, forms::ValidateField))
+            txt_[6]->setFocus(Qt::OtherFocusReason);
     });
     connect(chk_, &QCheckBox::toggled, this, [this](bool on) {
         txt_[10]->setEnabled(on);

@@ -11,6 +11,7 @@
 #include "app/LogFile.h"
 #include "core/InputBox.h"
 #include "core/Prompt.h"
+#include "forms/FieldFinishing.h"
 #include "widgets/InputDialogAsker.h"
 #include "widgets/MessageBoxPrompter.h"
 
@@ -45,6 +46,7 @@ void InitApplicationConventions(QApplication& app, const QString& programTitle, 
     static InputDialogAsker inputBoxes;
     SetInputAsker(&inputBoxes);
     SetProgramTitle(programTitle);
+    forms::FinishFieldsBeforeButtons(app);
 }
 
 }  // namespace velmarp

@@ -1,8 +1,9 @@
 #pragma once
 // The conventions both programs set up right after creating the application:
 // C numbers for the C library, Italian for everything the user reads, Qt's
-// own texts in Italian, message boxes as the prompter, the program title and
-// the log file.
+// own texts in Italian, message boxes as the prompter, the program title,
+// the log file, and buttons that finish the field being typed before they act
+// (see FieldFinishing.h).
 
 #include <QString>
 

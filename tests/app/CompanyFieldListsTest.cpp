@@ -1,10 +1,12 @@
-// The list key (F8) on the coded fields of the company windows reached
-// through their menu keys on the demonstration company (archivi\azienda,
-// contab\parametri, tools\nuovo_esercizio): each opens its list under its
-// title over rows that exist, the chosen row is written into the field (a
-// VAT register into its type and series together) and a Tab moves on.
+// The list key (F8) pressed on the coded fields of the company windows
+// reached through their menu keys on the demonstration company
+// (archivi\azienda, contab\parametri, tools\nuovo_esercizio): each opens the
+// program's list window under its title over rows that exist, the row chosen
+// there is written into the field (a VAT register into its type and series
+// together) and a Tab moves on.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -17,9 +19,12 @@
 #include "ProgramSession.h"
 #include "company/frmAzienda.h"
 #include "company/frmOptions.h"
+#include "dialogs/ModalRunner.h"
 #include "forms/ControlAddress.h"
-#include "forms/FieldListOpener.h"
+#include "forms/ControlValue.h"
 #include "forms/FieldTableForm.h"
+#include "grid/DataGrid.h"
+#include "lists/frmList2.h"
 #include "support/EventWait.h"
 #include "years/FrmNuovoEsercizio.h"
 
@@ -114,26 +119,34 @@ TEST_P(CompanyFieldLists, TheListKeyOpensEachCodedFieldsListAndMovesOn) {
         field->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(WaitUntil([field] { return QApplication::focusWidget() == field; }));
 
-        forms::FieldList opened;
-        QStringList chosen;
-        forms::SetFieldListOpener([&](QWidget* control, const forms::FieldList& list, int, int) {
-            opened = list;
-            db::Recordset rows = app().cnn->query(list.source);
-            if (rows.isEmpty()) return false;
-            rows.moveLast();  // a row other than the one a default may already hold
-            const QStringList fields = list.fields.split(QLatin1Char(','));
-            const QStringList targets = list.targets.split(QLatin1Char(','));
-            for (int i = 0; i < fields.size() && i < targets.size(); ++i) {
-                chosen << rows.text(fields[i]);
-                forms::SetControlValue(control->window(), targets[i], Value(rows.text(fields[i])));
-            }
-            return true;
-        });
-        form->Browse(field);
-        forms::SetFieldListOpener({});
-        EXPECT_EQ(opened.title, QString::fromUtf8(c.title));
-        ASSERT_FALSE(chosen.isEmpty()) << "no rows in " << opened.source.toStdString();
+        // The list window as the key opens it: its last row (other than the one a
+        // default may already hold) made current and "OK" pressed.
         const QStringList targets = *c.targets ? QString::fromLatin1(c.targets).split(QLatin1Char(',')) : QStringList{key};
+        int lists = 0;
+        QString title;
+        QStringList chosen;
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto* list = dynamic_cast<frmList2*>(&dialog);
+            if (!list) return 0;
+            ++lists;
+            title = list->Title;
+            dialog.show();
+            DataGrid& rows = *list->grid();
+            if (rows.displayRowCount() > 0) {
+                rows.setCurrentCell(rows.displayRowCount() - 1, 0);
+                list->okButton()->click();
+                for (int i = 1; i <= targets.size(); ++i) chosen << forms::DisplayText(list->GetData(i));
+            } else {
+                list->cancelButton()->click();
+            }
+            return dialog.result();
+        });
+        QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+        QApplication::sendEvent(field, &f8);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lists, 1);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        ASSERT_FALSE(chosen.isEmpty()) << "no rows in the list";
         ASSERT_EQ(targets.size(), chosen.size());
         for (int i = 0; i < targets.size(); ++i) EXPECT_EQ(form->text(targets[i]), chosen[i]) << targets[i].toStdString();
         EXPECT_TRUE(WaitUntil([field] { return QApplication::focusWidget() != field; })) << "the focus moved on";

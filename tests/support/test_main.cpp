@@ -15,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedPopups.h"
 #include "ScriptedPrompter.h"
+#include "forms/FieldFinishing.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // The windows' buttons finish the field being typed, as in the program.
+    velmarp::forms::FinishFieldsBeforeButtons(app);
     velmarp::test::ScriptedPrompter noPromptsExpected;
     velmarp::test::ScriptedFileDialogs noFileDialogsExpected;
     velmarp::test::ScriptedPrintDialog noPrintDialogExpected;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include "FormTestSupport.h"
 #include "RefZoneForm.h"
@@ -14,6 +16,7 @@
 #include "forms/FormKeys.h"
 #include "forms/KeyString.h"
 #include "support/DbTestSupport.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPrompter.h"
 
 namespace velmarp::forms {
@@ -292,6 +295,48 @@ TEST_F(ZoneWindow, SavingWritesTheRecordAndItsAuditStampInOneGo) {
     EXPECT_EQ(stored("Attiva", "0004"), "0");
     EXPECT_EQ(stored("\"Mode\"", "0004"), "1");
     EXPECT_EQ(database.connection().query("SELECT COUNT(*) FROM Zone").value(0).toInt(), 4);
+}
+
+// "&Conferma" pressed by its Alt key with the cursor still in a field: the
+// field is finished first, as Tab would finish it. Another stored code typed
+// over a shown record loads that record (never taking the shown one's data);
+// a value the field refuses stops the save with the cursor left in it; an
+// accepted number is stored as typed numbers read.
+TEST_F(ZoneWindow, AltKeyOfConfirmFinishesTheFieldFirst) {
+    QPushButton* confirm = form->findChild<QPushButton*>("cmdConferma");
+    ASSERT_TRUE(confirm);
+    const auto pressAltC = [&](QWidget* field) {
+        QTest::keyClick(field, Qt::Key_C, Qt::AltModifier);
+        // The button, when pressed, acts once its press is shown.
+        return test::WaitUntil([&] { return !confirm->isDown(); });
+    };
+    open("0001");
+    txt(0)->setFocus();
+    txt(0)->setText("0002");
+    ASSERT_TRUE(pressAltC(txt(0)));
+    EXPECT_EQ(stored("Descrizione", "0001"), "Centro");
+    EXPECT_EQ(stored("Descrizione", "0002"), "Nord");
+    EXPECT_EQ(stored("CodAgente", "0002"), "0002");
+    EXPECT_EQ(stored("Provvigione", "0002"), "3");
+
+    open("0002");
+    {
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        txt(3)->setFocus();
+        txt(3)->setText("1.25.0");
+        ASSERT_TRUE(pressAltC(txt(3)));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, "E' richiesto un valore numerico.");
+        EXPECT_EQ(QApplication::focusWidget(), txt(3));
+        EXPECT_EQ(txt(3)->text(), "1.25.0");
+        EXPECT_EQ(form->windowTitle(), "Zone - Variazione");
+    }
+    EXPECT_EQ(stored("Provvigione", "0002"), "3");
+    txt(3)->setText("1.250");
+    ASSERT_TRUE(pressAltC(txt(3)));
+    EXPECT_EQ(stored("Provvigione", "0002"), "1250");
+    EXPECT_EQ(form->windowTitle(), "Zone");  // saved and emptied
 }
 
 TEST_F(ZoneWindow, MoveButtonsWalkTheKeysAndStopAtEitherEnd) {

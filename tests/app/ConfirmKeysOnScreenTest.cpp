@@ -1,0 +1,299 @@
+// On a real X display (the test command runs the "OnScreen" cases under
+// Xvfb, elsewhere they are skipped): in each window whose button confirms
+// what a key or checked field holds, a new value typed and the button's Alt
+// key pressed with the cursor still in the field store what Tab and then a
+// click on the button store. Another stored code typed over a shown record
+// loads that record and never takes the shown one's data; a number is
+// stored as typed numbers read ("1.250" is one thousand two hundred and fifty).
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "db/Dialect.h"
+#include "db/TypedValue.h"
+#include "editor/frmDoc.h"
+#include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
+#include "grid/DataGrid.h"
+#include "grid/FlexGrid.h"
+#include "pdfsend/frmDocPdfSend.h"
+#include "register/frmServizi.h"
+#include "support/EventWait.h"
+#include "support/UserInput.h"
+#include "windows/frmServiziPag.h"
+
+namespace velmarp::test {
+namespace {
+
+QWidget* FieldOf(QWidget* window, const QString& key) {
+    QWidget* found = nullptr;
+    forms::FindControl(window, key, found);
+    return found;
+}
+
+QPushButton* ButtonOf(QWidget* window, const QString& text) {
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+// Types into a field as a user does: a click into it, its text selected, the keys.
+void TypeInto(QWidget* field, const QString& text) {
+    ClickAt(field);
+    WaitUntil([field] { return field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()); });
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(target, text);
+}
+
+// "&Conferma" by its Alt key with the cursor in the field, or Tab and a click on it.
+enum class Finish { AltKey, TabThenClick };
+
+void Press(QPushButton* button, Finish how) {
+    QWidget* at = QApplication::focusWidget();
+    if (how == Finish::AltKey) {
+        QTest::keyClick(at, Qt::Key_C, Qt::AltModifier);
+        // A pressed button acts once its press is shown.
+        WaitUntil([button] { return !button->isDown(); });
+    } else {
+        QTest::keyClick(at, Qt::Key_Tab);
+        ClickAt(button);
+    }
+    Settle();
+}
+
+// A window with a key or checked field and "&Conferma": the record it opens
+// on, the value typed, what it stores read back in full (the audit stamp
+// aside), and whether that must stay as it was.
+struct KeyedWindow {
+    const char* name;
+    const char* menuKey;
+    const char* field;
+    const char* typed;
+    const char* table;
+    const char* rows;  // condition on the table
+    bool unchanged;
+};
+
+const KeyedWindow kKeyedWindows[] = {
+    {"service card", "zaru\\anagservizi\\CONS", "txt(0)", "CPA", "Articoli", "CodArt IN ('CONS', 'CPA')", true},
+    {"service card's prices", "zaru\\anagservizi\\CONS", "txt(0)", "CPA", "Listini", "CodArt IN ('CONS', 'CPA')",
+     true},
+    {"administrators", "archivi\\anag_a\\000001", "txt(0)", "000002", "Anagrafiche", "TipoAnag = 'A'", true},
+    {"contacts", "archivi\\anag_x\\000001", "txt(0)", "000002", "Anagrafiche", "TipoAnag = 'X'", true},
+    {"client card", "archivi\\clienti\\000002", "txt(0)", "000001", "TbClient", "cmclcodcli IN ('000001', '000002')",
+     true},
+    {"destinations", "archivi\\dest\\c\\000001", "txt(0)", "000002", "Destinazioni", "TipoAnag = 'C'", true},
+};
+
+class ConfirmKeysOnScreen : public ProgramSession {
+protected:
+    QWidget* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
+        Settle();
+        QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
+        return active ? active->widget() : nullptr;
+    }
+    // Closes every window; the editor asks whether to leave its document as stored: yes.
+    void closeAll() {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
+            prompter_.answers = {PromptAnswer::Yes};
+            sub->close();
+        }
+        prompter_.answers.clear();
+        Settle();
+    }
+    // Every row of the table meeting the condition, every column but the audit stamp.
+    QStringList stored(const QString& table, const QString& condition) {
+        db::Recordset r = app().cnn->query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition));
+        QStringList rows;
+        for (r.moveFirst(); !r.isEOF(); r.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < r.fieldCount(); ++i) {
+                const QString name = r.field(i).name;
+                if (name.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0 ||
+                    name.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0 ||
+                    name.compare(QLatin1String("Mode"), Qt::CaseInsensitive) == 0)
+                    continue;
+                row << name + QLatin1Char('=') + forms::DisplayText(r.value(i));
+            }
+            rows << row.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return rows;
+    }
+};
+
+// What one way of confirming left: the messages shown and the rows stored.
+struct Outcome {
+    QStringList shown;
+    QStringList rows;
+};
+
+TEST_P(ConfirmKeysOnScreen, TheAltKeyOfConfirmStoresWhatTabAndAClickStore) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    app().cnn->execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, Loc) VALUES "
+                                      "('A', '000002', 0, 'Amministrazioni Rosse', 'Torino')"));
+    ASSERT_TRUE(ShowActive(window_));
+    for (const KeyedWindow& w : kKeyedWindows) {
+        SCOPED_TRACE(w.name);
+        const QStringList before = stored(QString::fromLatin1(w.table), QString::fromLatin1(w.rows));
+        ASSERT_FALSE(before.isEmpty());
+        const auto confirm = [&](Finish how) {
+            QWidget* form = open(QString::fromLatin1(w.menuKey));
+            EXPECT_TRUE(form);
+            if (!form) return Outcome{};
+            if (auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lsv")); list && list->topLevelItemCount() > 0)
+                ClickAt(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+            QWidget* field = FieldOf(form, QString::fromLatin1(w.field));
+            QPushButton* ok = ButtonOf(form, QStringLiteral("&Conferma"));
+            EXPECT_TRUE(field && ok);
+            if (!field || !ok) return Outcome{};
+            const qsizetype shownBefore = prompter_.shown.size();
+            TypeInto(field, QString::fromLatin1(w.typed));
+            Press(ok, how);
+            Outcome o{prompter_.since(shownBefore), stored(QString::fromLatin1(w.table), QString::fromLatin1(w.rows))};
+            closeAll();
+            return o;
+        };
+        const Outcome byAltKey = confirm(Finish::AltKey);
+        const Outcome byClick = confirm(Finish::TabThenClick);
+        if (w.unchanged) EXPECT_EQ(byAltKey.rows, before);
+        EXPECT_EQ(byAltKey.rows, byClick.rows);
+        EXPECT_EQ(byAltKey.shown, byClick.shown);
+    }
+}
+
+// The PDF mailing: the documents of one type listed and all ticked, then
+// another type typed over "Tipo documento" and "&Conferma" pressed: the new
+// type's documents are listed first, so the old type's are never offered
+// for sending under it; by the Alt key as by Tab and a click.
+TEST_P(ConfirmKeysOnScreen, ThePdfMailingListsTheTypeTypedBeforeItsConfirm) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const auto confirm = [&](Finish how) {
+        auto* w = qobject_cast<frmDocPdfSend*>(open(QStringLiteral("zaru\\docpdf")));
+        EXPECT_TRUE(w);
+        if (!w) return Outcome{};
+        TypeInto(w->field(6), QStringLiteral("FATT"));
+        QTest::keyClick(w->field(6), Qt::Key_Tab);
+        Settle();
+        EXPECT_GT(w->grid()->displayRowCount(), 0) << "no invoices listed";
+        ClickAt(ButtonOf(w, QStringLiteral("&Seleziona tutti")));
+        const qsizetype shownBefore = prompter_.shown.size();
+        TypeInto(w->field(6), QStringLiteral("PROF"));
+        Press(ButtonOf(w, QStringLiteral("&Conferma")), how);
+        Outcome o{prompter_.since(shownBefore), {w->field(6)->text()}};
+        for (int r = 0; r < w->grid()->dataRowCount(); ++r) o.rows << forms::DisplayText(w->grid()->arrayValue(r, 0));
+        closeAll();
+        return o;
+    };
+    const Outcome byAltKey = confirm(Finish::AltKey);
+    const Outcome byClick = confirm(Finish::TabThenClick);
+    for (const QString& shown : byAltKey.shown) EXPECT_FALSE(shown.startsWith(QStringLiteral("Procedere con l'invio")));
+    EXPECT_EQ(byAltKey.shown, byClick.shown);
+    EXPECT_EQ(byAltKey.rows, byClick.rows);
+}
+
+// The exchange rate of a stored fee note typed with a thousands point and
+// confirmed by the Alt key, then by Tab and a click: both store that number.
+TEST_P(ConfirmKeysOnScreen, TheEditorsHeaderIsFinishedBeforeItsConfirm) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    {
+        auto* doc = qobject_cast<documents::frmDoc*>(open(QStringLiteral("documenti\\nota")));
+        ASSERT_TRUE(doc);
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        FlexGrid* rows = doc->grid();
+        for (const auto& [key, text] : {std::pair{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"},
+                                        {"Qta", "1"}, {"prezzo", "100,00"}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}})
+            if (const int col = rows->ColByName(QString::fromLatin1(key)); col >= 0)
+                rows->setTextMatrix(1, col, QString::fromLatin1(text));
+        ClickAt(doc->button(0));
+        Settle();
+        ASSERT_TRUE(doc->isNewDocument()) << prompter_.shown.join(QStringLiteral(" | ")).toStdString();
+        closeAll();
+    }
+    const long long id = app().cnn->query(QStringLiteral("SELECT MAX(ID) FROM MovMagTestata")).value(0).toInt();
+    const auto header = [&](const char* column) {
+        return app().cnn->query(QStringLiteral("SELECT %1 FROM MovMagTestata WHERE ID = ?").arg(QLatin1String(column)),
+                                {Value(id)})
+            .value(0);
+    };
+    const QString key = QStringLiteral("documenti\\nota\\%1\\\\%2")
+                            .arg(app().context().AnnoEsercizio)
+                            .arg(header("NumDoc").toInt());
+    for (const auto& [how, typed, rate] : {std::tuple{Finish::AltKey, "1.250", "1250"},
+                                           std::tuple{Finish::TabThenClick, "1.500", "1500"},
+                                           std::tuple{Finish::AltKey, "12.5", "12.5"}}) {
+        SCOPED_TRACE(typed);
+        auto* doc = qobject_cast<documents::frmDoc*>(open(key));
+        ASSERT_TRUE(doc && !doc->isNewDocument());
+        for (int page = 0; page < doc->tabs()->count() && !doc->control(QStringLiteral("txt(28)"))->isVisible(); ++page)
+            doc->tabs()->setCurrentIndex(page);
+        TypeInto(doc->control(QStringLiteral("txt(28)")), QString::fromLatin1(typed));
+        Press(doc->button(0), how);
+        EXPECT_EQ(db::DecimalOf(header("Cambio")), *Decimal8::parse(rate));
+        closeAll();
+    }
+}
+
+// "Importo incassato" of the collect dialog typed with a thousands point and
+// confirmed by its Alt key, or by Tab and a click: the amount collected is
+// the number typed.
+TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const auto paid = [this] {
+        return db::MoneyOf(app().cnn->query(QStringLiteral("SELECT SUM(Pagato) FROM ScadRighe")).value(0));
+    };
+    for (const auto& [how, typed, amount] : {std::tuple{Finish::AltKey, "1.000", "1000"},
+                                             std::tuple{Finish::TabThenClick, "12.50", "12.5"}}) {
+        SCOPED_TRACE(typed);
+        const Money before = paid();
+        auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
+        ASSERT_TRUE(f);
+        DataGrid& g = f->accountGrid();
+        int docRow = -1;
+        for (int r = 0; r < g.displayRowCount() && docRow < 0; ++r) {
+            const int data = g.rowDataIndex(r);
+            if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
+        }
+        ASSERT_GE(docRow, 0);
+        g.setCurrentCell(docRow, 1);
+        bool confirmed = false;
+        QTimer::singleShot(0, [&, how = how, typed = typed] {
+            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            ASSERT_TRUE(WaitUntil([dialog] { return QApplication::activeWindow() == dialog; }));
+            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(false);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(false);
+            TypeInto(dialog->control(QStringLiteral("txt(1)")), QString::fromLatin1(typed));
+            Press(ButtonOf(dialog, QStringLiteral("&Conferma")), how);
+            confirmed = WaitUntil([dialog] { return !dialog->isVisible(); });
+        });
+        f->RunGridPopupKey(1, QStringLiteral("incasso"));
+        EXPECT_TRUE(confirmed);
+        EXPECT_EQ(paid() - before, *Money::parse(amount));
+        closeAll();
+    }
+}
+
+VELMARP_ON_BOTH_ENGINES(ConfirmKeysOnScreen);
+
+}  // namespace
+}  // namespace velmarp::test
