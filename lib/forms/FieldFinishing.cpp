@@ -1,12 +1,15 @@
 #include "forms/FieldFinishing.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
+
+#include "forms/DataForm.h"
 
 namespace velmarp::forms {
 
@@ -43,8 +46,10 @@ protected:
             return !FinishFieldBefore(button);
         }
         case QEvent::KeyPress: {
-            // Reaches the dialog itself only when the field that had it let it through.
+            // Reaches the dialog itself only when the field that had it let it through; a
+            // dialog of fields only (a list or a message box has none to finish).
             auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && !AsDataForm(dialog)) dialog = nullptr;
             QPushButton* button = dialog ? PressedByEnter(dialog, static_cast<QKeyEvent*>(event)) : nullptr;
             return button && !FinishFieldBefore(button);
         }
@@ -65,9 +70,13 @@ void FinishFieldsBeforeButtons(QCoreApplication& app) {
 bool FinishFieldBefore(QAbstractButton* button) {
     QWidget* field = QApplication::focusWidget();
     if (!field || field == button || field->window() != button->window() || !CausesValidation(button)) return true;
+    // A grid's cell is edited in a box of its own, which a refused cell opens afresh.
+    QAbstractItemView* grid = nullptr;
+    for (QWidget* w = field->parentWidget(); w && !grid; w = w->parentWidget()) grid = qobject_cast<QAbstractItemView*>(w);
     // Leaving the field runs its check; a field that refuses its value takes the focus back.
     button->setFocus(Qt::ShortcutFocusReason);
-    return QApplication::focusWidget() != field;
+    QWidget* now = QApplication::focusWidget();
+    return now != field && !(grid && now && grid->isAncestorOf(now));
 }
 
 }  // namespace velmarp::forms

@@ -1,8 +1,8 @@
 #pragma once
 // A button never acts over a field still being typed. A click moves the
 // focus to the button, so the field's check runs as the field is left; an
-// Alt+letter accelerator and the Enter that presses a dialog's default button
-// do not move the focus. Before those act, the focus is moved to the button
+// Alt+letter accelerator and the Enter that presses the default button of a
+// dialog of fields (a data window) do not move the focus. Before those act, the focus is moved to the button
 // as a click moves it: the field is finished exactly as if the user had
 // tabbed out of it (its check runs, a typed code loads its record or is
 // refused), and a field that refuses its value keeps the focus while the

@@ -12,10 +12,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
+#include <tuple>
 
+#include "FeeNoteEntry.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "db/Dialect.h"
@@ -23,8 +27,11 @@
 #include "editor/frmDoc.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
+#include "forms/FieldTableForm.h"
+#include "forms/RecordForm.h"
 #include "grid/DataGrid.h"
 #include "grid/FlexGrid.h"
+#include "imports/frmServiziAuto.h"
 #include "pdfsend/frmDocPdfSend.h"
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
@@ -53,6 +60,18 @@ void TypeInto(QWidget* field, const QString& text) {
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(target, text);
+}
+
+// Types into a grid's cell as a user does: a click on it, F2, its text
+// selected, the keys, and Tab to leave it.
+void TypeIntoCell(DataGrid* grid, int row, const QString& column, const QString& text) {
+    ClickCell(grid, grid->model()->index(row, grid->columnPosition(column)));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    Settle();
 }
 
 // "&Conferma" by its Alt key with the cursor in the field, or Tab and a click on it.
@@ -116,7 +135,7 @@ protected:
     QStringList stored(const QString& table, const QString& condition) {
         db::Recordset r = app().cnn->query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition));
         QStringList rows;
-        for (r.moveFirst(); !r.isEOF(); r.moveNext()) {
+        for (r.moveFirst(); !r.eof(); r.moveNext()) {
             QStringList row;
             for (int i = 0; i < r.fieldCount(); ++i) {
                 const QString name = r.field(i).name;
@@ -215,13 +234,7 @@ TEST_P(ConfirmKeysOnScreen, TheEditorsHeaderIsFinishedBeforeItsConfirm) {
     {
         auto* doc = qobject_cast<documents::frmDoc*>(open(QStringLiteral("documenti\\nota")));
         ASSERT_TRUE(doc);
-        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
-        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
-        FlexGrid* rows = doc->grid();
-        for (const auto& [key, text] : {std::pair{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"},
-                                        {"Qta", "1"}, {"prezzo", "100,00"}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}})
-            if (const int col = rows->ColByName(QString::fromLatin1(key)); col >= 0)
-                rows->setTextMatrix(1, col, QString::fromLatin1(text));
+        FillFeeNote(*doc);
         ClickAt(doc->button(0));
         Settle();
         ASSERT_TRUE(doc->isNewDocument()) << prompter_.shown.join(QStringLiteral(" | ")).toStdString();
@@ -290,6 +303,127 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
         EXPECT_TRUE(confirmed);
         EXPECT_EQ(paid() - before, *Money::parse(amount));
         closeAll();
+    }
+}
+
+// Numbers as an Italian office types them: the value each stands for, or
+// nullptr for a text that is no number.
+struct TypedNumber {
+    const char* typed;
+    const char* value;
+};
+const TypedNumber kTypedNumbers[] = {
+    {"1.250", "1250"}, {"1.500.000", "1500000"}, {"1.250,5", "1250.5"}, {"12.5", "12.5"},
+    {"12.50", "12.5"}, {"1.25.0", nullptr},       {"1,2,3", nullptr},
+};
+
+// A field or cell of one kind a number is typed into with the keys: `type`
+// opens its window afresh, types the text and confirms by the Alt key;
+// `read` gives what is stored.
+struct NumberPlace {
+    const char* name;
+    std::function<void(const QString&)> type;
+    std::function<Decimal8()> read;
+};
+
+// The table typed with the keys into a record window's field, a field-table
+// window's field, a price-list cell and an import grid's cell: each number is
+// stored as it reads, a text that is no number is refused at its field with
+// the number message and nothing is stored.
+TEST_P(ConfirmKeysOnScreen, NumbersTypedWithTheKeysAreStoredAsTheyRead) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    db::Connection& c = *app().cnn;
+    const auto number = [&](const QString& sql) {
+        const db::Recordset r = c.query(sql);
+        return r.isEmpty() ? Decimal8() : db::DecimalOf(r.value(0));
+    };
+    // A client with a list of its own holding CONS; a client whose periodic service is proposed.
+    c.execute(QStringLiteral("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = '000002'"), {Value(true)});
+    c.execute(QStringLiteral("DELETE FROM Listini WHERE CodLis = 'C.000002' AND CodArt = 'CONS'"));
+    c.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza) VALUES ('C.000002', 'CONS', ?, ?, 0)"),
+              {Value(Decimal8::fromInt(80)), Value(Decimal8::fromInt(1))});
+    c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva, cmclcfiscale) "
+                             "VALUES ('IMP1', 0, 'ROSSI SRL', '01234567890', '')"));
+    c.execute(QStringLiteral("DELETE FROM Listini WHERE Ricorrenza > 0"));
+    c.execute(QStringLiteral("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) "
+                             "VALUES ('C.IMP1', 'CONS', ?, ?, 1, ?)"),
+              {Value(Decimal8::fromInt(60)), Value(Decimal8::fromInt(1)), Value(QDate(2026, 1, 1))});
+    const auto inPageView = [](forms::RecordForm* card, QWidget* field) {
+        for (int item = 0; item < card->pages().sideList()->count() && !field->isVisible(); ++item)
+            card->pages().showItem(item);
+    };
+    const NumberPlace places[] = {
+        {"a record window's field (Fido)",
+         [&](const QString& typed) {
+             auto* card = qobject_cast<forms::RecordForm*>(open(QStringLiteral("archivi\\clienti\\000002")));
+             ASSERT_TRUE(card);
+             QWidget* field = card->control(QStringLiteral("txt(26)"));
+             inPageView(card, field);
+             TypeInto(field, typed);
+             Press(ButtonOf(card, QStringLiteral("&Conferma")), Finish::AltKey);
+         },
+         [&] { return number(QStringLiteral("SELECT cmclfido FROM TbClient WHERE cmclcodcli = '000002'")); }},
+        {"a field-table window's field (Capitale sociale)",
+         [&](const QString& typed) {
+             QWidget* form = open(QStringLiteral("archivi\\azienda"));
+             ASSERT_TRUE(form);
+             auto* table = form->findChild<forms::FieldTableForm*>();
+             if (auto* own = qobject_cast<forms::FieldTableForm*>(form)) table = own;
+             ASSERT_TRUE(table);
+             QWidget* field = table->control(QStringLiteral("txt(43)"));
+             for (int item = 0; item < table->sideList()->count() && !field->isVisible(); ++item) table->showSideItem(item);
+             TypeInto(field, typed);
+             Press(ButtonOf(table, QStringLiteral("&Conferma")), Finish::AltKey);
+         },
+         [&] { return number(QStringLiteral("SELECT CapSociale FROM Ditta WHERE DtCodice_Ditta = 'DEMO'")); }},
+        {"a price-list cell",
+         [&](const QString& typed) {
+             auto* card = qobject_cast<forms::RecordForm*>(open(QStringLiteral("archivi\\clienti\\000002")));
+             ASSERT_TRUE(card);
+             auto* grid = qobject_cast<DataGrid*>(card->control(QStringLiteral("grdlis")));
+             ASSERT_TRUE(grid);
+             inPageView(card, grid);
+             int row = -1;
+             for (int r = 0; r < grid->displayRowCount() && row < 0; ++r)
+                 if (grid->cellText(r, grid->columnPosition(QStringLiteral("codart"))) == QLatin1String("CONS")) row = r;
+             ASSERT_GE(row, 0);
+             TypeIntoCell(grid, row, QStringLiteral("prezzo"), typed);
+             Press(ButtonOf(card, QStringLiteral("&Conferma")), Finish::AltKey);
+         },
+         [&] { return number(QStringLiteral("SELECT Prezzo FROM Listini WHERE CodLis = 'C.000002' AND CodArt = 'CONS'")); }},
+        {"an import grid's cell",
+         [&](const QString& typed) {
+             c.execute(QStringLiteral("DELETE FROM Servizi WHERE Codice = 'IMP1'"));
+             auto* form = qobject_cast<services::frmServiziAuto*>(open(QStringLiteral("zaru\\serviziauto")));
+             ASSERT_TRUE(form);
+             ClickAt(ButtonOf(form, QStringLiteral("Visualizza i servizi da generare")));
+             Settle();
+             ASSERT_EQ(form->grid->dataRowCount(), 1);
+             TypeIntoCell(form->grid, 0, QStringLiteral("prezzo"), typed);
+             prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+             Press(ButtonOf(form, QStringLiteral("&Conferma")), Finish::AltKey);
+             prompter_.answers.clear();
+         },
+         [&] { return number(QStringLiteral("SELECT Prz FROM Servizi WHERE Codice = 'IMP1'")); }},
+    };
+    for (const NumberPlace& place : places) {
+        for (const TypedNumber& n : kTypedNumbers) {
+            SCOPED_TRACE(std::string(place.name) + " <- \"" + n.typed + "\"");
+            const Decimal8 before = place.read();
+            const qsizetype shownBefore = prompter_.shown.size();
+            place.type(QString::fromLatin1(n.typed));
+            const QStringList shown = prompter_.since(shownBefore);
+            if (n.value) {
+                EXPECT_EQ(place.read(), *Decimal8::parse(n.value)) << shown.join(QStringLiteral(" | ")).toStdString();
+            } else {
+                ASSERT_FALSE(shown.isEmpty());
+                EXPECT_EQ(shown.front(), QStringLiteral("E' richiesto un valore numerico."));
+                if (place.name != std::string("an import grid's cell")) EXPECT_EQ(place.read(), before);
+            }
+            closeAll();
+        }
     }
 }
 

@@ -26,6 +26,7 @@
 #include <set>
 #include <span>
 
+#include "FeeNoteEntry.h"
 #include "ProgramSession.h"
 #include "core/LocalDateTime.h"
 #include "db/Dialect.h"
@@ -430,13 +431,7 @@ TEST_P(TypedWindowFields, EveryNumberAndDateFieldAndCellOfTheEditorStoresWhatWas
         QApplication::processEvents();
         auto* doc = childWindow<documents::frmDoc>(window_);
         ASSERT_TRUE(doc);
-        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
-        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
-        FlexGrid* rows = doc->grid();
-        for (const auto& [key, text] : {std::pair{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"},
-                                        {"Qta", "1"}, {"prezzo", "100,00"}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}})
-            if (const int col = rows->ColByName(QString::fromLatin1(key)); col >= 0)
-                rows->setTextMatrix(1, col, QString::fromLatin1(text));
+        FillFeeNote(*doc);
         const qsizetype before = prompter_.shown.size();
         doc->button(0)->click();
         QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "FormTestSupport.h"
+#include "forms/CheckField.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldTableForm.h"
 #include "forms/ValidationCodes.h"
@@ -20,9 +21,9 @@ namespace {
 class AmountDialog : public FieldTableForm {
 public:
     explicit AmountDialog(bool enterAsTab)
-        : FieldTableForm({FieldSpec("txt(0)", "Importo").checked(CheckNumber).formatted("#,##0.00"),
-                          FieldSpec("txt(1)", "Note", FieldWidget::MultiLineText),
-                          FieldSpec("txt(2)", "Descrizione").checked(CheckText, 30)}) {
+        : FieldTableForm(FieldTable{FieldSpec("txt(0)", "Importo").checked(CheckNumber).formatted("#,##0.00"),
+                                    FieldSpec("txt(1)", "Note", FieldWidget::MultiLineText),
+                                    FieldSpec("txt(2)", "Descrizione").checked(CheckText, 30)}) {
         auto* layout = new QGridLayout(this);
         addFields({"txt(0)", "txt(1)", "txt(2)"}, QString(), this, layout);
         ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -33,6 +34,10 @@ public:
         watchFields();
         IsLoaded = true;
     }
+    void Init() override {}
+    void ShowData() override {}
+    bool SaveData() override { return true; }
+    bool DataOK() override { return true; }
     QLineEdit* amount() { return qobject_cast<QLineEdit*>(control(QStringLiteral("txt(0)"))); }
     QPlainTextEdit* notes() { return qobject_cast<QPlainTextEdit*>(control(QStringLiteral("txt(1)"))); }
 
