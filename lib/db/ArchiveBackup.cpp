@@ -3,20 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "files/FileSystem.h"
 #include "files/PathNames.h"
 #include "db/DatabaseLocation.h"
+#include "db/PgDump.h"
 
 namespace velmarp {
 
 namespace {
-
-constexpr int kDumpTimeoutMs = 30 * 60 * 1000;
 
 // The copy is written under a temporary name and renamed over the target
 // only when complete, so an earlier backup of the same name survives a
@@ -32,25 +29,10 @@ void putInPlace(const QString& partial, const QString& target) {
 
 void dumpServerDatabase(const db::ConnectionSettings& s, const QString& target) {
     MakePath(FolderOf(target));
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The password travels in the child's environment only, never on its command line.
-    if (!s.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), s.password);
-    dump.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file"), target,
-                     QStringLiteral("--port"), QString::number(s.port)};
-    if (!s.host.isEmpty()) args << QStringLiteral("--host") << s.host;
-    if (!s.user.isEmpty()) args << QStringLiteral("--username") << s.user;
-    args << QStringLiteral("--dbname") << s.database;
-    dump.start(QStringLiteral("pg_dump"), args);
-    const bool finished = dump.waitForStarted() && dump.waitForFinished(kDumpTimeoutMs);
-    if (!finished) dump.kill();
-    if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        const QString reason = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        QFile::remove(target);
-        throw BackupError(QStringLiteral("Copia di sicurezza del database %1 non riuscita%2")
-                              .arg(s.database, reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason));
-    }
+    const db::PgDumpOutcome dump = db::RunPgDump(s, target);
+    if (dump.done) return;
+    const QString reason = dump.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + dump.reason;
+    throw BackupError(QStringLiteral("Copia di sicurezza del database %1 non riuscita%2").arg(s.database, reason));
 }
 
 }  // namespace
