@@ -54,9 +54,9 @@ ProgramWiring::ProgramWiring(Session& session, ShellHost& shell) : host_(session
     InstallPrintContext(session);
     RegisterDocumentMembers(session);
     host::SetProgramHost(&host_);
-    host::SetImportUpgrade([](const db::ConnectionSettings& database) {
-        const updater::CompanyUpgradeResult r =
-            updater::UpgradeImportedCompany(database, QStringLiteral("Importazione archivio azienda"));
+    host::SetImportUpgrade([&session](const db::ConnectionSettings& database) {
+        const updater::CompanyUpgradeResult r = updater::UpgradeImportedCompany(
+            database, QStringLiteral("Importazione archivio azienda"), session.app().programFolder());
         return host::CompanyUpgradeOutcome{r.succeeded(), r.error, r.log};
     });
     forms::SetFormHookHandler(&hooks_);

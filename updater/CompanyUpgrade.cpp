@@ -107,6 +107,7 @@ private:
         DataStepContext data;
         data.adhocPriceListAdded = db::TableExists(c_, QStringLiteral("TbClient")) &&
                                    !db::ColumnExists(c_, QStringLiteral("TbClient"), QStringLiteral("cmcllistinoadhoc"));
+        data.postcodeFile = options_.postcodeFile;
 
         report(UpgradePhase::Steps, QStringLiteral("aggiornamento tabelle in corso..."));
         DropWorkTables(c_);
@@ -124,7 +125,7 @@ private:
         });
 
         report(UpgradePhase::DataSteps, QStringLiteral("aggiornamento dati in corso..."));
-        RunDataSteps(c_, data);
+        result_.log << RunDataSteps(c_, data);
         if (rebuild) {
             report(UpgradePhase::Rebuild, QStringLiteral("Generazione archivio scadenze in corso..."));
             options_.rebuildDueDates(c_, [&](const QString& status) { report(UpgradePhase::Rebuild, status); });

@@ -36,6 +36,8 @@ struct UpgradeOptions {
     // Asked on the held connection before the transaction when a rebuild is
     // due (the rebuild's own question); absent means yes.
     std::function<bool(db::Connection&)> confirmRebuild;
+    // The office's list of postcodes for the data steps (empty: none placed).
+    QString postcodeFile;
     // The schema to reach; empty: the company catalogue and its steps.
     const db::SchemaCatalogue* catalogue = nullptr;
     const std::vector<db::MigrationStep>* steps = nullptr;

@@ -1,5 +1,6 @@
 #include "DataSteps.h"
 
+#include "PostcodeStep.h"
 #include "RowWithholding.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
@@ -133,13 +134,15 @@ void documentNumbers(Connection& c) {
 
 }  // namespace
 
-// In this order; the postcode list is not shipped, so there is no step
-// copying it, and the version test runs in the company upgrade itself.
-void RunDataSteps(Connection& c, const DataStepContext& context) {
+// In this order; the version test runs in the company upgrade itself. No
+// list of postcodes ships with the program: the office's own list, when it
+// placed one, fills the postcode table.
+QStringList RunDataSteps(Connection& c, const DataStepContext& context) {
     db::Transaction tx = c.transaction();
     settlementPaymentTypes(c);
     paidTermsType(c);
     outOfScopeVatCode(c);
+    const QStringList log = FillPostcodes(c, context.postcodeFile);
     invoicingTypes(c);
     clientVatDefault(c);
     adhocPriceList(c, context);
@@ -154,6 +157,7 @@ void RunDataSteps(Connection& c, const DataStepContext& context) {
     documentNumbers(c);
     AlignRowWithholdingWithHeaders(c);
     tx.commit();
+    return log;
 }
 
 }  // namespace velmarp::updater

@@ -4,6 +4,8 @@
 // stored differently are converted, known inconsistencies repaired. Each step
 // is written so that running it again changes nothing.
 
+#include <QStringList>
+
 #include "db/Connection.h"
 
 namespace velmarp::updater {
@@ -11,8 +13,11 @@ namespace velmarp::updater {
 struct DataStepContext {
     // This upgrade added TbClient.cmcllistinoadhoc: every client gets it set.
     bool adhocPriceListAdded = false;
+    // The office's list of postcodes (empty: none placed).
+    QString postcodeFile;
 };
 
-void RunDataSteps(db::Connection& company, const DataStepContext& context);
+// Answers the lines the upgrade's log gets from the steps.
+QStringList RunDataSteps(db::Connection& company, const DataStepContext& context);
 
 }  // namespace velmarp::updater

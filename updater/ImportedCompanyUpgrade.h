@@ -12,7 +12,9 @@
 namespace velmarp::updater {
 
 // `title` heads the question asked before due dates the database already
-// holds are replaced.
-CompanyUpgradeResult UpgradeImportedCompany(const db::ConnectionSettings& database, const QString& title);
+// holds are replaced; the office's list of postcodes in `programFolder`, when
+// placed there, fills the postcode table.
+CompanyUpgradeResult UpgradeImportedCompany(const db::ConnectionSettings& database, const QString& title,
+                                            const QString& programFolder = QString());
 
 }  // namespace velmarp::updater

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "BaseUpgrade.h"
+#include "PostcodeStep.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
@@ -49,6 +50,7 @@ bool RunUpgrade(const UpgradeRunInput& in, const UpgradeLog& log) {
     }
     log.line();
     const std::vector<Company> companies = installedCompanies(*in.base);
+    const QString postcodeFile = PostcodeFileIn(in.installationFolder);
     for (const QString& code : in.tickedCodes) {
         if (std::none_of(companies.begin(), companies.end(), [&](const Company& c) { return c.code == code; })) {
             log.line(QStringLiteral("Azienda ") + code + QStringLiteral(": non più presente nell'elenco delle aziende, "
@@ -65,6 +67,7 @@ bool RunUpgrade(const UpgradeRunInput& in, const UpgradeLog& log) {
         log.companyStart(company.code, company.location);
 
         UpgradeOptions options = in.options;
+        options.postcodeFile = postcodeFile;
         bool cancelled = false;  // the user chose not to go on without a backup
         if (in.backup && in.backupCopy) {
             options.backup = [&](db::Connection& held) {

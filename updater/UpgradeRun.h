@@ -32,9 +32,10 @@ struct UpgradeRunInput {
     std::function<db::ConnectionSettings(const QString& location)> settingsOf;
     // Copies the held company database; answers the copy's path, throws on failure.
     std::function<QString(db::Connection& held, const QString& location)> backupCopy;
-    // The installation: its "Resources/Layouts" folders are made after the
-    // companies, when the run was not broken off; then the program files,
-    // when asked.
+    // The installation: the office's list of postcodes placed there fills
+    // each company's postcode table; its "Resources/Layouts" folders are made
+    // after the companies, when the run was not broken off; then the program
+    // files, when asked.
     QString installationFolder;
     std::optional<ProgramFilesInput> programFiles;
     // Status line 1, status line 2 and the progress (0-100) of the wizard.

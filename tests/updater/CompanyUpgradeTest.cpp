@@ -57,7 +57,8 @@ TEST_P(CompanyUpgradeTest, OldestVersionReachesTheCatalogueAndKeepsItsRows) {
     EXPECT_EQ(backups, 1);
     EXPECT_TRUE(phases.contains("aggiornamento tabelle in corso..."));
     EXPECT_TRUE(phases.contains("aggiornamento dati in corso..."));
-    EXPECT_TRUE(r.log.isEmpty()) << r.log.join('\n').toStdString();
+    // Nothing to report but the postcode step, without a list of postcodes to load.
+    EXPECT_EQ(r.log, QStringList{"Elenco dei CAP (cap.txt nella cartella del programma) non presente: passo saltato"});
     EXPECT_FALSE(DatabaseInUse(company->settings()));
 
     auto c = company->open();

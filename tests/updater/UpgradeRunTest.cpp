@@ -90,18 +90,21 @@ TEST_P(UpgradeRunTest, EachTickedCompanyIsUpgradedOrReportedAndTheUserDecidesAft
     EXPECT_TRUE(prompter.asked()[3].text.startsWith("Aggiornamento azienda AZ3 fallito!"));
     QStringList lines = logLines(log);
     const QString stars(100, '*');
-    ASSERT_GE(lines.size(), 20);
-    EXPECT_EQ(lines.mid(0, 12),
+    // No list of postcodes in the installation: each company's log says the step was skipped.
+    const QString noPostcodes = "\t\tElenco dei CAP (cap.txt nella cartella del programma) non presente: passo saltato";
+    ASSERT_GE(lines.size(), 22);
+    EXPECT_EQ(lines.mid(0, 13),
               (QStringList{stars, "        Aggiornamento versione 2.6.000 lanciato il 14/12/2026 09:30:00", stars,
                            "Apertura archivio base", "",
                            "Azienda AZ9: non più presente nell'elenco delle aziende, passata oltre", "",
                            "Azienda AZ1 - percorso: az1", "\t\tInizio backup azienda AZ1",
-                           "\t\tBackup azienda AZ1 eseguito: " + logFolder.filePath("az1.bkp"),
+                           "\t\tBackup azienda AZ1 eseguito: " + logFolder.filePath("az1.bkp"), noPostcodes,
                            "Azienda AZ1: aggiornamento eseguito con successo", ""}));
-    EXPECT_EQ(lines.mid(12, 2), (QStringList{"Azienda AZ2 - percorso: az2", "Azienda AZ2: aggiornamento FALLITO!"}));
-    EXPECT_TRUE(lines[14].startsWith("\t\t")) << lines[14].toStdString();  // why it did not open
-    EXPECT_EQ(lines.mid(15, 5), (QStringList{"", "Azienda AZ3 - percorso: az3", "\t\tInizio backup azienda AZ3",
-                                             "Azienda AZ3: backup FALLITO!", "Azienda AZ3: aggiornamento FALLITO!"}));
+    EXPECT_EQ(lines.mid(13, 2), (QStringList{"Azienda AZ2 - percorso: az2", "Azienda AZ2: aggiornamento FALLITO!"}));
+    EXPECT_TRUE(lines[15].startsWith("\t\t")) << lines[15].toStdString();  // why it did not open
+    EXPECT_EQ(lines.mid(16, 6), (QStringList{"", "Azienda AZ3 - percorso: az3", "\t\tInizio backup azienda AZ3",
+                                             "Azienda AZ3: backup FALLITO!", noPostcodes,
+                                             "Azienda AZ3: aggiornamento FALLITO!"}));
     EXPECT_EQ(lines.mid(lines.size() - 4),
               (QStringList{"", stars,
                            "   >>>   IN CASO DI ERRORI POTETE INVIARE QUESTO FILE DI LOG A   assistenza@example.it     <<<",
