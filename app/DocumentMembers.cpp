@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "KeyRights.h"
 #include "accounting/CausaleContabile.h"
 #include "admin/DocRenumber.h"
 #include "app/cApplication.h"
@@ -9,11 +10,13 @@
 #include "calc/StoredDocumentCalc.h"
 #include "counters/DocumentCounters.h"
 #include "duedates/DueDateGeneration.h"
+#include "files/FileError.h"
 #include "lookups/ArticleCodes.h"
 #include "lookups/WithholdingCodes.h"
 #include "prices/ArticlePrice.h"
 #include "prices/PriceLists.h"
 #include "print/DocPrint.h"
+#include "records/DocumentRights.h"
 #include "send/DocSendState.h"
 #include "session/Session.h"
 #include "stock/StockBalance.h"
@@ -32,6 +35,27 @@ cApplication::Member WithCompany(Session& session, Member member) {
         if (!session.app().cnn) return {};
         return member(DocumentsOf(session), arguments);
     };
+}
+
+// The members that write hold the session to its level on the documents
+// keys, as the editor is held: the stored document's type key, else the key
+// of every type. Refused, they write nothing and answer the refusal (after
+// telling it under `title`).
+const QString kEveryTypeKey = documents::DocumentTypeKey(QStringLiteral("0"));
+const QString kRecalcTitle = QStringLiteral("Ricalcolo documento");
+const QString kStockTitle = QStringLiteral("Aggiornamento magazzino");
+// What a counter answers when it hands out no number.
+constexpr qlonglong kNoNumber = -1;
+
+bool mayWriteDocument(const documents::DocumentContext& ctx, int esercizio, long long numero, const QString& title) {
+    const QString key = documents::StoredDocumentKey(ctx.connection, esercizio, numero);
+    return host::CheckMayWrite(key.isEmpty() ? kEveryTypeKey : key, title);
+}
+
+// A counter call that takes or gives back a number writes; a peek does not.
+bool mayUseCounter(const QVariant& mode, const QString& key) {
+    return documents::CounterMode(mode.toInt()) == documents::CounterMode::Peek ||
+           host::CheckMayWrite(key, QStringLiteral("Numerazione automatica documenti"));
 }
 
 // Numbers reach the members as the extensions pass them (doubles, integers, texts).
@@ -87,11 +111,13 @@ void RegisterDocumentMembers(Session& session) {
 
     // Counters.
     add("GetNewRegNumber", [](const Ctx& ctx, const Args& a) {
+        if (!mayUseCounter(a.value(0), kEveryTypeKey)) return QVariant(kNoNumber);
         return QVariant(documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode(a.value(0).toInt()),
                                                                     a.value(1).toInt(), a.value(2).toString(),
                                                                     a.value(3).toLongLong()));
     });
     add("GetNewDocNumber", [](const Ctx& ctx, const Args& a) {
+        if (!mayUseCounter(a.value(0), documents::DocumentTypeKey(a.value(2).toString()))) return QVariant(kNoNumber);
         return QVariant(documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode(a.value(0).toInt()),
                                                                 a.value(1).toInt(), a.value(2).toString(),
                                                                 a.value(3).toString(), a.value(4).toLongLong()));
@@ -142,21 +168,29 @@ void RegisterDocumentMembers(Session& session) {
         return QVariant(recalcRow(ctx, a.value(0).toMap(), decimalOf(a.value(1)), a.value(2).toInt()));
     });
     add("RecalcDocTotals", [](const Ctx& ctx, const Args& a) {
+        if (!mayWriteDocument(ctx, a.value(0).toInt(), a.value(1).toLongLong(), kRecalcTitle))
+            return QVariant(QVariantList{int(ErrPermissionDenied), a.value(2)});
         Money total;
         const int result = documents::RecalcDocTotals(ctx, a.value(0).toInt(), a.value(1).toLongLong(), total);
         return QVariant(QVariantList{result, result == 0 ? number(total) : a.value(2)});
     });
     add("DocRecalc", [](const Ctx& ctx, const Args& a) {
+        if (!mayWriteDocument(ctx, a.value(0).toInt(), a.value(1).toLongLong(), kRecalcTitle))
+            return QVariant(int(ErrPermissionDenied));
         return QVariant(documents::DocRecalc(ctx, a.value(0).toInt(), a.value(1).toLongLong()));
     });
 
     // Stock.
     add("DocAggiornaMagazzino", [](const Ctx& ctx, const Args& a) {
         // (Esercizio, NumReg, TipoDoc, DocSegno, DoTransaction): the rows say their type.
+        if (!mayWriteDocument(ctx, a.value(0).toInt(), a.value(1).toLongLong(), kStockTitle))
+            return QVariant(int(ErrPermissionDenied));
         return QVariant(documents::DocAggiornaMagazzino(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
                                                         a.value(3, 1).toInt(), a.value(4, true).toBool()));
     });
     add("DocAggiornaMagazzinoRiga", [](const Ctx& ctx, const Args& a) {
+        if (!mayWriteDocument(ctx, a.value(0).toInt(), a.value(1).toLongLong(), kStockTitle))
+            return QVariant(int(ErrPermissionDenied));
         return QVariant(documents::DocAggiornaMagazzinoRiga(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
                                                             a.value(2).toLongLong(), a.value(3, 1).toInt(),
                                                             a.value(4, true).toBool()));
@@ -192,6 +226,9 @@ void RegisterDocumentMembers(Session& session) {
         return QVariant(QVariantList{result, message});
     });
     add("DocCreaScadenze", [](const Ctx& ctx, const Args& a) {
+        if (!mayWriteDocument(ctx, a.value(0).toInt(), a.value(2).toLongLong(),
+                              QStringLiteral("Generazione scadenze documento")))
+            return QVariant(int(ErrPermissionDenied));
         return QVariant(collections::DocCreaScadenze(ctx, a.value(0).toInt(), a.value(1).toLongLong(),
                                                      a.value(2).toLongLong(), a.value(3, 1).toInt()));
     });

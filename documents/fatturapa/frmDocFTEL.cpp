@@ -18,6 +18,7 @@
 #include "errors/ErrorReporter.h"
 #include "fatturapa/EinvoiceExportRun.h"
 #include "files/Shell.h"
+#include "records/DocumentRights.h"
 
 namespace velmarp::documents {
 
@@ -115,30 +116,35 @@ int frmDocFTEL::Genera() {
     cmdGenera_->setEnabled(false);
     h.StatusText(QStringLiteral("Attendere: elaborazione in corso..."));
     int written = 0;
-    if (db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, folder); })) {
-        h.EinvoiceFoldersInit();
-        QStringList warnings;
-        try {
-            for (long long id : IDDocs) {
-                const std::optional<ExportedDocument> d = ReadExportedDocument(*c, id);
-                if (!d) continue;
-                lblMsg_->setText(QStringLiteral("Elaborazione documento %1 ...").arg(d->label));
-                QCoreApplication::processEvents();
-                QString noted;
-                if (h.Doc2XML(d->esercizio, d->numero, &noted)) ++written;
-                if (!noted.trimmed().isEmpty()) warnings << d->label + QStringLiteral(":\r\n") + noted.trimmed();
+    // The folder is remembered for the company only once a document may be
+    // exported: a profile refused the export leaves the setting as it was.
+    bool folderStored = false;
+    QStringList warnings;
+    try {
+        for (long long id : IDDocs) {
+            const std::optional<ExportedDocument> d = ReadExportedDocument(*c, id);
+            if (!d || !CheckMayWriteDocument(*c, d->esercizio, d->numero, kRunTitle)) continue;
+            if (!folderStored) {
+                if (!db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, folder); })) break;
+                h.EinvoiceFoldersInit();
+                folderStored = true;
             }
-        } catch (const AppError& e) {
-            MngError(e, kRunTitle);
+            lblMsg_->setText(QStringLiteral("Elaborazione documento %1 ...").arg(d->label));
+            QCoreApplication::processEvents();
+            QString noted;
+            if (h.Doc2XML(d->esercizio, d->numero, &noted)) ++written;
+            if (!noted.trimmed().isEmpty()) warnings << d->label + QStringLiteral(":\r\n") + noted.trimmed();
         }
-        lblMsg_->setText(QStringLiteral("Fatture XML generate:  %1").arg(written));
-        if (!warnings.isEmpty())
-            ShowMessage(QStringLiteral("Avvisi sui documenti esportati:\r\n") + warnings.join(QStringLiteral("\r\n")),
-                        kCaption, PromptIcon::Information);
-        if (chkOpen_->isChecked() && ShellOpen(folder) < ShellOpenDone)
-            ShowMessage(QStringLiteral("Impossibile aprire la cartella %1.").arg(QDir::toNativeSeparators(folder)),
-                        kCaption, PromptIcon::Warning);
+    } catch (const AppError& e) {
+        MngError(e, kRunTitle);
     }
+    lblMsg_->setText(QStringLiteral("Fatture XML generate:  %1").arg(written));
+    if (!warnings.isEmpty())
+        ShowMessage(QStringLiteral("Avvisi sui documenti esportati:\r\n") + warnings.join(QStringLiteral("\r\n")),
+                    kCaption, PromptIcon::Information);
+    if (folderStored && chkOpen_->isChecked() && ShellOpen(folder) < ShellOpenDone)
+        ShowMessage(QStringLiteral("Impossibile aprire la cartella %1.").arg(QDir::toNativeSeparators(folder)), kCaption,
+                    PromptIcon::Warning);
     h.StatusText(QString());
     return written;
 }

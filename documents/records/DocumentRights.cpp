@@ -8,12 +8,16 @@ namespace velmarp::documents {
 
 QString DocumentTypeKey(const QString& tipoDoc) { return QStringLiteral("documenti\\") + tipoDoc.trimmed(); }
 
-bool CheckMayWriteDocument(db::Connection& connection, int esercizio, long long numero, const QString& title) {
+QString StoredDocumentKey(db::Connection& connection, int esercizio, long long numero) {
     const db::Recordset h = connection.query(
         QStringLiteral("SELECT TipoDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
         {Value(esercizio), Value(numero)});
-    if (h.isEmpty()) return true;
-    return host::CheckMayWrite(DocumentTypeKey(h.text(QStringLiteral("TipoDoc"))), title);
+    return h.isEmpty() ? QString() : DocumentTypeKey(h.text(QStringLiteral("TipoDoc")));
+}
+
+bool CheckMayWriteDocument(db::Connection& connection, int esercizio, long long numero, const QString& title) {
+    const QString key = StoredDocumentKey(connection, esercizio, numero);
+    return key.isEmpty() || host::CheckMayWrite(key, title);
 }
 
 }  // namespace velmarp::documents

@@ -13,6 +13,10 @@ namespace velmarp::documents {
 
 QString DocumentTypeKey(const QString& tipoDoc);
 
+// The key of stored document (esercizio, numero): its type's; empty when the
+// document is not there.
+QString StoredDocumentKey(db::Connection& connection, int esercizio, long long numero);
+
 // Whether the session may change document (esercizio, numero); false, after
 // telling kKeyDenied under `title`, when its type's level does not allow it.
 // A document that is not there answers true: the caller reports it.

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "companies/frmNewAzi.h"
 #include "core/FileDialogs.h"
@@ -137,6 +138,8 @@ void FrmAziendaImp::forward() {
     }
     Mode = 1;
     if (page == Choice) {
+        // The import registers a company and writes its database: administering the archives only.
+        if (!host::CheckMayAdminister(QStringLiteral("tools\\config_archivi"), windowTitle())) return;
         showPage(Folder);
     } else if (page == Folder) {
         if (listCompanies()) showPage(Companies);

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "app/cApplication.h"
 #include "controlpanel/MailSettingsPane.h"
 #include "secrets/SecretStore.h"
@@ -29,6 +30,7 @@ const QString kSettings = QStringLiteral("SETTINGS");
 const QString kMail = QStringLiteral("MAIL");
 const QString kSettingsKey = QStringLiteral("Settings");
 const char* const kSettingItems[] = {"RisolviProblemaPagine", "ResolveEMailAddress"};
+const QString kControlPanelKey = QStringLiteral("tools\\controlpanel");
 
 QString nodeKey(const QTreeWidgetItem* node) { return node->data(0, Qt::UserRole).toString(); }
 
@@ -235,9 +237,15 @@ void frmConfig::ImpostazioniLocali() {
     for (int i = 0; i < 2; ++i)
         chk_[i]->setChecked(app_.GetSetting(kSettingsKey, QString::fromLatin1(kSettingItems[i])).toInt() != 0);
     chk_[2]->setChecked(false);
+    chk_[2]->setEnabled(host::MayAdminister(kControlPanelKey));
 }
 
+// The two flags need the right to write the panel; the report-update switch,
+// which lets every print rewrite the office's shared templates, the right to
+// administer it. Refused, nothing is saved.
 void frmConfig::SalvaImpostazioni() {
+    if (!host::CheckMayWrite(kControlPanelKey, windowTitle())) return;
+    if (chk_[2]->isChecked() && !host::CheckMayAdminister(kControlPanelKey, windowTitle())) return;
     for (int i = 0; i < 2; ++i)
         app_.SaveSetting(kSettingsKey, QString::fromLatin1(kSettingItems[i]),
                          chk_[i]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));

@@ -7,6 +7,9 @@
 // would; modal dialogs close as soon as they show.
 
 #include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <deque>
@@ -94,7 +97,30 @@ protected:
         ASSERT_TRUE(session_->OpenArchives());
     }
     void loginToProfessionalDemo() { login(QStringLiteral("Administrator"), QStringLiteral("DEMO_P")); }
+    // The test component that calls the application's members when asked
+    // ("Call"), in the demonstration company's list: installed before the log-on.
+    void installAnswerComponent() {
+        ASSERT_TRUE(QFile::copy(VELMARP_TEST_ANSWER_PLUGIN, pluginFolder() + "/risposta.so"));
+        const QString list = programFile("estensioni.ini");
+        IniWrite("Estensioni", "DEMO", "estensioni.ini", iniFile());
+        IniWrite("ActiveX", "001", "Prova.Risposta", list);
+        IniWrite("Prova.Risposta", "Path", "risposta.so", list);
+    }
+    // A member of the application called by that component; its answer.
+    QVariant componentCalls(const QString& member, const QVariantList& arguments) {
+        QVariant reply;
+        host_.extensions().RunExtensionHook(QVariantList{"Call", member, arguments}, &reply);
+        return reply;
+    }
     cApplication& app() { return session_->app(); }
+    // The open data window of type Form, once pending events have run; null when there is none.
+    template <typename Form>
+    Form* child() {
+        QApplication::processEvents();
+        for (QMdiSubWindow* w : window_.mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<Form*>(w->widget())) return form;
+        return nullptr;
+    }
     Dispatcher& dispatcher() { return host_.dispatcher(); }
     QString pluginFolder() const { return dir_.filePath("program/plugins"); }
     QString iniFile() const { return dir_.filePath("program/VELMARP.INI"); }

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
@@ -29,6 +28,7 @@
 #include "KeyRights.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
+#include "TableContents.h"
 #include "admin/frmDocMgr.h"
 #include "admin/frmNumMag.h"
 #include "admin/frmTipiDoc2.h"
@@ -67,35 +67,6 @@ namespace {
 
 const char* const kLevels[] = {"", "full", "delete", "edit", "print", "view", "none"};
 
-// Every table of a database but the work tables of prints and runs, each as
-// a digest of its rows in a fixed order.
-QMap<QString, QByteArray> Contents(db::Connection& c) {
-    QMap<QString, QByteArray> tables;
-    for (const QString& table : c.tableNames()) {
-        if (table.startsWith(QLatin1String("ztemp_"), Qt::CaseInsensitive)) continue;
-        QStringList rows;
-        c.forEachRow(QStringLiteral("SELECT * FROM ") + c.dialect().identifier(table), {}, [&](const db::RowView& r) {
-            QStringList cells;
-            for (int i = 0; i < r.fieldCount(); ++i) cells << (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toText());
-            rows << cells.join(QChar(0x1f));
-            return true;
-        });
-        rows.sort();
-        tables.insert(table.toLower(), QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha1));
-    }
-    return tables;
-}
-
-// The tables whose rows differ between two readings.
-QStringList Changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
-    QStringList names;
-    for (auto it = after.constBegin(); it != after.constEnd(); ++it)
-        if (before.value(it.key()) != it.value()) names << it.key();
-    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
-        if (!after.contains(it.key())) names << it.key();
-    return names;
-}
-
 // A new document typed by hand: a client, its payment terms, one fee.
 void TypeNewDocument(documents::frmDoc& doc) {
     forms::SetControlText(doc.control("txt(8)"), "000002");
@@ -113,12 +84,7 @@ class RightsAtTheOperation : public ProgramSession {
 protected:
     void SetUp() override {
         ProgramSession::SetUp();
-        // A component that calls the application's members when asked.
-        ASSERT_TRUE(QFile::copy(VELMARP_TEST_ANSWER_PLUGIN, pluginFolder() + "/risposta.so"));
-        const QString list = programFile("estensioni.ini");
-        IniWrite("Estensioni", "DEMO", "estensioni.ini", iniFile());
-        IniWrite("ActiveX", "001", "Prova.Risposta", list);
-        IniWrite("Prova.Risposta", "Path", "risposta.so", list);
+        installAnswerComponent();
         login();
         esercizio_ = app().context().Esercizio;
         // A fee note of the demonstration written in the editor as a user would.
@@ -143,6 +109,8 @@ protected:
 
 public:
     using ProgramSession::app;
+    using ProgramSession::child;
+    using ProgramSession::componentCalls;
     using ProgramSession::dispatcher;
     using ProgramSession::host_;
     using ProgramSession::prompter_;
@@ -164,13 +132,6 @@ public:
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    template <typename Form>
-    Form* child() {
-        QApplication::processEvents();
-        for (QMdiSubWindow* w : window_.mdiArea()->subWindowList())
-            if (auto* form = qobject_cast<Form*>(w->widget())) return form;
-        return nullptr;
-    }
     // The document at the front of the editors, as its key or the task panel opened it.
     documents::frmDoc* editor(const QString& key = QString()) {
         if (!key.isEmpty()) dispatcher().RunCommand(key);
@@ -179,11 +140,6 @@ public:
     void run(const QString& key) {
         dispatcher().RunCommand(key);
         QApplication::processEvents();
-    }
-    // A member of the application called by the test component.
-    void componentCalls(const QString& member, const QVariantList& arguments) {
-        QVariant reply;
-        host_.extensions().RunExtensionHook(QVariantList{"Call", member, arguments}, &reply);
     }
     // Acts on the modal dialog `Form` as soon as it shows, then closes it.
     template <typename Form>
@@ -201,15 +157,7 @@ public:
         return QStringLiteral("documenti\\nota\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(numero + 8000);
     }
 
-    QMap<QString, QByteArray> everything() {
-        QMap<QString, QByteArray> all;
-        for (auto [prefix, c] : {std::pair{"base.", app().cnnb.get()}, std::pair{"company.", app().cnn.get()}}) {
-            const QMap<QString, QByteArray> tables = Contents(*c);
-            for (auto it = tables.constBegin(); it != tables.constEnd(); ++it)
-                all.insert(QString::fromLatin1(prefix) + it.key(), it.value());
-        }
-        return all;
-    }
+    QMap<QString, QByteArray> everything() { return Contents(*app().cnnb, *app().cnn); }
 
     int esercizio_ = 0;
     QString demoNote_;  // the editor key of the fee note written at set-up

@@ -11,6 +11,7 @@
 #include "CompaniesTestSupport.h"
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestHost.h"
 #include "support/TestPaths.h"
 #include "companies/CompanyRegistry.h"
 #include "companies/DatabaseBuild.h"
@@ -20,6 +21,7 @@
 #include "core/LocalDateTime.h"
 #include "db/schema/CatalogueText.h"
 #include "db/schema/DatabaseCreation.h"
+#include "db/schema/SchemaTools.h"
 #include "session/DatabaseLocation.h"
 #include "ImportedCompanyUpgrade.h"
 #include "db/TypedValue.h"
@@ -385,6 +387,42 @@ TEST_P(CompanyImportTest, ADamagedArchiveCreatesNothingAndLeavesTheSourceAlone) 
     EXPECT_FALSE(DatabaseExists(target));
     EXPECT_FALSE(DatabaseExists(TemporarySettings(target, "importing")));
     EXPECT_EQ(fileBytes(damaged), before);
+}
+
+// The import writes only for a profile that administers the archives, and a
+// database already at the target (not registered to any company) is
+// replaced only after a question of its own that names it.
+TEST_P(CompanyImportTest, OnlyAnAdministratorOfTheArchivesImportsAndADatabaseAtTheTargetIsAskedFor) {
+    test::Installation inst(GetParam());
+    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/ROSSI", QString(),
+                      "rossi", {}};
+    const ArchiveOpener dump = [](const QString& path) { return std::make_unique<DumpSource>(path); };
+    const OldCompany old{"ROSSI", "Studio Rossi", test::FixturesDir() + "/import/company.dump"};
+    const QString location = inst.newCompanyLocation("ROSSI");
+    const db::ConnectionSettings target = LocationSettings(location, QString());
+    CreateEmptyDatabase(target);
+    db::OpenConnection(target)->execute("CREATE TABLE Proprio (Codice TEXT)");
+    const auto targetKept = [&] { return db::TableExists(*db::OpenConnection(target), "Proprio"); };
+
+    test::TestHost host;
+    host.rights = [](const QString&) { return QStringList{"VIEW", "", ""}; };
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(ImportCompany(old, ctx, dump).imported);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, host::kKeyDenied);
+    EXPECT_FALSE(FindCompany(inst.base(), "ROSSI"));
+    EXPECT_TRUE(targetKept());
+
+    host.rights = [](const QString&) { return QStringList{"FULL", "", ""}; };
+    prompter.answer(PromptAnswer::No).answer(PromptAnswer::Ok);
+    EXPECT_FALSE(ImportCompany(old, ctx, dump).imported);
+    ASSERT_EQ(prompter.asked().size(), 3u);
+    EXPECT_EQ(prompter.asked()[1].text,
+              "Attenzione: l'archivio destinazione '" + location + " è già esistente! Sovrascriverlo?");
+    EXPECT_EQ(prompter.asked()[2].text, "Operazione annullata dall'utente");
+    EXPECT_FALSE(FindCompany(inst.base(), "ROSSI"));
+    EXPECT_TRUE(targetKept());
 }
 
 VELMARP_ON_BOTH_ENGINES(CompanyImportTest);

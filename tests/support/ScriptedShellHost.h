@@ -13,6 +13,7 @@
 
 #include "app/ShellHost.h"
 #include "db/Connection.h"
+#include "db/RowView.h"
 #include "files/IniAccess.h"
 #include "session/LoginForm.h"
 #include "session/Session.h"
@@ -91,6 +92,20 @@ inline void AddUser(db::Connection& base, const QString& user, const QString& pr
 inline void Grant(db::Connection& base, const QString& profile, const QString& key, const QString& level) {
     base.execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, ?)",
                  {Value(profile), Value(key), Value(level)});
+}
+
+// The profile's rights replaced by one row at `level` for every key of the
+// menu catalogue, so that no key is left without a row.
+inline void GrantEveryKey(db::Connection& base, const QString& profile, const QString& level) {
+    base.execute("DELETE FROM Rights WHERE Profilo = ?", {Value(profile)});
+    QStringList keys;
+    base.forEachRow("SELECT Chiave FROM Features WHERE Chiave IS NOT NULL AND Chiave <> '' ORDER BY ID", {},
+                    [&](const db::RowView& row) {
+                        const QString key = row.value(0).toText().trimmed();
+                        if (!keys.contains(key, Qt::CaseInsensitive)) keys << key;
+                        return true;
+                    });
+    for (const QString& key : keys) Grant(base, profile, key, level);
 }
 
 }  // namespace velmarp::test

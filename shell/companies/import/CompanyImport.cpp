@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "Catalogues.h"
+#include "KeyRights.h"
 #include "companies/CompanyCode.h"
 #include "companies/CompanyRegistry.h"
 #include "companies/DatabaseBuild.h"
@@ -24,6 +25,8 @@ namespace velmarp {
 namespace {
 
 const QString kTitle = QStringLiteral("Importazione archivio azienda");
+// Registering companies and writing their databases: administering the archives.
+const QString kCompaniesKey = QStringLiteral("tools\\config_archivi");
 
 bool refuse(const QString& message) {
     ShowMessage(message, kTitle, PromptIcon::Error);
@@ -113,6 +116,7 @@ std::vector<OldCompany> CompaniesOfArchive(const QString& archive, const PathMap
 
 ImportOutcome ImportCompany(const OldCompany& c, ImportContext& ctx, const ArchiveOpener& open) {
     ImportOutcome outcome;
+    if (!host::CheckMayAdminister(kCompaniesKey, kTitle)) return outcome;
     try {
         const QString location = CompanyLocation(ctx.baseLocation, c.code.toUpper(), ctx.companiesFolder);
         const db::ConnectionSettings target = LocationSettings(location, ctx.password);

@@ -54,7 +54,10 @@ struct ImportOutcome {
 // Opens an archive to import; the default reads old Access archives.
 using ArchiveOpener = std::function<std::unique_ptr<ArchiveSource>(const QString& archive)>;
 
-// Checks the code and the registered databases before anything is written;
+// Refused (after the message) to a profile that does not administer the
+// archives ("tools\config_archivi"). Checks the code and the registered
+// databases before anything is written; a database already at the target is
+// replaced only after its own question, which names it;
 // builds the database under a temporary name, converts the archive into it
 // and upgrades it through the program's upgrade engine (its notes join the
 // report); registers it only when all of that is done. Every refusal or
