@@ -15,6 +15,7 @@
 
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "db/GreatestDigitCode.h"
 #include "db/OperationRunner.h"
 #include "db/RecordPrimitives.h"
 #include "errors/ErrorReporter.h"
@@ -300,14 +301,7 @@ QString RecordForm::greatestKey() {
     if (greatestKey_) return *greatestKey_;
     greatestKey_ = QString();
     try {
-        const db::Dialect& d = connection_.dialect();
-        const Value highest = db::DLookup(connection_,
-                                          QStringLiteral("SELECT MAX(%1) AS k FROM %2%3")
-                                              .arg(d.identifier(setup_.keyColumn), d.identifier(setup_.table),
-                                                   setup_.rowFilter.isEmpty() ? QString()
-                                                                              : QStringLiteral(" WHERE ") + setup_.rowFilter),
-                                          QStringLiteral("k"));
-        greatestKey_ = DisplayText(highest);
+        greatestKey_ = db::GreatestDigitCode(connection_, setup_.table, setup_.keyColumn, setup_.rowFilter);
     } catch (const std::exception& e) {
         MngError(e, setup_.title);
     }

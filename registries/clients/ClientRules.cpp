@@ -2,7 +2,8 @@
 
 #include "clients/ClientStore.h"
 #include "db/Connection.h"
-#include "db/RecordPrimitives.h"
+#include "db/GreatestDigitCode.h"
+#include "db/Recordset.h"
 #include "text/NextCode.h"
 
 namespace velmarp::registries {
@@ -10,9 +11,7 @@ namespace velmarp::registries {
 CodeProposal ProposeClientCode(db::Connection& company, const QString& mask) {
     CodeProposal out;
     if (mask.isEmpty()) return out;
-    const Value greatest = db::DLookup(company, QStringLiteral("SELECT MAX(cmclcodcli) AS k FROM TbClient"),
-                                       QStringLiteral("k"));
-    const QString text = greatest.isNull() || greatest.isEmpty() ? QString() : greatest.toText();
+    const QString text = db::GreatestDigitCode(company, QStringLiteral("TbClient"), QStringLiteral("cmclcodcli"));
     out.greatest = GreatestCodeInMask(text, mask);
     out.proposed = NextCodeInMask(text, mask);
     return out;

@@ -58,8 +58,12 @@ TEST_P(ClientData, ProposedCode) {
     EXPECT_EQ(ProposeClientCode(c(), "000000").greatest, "000004");
     EXPECT_EQ(ProposeClientCode(c(), "000000").proposed, "000005");
     EXPECT_EQ(ProposeClientCode(c(), "").proposed, "");
-    c().execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc) VALUES ('ZETA', 'Zeta')");
-    EXPECT_EQ(ProposeClientCode(c(), "000000").proposed, "000001");  // the greatest starts with a letter
+    // Codes starting with a letter are passed over; codes compare by the value of their digits.
+    c().execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc) VALUES ('ZETA', 'Zeta'), ('A01', 'A'), ('12', 'Dodici')");
+    EXPECT_EQ(ProposeClientCode(c(), "000000").greatest, "000012");
+    EXPECT_EQ(ProposeClientCode(c(), "000000").proposed, "000013");
+    c().execute("DELETE FROM TbClient WHERE cmclcodcli <> 'ZETA'");
+    EXPECT_EQ(ProposeClientCode(c(), "000000").proposed, "000001");  // no code starts with a digit
     c().execute("DELETE FROM TbClient");
     EXPECT_EQ(ProposeClientCode(c(), "000000").proposed, "000001");
     EXPECT_EQ(NationVatLength(c(), "IT"), 11);
