@@ -276,6 +276,7 @@ void frmDocmng::LoadCandidates() {
     grd_->setDataArray(ValueGrid());
     grd_->clearColumns();
     lblmsg_->clear();
+    billedParty_ = QStringLiteral("C");
     host::Host().RaiseHook({QStringLiteral("DocMng"), QVariant::fromValue<QObject*>(this), QStringLiteral("initgrid")});
     const int code = procedureCode();
     db::Connection* c = host::Host().CompanyConnection();
@@ -291,8 +292,8 @@ void frmDocmng::LoadCandidates() {
     host::Host().StatusText(QStringLiteral("Ricerca servizi in corso..."));
     DefineColumns(*grd_, kServiceColumns);
     const std::optional<ServicesProcedureSettings> settings = ReadServicesProcedure(*c, QString::number(code));
-    const std::vector<ServiceCandidate> rows =
-        ReadServiceCandidates(*c, settings ? BilledPartyType(*c, *settings) : QStringLiteral("C"));
+    billedParty_ = settings ? BilledPartyType(*c, *settings) : QStringLiteral("C");
+    const std::vector<ServiceCandidate> rows = ReadServiceCandidates(*c, billedParty_);
     ValueGrid data(grd_->columnCount(), int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const ServiceCandidate& s = rows[size_t(r)];
@@ -527,7 +528,8 @@ bool frmDocmng::validateField(int index, int mode) {
     case 2: case 3: ok = forms::CheckField(field, forms::CheckNumeric, 0, false, code); break;
     case 4: case 5:
         if (!field->text().isEmpty()) {
-            const QString mask = host::Host().Context().MaskCli;
+            const ConfigContabile& year = host::Host().Context();
+            const QString mask = billedParty_ == QLatin1String("F") ? year.MaskFor : year.MaskCli;
             field->setText((mask.isEmpty() ? field->text() : FormatValue(field->text(), mask)).toUpper());
         }
         ok = forms::CheckField(field, forms::CheckText, 16, false, code);

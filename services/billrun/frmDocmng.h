@@ -90,6 +90,7 @@ private:
 
     QString rightsLevel_;
     bool billsServices_ = false;
+    QString billedParty_ = QStringLiteral("C");  // the party type of the codes listed: its mask writes the code range
     QStringList sourceTypes_;
     int checking_ = 0;
     QComboBox* cbo_;

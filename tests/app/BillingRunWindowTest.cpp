@@ -549,6 +549,37 @@ TEST_P(BillingRunWindow, AProcedureOffersTheServicesOfItsCausalsPartyType) {
     EXPECT_TRUE(names.contains(QStringLiteral("FORNITORE NUOVO")));
 }
 
+// A procedure billing suppliers writes the typed code range with the
+// suppliers' mask, not the clients'.
+TEST_P(BillingRunWindow, ASuppliersProcedureWritesTheCodeRangeWithTheSuppliersMask) {
+    open();
+    db::Connection& c = *app().cnn;
+    app().context().MaskCli = QStringLiteral("000000");
+    app().context().MaskFor = QStringLiteral("0000");
+    c.execute("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc) VALUES ('0007', 'FORNITORE SETTE')");
+    c.execute("INSERT INTO Servizi (Tipo, Codice, Data, Des, UM, Qta, Prz, CodIVA, Stato, Sospeso) "
+              "VALUES ('F', '0007', ?, 'Del fornitore', 'NR', 1, 100, '22', 0, ?)",
+              {Value(QDate(2026, 3, 1)), Value(false)});
+    c.execute("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte) VALUES ('ACQ', 'Acquisti', 'X', 'F')");
+    const int procedure = servicesProcedure();
+    c.execute("UPDATE TipiDocExt SET str10b = 'ACQ' WHERE Codice = '@SERV@' AND Tipo = 'DX' AND CodSub = ?",
+              {Value(QString::number(procedure))});
+    form_->selectProcedure(procedure);
+    enter(4, QStringLiteral("7"));
+    enter(5, QStringLiteral("7"));
+    EXPECT_EQ(form_->field(4)->text(), QStringLiteral("0007"));
+    EXPECT_EQ(form_->field(5)->text(), QStringLiteral("0007"));
+    ASSERT_EQ(form_->grid()->displayRowCount(), 1);
+    EXPECT_EQ(GridValue(*form_->grid(), 0, QStringLiteral("ragsoc")).toText(), QStringLiteral("FORNITORE SETTE"));
+
+    // Back to a procedure billing clients: the clients' mask again.
+    c.execute("UPDATE TipiDocExt SET str10b = '' WHERE Codice = '@SERV@' AND Tipo = 'DX' AND CodSub = ?",
+              {Value(QString::number(procedure))});
+    form_->selectProcedure(procedure);
+    enter(4, QStringLiteral("1"));
+    EXPECT_EQ(form_->field(4)->text(), QStringLiteral("000001"));
+}
+
 VELMARP_ON_BOTH_ENGINES(BillingRunWindow);
 
 }  // namespace
