@@ -5,6 +5,7 @@
 
 #include "ProgramHost.h"
 #include "app/cApplication.h"
+#include "browse/BrowseSql.h"
 #include "call/cReport.h"
 #include "core/Clock.h"
 #include "dispatch/Dispatcher.h"
@@ -53,6 +54,9 @@ reports::PrintContext PrintContextOf(Session& session) {
         session.session().PrinterCopies = copies;
     };
     p.showView = [&app](const QString& sql, const QString& title) { app.ShowView(sql, title); };
+    p.registryList = [&app, custom = s.CodCustom](const QString& key) {
+        return registries::BrowseList(*app.cnn, key, {}, custom);
+    };
     p.docPrint = [](int esercizio, long long numero, const QString& report, short destination, short copies) {
         QString spool;
         return documents::DocPrint(esercizio, numero, report, destination, copies, spool);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "forms/FieldTable.h"
+
 namespace velmarp::db {
 class Connection;
 }
@@ -40,6 +42,9 @@ struct PrintContext {
     std::function<void(const QString&)> statusText;
     // Keeps the printer and copies chosen in the output dialog in the session.
     std::function<void(const QString& printer, short copies)> keepPrinter;
+    // The registries' lookup list of a key ("CLIENTI", "FORNITORI", "ARTICOLI"),
+    // as every other window shows it; unset: the window's own list.
+    std::function<forms::FieldList(const QString& key)> registryList;
     // Shows the rows of a statement in a viewer window under a title.
     std::function<void(const QString& sql, const QString& title)> showView;
 

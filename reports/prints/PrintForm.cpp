@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "forms/ControlAddress.h"
 #include "forms/FieldListOpener.h"
+#include "prints/PrintContext.h"
 
 namespace velmarp::reports {
 
@@ -16,6 +17,11 @@ forms::FieldList GroupLinesList(db::Connection* company, const QString& group) {
                            "AND Gruppo = %1 ORDER BY Linea")
                 .arg(company->dialect().textLiteral(group.trimmed())),
             QStringLiteral("Codice"), {}, QStringLiteral("Gruppi merceologici - Linee"), QStringLiteral("Codice")};
+}
+
+forms::FieldList RegistryList(const QString& key, const forms::FieldList& own) {
+    const PrintContext context = CurrentPrintContext();
+    return context.connection && context.registryList ? context.registryList(key) : own;
 }
 
 forms::FieldList ClientsList() {

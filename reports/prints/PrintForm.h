@@ -19,7 +19,12 @@ namespace velmarp::reports {
 // The lines of a merchandise group, as the line fields list them; an empty
 // list while no company is open.
 forms::FieldList GroupLinesList(db::Connection* company, const QString& group);
-// The lists of clients and of suppliers on a code field.
+// The registries' list of `key` ("CLIENTI", "FORNITORI", "ARTICOLI") as every
+// window shows it (no blocked or cancelled party, the office's own services
+// query); `own` when the program gives none.
+forms::FieldList RegistryList(const QString& key, const forms::FieldList& own);
+// Every client and every supplier, whatever its state: the registry prints
+// choose their range among them.
 forms::FieldList ClientsList();
 forms::FieldList SuppliersList();
 

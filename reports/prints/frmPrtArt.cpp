@@ -293,6 +293,8 @@ bool frmPrtArt::PrintData() {
 FieldList frmPrtArt::listOf(const QString& key) {
     if (key == QLatin1String("txt(54)"))
         return GroupLinesList(CurrentPrintContext().connection, text(QStringLiteral("txt(3)")));
+    if (key == QLatin1String("txt(0)") || key == QLatin1String("txt(1)"))
+        return RegistryList(QStringLiteral("ARTICOLI"), PrintForm::listOf(key));
     return PrintForm::listOf(key);
 }
 

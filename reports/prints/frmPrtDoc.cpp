@@ -454,6 +454,9 @@ void frmPrtDoc::ShowData() {
 FieldList frmPrtDoc::listOf(const QString& key) {
     if (key == QLatin1String("txt(54)"))
         return GroupLinesList(CurrentPrintContext().connection, text(QStringLiteral("txt(16)")));
+    if (key == QLatin1String("txt(8)") || key == QLatin1String("txt(1)"))
+        return RegistryList(QStringLiteral("CLIENTI"), PrintForm::listOf(key));
+    if (key == QLatin1String("txt(15)")) return RegistryList(QStringLiteral("ARTICOLI"), PrintForm::listOf(key));
     return PrintForm::listOf(key);
 }
 

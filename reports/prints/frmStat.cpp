@@ -473,7 +473,8 @@ FieldList frmStat::listOf(const QString& key) {
     const QChar type = partyType();
     if (key == QLatin1String("txt(4)") || key == QLatin1String("txt(5)")) {
         if (type == QLatin1Char('N')) return {};
-        return type == QLatin1Char('F') ? SuppliersList() : ClientsList();
+        return type == QLatin1Char('F') ? RegistryList(QStringLiteral("FORNITORI"), SuppliersList())
+                                         : RegistryList(QStringLiteral("CLIENTI"), ClientsList());
     } else if (key == QLatin1String("txt(8)") || key == QLatin1String("txt(9)")) {
         const bool clients = type == QLatin1Char('C');
         return {QStringLiteral("SELECT Cod AS Codice, \"desc\" AS Descrizione FROM Tabelle WHERE Cat = '%1' ORDER BY Cod")
@@ -482,6 +483,8 @@ FieldList frmStat::listOf(const QString& key) {
                 QStringLiteral("Codice")};
     } else if (key == QLatin1String("txt(15)")) {
         return GroupLinesList(CurrentPrintContext().connection, text(QStringLiteral("txt(14)")));
+    } else if (key == QLatin1String("txt(12)") || key == QLatin1String("txt(13)")) {
+        return RegistryList(QStringLiteral("ARTICOLI"), PrintForm::listOf(key));
     }
     return PrintForm::listOf(key);
 }
