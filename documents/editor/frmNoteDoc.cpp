@@ -42,4 +42,21 @@ void frmNoteDoc::showEvent(QShowEvent* event) {
     }
 }
 
+void ShowNotesWindow(QPointer<frmNoteDoc>& held, QWidget* owner, const QString& title, const QString& text) {
+    if (text.isEmpty()) {
+        CloseNotesWindow(held);
+        return;
+    }
+    if (!held) held = new frmNoteDoc(owner);
+    held->setWindowTitle(title);
+    held->setNote(text);
+    held->show();
+}
+
+void CloseNotesWindow(QPointer<frmNoteDoc>& held) {
+    if (!held) return;
+    held->close();
+    held.clear();
+}
+
 }  // namespace velmarp::documents

@@ -383,6 +383,11 @@ void frmServizi::Init() {
 void frmServizi::ShowAsked(int viewMode, const QString& code, long long serviceId) {
     // A key naming no party only brings the window forward.
     if (code.isEmpty() && serviceId <= 0) return;
+    // A service half typed is dropped only when the user says so.
+    if (serviceChanged() &&
+        !AskYesNo(QStringLiteral("Il servizio corrente risulta modificato. Proseguire senza salvare le modifiche?"),
+                  kCaption))
+        return;
     ViewMode = viewMode;
     codanag = code;
     IDServizio = serviceId;
@@ -430,7 +435,7 @@ void frmServizi::Clear(int mode) {
         ClearEditor();
         return;
     }
-    if (notes_) notes_->close();
+    documents::CloseNotesWindow(notes_);
     filling_ = true;
     for (const char* key : {"txt(1)", "txt(2)", "txt(3)", "txt(4)", "txt(5)", "txt(6)", "txt(7)", "txt(8)", "txt(9)",
                             "txt(10)", "txt(13)", "txt(24)", "txt(25)", "txt(26)", "pnl(0)", "pnl(2)", "pnl(6)",
@@ -520,7 +525,7 @@ bool frmServizi::eventFilter(QObject* watched, QEvent* event) {
 
 void frmServizi::closeEvent(QCloseEvent* event) {
     picked_ = {0};
-    if (notes_) notes_->close();
+    documents::CloseNotesWindow(notes_);
     host::Host().Hint(QString());
     forms::FieldTableForm::closeEvent(event);
 }
@@ -585,14 +590,7 @@ void frmServizi::loadParty() {
 }
 
 void frmServizi::showPartyNotes(const QString& notes) {
-    if (notes.isEmpty()) {
-        if (notes_) notes_->close();
-        return;
-    }
-    if (!notes_) notes_ = new documents::frmNoteDoc(window());
-    notes_->setWindowTitle(QStringLiteral("Note cliente ") + partyCode());
-    notes_->setNote(notes);
-    notes_->show();
+    documents::ShowNotesWindow(notes_, window(), QStringLiteral("Note cliente ") + partyCode(), notes);
 }
 
 void frmServizi::loadServices() {

@@ -115,6 +115,10 @@ private:
     void loadParty();
     // Clear(1): the editor ready for a new service.
     void ClearEditor();
+    // What the service editor shows, and whether it changed since it was
+    // cleared or loaded (a service half typed).
+    QStringList editorState();
+    bool serviceChanged();
     void fillFromCatalogue();
     void applyUnitRule();
     void applyRights();
@@ -142,6 +146,7 @@ private:
     Account account_;
     std::vector<long long> picked_{0};
     std::optional<ServiceRecord> loaded_;
+    QStringList editorShown_;  // editorState() when the editor was cleared or loaded
     QString loadedCode_;
     std::optional<Decimal8> loadedPrice_;
     QDate defaultDate_;

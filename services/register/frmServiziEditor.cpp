@@ -209,6 +209,7 @@ void frmServizi::ClearEditor() {
     button(QStringLiteral("cmd(3)"))->setEnabled(false);
     setLoading(false);
     applyRights();
+    editorShown_ = editorState();
     if (tabs_->currentIndex() == 0 && IsLoaded) {
         // Selected, so that the next date typed replaces it, whether or not the field kept the focus.
         QWidget* date = control(QStringLiteral("txt(1)"));
@@ -270,7 +271,21 @@ void frmServizi::LoadCurrentService() {
     loadedPrice_ = s->prz;
     button(QStringLiteral("cmd(3)"))->setEnabled(true);
     applyRights();
+    editorShown_ = editorState();
 }
+
+QStringList frmServizi::editorState() {
+    QStringList state;
+    for (const char* key : {"txt(1)", "txt(2)", "txt(3)", "txt(4)", "txt(5)", "txt(6)", "txt(7)", "txt(8)", "txt(9)",
+                            "txt(10)", "txt(13)", "txt(24)"})
+        state << text(QString::fromLatin1(key));
+    for (const char* key : {"cbo(0)", "cbo(1)", "cbo(2)"})
+        state << QString::number(combo(QString::fromLatin1(key))->currentIndex());
+    state << QString::number(check(QStringLiteral("chk(0)"))->isChecked());
+    return state;
+}
+
+bool frmServizi::serviceChanged() { return !editor_->isHidden() && editorState() != editorShown_; }
 
 ServiceRecord frmServizi::editedRecord() {
     ServiceRecord s = loaded_ ? *loaded_ : ServiceRecord();

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ProgramHost.h"
 #include "ProgramSession.h"
@@ -254,6 +255,55 @@ TEST_P(ServicesRegisterWindow, TheClientsNotesStandBesideTheRegister) {
     EXPECT_EQ(notes->note(), QStringLiteral("Fatturare a fine trimestre"));
     f->Clear(0);
     EXPECT_FALSE(notes->isVisible());
+}
+
+// Moving to another client with notes: the window closed for the first
+// client is deleted later, and the second client's notes stay shown.
+TEST_P(ServicesRegisterWindow, TheNotesWindowStaysWhenAKeyMovesToAnotherClientWithNotes) {
+    db::Connection& c = company();
+    c.execute("UPDATE TbClient SET NoteDoc = 'Fatturare a fine trimestre' WHERE cmclcodcli = 'REG1'");
+    c.execute("UPDATE TbClient SET NoteDoc = 'Solo bonifico' WHERE cmclcodcli = '000001'");
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(open("zaru\\servizi\\0\\000001"), f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto shown = f->window()->findChildren<documents::frmNoteDoc*>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first()->isVisible());
+    EXPECT_EQ(shown.first()->note(), QStringLiteral("Solo bonifico"));
+    EXPECT_EQ(shown.first()->windowTitle(), QStringLiteral("Note cliente 000001"));
+}
+
+// A key naming a party while a service is half typed asks first: No keeps
+// the register on its party with the typing; Yes moves. An untouched editor
+// moves without a question.
+TEST_P(ServicesRegisterWindow, AKeyNamingAPartyAsksBeforeDroppingAHalfTypedService) {
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_NE(f, nullptr);
+    QLineEdit* description = field(*f, "txt(3)");
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("Consulenza in corso"));
+    const QString question = QStringLiteral("Il servizio corrente risulta modificato. Proseguire senza salvare le modifiche?");
+    qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::No};
+    EXPECT_EQ(open("zaru\\servizi\\1\\000001"), f);
+    EXPECT_EQ(prompter_.since(before), QStringList{question});
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
+    EXPECT_EQ(f->tabs().currentIndex(), 0);
+    EXPECT_EQ(f->text("txt(3)"), QStringLiteral("Consulenza in corso"));
+
+    before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    EXPECT_EQ(open("zaru\\servizi\\1\\000001"), f);
+    EXPECT_EQ(prompter_.since(before), QStringList{question});
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("000001"));
+    EXPECT_EQ(f->tabs().currentIndex(), 1);
+    EXPECT_EQ(f->text("txt(3)"), QString());
+
+    before = prompter_.shown.size();
+    EXPECT_EQ(open(QStringLiteral("zaru\\servizibyid\\%1").arg(open_)), f);
+    EXPECT_EQ(prompter_.since(before), QStringList{});
+    EXPECT_EQ(f->text("txt(0)"), QStringLiteral("REG1"));
 }
 
 TEST_P(ServicesRegisterWindow, ASupplierSharingTheCodeShowsItsOwnServicesAndName) {
