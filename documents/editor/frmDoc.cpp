@@ -48,7 +48,7 @@ frmDoc::frmDoc(QWidget* parent) : QWidget(parent) {
 }
 
 frmDoc::~frmDoc() {
-    if (notes_) notes_->close();
+    CloseNotesWindow(notes_);
 }
 
 DocumentContext frmDoc::context() const { return OpenCompanyContext(); }
@@ -158,7 +158,7 @@ void frmDoc::Clear(int mode) {
     for (QLabel* t : totals_) t->clear();
     control(QStringLiteral("chkIVAInc"))->setEnabled(true);
     // The notes of the client shown before go with it.
-    if (notes_) notes_->close();
+    CloseNotesWindow(notes_);
     if (auto* bankLabel = qobject_cast<QLabel*>(control(QStringLiteral("lbl(1)"))))
         bankLabel->setText(QStringLiteral("Banca"));
 
@@ -318,7 +318,7 @@ void frmDoc::closeEvent(QCloseEvent* event) {
         return;
     }
     suspended_ = true;
-    if (notes_) notes_->close();
+    CloseNotesWindow(notes_);
     if (IsLoaded) saveGridLayout();
     Host().Hint(QString());
     IsLoaded = false;

@@ -30,6 +30,17 @@ void frmDoc::ExecAzione(const QString& requested) {
         key = ShowPopupMenu(lists.keys, lists.captions, lists.icons);
         if (key.isEmpty() || key == QLatin1String("pop\\cancel")) return;
     }
+    // These act on the stored document by its registration number, which a
+    // new document has only peeked: another workstation may store it first.
+    static const QStringList onStoredOnly = {QStringLiteral("vendite\\doccambianumero"),
+                                             QStringLiteral("vendite\\docbloccadettaglio"),
+                                             QStringLiteral("vendite\\docsbloccadettaglio"),
+                                             QStringLiteral("vendite\\docdeletescad")};
+    if (newDocument_ && onStoredOnly.contains(key)) {
+        ShowMessage(QStringLiteral("Per eseguire questa azione è necessario che il documento venga prima salvato!"),
+                    windowTitle(), PromptIcon::Information);
+        return;
+    }
     const QString document = QStringLiteral("\\%1\\%2").arg(fiscalYear()).arg(text(QStringLiteral("txt(1)")).trimmed());
     const auto runThenClear = [&](const QString& command) {
         if (Host().RunCommand(command)) Clear(0);

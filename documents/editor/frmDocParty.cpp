@@ -134,14 +134,7 @@ void frmDoc::ShowNoteCliente(const QString& tipoAnag, const QString& code) {
 }
 
 void frmDoc::showClientNotes(const QString& code, const QString& notes) {
-    if (notes.isEmpty()) {
-        if (notes_) notes_->close();
-        return;
-    }
-    if (!notes_) notes_ = new frmNoteDoc(window());
-    notes_->setWindowTitle(QStringLiteral("Note cliente ") + code);
-    notes_->setNote(notes);
-    notes_->show();
+    ShowNotesWindow(notes_, window(), QStringLiteral("Note cliente ") + code, notes);
 }
 
 void frmDoc::showRecipient() {

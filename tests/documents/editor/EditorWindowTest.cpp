@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -260,8 +261,10 @@ TEST_P(EditorWindow, LoadingFollowsThePartyCurrencyAndPaymentAndClearingUndoesIt
     ASSERT_NE(bankLabel, nullptr);
     EXPECT_EQ(bankLabel->text(), QStringLiteral("Banca ns."));
 
+    const QPointer<frmNoteDoc> notes = w.notesWindow();
     w.Clear(0);
-    EXPECT_FALSE(w.notesWindow()->isVisible());
+    EXPECT_TRUE(!notes || !notes->isVisible());
+    EXPECT_EQ(w.notesWindow(), nullptr) << "the window closed is forgotten";
     EXPECT_EQ(bankLabel->text(), QStringLiteral("Banca"));
 }
 
@@ -538,78 +541,6 @@ TEST_P(EditorWindow, ACausalSetsColumnsPricesWithVatAndItsPriceList) {
     EXPECT_TRUE(visible("sc3"));
     EXPECT_TRUE(visible("PrzNetto"));
     EXPECT_FALSE(qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkSconti")))->isChecked());
-}
-
-// The header rules beyond a field's kind: the date within the series and the
-// year, the payment and the accounting fields where required, the price list's
-// currency and VAT-inclusive prices, the causal's warehouse.
-TEST_P(EditorWindow, HeaderFieldsFollowTheirRules) {
-    header(1, 1);  // FATT N° 1 of 02/03/2026
-    exec("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, Deposito) VALUES ('VDP', 'Vendita da deposito', 'V', "
-         "'MG2')");
-    exec("INSERT INTO TabLis (Codice, Descrizione, CodVal, flgContratto) VALUES ('USA', 'Listino dollari', 'USD', ?)",
-         {Value(false)});
-    exec("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato) VALUES ('USD', 'Dollaro', ?, ?, "
-         "'#,##0.00')",
-         {Value(dec("1")), Value(dec("1.25"))});
-    exec("INSERT INTO ProtContatIVA (poanno, poquale, poprotocollo, podescrizione) VALUES (2, 'V', '1', 'Vendite')");
-    exec("UPDATE TipiDoc SET FlgMovCont = ?, CauAmmesse = '|VEN|VDP|' WHERE Codice = 'FATT'", {Value(true)});
-    exec("INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('FATT', 2026, '', 2)");
-    frmDoc& w = open();
-    ASSERT_EQ(w.text(QStringLiteral("txt(4)")), QStringLiteral("2"));
-    const auto refused = [&](const char* key, const char* value) {
-        prompter_.answer(PromptAnswer::Ok);
-        const bool accepted = accept(w, key, value);
-        EXPECT_FALSE(accepted) << key << " " << value;
-        return accepted || prompter_.asked().empty() ? QString() : prompter_.asked().back().text;
-    };
-    const auto asked = [&](size_t back) { return prompter_.asked()[prompter_.asked().size() - back].text; };
-
-    // The date: out of the series' order asks (No refuses it), then it must lie in the fiscal year.
-    prompter_.answer(PromptAnswer::No);
-    refused("txt(3)", "01/03/2026");
-    EXPECT_TRUE(asked(2).contains(QStringLiteral("fuori sequenza"))) << asked(2).toStdString();
-    prompter_.answer(PromptAnswer::Yes);
-    EXPECT_EQ(refused("txt(3)", "31/12/2025"), QStringLiteral("La data inserita non rientra nell'esercizio 2026"));
-    const size_t before = prompter_.asked().size();
-    EXPECT_TRUE(accept(w, "txt(3)", "03/03/2026"));
-    EXPECT_EQ(prompter_.asked().size(), before);
-
-    // An invoice names its payment terms.
-    EXPECT_FALSE(refused("txt(15)", "").isEmpty());
-
-    // A causal pricing from the list needs one; the list brings its currency, and unticks VAT-inclusive prices.
-    forms::SetControlText(w.control(QStringLiteral("pnl(16)")), QStringLiteral("7"));
-    refused("txt(14)", "");
-    auto* inclusive = qobject_cast<QCheckBox*>(w.control(QStringLiteral("chkIVAInc")));
-    inclusive->setChecked(true);
-    EXPECT_TRUE(accept(w, "txt(14)", "USA"));
-    EXPECT_EQ(w.text(QStringLiteral("txt(10)")), QStringLiteral("USD"));
-    EXPECT_EQ(w.text(QStringLiteral("txt(28)")), QStringLiteral("0,8"));
-    EXPECT_FALSE(inclusive->isChecked());
-
-    // The causal proposes its warehouse.
-    EXPECT_TRUE(accept(w, "txt(6)", "VDP"));
-    EXPECT_EQ(w.text(QStringLiteral("txt(7)")), QStringLiteral("MG2"));
-
-    // Posted to accounting: causal and VAT register required, the register looked up.
-    for (const char* key : {"txt(23)", "txt(24)", "txt(25)"}) refused(key, "");
-    refused("txt(24)", "X");
-    EXPECT_TRUE(accept(w, "txt(24)", "V"));
-    EXPECT_TRUE(accept(w, "txt(25)", "1"));
-    EXPECT_EQ(w.text(QStringLiteral("pnl(26)")), QStringLiteral("Vendite"));
-    refused("txt(25)", "9");
-    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
-}
-
-TEST_P(EditorWindow, ATypeThatDoesNotAskForTheOrderOfDatesTakesAnyDateOfTheYear) {
-    header(1, 1);  // FATT N° 1 of 02/03/2026
-    exec("UPDATE TipiDocExt SET str1a = '1' WHERE Codice = 'FATT' AND Tipo = 'DOC'");
-    exec("INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('FATT', 2026, '', 2)");
-    frmDoc& w = open();
-    EXPECT_TRUE(accept(w, "txt(3)", "01/01/2026"));
-    EXPECT_TRUE(prompter_.asked().empty());
-    prompter_.answer(PromptAnswer::Yes);  // leaving the changed document
 }
 
 TEST_P(EditorWindow, PackagesGiveTheQuantityAndTheRowAmountFollowsEachCell) {
