@@ -10,11 +10,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "collect/CollectDialogRules.h"
 #include "db/Connection.h"
 #include "db/LookupConnection.h"
 #include "services/DocumentsRunFixture.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestHost.h"
 #include "windows/frmServiziPag.h"
@@ -107,6 +109,7 @@ TEST_P(CollectDialog, TheAmountCollectedIsTheOneItsFieldShows) {
         Money amount;
     } cases[] = {
         {"12.50", "12,50", Money::fromUnits(125000)},
+        {"1.250", "1.250,00", Money::fromUnits(12500000)},
         {"12,50", "12,50", Money::fromUnits(125000)},
         {"1.250,00", "1.250,00", Money::fromUnits(12500000)},
         {"12|50", "12,50", Money::fromUnits(125000)},
@@ -116,6 +119,8 @@ TEST_P(CollectDialog, TheAmountCollectedIsTheOneItsFieldShows) {
             SCOPED_TRACE(std::string(k.typed) + (leaving ? " leaving the field" : " confirmed in the field"));
             frmServiziPag dialog(db.context().documents, fiscalYear, proposal);
             dialog.show();
+            dialog.activateWindow();
+            QApplication::setActiveWindow(&dialog);
             auto* amount = qobject_cast<QLineEdit*>(dialog.control(QStringLiteral("txt(1)")));
             amount->setFocus();
             amount->clear();
@@ -127,9 +132,17 @@ TEST_P(CollectDialog, TheAmountCollectedIsTheOneItsFieldShows) {
                 }
                 amount->insert(parts[i]);
             }
-            if (leaving) EXPECT_TRUE(dialog.Validate(0, amount));
+            QPushButton* confirm = nullptr;
             for (QPushButton* b : dialog.findChildren<QPushButton*>())
-                if (b->text() == QLatin1String("&Conferma")) b->click();
+                if (b->text() == QLatin1String("&Conferma")) confirm = b;
+            ASSERT_TRUE(confirm);
+            if (leaving) {
+                EXPECT_TRUE(dialog.Validate(0, amount));
+                confirm->click();
+            } else {
+                QTest::keyClick(amount, Qt::Key_C, Qt::AltModifier);
+                EXPECT_TRUE(test::WaitUntil([confirm] { return !confirm->isDown(); }));
+            }
             EXPECT_EQ(dialog.text(QStringLiteral("txt(1)")), QString::fromLatin1(k.shown));
             EXPECT_EQ(dialog.choices().amount, k.amount);
         }
