@@ -94,6 +94,18 @@ Money TaxablePartOf(Money gross, Decimal8 ratePercent, int decimals, AmountRound
                       mode);
 }
 
+Decimal8 PriceWithVat(Decimal8 netPrice, Decimal8 ratePercent, int decimals) {
+    const Wide gross = divideWide(Wide(netPrice.units()) * (Hundred8 + ratePercent.units()), Hundred8, WideRounding::HalfEven);
+    return Decimal8::fromUnits(narrow(gross)).rounded(std::clamp(decimals, 0, Decimal8::places), Rounding::HalfUp);
+}
+
+Decimal8 PriceNetOfVat(Decimal8 grossPrice, Decimal8 ratePercent) {
+    const Wide den = Hundred8 + ratePercent.units();
+    if (den <= 0) throw std::domain_error("VAT rate of -100 % or less");
+    return Decimal8::fromUnits(narrow(divideWide(2 * Wide(grossPrice.units()) * Hundred8 + den, 2 * den,
+                                                 WideRounding::Floor)));
+}
+
 Money MultiplyAmount(Money amount, Decimal8 factor, int decimals, AmountRounding mode) {
     return roundRatio(Wide(amount.units()) * factor.units(), Wide(Money::scale) * Decimal8::scale, decimals, mode);
 }

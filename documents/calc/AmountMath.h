@@ -32,6 +32,10 @@ Decimal8 NetPrice(Decimal8 price, std::initializer_list<Decimal8> priceDiscounts
 Money PercentOf(Money amount, Decimal8 ratePercent, int decimals, AmountRounding mode);
 // amount × 100 / (100 + rate) rounded to `decimals` (the taxable part of a gross amount).
 Money TaxablePartOf(Money gross, Decimal8 ratePercent, int decimals, AmountRounding mode);
+// A unit price with its VAT added: price × (100 + rate) / 100, rounded half up to `decimals`.
+Decimal8 PriceWithVat(Decimal8 netPrice, Decimal8 ratePercent, int decimals);
+// A VAT-inclusive unit price without its VAT: price × 100 / (100 + rate), kept to 8 places, half up.
+Decimal8 PriceNetOfVat(Decimal8 grossPrice, Decimal8 ratePercent);
 
 // amount × factor and amount ÷ divisor (divisor not zero), rounded to `decimals`.
 Money MultiplyAmount(Money amount, Decimal8 factor, int decimals, AmountRounding mode);

@@ -1,5 +1,6 @@
 #include "editor/ServicesImport.h"
 
+#include "calc/AmountMath.h"
 #include "core/Value.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -12,8 +13,9 @@ namespace {
 const QString kQtyFormat = QStringLiteral("0.00;-0.00;#");
 
 const QString kSelect = QStringLiteral(
-    "SELECT s.ID, s.Data, s.CodArt, s.Des, s.UM, s.Qta, s.Prz, s.CodIVA, s.Aliquota, s.TipoZaru, a.CodIVAVen "
-    "FROM Servizi s LEFT JOIN Articoli a ON a.CodArt = s.CodArt "
+    "SELECT s.ID, s.Data, s.CodArt, s.Des, s.UM, s.Qta, s.Prz, s.CodIVA, s.Aliquota, s.TipoZaru, a.CodIVAVen, "
+    "v.Aliquota AS AliquotaVen FROM (Servizi s LEFT JOIN Articoli a ON a.CodArt = s.CodArt) "
+    "LEFT JOIN TabIVA v ON v.Codice_IVA = a.CodIVAVen "
     "WHERE s.Tipo = ? AND s.Codice = ? AND s.Stato < 10 AND (s.Sospeso IS NULL OR s.Sospeso = ?)");
 
 BillableService read(const db::Recordset& r) {
@@ -24,10 +26,14 @@ BillableService read(const db::Recordset& r) {
     s.des = r.text(QStringLiteral("Des"));
     s.um = r.text(QStringLiteral("UM"));
     s.codIva = r.text(QStringLiteral("CodIVA")).trimmed();
-    if (s.codIva.isEmpty()) s.codIva = r.text(QStringLiteral("CodIVAVen")).trimmed();
+    s.aliquota = r.decimal(QStringLiteral("Aliquota"));
+    // The article's code comes with its own rate.
+    if (s.codIva.isEmpty()) {
+        s.codIva = r.text(QStringLiteral("CodIVAVen")).trimmed();
+        s.aliquota = r.decimal(QStringLiteral("AliquotaVen"));
+    }
     s.qta = r.decimal(QStringLiteral("Qta"));
     s.prezzo = r.decimal(QStringLiteral("Prz"));
-    s.aliquota = r.decimal(QStringLiteral("Aliquota"));
     s.tipoZaru = int(r.integer(QStringLiteral("TipoZaru")));
     return s;
 }
@@ -45,12 +51,13 @@ std::vector<BillableService> ChosenServices(db::Connection& c, const QString& pa
     return out;
 }
 
-std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const QString& priceFormat) {
+std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const ImportedPrices& prices) {
+    const Decimal8 price = prices.vatInclusive ? PriceWithVat(s.prezzo, s.aliquota, prices.decimals) : s.prezzo;
     return {{QStringLiteral("articolo"), s.codArt},
             {QStringLiteral("descrizione"), s.des},
             {QStringLiteral("UM"), s.um},
             {QStringLiteral("Qta"), FormatAsText(Value(s.qta), kQtyFormat)},
-            {QStringLiteral("prezzo"), FormatAsText(Value(s.prezzo), priceFormat)},
+            {QStringLiteral("prezzo"), FormatAsText(Value(price), prices.format)},
             {QStringLiteral("codiva"), s.codIva},
             {QStringLiteral("%iva"), s.aliquota.isZero() ? QString() : s.aliquota.toItalian(2, false)},
             {QStringLiteral("datarif"), s.data.isValid() ? s.data.toString(QStringLiteral("dd/MM/yyyy")) : QString()},

@@ -26,13 +26,20 @@ struct BillableService {
 
 // The chosen services in the order chosen, leaving out those not of this
 // party, billed (state 10 or more) or suspended; a service without VAT code takes its
-// catalogue article's sales code.
+// catalogue article's sales code with that code's rate.
 std::vector<BillableService> ChosenServices(db::Connection& c, const QString& partyType, const QString& partyCode,
                                             const std::vector<long long>& ids);
 
 
+// How the document takes the services' prices (which are net of VAT).
+struct ImportedPrices {
+    QString format;             // the currency's amount format
+    int decimals = 2;           // the currency's decimals
+    bool vatInclusive = false;  // the document's prices include VAT: the service's VAT is added
+};
+
 // The row cells of a service by grid column key, the quantity in the
-// quantity format and the price in `priceFormat`.
-std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const QString& priceFormat);
+// quantity format and the price as the document takes it.
+std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const ImportedPrices& prices);
 
 }  // namespace velmarp::documents

@@ -180,6 +180,7 @@ void frmDoc::Clear(int mode) {
     grid_->MoveTo(1, 0);
     serviceLinks_.assign(size_t(grid_->Rows()), 0);
     articlesShown_.clear();
+    contributionBases_.clear();
     deliveryDate_.clear();
 
     attachments_->Clear();

@@ -181,9 +181,11 @@ private:
     void vatInclusiveChanged(bool on);
     // The articles a barcode matches, in the lookup list: the code chosen, or empty.
     QString chooseArticle(const QString& title, const std::vector<ArticleChoice>& choices);
-    // The contribution rows (kind 2), computed as F5 computes them: their base may have changed.
+    // The contribution rows (kind 2) whose base changed, computed as F5 computes them.
     bool isContributionRow(int gridRow) const;
     void recalcContributionRows();
+    // The contribution rows' prices stand on their present bases (after a load).
+    void keepContributionBases();
     // The defaults an accepted article brings to its row.
     void applyArticle(int row, const QString& article);
     // The follow-ups of the counterpart (its header defaults, recipient, and
@@ -249,6 +251,9 @@ private:
     std::vector<DocGridColumn> columns_;
     std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
     std::map<int, QString> articlesShown_;  // the article each grid row last showed
+    // The base each contribution row's price stands on: computed on it, or
+    // the price typed and kept; it is computed again only when this changes.
+    std::map<int, Money> contributionBases_;
     std::vector<DocAction> actions_;
     bool propertiesView_ = false;
 

@@ -56,6 +56,10 @@ bool frmDoc::validateCell(int mode, int row, int col) {
         if (target >= 0) grid_->setTextMatrix(row, target, fillText);
     }
     if (key.compare(QLatin1String("articolo"), Qt::CaseInsensitive) == 0 && fillMode_ == forms::FillEditing) {
+        // Another article on the row: a contribution on it is computed anew.
+        const auto shown = articlesShown_.find(row);
+        if (shown == articlesShown_.end() || shown->second.compare(out.text, Qt::CaseInsensitive) != 0)
+            contributionBases_.erase(row);
         try {
             applyArticle(row, out.text);
         } catch (const std::exception& e) {
@@ -141,8 +145,28 @@ bool frmDoc::isContributionRow(int gridRow) const {
 
 void frmDoc::recalcContributionRows() {
     if (amountsFrozen_) return;
+    std::vector<int> rows;
     for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
-        if (isContributionRow(r)) CalcCPARow(r);
+        if (isContributionRow(r)) rows.push_back(r);
+    if (rows.empty()) return;
+    const std::vector<int> engineRows = engineRowsOf(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (engineRows[i] < 0) continue;
+        const auto kept = contributionBases_.find(rows[i]);
+        if (kept != contributionBases_.end() && kept->second == engine_->ContributionBase(size_t(engineRows[i])))
+            continue;
+        CalcCPARow(rows[i]);
+    }
+}
+
+void frmDoc::keepContributionBases() {
+    std::vector<int> rows;
+    for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
+        if (isContributionRow(r)) rows.push_back(r);
+    if (rows.empty()) return;
+    const std::vector<int> engineRows = engineRowsOf(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (engineRows[i] >= 0) contributionBases_[rows[i]] = engine_->ContributionBase(size_t(engineRows[i]));
 }
 
 void frmDoc::recomputeFromGrid() {

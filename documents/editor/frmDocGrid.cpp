@@ -19,6 +19,23 @@ namespace {
 
 enum FunctionKey { KeyF4 = 115, KeyF5 = 116, KeyF11 = 122, KeyF12 = 123 };
 
+// What a map by grid row holds once a row is inserted at `gridRow`: the rows from there move down.
+template <class T>
+std::map<int, T> AfterInsert(const std::map<int, T>& byRow, int gridRow) {
+    std::map<int, T> shifted;
+    for (const auto& [row, value] : byRow) shifted[row >= gridRow ? row + 1 : row] = value;
+    return shifted;
+}
+
+// The same once the row `gridRow` is deleted: its entry goes, the rows below move up.
+template <class T>
+std::map<int, T> AfterDelete(const std::map<int, T>& byRow, int gridRow) {
+    std::map<int, T> shifted;
+    for (const auto& [row, value] : byRow)
+        if (row != gridRow) shifted[row > gridRow ? row - 1 : row] = value;
+    return shifted;
+}
+
 }  // namespace
 
 void frmDoc::GridPopupMenu() {
@@ -89,6 +106,7 @@ void frmDoc::CalcCPARow(int gridRow) {
         const int r = engineRowOf(gridRow);
         if (r < 0) return;
         engine_->CalcCPA(false, size_t(r));
+        contributionBases_[gridRow] = engine_->ContributionBase(size_t(r));
         showEngineRow(gridRow, engine_->rows()[size_t(r)], true);
         showTotals();
         modified_ = true;
@@ -114,19 +132,16 @@ void frmDoc::rowInserted(int gridRow) {
         serviceLinks_.insert(serviceLinks_.begin() + long(at), 0);
         serviceLinks_.resize(size_t(grid_->Rows()), 0);
     }
-    std::map<int, QString> shifted;
-    for (const auto& [row, article] : articlesShown_) shifted[row >= gridRow ? row + 1 : row] = article;
-    articlesShown_ = std::move(shifted);
+    articlesShown_ = AfterInsert(articlesShown_, gridRow);
+    contributionBases_ = AfterInsert(contributionBases_, gridRow);
     modified_ = true;
 }
 
 void frmDoc::rowDeleted(int gridRow) {
     if (gridRow >= 1 && size_t(gridRow) < serviceLinks_.size()) serviceLinks_.erase(serviceLinks_.begin() + gridRow);
     serviceLinks_.resize(size_t(std::max(grid_->Rows(), 1)), 0);
-    std::map<int, QString> shifted;
-    for (const auto& [row, article] : articlesShown_)
-        if (row != gridRow) shifted[row > gridRow ? row - 1 : row] = article;
-    articlesShown_ = std::move(shifted);
+    articlesShown_ = AfterDelete(articlesShown_, gridRow);
+    contributionBases_ = AfterDelete(contributionBases_, gridRow);
     recomputeFromGrid();
     if (gridRow <= grid_->Rows() - 1) rowInfo_->setText(QStringLiteral("Riga ") + QString::number(gridRow));
     modified_ = true;

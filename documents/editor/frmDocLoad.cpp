@@ -110,6 +110,7 @@ void frmDoc::loadDocument() {
         grid_->MoveTo(1, grid_->ColByName(QStringLiteral("articolo")));
         rowInfo_->setText(QStringLiteral("Riga 1"));
         showTotals();
+        keepContributionBases();
         QApplication::processEvents();
 
         Host().StatusText(QStringLiteral("Caricamento allegati in corso..."));

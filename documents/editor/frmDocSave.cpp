@@ -122,14 +122,16 @@ bool frmDoc::DataOK() {
     for (size_t i = 0; i < rows.size(); ++i) {
         const EditorRow& row = engine_->rows()[i];
         if (row.tipoZaru == RowKindContribution) {
-            const Money computed = RoundAmount(engine_->CalcCPA(true, i), currency_.decimals, AmountRounding::HalfUp);
-            if (computed.to<8>(Rounding::HalfUp) != row.prezzo) {
+            const Decimal8 computed = engine_->ContributionPrice(i, engine_->CalcCPA(true, i));
+            if (computed != row.prezzo) {
                 const PromptAnswer a = ShowMessage(
                     QStringLiteral("Attenzione: l'importo ricalcolato per il contributo previdenziale è di %1 %2\n"
                                    "Si desidera aggiornare tale importo prima del salvataggio?")
                         .arg(text(QStringLiteral("txt(10)")), FormatAsText(Value(computed), currency_.format)),
                     QString(), PromptIcon::Question, PromptButtons::YesNoCancel);
                 if (a == PromptAnswer::Cancel) return false;
+                // Either way the row's price now stands on the present base.
+                contributionBases_[gridRow[i]] = engine_->ContributionBase(i);
                 if (a == PromptAnswer::Yes) {
                     engine_->CalcCPA(false, i);
                     for (const char* key : {"Qta", "prezzo"}) {

@@ -89,13 +89,14 @@ void frmDoc::ImportServizi() {
                                                                      ? QString()
                                                                      : fees.feeWithholding)
                               : std::vector<std::pair<QString, QString>>{};
+        const ImportedPrices prices{currency_.format, currency_.decimals, engine_->settings().vatInclusive};
         const int first = std::max(grid_->FixedRows(), grid_->Row());
         int at = first;
         grid_->setRedrawEnabled(false);
         std::vector<int> inserted;
         for (const BillableService& s : services) {
             grid_->InsertRow(at);
-            for (const auto& [key, value] : ServiceRowCells(s, currency_.format)) put(at, key, value);
+            for (const auto& [key, value] : ServiceRowCells(s, prices)) put(at, key, value);
             serviceLinks_[size_t(at)] = s.id;
             if (type_.GestioneRit && s.codArt.isEmpty() && s.tipoZaru == 0)
                 for (const auto& [key, value] : feeWithholding) put(at, key, value);

@@ -62,16 +62,26 @@ Money EditorEngine::CalcCPA(bool computeOnly, size_t index) {
     if (row.articolo.isEmpty() || !contribution_) return Money();
     const Decimal8 percent = contribution_(row.articolo);
     if (percent.isZero()) return Money();
-    Money base;
-    for (size_t i = 0; i < index; ++i)
-        if (rows_[i].tipoZaru == RowKindFee) base += rows_[i].imponibile;
-    const Money answer = PercentOf(base, percent, Money::places, AmountRounding::HalfUp);
+    const Money answer = PercentOf(ContributionBase(index), percent, Money::places, AmountRounding::HalfUp);
     if (!computeOnly) {
         row.qta = Decimal8::fromInt(1);
-        row.prezzo = RoundAmount(answer, settings_.decimals, AmountRounding::HalfUp).to<8>(Rounding::HalfUp);
+        row.prezzo = ContributionPrice(index, answer);
         RecalcRow(index, true);
     }
     return answer;
+}
+
+Money EditorEngine::ContributionBase(size_t index) const {
+    Money base;
+    for (size_t i = 0; i < index && i < rows_.size(); ++i)
+        if (rows_[i].tipoZaru == RowKindFee) base += rows_[i].imponibile;
+    return base;
+}
+
+Decimal8 EditorEngine::ContributionPrice(size_t index, Money contribution) const {
+    const int dec = settings_.decimals;
+    const Decimal8 taxable = RoundAmount(contribution, dec, AmountRounding::HalfUp).to<8>(Rounding::HalfUp);
+    return settings_.vatInclusive ? PriceWithVat(taxable, rows_.at(index).aliqIva, dec) : taxable;
 }
 
 void EditorEngine::ScorporaIva(size_t index) {

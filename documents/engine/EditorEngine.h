@@ -75,9 +75,16 @@ public:
 
     // The contribution of a row whose article has a contribution percentage:
     // that percentage of the taxable of the fee rows above it, unrounded.
-    // Unless computeOnly, the row gets quantity 1 and that price (in the
-    // currency's decimals) and is recomputed with the totals.
+    // Unless computeOnly, the row gets quantity 1 and ContributionPrice as
+    // its price and is recomputed with the totals.
     Money CalcCPA(bool computeOnly, size_t row);
+    // What a contribution row's contribution is a percentage of: the taxable
+    // of the fee rows above it.
+    Money ContributionBase(size_t row) const;
+    // The price a contribution row takes for a contribution: the contribution
+    // in the currency's decimals, with the row's VAT added when the prices
+    // include VAT (so that the row's taxable is the contribution).
+    Decimal8 ContributionPrice(size_t row, Money contribution) const;
 
     // Takes the VAT out of the row's price (rounded to the currency's decimals)
     // and recomputes the row and the totals.

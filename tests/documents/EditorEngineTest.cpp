@@ -107,6 +107,27 @@ TEST(EditorEngineRows, ContributionCountsOnlyTheFeeRowsAboveIt) {
     EXPECT_EQ(e.totals().taxable, M("1340"));
 }
 
+// Prices VAT included: a fee of 122,00 at 22 % is 100,00 taxable; its 4 % is
+// written as 4,88, so that the row's taxable is 4,00 and its VAT 0,88.
+TEST(EditorEngineRows, AContributionInVatInclusivePricesTakesItsVatIntoThePrice) {
+    EditorSettings settings;
+    settings.vatInclusive = true;
+    EditorEngine e(settings, {}, [](const QString& article) { return article == "CPA" ? D("4") : Decimal8(); });
+    e.rows().push_back(Row("1", "122"));
+    EditorRow cpa = Row("0", "0");
+    cpa.articolo = QStringLiteral("CPA");
+    cpa.tipoZaru = RowKindContribution;
+    e.rows().push_back(cpa);
+    e.RecalcRow(0);
+    EXPECT_EQ(e.CalcCPA(false, 1), M("4"));
+    EXPECT_EQ(e.rows()[1].prezzo, D("4.88"));
+    EXPECT_EQ(e.ContributionPrice(1, M("4")), D("4.88"));
+    EXPECT_EQ(RoundAmount(e.rows()[1].imponibile, 2, AmountRounding::HalfUp), M("4"));
+    EXPECT_EQ(e.rows()[1].imposta, M("0.88"));
+    EXPECT_EQ(e.totals().taxable, M("104"));
+    EXPECT_EQ(e.totals().tax, M("22.88"));
+}
+
 TEST(EditorEngineRows, TakingTheVatOutOfAPrice) {
     EditorEngine e({});
     e.rows().push_back(Row("1", "122"));
