@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "ExchangeRules.h"
 #include "FatturaSchemaValidator.h"
 #include "FatturaXmlWriter.h"
 #include "FtelErrors.h"
@@ -191,6 +192,7 @@ private:
             w_.value("ImportoBollo", Amount(d.BolloImp));
             w_.close();
         }
+        if (const QString missing = MissingFundType(d); !missing.isEmpty()) throw FatturaRefused(missing);
         if (!d.CassaTipo.isEmpty()) {
             w_.open("DatiCassaPrevidenziale");
             w_.text("TipoCassa", d.CassaTipo, Required(Basic(4)));
@@ -289,8 +291,8 @@ private:
             w_.text("UnitaMisura", r.UM, Basic(10));
             // The schema requires the unit price, also when it is zero.
             w_.value("PrezzoUnitario", Price(deduction ? -r.Prz : r.Prz));
-            scontoRiga(r.sc1);
-            scontoRiga(r.sc2);
+            // A discount on the amount is one on the price as well: all in cascade.
+            for (const Decimal8 pct : {r.sc1, r.sc2, r.scInc1, r.scInc2}) scontoRiga(pct);
         }
         w_.value("PrezzoTotale", FormatNumeroXml(r.Imponibile, 8));
         rate("AliquotaIVA", descriptive ? first.AliqIVA : r.AliqIVA);
@@ -401,7 +403,8 @@ QString FatturaNamespace(const QString& fileVersion) {
 
 QByteArray BuildFatturaXml(const FatturaSource& source, const FatturaLayout& layout) {
     const QByteArray bytes = Builder(source, layout).build();
-    const QStringList complaints = ShippedFatturaSchema().validate(bytes);
+    QStringList complaints = ShippedFatturaSchema().validate(bytes);
+    if (complaints.isEmpty()) complaints = ArithmeticComplaints(bytes);
     if (!complaints.isEmpty()) throw FatturaRefused(complaints.join(QStringLiteral("\r\n")));
     return bytes;
 }

@@ -31,9 +31,10 @@ struct FatturaLayout {
     QStringList attachments;
 };
 
-// The whole file, validated against the shipped official schema. Throws
-// FatturaRefused when the data would make a file that the schema or the
-// exchange system refuses (the complaints in Italian, one a line), AppError
+// The whole file, validated against the shipped official schema and checked
+// by the exchange system's rules on the fund and the arithmetic
+// (ExchangeRules.h). Throws FatturaRefused when the data would make a file
+// that the schema or the exchange system refuses (the complaints in Italian, one a line), AppError
 // when an attachment cannot be read.
 QByteArray BuildFatturaXml(const FatturaSource& source, const FatturaLayout& layout);
 

@@ -164,6 +164,8 @@ struct DocRigaRecord {
     Decimal8 Prz;
     Decimal8 sc1;  // percentages: positive a discount, negative a surcharge
     Decimal8 sc2;
+    Decimal8 scInc1;  // percentages on the line's amount, after sc1 and sc2
+    Decimal8 scInc2;
     Decimal8 ScMag;
     Money Imponibile;  // zero makes the record a description-only line
     Decimal8 AliqIVA;

@@ -1,5 +1,6 @@
 #include "XMLDoc.h"
 
+#include "ExchangeRules.h"
 #include "FtelErrors.h"
 #include "WriteFattura.h"
 #include "core/Prompt.h"
@@ -20,6 +21,7 @@ QString XMLDoc::ValidaDatiFattura(const XmlDocDataSets& sets) {
     const PaTrasmissioneRecord& t = sets.TRASMISSIONE;
     const AziendaRecord& a = sets.AZIENDA;
     const DocRecord& d = sets.DOC;
+    const QString fundType = MissingFundType(d);
     const std::pair<bool, QString> checks[] = {
         {t.CodNaz.isEmpty(), kCedenteCodNaz},
         {t.CF.isEmpty(), kCedenteCF},
@@ -37,9 +39,7 @@ QString XMLDoc::ValidaDatiFattura(const XmlDocDataSets& sets) {
         {d.AnagCodNaz.isEmpty(), QStringLiteral("Codice nazione non specificato per il cliente.")},
         {d.AnagCF.isEmpty() && d.AnagPIVA.isEmpty(),
          QStringLiteral("Partita IVA e Codice fiscale non specificati per il cliente.")},
-        {!d.CassaImporto.isZero() && d.CassaTipo.isEmpty(),
-         QStringLiteral("Tipologia Cassa previdenziale di appartenenza non specificata. Controllare i dati in "
-                        "anagrafica azienda")},
+        {!fundType.isEmpty(), fundType},
         {(!d.OrdAcq_CUP.isEmpty() || !d.OrdAcq_CIG.isEmpty()) && d.OrdAcq_Documento.isEmpty(),
          QStringLiteral("In presenza di codici C.U.P. o C.I.G. è necessario specificare un numero documento di "
                         "riferimento.")},

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "CompanyEinvoiceData.h"
+#include "calc/AmountMath.h"
 #include "calc/Currencies.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -14,6 +15,8 @@ namespace {
 
 // An article kind of the lines: 2 the welfare-fund contribution.
 constexpr int kContributionLine = 2;
+// The decimals of the file's amounts.
+constexpr int kFileDecimals = 2;
 
 QString Upper(const db::Recordset& rs, const char* column) { return rs.text(QString::fromLatin1(column)).toUpper(); }
 
@@ -54,6 +57,7 @@ struct Header {
     Money totRitCompany;
     QString codPag;
     long long instalments = 0;  // of the payment terms
+    bool vatInclusive = false;  // the rows' prices include VAT
 };
 
 void readClient(const db::Recordset& h, DocRecord& d) {
@@ -73,7 +77,7 @@ void readClient(const db::Recordset& h, DocRecord& d) {
 std::optional<Header> readHeader(db::Connection& c, int esercizio, long long numero, FtelDataSets& sets) {
     const db::Recordset h = c.query(
         QStringLiteral("SELECT h.ID, h.CodPag, h.SerieDoc, h.NumDoc, h.DataDoc, h.Note, h.CodVal, h.Cambio, h.Totale, "
-                       "h.c_TotRit, d.Categoria, m.Descrizione AS DesCausale, k.cmclragsoc, k.cmclindirizzo, "
+                       "h.c_TotRit, h.flgIVAIncl, d.Categoria, m.Descrizione AS DesCausale, k.cmclragsoc, k.cmclindirizzo, "
                        "k.cmclcap, k.cmclcitta, k.cmclcodprov, k.cmclcodnaz, k.cmclpiva, k.cmclcfiscale, "
                        "k.CodUfficioPA, k.PEC, k.cmclpersfis, k.PFCognome, k.PFNome, p.Lng1 AS Rate "
                        "FROM (((MovMagTestata h INNER JOIN TipiDoc d ON h.TipoDoc = d.Codice) "
@@ -91,6 +95,7 @@ std::optional<Header> readHeader(db::Connection& c, int esercizio, long long num
     header.totRitCompany = h.money(QStringLiteral("c_TotRit"));
     header.codPag = h.text(QStringLiteral("CodPag"));
     header.instalments = h.integer(QStringLiteral("Rate"));
+    header.vatInclusive = h.boolean(QStringLiteral("flgIVAIncl"));
 
     sets.TRASMISSIONE.ProgInvio = QString::number(header.id);
     readRecipient(h, sets.TRASMISSIONE);
@@ -151,12 +156,15 @@ private:
     std::map<QString, QString> natures_;
 };
 
-// The lines, the contribution block from the first contribution line.
-void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, VatNatures& natures,
-               FtelDataSets& sets) {
+// The lines, the contribution block from the first contribution line. The
+// file's prices are net of VAT: a VAT-inclusive price loses its VAT, and the
+// line's total is its taxable in the file's two decimals, so that price times
+// quantity less the discounts gives the total.
+void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, bool vatInclusive,
+               VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
-        QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.TotImp, "
-                       "r.Aliquota, r.CodIVA, r.CodRit, a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
+        QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.scInc1, "
+                       "r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
                        "FROM MovimentiMagazzino r LEFT JOIN Articoli a ON a.CodArt = r.Articolo "
                        "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.NumRiga"),
         {Value(esercizio), Value(numero)});
@@ -187,9 +195,12 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
         r.Qta = rows.decimal(QStringLiteral("Quantita"));
         r.UM = Upper(rows, "UM");
         r.Prz = rows.decimal(QStringLiteral("Costounitario"));
+        if (vatInclusive) r.Prz = documents::PriceNetOfVat(r.Prz, rate);
         r.sc1 = rows.decimal(QStringLiteral("sc1"));
         r.sc2 = rows.decimal(QStringLiteral("sc2"));
-        r.Imponibile = rows.money(QStringLiteral("TotImp"));
+        r.scInc1 = rows.decimal(QStringLiteral("scInc1"));
+        r.scInc2 = rows.decimal(QStringLiteral("scInc2"));
+        r.Imponibile = rows.money(QStringLiteral("TotImp")).rounded(kFileDecimals, Rounding::HalfUp);
         r.AliqIVA = rate;
         r.SoggRitenuta = withholding;
         if (rate.isZero()) r.Natura = natures.of(codIva);
@@ -319,7 +330,7 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
 
     readWithholding(context, esercizio, numero, *header, sets.DOC);
     VatNatures natures(c);
-    readLines(c, esercizio, numero, company.tipoCassa, natures, sets);
+    readLines(c, esercizio, numero, company.tipoCassa, header->vatInclusive, natures, sets);
     readVatSummary(c, header->id, natures, sets);
     readInstalments(c, esercizio, numero, company.iban, sets);
     return sets;

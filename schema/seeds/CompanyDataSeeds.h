@@ -1,6 +1,7 @@
 #pragma once
 // The demonstration company's own data beyond its name and address: tax
-// numbers, region, tax regime, contacts and the fee-billing defaults.
+// numbers, region, tax regime, welfare fund, contacts and the fee-billing
+// defaults.
 
 #include <QString>
 

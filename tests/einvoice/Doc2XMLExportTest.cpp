@@ -194,6 +194,19 @@ TEST_P(Doc2XMLExportTest, PaymentMethodsWithholdingCausalAndExemptionEdges) {
     EXPECT_TRUE(Has(file, "<EsigibilitaIVA>I</EsigibilitaIVA>"));
 }
 
+// A client's unconditional discount on the line's amount is written as a
+// further discount on the price, so that the line adds up.
+TEST_P(Doc2XMLExportTest, DiscountsOnTheAmountFollowThoseOnThePrice) {
+    store({1, QDate(2026, 3, 2), "RD", {{"2", "100", "22"}}});
+    db_.connection().execute("UPDATE MovimentiMagazzino SET sc1 = ?, scInc1 = ?, TotImp = ? WHERE Numero = 1",
+                             {Value(D("10")), Value(D("50")), Value(*Money::parse("90"))});
+    recalc(1);
+    const QByteArray file = exported(1);
+    EXPECT_EQ(file.count("<ScontoMaggiorazione>"), 2) << file.toStdString();
+    EXPECT_TRUE(Has(file, "<Percentuale>50.00</Percentuale>"));
+    EXPECT_TRUE(Has(file, "<PrezzoTotale>90.00</PrezzoTotale>"));
+}
+
 TEST_P(Doc2XMLExportTest, NamesCounterAndLogAgreeAndNoFileIsEverReplaced) {
     store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
     store({2, QDate(2026, 3, 3), "RD", {{"1", "200", "22"}}});
@@ -240,6 +253,14 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     ASSERT_EQ(prompts_.asked().size(), 1u);
     EXPECT_TRUE(prompts_.asked()[0].text.startsWith("Documento non elaborabile")) << prompts_.asked()[0].text.toStdString();
     db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'IT' WHERE cmclcodcli = '000001'");
+
+    // A VAT summary its lines do not add up to, as the exchange system checks it: its rule, no number.
+    db_.connection().execute("UPDATE MovMagExt SET dbl1 = ? WHERE Tipo = 'IVA'", {Value(*Money::parse("102"))});
+    prompts_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(exportDoc(1).written);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("2.2.2.5 <ImponibileImporto> non calcolato"))
+        << prompts_.asked().back().text.toStdString();
+    db_.connection().execute("UPDATE MovMagExt SET dbl1 = ? WHERE Tipo = 'IVA'", {Value(*Money::parse("100"))});
 
     // No work folder: refused before a number is taken.
     prompts_.answer(PromptAnswer::Ok);

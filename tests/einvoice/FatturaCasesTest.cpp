@@ -84,6 +84,10 @@ void Surcharge(FtelDataSets& s) {
     r.sc1 = D("-5");
     r.sc2 = D("10");
     r.Imponibile = M("945");
+    s.DOCIVA[0].Imponibile = M("945");
+    s.DOCIVA[0].Imposta = M("207.90");
+    s.DOC.totDoc = M("1152.90");
+    s.DOCSCAD[0].scad = M("1152.90");
 }
 
 void NoInstalments(FtelDataSets& s) { s.DOCSCAD.clear(); }

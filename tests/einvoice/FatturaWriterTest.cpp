@@ -189,6 +189,43 @@ const Refusal kRefusals[] = {
      "formato di trasmissione"},
     {"instalment without method", [](FtelDataSets& s) { s.DOCSCAD[0].TipoPag.clear(); },
      "ModalitaPagamento (rata 1) manca"},
+    // Refused by the exchange system's own checks, beyond the schema.
+    {"contribution without a fund type",
+     [](FtelDataSets& s) {
+         MakeFeeNote(s);
+         s.DOC.CassaTipo.clear();
+     },
+     "Tipologia Cassa previdenziale di appartenenza non specificata: il documento ha un contributo previdenziale"},
+    {"gross unit price of a net line", [](FtelDataSets& s) { s.DOCRIGHE[0].Prz = D("1220"); },
+     "linea 1, 2.2.1.11 <PrezzoTotale> non calcolato secondo le regole definite nelle specifiche tecniche (codice "
+     "00423): PrezzoUnitario 1220,00 per Quantita 1,00, con sconti e maggiorazioni, dà 1220,00; PrezzoTotale "
+     "indicato 1000,00."},
+    {"summary taxable beyond the euro of rounding",
+     [](FtelDataSets& s) {
+         s.DOCIVA[0].Imponibile = M("1001.01");
+         s.DOCIVA[0].Imposta = M("220.22");
+         s.DOC.totDoc = M("1221.23");
+     },
+     "aliquota IVA 22,00%, 2.2.2.5 <ImponibileImporto> non calcolato secondo le regole definite nelle specifiche "
+     "tecniche (codice 00422): le linee e il contributo cassa sommano 1000,00, il riepilogo indica 1001,01."},
+    {"tax beyond the cent",
+     [](FtelDataSets& s) {
+         s.DOCIVA[0].Imposta = M("220.02");
+         s.DOC.totDoc = M("1220.02");
+     },
+     "2.2.2.6 <Imposta> non calcolato secondo le regole definite nelle specifiche tecniche (codice 00421)"},
+    {"a rate without its summary",
+     [](FtelDataSets& s) {
+         DocRigaRecord reduced = s.DOCRIGHE[0];
+         reduced.NrRig = 2;
+         reduced.Prz = D("100");
+         reduced.Imponibile = M("100");
+         reduced.AliqIVA = D("10");
+         s.DOCRIGHE.push_back(reduced);
+     },
+     "(codice 00419): manca il riepilogo per aliquota IVA 10,00%."},
+    {"total apart from the summary", [](FtelDataSets& s) { s.DOC.totDoc = M("1200"); },
+     "2.1.1.9 <ImportoTotaleDocumento> non corrisponde al riepilogo IVA"},
 };
 
 TEST_F(FatturaWriterTest, DataTheSchemaWouldRefuseAreRefusedAndTheOldFileStays) {
@@ -211,6 +248,20 @@ TEST_F(FatturaWriterTest, DataTheSchemaWouldRefuseAreRefusedAndTheOldFileStays) 
         EXPECT_THAT(prompter.asked()[0].text.toStdString(), HasSubstr(r.message));
         EXPECT_EQ(ReadAll(file), "old");
     }
+}
+
+// What the exchange system lets pass: a line total within a cent of price
+// times quantity, a summary within a euro of its lines (the rounding of many
+// lines), a tax within a cent.
+TEST_F(FatturaWriterTest, TheExchangeSystemsTolerancesAreKept) {
+    FtelDataSets s = SampleInvoice();
+    s.DOCRIGHE[0].Qta = D("3");
+    s.DOCRIGHE[0].Prz = D("333.33");
+    s.DOCIVA[0].Imponibile = M("1001");
+    s.DOCIVA[0].Imposta = M("220.23");
+    s.DOC.totDoc = M("1221.23");
+    s.DOCSCAD[0].scad = M("1221.23");
+    EXPECT_THAT(Text(writeValid(s)), HasSubstr("<ImponibileImporto>1001.00</ImponibileImporto>"));
 }
 
 TEST_F(FatturaWriterTest, AMissingFolderIsReportedAndReturnsItsErrorNumber) {

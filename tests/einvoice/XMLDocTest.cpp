@@ -74,7 +74,9 @@ const Check kChecks[] = {
      "Partita IVA e Codice fiscale non specificati per il cliente."},
     {"client tax code only", [](XmlDocDataSets& s) { s.DOC.AnagPIVA.clear(); }, ""},
     {"fund without type", [](XmlDocDataSets& s) { s.DOC.CassaImporto = M("40"); },
-     "Tipologia Cassa previdenziale di appartenenza non specificata. Controllare i dati in anagrafica azienda"},
+     "Tipologia Cassa previdenziale di appartenenza non specificata: il documento ha un contributo previdenziale, "
+     "che la fattura elettronica riporta con il tipo della cassa. Impostare il campo \"Tipo Cassa\" in anagrafica "
+     "Azienda e ripetere l'esportazione."},
     {"CIG without document", [](XmlDocDataSets& s) { s.DOC.OrdAcq_CIG = "Z1A2B3C4D5"; },
      "In presenza di codici C.U.P. o C.I.G. è necessario specificare un numero documento di riferimento."},
     {"first failing check wins",

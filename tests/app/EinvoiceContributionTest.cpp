@@ -1,0 +1,212 @@
+// The contribution row of a fee note and its e-invoice, on the demonstration
+// company through the editor opened by "documenti\NOTA": the file carries the
+// company's fund type, a company without one has its export refused before
+// any number is taken, by "doc\doc2XML" and by "Genera XML..." alike, and a
+// contribution the user keeps at "Genera XML..." stays as typed.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "ExchangeRules.h"
+#include "ProgramHost.h"
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+#include "fatturapa/frmDocFTEL.h"
+#include "forms/ControlValue.h"
+#include "grid/FlexGrid.h"
+#include "support/UserInput.h"
+
+namespace velmarp::test {
+namespace {
+
+using Cells = std::vector<std::pair<const char*, const char*>>;
+
+class EinvoiceContribution : public ProgramSession {
+protected:
+    void SetUp() override {
+        ProgramSession::SetUp();
+        login();
+        ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* d = qobject_cast<documents::frmDoc*>(sub->widget())) doc_ = d;
+        ASSERT_NE(doc_, nullptr);
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<documents::frmDocFTEL*>(w)) dialog->close();
+        ProgramSession::TearDown();
+    }
+    db::Connection& company() { return *app().cnn; }
+    int year() { return app().context().Esercizio; }
+    void type(int row, const Cells& cells) {
+        FlexGrid* g = doc_->grid();
+        for (const auto& [key, text] : cells)
+            g->setTextMatrix(row, g->ColByName(QString::fromLatin1(key)), QString::fromUtf8(text));
+    }
+    int col(const char* key) { return doc_->grid()->ColByName(QString::fromLatin1(key)); }
+    QString cell(int row, const char* key) { return doc_->grid()->TextMatrix(row, col(key)); }
+    // Two consultations (160,00) and the contribution at `contribution` (its
+    // 4 % is 6,40), on client 000002.
+    void typeNote(const char* contribution) {
+        forms::SetControlText(doc_->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc_->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        type(1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "2"}, {"prezzo", "80,00"},
+                 {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}});
+        type(2, {{"articolo", "CPA"}, {"descrizione", "Contributo previdenziale C.P.A. 4%"}, {"Qta", "1"},
+                 {"prezzo", contribution}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "2"}});
+    }
+    // The note typed and saved with "Conferma" (the contribution recomputed); its Numero.
+    long long storedNote() {
+        typeNote("");
+        const long long numDoc = Value(doc_->text(QStringLiteral("txt(4)"))).toInt();
+        prompter_.answers = {PromptAnswer::Yes};
+        doc_->button(documents::doc_detail::Conferma)->click();
+        QCoreApplication::processEvents();
+        prompter_.answers.clear();
+        return numeroOf(numDoc);
+    }
+    long long numeroOf(long long numDoc) {
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT Numero FROM MovMagTestata WHERE TipoDoc = 'NOTA' AND NumDoc = ? AND Esercizio = ?"),
+            {Value(numDoc), Value(year())});
+        return h.isEmpty() ? 0 : h.integer(QStringLiteral("Numero"));
+    }
+    QStringList files() const {
+        return QDir(host::Host().EinvoiceWorkFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    }
+    long long counter() {
+        const db::Recordset rs = company().query(
+            QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTEsercizio = 0 AND CTQuale = 'FTEL'"));
+        return rs.isEmpty() ? -1 : rs.integer(QStringLiteral("CTUltimoNumero"));
+    }
+    documents::frmDocFTEL* exportDialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<documents::frmDocFTEL*>(w); dialog && dialog->isVisible()) return dialog;
+        return nullptr;
+    }
+
+    documents::frmDoc* doc_ = nullptr;
+};
+
+TEST_P(EinvoiceContribution, TheDemonstrationCompanyWritesItsFundTypeAndTheFileAddsUp) {
+    EXPECT_EQ(company().query(QStringLiteral("SELECT TipoCassa FROM Ditta")).text(QStringLiteral("TipoCassa")),
+              QStringLiteral("TC02"));
+    const long long numero = storedNote();
+    ASSERT_GT(numero, 0);
+    QString warnings;
+    ASSERT_TRUE(host::Host().Doc2XML(year(), numero, &warnings)) << prompter_.shown.join('|').toStdString();
+    ASSERT_EQ(files().size(), 1);
+    QFile f(QDir(host::Host().EinvoiceWorkFolder()).filePath(files().first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    EXPECT_TRUE(file.contains("<TipoCassa>TC02</TipoCassa>")) << file.toStdString();
+    EXPECT_TRUE(file.contains("<ImportoContributoCassa>6.40</ImportoContributoCassa>")) << file.toStdString();
+    EXPECT_TRUE(file.contains("<ImponibileImporto>166.40</ImponibileImporto>")) << file.toStdString();
+    EXPECT_TRUE(ArithmeticComplaints(file).isEmpty());
+}
+
+// Without a fund type the file would leave the contribution out while the
+// VAT summary counts it: refused, saying what to set and where, no number taken.
+TEST_P(EinvoiceContribution, WithoutAFundTypeBothExportsRefuseBeforeTakingANumber) {
+    company().execute(QStringLiteral("UPDATE Ditta SET TipoCassa = NULL"));
+    const long long numero = storedNote();
+    ASSERT_GT(numero, 0);
+    const long long counterBefore = counter();
+
+    qsizetype before = prompter_.shown.size();
+    QString warnings;
+    EXPECT_FALSE(host::Host().Doc2XML(year(), numero, &warnings));
+    QString shown = prompter_.since(before).join(QLatin1Char('|'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tipologia Cassa previdenziale di appartenenza non specificata")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\"Tipo Cassa\" in anagrafica Azienda"))) << shown.toStdString();
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(counter(), counterBefore);
+
+    // "Genera XML..." on the stored note, then "Genera" in its dialog.
+    forms::SetControlText(doc_->control(QStringLiteral("txt(4)")),
+                          company()
+                              .query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                                     {Value(year()), Value(numero)})
+                              .text(QStringLiteral("NumDoc")));
+    doc_->ShowData();
+    ASSERT_FALSE(doc_->isNewDocument());
+    doc_->button(documents::doc_detail::GeneraXml)->click();
+    QCoreApplication::processEvents();
+    documents::frmDocFTEL* dialog = exportDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->folderField()->setText(QDir(host::Host().EinvoiceWorkFolder()).absolutePath());
+    dialog->openAtEnd()->setChecked(false);
+    before = prompter_.shown.size();
+    dialog->button(0)->click();
+    QCoreApplication::processEvents();
+    shown = prompter_.since(before).join(QLatin1Char('|'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tipologia Cassa previdenziale di appartenenza non specificata")))
+        << shown.toStdString();
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(counter(), counterBefore);
+}
+
+// At "Genera XML..." the user keeps the contribution typed (10,00 where 4 %
+// gives 6,40): a click in the rows neither recomputes it nor marks the note
+// changed; changing the fees it is computed on does.
+TEST_P(EinvoiceContribution, AContributionKeptAtGeneraXmlStaysUntilItsFeesChange) {
+    typeNote("10,00");
+    const long long numDoc = Value(doc_->text(QStringLiteral("txt(4)"))).toInt();
+    prompter_.answers = {PromptAnswer::No};
+    doc_->button(documents::doc_detail::Conferma)->click();
+    QCoreApplication::processEvents();
+    ASSERT_GT(numeroOf(numDoc), 0) << prompter_.shown.join('|').toStdString();
+    forms::SetControlText(doc_->control(QStringLiteral("txt(4)")), QString::number(numDoc));
+    doc_->ShowData();
+    ASSERT_FALSE(doc_->isNewDocument());
+    ASSERT_EQ(cell(2, "prezzo"), QStringLiteral("10,00"));
+
+    const qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::No};
+    doc_->button(documents::doc_detail::GeneraXml)->click();
+    QCoreApplication::processEvents();
+    prompter_.answers.clear();
+    const QStringList shown = prompter_.since(before);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("EUR 6,40"))) << shown.join('|').toStdString();
+    ASSERT_NE(exportDialog(), nullptr) << shown.join('|').toStdString();
+    exportDialog()->close();
+    EXPECT_FALSE(doc_->isModified());
+
+    // From the fees' quantity to another row and back: nothing changes.
+    QTableWidget* table = doc_->grid()->innerGrid();
+    const auto at = [&](int row, const char* key) {
+        return table->model()->index(row - doc_->grid()->FixedRows(), col(key));
+    };
+    doc_->grid()->MoveTo(1, col("Qta"));
+    ClickCell(table, at(2, "descrizione"));
+    ClickCell(table, at(1, "Qta"));
+    ClickCell(table, at(1, "descrizione"));
+    EXPECT_EQ(cell(2, "prezzo"), QStringLiteral("10,00"));
+    EXPECT_FALSE(doc_->isModified()) << "a click changes nothing";
+
+    // Three consultations: the contribution follows them (4 % of 240,00).
+    doc_->grid()->MoveTo(1, col("Qta"));
+    doc_->grid()->setTextMatrix(1, col("Qta"), QStringLiteral("3"));
+    doc_->grid()->editor()->setText(QStringLiteral("3"));
+    ClickCell(table, at(1, "descrizione"));
+    EXPECT_EQ(cell(1, "imponibile"), QStringLiteral("240,00"));
+    EXPECT_EQ(cell(2, "prezzo"), QStringLiteral("9,60"));
+    EXPECT_TRUE(doc_->isModified());
+}
+
+VELMARP_ON_BOTH_ENGINES(EinvoiceContribution);
+
+}  // namespace
+}  // namespace velmarp::test
