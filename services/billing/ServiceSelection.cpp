@@ -66,21 +66,23 @@ ServiceSelection ReadSelectedServices(const ServicesContext& context, const std:
     ServiceSelection selection;
     selection.services.reserve(unique.size());
     std::set<long long> billable;
+    // Read from the selection outwards (CROSS JOIN keeps that order on
+    // SQLite), each service by its key, against the party list of the type
+    // read once: the work follows the selection, not the archive.
     c.forEachRow(
         QStringLiteral("SELECT s.ID, s.Tipo, s.Codice, s.Data, s.CodArt, s.Des, s.UM, s.Qta, s.Prz, s.CodIVA, "
                        "s.Aliquota, s.TipoZaru, a.ContoRic, a.CodRit "
-                       "FROM (Servizi s INNER JOIN %1 w ON w.ID = s.ID) "
+                       "FROM (%1 w CROSS JOIN Servizi s) "
                        "LEFT JOIN Articoli a ON a.CodArt = s.CodArt "
-                       "WHERE s.Tipo = ? AND s.TipoZaru <> %2 AND %3 < %4 AND s.Sospeso = %5 "
-                       "AND EXISTS (SELECT 1 FROM (SELECT TipoControparte, Codice FROM qry_Anagrafiche WHERE Dest = 0) p "
-                       "WHERE p.TipoControparte = s.Tipo AND p.Codice = s.Codice) "
+                       "WHERE s.ID = w.ID AND s.Tipo = ? AND s.TipoZaru <> %2 AND %3 < %4 AND s.Sospeso = %5 "
+                       "AND s.Codice IN (SELECT Codice FROM qry_Anagrafiche WHERE Dest = 0 AND TipoControparte = ?) "
                        "ORDER BY s.Tipo, s.Codice, s.Data, s.ID")
             .arg(work)
             .arg(ServiceKindManualCollection)
             .arg(d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")))
             .arg(ServiceBilled)
             .arg(d.boolLiteral(false)),
-        {Value(partyType)}, [&](const db::RowView& r) {
+        {Value(partyType), Value(partyType)}, [&](const db::RowView& r) {
             BillableService s;
             s.id = db::IntegerOf(r.value(0));
             s.tipo = db::TextOf(r.value(1));
