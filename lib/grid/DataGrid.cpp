@@ -216,10 +216,13 @@ int DataGrid::rowDataIndex(int row) const { return rows_->dataIndex(row); }
 Value DataGrid::arrayValue(int dataRow, int dbIndex) const { return rows_->value(dataRow, dbIndex); }
 
 bool DataGrid::setArrayValue(int dataRow, int dbIndex, const Value& value) {
+    const bool changed = !(rows_->value(dataRow, dbIndex) == value);
     if (!rows_->setValue(dataRow, dbIndex, value)) return false;
     // An editor open on the cell shows the new value, or its commit would write the old text back.
+    // The value a handler of the change writes back as it is changes nothing, and says nothing.
     const QModelIndex current = currentIndex();
-    if (current.isValid() && rowDataIndex(current.row()) == dataRow && columnAt(current.column()).dbIndex == dbIndex)
+    if (changed && current.isValid() && rowDataIndex(current.row()) == dataRow &&
+        columnAt(current.column()).dbIndex == dbIndex)
         emit model_->dataChanged(current, current);
     viewport()->update();
     return true;

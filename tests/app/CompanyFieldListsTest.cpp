@@ -117,6 +117,9 @@ TEST_P(CompanyFieldLists, TheListKeyOpensEachCodedFieldsListAndMovesOn) {
         ASSERT_TRUE(field);
         // The page of the field in view, the field focused.
         for (int item = 0; item < form->sideList()->count() && !field->isVisible(); ++item) form->showSideItem(item);
+        // The offscreen platform gives the activation back to no window when the
+        // previous case's list closes; a window manager gives it to the program.
+        window_.activateWindow();
         field->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(WaitUntil([field] { return QApplication::focusWidget() == field; }));
 

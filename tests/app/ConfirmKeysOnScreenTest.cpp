@@ -235,6 +235,8 @@ TEST_P(ConfirmKeysOnScreen, TheEditorsHeaderIsFinishedBeforeItsConfirm) {
     {
         auto* doc = qobject_cast<documents::frmDoc*>(open(QStringLiteral("documenti\\nota")));
         ASSERT_TRUE(doc);
+        // The number accepted as a user leaves it, then the fields filled.
+        ClickAt(doc->control(QStringLiteral("txt(8)")));
         FillFeeNote(*doc);
         ClickAt(doc->button(0));
         Settle();
@@ -267,7 +269,8 @@ TEST_P(ConfirmKeysOnScreen, TheEditorsHeaderIsFinishedBeforeItsConfirm) {
 
 // "Importo incassato" of the collect dialog typed with a thousands point and
 // confirmed by its Alt key, or by Tab and a click: the amount collected is
-// the number typed.
+// the number typed. The demonstration note's 213,76 left after 12,50 is less
+// than the thousand typed: the question names the excess over it.
 TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
@@ -275,10 +278,12 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
     const auto paid = [this] {
         return db::MoneyOf(app().cnn->query(QStringLiteral("SELECT SUM(Pagato) FROM ScadRighe")).value(0));
     };
-    for (const auto& [how, typed, amount] : {std::tuple{Finish::AltKey, "1.000", "1000"},
-                                             std::tuple{Finish::TabThenClick, "12.50", "12.5"}}) {
+    for (const auto& [how, typed, amount, excess] :
+         {std::tuple{Finish::TabThenClick, "12.50", "12.5", ""},
+          std::tuple{Finish::AltKey, "1.000", "201.26", "L'importo incassato supera di 798,74 il residuo"}}) {
         SCOPED_TRACE(typed);
         const Money before = paid();
+        const qsizetype shownBefore = prompter_.shown.size();
         auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
         ASSERT_TRUE(f);
         DataGrid& g = f->accountGrid();
@@ -290,6 +295,7 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
         ASSERT_GE(docRow, 0);
         g.setCurrentCell(docRow, 1);
         bool confirmed = false;
+        prompter_.answers = {PromptAnswer::Yes};
         QTimer::singleShot(0, [&, how = how, typed = typed] {
             auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
@@ -301,8 +307,12 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
             confirmed = WaitUntil([dialog] { return !dialog->isVisible(); });
         });
         f->RunGridPopupKey(1, QStringLiteral("incasso"));
+        prompter_.answers.clear();
         EXPECT_TRUE(confirmed);
-        EXPECT_EQ(paid() - before, *Money::parse(amount));
+        const QStringList shown = prompter_.since(shownBefore);
+        EXPECT_EQ(paid() - before, *Money::parse(amount)) << shown.join(QStringLiteral(" | ")).toStdString();
+        if (*excess)
+            EXPECT_EQ(shown.filter(QString::fromUtf8(excess)).size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
         closeAll();
     }
 }

@@ -285,7 +285,8 @@ TEST_P(FeeNoteSave, ActionsThatChangeNothingKeepWhatTheEditorShows) {
         const qsizetype before = prompter_.shown.size();
         doc->ExecAzione(QString::fromLatin1(key));
         QCoreApplication::processEvents();
-        EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("Documento non esistente!")});
+        EXPECT_EQ(prompter_.since(before),
+                  QStringList{QStringLiteral("Per eseguire questa azione è necessario che il documento venga prima salvato!")});
         EXPECT_TRUE(doc->isNewDocument());
         EXPECT_EQ(doc->text(QStringLiteral("txt(26)")), QStringLiteral("Incarico 12"));
     }

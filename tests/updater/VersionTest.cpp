@@ -79,7 +79,10 @@ TEST(VersionTextTest, OnlyArchivesBelowTwoSixAreRebuiltAndOnlyOnce) {
         EXPECT_EQ(rebuildLines, k.rebuilt ? expectedLines : QStringList());
         EXPECT_EQ(questions, rebuilds);
         EXPECT_EQ(r.rebuilt, k.rebuilt);
-        EXPECT_EQ(!r.log.isEmpty(), k.logged) << r.log.join('\n').toStdString();
+        // Every run without a postcode list says so; only the version's own lines count here.
+        QStringList versionLines = r.log;
+        versionLines.removeIf([](const QString& line) { return line.startsWith("Elenco dei CAP"); });
+        EXPECT_EQ(!versionLines.isEmpty(), k.logged) << r.log.join('\n').toStdString();
         ASSERT_TRUE(UpgradeCompany(company.settings(), UpgradeType::Quick, options).succeeded());
         EXPECT_EQ(rebuilds, k.rebuilt ? 1 : 0);
     }

@@ -40,7 +40,8 @@ TEST_P(ViewsAndRelationsTest, ViewsAreReplacedOwnViewsKeptAndBrokenRelationsLeft
     options.catalogue = &next;
     const CompanyUpgradeResult r = UpgradeCompany(company.settings(), UpgradeType::Quick, options);
     ASSERT_TRUE(r.succeeded()) << r.error.toStdString();
-    EXPECT_EQ(r.log, QStringList{"Relazione RelClientiIVA non creata: 1 righe non hanno la riga collegata"});
+    EXPECT_EQ(r.log, (QStringList{"Relazione RelClientiIVA non creata: 1 righe non hanno la riga collegata",
+                                  "Elenco dei CAP (cap.txt nella cartella del programma) non presente: passo saltato"}));
 
     auto c = company.open();
     EXPECT_NO_THROW(c->query("SELECT Nuova FROM qry_TabNA"));
