@@ -188,7 +188,9 @@ TEST_P(ConfirmKeysOnScreen, TheAltKeyOfConfirmStoresWhatTabAndAClickStore) {
         };
         const Outcome byAltKey = confirm(Finish::AltKey);
         const Outcome byClick = confirm(Finish::TabThenClick);
-        if (w.unchanged) EXPECT_EQ(byAltKey.rows, before);
+        if (w.unchanged) {
+            EXPECT_EQ(byAltKey.rows, before);
+        }
         EXPECT_EQ(byAltKey.rows, byClick.rows);
         EXPECT_EQ(byAltKey.shown, byClick.shown);
     }
@@ -311,8 +313,29 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
         EXPECT_TRUE(confirmed);
         const QStringList shown = prompter_.since(shownBefore);
         EXPECT_EQ(paid() - before, *Money::parse(amount)) << shown.join(QStringLiteral(" | ")).toStdString();
-        if (*excess)
+        if (*excess) {
             EXPECT_EQ(shown.filter(QString::fromUtf8(excess)).size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+        closeAll();
+    }
+}
+
+// The client card and the other parties: a code typed with the keys and Tab,
+// stored or new, takes the cursor to the name beside it.
+TEST_P(ConfirmKeysOnScreen, TheCursorGoesToTheNameOnceTheCodeIsAccepted) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const auto& [menuKey, code] : {std::pair{"archivi\\clienti", "000001"}, std::pair{"archivi\\clienti", "000099"},
+                                        std::pair{"archivi\\anag_a", "000001"}, std::pair{"archivi\\anag_a", "000099"}}) {
+        SCOPED_TRACE(std::string(menuKey) + " " + code);
+        QWidget* form = open(QString::fromLatin1(menuKey));
+        ASSERT_TRUE(form);
+        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QString::fromLatin1(code));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* name = FieldOf(form, QStringLiteral("txt(1)"));
+        EXPECT_TRUE(WaitUntil([name] { return QApplication::focusWidget() == name; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
         closeAll();
     }
 }
@@ -431,10 +454,73 @@ TEST_P(ConfirmKeysOnScreen, NumbersTypedWithTheKeysAreStoredAsTheyRead) {
             } else {
                 ASSERT_FALSE(shown.isEmpty());
                 EXPECT_EQ(shown.front(), QStringLiteral("E' richiesto un valore numerico."));
-                if (place.name != std::string("an import grid's cell")) EXPECT_EQ(place.read(), before);
+                if (place.name != std::string("an import grid's cell")) {
+                    EXPECT_EQ(place.read(), before);
+                }
             }
             closeAll();
         }
+    }
+}
+
+// The same numbers typed into the collect dialog's "Importo incassato" and
+// confirmed by its Alt key: each is the amount the dialog hands on (one over
+// the demonstration note's residual is then declined at the question that
+// names the excess, so the note stays open for the next), a text that is no
+// number is refused at the field and nothing is collected.
+TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const auto paid = [this] {
+        return db::MoneyOf(app().cnn->query(QStringLiteral("SELECT SUM(Pagato) FROM ScadRighe")).value(0));
+    };
+    for (const TypedNumber& n : kTypedNumbers) {
+        SCOPED_TRACE(n.typed);
+        const Money before = paid();
+        const qsizetype shownBefore = prompter_.shown.size();
+        auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
+        ASSERT_TRUE(f);
+        DataGrid& g = f->accountGrid();
+        int docRow = -1;
+        for (int r = 0; r < g.displayRowCount() && docRow < 0; ++r) {
+            const int data = g.rowDataIndex(r);
+            if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
+        }
+        ASSERT_GE(docRow, 0);
+        g.setCurrentCell(docRow, 1);
+        bool closed = false;
+        Money handedOn;
+        prompter_.answers = {PromptAnswer::No};
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            ASSERT_TRUE(WaitUntil([dialog] { return QApplication::activeWindow() == dialog; }));
+            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(false);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(false);
+            TypeInto(dialog->control(QStringLiteral("txt(1)")), QString::fromLatin1(n.typed));
+            Press(ButtonOf(dialog, QStringLiteral("&Conferma")), Finish::AltKey);
+            WaitUntil([&] {
+                return !dialog->isVisible() ||
+                       prompter_.since(shownBefore).contains(QStringLiteral("E' richiesto un valore numerico."));
+            });
+            closed = !dialog->isVisible();
+            handedOn = dialog->choices().amount;
+            // A refused amount keeps the dialog open, the cursor in the field: left by "Esci".
+            if (!closed) ClickAt(ButtonOf(dialog, QStringLiteral("&Esci")));
+        });
+        f->RunGridPopupKey(1, QStringLiteral("incasso"));
+        prompter_.answers.clear();
+        const QStringList shown = prompter_.since(shownBefore);
+        if (n.value) {
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(handedOn, *Money::parse(n.value)) << shown.join(QStringLiteral(" | ")).toStdString();
+        } else {
+            EXPECT_FALSE(closed);
+            EXPECT_EQ(shown.value(0), QStringLiteral("E' richiesto un valore numerico."));
+            EXPECT_EQ(paid(), before);
+        }
+        closeAll();
     }
 }
 
