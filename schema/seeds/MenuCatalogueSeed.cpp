@@ -129,6 +129,7 @@ const MenuRow kMenu[] = {
     {900, "", "", "vendite\\sbloccadettaglio", "Sblocco documento", false, false, ""},
     {910, "", "", "vendite\\docinviato", "Documento inviato", false, false, ""},
     {920, "", "", "sys\\loadmnudocs", "Menu documenti", false, false, ""},
+    {930, "", "", "app\\duplicaticlifor", "Partita IVA o codice fiscale duplicati", false, false, ""},
 };
 
 // Module switches: rows without a band whose right, given by the office to a
@@ -146,6 +147,10 @@ const char* const kRetiredKeys[] = {"zaru\\listini"};
 
 void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile) {
     db::Transaction tx = base.transaction();
+    // An update (not the first start) records the entries it adds, for the
+    // next administrator who logs on.
+    const bool update =
+        !base.query(base.dialect().limit(QStringLiteral("SELECT ID FROM Features ORDER BY ID"), 1)).isEmpty();
     for (const char* key : kRetiredKeys)
         base.execute(QStringLiteral("DELETE FROM Features WHERE Chiave = ?"), {Value(key)});
     std::vector<QString> otherProfiles;
@@ -178,6 +183,9 @@ void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile) {
         if (administrators && *m.key && !hasRight(fullRightsProfile, m.key))
             base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES (?, ?, 'full')"),
                          {Value(fullRightsProfile), Value(m.key)});
+        if (newKey && update && administrators &&
+            base.query(QStringLiteral("SELECT Chiave FROM NewFeatures WHERE Chiave = ?"), {Value(m.key)}).isEmpty())
+            base.execute(QStringLiteral("INSERT INTO NewFeatures (Chiave) VALUES (?)"), {Value(m.key)});
         if (newKey)
             for (const QString& profile : otherProfiles)
                 if (!hasRight(profile, m.key))

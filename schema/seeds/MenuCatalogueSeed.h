@@ -18,7 +18,8 @@ namespace velmarp::schema {
 // command key it has no row for, never on a module switch (the accounting
 // link), which the office grants; every other profile gets "none" on a key
 // the database did not hold yet. Rights already written stay as they are.
-// Fills a new base database, and is run again by every upgrade.
+// Fills a new base database, and is run again by every upgrade, which also
+// records the keys it adds in `NewFeatures` (see NewFeatureNotice.h).
 void SeedMenuCatalogue(db::Connection& base, const QString& fullRightsProfile);
 
 }  // namespace velmarp::schema

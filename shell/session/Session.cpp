@@ -24,6 +24,7 @@
 #include "session/LoginForm.h"
 #include "session/SessionHost.h"
 #include "session/SettingsStore.h"
+#include "users/NewFeatureNotice.h"
 #include "users/RightsDatabase.h"
 
 namespace velmarp {
@@ -255,6 +256,7 @@ bool Session::OpenArchives() {
     } else {
         host_.maintenanceOpened();
     }
+    TellNewFeatures(*app.cnnb, session_.UserProfile);
     app.AppMsg(QString());
     app.PrtMsg();
     if (!session_.MaintenanceMode && offerFirstCompany()) return RestartSession();

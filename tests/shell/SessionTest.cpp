@@ -31,6 +31,8 @@
 #include "session/Session.h"
 #include "session/SessionHost.h"
 #include "session/UserAccounts.h"
+#include "seeds/MenuCatalogueSeed.h"
+#include "users/NewFeatureNotice.h"
 
 using namespace velmarp;
 using velmarp::db::Engine;
@@ -278,6 +280,44 @@ TEST_P(SessionTest, StartOfBalancesReadsANullFlagAsOpen) {
     EXPECT_EQ(app.GetDataInizioSaldi(QDate(2027, 6, 1)), QDate(2026, 1, 1));
     app.cnn->execute("UPDATE TbEsercizi SET esczflag = 2 WHERE escznum = 1");
     EXPECT_EQ(app.GetDataInizioSaldi(QDate(2027, 6, 1)), QDate(2027, 1, 1));
+}
+
+// An entry an update adds is listed to the first administrator who logs on
+// after it, once; another profile's log-on tells nothing and leaves the list.
+TEST_P(SessionTest, TheFirstAdministratorAfterAnUpdateIsToldOfTheNewEntries) {
+    Session& s = start();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.OpenArchives());
+    db::Connection& base = *s.app().cnnb;  // until the next log-on
+    base.execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) VALUES ('mario', 'Mario', "
+                 "'Segreteria', '', 0)");
+    base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES ('Segreteria', 'Segreteria')");
+    base.execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) VALUES "
+                 "('mario', 'DEMO', 'Demo')");
+    // An older version without the services register's key, brought up to date.
+    base.execute("DELETE FROM Features WHERE Chiave = 'zaru\\servizi\\0'");
+    base.execute("DELETE FROM Rights WHERE Chiave = 'zaru\\servizi\\0'");
+    schema::SeedMenuCatalogue(base, kAdministratorsProfile);
+
+    host_.logins = {{"mario", "", "DEMO"}};
+    ASSERT_TRUE(s.RestartSession());  // no box expected
+    const size_t asked = prompter_.asked().size();
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    prompter_.answer(PromptAnswer::Ok);
+    ASSERT_TRUE(s.RestartSession());
+    ASSERT_EQ(prompter_.asked().size(), asked + 1);
+    const PromptRequest& told = prompter_.asked().back();
+    EXPECT_EQ(told.title, kNewFeaturesTitle);
+    EXPECT_TRUE(told.text.contains("- Registro servizi... (zaru\\servizi\\0)")) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains("chiuse a tutti i profili tranne \"Administrators\"")) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains("\"Utenti e profili\"")) << told.text.toStdString();
+    EXPECT_EQ(s.app().cnnb->query("SELECT Abilitazione FROM Rights WHERE Profilo = 'Segreteria' AND Chiave = ?",
+                                  {Value("zaru\\servizi\\0")}).text("Abilitazione"),
+              "none");
+    // Told once.
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.RestartSession());
+    EXPECT_EQ(prompter_.asked().size(), asked + 1);
 }
 
 TEST_P(SessionTest, LogOffAndChangeOfCompanyReopenConnections) {

@@ -79,8 +79,9 @@ TEST_P(MenuCatalogueTest, AKeyAnUpgradeAddsIsClosedToEveryProfileButTheAdministr
     CreateDatabase(base, schema::BaseCatalogue());
     base.execute("INSERT INTO Profiles (Profilo, Descrizione) VALUES ('Administrators', 'Amministratori'), "
                  "('Segreteria', 'Segreteria'), ('Tirocinio', 'Tirocinio')");
-    // First start: every shipped key is new.
+    // First start: every shipped key is new, and nobody is told of them.
     schema::SeedMenuCatalogue(base, AdministratorsProfile);
+    EXPECT_EQ(one(base, "SELECT COUNT(*) FROM NewFeatures"), "0");
     EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = 'Tirocinio' AND Chiave = ?", {"archivi\\azienda"}),
               "none");
     EXPECT_EQ(one(base, "SELECT Abilitazione FROM Rights WHERE Profilo = ? AND Chiave = ?",
@@ -110,6 +111,10 @@ TEST_P(MenuCatalogueTest, AKeyAnUpgradeAddsIsClosedToEveryProfileButTheAdministr
     EXPECT_EQ(level("Segreteria", "zaru\\servizi"), "edit");       // the office's own row
     EXPECT_EQ(level("Segreteria", "archivi\\azienda"), "view");    // rows an office wrote stay
     EXPECT_EQ(level("Tirocinio", "archivi\\clienti"), "<none>");   // a key already there is not closed again
+    // The update records the entry it added, once, for the administrators' next log-on.
+    EXPECT_EQ(one(base, "SELECT Chiave FROM NewFeatures"), "zaru\\servizi");
+    UpgradeBaseAndMenus(base);
+    EXPECT_EQ(one(base, "SELECT COUNT(*) FROM NewFeatures"), "1");
 }
 
 VELMARP_ON_BOTH_ENGINES(MenuCatalogueTest);
