@@ -26,13 +26,14 @@
 #include "billrun/frmLog.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
+#include "users/SessionRights.h"
 
 namespace velmarp {
 
 ProgramHostImpl::ProgramHostImpl(velmarp::Session& session, ShellHost& shell, CompanyObjects& objects)
     : session_(session), shell_(shell), objects_(objects) {}
 
-QStringList ProgramHostImpl::KeyRights(const QString& key) { return session_.app().GetKeyRights(key); }
+QStringList ProgramHostImpl::KeyRights(const QString& key) { return SessionKeyRights(session_.app(), key); }
 
 bool ProgramHostImpl::RunCommand(const QString& key) { return shell_.dispatcher().RunCommand(key); }
 

@@ -20,31 +20,45 @@ int rank(const QString& level) {
 
 const QString kDocumentKeyPrefix = QStringLiteral("documenti\\");
 
+// The key of the innermost ReachedBy alive (interface thread only).
+QString reachedByScope;
+
 bool check(bool allowed, const QString& title) {
     if (!allowed) ShowMessage(kKeyDenied, title, PromptIcon::Warning);
     return allowed;
+}
+
+// The level of one form of a key, a document type's falling back to the row of every type.
+QString formLevel(const QString& form) {
+    QString level = Host().KeyRights(form).value(0).trimmed().toLower();
+    if (const QString fallback = FallbackRightsKey(form); level.isEmpty() && !fallback.isEmpty())
+        level = Host().KeyRights(fallback).value(0).trimmed().toLower();
+    return level;
 }
 
 }  // namespace
 
 QString FallbackRightsKey(const QString& key) {
     const QString allTypes = kDocumentKeyPrefix + QLatin1Char('0');
-    if (!key.startsWith(kDocumentKeyPrefix, Qt::CaseInsensitive) || key.compare(allTypes, Qt::CaseInsensitive) == 0)
+    if (!key.startsWith(kDocumentKeyPrefix, Qt::CaseInsensitive) || key.compare(allTypes, Qt::CaseInsensitive) == 0 ||
+        key.count(QLatin1Char('\\')) != 1)
         return {};
     return allTypes;
 }
 
 QString KeyLevel(const QString& key) {
     try {
-        QString level = Host().KeyRights(key).value(0).trimmed().toLower();
-        if (const QString fallback = FallbackRightsKey(key); level.isEmpty() && !fallback.isEmpty())
-            level = Host().KeyRights(fallback).value(0).trimmed().toLower();
+        const QStringList parts = key.split(QLatin1Char('\\'));
+        QString level = formLevel(key);
+        for (qsizetype n = parts.size() - 1; n >= 2; --n)
+            level = StricterLevel(level, formLevel(parts.first(n).join(QLatin1Char('\\'))));
         return level;
     } catch (const std::exception&) {
         return QStringLiteral("none");  // rights that cannot be read allow nothing
     }
 }
 
+bool LevelMayView(const QString& level) { return rank(level) <= rank(QStringLiteral("view")); }
 bool LevelMayWrite(const QString& level) { return rank(level) <= rank(QStringLiteral("edit")); }
 bool LevelMayDelete(const QString& level) { return rank(level) <= rank(QStringLiteral("delete")); }
 bool LevelMayAdminister(const QString& level) { return rank(level) <= rank(QStringLiteral("full")); }
@@ -53,12 +67,33 @@ QString StricterLevel(const QString& a, const QString& b) {
     return rank(a) >= rank(b) ? a.trimmed().toLower() : b.trimmed().toLower();
 }
 
-bool MayWrite(const QString& key) { return LevelMayWrite(KeyLevel(key)); }
-bool MayDelete(const QString& key) { return LevelMayDelete(KeyLevel(key)); }
-bool MayAdminister(const QString& key) { return LevelMayAdminister(KeyLevel(key)); }
+QString OperationLevel(const QString& key, const QString& reachedBy) {
+    QString level = KeyLevel(key);
+    for (const QString& other : {reachedBy, reachedByScope})
+        if (!other.isEmpty()) level = StricterLevel(level, KeyLevel(other));
+    return level;
+}
 
-bool CheckMayWrite(const QString& key, const QString& title) { return check(MayWrite(key), title); }
-bool CheckMayDelete(const QString& key, const QString& title) { return check(MayDelete(key), title); }
-bool CheckMayAdminister(const QString& key, const QString& title) { return check(MayAdminister(key), title); }
+ReachedBy::ReachedBy(const QString& key) : previous_(reachedByScope) {
+    if (!key.isEmpty()) reachedByScope = key;
+}
+
+ReachedBy::~ReachedBy() { reachedByScope = previous_; }
+
+bool MayWrite(const QString& key, const QString& reachedBy) { return LevelMayWrite(OperationLevel(key, reachedBy)); }
+bool MayDelete(const QString& key, const QString& reachedBy) { return LevelMayDelete(OperationLevel(key, reachedBy)); }
+bool MayAdminister(const QString& key, const QString& reachedBy) {
+    return LevelMayAdminister(OperationLevel(key, reachedBy));
+}
+
+bool CheckMayWrite(const QString& key, const QString& title, const QString& reachedBy) {
+    return check(MayWrite(key, reachedBy), title);
+}
+bool CheckMayDelete(const QString& key, const QString& title, const QString& reachedBy) {
+    return check(MayDelete(key, reachedBy), title);
+}
+bool CheckMayAdminister(const QString& key, const QString& title, const QString& reachedBy) {
+    return check(MayAdminister(key, reachedBy), title);
+}
 
 }  // namespace velmarp::host

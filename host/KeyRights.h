@@ -1,12 +1,16 @@
 #pragma once
 // The one rule for what the session profile may do with a command key, asked
 // by every operation that writes when it runs, however it was reached (menu,
-// typed key, popup entry, task-panel alias, action menu, component).
+// typed key, popup entry, task-panel alias, action menu, component), and by
+// the dispatcher before it carries a key out.
 //
-// Levels, from the most open: "" (the profile has no row: allowed, as the
-// menus allow it), "full", "delete", "edit", "print", "view", "none". Writing
-// needs "edit" or more, deleting "delete" or more, administering (users,
-// profiles, companies) "full". Any other stored value allows nothing.
+// Levels, from the most open: "" (a row whose level is empty, or no row for a
+// key the menu catalogue does not list: allowed, as the menus allow it),
+// "full", "delete", "edit", "print", "view", "none". Opening needs "view" or
+// more, writing "edit" or more, deleting "delete" or more, administering
+// (users, profiles, companies) "full". Any other stored value allows nothing.
+// A key the catalogue lists without a row for the profile reads as "none" for
+// every profile but "Administrators" (the program host's KeyRights).
 
 #include <QString>
 
@@ -17,12 +21,15 @@ namespace velmarp::host {
 // menus carry for every type), else empty.
 QString FallbackRightsKey(const QString& key);
 
-// The session profile's level on a key, lower case. A document type's key
-// ("documenti\<type>") without a row of its own takes the level of
-// "documenti\0", the one row the menus carry for every type. Rights that
-// cannot be read answer "none".
+// The session profile's level on a key, lower case. A key with arguments is
+// held to the strictest of its forms down to "group\view", so a window
+// reached by "zaru\servizi\0\000002" takes the stricter of "zaru\servizi\0"
+// and "zaru\servizi". A document type's key ("documenti\<type>") without a
+// row of its own takes the level of "documenti\0". Rights that cannot be
+// read answer "none".
 QString KeyLevel(const QString& key);
 
+bool LevelMayView(const QString& level);
 bool LevelMayWrite(const QString& level);
 bool LevelMayDelete(const QString& level);
 bool LevelMayAdminister(const QString& level);
@@ -30,13 +37,33 @@ bool LevelMayAdminister(const QString& level);
 // Of two levels, the one that allows less.
 QString StricterLevel(const QString& a, const QString& b);
 
-bool MayWrite(const QString& key);
-bool MayDelete(const QString& key);
-bool MayAdminister(const QString& key);
+// The level for an operation that writes under `key` and was reached by
+// `reachedBy` (a sub-key such as "vendite\bloccadettaglio" or the key that
+// opened its window; empty when there is none) and by the key of any
+// ReachedBy alive: the strictest of them.
+QString OperationLevel(const QString& key, const QString& reachedBy = QString());
+
+// While one is alive, every check is held as well to the key it names: a
+// window reached by a sub-key sets it around the operations it hands its
+// work to, which do not know how the window was reached.
+class ReachedBy {
+public:
+    explicit ReachedBy(const QString& key);
+    ~ReachedBy();
+    ReachedBy(const ReachedBy&) = delete;
+    ReachedBy& operator=(const ReachedBy&) = delete;
+
+private:
+    QString previous_;
+};
+
+bool MayWrite(const QString& key, const QString& reachedBy = QString());
+bool MayDelete(const QString& key, const QString& reachedBy = QString());
+bool MayAdminister(const QString& key, const QString& reachedBy = QString());
 
 // The same, telling the user kKeyDenied under `title` when refused.
-bool CheckMayWrite(const QString& key, const QString& title = QString());
-bool CheckMayDelete(const QString& key, const QString& title = QString());
-bool CheckMayAdminister(const QString& key, const QString& title = QString());
+bool CheckMayWrite(const QString& key, const QString& title = QString(), const QString& reachedBy = QString());
+bool CheckMayDelete(const QString& key, const QString& title = QString(), const QString& reachedBy = QString());
+bool CheckMayAdminister(const QString& key, const QString& title = QString(), const QString& reachedBy = QString());
 
 }  // namespace velmarp::host

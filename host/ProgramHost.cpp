@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "KeyRights.h"
+
 namespace velmarp::host {
 
 namespace {
@@ -24,10 +26,7 @@ void ProgramHost::ShowDataWindow(QWidget* form) {
     form->show();
 }
 
-bool KeyDenied(const QString& key) {
-    const QStringList rights = Host().KeyRights(key);
-    return !rights.isEmpty() && rights.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
-}
+bool KeyDenied(const QString& key) { return !LevelMayView(KeyLevel(key)); }
 
 void SetProgramHost(ProgramHost* host) { installed = host; }
 

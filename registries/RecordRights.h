@@ -6,9 +6,10 @@
 
 namespace velmarp::registries {
 
-// The level of the command key for the session (through the program host);
+// The level of the command key for the session (through the program host),
+// held as well to the sub-key the operation was reached by (when given);
 // false, after telling the user under `title`, when it does not allow the operation.
-bool CheckSaveRight(const QString& commandKey, const QString& title);
-bool CheckDeleteRight(const QString& commandKey, const QString& title);
+bool CheckSaveRight(const QString& commandKey, const QString& title, const QString& reachedBy = QString());
+bool CheckDeleteRight(const QString& commandKey, const QString& title, const QString& reachedBy = QString());
 
 }  // namespace velmarp::registries

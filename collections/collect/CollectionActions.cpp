@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -78,8 +79,8 @@ void deleteMovement(db::Connection& c, int esercizio, long long numero) {
 }  // namespace
 
 bool MayPostMovements() {
-    const QString level = host::Host().KeyRights(kAccountingModuleKey).value(0).trimmed().toUpper();
-    return !level.isEmpty() && level != QLatin1String("NONE");
+    const QString level = host::KeyLevel(kAccountingModuleKey);
+    return !level.isEmpty() && host::LevelMayView(level);
 }
 
 bool DeleteCollection(const documents::DocumentContext& context, long long idRata, bool mayDeleteMovements) {

@@ -7,10 +7,7 @@ namespace velmarp::documents {
 
 namespace {
 
-bool granted(const QString& key) {
-    const QStringList rights = host::Host().KeyRights(key);
-    return !rights.isEmpty() && rights.front().compare(QStringLiteral("NONE"), Qt::CaseInsensitive) != 0;
-}
+bool granted(const QString& key) { return !host::KeyDenied(key); }
 
 const DocAction kSeparator{QStringLiteral("-"), QStringLiteral("-"), QString()};
 

@@ -30,7 +30,10 @@ QString AdminDocumentsSelect(const db::Dialect& d, const QString& tipoDoc, int e
 
 int ChangeTickedDocuments(const DocumentContext& context, AdminAction action,
                           const std::vector<TickedDocument>& ticked) {
-    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
+    const QString subKey = action == AdminAction::LockWithRows     ? kLockWithRowsKey
+                           : action == AdminAction::UnlockWithRows ? kUnlockWithRowsKey
+                                                                   : QString();
+    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"), subKey)) {
         ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
         return 0;
     }

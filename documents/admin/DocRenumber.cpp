@@ -120,7 +120,7 @@ void warn(const QString& text) { ShowMessage(text, QString(), PromptIcon::Warnin
 }  // namespace
 
 int DocCambiaNumero(const DocumentContext& context, int esercizio, long long numReg) {
-    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
+    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"), QStringLiteral("vendite\\doccambianumero"))) {
         warn(host::kKeyDenied);
         return RenumberNotDone;
     }

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "KeyRights.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 
 namespace velmarp::documents {
 
 DocButtons ApplyRightsLevel(const QString& level, DocButtons b) {
-    if (level == QLatin1String("NONE") || level == QLatin1String("VIEW")) return {};
-    if (level == QLatin1String("PRINT")) return {false, true, false};
-    if (level == QLatin1String("EDIT")) b.elimina = false;
+    if (!host::LevelMayWrite(level))
+        return level.compare(QLatin1String("PRINT"), Qt::CaseInsensitive) == 0 ? DocButtons{false, true, false}
+                                                                              : DocButtons{};
+    if (!host::LevelMayDelete(level)) b.elimina = false;
     return b;
 }
 

@@ -17,8 +17,9 @@ struct DocButtons {
 };
 
 // Applies the rights level (upper case; empty when the profile has no row)
-// to the states the document set: NONE and VIEW disable all three, PRINT
-// leaves only Stampa, EDIT never enables Elimina, any other level changes nothing.
+// to the states the document set: below PRINT (NONE, VIEW or a value that
+// is no level) all three are disabled, PRINT leaves only Stampa, EDIT never
+// enables Elimina, FULL, DELETE and the empty level change nothing.
 DocButtons ApplyRightsLevel(const QString& level, DocButtons buttons);
 
 // The document numbers (NumDoc) of a fiscal year, type and series in

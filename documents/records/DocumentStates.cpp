@@ -93,8 +93,9 @@ int ModificaStatoDocumento(const DocumentContext& context, int esercizio, long l
 
 bool BloccoSbloccoDocumento(const DocumentContext& context, bool blocca, int esercizio, long long numero,
                             const ReasonAsker& askReason) {
-    // The administration of documents decides, whoever asks: a menu, a typed key or an extension.
-    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"))) {
+    // The administration of documents and the lock's own key decide, whoever
+    // asks: a menu, a typed key or an extension.
+    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"), blocca ? kLockWithRowsKey : kUnlockWithRowsKey)) {
         ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
         return false;
     }

@@ -53,8 +53,13 @@ void WriteStateChangeAudit(const DocumentContext& context, int esercizio, long l
 using ReasonAsker = std::function<std::optional<QString>(const QString& prompt, const QString& title,
                                                          const QString& proposed)>;
 
-// Refused when the profile's level on the administration of documents
-// ("zaru\docmgr") is NONE, and for a document not stored ("Documento non
+// The keys of locking and unlocking a document with its rows, held with the
+// administration of documents ("vendite\docmgr") wherever they are reached.
+inline const QString kLockWithRowsKey = QStringLiteral("vendite\\bloccadettaglio");
+inline const QString kUnlockWithRowsKey = QStringLiteral("vendite\\sbloccadettaglio");
+
+// Refused below "edit" on the administration of documents or on the key of
+// the lock or unlock, and for a document not stored ("Documento non
 // esistente!"). Asks for confirmation and a reason, then locks
 // (state 10) or unlocks (0) the document with its rows. True when the state
 // was changed.

@@ -58,7 +58,7 @@ QString askNewCode(const QString& oldCode) {
 
 std::optional<QString> CambioCodice(db::Connection& company, const QString& partyType, const QString& oldCode) {
     if (partyType.trimmed().toUpper() != QLatin1String("CLI")) return std::nullopt;
-    if (!CheckSaveRight(kClientRightsKey, kTitle)) return std::nullopt;
+    if (!CheckSaveRight(kClientRightsKey, kTitle, kClientCodeChangeKey)) return std::nullopt;
     ClientCodeChange change;
     try {
         const QString asked = oldCode.trimmed().isEmpty() ? chooseClient(company) : oldCode.trimmed();
@@ -83,7 +83,7 @@ std::optional<QString> CambioCodice(db::Connection& company, const QString& part
                             kTitle, PromptIcon::Warning);
                 return std::nullopt;
             }
-            if (!CheckDeleteRight(kClientRightsKey, kTitle)) return std::nullopt;
+            if (!CheckDeleteRight(kClientRightsKey, kTitle, kClientCodeChangeKey)) return std::nullopt;
         }
     } catch (const std::exception& e) {
         MngError(e, kTitle);

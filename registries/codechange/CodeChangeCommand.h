@@ -13,9 +13,11 @@ class Connection;
 
 namespace velmarp::registries {
 
-// The rights key of the operation: changing a client's code needs the right
-// to edit clients, merging (which cancels one) the right to delete them.
+// The rights keys of the operation: changing a client's code needs the right
+// to edit clients, merging (which cancels one) the right to delete them, and
+// both are held as well to the change's own key.
 inline const QString kClientRightsKey = QStringLiteral("archivi\\clienti");
+inline const QString kClientCodeChangeKey = QStringLiteral("archivi\\cambiocodice\\cli");
 
 // The client's new stored code when the change or merge was made.
 std::optional<QString> CambioCodice(db::Connection& company, const QString& partyType, const QString& oldCode);

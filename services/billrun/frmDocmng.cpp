@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "billing/GenerationDateCheck.h"
 #include "billing/ServicesBilling.h"
@@ -158,11 +159,6 @@ QString NewDocumentsQuestion(const DocSourceArray& sources, const QString& date)
     return text + QStringLiteral(" in data ") + date + QStringLiteral(". Proseguire?");
 }
 
-// As every window reads a level: no row restricts nothing.
-bool LevelAllowsRun(const QString& level) {
-    return !(level == QLatin1String("NONE") || level == QLatin1String("VIEW") || level == QLatin1String("PRINT"));
-}
-
 }  // namespace
 
 frmDocmng::frmDocmng(QWidget* parent) : QWidget(parent) {
@@ -250,7 +246,7 @@ ServicesContext frmDocmng::context() const {
 }
 
 void frmDocmng::Init() {
-    cmd_[0]->setEnabled(LevelAllowsRun(rightsLevel_));
+    cmd_[0]->setEnabled(host::LevelMayWrite(rightsLevel_));
     loadProcedures();
     ResetWindow();
 }
@@ -400,9 +396,9 @@ void frmDocmng::ShowGridPopup() {
 void frmDocmng::ShowProcedurePopup() {
     const bool chosen = procedureCode() != 0;
     const QString disabled = QStringLiteral("%1;%2;%3")
-                                 .arg(LevelAllowsProcedureEdit(rightsLevel_) ? 0 : 1)
-                                 .arg(chosen && LevelAllowsProcedureEdit(rightsLevel_) ? 0 : 1)
-                                 .arg(chosen && LevelAllowsProcedureDelete(rightsLevel_) ? 0 : 1);
+                                 .arg(host::LevelMayWrite(rightsLevel_) ? 0 : 1)
+                                 .arg(chosen && host::LevelMayWrite(rightsLevel_) ? 0 : 1)
+                                 .arg(chosen && host::LevelMayDelete(rightsLevel_) ? 0 : 1);
     const QString key = ShowPopupMenu(QStringLiteral("new;edit;del"),
                                       QStringLiteral("Nuova procedura;Modifica procedura;Elimina procedura"), {}, disabled);
     if (key == QLatin1String("new") || key == QLatin1String("edit")) {
@@ -674,7 +670,7 @@ bool frmDocmng::runDocuments(const ServicesContext& ctx, ParametriGenerazione& r
 }
 
 void frmDocmng::confirm() {
-    if (!LevelAllowsRun(rightsLevel_) || !isEnabled() || RunningOperation::current()) return;
+    if (!host::LevelMayWrite(rightsLevel_) || !isEnabled() || RunningOperation::current()) return;
     if (!CheckBeforeRun()) return;
     if (!RunGeneration()) return;
     const int code = procedureCode();

@@ -204,13 +204,4 @@ bool DeleteGenerationProcedure(db::Connection& c, int code) {
     });
 }
 
-bool LevelAllowsProcedureEdit(const QString& level) {
-    const QString l = level.trimmed().toUpper();
-    return !(l == QLatin1String("NONE") || l == QLatin1String("VIEW") || l == QLatin1String("PRINT"));
-}
-
-bool LevelAllowsProcedureDelete(const QString& level) {
-    return LevelAllowsProcedureEdit(level) && level.trimmed().toUpper() != QLatin1String("EDIT");
-}
-
 }  // namespace velmarp::services

@@ -65,9 +65,4 @@ int SaveGenerationProcedure(db::Connection& connection, const QString& userName,
 // transaction; true when committed.
 bool DeleteGenerationProcedure(db::Connection& connection, int code);
 
-// The rights a level (the first item of a menu key's rights) gives on
-// procedures: new and edit need the edit level, delete the delete level.
-bool LevelAllowsProcedureEdit(const QString& level);
-bool LevelAllowsProcedureDelete(const QString& level);
-
 }  // namespace velmarp::services

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "core/Prompt.h"
 #include "dialogs/ModalRunner.h"
 #include "db/Connection.h"
@@ -230,7 +231,7 @@ void frmDocAutoProc::Init() {
     afterTypesChanged();
 }
 
-bool frmDocAutoProc::writable() const { return LevelAllowsProcedureEdit(rightsLevel); }
+bool frmDocAutoProc::writable() const { return host::LevelMayWrite(rightsLevel); }
 
 bool frmDocAutoProc::checked(const char* key) {
     auto* box = qobject_cast<QCheckBox*>(control(QString::fromLatin1(key)));

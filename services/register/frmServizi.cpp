@@ -686,8 +686,10 @@ void frmServizi::loadAccount() {
 
 // --- command keys ---
 
-void OpenServicesRegister(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel) {
+void OpenServicesRegister(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel,
+                          const QString& reachedBy) {
     if (theWindow && theWindow->IsLoaded) {
+        theWindow->setReachedBy(reachedBy);
         theWindow->Init();  // brought forward, then on the party and page asked
         theWindow->ShowAsked(viewMode, code, serviceId);
         return;
@@ -698,6 +700,7 @@ void OpenServicesRegister(int viewMode, const QString& code, long long serviceId
     form->codanag = code;
     form->IDServizio = serviceId;
     form->setRightsLevel(rightsLevel);
+    form->setReachedBy(reachedBy);
     host::Host().ShowDataWindow(form);
     // The register takes the whole area of the main window.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()); frame && frame->mdiArea()) {

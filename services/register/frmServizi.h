@@ -48,6 +48,9 @@ public:
     void setMode(int mode) { mode_ = mode; }
     // The rights level of the opening key ("EDIT", "DELETE", ...); empty: every right.
     void setRightsLevel(const QString& level);
+    // The key the register was reached by ("zaru\servizi\0\000002"): its
+    // writes are held to that key as well as to "zaru\servizi".
+    void setReachedBy(const QString& key) { reachedBy_ = key; }
 
     void Init() override;
     // The register already open moved to the party and page of a key: `code`
@@ -135,6 +138,7 @@ private:
 
     int mode_ = 0;
     QString rightsLevel_;
+    QString reachedBy_;
     bool filling_ = false;
     QTabWidget* tabs_ = nullptr;
     DataGrid* grd_ = nullptr;
@@ -162,7 +166,8 @@ private:
 };
 
 // Opens the one register (or brings it forward) on the view and party code of a command key.
-void OpenServicesRegister(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel);
+void OpenServicesRegister(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel,
+                          const QString& reachedBy);
 // The register while it is open.
 frmServizi* OpenServicesRegisterWindow();
 // The picker for the document editor: waits until "&Importa" or closing, then

@@ -138,6 +138,8 @@ void frmServizi::RunGridPopupKey(int grid, const QString& key) {
         FindInGridColumn(*grd_);
         return;
     }
+    // What the entry writes is held to the key the register was reached by too.
+    const host::ReachedBy reached(reachedBy_);
     switch (host::Host().RunRegisterGridAction(key, gridContext(grid))) {
     case host::RegisterGridOutcome::ReloadServices: ShowData(QStringLiteral("SERVIZI")); return;
     case host::RegisterGridOutcome::ReloadAccount: ShowData(QStringLiteral("INCASSI")); return;

@@ -58,10 +58,10 @@ QString numberText(Decimal8 value, const QString& format) {
     return value.isZero() && format == kPriceFormat ? QString() : FormatAsText(Value(value), format);
 }
 
-// The level the window was opened with and, however it was reached, the
-// register's own key: the stricter decides.
-bool mayWrite(const QString& level, bool deleting) {
-    const QString l = host::StricterLevel(level, host::KeyLevel(QStringLiteral("zaru\\servizi")));
+// The level the window was opened with, the register's own key and the key
+// it was reached by: the strictest decides.
+bool mayWrite(const QString& level, const QString& reachedBy, bool deleting) {
+    const QString l = host::StricterLevel(level, host::OperationLevel(QStringLiteral("zaru\\servizi"), reachedBy));
     return deleting ? host::LevelMayDelete(l) : host::LevelMayWrite(l);
 }
 
@@ -336,7 +336,7 @@ bool frmServizi::DataOK() {
 
 bool frmServizi::SaveData(int mode) {
     if (mode != 1) return true;
-    if (!mayWrite(rightsLevel_, false)) {
+    if (!mayWrite(rightsLevel_, reachedBy_, false)) {
         ShowMessage(host::kKeyDenied, kSaveTitle, PromptIcon::Warning);
         return false;
     }
@@ -374,13 +374,14 @@ void frmServizi::Conferma() {
 
 bool frmServizi::Delete(int mode) {
     if (mode != 0) {
+        const host::ReachedBy reached(reachedBy_);
         const host::RegisterGridOutcome outcome =
             host::Host().RunRegisterGridAction(QStringLiteral("eliminaincasso"), gridContext(1));
         if (outcome == host::RegisterGridOutcome::ReloadAccount) ShowData(QStringLiteral("INCASSI"));
         return outcome != host::RegisterGridOutcome::NotHandled && outcome != host::RegisterGridOutcome::Done;
     }
     if (!loaded_ || text(QStringLiteral("txtID")).toLongLong() <= 0) return false;
-    if (!mayWrite(rightsLevel_, true)) {
+    if (!mayWrite(rightsLevel_, reachedBy_, true)) {
         ShowMessage(host::kKeyDenied, kDeleteTitle, PromptIcon::Warning);
         return false;
     }

@@ -24,6 +24,7 @@
 #include "session/LoginForm.h"
 #include "session/Session.h"
 #include "session/frmLogin.h"
+#include "users/SessionRights.h"
 
 namespace velmarp {
 
@@ -57,7 +58,7 @@ QStringList ShellHost::rightsOf(const QString& key) {
     if (!session_) return {};
     cApplication& app = session_->app();
     if (!app.cnnb) return {};
-    return app.GetKeyRights(key);
+    return SessionKeyRights(app, key);
 }
 
 bool ShellHost::runLogin(LoginForm& form, bool& maintenance) {

@@ -45,19 +45,18 @@ QStringList Dispatcher::rightsOf(const QString& key) const {
     return rights_(fallback);
 }
 
-// The key and each of its shorter forms down to "group\view": a level NONE on
-// any of them refuses the command, so a key with arguments cannot pass where
-// the menu entry it comes from is denied.
-bool Dispatcher::refused(const CommandKey& key) const {
-    if (!rights_) return false;
+// The strictest level of the key and each of its shorter forms down to
+// "group\view": a key with arguments cannot pass where the menu entry it
+// comes from is denied, and a sub-key ("zaru\servizi\0") restricts its window.
+QString Dispatcher::levelOf(const CommandKey& key) const {
+    QString level;
     for (int n = key.partCount(); n >= 2; --n) {
         QStringList parts;
         for (int i = 0; i < n; ++i) parts << key.part(i);
         const QString form = parts.join(QLatin1Char('\\'));
-        const QStringList value = n == 2 ? rightsOf(form) : rights_(form);
-        if (!value.isEmpty() && value.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return true;
+        level = host::StricterLevel(level, (n == 2 ? rightsOf(form) : rights_(form)).value(0));
     }
-    return false;
+    return level;
 }
 
 bool Dispatcher::runHandler(const CommandHandler& handler, const Command& command) {
@@ -93,15 +92,14 @@ bool Dispatcher::RunCommand(const QString& text) {
     const std::optional<CommandKey> target =
         redirect.isEmpty() ? std::nullopt : std::optional<CommandKey>(key.withGroup(redirect));
     try {
-        if (refused(key) || (target && refused(*target))) {
-            ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
-            return false;
-        }
-        command.rights = rights_ ? rightsOf(key.rightsKey()) : QStringList{};
-        if (target && rights_) {
-            const QStringList other = rightsOf(target->rightsKey());
-            const QString mine = command.rights.value(0);
-            if (host::StricterLevel(mine, other.value(0)) != mine.trimmed().toLower()) command.rights = other;
+        if (rights_) {
+            QString level = levelOf(key);
+            if (target) level = host::StricterLevel(level, levelOf(*target));
+            if (!host::LevelMayView(level)) {
+                ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
+                return false;
+            }
+            command.rights = QStringList{level.toUpper()} + rightsOf(key.rightsKey()).mid(1);
         }
     } catch (const std::exception& e) {
         // Rights that cannot be read do not let the command through.

@@ -3,9 +3,10 @@
 // panel, search, status bar, windows and extensions all send their keys here.
 // Each subsystem registers the views it carries out (registerCommands from
 // app/); a known view that nobody registered answers that the function is not
-// yet available. A key whose rights level for the session profile is NONE is
-// refused wherever it comes from; a document type without a row of its own
-// is held to "documenti\0".
+// yet available. A key whose rights level for the session profile does not
+// let it open (NONE, or a value that is no level) is refused wherever it
+// comes from; a document type without a row of its own is held to
+// "documenti\0".
 
 #include <QHash>
 #include <QString>
@@ -20,7 +21,8 @@ namespace velmarp {
 struct Command {
     CommandKey key;
     // Level (upper case), locked and hidden flags of "group\view" for the
-    // session profile; three empty texts when the profile has no row.
+    // session profile; three empty texts when the profile has no row. The
+    // level is the strictest of the key's forms (and of its alias's target).
     QStringList rights;
 };
 
@@ -50,7 +52,7 @@ public:
 private:
     const CommandHandler* handlerFor(const QString& group, const QString& view) const;
     QStringList rightsOf(const QString& key) const;
-    bool refused(const CommandKey& key) const;
+    QString levelOf(const CommandKey& key) const;
     bool runHandler(const CommandHandler& handler, const Command& command);
 
     RightsReader rights_;

@@ -1,5 +1,6 @@
 #include "mainwindow/MenuCatalogue.h"
 
+#include "KeyRights.h"
 #include "db/Connection.h"
 
 namespace velmarp {
@@ -23,11 +24,12 @@ std::vector<MenuEntry> ReadProfileMenu(db::Connection& base, db::Connection* com
         "r.Abilitazione "
         "FROM Features f LEFT JOIN Rights r ON f.Chiave = r.Chiave "
         "WHERE COALESCE(f.mnuParent, '') <> '' AND "
-        "((r.Profilo = ? AND COALESCE(r.Abilitazione, '') <> 'none') OR "
-        "(r.Profilo IS NULL AND COALESCE(f.mnuName, '') <> '')) "
+        "(r.Profilo = ? OR (r.Profilo IS NULL AND COALESCE(f.mnuName, '') <> '')) "
         "ORDER BY f.ID");
     std::vector<MenuEntry> rows;
     c.forEachRow(sql, {Value(profile)}, [&rows](const db::RowView& row) {
+        // The profile's level as every check reads it: "none" or a value that is no level hides the entry.
+        if (!host::LevelMayView(row.value(8).toText())) return true;
         MenuEntry e;
         e.ID = int(row.value(0).toInt());
         e.mnuName = row.value(1).toText();

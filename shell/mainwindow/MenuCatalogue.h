@@ -30,9 +30,9 @@ struct MenuEntry {
 db::Connection& MenuRightsConnection(db::Connection& base, db::Connection* company);
 
 // The rows of the menu a profile sees, in ID order: rows with a parent band
-// that either carry a right of the profile whose level is not "none" (an
-// empty level counts as allowed), or are headings for whose key no profile
-// holds a right. `fromCompany` (when given) tells which database answered.
+// that either carry a right of the profile whose level lets it open (an empty
+// level counts as allowed; "none" and a value that is no level do not), or
+// are headings for whose key no profile holds a right. `fromCompany` (when given) tells which database answered.
 std::vector<MenuEntry> ReadProfileMenu(db::Connection& base, db::Connection* company, const QString& profile,
                                        bool* fromCompany = nullptr);
 

@@ -427,10 +427,12 @@ TEST_P(BillingRunWindow, TheKeptDateComesBackAtTheNextOpening) {
     EXPECT_FALSE(form_->check(1)->isChecked());
 }
 
-// "&Conferma" runs only from edit upward; viewing and printing only look.
+// "&Conferma" runs only from edit upward; viewing, printing and a stored
+// value that is no level only look.
 TEST_P(BillingRunWindow, OnlyEditOrAboveRuns) {
     open();
-    const std::pair<const char*, bool> levels[] = {{"VIEW", false}, {"PRINT", false}, {"EDIT", true}, {"DELETE", true}};
+    const std::pair<const char*, bool> levels[] = {
+        {"VIEW", false}, {"PRINT", false}, {"STRANO", false}, {"EDIT", true}, {"DELETE", true}};
     for (const auto& [level, runs] : levels) {
         SCOPED_TRACE(level);
         form_->setRights({QString::fromLatin1(level)});

@@ -1,8 +1,11 @@
 // The level of each writing key held where the write happens, whatever led
 // there: a trainee's profile at "visualizza" or "stampa" looks but changes
 // nothing, through the real dispatcher on the demonstration company. Each
-// write is tried at every level; refused, it shows the message and leaves
-// every table of the company and of the base database as it was. The same
+// write is tried with every key of the profile at each level (a value that is
+// no level among them), with the sub-keys it is reached by at "visualizza"
+// and every other key at "controllo completo", and with no row for its keys;
+// refused, it shows the message and leaves every table of the company and of
+// the base database as it was. The same
 // write is reached by its menu key, a typed key with arguments, a zaru alias,
 // the task panel, the editor's action menu, a list window's action, the
 // services register's grid menus, the register opened by the editor as a
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include "KeyRights.h"
 #include "ProgramHost.h"
@@ -65,7 +69,9 @@
 namespace velmarp::test {
 namespace {
 
-const char* const kLevels[] = {"", "full", "delete", "edit", "print", "view", "none"};
+// The levels a profile's rows can hold: a row whose level is empty, the
+// known ones and a stored value that is none of them.
+const char* const kLevels[] = {"", "full", "delete", "edit", "print", "view", "none", "strano"};
 
 // A new document typed by hand: a client, its payment terms, one fee.
 void TypeNewDocument(documents::frmDoc& doc) {
@@ -116,11 +122,20 @@ public:
     using ProgramSession::prompter_;
     using ProgramSession::window_;
 
-    // The trainee's level on each of `keys` (no row for ""), read by every check as it runs.
-    void setLevel(const QString& level, const QStringList& keys) {
-        app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio'");
-        if (!level.isEmpty())
-            for (const QString& key : keys) Grant(*app().cnnb, "Tirocinio", key, level);
+    // The trainee's rows: every key of the menu catalogue and each of `keys`
+    // at `level` ("" a row whose level is empty), read by every check as it runs.
+    void setLevel(const QString& level, const QStringList& keys = {}) {
+        db::Connection& base = *app().cnnb;
+        base.execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio'");
+        base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) SELECT DISTINCT 'Tirocinio', "
+                                    "Chiave, %1 FROM Features WHERE Chiave IS NOT NULL AND Chiave <> ''")
+                         .arg(base.dialect().textLiteral(level)));
+        for (const QString& key : keys) setRow(key, level);
+    }
+    // The trainee's row for `key` at `level`, or no row when none is given.
+    void setRow(const QString& key, const std::optional<QString>& level) {
+        app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio' AND Chiave = ?", {Value(key)});
+        if (level) Grant(*app().cnnb, "Tirocinio", key, *level);
     }
     // Every window closed; an editor left modified is left without saving.
     void closeAll() {
@@ -186,7 +201,8 @@ struct Operation {
     bool changesWhenAllowed = true;
 };
 
-bool OnlyNone(const QString& level) { return level == QLatin1String("none"); }
+// The dispatcher refuses a key below "view"; the command itself never runs then.
+bool Refused(const QString& level) { return !host::LevelMayView(level); }
 
 // A document of the demonstration's editor, opened with the menus' rights.
 Action OpenDemoNote() {
@@ -482,13 +498,15 @@ std::vector<Operation> Operations() {
              if (t.app().cnn->query("SELECT Codice FROM TipiDoc WHERE Codice = 'ZZ'").isEmpty())
                  t.app().cnn->execute("INSERT INTO TipiDoc (Codice, Descrizione) VALUES ('ZZ', 'Da eliminare')");
          }},
-        {"a document locked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
+        {"a document locked from the documents administration list", {"vendite\\docmgr", "vendite\\bloccadettaglio"},
+         LevelMayWrite,
          FromDocumentsList("bloccadettaglio"), OpenDocumentsList(), unlocked},
         {"a document header locked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
          FromDocumentsList("blocca"), OpenDocumentsList(), unlocked},
         {"a document header unlocked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
          FromDocumentsList("sblocca"), OpenDocumentsList(), [](Fixture& t) { Lock(t, 901, 10); }},
-        {"a document unlocked from the documents administration list", {"vendite\\docmgr"}, LevelMayWrite,
+        {"a document unlocked from the documents administration list",
+         {"vendite\\docmgr", "vendite\\sbloccadettaglio"}, LevelMayWrite,
          FromDocumentsList("sbloccadettaglio"), OpenDocumentsList(), [](Fixture& t) { Lock(t, 901, 10); }},
         {"document types through the zaru alias", {"vendite\\tipidoc"}, LevelMayWrite, SaveTypeSubject,
          OpenTypes("zaru\\tipidoc")},
@@ -515,7 +533,8 @@ std::vector<Operation> Operations() {
          },
          [](Fixture& t, const QString&) { t.editor(t.editorKey(903)); },
          [](Fixture& t) { EnsureDocument(t, 903); }},
-        {"a document locked from the editor's action menu", {"vendite\\docmgr"}, LevelMayWrite,
+        {"a document locked from the editor's action menu", {"vendite\\docmgr", "vendite\\bloccadettaglio"},
+         LevelMayWrite,
          [](Fixture& t, const QString&) {
              ScriptedInputBox reasons;
              reasons.answer(QStringLiteral("verifica"));
@@ -543,11 +562,11 @@ std::vector<Operation> Operations() {
              TypeNewDocument(*doc);
              doc->button(0)->click();
          },
-         {}, {}, OnlyNone},
+         {}, {}, Refused},
 
         {.what = "the task panel's zaru alias held to the level of its sales key",
          .keys = {"vendite\\docauto"},
-         .allowed = [](const QString& level) { return !OnlyNone(level); },
+         .allowed = host::LevelMayView,
          .write = [](Fixture& t, const QString&) { t.window_.taskPanel()->clickItem(10); },
          .changesWhenAllowed = false},
 
@@ -559,14 +578,14 @@ std::vector<Operation> Operations() {
              t.componentCalls("Exec", {lockKey(t)});
          },
          {}, unlocked},
-        {"a document renumbered by a component", {"vendite\\docmgr"}, LevelMayWrite,
+        {"a document renumbered by a component", {"vendite\\docmgr", "vendite\\doccambianumero"}, LevelMayWrite,
          Renumbers("9600", [](Fixture& t) { t.componentCalls("DocCambiaNumero", {t.esercizio_, 901}); }), {},
          unlocked},
         {"a send recorded by a component", {"vendite\\docinviato"}, LevelMayWrite,
          RecordsSend([](Fixture& t) { t.componentCalls("DocInviato", {t.esercizio_, 901}); })},
 
         // Services: the register, the imports' registrations and saved codes.
-        {"a service registered", {"zaru\\servizi"}, LevelMayWrite,
+        {"a service registered", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayWrite,
          [](Fixture& t, const QString& u) {
              auto* f = t.child<services::frmServizi>();
              if (!f) return;
@@ -576,7 +595,7 @@ std::vector<Operation> Operations() {
              f->Conferma();
          },
          Opens("zaru\\servizi\\0\\000002")},
-        {"a service deleted", {"zaru\\servizi"}, LevelMayDelete,
+        {"a service deleted", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayDelete,
          [](Fixture& t, const QString&) {
              if (auto* f = CurrentService(t)) f->Delete(0);
          },
@@ -603,7 +622,8 @@ std::vector<Operation> Operations() {
                  forms::SetControlText(doc->control("txt(15)"), "BB");
              }
          }},
-        {"a service given to another client from the register's grid", {"zaru\\servizi"}, LevelMayWrite,
+        {"a service given to another client from the register's grid", {"zaru\\servizi", "zaru\\servizi\\0"},
+         LevelMayWrite,
          RegisterGridEntry("int\\moveto", QString(), "000001"), Opens("zaru\\servizi\\0\\000002"),
          [](Fixture& t) {
              db::Connection& c = *t.app().cnn;
@@ -614,11 +634,12 @@ std::vector<Operation> Operations() {
                        {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)),
                         Value(Decimal8::fromInt(22)), Value(false)});
          }},
-        {"a collection recorded from the register's account", {"zaru\\servizi"}, LevelMayWrite,
+        {"a collection recorded from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayWrite,
          RegisterGridEntry("incasso", "DOC"), Opens("zaru\\servizi\\1\\000002")},
-        {"a collection deleted from the register's account", {"zaru\\servizi"}, LevelMayDelete,
+        {"a collection deleted from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayDelete,
          RegisterGridEntry("eliminaincasso", "INCASSO"), Opens("zaru\\servizi\\1\\000002"), EnsurePayment},
-        {"an invoice linked to a collection from the register's account", {"zaru\\servizi"}, LevelMayWrite,
+        {"an invoice linked to a collection from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"},
+         LevelMayWrite,
          RegisterGridEntry("linkdoc", "INCASSO", "FATT"), Opens("zaru\\servizi\\1\\000002"),
          [](Fixture& t) {
              EnsurePayment(t);
@@ -756,8 +777,26 @@ std::vector<Operation> Operations() {
         Maintenance("the company archive backed up", "manutenzione\\backup"),
         Maintenance("the temporary tables removed", "manutenzione\\deletetmp"),
 
+        // A client's code changed by its key: the clients' right and the change's own key.
+        {.what = "a client's code changed by its key",
+         .keys = {"archivi\\clienti", "archivi\\cambiocodice\\cli"},
+         .allowed = LevelMayWrite,
+         .write = [](Fixture& t, const QString& u) {
+             ScriptedInputBox newCode;
+             newCode.answer(QString::number(700000 + u.toInt()));
+             t.run("archivi\\cambiocodice\\cli\\600001");
+         },
+         .prepare = [](Fixture& t) {
+             db::Connection& c = *t.app().cnn;
+             if (c.query("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = '600001'").isEmpty())
+                 c.execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva, cmclcfiscale) "
+                           "VALUES ('600001', 0, 'VERDI SRL', '', '')");
+         },
+         // Below "view" the dispatcher refuses; above, the registries' own refusal is shown.
+         .tells = Refused},
+
         // Users and profiles: administration only.
-        {"the Administrator's account through the control panel", {"tools\\usrmgr", "tools\\controlpanel"},
+        {"the Administrator's account through the control panel", {"tools\\usrmgr"},
          LevelMayAdminister,
          [](Fixture& t, const QString& u) {
              frmConfig panel(t.app(), &t.window_);
@@ -814,19 +853,47 @@ std::vector<Operation> Operations() {
     };
 }
 
+// The trainee's rows when a write is tried: every key at `every`, then the
+// keys in `changed` at `changedLevel` (no row when none is given). The write
+// is expected to go as it goes at `expectedAs`.
+struct Trial {
+    std::string label;
+    QString every;
+    QStringList changed;
+    std::optional<QString> changedLevel;
+    QString expectedAs;
+};
+
+std::vector<Trial> Trials(const Operation& op) {
+    std::vector<Trial> trials;
+    for (const char* name : kLevels)
+        trials.push_back({"every key at \"" + std::string(name) + "\"", QString::fromLatin1(name), {}, {},
+                          QString::fromLatin1(name)});
+    // The sub-key the write is reached by restricts it as much as the write's own key.
+    if (op.keys.size() > 1)
+        trials.push_back({"every key at \"full\", the sub-keys at \"view\"", "full", op.keys.mid(1), "view", "view"});
+    // A key of the catalogue without a row of the profile is closed.
+    QStringList missing = op.keys;
+    for (const QString& key : op.keys)
+        if (const QString fallback = host::FallbackRightsKey(key); !fallback.isEmpty()) missing << fallback;
+    trials.push_back({"every key at \"full\" but no row for its keys", "full", missing, std::nullopt, "none"});
+    return trials;
+}
+
 TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
     int unique = 0;
     EnsureDocument(*this, 901);
     for (const Operation& op : Operations()) {
-        for (const char* name : kLevels) {
-            const QString level = QString::fromLatin1(name);
-            SCOPED_TRACE(std::string(op.what) + " at \"" + name + "\"");
+        for (const Trial& trial : Trials(op)) {
+            const QString level = trial.expectedAs;
+            SCOPED_TRACE(std::string(op.what) + ", " + trial.label);
             closeAll();
             if (op.prepare) op.prepare(*this);
             const QString u = QString::number(++unique);
-            setLevel(QString(), op.keys);
+            setLevel(QStringLiteral("full"), op.keys);
             if (op.open) op.open(*this, u);
-            setLevel(level, op.keys);
+            setLevel(trial.every, op.keys);
+            for (const QString& key : trial.changed) setRow(key, trial.changedLevel);
             const QMap<QString, QByteArray> before = everything();
             const bool allowed = op.allowed(level);
             prompter_.answers.assign(op.answers.begin(), op.answers.end());
@@ -883,6 +950,49 @@ TEST_P(RightsAtTheOperation, TheServicesImportWindowsLockWhatTheLevelDoesNotAllo
         }
     }
     closeAll();
+}
+
+// Every key an operation checks is one a profile can be given: a key of the
+// menu catalogue, or a document type's key, which the row of every type
+// stands for. A profile with every catalogued key at "edit" writes under each
+// of them; at "view", or with no rows at all, under none.
+TEST_P(RightsAtTheOperation, EveryKeyAnOperationChecksIsOneAProfileCanSet) {
+    const char* const checkedKeys[] = {
+        "app\\duplicaticlifor",     "archivi\\anag_a",        "archivi\\anag_o",
+        "archivi\\anag_x",          "archivi\\azienda",       "archivi\\cambiocodice\\cli",
+        "archivi\\clienti",         "archivi\\dest",          "contab\\certificazioni",
+        "contab\\modf24",           "contab\\numregass",      "contab\\numregriba",
+        "contab\\parametri",        "contab\\regf24",         "contab\\scadenzeexec",
+        "documenti\\0",             "documenti\\fatt",        "documenti\\nota",
+        "magazzino\\grmer",         "magazzino\\numerazione", "manutenzione\\backup",
+        "manutenzione\\compact",    "manutenzione\\deletetmp", "manutenzione\\repair",
+        "manutenzione\\senddb",     "moduli\\zaru&contab",    "tabelle\\generali",
+        "tools\\cambia_esercizio",  "tools\\config_archivi",  "tools\\controlpanel",
+        "tools\\nuovo_esercizio",   "tools\\usrmgr",          "vendite\\bloccadettaglio",
+        "vendite\\docauto",         "vendite\\doccambianumero", "vendite\\docinviato",
+        "vendite\\docmgr",          "vendite\\sbloccadettaglio", "vendite\\tipidoc",
+        "zaru\\anagservizi",        "zaru\\certif",           "zaru\\docpdf",
+        "zaru\\importentratel",     "zaru\\servizi",          "zaru\\servizi\\0",
+        "zaru\\servizi\\1",         "zaru\\servizibyid",      "zaru\\serviziauto",
+        "zaru\\updcpa",             "zaru\\updiva",           "zaru\\updlistini",
+        "zaru\\utilita",
+    };
+    const auto catalogued = [this](const QString& key) {
+        return !key.isEmpty() &&
+               !app().cnnb->query("SELECT ID FROM Features WHERE Chiave = ?", {Value(key)}).isEmpty();
+    };
+    for (const char* name : checkedKeys) {
+        const QString key = QString::fromLatin1(name);
+        EXPECT_TRUE(catalogued(key) || catalogued(host::FallbackRightsKey(key))) << name;
+    }
+    const std::pair<const char*, bool> profiles[] = {{"edit", true}, {"view", false}};
+    for (const auto& [level, writes] : profiles) {
+        setLevel(QString::fromLatin1(level));
+        for (const char* name : checkedKeys)
+            EXPECT_EQ(host::MayWrite(QString::fromLatin1(name)), writes) << name << " at " << level;
+    }
+    app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio'");
+    for (const char* name : checkedKeys) EXPECT_EQ(host::KeyLevel(QString::fromLatin1(name)), "none") << name;
 }
 
 VELMARP_ON_BOTH_ENGINES(RightsAtTheOperation);

@@ -1,6 +1,7 @@
-// The one rule every writing operation asks: which levels write, delete and
-// administer, a document type's key falling back to the row of every type,
-// and rights that cannot be read allowing nothing.
+// The one rule every writing operation asks: which levels open, write, delete
+// and administer, a document type's key falling back to the row of every
+// type, a key held to its sub-keys, and rights that cannot be read allowing
+// nothing.
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -15,14 +16,16 @@ namespace {
 TEST(KeyRights, EachLevelWritesDeletesAndAdministersAsRanked) {
     struct Case {
         const char* level;
-        bool write, del, admin;
+        bool view, write, del, admin;
     };
-    const Case cases[] = {{"", true, true, true},         {"FULL", true, true, true},     {"delete", true, true, false},
-                          {"Edit", true, false, false},   {"PRINT", false, false, false}, {"view", false, false, false},
-                          {"NONE", false, false, false},  {"strano", false, false, false}};
+    const Case cases[] = {{"", true, true, true, true},          {"FULL", true, true, true, true},
+                          {"delete", true, true, true, false},   {"Edit", true, true, false, false},
+                          {"PRINT", true, false, false, false},  {"view", true, false, false, false},
+                          {"NONE", false, false, false, false},  {"strano", false, false, false, false}};
     TestHost host;
     for (const Case& c : cases) {
         host.rights = [&](const QString&) { return QStringList{c.level, {}, {}}; };
+        EXPECT_EQ(host::LevelMayView(c.level), c.view) << c.level;
         EXPECT_EQ(host::MayWrite("archivi\\azienda"), c.write) << c.level;
         EXPECT_EQ(host::MayDelete("archivi\\azienda"), c.del) << c.level;
         EXPECT_EQ(host::MayAdminister("tools\\usrmgr"), c.admin) << c.level;
@@ -40,6 +43,22 @@ TEST(KeyRights, DocumentTypeWithoutItsOwnRowTakesTheRowOfEveryType) {
     EXPECT_FALSE(host::MayWrite("documenti\\FATT"));
     EXPECT_TRUE(host::MayDelete("documenti\\NOTA"));
     EXPECT_EQ(host::KeyLevel("vendite\\docmgr"), "");  // only document types fall back
+}
+
+// A key with arguments takes the strictest of its forms; an operation takes
+// the stricter of its own key and the key it was reached by.
+TEST(KeyRights, ASubKeyRestrictsWhatItReaches) {
+    TestHost host;
+    QMap<QString, QString> rows{{"zaru\\servizi", "FULL"}, {"zaru\\servizi\\0", "VIEW"}, {"zaru\\servizi\\1", "EDIT"}};
+    host.rights = [&](const QString& key) { return QStringList{rows.value(key.toLower()), {}, {}}; };
+    EXPECT_EQ(host::KeyLevel("zaru\\servizi\\0\\000002"), "view");
+    EXPECT_EQ(host::KeyLevel("zaru\\servizi\\1\\000002"), "edit");
+    EXPECT_TRUE(host::MayDelete("zaru\\servizi"));
+    EXPECT_FALSE(host::MayWrite("zaru\\servizi", "zaru\\servizi\\0\\000002"));
+    EXPECT_TRUE(host::MayWrite("zaru\\servizi", "zaru\\servizi\\1\\000002"));
+    EXPECT_FALSE(host::MayDelete("zaru\\servizi", "zaru\\servizi\\1"));
+    rows.insert("zaru\\servizi", "VIEW");
+    EXPECT_FALSE(host::MayWrite("zaru\\servizi", "zaru\\servizi\\1"));  // the write's own key still counts
 }
 
 TEST(KeyRights, UnreadableRightsAllowNothingAndARefusalIsTold) {

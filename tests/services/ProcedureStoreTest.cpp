@@ -16,18 +16,6 @@
 namespace velmarp::services {
 namespace {
 
-TEST(ProcedureRights, EditAndDeleteLevels) {
-    struct Case {
-        const char* level;
-        bool edit, remove;
-    } cases[] = {{"", true, true},        {"FULL", true, true},  {"DELETE", true, true}, {"edit", true, false},
-                 {"PRINT", false, false}, {"VIEW", false, false}, {"NONE", false, false}};
-    for (const Case& k : cases) {
-        EXPECT_EQ(LevelAllowsProcedureEdit(QString::fromLatin1(k.level)), k.edit) << k.level;
-        EXPECT_EQ(LevelAllowsProcedureDelete(QString::fromLatin1(k.level)), k.remove) << k.level;
-    }
-}
-
 class ProcedureStore : public ::testing::TestWithParam<db::Engine> {
 protected:
     test::ServicesDatabase db{GetParam()};

@@ -124,7 +124,7 @@ TEST_F(DispatcherTest, AnAliasIsHeldToBothKeysAndCarriesTheStricterLevel) {
     }
 }
 
-TEST_F(DispatcherTest, LevelNoneRefusesTheKeyFromAnyCaller) {
+TEST_F(DispatcherTest, ALevelThatDoesNotOpenRefusesTheKeyFromAnyCaller) {
     struct Case {
         const char* deniedKey;
         const char* sentKey;
@@ -145,6 +145,11 @@ TEST_F(DispatcherTest, LevelNoneRefusesTheKeyFromAnyCaller) {
         EXPECT_TRUE(ran_.isEmpty());
         EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
     }
+    // A stored value that is no level refuses as "none" does.
+    levels_ = {{"archivi\\clienti", "strano"}};
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(dispatcher_.RunCommand("archivi\\clienti\\c001"));
+    EXPECT_TRUE(ran_.isEmpty());
     // An empty level passes, as do the other levels.
     levels_.clear();
     levels_.insert("archivi\\clienti", "");
@@ -152,6 +157,16 @@ TEST_F(DispatcherTest, LevelNoneRefusesTheKeyFromAnyCaller) {
     levels_.insert("archivi\\clienti", "VIEW");
     EXPECT_TRUE(dispatcher_.RunCommand("archivi\\clienti"));
     EXPECT_EQ(ran_.size(), 2);
+}
+
+// A key with arguments carries the strictest level of its forms, so a
+// sub-key at "view" holds the window it opens to "view".
+TEST_F(DispatcherTest, ASubKeyHandsItsStricterLevelToTheCommand) {
+    levels_ = {{"zaru\\gestioneincassi", "FULL"}, {"zaru\\gestioneincassi\\rptincassiriepilogo", "VIEW"}};
+    EXPECT_TRUE(dispatcher_.RunCommand("zaru\\gestioneincassi\\rptincassiriepilogo\\2026"));
+    EXPECT_EQ(rights_.value(0), "VIEW");
+    EXPECT_TRUE(dispatcher_.RunCommand("zaru\\gestioneincassi\\rptincassiriepilogo2"));
+    EXPECT_EQ(rights_.value(0), "FULL");
 }
 
 TEST_F(DispatcherTest, ADocumentTypeWithoutARowOfItsOwnIsHeldToTheRowOfAllTypes) {

@@ -154,7 +154,7 @@ TEST(MenuCatalogue, ProfilesSeeTheirEntriesFromTheDatabaseHoldingBothTables) {
     schema::SeedMenuCatalogue(*base, "Administrators");
     base->execute("INSERT INTO Rights (Profilo, Chiave, Abilitazione) VALUES "
                   "('Segreteria', 'archivi\\clienti', 'none'), ('Segreteria', 'app\\quit', ''), "
-                  "('Segreteria', 'zaru\\servizi\\0', 'view')");
+                  "('Segreteria', 'zaru\\servizi\\0', 'view'), ('Segreteria', 'zaru\\servizi\\1', 'strano')");
     auto keys = [](const std::vector<MenuEntry>& rows) {
         QStringList k;
         for (const MenuEntry& e : rows)
