@@ -125,11 +125,7 @@ public:
     // The trainee's rows: every key of the menu catalogue and each of `keys`
     // at `level` ("" a row whose level is empty), read by every check as it runs.
     void setLevel(const QString& level, const QStringList& keys = {}) {
-        db::Connection& base = *app().cnnb;
-        base.execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio'");
-        base.execute(QStringLiteral("INSERT INTO Rights (Profilo, Chiave, Abilitazione) SELECT DISTINCT 'Tirocinio', "
-                                    "Chiave, %1 FROM Features WHERE Chiave IS NOT NULL AND Chiave <> ''")
-                         .arg(base.dialect().textLiteral(level)));
+        GrantEveryKey(*app().cnnb, "Tirocinio", level);
         for (const QString& key : keys) setRow(key, level);
     }
     // The trainee's row for `key` at `level`, or no row when none is given.
