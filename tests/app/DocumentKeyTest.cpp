@@ -148,6 +148,9 @@ TEST_P(DocumentKey, RightsDecideTheButtonsFromTheMenuAndFromTheAdministrationLis
     login();
     for (const auto& c : cases) {
         const QString level = QString::fromLatin1(c.level);
+        // Every key of the profile at the level under test, the invoices' own key too.
+        grant("rossi", "Segreteria", "documenti\\fatt", level);
+        GrantEveryKey(*app().cnnb, "Segreteria", level);
         grant("rossi", "Segreteria", "documenti\\fatt", level);
         host_.logins = {{"rossi"}};
         ASSERT_TRUE(session_->RestartSession());

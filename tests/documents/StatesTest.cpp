@@ -107,7 +107,8 @@ TEST_P(DocumentStates, LockIsRefusedToAProfileWithoutTheAdministrationOfDocument
     };
     prompter.answer(PromptAnswer::Ok);
     EXPECT_FALSE(BloccoSbloccoDocumento(db.context(), true, 1, 5, Answer(QStringLiteral("x"))));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("vendite\\docmgr")});
+    // The administration of documents and the lock's own key, which it is reached by.
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("vendite\\docmgr"), QStringLiteral("vendite\\bloccadettaglio")}));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
     EXPECT_EQ(headerState(), 7);

@@ -474,7 +474,7 @@ TEST_P(DocPrintTest, ActionMenuEntriesByRightsTypeAndExtensions) {
                              "vendite\\docsbloccadettaglio"};
     const Case cases[] = {
         {"no rights, no due dates", "NONE", "NONE", false, {}, base},
-        {"services", "READ", "NONE", false, {}, QStringList{"doc\\impservizi"} + base},
+        {"services", "VIEW", "NONE", false, {}, QStringList{"doc\\impservizi"} + base},
         {"document manager and due dates", "NONE", "FULL", true, {},
          base + docmgr + QStringList{"-", "vendite\\docdeletescad"}},
         {"an extension's entries", "NONE", "NONE", false, {"EXT1$SAVEBEFORE;Invia al gestionale;ico", "EXT2"},
