@@ -183,6 +183,12 @@ public:
                 l.sc1 = r.sc1;
                 l.sc2 = r.sc2;
                 l.totImp = r.totImp;
+                l.sc3 = r.sc3;
+                l.scExtra = r.scExtra;
+                l.scVal = r.scVal;
+                l.przNetto = r.przNetto;
+                l.scInc1 = r.scInc1;
+                l.scInc2 = r.scInc2;
                 lines_.push_back(std::move(l));
                 if (hadAdvances) {
                     anchor_ = lines_.size() - 1;

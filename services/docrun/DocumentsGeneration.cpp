@@ -555,9 +555,17 @@ private:
                     r.set("PrzNetto", Value(net));
                     totImp = TaxableOf(qty, net, r.decimal("scInc1"), r.decimal("scInc2"), decimals_now_);
                 } else {
+                    // The line's own price and discounts, which give its taxable: a share
+                    // collected carries none of the source row's further discounts.
                     r.set("Costounitario", Value(l.costounitario));
                     r.set("sc1", Value(l.sc1));
                     r.set("sc2", Value(l.sc2));
+                    r.set("sc3", Value(l.sc3));
+                    r.set("scExtra", Value(l.scExtra));
+                    r.set("scVal", Value(l.scVal));
+                    r.set("scInc1", Value(l.scInc1));
+                    r.set("scInc2", Value(l.scInc2));
+                    r.set("PrzNetto", Value(l.przNetto));
                     totImp = RoundValue(l.totImp, decimals_now_, 0);
                 }
                 if (r.text("CodIVA").compare(kVatWithoutAmount, Qt::CaseInsensitive) == 0) totImp = Money();

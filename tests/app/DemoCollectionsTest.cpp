@@ -263,6 +263,8 @@ TEST_P(DemoCollections, AnInvoiceMadeAtAPartialCollectionBillsTheShareCollected)
                           {Value(review)});
         const long long scadenza =
             proforma({{"CONS", "Consulenza fiscale", "2", "80"}, {"DICH", "Dichiarazione dei redditi", "1", "400"}});
+        // The note's rows keep their net price, as the editor stores it.
+        company().execute(QStringLiteral("UPDATE MovimentiMagazzino SET PrzNetto = Costounitario WHERE PrzNetto = 0"));
         const long long invoice = collectWithInvoice(scadenza, "315.52");
         ASSERT_NE(invoice, 0);
         QStringList rows;
@@ -281,6 +283,13 @@ TEST_P(DemoCollections, AnInvoiceMadeAtAPartialCollectionBillsTheShareCollected)
         EXPECT_EQ(rows, (QStringList{"CONS|Consulenza fiscale|2|160,00|32,00",
                                      "DICH|Dichiarazione dei redditi (Acconto)|1|135,21|27,04",
                                      "CPA|Contributo previdenziale C.P.A. 4%|1|11,81|0,00"}));
+        // The share's row is priced at the share, net of nothing the source row had.
+        const db::Recordset share = company().query(
+            QStringLiteral("SELECT r.Costounitario, r.PrzNetto FROM MovimentiMagazzino r JOIN MovMagTestata h ON "
+                           "h.Esercizio = r.Esercizio AND h.Numero = r.Numero WHERE h.ID = ? AND r.Articolo = 'DICH'"),
+            {Value(invoice)});
+        EXPECT_EQ(share.decimal("Costounitario"), *Decimal8::parse("135.21"));
+        EXPECT_EQ(share.decimal("PrzNetto"), *Decimal8::parse("135.21"));
         const db::Recordset h = company().query(
             QStringLiteral("SELECT c_Imponibile, c_Imposta, c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"),
             {Value(invoice)});
