@@ -219,17 +219,31 @@ bool DocumentNumberUsed(db::Connection& connection, int esercizio, const QString
     return used;
 }
 
-bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QString& numbering,
-                            const QString& serieDoc, long long numDoc) {
-    bool used = false;
+QStringList NumberingTypes(db::Connection& connection, const QString& numbering) {
     const QString typeNumbering =
-        connection.dialect().coalesce(QStringLiteral("NULLIF(t.TipoDocNum, '')"), QStringLiteral("t.Codice"));
-    connection.forEachRow(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM MovMagTestata WHERE Esercizio = ? "
-                                         "AND SerieDoc = ? AND NumDoc = ? AND TipoDoc IN (SELECT t.Codice FROM "
-                                         "TipiDoc t WHERE %1 = ?)) THEN 1 ELSE 0 END")
-                              .arg(typeNumbering),
-                          {Value(esercizio), Value(serieDoc), Value(numDoc), Value(numbering)},
+        connection.dialect().coalesce(QStringLiteral("NULLIF(TipoDocNum, '')"), QStringLiteral("Codice"));
+    QStringList types;
+    connection.forEachRow(QStringLiteral("SELECT Codice FROM TipiDoc WHERE %1 = ?").arg(typeNumbering), {Value(numbering)},
                           [&](const db::RowView& r) {
+                              types << r.value(0).toText();
+                              return true;
+                          });
+    return types;
+}
+
+bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QStringList& types,
+                            const QString& serieDoc, long long numDoc) {
+    if (types.isEmpty()) return false;
+    // Each type named, so that the look-up goes by the document-number index: a
+    // type list the server works out inside it can make it scan every header.
+    std::vector<Value> params;
+    for (const QString& t : types) params.push_back(Value(t));
+    params.insert(params.end(), {Value(esercizio), Value(serieDoc), Value(numDoc)});
+    bool used = false;
+    connection.forEachRow(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM MovMagTestata WHERE TipoDoc IN (%1) "
+                                         "AND Esercizio = ? AND SerieDoc = ? AND NumDoc = ?) THEN 1 ELSE 0 END")
+                              .arg(db::ParameterMarks(params.size() - 3)),
+                          params, [&](const db::RowView& r) {
                               used = r.value(0).toInt() != 0;
                               return false;
                           });

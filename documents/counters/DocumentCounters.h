@@ -48,12 +48,15 @@ long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMo
 bool DocumentNumberUsed(db::Connection& connection, int esercizio, const QString& tipoDoc, const QString& serieDoc,
                         long long numDoc);
 
-// True when a header of the fiscal year with this series and number has any
-// type of numbering `numbering`: the types whose TipoDocNum is it, or whose
+// The types of numbering `numbering`: those whose TipoDocNum is it, or whose
 // own code is it when they have no TipoDocNum. Several types sharing one
-// counter take their numbers from one sequence, so a number held by any of
-// them is taken for all. Throws on a database error.
-bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QString& numbering,
+// counter take their numbers from one sequence. Throws on a database error.
+QStringList NumberingTypes(db::Connection& connection, const QString& numbering);
+
+// True when a header of the fiscal year with this series and number has any
+// of `types` (a numbering's, read once for a run by NumberingTypes): a number
+// held by any of them is taken for all. Throws on a database error.
+bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QStringList& types,
                             const QString& serieDoc, long long numDoc);
 
 // True when no header of the fiscal year has this type, series and number.

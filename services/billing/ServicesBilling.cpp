@@ -70,6 +70,7 @@ public:
           c_(context.connection()), run_(run), settings_(settings), type_(type), with_(collaborators),
           outcome_(outcome), headers_(c_, QStringLiteral("MovMagTestata"), headerColumns()), rows_(docs_) {
         numbering_ = type_.TipoDocNum.isEmpty() ? settings_.targetType : type_.TipoDocNum;
+        numberingTypes_ = documents::NumberingTypes(c_, numbering_);
         if (with_.defaultFeeWithholding) defaultWithholding_ = with_.defaultFeeWithholding(ctx_);
         if (type_.GestioneCPA) contribution_ = readContributionArticle(c_);
     }
@@ -138,7 +139,7 @@ private:
         if (n <= 0 || n == lastNumDoc_)
             throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
                                                             "documento! L'intera procedura verrà annullata")};
-        if (documents::NumberTakenInNumbering(c_, ctx_.esercizio(), numbering_, settings_.series, n))
+        if (documents::NumberTakenInNumbering(c_, ctx_.esercizio(), numberingTypes_, settings_.series, n))
             throw RunStopped{BillingStopped,
                              QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
                                             "Verificare la numerazione progressiva per la tipologia documento '%2'\n"
@@ -347,6 +348,7 @@ private:
     BillingOutcome& outcome_;
 
     QString numbering_, defaultWithholding_;
+    QStringList numberingTypes_;
     std::optional<ContributionArticle> contribution_;
     db::TableInserter headers_;
     documents::DocumentRowWriter rows_;

@@ -378,7 +378,10 @@ private:
         if (numDoc <= 0 || (previous != lastNumbers_.end() && previous->second == numDoc))
             throw RunStopped{QStringLiteral("Errore durante il recupero del numero progressivo di documento! "
                                             "L'intera procedura verrà annullata")};
-        if (documents::NumberTakenInNumbering(c_, esercizio, numbering, serie_, numDoc))
+        auto types = numberingTypes_.find(numbering.toUpper());
+        if (types == numberingTypes_.end())
+            types = numberingTypes_.emplace(numbering.toUpper(), documents::NumberingTypes(c_, numbering)).first;
+        if (documents::NumberTakenInNumbering(c_, esercizio, types->second, serie_, numDoc))
             throw RunStopped{QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
                                             "Verificare la numerazione progressiva per la tipologia documento '%2'\n"
                                             "L'intera procedura verrà annullata")
@@ -770,6 +773,7 @@ private:
     std::map<std::pair<int, long long>, std::vector<SourceRowCorrection>> corrections_;
     std::map<RowKey, std::vector<NonConformity>> nonConformities_;
     std::map<std::pair<QString, QString>, long long> lastNumbers_;  // by numbering type and series
+    std::map<QString, QStringList> numberingTypes_;                  // the types of each numbering met
     std::map<QString, int> decimals_;
     std::map<QString, Decimal8> vatRates_;
     documents::WithholdingCodes withholdingCodes_{c_};
