@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "app/cApplication.h"
 #include "call/ReportDestination.h"
 #include "call/cReport.h"
+#include "companies/FrmAziendaImp.h"
 #include "controlpanel/frmConfig.h"
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
@@ -234,6 +237,27 @@ TEST_P(TraineeProfile, TheMembersThatWriteRefuseAProfileThatMayOnlyLook) {
         EXPECT_GT(componentCalls("GetNewDocNumber", {1, year, "FATT", "", 0}).toLongLong(), 0);
     });
     EXPECT_TRUE(taken.contains("company.tblnumeri")) << taken.join(", ").toStdString();
+}
+
+// The first-company wizard's import registers a company and writes its
+// database: a profile below the administration of the archives is stopped at
+// the wizard's first page with the message, nothing written; one that
+// administers them goes on to the previous version's folder.
+TEST_P(TraineeProfile, TheWizardsImportNeedsTheAdministrationOfTheArchives) {
+    for (const auto& [level, allowed] : {std::pair{"EDIT", false}, std::pair{"FULL", true}}) {
+        SCOPED_TRACE(level);
+        loginAt(QString::fromLatin1(level));
+        FrmAziendaImp wizard(app(), dir_.filePath("aziende"));
+        wizard.findChildren<QRadioButton*>().at(1)->setChecked(true);
+        QPushButton* forward = nullptr;
+        for (QPushButton* b : wizard.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("&Avanti  >")) forward = b;
+        ASSERT_TRUE(forward);
+        const auto [changed, shown] = writes([&] { forward->click(); });
+        EXPECT_TRUE(changed.isEmpty()) << changed.join(' ').toStdString();
+        EXPECT_EQ(wizard.findChild<QStackedWidget*>()->currentIndex(), allowed ? 1 : 0);
+        EXPECT_EQ(shown, allowed ? QStringList() : QStringList{host::kKeyDenied});
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(TraineeProfile);
