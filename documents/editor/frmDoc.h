@@ -222,6 +222,8 @@ private:
     int engineRowOf(int gridRow);
     // The same for several rows, the engine read once.
     std::vector<int> engineRowsOf(const std::vector<int>& gridRows);
+    // The contribution rows of the grid that the engine holds: (grid row, engine row).
+    std::vector<std::pair<int, size_t>> contributionRows();
     void scorporaRow(int gridRow);
     bool gridFunctionKey(int keyCode, int shift);
     void rowInserted(int gridRow);

@@ -143,30 +143,29 @@ bool frmDoc::isContributionRow(int gridRow) const {
     return kind >= 0 && grid_->TextMatrix(gridRow, kind).trimmed() == QLatin1String("2");
 }
 
-void frmDoc::recalcContributionRows() {
-    if (amountsFrozen_) return;
+std::vector<std::pair<int, size_t>> frmDoc::contributionRows() {
     std::vector<int> rows;
     for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
         if (isContributionRow(r)) rows.push_back(r);
-    if (rows.empty()) return;
+    std::vector<std::pair<int, size_t>> found;
+    if (rows.empty()) return found;
     const std::vector<int> engineRows = engineRowsOf(rows);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (engineRows[i] < 0) continue;
-        const auto kept = contributionBases_.find(rows[i]);
-        if (kept != contributionBases_.end() && kept->second == engine_->ContributionBase(size_t(engineRows[i])))
-            continue;
-        CalcCPARow(rows[i]);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (engineRows[i] >= 0) found.emplace_back(rows[i], size_t(engineRows[i]));
+    return found;
+}
+
+void frmDoc::recalcContributionRows() {
+    if (amountsFrozen_) return;
+    for (const auto& [row, engineRow] : contributionRows()) {
+        const auto kept = contributionBases_.find(row);
+        if (kept != contributionBases_.end() && kept->second == engine_->ContributionBase(engineRow)) continue;
+        CalcCPARow(row);
     }
 }
 
 void frmDoc::keepContributionBases() {
-    std::vector<int> rows;
-    for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
-        if (isContributionRow(r)) rows.push_back(r);
-    if (rows.empty()) return;
-    const std::vector<int> engineRows = engineRowsOf(rows);
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (engineRows[i] >= 0) contributionBases_[rows[i]] = engine_->ContributionBase(size_t(engineRows[i]));
+    for (const auto& [row, engineRow] : contributionRows()) contributionBases_[row] = engine_->ContributionBase(engineRow);
 }
 
 void frmDoc::recomputeFromGrid() {
