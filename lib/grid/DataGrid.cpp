@@ -122,6 +122,25 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 // ------------------------------------------------------------------ grid
 
+namespace {
+
+// The width the dates and numbers of the column's first rows take, with the
+// cell's margins: a column of dates or amounts is never narrower. The first
+// rows stand for the rest; a query is not read further for this.
+int FiguresWidth(const DataGrid& grid, int position, int margin) {
+    constexpr int kRowsLooked = 50;
+    const GridColumn& column = grid.columnAt(position);
+    int widest = 0;
+    for (int row = 0; row < std::min(grid.displayRowCount(), kRowsLooked); ++row) {
+        const Value v = grid.arrayValue(grid.rowDataIndex(row), column.dbIndex);
+        if (!v.isNumber() && v.kind() != Value::Kind::DateTime) continue;
+        widest = std::max(widest, grid.fontMetrics().horizontalAdvance(grid.cellText(row, position)) + margin);
+    }
+    return widest;
+}
+
+}  // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(*this)) {
     setModel(model_);
     verticalHeader()->hide();
@@ -192,9 +211,10 @@ void DataGrid::applyColumnLayout() {
         int width = column.width / TwipsPerPixel;
         if (column.valueType == GridType::Date)
             width = std::max(width, column.format.contains(QLatin1String("h"), Qt::CaseInsensitive) ? dateTimeWidth : dateWidth);
-        setColumnWidth(i, width);
+        setColumnWidth(i, std::max(width, FiguresWidth(*this, i, margin)));
     }
 }
+
 
 void DataGrid::setDataArray(ValueGrid data) {
     filters_.clear();

@@ -23,6 +23,7 @@
 #include "grid/FlexGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
+#include "lists/ListCaptions.h"
 #include "lists/frmList2.h"
 
 namespace velmarp {
@@ -116,7 +117,14 @@ bool Lista(QWidget* ctl, const QString& recordSource, const QString& fieldsName,
         } else {
             db::Connection* connection = CurrentSession().company ? CurrentSession().company : db::LookupConnection();
             if (!connection) return false;
-            list.RecordSource = connection->query(SourceStatement(*connection, recordSource));
+            const QString statement = SourceStatement(*connection, recordSource);
+            list.RecordSource = connection->query(statement);
+            const QStringList aliases = StatementAliases(statement);
+            const forms::FieldTable* fields = WindowFieldTable(ctl);
+            for (int i = 0; i < list.RecordSource.fieldCount(); ++i) {
+                const QString name = list.RecordSource.field(i).name;
+                list.ColumnCaptions.emplace_back(name, ListColumnCaption(name, aliases, fields));
+            }
         }
         list.Title = title.isEmpty() ? ListTitle : title;
         list.CurrentValue = CurrentValueOf(ctl, row, col);

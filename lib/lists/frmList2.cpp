@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "dialogs/GradientBand.h"
 #include "dialogs/ModalRunner.h"
@@ -15,6 +17,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridFilter.h"
 #include "grid/GridHelpers.h"
+#include "lists/ListCaptions.h"
 
 namespace velmarp {
 
@@ -114,6 +117,8 @@ bool frmList2::ShowList() {
         left = WholeNumber(SessionSetting(LayoutKey, QStringLiteral("ListLeft")));
         top = WholeNumber(SessionSetting(LayoutKey, QStringLiteral("ListTop")));
         resize(std::max(Px(width), 100), std::max(Px(height), 100));
+        if (const QScreen* screen = this->screen())
+            resize(size().boundedTo(screen->availableGeometry().size()));
         if (left && top) move(Px(*left), Px(*top));
 
         OKSelected = false;
@@ -143,10 +148,12 @@ bool frmList2::ShowList() {
     }
     QApplication::restoreOverrideCursor();
 
-    if (QScreen* screen = this->screen()) {
+    // The window stays whole on the screen.
+    if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        if (height() > area.height()) resize(width(), area.height());
-        if (y() < 0) move(x(), 0);
+        if (testAttribute(Qt::WA_Moved))
+            move(std::clamp(x(), area.left(), area.right() + 1 - width()),
+                 std::clamp(y(), area.top(), area.bottom() + 1 - height()));
     }
     RunModal(*this);
     return OKSelected;
@@ -157,6 +164,9 @@ void frmList2::fillGrid() {
     if (RecordSource.isOpen()) BindGrid(*grid_, RecordSource);
     for (const auto& [field, format] : ColumnFormats)
         if (const int c = grid_->columnPosition(field); c >= 0) grid_->columnAt(c).format = format;
+    for (int c = 0; c < grid_->columnCount(); ++c) grid_->columnAt(c).caption = NameInWords(grid_->columnAt(c).dbField);
+    for (const auto& [field, caption] : ColumnCaptions)
+        if (const int c = grid_->columnPosition(field); c >= 0) grid_->columnAt(c).caption = caption;
     applySavedWidths();
     if (grid_->displayRowCount() > 0) grid_->setCurrentCell(0, 0);
 }
@@ -172,13 +182,73 @@ void frmList2::applySavedWidths() {
         }
     }
     grid_->applyColumnLayout();
-    // A column the user never sized fits its heading and the values in view, up to half the list.
-    const int widest = std::max(width() / 2, 100);
-    for (int c = 0; c < grid_->columnCount(); ++c) {
-        if (saved[size_t(c)] || grid_->isColumnHidden(c)) continue;
+    std::vector<int> fitted;
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        if (!saved[size_t(c)] && !grid_->isColumnHidden(c)) fitted.push_back(c);
+    fitColumns(fitted);
+}
+
+// The width the window takes beyond the grid's columns: margins, frame and, when the rows do not all fit, the scroll bar.
+int frmList2::gridChrome() const {
+    const int rowsHeight = grid_->displayRowCount() * grid_->verticalHeader()->defaultSectionSize() +
+                           grid_->horizontalHeader()->height() + 2 * grid_->frameWidth();
+    const int scrollBar =
+        rowsHeight > grid_->height() ? grid_->QTableView::style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_) : 0;
+    return Px(60) + 2 * grid_->frameWidth() + scrollBar;
+}
+
+// The columns the user never sized fit their heading and values. A window
+// about to open widens to show every column whole, as far as the screen
+// allows; then the columns share out the room left, or give up room, the
+// widest first, when there is not enough.
+void frmList2::fitColumns(const std::vector<int>& fitted) {
+    if (fitted.empty()) return;
+    layOut();
+    int others = 0, wanted = 0;
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        if (!grid_->isColumnHidden(c) && std::find(fitted.begin(), fitted.end(), c) == fitted.end())
+            others += grid_->columnWidth(c);
+    for (int c : fitted) {
         grid_->resizeColumnToContents(c);
-        grid_->setColumnWidth(c, std::min(grid_->columnWidth(c), widest));
+        wanted += grid_->columnWidth(c);
     }
+    if (!active_) {
+        const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+        const int frame = frameGeometry().width() - width();
+        const int most = screen ? screen->availableGeometry().width() - frame : width();
+        const int needed = others + wanted + gridChrome();
+        if (needed > width()) {
+            resize(std::max(std::min(needed, most), width()), height());
+            layOut();
+        }
+    }
+    const int room = std::max(width() - gridChrome() - others, int(fitted.size()) * 20);
+    if (wanted < room) {
+        // The room left goes to the columns by their widths.
+        int given = 0;
+        for (size_t i = 0; i < fitted.size(); ++i) {
+            const int c = fitted[i];
+            const int extra = i + 1 == fitted.size() ? room - wanted - given
+                                                     : int(qint64(room - wanted) * grid_->columnWidth(c) / wanted);
+            given += extra;
+            grid_->setColumnWidth(c, grid_->columnWidth(c) + extra);
+        }
+        return;
+    }
+    // Too wide: the widest columns are cut to one width, the narrow ones stay whole.
+    std::vector<int> widths;
+    for (int c : fitted) widths.push_back(grid_->columnWidth(c));
+    std::sort(widths.begin(), widths.end());
+    int cap = widths.back(), before = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const int left = int(widths.size() - i);
+        if (before + widths[i] * left >= room) {
+            cap = (room - before) / left;
+            break;
+        }
+        before += widths[i];
+    }
+    for (int c : fitted) grid_->setColumnWidth(c, std::min(grid_->columnWidth(c), cap));
 }
 
 Value frmList2::GetData(const Value& index) const {

@@ -38,6 +38,8 @@ public:
     QString BrowseField;  // the key of the search column
     QString Title;
     forms::ColumnFormats ColumnFormats;  // display formats of columns, by field name
+    // Headings of columns, by field name; a column not named here shows its name in words.
+    std::vector<std::pair<QString, QString>> ColumnCaptions;
     bool OKSelected = false;
 
     // True while a list is open (one at a time).
@@ -79,6 +81,8 @@ private:
     void headingClicked(int position);
     void fillGrid();
     void applySavedWidths();
+    void fitColumns(const std::vector<int>& fitted);
+    int gridChrome() const;
     void runSearch();
     void positionOn(const QString& text);
     void filterOn(const QString& text);

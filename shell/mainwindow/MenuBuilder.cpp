@@ -7,6 +7,7 @@
 #include "errors/ErrorReporter.h"
 #include "menus/CommandBar.h"
 #include "menus/ImageList.h"
+#include "text/AccessKeys.h"
 
 namespace velmarp {
 
@@ -58,7 +59,7 @@ void buildRows(CommandBar& bar, const std::vector<MenuEntry>& rows, const ImageL
             button.controlType = row.isHeading() ? ToolKind::DropDownButton : ToolKind::Button;
             if (row.isHeading()) button.subBand = key;
             button.picture = entry.picture;
-            button.hint = QString(row.Descrizione).remove(QLatin1Char('&'));
+            button.hint = WithoutAccessKeys(row.Descrizione);
         }
     }
 }

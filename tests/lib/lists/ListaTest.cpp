@@ -14,14 +14,17 @@
 #include "dialogs/SessionServices.h"
 #include "dialogs/frmUI.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FieldTableForm.h"
 #include "forms/FormControls.h"
 #include "grid/DataGrid.h"
 #include "grid/FlexGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
 #include "grid/UserSettingsStore.h"
+#include "lists/ListCaptions.h"
 #include "lists/Lista.h"
 #include "lists/frmList2.h"
+#include "support/CutCells.h"
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
 
@@ -260,6 +263,55 @@ TEST_F(LookupList, TheRangeDialogServesTheGridsAdvancedFilter) {
     EXPECT_EQ(description, "Numero compreso tra 7 e 12");
     forms::SetFieldListOpener({});
     SetFilterRangeDialog({});
+}
+
+TEST(ListCaptions, ANameReadsAsWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PartitaIVA", "Partita IVA"},         {"CodiceFiscale", "Codice fiscale"}, {"Codice_IVA", "Codice IVA"},
+        {"IDFattura", "ID fattura"},           {"DataDoc", "Data doc"},             {"Ragione sociale", "Ragione sociale"},
+        {"CAP", "CAP"},                        {"descrizione", "Descrizione"},      {"Telefono1", "Telefono1"},
+        {"Descrizione_Banca", "Descrizione banca"},
+    };
+    for (const auto& [name, words] : cases) EXPECT_EQ(NameInWords(name), words) << name;
+}
+
+// A list opened from a window with a field table: an alias is the list's own
+// caption, a column read by its name takes the caption of the window's field
+// bound to it, any other heading is its name in words; every value of the
+// rows shows whole and the columns fill the list.
+TEST_F(LookupList, ListaHeadsItsColumnsWithCaptionsAndShowsTheirValuesWhole) {
+    class ClientForm : public forms::FieldTableForm {
+    public:
+        using FieldTableForm::FieldTableForm;
+        void Init() override {}
+        void ShowData() override {}
+        bool SaveData() override { return false; }
+        bool DataOK() override { return false; }
+    };
+    db_.connection().execute("UPDATE Clienti SET Nome = 'Studio associato di consulenza del lavoro e tributaria' "
+                             "WHERE Codice = 'C2'");
+    ClientForm form({forms::FieldSpec("txt(1)", "&Nominativo cliente:").bound("Nome")});
+    auto* code = new QLineEdit(&form);
+    forms::SetControlName(code, "txtCodice");
+    QStringList headings;
+    ScopedModalRunner runner([&](QDialog& d) {
+        auto* list = dynamic_cast<frmList2*>(&d);
+        if (!list) return 0;
+        d.show();
+        DataGrid& grid = *list->grid();
+        int columns = 0;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            headings << grid.model()->headerData(c, Qt::Horizontal).toString();
+            columns += grid.columnWidth(c);
+        }
+        EXPECT_EQ(test::CutCells(&grid, 10), QStringList());
+        EXPECT_LE(std::abs(columns - grid.viewport()->width()), 2) << columns << " of " << grid.viewport()->width();
+        return 0;
+    });
+    Lista(code, "SELECT Codice AS \"Codice cliente\", Nome, Numero AS NumeroCivico, Codice AS CodiceFiscale, "
+                "Numero FROM Clienti ORDER BY Codice",
+          "Nome", "txtCodice", -1, -1, "Clienti", "");
+    EXPECT_EQ(headings, (QStringList{"Codice cliente", "Nominativo cliente", "Numero civico", "Codice fiscale", "Numero"}));
 }
 
 TEST_F(LookupList, TheCalendarSourceDropsACalendar) {
