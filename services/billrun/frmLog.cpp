@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -86,6 +88,11 @@ frmLog* frmLog::ShowRunResult(const RunResultBuffer& buffer) {
     }
     gLoaded->setBuffer(buffer);
     gLoaded->show();
+    // In front of the window whose run filled it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(gLoaded->parentWidget())) {
+        frame->showNormal();
+        if (frame->mdiArea()) frame->mdiArea()->setActiveSubWindow(frame);
+    }
     gLoaded->raise();
     QApplication::beep();
     return gLoaded;

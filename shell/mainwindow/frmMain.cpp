@@ -1,6 +1,10 @@
 #include "mainwindow/frmMain.h"
 
 #include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -109,6 +113,9 @@ namespace {
 // The frame of a data window: it closes when its window is gone. Deleted
 // first itself (the main window closing), it stops listening before its
 // window is deleted with it.
+// The standard size of a child window that shows lists (800x600 screens: 11940 x 7230 twips).
+const QSize kListWindow(11940 / 15, 7230 / 15);
+
 class ChildFrame : public QMdiSubWindow {
 public:
     explicit ChildFrame(QWidget* form) {
@@ -128,9 +135,33 @@ public:
         if (!area || isMaximized() || isMinimized()) return;
         const QRect room = area->viewport()->rect();
         if (room.isEmpty()) return;
-        const QSize grown = size().expandedTo(sizeHint().boundedTo(room.size()));
+        const QSize grown = size().expandedTo(wanted().boundedTo(room.size()));
         if (grown == size()) return;
         resize(grown);
+        keepInside();
+    }
+    // The room the form needs: its layout's, at least the standard child
+    // window's for a window of lists, and what its lists need to show their columns whole.
+    QSize wanted() const {
+        QSize size = sizeHint();
+        int wider = 0;
+        for (QAbstractItemView* list : widget()->findChildren<QAbstractItemView*>()) {
+            auto* table = qobject_cast<QTableView*>(list);
+            if (!table && !qobject_cast<QTreeView*>(list)) continue;
+            size = size.expandedTo(kListWindow);
+            if (!table || !table->isVisible()) continue;
+            const int scrollBar = table->verticalScrollBar()->isVisible() ? table->verticalScrollBar()->width() : 0;
+            const int columns = table->horizontalHeader()->length() +
+                                (table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0);
+            wider = std::max(wider, columns + 2 * table->frameWidth() + scrollBar - table->width());
+        }
+        return size.expandedTo(QSize(width() + wider, 0));
+    }
+    // Moves the window back inside the area where it lies partly outside.
+    void keepInside() {
+        QMdiArea* area = mdiArea();
+        if (!area || isMaximized() || isMinimized()) return;
+        const QRect room = area->viewport()->rect();
         QRect placed = geometry();
         placed.moveRight(std::min(placed.right(), room.right()));
         placed.moveBottom(std::min(placed.bottom(), room.bottom()));
@@ -152,10 +183,15 @@ QMdiSubWindow* frmMain::openChild(QWidget* form, const std::function<void()>& pr
     mdi_->addSubWindow(frame);
     if (prepare) prepare();
     const QSize room = mdi_->viewport()->size();
-    const QSize wanted = frame->sizeHint();
+    const QSize wanted = frame->wanted();
     if (room.isValid() && !room.isEmpty())
         frame->resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
     frame->show();
+    // Whole within the area and in front, also when it opens while another window runs an operation.
+    frame->keepInside();
+    mdi_->setActiveSubWindow(frame);
+    // Once the window has filled its lists, it grows to show their columns.
+    QTimer::singleShot(0, frame, [frame] { frame->fit(); });
     return frame;
 }
 

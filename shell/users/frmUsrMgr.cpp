@@ -29,6 +29,7 @@
 #include "forms/FormControls.h"
 #include "menus/PopupMenus.h"
 #include "session/InitialArchives.h"
+#include "text/AccessKeys.h"
 #include "users/RightLevels.h"
 #include "users/RightsDatabase.h"
 #include "users/UserAdmin.h"
@@ -104,7 +105,8 @@ void frmUsrMgr::restoreLookups() {
 }
 
 void frmUsrMgr::buildWindow() {
-    resize(6060 / 15, 6720 / 15);
+    // Room for the rights of a profile, a screenful of them at a time.
+    resize(10500 / 15, 9600 / 15);
     auto* outer = new QVBoxLayout(this);
     header_ = new QLabel(this);
     QFont bold = header_->font();
@@ -284,9 +286,11 @@ void frmUsrMgr::showProfile() {
         grd_->insertRow(row);
         grd_->setItem(row, ColId, lockedItem(QString::number(r.id)));
         grd_->setItem(row, ColKey, lockedItem(r.key));
-        grd_->setItem(row, ColDescription, lockedItem(r.description));
+        grd_->setItem(row, ColDescription, lockedItem(WithoutAccessKeys(r.description)));
         grd_->setItem(row, ColLevel, lockedItem(r.label));
     }
+    // The procedures read whole, within the screen.
+    for (int c : {ColKey, ColDescription, ColLevel}) grd_->resizeColumnToContents(c);
     setLoading(false);
 }
 
