@@ -318,6 +318,7 @@ void frmDoc::initDocGrid() {
         grid_->setColAlignment(c, int(col.align));
         grid_->setColWidth(c, col.width);
         grid_->setColDataType(c, int(col.type));
+        if (col.cellFormat == CellFormat::Pattern) grid_->setColFormat(c, col.format);
         grid_->setColVisible(c, col.visible);
         grid_->setColLocked(c, col.locked);
     }

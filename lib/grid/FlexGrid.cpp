@@ -9,11 +9,26 @@
 #include "grid/FlexCellValue.h"
 #include "grid/GridCellKinds.h"
 #include "grid/GridColumn.h"
+#include "core/AppError.h"
 #include "menus/CommandBar.h"
+#include "text/ValueFormat.h"
 
 namespace velmarp {
 
 namespace {
+
+// A number typed into a column that has a format is shown in it once its cell is left.
+void ShowFormatted(FlexGrid& grid, int row, int col) {
+    const QString format = grid.colFormat(col);
+    const QString text = grid.TextMatrix(row, col);
+    const int type = grid.ColDataType(col);
+    if (format.isEmpty() || !IsFlexNumberType(type) || text.trimmed().isEmpty()) return;
+    try {
+        grid.SetValue(row, col, FormatAsText(FlexCellValue(text, type), format));
+    } catch (const AppError&) {
+        // A text that is no number stays as typed: the window's own check speaks of it.
+    }
+}
 
 Qt::Alignment AlignmentOfCode(int code) {
     const Qt::Alignment horizontal = code <= 2 ? Qt::AlignLeft : code <= 5 ? Qt::AlignHCenter : Qt::AlignRight;
@@ -337,8 +352,10 @@ bool FlexGrid::leaveCell() {
     lastValidationCancelled_ = cancel;
     leftRow_ = row_;
     leftCol_ = col_;
+    if (!cancel) ShowFormatted(*this, row_, col_);
     return cancel;
 }
+
 
 void FlexGrid::commitEditor() {
     if (row_ < fixedRows_ || row_ > lastRow() || ColLocked(col_) || isCheckCell(row_, col_)) return;

@@ -14,6 +14,7 @@ namespace {
 constexpr int kMarginPx = 12;   // grey space around the page
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
+constexpr double kLinePt = 14;  // a line of a report's text, in points
 
 }  // namespace
 
@@ -74,6 +75,10 @@ void ReportViewer::updateScrollBars() {
     horizontalScrollBar()->setPageStep(viewport()->width());
     verticalScrollBar()->setRange(0, std::max(0, h - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
+    // A notch of the wheel and an arrow key move by lines of the page as it is drawn.
+    const int line = std::max(1, int(kLinePt * zoom_ * logicalDpiY() / 72.0));
+    horizontalScrollBar()->setSingleStep(line);
+    verticalScrollBar()->setSingleStep(line);
 }
 
 void ReportViewer::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #include "app/ShellHost.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -39,6 +40,13 @@ ShellHost::ShellHost(frmMain& window)
     window_.installEventFilter(this);
     connect(&window_, &frmMain::commandRequested, this, [this](const QString& key) { dispatcher_.RunCommand(key); });
     connect(&window_, &frmMain::menuRebuildRequested, this, &ShellHost::buildMenus);
+    // A field of a window taking the focus gives the task panel its hint; lists give their columns' own.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!session_ || !now || !window_.mdiArea()->isAncestorOf(now)) return;
+        for (QWidget* w = now; w; w = w->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(w)) return;
+        session_->app().Hint(now->toolTip());
+    });
 }
 
 ShellHost::~ShellHost() = default;

@@ -127,7 +127,7 @@ void cApplication::PrtMsg() {
 }
 
 void cApplication::Hint(const QString& message) {
-    if (sink_) sink_->setHint(message.isEmpty() ? QStringLiteral("...") : message);
+    if (sink_) sink_->setHint(message);
 }
 
 QString cApplication::SessionStatusText() const {

@@ -64,7 +64,7 @@ public:
 
     void AppMsg(const QString& message);  // panel 1, "Pronto" when empty
     void PrtMsg();                        // panel 3: the printer
-    void Hint(const QString& message);    // "..." when empty
+    void Hint(const QString& message);    // the panel's own invitation when empty
     // Caption "<title>  -  <company>" and panel 2 "DEMO[2026]\Administrator da <workstation>".
     void ShowSessionInfo();
     QString SessionStatusText() const;

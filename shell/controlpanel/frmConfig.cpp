@@ -89,6 +89,12 @@ void frmConfig::buildWindow() {
                                      [this] { return openSecrets(); }, this);
     panes->addWidget(mailPane_, 1);
     outer->addLayout(panes, 1);
+    // Closed by its button as well as by Esc.
+    auto* close = new QPushButton(QStringLiteral("&Chiudi"), this);
+    forms::SetControlName(close, QStringLiteral("cmd"), 99);
+    close->setAutoDefault(false);
+    outer->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     outer->addWidget(status);

@@ -46,7 +46,7 @@ const std::vector<TaskGroup>& TaskPanelGroups() {
            QStringLiteral("zaru\\gestioneincassi\\rptincassiriepilogo2")}}},
         {QStringLiteral("Suggerimenti"),
          QString(),
-         {{kTaskHintItem, QStringLiteral("Scegli cosa fare..."), QStringLiteral("hint"), QString()}}},
+         {{kTaskHintItem, kTaskHintChoose, QStringLiteral("hint"), QString()}}},
     };
     return groups;
 }
@@ -120,7 +120,7 @@ void TaskPanel::CreateTaskPanel(const ImageList& images) {
 }
 
 void TaskPanel::setHint(const QString& text) {
-    if (hint_) hint_->setText(text);
+    if (hint_) hint_->setText(text.isEmpty() ? kTaskHintChoose : text);
 }
 
 QString TaskPanel::hint() const { return hint_ ? hint_->text() : QString(); }

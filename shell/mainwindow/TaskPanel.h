@@ -31,6 +31,8 @@ struct TaskGroup {
 };
 
 inline constexpr int kTaskHintItem = 90;
+// What the hint item reads while no field gives a hint of its own.
+inline const QString kTaskHintChoose = QStringLiteral("Scegli cosa fare...");
 
 // The panel's groups and items in order.
 const std::vector<TaskGroup>& TaskPanelGroups();

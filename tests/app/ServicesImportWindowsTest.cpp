@@ -318,7 +318,7 @@ TEST_P(ServicesImportWindows, TheListKeyAndTheHintsOfThePeriodicServicesWindow) 
               "Premere qui per visualizzare i servizi periodici che possono essere generati");
     form->parentWidget()->close();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window_.taskPanel()->hint(), "...");
+    EXPECT_EQ(window_.taskPanel()->hint(), "Scegli cosa fare...");
 }
 
 // The competence date takes the date shorthands; the service fields list the

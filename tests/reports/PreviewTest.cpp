@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -80,6 +82,26 @@ TEST(ReportPreview, ViewerDrawsThePageShown) {
     EXPECT_NE(first, second);
     viewer.previousPage();
     EXPECT_EQ(viewer.viewport()->grab().toImage(), first);
+}
+
+// A notch of the wheel moves the page by a few of its lines, Ctrl with the wheel zooms.
+TEST(ReportPreview, TheWheelScrollsByLines) {
+    ReportViewer viewer;
+    viewer.resize(700, 500);
+    viewer.setReport(Movements(20));
+    viewer.setZoom(1.0);
+    viewer.show();
+    auto notch = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at = viewer.viewport()->rect().center();
+        QWheelEvent wheel(at, viewer.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewer.viewport(), &wheel);
+    };
+    notch(Qt::NoModifier);
+    const int line = int(14 * viewer.logicalDpiY() / 72.0);
+    EXPECT_EQ(viewer.verticalScrollBar()->value(), QApplication::wheelScrollLines() * line);
+    notch(Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(viewer.zoom(), 0.8);
 }
 
 TEST(ReportPreview, WindowExportsTheReportShownToPdf) {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
@@ -17,12 +18,14 @@
 #include <memory>
 
 #include "files/IniAccess.h"
+#include "forms/KeyString.h"
 #include "session/LoginForm.h"
 #include "session/Session.h"
 #include "session/SessionHost.h"
 #include "session/frmLogin.h"
 #include "support/EventWait.h"
 #include "support/ScriptedPrompter.h"
+#include "support/UserInput.h"
 
 namespace velmarp {
 namespace {
@@ -106,7 +109,23 @@ TEST_F(LoginWindow, FocusDrawingAndConfirmationOnScreen) {
     for (QPushButton* b : login.findChildren<QPushButton*>())
         if (b->text() == "OK") ok = b;
     ASSERT_NE(ok, nullptr);
-    ok->click();
+
+    // A wrong password, confirmed with the mouse: after the message it is
+    // selected, so what the user types next replaces it.
+    auto* password = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(password, nullptr);
+    forms::SendKeyString("sbagliata");
+    prompter.answer(PromptAnswer::Ok);
+    test::ClickAt(ok);
+    EXPECT_EQ(prompter.asked().back().text,
+              "Utente non esistente o password non valida! Verificare i dati di accesso.");
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == password; }));
+    EXPECT_EQ(password->selectedText(), "sbagliata");
+    forms::SendKeyString("x");
+    EXPECT_EQ(password->text(), "x");
+    forms::SendKeyString("{BACKSPACE}");
+
+    test::ClickAt(ok);
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(session->session().UserName, "Administrator");
 }

@@ -251,6 +251,26 @@ TEST_F(FlexGridFixture, ColumnsByNameAndEmptyLines) {
     EXPECT_FALSE(grid.LineIsEmpty(2)) << "a zero in a text column is text";
 }
 
+// A number typed into a column with a format shows in it once the cell is
+// left; a refused text, and a column without a format, stay as typed.
+TEST_F(FlexGridFixture, ANumberTypedIsShownInItsColumnsFormatOnceTheCellIsLeft) {
+    grid.setColFormat(2, QStringLiteral("#,0.00####;-#,0.00####;0"));
+    grid.MoveTo(1, 2);
+    Type(grid, "1234,5");
+    Press(grid.editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.TextMatrix(1, 2), QStringLiteral("1.234,50"));
+    EXPECT_EQ(at(), std::make_pair(2, 0));
+
+    Type(grid, "12,5");
+    Press(grid.editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("12,5")) << "no format, as typed";
+    refuse = QStringLiteral("abc");
+    Type(grid, "abc");
+    Press(grid.editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("abc"));
+    EXPECT_EQ(at(), std::make_pair(2, 2));
+}
+
 TEST(FlexGridShown, AnEditorPlacedWhileHiddenIsOverItsCellOnceShown) {
     struct Case {
         int row, col;

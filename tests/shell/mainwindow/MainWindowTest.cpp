@@ -101,7 +101,7 @@ struct MenuWindow {
 };
 const MenuWindow kMenuWindows[] = {
     {"tools\\nuovo_esercizio", "&Esci"}, {"tools\\cambia_esercizio", "&Esci"}, {"archivi\\azienda", "&Esci"},
-    {"tools\\usrmgr", ""},              {"tools\\controlpanel", ""},       {"help\\about", "&Chiudi"},
+    {"tools\\usrmgr", ""},              {"tools\\controlpanel", "&Chiudi"}, {"help\\about", "&Chiudi"},
     {"tools\\config_archivi", "&Esci"}, {"app\\setupfont", ""},           {"contab\\parametri", "&Esci"},
     {"tools\\memo", "&Esci"},
 };
@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
     EXPECT_EQ(panel.hint(), "Scegli cosa fare...");
     panel.clickItem(13);
     EXPECT_EQ(ran_, QStringList{"documenti\\fatt"});
-    EXPECT_EQ(panel.hint(), "...");  // every command resets the hint
+    EXPECT_EQ(panel.hint(), "Scegli cosa fare...");  // every command resets the hint, never to "..."
     session_.app().Hint("Inserire il codice");
     EXPECT_EQ(panel.hint(), "Inserire il codice");
 
