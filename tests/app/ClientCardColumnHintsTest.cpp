@@ -28,17 +28,17 @@ TEST_P(ClientCardColumnHints, EachColumnShowsItsHintWhileTheGridHasTheFocus) {
         int pageItem;  // the page list's row
         const char* grid;
         const char* column;
-        const char* hint;  // "..." is the task panel's empty hint
+        const char* hint;  // the task panel's invitation where the column has no hint
     } cases[] = {
         {2, "grdB", "codbanca", "Premere F8 per selezionare una banca esistente dalla tabella banche"},
-        {2, "grdB", "desbanca", "..."},
+        {2, "grdB", "desbanca", "Scegli cosa fare..."},
         {2, "grdB", "iban", "Indicare i primi 4 caratteri dell'IBAN (es. 'IT45')"},
         {2, "grdB", "cin", "Digitare il carattere del codice CIN"},
-        {2, "grdB", "abi", "..."},
+        {2, "grdB", "abi", "Scegli cosa fare..."},
         {2, "grdB", "cc", "Digitare il numero di conto corrente a 12 cifre"},
-        {2, "grdB", "swiftcode", "..."},
+        {2, "grdB", "swiftcode", "Scegli cosa fare..."},
         {4, "grdlis", "codart", "Premere F8 per aggiungere un servizio al listino personalizzato"},
-        {4, "grdlis", "descrizione", "..."},
+        {4, "grdlis", "descrizione", "Scegli cosa fare..."},
         {4, "grdlis", "ricorrenza",
          "Indicare la ricorrenza con la quale registrare in modo automatico il servizio prestato (se il servizio non "
          "è ricorrente dovrà essere registrato manualmente)"},
