@@ -85,4 +85,9 @@ QString IniFilePath() { return ProgramFolders::current().iniFilePath(); }
 QString DataFolder() { return ProgramFolders::current().dataFolder(); }
 QString LogFolder() { return ProgramFolders::current().logFolder(); }
 
+QString UserDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 }  // namespace velmarp

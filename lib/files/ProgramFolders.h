@@ -51,4 +51,8 @@ QString IniFilePath();
 QString DataFolder();
 QString LogFolder();
 
+// The user's documents folder (XDG), where the files a user saves are
+// proposed; the home folder when it does not exist.
+QString UserDocumentsFolder();
+
 }  // namespace velmarp

@@ -1,6 +1,7 @@
 #include "call/cReport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -69,6 +70,9 @@ bool cReport::GetReportOutput() {
         dialog.Mode = OutputType;
         dialog.Title = Title;
         if (SpoolName.isEmpty()) SpoolName = Title;
+        // The sender of the mail account set up in the control panel, unless the caller named one.
+        if (Mail_Sender.isEmpty() && mailer_ && !mailer_->settings().accounts.empty())
+            Mail_Sender = mailer_->settings().accounts.front().sender;
         dialog.SpoolName = SpoolName;
         dialog.DefaultPrinter = DefaultPrinter;
         dialog.DefaultCopies = DefaultCopies;
@@ -85,6 +89,7 @@ bool cReport::GetReportOutput() {
         dialog.AllowEMAIL(AllowEMAIL);
         dialog.showModal();
         confirmed = !dialog.CancelSelected;
+        pdfChosen_ = confirmed && dialog.Destination == DestinationPdf;
         if (confirmed) {
             Destination = dialog.Destination;
             DefaultPrinter = dialog.DefaultPrinter;
@@ -193,9 +198,19 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
         }
         break;
     case DestinationPdf:
+    {
         WritePdf(*drawn, deviceName);
-        if (PDF_ShowUI) ShellOpen(deviceName);
+        const bool noViewer = PDF_ShowUI && ShellOpen(deviceName) == ShellOpenNoAssociation;
+        if (pdfChosen_) {
+            QString text = QStringLiteral("Il file PDF è stato salvato in:\n") +
+                           QDir::toNativeSeparators(QFileInfo(deviceName).absoluteFilePath());
+            if (noViewer)
+                text += QStringLiteral("\n\nNon è stato possibile aprirlo: nessun programma per visualizzare i file PDF "
+                                       "è disponibile.");
+            ShowMessage(text, Title, PromptIcon::Information);
+        }
         break;
+    }
     case DestinationEmail: {
         if (!mailer_) throw AppError(ErrMailFailure, QStringLiteral("Nessun account di posta configurato per l'invio"));
         // The attachment keeps its name inside a folder of its own that only

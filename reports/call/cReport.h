@@ -122,6 +122,8 @@ private:
     QPointer<ReportViewer> viewer_;
     PrinterOutput printerOutput_;
     std::unique_ptr<DrawnReport> previewBatch_;
+    // The user chose a PDF file in the output dialog: once written, they are told where it went.
+    bool pdfChosen_ = false;
 };
 
 // The report object of a company just opened, reading `companyDatabase`

@@ -104,8 +104,6 @@ frmPrint::frmPrint(UserSettingsStore* settings, QWidget* parent) : QDialog(paren
         t.frame->installEventFilter(this);
         t.caption->installEventFilter(this);
     }
-    // The e-mail tile's caption is never clickable: the tile is chosen through its picture.
-    tiles_[4].caption->setEnabled(false);
 
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("pnlOptions"));
@@ -137,7 +135,9 @@ frmPrint::frmPrint(UserSettingsStore* settings, QWidget* parent) : QDialog(paren
     connect(cmdBrowse, &QToolButton::clicked, this, &frmPrint::browsePdf);
     chkOpenPdf_ = new QCheckBox(QStringLiteral("Apri il file al termine"));
     auto* pdfLayout = new QVBoxLayout(pdfFrame_);
-    pdfLayout->addWidget(new QLabel(QStringLiteral("Specificare il percorso e il nome del file PDF da creare:")));
+    auto* pdfLabel = new QLabel(QStringLiteral("Specificare il percorso e il nome del file PDF da creare:"));
+    pdfLabel->setWordWrap(true);
+    pdfLayout->addWidget(pdfLabel);
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(txtPdfPath_, 1);
     pathRow->addWidget(cmdBrowse);
@@ -234,6 +234,7 @@ void frmPrint::AllowEMAIL(bool allow) {
     Tile& t = tiles_[DestinationEmail];
     t.enabled = allow;
     t.picture->setEnabled(allow);
+    t.caption->setEnabled(allow);
     paintTiles(0);
 }
 
@@ -273,7 +274,7 @@ void frmPrint::load() {
     SetPrinter(DefaultPrinter);
     refreshInfo();
     cmdAdvanced_->setEnabled(!CodiceStampa.isEmpty());
-    if (DefaultPath.isEmpty()) DefaultPath = ProgramFolder();
+    if (DefaultPath.isEmpty()) DefaultPath = UserDocumentsFolder();
     DefaultPath = WithSlash(DefaultPath);
 
     txtFrom_->setText(Mail_Sender);
@@ -468,7 +469,8 @@ bool frmPrint::eventFilter(QObject* watched, QEvent* event) {
             if (chosen_ != i && active_ == 0) chosen_ = i;
             paintTiles(t.enabled ? i : 0);
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            if (watched == t.caption && !t.caption->isEnabled()) return true;
+            // The e-mail tile's caption is never clickable: the tile is chosen through its picture.
+            if (watched == t.caption && (i == DestinationEmail || !t.caption->isEnabled())) return true;
             chooseTile(i);
             return true;
         }

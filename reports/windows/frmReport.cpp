@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include "core/FileDialogs.h"
 #include "core/Prompt.h"
 #include "engine/ReportError.h"
+#include "files/ProgramFolders.h"
 #include "output/ReportOutput.h"
 #include "print/DirectPrinter.h"
 #include "print/PrintDialog.h"
@@ -131,9 +131,8 @@ void frmReport::exportReport() {
     QString name = QFileInfo(outputName_).fileName();
     if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name.chop(4);
     name = (name.isEmpty() ? report->title : name) + QStringLiteral(".pdf");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = CurrentFileDialogs().getSaveFileName(this, QStringLiteral("Salva come PDF..."),
-                                                        folder.isEmpty() ? name : QDir(folder).filePath(name),
+                                                        QDir(UserDocumentsFolder()).filePath(name),
                                                         QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     try {

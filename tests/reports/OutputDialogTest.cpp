@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +16,8 @@
 #include "dialogs/ModalRunner.h"
 #include "files/FileSystem.h"
 #include "grid/UserSettingsStore.h"
+#include "mail/Mailer.h"
+#include "secrets/FileSecretStore.h"
 #include "windows/frmPrint.h"
 
 using namespace velmarp;
@@ -212,4 +216,74 @@ TEST_F(ReportCallTest, OutputDialogCancelsFromItsTilesAndDrawsTheirPicturesAlike
     });
     EXPECT_FALSE(report->GetReportOutput());
     EXPECT_EQ(report->Destination, DestinationNone);
+}
+
+// A PDF chosen in the dialog is proposed in the user's documents folder,
+// under a label read whole; once written the user is told where it went,
+// and that no program could open it when "Apri il file" was ticked and no
+// viewer is there (as on this machine: no program is registered for PDF).
+TEST_F(ReportCallTest, APdfChosenGoesToTheDocumentsFolderAndTheUserIsToldWhere) {
+    QTemporaryDir config;
+    const QString documents = out.filePath(QStringLiteral("Documenti"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString written = QDir(documents).filePath(QStringLiteral("Estratto conto.pdf"));
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "to be opened" : "only saved");
+        report->Init();
+        report->Title = QStringLiteral("Estratto conto");
+        report->PDF_ShowUI = open;
+        QString proposed;
+        const auto runner = Play([&](frmPrint& w) {
+            w.show();
+            w.chooseTile(3);
+            proposed = w.pdfPathField().text();
+            for (QLabel* label : w.findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("file PDF da creare")))
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the label whole";
+            EXPECT_EQ(w.openPdfBox().isChecked(), open);
+            w.confirm();
+        });
+        ASSERT_TRUE(report->GetReportOutput());
+        EXPECT_EQ(proposed, written);
+        prompts.answer(PromptAnswer::Ok);
+        EXPECT_EQ(report->StampaReport(elenco(), QString(), QStringList{"IDPC=\"PC1\""}, DestinationNone), 0);
+        EXPECT_TRUE(QFile::exists(written));
+        ASSERT_FALSE(prompts.asked().empty());
+        const QString told = prompts.asked().back().text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Il file PDF è stato salvato in:\n") + written)) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("nessun programma per visualizzare i file PDF")), open) << told.toStdString();
+        QFile::remove(written);
+    }
+    qputenv("XDG_CONFIG_HOME", previous);
+}
+
+// The e-mail tile looks as available as the others when mail is set up, and
+// its sender is the one saved in the control panel.
+TEST_F(ReportCallTest, TheMailTileOffersTheSenderOfTheControlPanel) {
+    MailSettings settings;
+    settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio Bianchi"),
+                                 QStringLiteral("127.0.0.1"), 25, MailTlsMode::None, QString()});
+    QTemporaryDir secretsDir;
+    FileSecretStore secrets(secretsDir.path());
+    Mailer mailer(settings, secrets);
+    auto mailing = CreateReportObject(company.connection(), company.settings().path, &mailer, nullptr);
+    mailing->Init();
+    mailing->Title = QStringLiteral("Estratto conto");
+    QString sender;
+    const auto runner = Play([&](frmPrint& w) {
+        for (QLabel* label : w.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Invia tramite E-mail")) EXPECT_TRUE(label->isEnabled());
+        EXPECT_TRUE(w.tileEnabled(4));
+        w.chooseTile(4);
+        sender = w.mailFromField().text();
+        w.reject();
+    });
+    EXPECT_FALSE(mailing->GetReportOutput());
+    EXPECT_EQ(sender, QStringLiteral("studio@example.it"));
 }
