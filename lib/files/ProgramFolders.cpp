@@ -87,7 +87,7 @@ QString LogFolder() { return ProgramFolders::current().logFolder(); }
 
 QString UserDocumentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return !documents.isEmpty() && QDir().mkpath(documents) ? documents : QDir::homePath();
 }
 
 }  // namespace velmarp

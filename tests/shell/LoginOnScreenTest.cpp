@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
@@ -25,7 +26,6 @@
 #include "session/frmLogin.h"
 #include "support/EventWait.h"
 #include "support/ScriptedPrompter.h"
-#include "support/UserInput.h"
 
 namespace velmarp {
 namespace {
@@ -36,6 +36,16 @@ public:
     bool runArchivesDialog(int, QString&) override { return false; }
     bool closeChildWindows() override { return true; }
 };
+
+// A click of the left button in the middle of the button.
+void Click(QWidget* button) {
+    const QPointF at = button->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &event);
+    }
+}
 
 // A first start's session on a temporary installation, its base archive open.
 class LoginWindow : public ::testing::Test {
@@ -116,7 +126,7 @@ TEST_F(LoginWindow, FocusDrawingAndConfirmationOnScreen) {
     ASSERT_NE(password, nullptr);
     forms::SendKeyString("sbagliata");
     prompter.answer(PromptAnswer::Ok);
-    test::ClickAt(ok);
+    Click(ok);
     EXPECT_EQ(prompter.asked().back().text,
               "Utente non esistente o password non valida! Verificare i dati di accesso.");
     ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == password; }));
@@ -125,7 +135,7 @@ TEST_F(LoginWindow, FocusDrawingAndConfirmationOnScreen) {
     EXPECT_EQ(password->text(), "x");
     forms::SendKeyString("{BACKSPACE}");
 
-    test::ClickAt(ok);
+    Click(ok);
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(session->session().UserName, "Administrator");
 }

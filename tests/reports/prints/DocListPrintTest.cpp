@@ -231,6 +231,7 @@ TEST_P(DocListOutput, EveryListPrintsItsTitleSelectionAndTotals) {
         SCOPED_TRACE(type);
         const QString pdf = out.filePath(QStringLiteral("elenco%1.pdf").arg(type));
         const auto dialog = choosePdf(pdf);
+        prompts.answer(PromptAnswer::Ok);
         ASSERT_TRUE(PrintDocumentList(context, type, january(), type == 5 ? QStringLiteral("Il mio \"titolo\"") : QString(),
                                       QStringLiteral("Notula"), nullptr));
         const QString text = velmarp::test::PdfText(pdf);
@@ -240,8 +241,10 @@ TEST_P(DocListOutput, EveryListPrintsItsTitleSelectionAndTotals) {
         // pdftotext reads the two blanks around the dash as one.
         EXPECT_TRUE(text.contains(QStringLiteral("Tipo documenti: Notula - Dal 01/01/2024 al 31/01/2024")));
         EXPECT_TRUE(text.contains(QStringLiteral("754,50"))) << "the taxable total";
+        // The user is told where the file went.
+        ASSERT_EQ(prompts.asked().size(), size_t(type));
+        EXPECT_TRUE(prompts.asked().back().text.endsWith(QDir::toNativeSeparators(pdf))) << prompts.asked().back().text.toStdString();
     }
-    EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_P(DocListOutput, ACancelledDialogWritesNothing) {
