@@ -137,6 +137,8 @@ bool frmList2::ShowList() {
             rememberedOrder_ = WholeNumber(SessionSetting(browse, QStringLiteral("BrowseFieldSort"))).value_or(0);
         }
 
+        // Measured with the fonts and style the window shows.
+        ensurePolished();
         fillGrid();
         BrowseField = BrowseField.toLower();
         const int browseColumn = BrowseField.isEmpty() ? -1 : grid_->columnPosition(BrowseField);
@@ -233,6 +235,7 @@ void frmList2::fitColumns(const std::vector<int>& fitted) {
             given += extra;
             grid_->setColumnWidth(c, grid_->columnWidth(c) + extra);
         }
+        keepWidths(fitted);
         return;
     }
     // Too wide: the widest columns are cut to one width, the narrow ones stay whole.
@@ -249,6 +252,12 @@ void frmList2::fitColumns(const std::vector<int>& fitted) {
         before += widths[i];
     }
     for (int c : fitted) grid_->setColumnWidth(c, std::min(grid_->columnWidth(c), cap));
+    keepWidths(fitted);
+}
+
+// The widths given stay when the grid lays its columns out again (a sort, a filter).
+void frmList2::keepWidths(const std::vector<int>& columns) {
+    for (int c : columns) grid_->columnAt(c).width = grid_->columnWidth(c) * TwipsPerPixel;
 }
 
 Value frmList2::GetData(const Value& index) const {

@@ -82,6 +82,7 @@ private:
     void fillGrid();
     void applySavedWidths();
     void fitColumns(const std::vector<int>& fitted);
+    void keepWidths(const std::vector<int>& columns);
     int gridChrome() const;
     void runSearch();
     void positionOn(const QString& text);
