@@ -91,6 +91,8 @@ TEST(ReportPreview, TheWheelScrollsByLines) {
     viewer.setReport(Movements(20));
     viewer.setZoom(1.0);
     viewer.show();
+    QApplication::processEvents();  // laid out: the page is taller than the window
+    ASSERT_GT(viewer.verticalScrollBar()->maximum(), 0) << viewer.viewport()->height();
     auto notch = [&](Qt::KeyboardModifiers modifiers) {
         const QPointF at = viewer.viewport()->rect().center();
         QWheelEvent wheel(at, viewer.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
