@@ -139,7 +139,8 @@ TEST_P(DocPrintWindow, ConfirmPrintsTheSummaryListToPdf) {
         const auto runner = AnswerPdf(pdf);
         w->confirmButton()->click();
     }
-    EXPECT_TRUE(prompter_.since(shown).isEmpty()) << prompter_.since(shown).join('|').toStdString();
+    // The user is told where the file went.
+    EXPECT_EQ(prompter_.since(shown), QStringList{QStringLiteral("Il file PDF è stato salvato in:\n") + pdf});
     const QString text = PdfText(pdf).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Notule di maggio"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Tipo documenti: Notula - Dal 01/01/2026 al 31/05/2026")));

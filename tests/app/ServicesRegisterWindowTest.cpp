@@ -370,7 +370,8 @@ TEST_P(ServicesRegisterWindow, ThePartyCodeFollowsItsTypesMaskAndList) {
     f->combo("cbotipo")->setCurrentText(QStringLiteral("C"));
     f->Browse(f->control("txt(0)"));
     EXPECT_EQ(titles, (QStringList{"Fornitori", "Clienti"}));
-    EXPECT_TRUE(columns.contains(QStringLiteral("PartitaIVA"), Qt::CaseInsensitive)) << columns.join(",").toStdString();
+    // The clients' list of the office: its VAT number under its caption.
+    EXPECT_TRUE(columns.contains(QStringLiteral("Partita IVA"))) << columns.join(",").toStdString();
     EXPECT_EQ(f->text("pnl(0)"), QStringLiteral("ROSSI SRL"));
 }
 

@@ -293,12 +293,13 @@ TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
             auto& output = dynamic_cast<reports::frmPrint&>(dialog);
             output.chooseTile(3);
             output.pdfPathField().setText(pdf);
-            report->PDF_ShowUI = false;
+            output.openPdfBox().setChecked(false);
             output.confirm();
             return dialog.result();
         });
-        report->PDF_ShowUI = false;
+        prompts.answer(PromptAnswer::Ok);
         EXPECT_EQ(w.Print(QString::fromLatin1(k.key)), 0);
+        EXPECT_EQ(prompts.asked().back().text, QStringLiteral("Il file PDF è stato salvato in:\n") + pdf);
         const QString text = test::PdfText(pdf);
         for (const char* s : k.shown) EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
         for (const char* s : k.hidden) EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << s;

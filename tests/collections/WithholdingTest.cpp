@@ -377,9 +377,10 @@ protected:
         host.report = report.get();
         setCounter(7);
     }
-    // The output dialog: PDF to `pdf`, or cancelled when empty.
+    // The output dialog: PDF to `pdf`, or cancelled when empty. A file
+    // written is told where it went: that message is answered.
     ScopedModalRunner answer(const QString& pdf) {
-        return ScopedModalRunner([pdf](QDialog& dialog) {
+        return ScopedModalRunner([this, pdf](QDialog& dialog) {
             auto& window = dynamic_cast<reports::frmPrint&>(dialog);
             if (pdf.isEmpty()) {
                 window.reject();
@@ -388,6 +389,7 @@ protected:
                 window.pdfPathField().setText(pdf);
                 window.openPdfBox().setChecked(false);
                 window.confirm();
+                prompter.answer(PromptAnswer::Ok);
             }
             return dialog.result();
         });
@@ -420,6 +422,7 @@ protected:
 TEST_P(PrintedCertificates, DefinitivePrintTakesTheNumbersOnceThePdfIsWritten) {
     const QString pdf = out.filePath(QStringLiteral("certificazioni.pdf"));
     EXPECT_EQ(print(PayeeRun(true), pdf), CertificatePrint::Printed);
+    EXPECT_EQ(prompter.asked().back().text, QStringLiteral("Il file PDF è stato salvato in:\n") + pdf);
     EXPECT_EQ(counter(), 9);
     const QString text = test::PdfText(pdf).simplified();
     for (const char* expected :

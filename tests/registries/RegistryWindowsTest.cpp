@@ -699,7 +699,9 @@ TEST_F(RegistryWindows, DataRequestLetterFromTheCard) {
         print.confirm();
         return dialog.result();
     });
+    prompter_.answer(PromptAnswer::Ok);
     w->RunAction("stampalettera");
+    EXPECT_EQ(prompter_.asked().back().text, "Il file PDF è stato salvato in:\n" + pdf);
     const QString text = test::PdfText(pdf).simplified();
     EXPECT_TRUE(text.contains("Bianchi S.r.l.")) << text.toStdString();
     EXPECT_TRUE(text.contains("Corso Italia, 5")) << text.toStdString();

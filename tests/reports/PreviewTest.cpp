@@ -87,12 +87,12 @@ TEST(ReportPreview, ViewerDrawsThePageShown) {
 // A notch of the wheel moves the page by a few of its lines, Ctrl with the wheel zooms.
 TEST(ReportPreview, TheWheelScrollsByLines) {
     ReportViewer viewer;
-    viewer.resize(700, 500);
+    viewer.resize(300, 150);  // lower than the small test page
     viewer.setReport(Movements(20));
     viewer.setZoom(1.0);
     viewer.show();
     QApplication::processEvents();  // laid out: the page is taller than the window
-    ASSERT_GT(viewer.verticalScrollBar()->maximum(), 0) << viewer.viewport()->height();
+    ASSERT_GT(viewer.verticalScrollBar()->maximum(), 0);
     auto notch = [&](Qt::KeyboardModifiers modifiers) {
         const QPointF at = viewer.viewport()->rect().center();
         QWheelEvent wheel(at, viewer.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,

@@ -583,7 +583,9 @@ TEST_P(DocPrintTest, ThePrintButtonPrintsToPdfThroughTheOutputDialog) {
     });
     test::ScriptedPopups popups;
     popups.choose(QStringLiteral("001"));
+    prompter_.answer(PromptAnswer::Ok);
     w.StampaDoc();
+    EXPECT_EQ(prompter_.asked().back().text, QStringLiteral("Il file PDF è stato salvato in:\n") + pdf);
     EXPECT_TRUE(proposedName.endsWith(QStringLiteral("Fattura 2026-A0012.pdf"))) << proposedName.toStdString();
     EXPECT_EQ(report_->Mail_Subject, QStringLiteral("Fattura N. 12/A del 30/04/2026"));
     EXPECT_EQ(report_->Mail_Recipient, QStringLiteral("amministrazione@rossi.it"));

@@ -107,8 +107,10 @@ TEST_P(OpenInstalments, BothKindsPrintAndACancelLeavesTheTableAlone) {
                 print.confirm();
                 return dialog.result();
             });
+            prompts.answer(PromptAnswer::Ok);
             EXPECT_TRUE(StampaScadenziario(context, kind));
         }
+        EXPECT_EQ(prompts.asked().back().text, QStringLiteral("Il file PDF è stato salvato in:\n") + pdf);
         const QString text = velmarp::test::PdfText(pdf).simplified();
         EXPECT_TRUE(text.contains(QStringLiteral("Uno"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("300,00"))) << "the three open instalments";
