@@ -30,7 +30,13 @@ QString PlainCaption(const QString& text) {
 
 QString NameInWords(const QString& name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' '))) return trimmed;
+    if (trimmed.isEmpty()) return trimmed;
+    if (trimmed.contains(QLatin1Char(' '))) {
+        // Already words (a server may have folded them to small letters): the first one capitalised.
+        QString words = trimmed;
+        words[0] = words[0].toUpper();
+        return words;
+    }
     QStringList words;
     QString word;
     auto close = [&] {

@@ -33,7 +33,7 @@ struct ListCase {
 const ListCase kLists[] = {
     {"archivi\\clienti", "txt(0)", "Clienti",
      {"Codice", "Ragione sociale", "Partita IVA", "Codice fiscale", "Località", "Indirizzo"}},
-    {"archivi\\clienti", "txt(17)", "Condizioni di pagamento", {"Codice", "Descrizione"}},
+    {"archivi\\clienti\\000001", "txt(17)", "Condizioni di pagamento", {"Codice", "Descrizione"}},
     {"vendite\\tipidoc", "txt(0)", "Tipi documento", {"Codice", "Descrizione"}},
 };
 

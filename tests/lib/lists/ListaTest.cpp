@@ -270,7 +270,7 @@ TEST(ListCaptions, ANameReadsAsWords) {
         {"PartitaIVA", "Partita IVA"},         {"CodiceFiscale", "Codice fiscale"}, {"Codice_IVA", "Codice IVA"},
         {"IDFattura", "ID fattura"},           {"DataDoc", "Data doc"},             {"Ragione sociale", "Ragione sociale"},
         {"CAP", "CAP"},                        {"descrizione", "Descrizione"},      {"Telefono1", "Telefono1"},
-        {"Descrizione_Banca", "Descrizione banca"},
+        {"Descrizione_Banca", "Descrizione banca"}, {"ragione sociale", "Ragione sociale"},
     };
     for (const auto& [name, words] : cases) EXPECT_EQ(NameInWords(name), words) << name;
 }
