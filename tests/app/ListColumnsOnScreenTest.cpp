@@ -90,7 +90,7 @@ TEST_P(ListColumnsOnScreen, EachListShowsItsValuesWholeUnderCaptions) {
             // The columns fill the list, none beyond its right edge.
             EXPECT_LE(std::abs(columnsWidth - grid->viewport()->width()), 2)
                 << columnsWidth << " of " << grid->viewport()->width();
-            forms::SendKeyString(QStringLiteral("{ESC}"));
+            shown->reject();
         });
         poll.start(20);
         forms::SendKeyString(QStringLiteral("{F8}"));

@@ -15,6 +15,7 @@
 #include "dialogs/SessionServices.h"
 #include "forms/FieldListOpener.h"
 #include "forms/FormControls.h"
+#include "support/CutCells.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "users/RightLevels.h"
@@ -117,6 +118,19 @@ TEST_F(UsersEditorTest, NewProfileWritesOneRowPerFeatureWithTheChosenLevels) {
     ASSERT_TRUE(again->Confirm());
     EXPECT_EQ(level("Operatori", "help\\about"), "");
     EXPECT_EQ(level("Operatori", "app\\logoff"), "print");
+}
+
+// A profile's rights name each procedure as the menus do, without the access-key
+// marks of their captions ("Cambia &azienda..."), and no column cuts its text.
+TEST_F(UsersEditorTest, TheRightsShowEveryProcedureWholeWithoutAccessKeyMarks) {
+    ASSERT_GT(count(fx_.base(), "SELECT COUNT(*) FROM Features WHERE Chiave <> '' AND Descrizione LIKE '%&%'"), 0);
+    auto d = open(1, "");
+    d->show();
+    QTableWidget* grid = d->rightsGrid();
+    ASSERT_GT(grid->rowCount(), 0);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        EXPECT_FALSE(grid->item(r, 2)->text().contains(QLatin1Char('&'))) << grid->item(r, 2)->text().toStdString();
+    EXPECT_EQ(test::CutCells(grid, grid->rowCount()), QStringList());
 }
 
 TEST_F(UsersEditorTest, NewUserLogsInWithItsPasswordAndSeesOnlyItsRights) {
