@@ -85,6 +85,20 @@ host::CollectionInvoiceLine lineFrom(const host::CollectionSource& s, const Sour
     return l;
 }
 
+// The line bills the source row whole: its price, discounts and taxable as stored.
+void billWhole(host::CollectionInvoiceLine& l, const SourceRow& r) {
+    l.costounitario = r.costounitario;
+    l.sc1 = r.sc1;
+    l.sc2 = r.sc2;
+    l.sc3 = r.sc3;
+    l.scExtra = r.scExtra;
+    l.scVal = r.scVal;
+    l.przNetto = r.przNetto;
+    l.scInc1 = r.scInc1;
+    l.scInc2 = r.scInc2;
+    l.totImp = r.totImp;
+}
+
 class LineBuilder {
 public:
     LineBuilder(const std::optional<documents::ContributionService>& cpa, int decimals, std::vector<host::CollectionInvoiceLine>& lines)
@@ -97,16 +111,7 @@ public:
             l.quantita = r.quantita;
             l.review = e;
             l.descrizione = r.descrizione;
-            l.costounitario = r.costounitario;
-            l.sc1 = r.sc1;
-            l.sc2 = r.sc2;
-            l.totImp = r.totImp;
-            l.sc3 = r.sc3;
-            l.scExtra = r.scExtra;
-            l.scVal = r.scVal;
-            l.przNetto = r.przNetto;
-            l.scInc1 = r.scInc1;
-            l.scInc2 = r.scInc2;
+            billWhole(l, r);
             l.um2 = r.um2;
             l.qta2 = r.qta2;
             if (e) {
@@ -179,16 +184,7 @@ public:
                 l.toTake = r.quantita - r.qte;
                 l.state = hadAdvances ? kTakeAmountBalance : kTakeFinal;
                 l.descrizione = r.descrizione;
-                l.costounitario = r.costounitario;
-                l.sc1 = r.sc1;
-                l.sc2 = r.sc2;
-                l.totImp = r.totImp;
-                l.sc3 = r.sc3;
-                l.scExtra = r.scExtra;
-                l.scVal = r.scVal;
-                l.przNetto = r.przNetto;
-                l.scInc1 = r.scInc1;
-                l.scInc2 = r.scInc2;
+                billWhole(l, r);
                 lines_.push_back(std::move(l));
                 if (hadAdvances) {
                     anchor_ = lines_.size() - 1;
