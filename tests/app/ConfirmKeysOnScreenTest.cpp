@@ -132,6 +132,31 @@ protected:
         prompter_.answers.clear();
         Settle();
     }
+    // The services register of the professional demonstration's client 000002
+    // on its account, the row of its note current; null when there is none.
+    services::frmServizi* noteInAccount() {
+        auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
+        if (!f) return nullptr;
+        DataGrid& g = f->accountGrid();
+        for (int r = 0; r < g.displayRowCount(); ++r) {
+            const int data = g.rowDataIndex(r);
+            if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) {
+                g.setCurrentCell(r, 1);
+                return f;
+            }
+        }
+        return nullptr;
+    }
+    // The collect dialog once it has the focus, without an invoice or a movement made.
+    collections::frmServiziPag* collectDialog() {
+        auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+        if (!dialog || !WaitUntil([dialog] { return QApplication::activeWindow() == dialog; })) return nullptr;
+        dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(false);
+        dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(false);
+        return dialog;
+    }
+    // What the instalments hold as paid.
+    Money paid() { return db::MoneyOf(app().cnn->query(QStringLiteral("SELECT SUM(Pagato) FROM ScadRighe")).value(0)); }
     // Every row of the table meeting the condition, every column but the audit stamp.
     QStringList stored(const QString& table, const QString& condition) {
         db::Recordset r = app().cnn->query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition));
@@ -277,33 +302,19 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountIsFinishedBeforeItsConfirm) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
     ASSERT_TRUE(ShowActive(window_));
-    const auto paid = [this] {
-        return db::MoneyOf(app().cnn->query(QStringLiteral("SELECT SUM(Pagato) FROM ScadRighe")).value(0));
-    };
     for (const auto& [how, typed, amount, excess] :
          {std::tuple{Finish::TabThenClick, "12.50", "12.5", ""},
           std::tuple{Finish::AltKey, "1.000", "201.26", "L'importo incassato supera di 798,74 il residuo"}}) {
         SCOPED_TRACE(typed);
         const Money before = paid();
         const qsizetype shownBefore = prompter_.shown.size();
-        auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
+        services::frmServizi* f = noteInAccount();
         ASSERT_TRUE(f);
-        DataGrid& g = f->accountGrid();
-        int docRow = -1;
-        for (int r = 0; r < g.displayRowCount() && docRow < 0; ++r) {
-            const int data = g.rowDataIndex(r);
-            if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
-        }
-        ASSERT_GE(docRow, 0);
-        g.setCurrentCell(docRow, 1);
         bool confirmed = false;
         prompter_.answers = {PromptAnswer::Yes};
         QTimer::singleShot(0, [&, how = how, typed = typed] {
-            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+            collections::frmServiziPag* dialog = collectDialog();
             ASSERT_TRUE(dialog);
-            ASSERT_TRUE(WaitUntil([dialog] { return QApplication::activeWindow() == dialog; }));
-            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(false);
-            dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(false);
             TypeInto(dialog->control(QStringLiteral("txt(1)")), QString::fromLatin1(typed));
             Press(ButtonOf(dialog, QStringLiteral("&Conferma")), how);
             confirmed = WaitUntil([dialog] { return !dialog->isVisible(); });
@@ -472,32 +483,18 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
     ASSERT_TRUE(ShowActive(window_));
-    const auto paid = [this] {
-        return db::MoneyOf(app().cnn->query(QStringLiteral("SELECT SUM(Pagato) FROM ScadRighe")).value(0));
-    };
     for (const TypedNumber& n : kTypedNumbers) {
         SCOPED_TRACE(n.typed);
         const Money before = paid();
         const qsizetype shownBefore = prompter_.shown.size();
-        auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
+        services::frmServizi* f = noteInAccount();
         ASSERT_TRUE(f);
-        DataGrid& g = f->accountGrid();
-        int docRow = -1;
-        for (int r = 0; r < g.displayRowCount() && docRow < 0; ++r) {
-            const int data = g.rowDataIndex(r);
-            if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
-        }
-        ASSERT_GE(docRow, 0);
-        g.setCurrentCell(docRow, 1);
         bool closed = false;
         Money handedOn;
         prompter_.answers = {PromptAnswer::No};
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+            collections::frmServiziPag* dialog = collectDialog();
             ASSERT_TRUE(dialog);
-            ASSERT_TRUE(WaitUntil([dialog] { return QApplication::activeWindow() == dialog; }));
-            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(false);
-            dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(false);
             TypeInto(dialog->control(QStringLiteral("txt(1)")), QString::fromLatin1(n.typed));
             Press(ButtonOf(dialog, QStringLiteral("&Conferma")), Finish::AltKey);
             WaitUntil([&] {
