@@ -260,7 +260,8 @@ void frmScadView::build() {
     tasks_ = new QListWidget(this);
     tasks_->setObjectName(QStringLiteral("TaskPanel"));
     tasks_->addItems({QStringLiteral("Clienti"), QStringLiteral("Fornitori"), QStringLiteral("Gestione solleciti")});
-    tasks_->setMaximumWidth(200);
+    // As wide as its longest page name: the rest goes to the schedule's columns.
+    tasks_->setMaximumWidth(tasks_->sizeHintForColumn(0) + 2 * tasks_->frameWidth() + 12);
     middle->addWidget(tasks_);
     pages_ = new QStackedWidget(this);
     middle->addWidget(pages_, 1);

@@ -681,7 +681,10 @@ void frmServizi::loadAccount() {
         else if (kind == QLatin1String("SALDO")) grdP_->setRowStyle(row, QStringLiteral("saldo"));
     }
     setText(QStringLiteral("pnl(6)"), FormatAsText(Value(account_.balance), money));
-    if (tabs_->currentIndex() == 1) grdP_->setFocus();
+    // The grid takes the keys only when they were in this window: a reload
+    // after an action leaves them in the window the action brought in front.
+    QWidget* focused = window()->focusWidget();
+    if (tabs_->currentIndex() == 1 && (!focused || isAncestorOf(focused))) grdP_->setFocus();
 }
 
 // --- command keys ---

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <tuple>
 
 #include "ProgramSession.h"
+#include "support/EventWait.h"
 #include "grid/DataGrid.h"
 #include "register/frmServizi.h"
 #include "billrun/frmLog.h"
@@ -120,6 +122,38 @@ protected:
         EXPECT_EQ(result, collections::CollectConfirmed);
         EXPECT_EQ(out.invoices.size(), 1u) << prompter_.shown.join(QStringLiteral("\n")).toStdString();
         return out.invoices.empty() ? 0 : out.invoices[0].id;
+    }
+    // The services register's account of client 000002, opened by its key.
+    services::frmServizi* openAccount() {
+        if (!dispatcher().RunCommand(QStringLiteral("zaru\\servizi\\1\\000002"))) return nullptr;
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* form = qobject_cast<services::frmServizi*>(sub->widget())) return form;
+        return nullptr;
+    }
+    // Collects the partly paid note of the account with an invoice made, from the grid's menu.
+    void collectTheNote(services::frmServizi& f) {
+        DataGrid& g = f.accountGrid();
+        int docRow = -1;
+        for (int r = 0; r < g.displayRowCount(); ++r) {
+            const int data = g.rowDataIndex(r);
+            if (data >= 0 && f.account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
+        }
+        ASSERT_GE(docRow, 0);
+        g.setCurrentCell(docRow, 1);
+        const std::vector<QString> keys = f.GridPopupKeys(1);
+        EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("incasso")), keys.end());
+        EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("contab\\scadview\\C\\000002")), keys.end());
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(true);
+            dialog->setText(QStringLiteral("txt(2)"), QStringLiteral("INC"));
+            dialog->Confirm();
+        });
+        prompter_.answers = {PromptAnswer::Ok};
+        f.RunGridPopupKey(1, QStringLiteral("incasso"));
     }
 };
 
@@ -308,34 +342,9 @@ TEST_P(DemoCollections, AnInvoiceMadeAtAPartialCollectionBillsTheShareCollected)
 }
 
 TEST_P(DemoCollections, TheServicesRegistersAccountCollectsTheSelectedNote) {
-    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("zaru\\servizi\\1\\000002")));
-    QCoreApplication::processEvents();
-    services::frmServizi* f = nullptr;
-    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
-        if (auto* form = qobject_cast<services::frmServizi*>(sub->widget())) f = form;
+    services::frmServizi* f = openAccount();
     ASSERT_NE(f, nullptr);
-    // The partly paid note of client 000002: its document row.
-    DataGrid& g = f->accountGrid();
-    int docRow = -1;
-    for (int r = 0; r < g.displayRowCount(); ++r) {
-        const int data = g.rowDataIndex(r);
-        if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
-    }
-    ASSERT_GE(docRow, 0);
-    g.setCurrentCell(docRow, 1);
-    const std::vector<QString> keys = f->GridPopupKeys(1);
-    EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("incasso")), keys.end());
-    EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("contab\\scadview\\C\\000002")), keys.end());
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
-        dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(true);
-        dialog->setText(QStringLiteral("txt(2)"), QStringLiteral("INC"));
-        dialog->Confirm();
-    });
-    prompter_.answers = {PromptAnswer::Ok};
-    f->RunGridPopupKey(1, QStringLiteral("incasso"));
+    collectTheNote(*f);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT' AND Contropartita = '000002'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND Contropartita = '000002' "
                     "AND Stato = 10"),
@@ -352,6 +361,43 @@ TEST_P(DemoCollections, TheServicesRegistersAccountCollectsTheSelectedNote) {
     for (const auto& line : f->account().lines)
         listed += line.row.tipoInfo == QLatin1String("DOC") || line.row.tipoInfo == QLatin1String("INCASSO") ? 1 : 0;
     EXPECT_EQ(listed, 0);
+}
+
+// On a real X display (the test command runs the "OnScreen" cases under
+// Xvfb): the run result list, open already behind the register, comes in
+// front of it and inside the work area when a collection makes an invoice.
+TEST_P(DemoCollections, TheResultListComesInFrontOfTheRegisterThatCollectedOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    window_.resize(1366, 768);
+    ASSERT_TRUE(ShowActive(window_));
+    services::RunResultBuffer earlier = services::EmptyRunResultBuffer();
+    std::vector<Value> row(services::RunResultColumns);
+    row[5] = Value(QStringLiteral("SERVIZI - C.000001"));
+    earlier.push_back(row);
+    services::frmLog* list = services::frmLog::ShowRunResult(earlier);
+    ASSERT_NE(list, nullptr);
+    auto* listFrame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_NE(listFrame, nullptr);
+    services::frmServizi* f = openAccount();
+    ASSERT_NE(f, nullptr);
+    QMdiArea& area = *window_.mdiArea();
+    // What the display shows at the middle of the list's frame.
+    const auto onTop = [&] {
+        QWidget* shown = QApplication::widgetAt(listFrame->mapToGlobal(listFrame->rect().center()));
+        return shown && (shown == listFrame || listFrame->isAncestorOf(shown));
+    };
+    ASSERT_TRUE(WaitUntil([&] { return area.activeSubWindow() && area.activeSubWindow()->widget() == f; }));
+    // The register, the larger window, covers the list's middle.
+    ASSERT_TRUE(WaitUntil([&] { return !onTop(); }));
+
+    collectTheNote(*f);
+    ASSERT_EQ(services::frmLog::Loaded(), list);
+    ASSERT_EQ(list->grid()->dataRowCount(), 1);
+    EXPECT_TRUE(list->grid()->cellText(0, 1).startsWith(QStringLiteral("FATT N° ")));
+    EXPECT_TRUE(WaitUntil([&] { return area.activeSubWindow() == listFrame; }));
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), listFrame);
+    EXPECT_TRUE(WaitUntil(onTop)) << "the list is not in front on the display";
+    EXPECT_TRUE(area.viewport()->rect().contains(listFrame->geometry()));
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCollections);

@@ -1,15 +1,20 @@
 // Every window the menus open, on a real X display of 1366x768 (the test
 // command runs it under Xvfb on both engines; elsewhere it is skipped): each
 // opened by its menu key on the demonstration company lies within the
-// screen, and no column of its grids cuts a value of the first rows.
+// screen, no column of its grids cuts a value of the first rows, and its
+// lists neither scroll while the window could grow nor sit in a window
+// smaller than the standard one.
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 
 #include "ProgramSession.h"
 #include "mainwindow/frmMain.h"
@@ -44,17 +49,36 @@ QStringList MenuKeys(CommandBar& bar) {
     return keys;
 }
 
-// What the user does not see of the window: the part off the screen, the values its grids cut.
-QStringList Unseen(QWidget* window) {
+// The standard size of a data window that shows lists.
+const QSize kListWindow(796, 482);
+
+// What the user does not see of the window: the part off the screen, the
+// values its grids cut, and, while the window had `room` to grow, the columns
+// left to the side and the rows left below. A data window of lists opens at
+// least at the standard size.
+QStringList Unseen(QWidget* window, const QSize& room) {
     QStringList unseen;
     const QRect placed(window->mapToGlobal(QPoint(0, 0)), window->size());
     const QRect frame = window->isWindow() ? window->frameGeometry() : placed;
-    if (!kScreen.contains(frame))
-        unseen << QStringLiteral("at %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    const auto size = [](const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+    if (!kScreen.contains(frame)) unseen << QStringLiteral("at %1,%2 ").arg(frame.x()).arg(frame.y()) + size(frame.size());
+    const bool narrower = room.width() - frame.width() > 40, shorter = room.height() - frame.height() > 40;
+    bool lists = false;
+    for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>())
+        lists = lists || ((qobject_cast<QTableView*>(list) || qobject_cast<QTreeView*>(list)) && list->isVisible());
+    const QSize least = kListWindow.boundedTo(room);
+    if (lists && !window->isWindow() && (frame.width() < least.width() || frame.height() < least.height()))
+        unseen << QStringLiteral("a window of lists at ") + size(frame.size()) + QStringLiteral(" in ") + size(room);
     for (QTableView* grid : window->findChildren<QTableView*>()) {
         if (!grid->isVisible()) continue;
         const QStringList cut = CutCells(grid, 5);
         if (!cut.isEmpty()) unseen << grid->objectName() + QStringLiteral(" cuts ") + cut.join(QStringLiteral(" | "));
+        if (grid->horizontalHeader()->length() > grid->viewport()->width() && narrower)
+            unseen << grid->objectName() + QStringLiteral(" scrolls sideways in a window ") + size(frame.size()) +
+                          QStringLiteral(" of ") + size(room);
+        if (grid->verticalScrollBar()->isVisible() && shorter)
+            unseen << grid->objectName() + QStringLiteral(" scrolls down in a window ") + size(frame.size()) +
+                          QStringLiteral(" of ") + size(room);
     }
     return unseen;
 }
@@ -70,10 +94,10 @@ TEST_P(WindowsFitOnScreen, EveryMenuWindowLiesWithinTheScreenAndShowsItsValues) 
     QStringList faults;
     for (const QString& key : keys) {
         QSet<QWidget*> seen;
-        auto look = [&](QWidget* window) {
+        auto look = [&](QWidget* window, const QSize& room) {
             if (seen.contains(window)) return;
             seen.insert(window);
-            const QStringList unseen = Unseen(window);
+            const QStringList unseen = Unseen(window, room);
             if (!unseen.isEmpty())
                 faults << key + QStringLiteral(" \"") + window->windowTitle() + QStringLiteral("\": ") +
                               unseen.join(QStringLiteral("; "));
@@ -83,7 +107,7 @@ TEST_P(WindowsFitOnScreen, EveryMenuWindowLiesWithinTheScreenAndShowsItsValues) 
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible()) return;
-            look(modal);
+            look(modal, kScreen.size());
             modal->close();
         });
         poll.start(50);
@@ -91,7 +115,8 @@ TEST_P(WindowsFitOnScreen, EveryMenuWindowLiesWithinTheScreenAndShowsItsValues) 
         Settle();
         poll.stop();
         for (QMdiSubWindow* frame : window_.mdiArea()->subWindowList()) {
-            look(frame);
+            if (qEnvironmentVariableIsSet("SHOTS")) window_.grab().save(QStringLiteral("/tmp/shot_") + QString(key).replace(QLatin1Char('\\'), QLatin1Char('_')) + QStringLiteral(".png"));
+            look(frame, window_.mdiArea()->viewport()->size());
             frame->close();
         }
         Settle();
