@@ -122,7 +122,7 @@ TEST_F(UsersEditorTest, NewProfileWritesOneRowPerFeatureWithTheChosenLevels) {
 
 // A profile's rights name each procedure as the menus do, without the access-key
 // marks of their captions ("Cambia &azienda..."), and no column cuts its text.
-TEST_F(UsersEditorTest, TheRightsShowEveryProcedureWholeWithoutAccessKeyMarks) {
+TEST_F(UsersEditorTest, TheRightsShowAScreenfulOfProceduresWholeWithoutAccessKeyMarks) {
     ASSERT_GT(count(fx_.base(), "SELECT COUNT(*) FROM Features WHERE Chiave <> '' AND Descrizione LIKE '%&%'"), 0);
     auto d = open(1, "");
     d->show();
@@ -131,6 +131,11 @@ TEST_F(UsersEditorTest, TheRightsShowEveryProcedureWholeWithoutAccessKeyMarks) {
     for (int r = 0; r < grid->rowCount(); ++r)
         EXPECT_FALSE(grid->item(r, 2)->text().contains(QLatin1Char('&'))) << grid->item(r, 2)->text().toStdString();
     EXPECT_EQ(test::CutCells(grid, grid->rowCount()), QStringList());
+    // A screenful of them at a time, the window within a 1366x768 screen.
+    QApplication::processEvents();
+    EXPECT_GE(grid->viewport()->height() / grid->rowHeight(0), 12);
+    EXPECT_LE(d->frameGeometry().height(), 768 - 60);
+    EXPECT_LE(d->frameGeometry().width(), 1366);
 }
 
 TEST_F(UsersEditorTest, NewUserLogsInWithItsPasswordAndSeesOnlyItsRights) {
