@@ -26,6 +26,7 @@
 #include "editor/frmDoc.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
+#include "support/CutCells.h"
 #include "grid/DataGrid.h"
 #include "dialogs/ModalRunner.h"
 #include "prints/frmPrtTemplate.h"
@@ -333,6 +334,7 @@ TEST_P(DocumentAdminWindows, AdministrationListLocksTheTickedDocumentsOfTheYearA
     EXPECT_EQ(w->statusText(), QStringLiteral("Notula"));
     EXPECT_TRUE(w->action("bloccadettaglio")->isEnabled());
     ASSERT_EQ(w->grid()->dataRowCount(), 3);  // the other year's document is absent
+    EXPECT_EQ(CutCells(w->grid(), 3), QStringList());
 
     ScriptedInputBox inputs;
     inputs.answer(std::nullopt);
