@@ -2,7 +2,8 @@
 // Xvfb, elsewhere they are skipped): a long billing run started from
 // "vendite\docauto" keeps its progress window painting on the screen, the
 // dispatcher refuses a menu command while it works, and the window, disabled,
-// takes no second "&Conferma". The run is long because the test bills many
+// takes no second "&Conferma"; a run that ends brings its result list, open
+// already, in front. The run is long because the test bills many
 // services, and the test looks at it from inside its own progress updates.
 
 #include <QApplication>
@@ -238,6 +239,53 @@ TEST_P(BillingRunOnScreen, FieldsSelectOnFocusEnterMovesOnAndAListChoiceTabsOnSc
     typeKey(f->field(4), Qt::Key_F8);
     EXPECT_EQ(f->field(4)->text(), QStringLiteral("000001"));
     EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == f->field(5); }));
+}
+
+// On the screen: the run result list, open already from an earlier run and
+// now behind the billing window, comes in front of it when a run ends.
+TEST_P(BillingRunOnScreen, TheResultListOpenAlreadyComesInFrontOfTheRunOnScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    services::frmDocmng* f = openOnScreen(0);
+    ASSERT_NE(f, nullptr);
+    // The first run bills client 000001 alone and opens the list.
+    for (int field : {4, 5}) {
+        f->field(field)->setText(QStringLiteral("000001"));
+        emit f->field(field)->editingFinished();
+    }
+    f->selectAll();
+    f->field(6)->setText(QStringLiteral("15/03/2026"));
+    f->button(0)->click();
+    QApplication::processEvents();
+    services::frmLog* list = services::frmLog::Loaded();
+    ASSERT_NE(list, nullptr);
+    auto* listFrame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_NE(listFrame, nullptr);
+    QMdiArea& area = *window_.mdiArea();
+    // What the display shows at the middle of the list's frame.
+    const auto onTop = [&] {
+        QWidget* shown = QApplication::widgetAt(listFrame->mapToGlobal(listFrame->rect().center()));
+        return shown && (shown == listFrame || listFrame->isAncestorOf(shown));
+    };
+    ASSERT_TRUE(WaitUntil(onTop));
+
+    // The billing window clicked comes in front; the second run bills the other clients.
+    auto* runFrame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_NE(runFrame, nullptr);
+    area.setActiveSubWindow(runFrame);
+    ASSERT_TRUE(WaitUntil([&] { return !onTop(); }));
+    for (int field : {4, 5}) {
+        f->field(field)->clear();
+        emit f->field(field)->editingFinished();
+    }
+    f->selectAll();
+    ASSERT_FALSE(f->tickedIds().empty());
+    f->button(0)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(services::frmLog::Loaded(), list);
+    EXPECT_TRUE(WaitUntil([&] { return area.activeSubWindow() == listFrame; }));
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), listFrame);
+    EXPECT_TRUE(WaitUntil(onTop)) << "the list is not in front on the display";
+    EXPECT_TRUE(area.viewport()->rect().contains(listFrame->geometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, BillingRunOnScreen, ::testing::Values(db::Engine::SQLite), EngineTestName);
