@@ -6,11 +6,11 @@
 // smaller than the standard one.
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
-#include <QHeaderView>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
@@ -115,7 +115,6 @@ TEST_P(WindowsFitOnScreen, EveryMenuWindowLiesWithinTheScreenAndShowsItsValues) 
         Settle();
         poll.stop();
         for (QMdiSubWindow* frame : window_.mdiArea()->subWindowList()) {
-            if (qEnvironmentVariableIsSet("SHOTS")) window_.grab().save(QStringLiteral("/tmp/shot_") + QString(key).replace(QLatin1Char('\\'), QLatin1Char('_')) + QStringLiteral(".png"));
             look(frame, window_.mdiArea()->viewport()->size());
             frame->close();
         }
