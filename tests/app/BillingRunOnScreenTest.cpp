@@ -261,11 +261,7 @@ TEST_P(BillingRunOnScreen, TheResultListOpenAlreadyComesInFrontOfTheRunOnScreen)
     auto* listFrame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
     ASSERT_NE(listFrame, nullptr);
     QMdiArea& area = *window_.mdiArea();
-    // What the display shows at the middle of the list's frame.
-    const auto onTop = [&] {
-        QWidget* shown = QApplication::widgetAt(listFrame->mapToGlobal(listFrame->rect().center()));
-        return shown && (shown == listFrame || listFrame->isAncestorOf(shown));
-    };
+    const auto onTop = [&] { return ShownInFront(*listFrame); };
     ASSERT_TRUE(WaitUntil(onTop));
 
     // The billing window clicked comes in front; the second run bills the other clients.

@@ -381,11 +381,7 @@ TEST_P(DemoCollections, TheResultListComesInFrontOfTheRegisterThatCollectedOnScr
     services::frmServizi* f = openAccount();
     ASSERT_NE(f, nullptr);
     QMdiArea& area = *window_.mdiArea();
-    // What the display shows at the middle of the list's frame.
-    const auto onTop = [&] {
-        QWidget* shown = QApplication::widgetAt(listFrame->mapToGlobal(listFrame->rect().center()));
-        return shown && (shown == listFrame || listFrame->isAncestorOf(shown));
-    };
+    const auto onTop = [&] { return ShownInFront(*listFrame); };
     ASSERT_TRUE(WaitUntil([&] { return area.activeSubWindow() && area.activeSubWindow()->widget() == f; }));
     // The register, the larger window, covers the list's middle.
     ASSERT_TRUE(WaitUntil([&] { return !onTop(); }));

@@ -26,6 +26,12 @@ inline bool ShowActive(QWidget& window) {
     return WaitUntil([&] { return QApplication::activeWindow() == &window; });
 }
 
+// True when the display shows `window` at its middle: no other window covers it there.
+inline bool ShownInFront(QWidget& window) {
+    QWidget* shown = QApplication::widgetAt(window.mapToGlobal(window.rect().center()));
+    return shown && (shown == &window || window.isAncestorOf(shown));
+}
+
 // Lets the pending events through, deletes what was closed meanwhile and
 // lets through what the deletions posted.
 inline void Settle() {
