@@ -28,14 +28,6 @@ bool check(bool allowed, const QString& title) {
     return allowed;
 }
 
-// The level of one form of a key, a document type's falling back to the row of every type.
-QString formLevel(const QString& form) {
-    QString level = Host().KeyRights(form).value(0).trimmed().toLower();
-    if (const QString fallback = FallbackRightsKey(form); level.isEmpty() && !fallback.isEmpty())
-        level = Host().KeyRights(fallback).value(0).trimmed().toLower();
-    return level;
-}
-
 }  // namespace
 
 QString FallbackRightsKey(const QString& key) {
@@ -46,13 +38,24 @@ QString FallbackRightsKey(const QString& key) {
     return allTypes;
 }
 
+QString StrictestFormLevel(const QString& key, const std::function<QStringList(const QString&)>& rights) {
+    // One form's level, a document type's falling back to the row of every type.
+    const auto formLevel = [&rights](const QString& form) {
+        QString level = rights(form).value(0).trimmed().toLower();
+        if (const QString fallback = FallbackRightsKey(form); level.isEmpty() && !fallback.isEmpty())
+            level = rights(fallback).value(0).trimmed().toLower();
+        return level;
+    };
+    const QStringList parts = key.split(QLatin1Char('\\'));
+    QString level = formLevel(key);
+    for (qsizetype n = parts.size() - 1; n >= 2; --n)
+        level = StricterLevel(level, formLevel(parts.first(n).join(QLatin1Char('\\'))));
+    return level;
+}
+
 QString KeyLevel(const QString& key) {
     try {
-        const QStringList parts = key.split(QLatin1Char('\\'));
-        QString level = formLevel(key);
-        for (qsizetype n = parts.size() - 1; n >= 2; --n)
-            level = StricterLevel(level, formLevel(parts.first(n).join(QLatin1Char('\\'))));
-        return level;
+        return StrictestFormLevel(key, [](const QString& form) { return Host().KeyRights(form); });
     } catch (const std::exception&) {
         return QStringLiteral("none");  // rights that cannot be read allow nothing
     }

@@ -13,6 +13,8 @@
 // every profile but "Administrators" (the program host's KeyRights).
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace velmarp::host {
 
@@ -20,6 +22,11 @@ namespace velmarp::host {
 // "documenti\0" for a document type's "documenti\<type>" (the one row the
 // menus carry for every type), else empty.
 QString FallbackRightsKey(const QString& key);
+
+// The strictest level, lower case, of `key` and of each of its shorter forms
+// down to "group\view", each form's row read by `rights`; a document type's
+// key ("documenti\<type>") without a level of its own takes that of "documenti\0".
+QString StrictestFormLevel(const QString& key, const std::function<QStringList(const QString&)>& rights);
 
 // The session profile's level on a key, lower case. A key with arguments is
 // held to the strictest of its forms down to "group\view", so a window

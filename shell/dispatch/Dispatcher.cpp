@@ -48,16 +48,7 @@ QStringList Dispatcher::rightsOf(const QString& key) const {
 // The strictest level of the key and each of its shorter forms down to
 // "group\view": a key with arguments cannot pass where the menu entry it
 // comes from is denied, and a sub-key ("zaru\servizi\0") restricts its window.
-QString Dispatcher::levelOf(const CommandKey& key) const {
-    QString level;
-    for (int n = key.partCount(); n >= 2; --n) {
-        QStringList parts;
-        for (int i = 0; i < n; ++i) parts << key.part(i);
-        const QString form = parts.join(QLatin1Char('\\'));
-        level = host::StricterLevel(level, (n == 2 ? rightsOf(form) : rights_(form)).value(0));
-    }
-    return level;
-}
+QString Dispatcher::levelOf(const CommandKey& key) const { return host::StrictestFormLevel(key.text(), rights_); }
 
 bool Dispatcher::runHandler(const CommandHandler& handler, const Command& command) {
     for (;;) {
