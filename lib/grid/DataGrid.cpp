@@ -215,7 +215,6 @@ void DataGrid::applyColumnLayout() {
     }
 }
 
-
 void DataGrid::setDataArray(ValueGrid data) {
     filters_.clear();
     setRows(std::make_unique<ArrayRows>(std::move(data)));

@@ -356,7 +356,6 @@ bool FlexGrid::leaveCell() {
     return cancel;
 }
 
-
 void FlexGrid::commitEditor() {
     if (row_ < fixedRows_ || row_ > lastRow() || ColLocked(col_) || isCheckCell(row_, col_)) return;
     if (editor_->isVisible()) setTextMatrix(row_, col_, editor_->text());

@@ -1,16 +1,16 @@
 #include "mainwindow/frmMain.h"
 
 #include <QEvent>
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QTableView>
-#include <QTreeView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -110,12 +110,12 @@ std::vector<OpenWindow> frmMain::openWindows() const {
 
 namespace {
 
-// The frame of a data window: it closes when its window is gone. Deleted
-// first itself (the main window closing), it stops listening before its
-// window is deleted with it.
 // The standard size of a child window that shows lists (800x600 screens: 11940 x 7230 twips).
 const QSize kListWindow(11940 / 15, 7230 / 15);
 
+// The frame of a data window: it closes when its window is gone. Deleted
+// first itself (the main window closing), it stops listening before its
+// window is deleted with it.
 class ChildFrame : public QMdiSubWindow {
 public:
     explicit ChildFrame(QWidget* form) {

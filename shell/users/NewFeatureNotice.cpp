@@ -8,6 +8,7 @@
 #include "db/schema/SchemaTools.h"
 #include "errors/ErrorReporter.h"
 #include "session/AppSession.h"
+#include "text/AccessKeys.h"
 
 namespace velmarp {
 
@@ -17,7 +18,7 @@ QString NewFeaturesText(db::Connection& base) {
     base.forEachRow(QStringLiteral("SELECT f.Descrizione, n.Chiave FROM NewFeatures n JOIN Features f ON f.Chiave = "
                                    "n.Chiave ORDER BY f.ID, n.Chiave"),
                     {}, [&](const db::RowView& r) {
-                        const QString caption = r.value(0).toText().remove(QLatin1Char('&'));
+                        const QString caption = WithoutAccessKeys(r.value(0).toText());
                         entries << QStringLiteral("- %1 (%2)").arg(caption, r.value(1).toText());
                         return true;
                     });
