@@ -13,11 +13,10 @@
 #include <functional>
 
 #include "ReportCallFixtures.h"
+#include "StudioMailer.h"
 #include "dialogs/ModalRunner.h"
 #include "files/FileSystem.h"
 #include "grid/UserSettingsStore.h"
-#include "mail/Mailer.h"
-#include "secrets/FileSecretStore.h"
 #include "windows/frmPrint.h"
 
 using namespace velmarp;
@@ -266,13 +265,8 @@ TEST_F(ReportCallTest, APdfChosenGoesToTheDocumentsFolderAndTheUserIsToldWhere) 
 // The e-mail tile looks as available as the others when mail is set up, and
 // its sender is the one saved in the control panel.
 TEST_F(ReportCallTest, TheMailTileOffersTheSenderOfTheControlPanel) {
-    MailSettings settings;
-    settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio Bianchi"),
-                                 QStringLiteral("127.0.0.1"), 25, MailTlsMode::None, QString()});
-    QTemporaryDir secretsDir;
-    FileSecretStore secrets(secretsDir.path());
-    Mailer mailer(settings, secrets);
-    auto mailing = CreateReportObject(company.connection(), company.settings().path, &mailer, nullptr);
+    StudioMailer studio;
+    auto mailing = CreateReportObject(company.connection(), company.settings().path, &studio.mailer, nullptr);
     mailing->Init();
     mailing->Title = QStringLiteral("Estratto conto");
     QString sender;

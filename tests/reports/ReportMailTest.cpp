@@ -5,10 +5,9 @@
 #include <QJsonObject>
 
 #include "ReportCallFixtures.h"
+#include "StudioMailer.h"
 #include "mail/MailComposer.h"
 #include "mail/MailErrors.h"
-#include "mail/Mailer.h"
-#include "secrets/FileSecretStore.h"
 #include "support/LocalServer.h"
 
 using namespace velmarp;
@@ -34,13 +33,10 @@ struct SmtpSpool {
 TEST_F(ReportCallTest, EmailDestinationSendsThePdfAndRemovesIt) {
     SmtpSpool smtp;
     ASSERT_TRUE(smtp.server.started()) << smtp.server.error().toStdString();
-    MailSettings settings;
+    MailSettings settings = StudioMailSettings(smtp.server.port());
     settings.timeoutSeconds = 20;
-    settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio Bianchi"),
-                                 QStringLiteral("127.0.0.1"), smtp.server.port(), MailTlsMode::None, QString()});
-    QTemporaryDir secretsDir;
-    FileSecretStore secrets(secretsDir.path());
-    Mailer mailer(settings, secrets);
+    StudioMailer studio(settings);
+    Mailer& mailer = studio.mailer;
     auto mailing = CreateReportObject(company.connection(), company.settings().path, &mailer, nullptr);
     mailing->Init();
     mailing->Mail_Recipient = QStringLiteral("cliente@example.com");
@@ -70,12 +66,8 @@ TEST_F(ReportCallTest, EmailDestinationSendsThePdfAndRemovesIt) {
 }
 
 TEST_F(ReportCallTest, TheMailedPdfWaitsInAFolderOnlyTheUserEntersAndGoesWithIt) {
-    MailSettings settings;
-    settings.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio Bianchi"),
-                                 QStringLiteral("127.0.0.1"), 25, MailTlsMode::None, QString()});
-    QTemporaryDir secretsDir;
-    FileSecretStore secrets(secretsDir.path());
-    Mailer mailer(settings, secrets);
+    StudioMailer studio;
+    Mailer& mailer = studio.mailer;
     QFileInfoList folders;
     QFileDevice::Permissions mode;
     QStringList inside;
