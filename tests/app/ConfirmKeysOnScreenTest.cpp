@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "FeeNoteEntry.h"
+#include "AccountNote.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "db/Dialect.h"
@@ -136,16 +137,7 @@ protected:
     // on its account, the row of its note current; null when there is none.
     services::frmServizi* noteInAccount() {
         auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
-        if (!f) return nullptr;
-        DataGrid& g = f->accountGrid();
-        for (int r = 0; r < g.displayRowCount(); ++r) {
-            const int data = g.rowDataIndex(r);
-            if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) {
-                g.setCurrentCell(r, 1);
-                return f;
-            }
-        }
-        return nullptr;
+        return f && MakeNoteCurrent(*f) ? f : nullptr;
     }
     // The collect dialog once it has the focus, without an invoice or a movement made.
     collections::frmServiziPag* collectDialog() {

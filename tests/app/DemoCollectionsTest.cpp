@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <tuple>
 
+#include "AccountNote.h"
 #include "ProgramSession.h"
 #include "support/EventWait.h"
 #include "grid/DataGrid.h"
@@ -133,14 +134,7 @@ protected:
     }
     // Collects the partly paid note of the account with an invoice made, from the grid's menu.
     void collectTheNote(services::frmServizi& f) {
-        DataGrid& g = f.accountGrid();
-        int docRow = -1;
-        for (int r = 0; r < g.displayRowCount(); ++r) {
-            const int data = g.rowDataIndex(r);
-            if (data >= 0 && f.account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
-        }
-        ASSERT_GE(docRow, 0);
-        g.setCurrentCell(docRow, 1);
+        ASSERT_TRUE(MakeNoteCurrent(f));
         const std::vector<QString> keys = f.GridPopupKeys(1);
         EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("incasso")), keys.end());
         EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("contab\\scadview\\C\\000002")), keys.end());

@@ -27,6 +27,7 @@
 #include <span>
 
 #include "FeeNoteEntry.h"
+#include "AccountNote.h"
 #include "ProgramSession.h"
 #include "core/LocalDateTime.h"
 #include "db/Dialect.h"
@@ -1030,14 +1031,7 @@ TEST_P(TypedValues, TheCollectDialogReadsAnAmountWithADecimalPoint) {
     QCoreApplication::processEvents();
     auto* f = childWindow<services::frmServizi>(window_);
     ASSERT_NE(f, nullptr);
-    DataGrid& g = f->accountGrid();
-    int docRow = -1;
-    for (int r = 0; r < g.displayRowCount(); ++r) {
-        const int data = g.rowDataIndex(r);
-        if (data >= 0 && f->account().lines[size_t(data)].row.tipoInfo == QLatin1String("DOC")) docRow = r;
-    }
-    ASSERT_GE(docRow, 0);
-    g.setCurrentCell(docRow, 1);
+    ASSERT_TRUE(MakeNoteCurrent(*f));
     bool confirmed = false;
     QTimer::singleShot(0, [&confirmed] {
         auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
