@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -83,8 +84,9 @@ void Press(QPushButton* button, Finish how) {
     QWidget* at = QApplication::focusWidget();
     if (how == Finish::AltKey) {
         QTest::keyClick(at, Qt::Key_C, Qt::AltModifier);
-        // A pressed button acts once its press is shown.
-        WaitUntil([button] { return !button->isDown(); });
+        // A pressed button acts once its press is shown; its window may close, and go, as it acts.
+        const QPointer<QPushButton> pressed(button);
+        WaitUntil([pressed] { return !pressed || !pressed->isDown(); });
     } else {
         QTest::keyClick(at, Qt::Key_Tab);
         ClickAt(button);
