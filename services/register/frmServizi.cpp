@@ -315,7 +315,8 @@ void frmServizi::defineAccountGrid() {
     addColumn(g, "descrizione", "Documento/Descrizione", 4200, aDescrizione, AlignLeft);
     addColumn(g, "Stato", "Stato", 800, aStato, AlignLeft, {}, true);
     addColumn(g, "StatoDes", "Stato", 1500, aStatoDes, AlignLeft);
-    addColumn(g, "Data", "Data", 1100, aData, AlignLeft);
+    // A date column: never narrower than a whole date; the totals rows' words stay as they are.
+    addColumn(g, "Data", "Data", 1100, aData, AlignLeft, QStringLiteral("general date"), false, false, GridType::Date);
     addColumn(g, "dare", "Dare", 1200, aDare, AlignRight, money);
     addColumn(g, "avere", "Avere", 1200, aAvere, AlignRight, money);
     addColumn(g, "residuo", "Residuo", 1200, aResiduo, AlignRight, QStringLiteral("#,0.00;-#,0.00;#"));

@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTimer>
 #include <tuple>
 
 #include "AccountNote.h"
 #include "ProgramSession.h"
+#include "support/CutCells.h"
 #include "support/EventWait.h"
 #include "grid/DataGrid.h"
 #include "register/frmServizi.h"
@@ -338,6 +340,8 @@ TEST_P(DemoCollections, AnInvoiceMadeAtAPartialCollectionBillsTheShareCollected)
 TEST_P(DemoCollections, TheServicesRegistersAccountCollectsTheSelectedNote) {
     services::frmServizi* f = openAccount();
     ASSERT_NE(f, nullptr);
+    // The account's dates read whole.
+    EXPECT_EQ(CutCells(&f->accountGrid(), 5).filter(QRegularExpression(QStringLiteral("^Data: "))), QStringList());
     collectTheNote(*f);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT' AND Contropartita = '000002'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND Contropartita = '000002' "
