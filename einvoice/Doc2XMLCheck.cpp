@@ -102,6 +102,17 @@ void CheckNature(const PrecheckDocumento& d, Messages& m) {
     }
 }
 
+// A row subject to withholding in a document without any: the file would
+// mark it so with no withholding data, which the exchange system refuses.
+void CheckRitenuta(const PrecheckDocumento& d, Messages& m) {
+    if (d.HaRitenuta || d.CodiciRitenuta.isEmpty()) return;
+    m.add(QStringLiteral("Il documento non ha ritenuta d'acconto, ma le sue righe indicano il codice ritenuta %1: "
+                         "la fattura elettronica le dichiarerebbe soggette a ritenuta senza i dati della ritenuta, "
+                         "e il Sistema di Interscambio la scarterebbe (codice 00411). Togliere il codice ritenuta "
+                         "dalle righe o usarne uno con aliquota maggiore di zero.")
+              .arg(d.CodiciRitenuta.join(QStringLiteral(", "))));
+}
+
 }  // namespace
 
 QString ExportedCap(const QString& cmclcap) { return cmclcap.left(5).toUpper(); }
@@ -118,6 +129,7 @@ QString Doc2XMLCheck(const PrecheckAzienda& azienda,
     Messages m;
     CheckCliente(*doc, m);
     CheckNature(*doc, m);
+    CheckRitenuta(*doc, m);
     return m.result();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -51,6 +52,8 @@ struct PrecheckDocumento {
     QString PEC;
     QString cmclcap;
     std::vector<PrecheckIvaUso> IvaUsi;
+    bool HaRitenuta = false;     // the document's withholding total is not zero
+    QStringList CodiciRitenuta;  // the withholding codes of its rows with an amount and of the contribution, each once
 };
 
 // The client's postcode as the export writes it: its first five characters

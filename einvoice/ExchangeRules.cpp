@@ -33,12 +33,14 @@ struct Line {
     std::optional<Decimal8> quantity;
     Decimal8 price, total, rate;
     QString natura;
+    bool withheld = false;  // Ritenuta SI
     std::vector<Adjustment> adjustments;
 };
 
 struct Fund {
     Decimal8 amount, rate;
     QString natura;
+    bool withheld = false;  // Ritenuta SI
 };
 
 struct Summary {
@@ -50,9 +52,7 @@ struct Body {
     std::vector<Line> lines;
     std::vector<Fund> funds;
     std::vector<Summary> summaries;
-    std::vector<Adjustment> adjustments;  // the document's own
-    std::optional<Decimal8> total;
-    Decimal8 rounding, stamp;
+    bool withholdingData = false;  // DatiRitenuta present
 };
 
 Decimal8 Number(const QString& text) {
@@ -110,10 +110,12 @@ private:
         if (name == QLatin1String("DettaglioLinee")) b.lines.emplace_back();
         else if (name == QLatin1String("DatiCassaPrevidenziale")) b.funds.emplace_back();
         else if (name == QLatin1String("DatiRiepilogo")) b.summaries.emplace_back();
-        else if (name == QLatin1String("ScontoMaggiorazione")) {
-            if (in == QLatin1String("DettaglioLinee") && !b.lines.empty()) b.lines.back().adjustments.emplace_back();
-            else if (in == QLatin1String("DatiGeneraliDocumento")) b.adjustments.emplace_back();
-        } else if (leaf(b, in, name)) {
+        else if (name == QLatin1String("DatiRitenuta") && in == QLatin1String("DatiGeneraliDocumento"))
+            b.withholdingData = true;
+        else if (name == QLatin1String("ScontoMaggiorazione") && in == QLatin1String("DettaglioLinee") &&
+                 !b.lines.empty())
+            b.lines.back().adjustments.emplace_back();
+        else if (leaf(b, in, name)) {
             return;
         }
         push(name);
@@ -134,15 +136,13 @@ private:
             else if (name == QLatin1String("PrezzoTotale")) l.total = Number(text());
             else if (name == QLatin1String("AliquotaIVA")) l.rate = Number(text());
             else if (name == QLatin1String("Natura")) l.natura = text();
+            else if (name == QLatin1String("Ritenuta")) l.withheld = text() == QLatin1String("SI");
             else return false;
             return true;
         }
-        if (in == QLatin1String("ScontoMaggiorazione")) {
-            std::vector<Adjustment>* list = nullptr;
-            if (parent(1) == QLatin1String("DettaglioLinee") && !b.lines.empty()) list = &b.lines.back().adjustments;
-            else if (parent(1) == QLatin1String("DatiGeneraliDocumento")) list = &b.adjustments;
-            if (!list || list->empty()) return false;
-            Adjustment& a = list->back();
+        if (in == QLatin1String("ScontoMaggiorazione") && parent(1) == QLatin1String("DettaglioLinee") &&
+            !b.lines.empty() && !b.lines.back().adjustments.empty()) {
+            Adjustment& a = b.lines.back().adjustments.back();
             if (name == QLatin1String("Tipo")) a.surcharge = text() == QLatin1String("MG");
             else if (name == QLatin1String("Percentuale")) a.percent = Number(text());
             else if (name == QLatin1String("Importo")) a.amount = Number(text());
@@ -154,6 +154,7 @@ private:
             if (name == QLatin1String("ImportoContributoCassa")) f.amount = Number(text());
             else if (name == QLatin1String("AliquotaIVA")) f.rate = Number(text());
             else if (name == QLatin1String("Natura")) f.natura = text();
+            else if (name == QLatin1String("Ritenuta")) f.withheld = text() == QLatin1String("SI");
             else return false;
             return true;
         }
@@ -165,16 +166,6 @@ private:
             else if (name == QLatin1String("Imposta")) s.tax = Number(text());
             else if (name == QLatin1String("Arrotondamento")) s.rounding = Number(text());
             else return false;
-            return true;
-        }
-        if (in == QLatin1String("DatiGeneraliDocumento")) {
-            if (name == QLatin1String("ImportoTotaleDocumento")) b.total = Number(text());
-            else if (name == QLatin1String("Arrotondamento")) b.rounding = Number(text());
-            else return false;
-            return true;
-        }
-        if (in == QLatin1String("DatiBollo") && name == QLatin1String("ImportoBollo")) {
-            b.stamp = Number(text());
             return true;
         }
         return false;
@@ -234,18 +225,24 @@ void CheckSummaries(const Body& b, QStringList& out) {
     }
 }
 
-void CheckTotal(const Body& b, QStringList& out) {
-    if (!b.total) return;
-    Decimal8 sum;
-    for (const Summary& s : b.summaries) sum += s.taxable + s.tax;
-    const Decimal8 expected = Adjusted(sum, b.adjustments) + b.rounding;
-    // The stamp duty may be counted in the total or left out of it.
-    if (Within(expected, *b.total, "0.01") || (!b.stamp.isZero() && Within(expected + b.stamp, *b.total, "0.01")))
-        return;
-    out << kRefused + QStringLiteral("2.1.1.9 <ImportoTotaleDocumento> non corrisponde al riepilogo IVA: imponibile "
-                                     "e imposta, con sconti, maggiorazioni e arrotondamento, sommano %1; "
-                                     "ImportoTotaleDocumento indicato %2.")
-                          .arg(Shown(expected), Shown(*b.total));
+// Withholding declared on a line or on the fund needs the document's
+// withholding data.
+void CheckWithholding(const Body& b, QStringList& out) {
+    if (b.withholdingData) return;
+    for (const Line& l : b.lines)
+        if (l.withheld) {
+            out << kRefused + QStringLiteral("2.1.1.5 <DatiRitenuta> non presente a fronte di almeno un blocco 2.2.1 "
+                                             "<DettaglioLinee> con 2.2.1.13 <Ritenuta> uguale a SI (codice 00411): "
+                                             "linea %1.")
+                                  .arg(l.number);
+            break;
+        }
+    for (const Fund& f : b.funds)
+        if (f.withheld) {
+            out << kRefused + QStringLiteral("2.1.1.5 <DatiRitenuta> non presente a fronte di 2.1.1.7.6 <Ritenuta> "
+                                             "uguale a SI (codice 00415).");
+            break;
+        }
 }
 
 }  // namespace
@@ -262,7 +259,7 @@ QStringList ArithmeticComplaints(const QByteArray& fileBytes) {
     for (const Body& b : Reader(fileBytes).read()) {
         CheckLines(b, out);
         CheckSummaries(b, out);
-        CheckTotal(b, out);
+        CheckWithholding(b, out);
     }
     return out;
 }

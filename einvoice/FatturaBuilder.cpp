@@ -284,15 +284,19 @@ private:
             w_.value("PrezzoUnitario", Text("0.00"));
         } else {
             // The schema's quantity has no sign: a line of negative quantity (a
-            // deduction) is written with the signs of quantity and price swapped,
-            // which leaves its total as it is.
+            // deduction) is written with the signs of quantity, price and the
+            // amount off the price swapped, which leaves its total as it is.
             const bool deduction = r.Qta.isNegative();
             if (!r.Qta.isZero()) unsignedNumber("Quantita", deduction ? -r.Qta : r.Qta, 8);
             w_.text("UnitaMisura", r.UM, Basic(10));
             // The schema requires the unit price, also when it is zero.
             w_.value("PrezzoUnitario", Price(deduction ? -r.Prz : r.Prz));
-            // A discount on the amount is one on the price as well: all in cascade.
-            for (const Decimal8 pct : {r.sc1, r.sc2, r.scInc1, r.scInc2}) scontoRiga(pct);
+            // The discounts in the order that makes the line's amount: the
+            // percentages on the price, the amount off the unit price, then the
+            // percentages on the amount, which are ones on the price as well.
+            for (const Decimal8 pct : {r.sc1, r.sc2, r.sc3, r.scExtra}) scontoRiga(pct);
+            scontoImporto(deduction ? -r.scVal : r.scVal);
+            for (const Decimal8 pct : {r.scInc1, r.scInc2}) scontoRiga(pct);
         }
         w_.value("PrezzoTotale", FormatNumeroXml(r.Imponibile, 8));
         rate("AliquotaIVA", descriptive ? first.AliqIVA : r.AliqIVA);
@@ -310,6 +314,16 @@ private:
         w_.open("ScontoMaggiorazione");
         w_.value("Tipo", Text(pct.isNegative() ? "MG" : "SC"));
         rate("Percentuale", pct.abs());
+        w_.close();
+    }
+
+    // An amount off the unit price (negative: added to it), written without
+    // sign with the type that tells which.
+    void scontoImporto(Decimal8 amount) {
+        if (amount.isZero()) return;
+        w_.open("ScontoMaggiorazione");
+        w_.value("Tipo", Text(amount.isNegative() ? "MG" : "SC"));
+        w_.value("Importo", Price(amount.abs()));
         w_.close();
     }
 

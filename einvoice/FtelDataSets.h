@@ -162,9 +162,12 @@ struct DocRigaRecord {
     QDate DtIni;
     QDate DtFine;
     Decimal8 Prz;
-    Decimal8 sc1;  // percentages: positive a discount, negative a surcharge
+    Decimal8 sc1;  // percentages on the price in cascade: positive a discount, negative a surcharge
     Decimal8 sc2;
-    Decimal8 scInc1;  // percentages on the line's amount, after sc1 and sc2
+    Decimal8 sc3;
+    Decimal8 scExtra;
+    Decimal8 scVal;   // an amount off the unit price after its percentages; negative an amount added
+    Decimal8 scInc1;  // percentages on the line's amount, after the price's discounts
     Decimal8 scInc2;
     Decimal8 ScMag;
     Money Imponibile;  // zero makes the record a description-only line

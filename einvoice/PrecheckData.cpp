@@ -14,8 +14,9 @@ namespace {
 constexpr int kContributionLine = 2;
 
 // Rows that carry an amount (or the contribution), the VAT summary rows and
-// their rates: every code the export writes with its nature. The lines are
-// read once, for whether there are any and for their codes.
+// their rates: every code the export writes with its nature, and the
+// withholding codes it would mark those rows with. The lines are read once,
+// for whether there are any and for their codes.
 void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t numero, PrecheckDocumento& d) {
     QSet<QString> seen;
     auto add = [&](const QString& code, const Decimal8& rate) {
@@ -25,7 +26,7 @@ void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t n
         d.IvaUsi.push_back({code, rate, rate.isZero() ? NaturaIVA(c, code) : QString()});
     };
     db::Recordset rows = c.query(
-        QStringLiteral("SELECT CodIVA, Aliquota, TotImp, TipoZaru FROM MovimentiMagazzino WHERE Esercizio = ? "
+        QStringLiteral("SELECT CodIVA, Aliquota, TotImp, TipoZaru, CodRit FROM MovimentiMagazzino WHERE Esercizio = ? "
                        "AND Numero = ? ORDER BY NumRiga"),
         {Value(esercizio), Value(numero)});
     d.HaRighe = !rows.isEmpty();
@@ -33,7 +34,10 @@ void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t n
         const bool contribution = !rows.value(QStringLiteral("TipoZaru")).isNull() &&
                                   rows.integer(QStringLiteral("TipoZaru")) == kContributionLine;
         const bool amount = !rows.value(QStringLiteral("TotImp")).isNull() && !rows.money(QStringLiteral("TotImp")).isZero();
-        if (amount || contribution) add(rows.text(QStringLiteral("CodIVA")), rows.decimal(QStringLiteral("Aliquota")));
+        if (!amount && !contribution) continue;
+        add(rows.text(QStringLiteral("CodIVA")), rows.decimal(QStringLiteral("Aliquota")));
+        const QString codRit = rows.text(QStringLiteral("CodRit"));
+        if (!codRit.isEmpty() && !d.CodiciRitenuta.contains(codRit)) d.CodiciRitenuta << codRit;
     }
     db::Recordset summary = c.query(
         QStringLiteral("SELECT Codice, Sng1 FROM MovMagExt WHERE IDRec = ? AND Tipo = 'IVA' ORDER BY Codice"),
@@ -46,7 +50,7 @@ void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t n
 std::optional<PrecheckDocumento> readDocumento(db::Connection& c, const QString& condition,
                                                const std::vector<Value>& params) {
     const db::Recordset rs = c.query(
-        QStringLiteral("SELECT t.ID, t.Esercizio, t.Numero, t.DataDoc, d.Categoria, k.cmclcodcli, k.cmclcodnaz, "
+        QStringLiteral("SELECT t.ID, t.Esercizio, t.Numero, t.DataDoc, t.c_TotRit, d.Categoria, k.cmclcodcli, k.cmclcodnaz, "
                        "k.cmclcfiscale, k.cmclpiva, k.CodUfficioPA, k.cmclpersfis, k.PEC, k.cmclcap "
                        "FROM (MovMagTestata t INNER JOIN TipiDoc d ON t.TipoDoc = d.Codice) "
                        "LEFT JOIN TbClient k ON t.Contropartita = k.cmclcodcli WHERE ") +
@@ -65,6 +69,7 @@ std::optional<PrecheckDocumento> readDocumento(db::Connection& c, const QString&
     d.cmclpersfis = rs.boolean(QStringLiteral("cmclpersfis"));
     d.PEC = rs.text(QStringLiteral("PEC"));
     d.cmclcap = rs.text(QStringLiteral("cmclcap"));
+    d.HaRitenuta = !rs.money(QStringLiteral("c_TotRit")).isZero();
     readLinesAndVatUses(c, rs.integer(QStringLiteral("ID")), static_cast<int>(rs.integer(QStringLiteral("Esercizio"))),
                         rs.integer(QStringLiteral("Numero")), d);
     return d;

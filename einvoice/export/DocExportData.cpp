@@ -157,25 +157,29 @@ private:
 };
 
 // The lines, the contribution block from the first contribution line. The
-// file's prices are net of VAT: a VAT-inclusive price loses its VAT, and the
-// line's total is its taxable in the file's two decimals, so that price times
-// quantity less the discounts gives the total.
+// file's prices are net of VAT: a VAT-inclusive price and amount off the price
+// lose their VAT, and the line's total is its taxable in the file's two
+// decimals, as the editor made it, so that price times quantity less every
+// discount of the row gives the total. A line or the contribution is subject
+// to withholding only when the document carries withholding, which the file
+// then writes with it.
 void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, bool vatInclusive,
                VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
-        QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.scInc1, "
-                       "r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
+        QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.sc3, "
+                       "r.scExtra, r.scVal, r.scInc1, r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
                        "FROM MovimentiMagazzino r LEFT JOIN Articoli a ON a.CodArt = r.Articolo "
                        "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.NumRiga"),
         {Value(esercizio), Value(numero)});
     DocRecord& d = sets.DOC;
+    const bool documentWithholds = !d.RitTot.isZero();
     bool contribution = false;
     Money base;
     for (; !rows.eof(); rows.moveNext()) {
         const int kind = static_cast<int>(rows.integer(QStringLiteral("ArtTipoZaru")));
         const Decimal8 rate = rows.decimal(QStringLiteral("Aliquota"));
         const QString codIva = rows.text(QStringLiteral("CodIVA"));
-        const bool withholding = !rows.text(QStringLiteral("CodRit")).isEmpty();
+        const bool withholding = documentWithholds && !rows.text(QStringLiteral("CodRit")).isEmpty();
         if (kind == 0) base += rows.money(QStringLiteral("TotImp"));
         if (kind == kContributionLine) {
             if (!contribution) {
@@ -195,9 +199,15 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
         r.Qta = rows.decimal(QStringLiteral("Quantita"));
         r.UM = Upper(rows, "UM");
         r.Prz = rows.decimal(QStringLiteral("Costounitario"));
-        if (vatInclusive) r.Prz = documents::PriceNetOfVat(r.Prz, rate);
         r.sc1 = rows.decimal(QStringLiteral("sc1"));
         r.sc2 = rows.decimal(QStringLiteral("sc2"));
+        r.sc3 = rows.decimal(QStringLiteral("sc3"));
+        r.scExtra = rows.decimal(QStringLiteral("scExtra"));
+        r.scVal = rows.decimal(QStringLiteral("scVal"));
+        if (vatInclusive) {
+            r.Prz = documents::PriceNetOfVat(r.Prz, rate);
+            r.scVal = documents::PriceNetOfVat(r.scVal, rate);
+        }
         r.scInc1 = rows.decimal(QStringLiteral("scInc1"));
         r.scInc2 = rows.decimal(QStringLiteral("scInc2"));
         r.Imponibile = rows.money(QStringLiteral("TotImp")).rounded(kFileDecimals, Rounding::HalfUp);

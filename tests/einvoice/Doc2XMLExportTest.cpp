@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <functional>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
 #include "FatturaTestData.h"
+#include "ExchangeRules.h"
 #include "XmlFormat.h"
 #include "calc/StoredDocumentCalc.h"
 #include "collections/CollectionsDatabase.h"
@@ -24,6 +26,7 @@
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "duedates/DueDateGeneration.h"
+#include "engine/EditorEngine.h"
 #include "export/Doc2XML.h"
 #include "ProgramHost.h"
 #include "cFTEL.h"
@@ -194,17 +197,153 @@ TEST_P(Doc2XMLExportTest, PaymentMethodsWithholdingCausalAndExemptionEdges) {
     EXPECT_TRUE(Has(file, "<EsigibilitaIVA>I</EsigibilitaIVA>"));
 }
 
-// A client's unconditional discount on the line's amount is written as a
-// further discount on the price, so that the line adds up.
-TEST_P(Doc2XMLExportTest, DiscountsOnTheAmountFollowThoseOnThePrice) {
-    store({1, QDate(2026, 3, 2), "RD", {{"2", "100", "22"}}});
-    db_.connection().execute("UPDATE MovimentiMagazzino SET sc1 = ?, scInc1 = ?, TotImp = ? WHERE Numero = 1",
-                             {Value(D("10")), Value(D("50")), Value(*Money::parse("90"))});
-    recalc(1);
-    const QByteArray file = exported(1);
-    EXPECT_EQ(file.count("<ScontoMaggiorazione>"), 2) << file.toStdString();
-    EXPECT_TRUE(Has(file, "<Percentuale>50.00</Percentuale>"));
-    EXPECT_TRUE(Has(file, "<PrezzoTotale>90.00</PrezzoTotale>"));
+// The discounts of the first line of a file, "SC 10.00%" for a percentage
+// and "SC 1.25" for an amount, joined by "|", and its PrezzoTotale.
+struct FirstLine {
+    QString discounts;
+    QString total;
+};
+
+FirstLine FirstLineOf(const QByteArray& bytes) {
+    FirstLine line;
+    QStringList discounts;
+    QXmlStreamReader xml(bytes);
+    QString tipo;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("DettaglioLinee")) break;
+        if (token != QXmlStreamReader::StartElement) continue;
+        const QString name = xml.name().toString();
+        if (name == "Tipo") tipo = xml.readElementText();
+        else if (name == "Percentuale") discounts << tipo + ' ' + xml.readElementText() + '%';
+        else if (name == "Importo") discounts << tipo + ' ' + xml.readElementText();
+        else if (name == "PrezzoTotale") line.total = xml.readElementText();
+    }
+    line.discounts = discounts.join('|');
+    return line;
+}
+
+// A row as the editor makes it: its discounts and the amounts its engine
+// computes from them.
+struct EditedRow {
+    const char* qta;
+    const char* prezzo;
+    const char *sc1 = "0", *sc2 = "0", *sc3 = "0", *scExtra = "0", *scVal = "0", *scInc1 = "0", *scInc2 = "0";
+};
+
+// Every discount of a row goes into the e-invoice line in the order the
+// editor applies it (the percentages on the price, the amount off the unit
+// price, the percentages on the amount), and the line's total is the row's
+// amount as the editor computed it, which the discounts written give back as
+// the exchange system checks it. Each document has a plain second row.
+TEST_P(Doc2XMLExportTest, EveryDiscountOfARowIsWrittenAndTheLineAddsUp) {
+    const struct {
+        const char* name;
+        bool vatInclusive;
+        EditedRow row;
+        const char* discounts;
+    } cases[] = {
+        {"sc1", false, {"3", "33.33", "10"}, "SC 10.00%"},
+        {"sc2", false, {"3", "33.33", "0", "12.5"}, "SC 12.50%"},
+        {"sc3", false, {"4", "19.99", "0", "0", "7"}, "SC 7.00%"},
+        {"scExtra", false, {"4", "19.99", "0", "0", "0", "3.5"}, "SC 3.50%"},
+        {"scVal", false, {"5", "19.99", "0", "0", "0", "0", "1.25"}, "SC 1.25"},
+        {"scInc1", false, {"2", "100", "0", "0", "0", "0", "0", "50"}, "SC 50.00%"},
+        {"scInc2", false, {"3", "33.33", "0", "0", "0", "0", "0", "0", "15"}, "SC 15.00%"},
+        {"every one", false, {"7", "19.99", "10", "5", "2.5", "1", "0.37", "3", "2"},
+         "SC 10.00%|SC 5.00%|SC 2.50%|SC 1.00%|SC 0.37|SC 3.00%|SC 2.00%"},
+        {"sc3 and scVal as surcharges", false, {"3", "10.01", "0", "0", "-10", "0", "-0.33"}, "MG 10.00%|MG 0.33"},
+        {"a deduction with an amount off", false, {"-2", "50", "0", "0", "0", "0", "5"}, "MG 5.00"},
+        {"VAT included, sc3 and scVal", true, {"3", "12.20", "0", "0", "10", "0", "1.22"}, "SC 10.00%|SC 1.00"},
+        {"VAT included, every one", true, {"7", "24.40", "10", "5", "2.5", "1", "0.61", "3", "2"},
+         "SC 10.00%|SC 5.00%|SC 2.50%|SC 1.00%|SC 0.50|SC 3.00%|SC 2.00%"},
+        {"VAT included, scExtra and scInc2", true, {"11", "9.99", "0", "0", "0", "4", "0", "0", "7"},
+         "SC 4.00%|SC 7.00%"},
+    };
+    db::Connection& c = db_.connection();
+    long long numero = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ++numero;
+        store({numero, QDate(2026, 3, 2), "RD", {{"1", "1", "22"}, {"1", "500", "22"}}}, false);
+        documents::EditorSettings settings;
+        settings.vatInclusive = k.vatInclusive;
+        documents::EditorEngine editor(settings);
+        const EditedRow& e = k.row;
+        for (const EditedRow& typed : {e, EditedRow{"1", "500"}}) {
+            documents::EditorRow row;
+            row.qta = D(typed.qta);
+            row.prezzo = D(typed.prezzo);
+            row.sc1 = D(typed.sc1);
+            row.sc2 = D(typed.sc2);
+            row.sc3 = D(typed.sc3);
+            row.scextra = D(typed.scExtra);
+            row.scval = D(typed.scVal);
+            row.scInc1 = D(typed.scInc1);
+            row.scInc2 = D(typed.scInc2);
+            row.codIva = "22";
+            row.aliqIva = D("22");
+            editor.rows().push_back(row);
+            editor.RecalcRow(editor.rows().size() - 1, false);
+        }
+        for (size_t i = 0; i < editor.rows().size(); ++i) {
+            const documents::EditorRow& r = editor.rows()[i];
+            c.execute("UPDATE MovimentiMagazzino SET Quantita = ?, Costounitario = ?, sc1 = ?, sc2 = ?, sc3 = ?, "
+                      "scExtra = ?, scVal = ?, scInc1 = ?, scInc2 = ?, PrzNetto = ?, TotImp = ?, TotIVA = ?, "
+                      "TotRiga = ? WHERE Numero = ? AND NumRiga = ?",
+                      {Value(r.qta), Value(r.prezzo), Value(r.sc1), Value(r.sc2), Value(r.sc3), Value(r.scextra),
+                       Value(r.scval), Value(r.scInc1), Value(r.scInc2), Value(r.przNetto), Value(r.imponibile),
+                       Value(r.imposta), Value(r.totale), Value(numero), Value(int(i) + 1)});
+        }
+        c.execute("UPDATE MovMagTestata SET flgIVAIncl = ? WHERE Numero = ?", {Value(k.vatInclusive), Value(numero)});
+        recalc(numero);
+
+        const QByteArray file = exported(numero);
+        EXPECT_TRUE(ArithmeticComplaints(file).isEmpty()) << file.toStdString();
+        const FirstLine line = FirstLineOf(file);
+        EXPECT_EQ(line.discounts, k.discounts) << file.toStdString();
+        const Money amount = documents::RoundAmount(editor.rows()[0].imponibile, 2, documents::AmountRounding::HalfUp);
+        EXPECT_EQ(line.total, QString::fromLatin1(FormatNumeroXml(amount, 8)));
+    }
+    EXPECT_TRUE(prompts_.asked().empty()) << prompts_.asked().back().text.toStdString();
+}
+
+// A withholding code at 0 % leaves the document without withholding: a row
+// carrying it, a fee or the contribution, would be declared subject with no
+// withholding data, which the exchange system refuses. The export refuses it
+// first, saying why, before a number is taken; with a rate the document
+// carries withholding and the file its data.
+TEST_P(Doc2XMLExportTest, AWithholdingCodeAtZeroIsRefusedBeforeANumberIsTaken) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    ASSERT_TRUE(exportDoc(1).written);
+    const QStringList before = files();
+    const long long taken = counter();
+    db::Connection& c = db_.connection();
+    store({2, QDate(2026, 3, 3), "RD", {{"1", "1000", "22"}, {"1", "40", "22"}}}, false);
+    c.execute("UPDATE MovimentiMagazzino SET Articolo = 'CPA' WHERE Numero = 2 AND NumRiga = 2");
+    for (const int row : {1, 2}) {
+        SCOPED_TRACE(row == 1 ? "a fee" : "the contribution");
+        c.execute("UPDATE MovimentiMagazzino SET CodRit = CASE WHEN NumRiga = ? THEN 'RA' ELSE '' END, AliqRit = 0 "
+                  "WHERE Numero = 2",
+                  {Value(row)});
+        recalc(2);
+        prompts_.answer(PromptAnswer::Ok);
+        const qsizetype asked = prompts_.asked().size();
+        EXPECT_FALSE(exportDoc(2).written);
+        EXPECT_EQ(prompts_.asked().size() > size_t(asked) ? prompts_.asked().back().text : QString(),
+                  "Il documento non ha ritenuta d'acconto, ma le sue righe indicano il codice ritenuta RA: la fattura "
+                  "elettronica le dichiarerebbe soggette a ritenuta senza i dati della ritenuta, e il Sistema di "
+                  "Interscambio la scarterebbe (codice 00411). Togliere il codice ritenuta dalle righe o usarne uno "
+                  "con aliquota maggiore di zero.\r\n");
+        EXPECT_EQ(counter(), taken);
+        EXPECT_EQ(files(), before);
+    }
+    c.execute("UPDATE MovimentiMagazzino SET CodRit = 'RA', AliqRit = ? WHERE Numero = 2", {Value(D("20"))});
+    recalc(2);
+    const QByteArray file = exported(2);
+    EXPECT_TRUE(Has(file, "<DatiRitenuta>")) << file.toStdString();
+    EXPECT_TRUE(Has(file, "<AliquotaRitenuta>20.00</AliquotaRitenuta>"));
+    EXPECT_EQ(file.count("<Ritenuta>SI</Ritenuta>"), 2);
 }
 
 TEST_P(Doc2XMLExportTest, NamesCounterAndLogAgreeAndNoFileIsEverReplaced) {

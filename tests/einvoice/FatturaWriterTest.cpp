@@ -224,8 +224,16 @@ const Refusal kRefusals[] = {
          s.DOCRIGHE.push_back(reduced);
      },
      "(codice 00419): manca il riepilogo per aliquota IVA 10,00%."},
-    {"total apart from the summary", [](FtelDataSets& s) { s.DOC.totDoc = M("1200"); },
-     "2.1.1.9 <ImportoTotaleDocumento> non corrisponde al riepilogo IVA"},
+    {"a line subject to withholding without its data", [](FtelDataSets& s) { s.DOCRIGHE[0].SoggRitenuta = true; },
+     "2.1.1.5 <DatiRitenuta> non presente a fronte di almeno un blocco 2.2.1 <DettaglioLinee> con 2.2.1.13 "
+     "<Ritenuta> uguale a SI (codice 00411): linea 1."},
+    {"a fund subject to withholding without its data",
+     [](FtelDataSets& s) {
+         MakeFeeNote(s);
+         s.DOCRIGHE[0].SoggRitenuta = false;
+         s.DOC.RitTot = Money();
+     },
+     "2.1.1.5 <DatiRitenuta> non presente a fronte di 2.1.1.7.6 <Ritenuta> uguale a SI (codice 00415)."},
 };
 
 TEST_F(FatturaWriterTest, DataTheSchemaWouldRefuseAreRefusedAndTheOldFileStays) {
@@ -262,6 +270,39 @@ TEST_F(FatturaWriterTest, TheExchangeSystemsTolerancesAreKept) {
     s.DOC.totDoc = M("1221.23");
     s.DOCSCAD[0].scad = M("1221.23");
     EXPECT_THAT(Text(writeValid(s)), HasSubstr("<ImponibileImporto>1001.00</ImponibileImporto>"));
+}
+
+// The exchange system does not check the document's total against the
+// summary: a total that leaves out a document discount already in the lines,
+// or that carries a negative rounding (which the file does not write), is
+// written as it is.
+TEST_F(FatturaWriterTest, TheDocumentsTotalIsWrittenAsItIs) {
+    const struct {
+        const char* name;
+        std::function<void(FtelDataSets&)> change;
+        const char* written;
+    } cases[] = {
+        {"a document discount already in the lines",
+         [](FtelDataSets& s) {
+             s.DOC.ScontoTipo = "SC";
+             s.DOC.ScontoPct = D("10");
+             s.DOC.ScontoImp = M("111.11");
+         },
+         "<ImportoTotaleDocumento>1220.00</ImportoTotaleDocumento>"},
+        {"a negative rounding",
+         [](FtelDataSets& s) {
+             s.DOC.Arrotondamento = M("-0.40");
+             s.DOC.totDoc = M("1219.60");
+             s.DOCSCAD[0].scad = M("1219.60");
+         },
+         "<ImportoTotaleDocumento>1219.60</ImportoTotaleDocumento>"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        FtelDataSets s = SampleInvoice();
+        k.change(s);
+        EXPECT_THAT(Text(writeValid(s)), HasSubstr(k.written));
+    }
 }
 
 TEST_F(FatturaWriterTest, AMissingFolderIsReportedAndReturnsItsErrorNumber) {
