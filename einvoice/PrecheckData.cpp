@@ -50,8 +50,8 @@ void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t n
 std::optional<PrecheckDocumento> readDocumento(db::Connection& c, const QString& condition,
                                                const std::vector<Value>& params) {
     const db::Recordset rs = c.query(
-        QStringLiteral("SELECT t.ID, t.Esercizio, t.Numero, t.DataDoc, t.c_TotRit, d.Categoria, k.cmclcodcli, k.cmclcodnaz, "
-                       "k.cmclcfiscale, k.cmclpiva, k.CodUfficioPA, k.cmclpersfis, k.PEC, k.cmclcap "
+        QStringLiteral("SELECT t.ID, t.Esercizio, t.Numero, t.DataDoc, t.c_TotRit, d.Categoria, k.cmclcodcli, "
+                       "k.cmclcodnaz, k.cmclcfiscale, k.cmclpiva, k.CodUfficioPA, k.cmclpersfis, k.PEC, k.cmclcap "
                        "FROM (MovMagTestata t INNER JOIN TipiDoc d ON t.TipoDoc = d.Codice) "
                        "LEFT JOIN TbClient k ON t.Contropartita = k.cmclcodcli WHERE ") +
             condition,

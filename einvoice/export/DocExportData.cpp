@@ -167,7 +167,8 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
                VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
         QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.sc3, "
-                       "r.scExtra, r.scVal, r.scInc1, r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
+                       "r.scExtra, r.scVal, r.scInc1, r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, "
+                       "a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
                        "FROM MovimentiMagazzino r LEFT JOIN Articoli a ON a.CodArt = r.Articolo "
                        "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.NumRiga"),
         {Value(esercizio), Value(numero)});
