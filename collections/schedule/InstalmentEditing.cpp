@@ -31,17 +31,20 @@ bool sameAsLoaded(const db::Recordset& rs, const InstalmentEdit& loaded) {
 // currency: the whole amount once settled, else what was paid.
 Money countedCollected(bool settled, Money amount, Money paid) { return settled ? amount : paid; }
 
-// The proforma note the instalment's due dates belong to, its header locked
-// first, as every change of a note's collections locks it. Only a note's
-// state follows its collections: an invoice's or a purchase invoice's state
-// (printed, locked by hand) is never the payments' to change.
-std::optional<std::pair<int, long long>> lockSourceNote(db::Connection& c, const InstalmentEdit& loaded) {
-    const db::Recordset r = c.query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND "
-                                                   "Numero = (SELECT NumRegMag FROM Scadenze WHERE Esercizio = ? AND "
-                                                   "Numero = ? AND NumRegMag <> 0) AND TipoDoc IN "
-                                                   "(SELECT Codice FROM TipiDoc WHERE Categoria = 'PF')") +
-                                        c.dialect().forUpdate(),
-                                    {Value(loaded.Esercizio), Value(loaded.Esercizio), Value(loaded.Numero)});
+// The client's document the instalment's due dates belong to, when its state
+// follows its collections: a document of the category the company records
+// collections on (the proforma notes, unless the company chose invoices). Its
+// header is locked first, as every change of its collections locks it. Any
+// other document (a supplier's invoice, an invoice printed or locked by hand
+// where collections are recorded on notes) keeps the state it has.
+std::optional<std::pair<int, long long>> lockCollectedDocument(db::Connection& c, const InstalmentEdit& loaded) {
+    const db::Recordset r = c.query(
+        QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND Numero = (SELECT NumRegMag "
+                       "FROM Scadenze WHERE Esercizio = ? AND Numero = ? AND NumRegMag <> 0) AND TipoControparte = 'C' "
+                       "AND TipoDoc IN (SELECT Codice FROM TipiDoc WHERE Categoria = COALESCE(NULLIF(TRIM((SELECT "
+                       "MAX(TipoGestioneIncassi) FROM Ditta)), ''), 'PF'))") +
+            c.dialect().forUpdate(),
+        {Value(loaded.Esercizio), Value(loaded.Esercizio), Value(loaded.Numero)});
     if (r.isEmpty()) return std::nullopt;
     return std::pair{int(r.integer("Esercizio")), r.integer("Numero")};
 }
@@ -93,7 +96,7 @@ int SaveInstalmentEdit(const documents::DocumentContext& context, const Instalme
     const db::Dialect& d = c.dialect();
     int outcome = InstalmentSaved;
     const int failure = documents::RunOperationForResult(c, kSaveTitle, [&] {
-        const auto note = lockSourceNote(c, loaded);
+        const auto document = lockCollectedDocument(c, loaded);
         db::Recordset stored = c.query(
             QStringLiteral("SELECT Pagato, flg1, DataPag, c_Importo, c_Pagato, %1 FROM ScadRighe WHERE IDRec = ?%2")
                 .arg(d.identifier(QStringLiteral("Time")), d.forUpdate()),
@@ -119,11 +122,12 @@ int SaveInstalmentEdit(const documents::DocumentContext& context, const Instalme
                    Value(edited.DistNumero), Value(changed), Value(context.userName.left(20)), Value(Now()),
                    Value(loaded.IDRec)});
         if (remind) ApplicaAzioneRate(context, {loaded.IDRec}, QStringLiteral("SOLLECITA"));
-        // A payment recorded or settled by hand moves a note's state as its collections say.
+        // A payment recorded or settled by hand moves the document's state as its collections say.
         const Money before = countedCollected(stored.boolean("flg1"), stored.money("c_Importo"), stored.money("c_Pagato"));
         const Money after = countedCollected(edited.flg1, InCompanyCurrency(edited.Importo, cambio),
                                              InCompanyCurrency(edited.Pagato, cambio));
-        if (note && before != after) documents::RipristinaStatoDocDaIncassi(context, note->first, note->second);
+        if (document && before != after)
+            documents::RipristinaStatoDocDaIncassi(context, document->first, document->second);
     });
     if (failure != 0) return failure;
     if (outcome == InstalmentChangedElsewhere)

@@ -593,10 +593,12 @@ TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsNotesState) {
     EXPECT_EQ(states(20), "7|10");
 }
 
-// Only a note's state follows its collections. A supplier's invoice whose
-// only instalment is ticked "Saldata" stays open to changes; a payment typed
-// or taken back on an invoice locked with "Blocca documento" or printed
-// keeps the lock and the printed mark, on the header and on its rows.
+// Only the state of a client's document of the category the company records
+// collections on (notes, unless it chose invoices) follows its collections. A
+// supplier's invoice whose only instalment is ticked "Saldata" stays open to
+// changes; a payment typed or taken back on an invoice locked with "Blocca
+// documento" or printed keeps the lock and the printed mark, on the header
+// and on its rows.
 TEST_P(ScheduleWindows, AnInvoicesStateIsNeverMovedByItsInstalments) {
     struct Case {
         const char* what;
@@ -641,6 +643,16 @@ TEST_P(ScheduleWindows, AnInvoicesStateIsNeverMovedByItsInstalments) {
         if (!k.tick) EXPECT_EQ(row(id).money("Pagato"), test::M(k.typed));
         EXPECT_EQ(states(k.numero), k.expected);
     }
+
+    // A company recording its collections on invoices: a client's invoice follows them.
+    db.connection().execute(QStringLiteral("UPDATE Ditta SET TipoGestioneIncassi = 'FA'"));
+    db.storeDocument({35, QDate(2026, 3, 1), "", {{"1", "100"}}});
+    const long long id = db.add({35, 1, QDate(2026, 4, 1), "122"});
+    withEditor(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(id), [&](frmScadRata& e) {
+        qobject_cast<QCheckBox*>(e.control(QStringLiteral("chk(0)")))->click();
+        confirm(e);
+    });
+    EXPECT_EQ(states(35), "10|10");
 }
 
 // The list key on the fields opens their lists; "&Stampa" and "&Azioni" are
