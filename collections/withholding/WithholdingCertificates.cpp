@@ -113,8 +113,8 @@ struct StoredSubject {
 // and their subject part as the document stored them, whatever the codes say
 // today: a row's subject part is what it withheld over its rate (a code at
 // rate 0 has none, as the header counts it), each code's to the cent; the
-// codes together agree with the header's subject total, the last code taking
-// a rounding cent. Keys upper-cased, as codes match.
+// codes together agree with the header's subject total, the last code with a
+// subject part taking a rounding cent. Keys upper-cased, as codes match.
 std::map<QString, StoredSubject> storedSubjects(db::Connection& c, int esercizio, long long numero) {
     std::map<QString, StoredSubject> codes;
     std::map<QString, Money> exact;  // the subject parts before rounding
@@ -138,9 +138,14 @@ std::map<QString, StoredSubject> storedSubjects(db::Connection& c, int esercizio
         part.subject = exact[code].rounded(2, Rounding::HalfUp);
         total += part.subject;
     }
+    // A rounding cent for each code at most; a header that says otherwise is not the rows' to correct.
     const Money difference = headerSubject - total;
-    if (!codes.empty() && difference.abs() <= Money::fromUnits(100).timesInt(qint64(codes.size())))
-        codes.rbegin()->second.subject += difference;
+    if (difference.abs() > Money::fromUnits(100).timesInt(qint64(codes.size()))) return codes;
+    for (auto last = codes.rbegin(); last != codes.rend(); ++last)
+        if (!last->second.subject.isZero()) {
+            last->second.subject += difference;
+            break;
+        }
     return codes;
 }
 
