@@ -31,14 +31,20 @@ bool sameAsLoaded(const db::Recordset& rs, const InstalmentEdit& loaded) {
 // currency: the whole amount once settled, else what was paid.
 Money countedCollected(bool settled, Money amount, Money paid) { return settled ? amount : paid; }
 
-// The stored document the instalment's due dates belong to, its header
-// locked first, as every change of a document's collections locks it.
-std::optional<std::pair<int, long long>> lockSourceDocument(db::Connection& c, const InstalmentEdit& loaded) {
-    const db::Recordset r = c.query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND "
-                                                   "Numero = (SELECT NumRegMag FROM Scadenze WHERE Esercizio = ? AND "
-                                                   "Numero = ? AND NumRegMag <> 0)") +
-                                        c.dialect().forUpdate(),
-                                    {Value(loaded.Esercizio), Value(loaded.Esercizio), Value(loaded.Numero)});
+// The client's document the instalment's due dates belong to, when its state
+// follows its collections: a document of the category the company records
+// collections on (the proforma notes, unless the company chose invoices). Its
+// header is locked first, as every change of its collections locks it. Any
+// other document (a supplier's invoice, an invoice printed or locked by hand
+// where collections are recorded on notes) keeps the state it has.
+std::optional<std::pair<int, long long>> lockCollectedDocument(db::Connection& c, const InstalmentEdit& loaded) {
+    const db::Recordset r = c.query(
+        QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND Numero = (SELECT NumRegMag "
+                       "FROM Scadenze WHERE Esercizio = ? AND Numero = ? AND NumRegMag <> 0) AND TipoControparte = 'C' "
+                       "AND TipoDoc IN (SELECT Codice FROM TipiDoc WHERE Categoria = COALESCE(NULLIF(TRIM((SELECT "
+                       "MAX(TipoGestioneIncassi) FROM Ditta)), ''), 'PF'))") +
+            c.dialect().forUpdate(),
+        {Value(loaded.Esercizio), Value(loaded.Esercizio), Value(loaded.Numero)});
     if (r.isEmpty()) return std::nullopt;
     return std::pair{int(r.integer("Esercizio")), r.integer("Numero")};
 }
@@ -90,7 +96,7 @@ int SaveInstalmentEdit(const documents::DocumentContext& context, const Instalme
     const db::Dialect& d = c.dialect();
     int outcome = InstalmentSaved;
     const int failure = documents::RunOperationForResult(c, kSaveTitle, [&] {
-        const auto document = lockSourceDocument(c, loaded);
+        const auto document = lockCollectedDocument(c, loaded);
         db::Recordset stored = c.query(
             QStringLiteral("SELECT Pagato, flg1, DataPag, c_Importo, c_Pagato, %1 FROM ScadRighe WHERE IDRec = ?%2")
                 .arg(d.identifier(QStringLiteral("Time")), d.forUpdate()),

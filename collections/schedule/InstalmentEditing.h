@@ -56,8 +56,11 @@ inline constexpr int InstalmentGone = -5;
 // more reminder. `loaded` is the instalment as it was read: when the stored
 // row's payment, settled flag or audit time differ from it, nothing is saved
 // and the user is told. When what the instalment counts as collected changes
-// (settled by hand, a payment typed), its stored document's state is restored
-// from its collections in the same transaction. Answers InstalmentSaved, InstalmentChangedElsewhere,
+// (settled by hand, a payment typed) and the instalment belongs to a client's
+// document of the category the company records collections on (the proforma
+// notes by default), that document's state is restored from its collections
+// in the same transaction; any other document keeps its state, a lock or a
+// printed mark included. Answers InstalmentSaved, InstalmentChangedElsewhere,
 // InstalmentGone, or the number of the error that ended the write.
 int SaveInstalmentEdit(const documents::DocumentContext& context, const InstalmentEdit& loaded,
                        const InstalmentEdit& edited, bool changed, bool remind);

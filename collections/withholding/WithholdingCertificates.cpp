@@ -1,10 +1,10 @@
 #include "withholding/WithholdingCertificates.h"
 
 #include <array>
+#include <map>
 
 #include "call/cReport.h"
 #include "core/AppError.h"
-#include "core/Withholding.h"
 #include "core/Prompt.h"
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
@@ -102,18 +102,57 @@ std::vector<CertificateLine> payeeLines(db::Connection& c, const CertificateRun&
     return lines;
 }
 
-// The part of a fee subject to withholding when the document's header does
-// not say it for the code: the fee less the code's share left out, to the
-// cent (a credit note's fee, negative, as its positive twin).
-Money subjectPart(Money fee, Decimal8 notSubjectPercent) {
-    const Money subject = WithholdingOn(fee.abs(), Decimal8(), notSubjectPercent, 2).subject;
-    return fee.isNegative() ? -subject : subject;
+// A document's fees under one withholding code and the part of them subject
+// to withholding, both as its rows are stored (a credit note's positive).
+struct StoredSubject {
+    Money fee;
+    Money subject;
+};
+
+// The codes of a document with several withholding codes, each with its fees
+// and their subject part as the document stored them, whatever the codes say
+// today: a row's subject part is what it withheld over its rate (a code at
+// rate 0 has none, as the header counts it), each code's to the cent; the
+// codes together agree with the header's subject total, the last code with a
+// subject part taking a rounding cent. Keys upper-cased, as codes match.
+std::map<QString, StoredSubject> storedSubjects(db::Connection& c, int esercizio, long long numero) {
+    std::map<QString, StoredSubject> codes;
+    std::map<QString, Money> exact;  // the subject parts before rounding
+    Money headerSubject;
+    c.forEachRow(QStringLiteral("SELECT m.CodRit, m.AliqRit, m.c_TotRit, m.c_TotImp, h.c_TotImpRit FROM "
+                                "MovimentiMagazzino m INNER JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND "
+                                "h.Numero = m.Numero WHERE m.Esercizio = ? AND m.Numero = ? AND m.CodRit <> '' "
+                                "ORDER BY m.CodRit, m.NumRiga"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& row) {
+                     const QString code = row.value(0).toText().toUpper();
+                     const Decimal8 rate = db::DecimalOf(row.value(1));
+                     codes[code].fee += db::MoneyOf(row.value(3));
+                     Money& part = exact[code];
+                     if (!rate.isZero())
+                         part += divide<Money::places>(db::MoneyOf(row.value(2)).timesInt(100), rate, Rounding::HalfUp);
+                     headerSubject = db::MoneyOf(row.value(4));
+                     return true;
+                 });
+    Money total;
+    for (auto& [code, part] : codes) {
+        part.subject = exact[code].rounded(2, Rounding::HalfUp);
+        total += part.subject;
+    }
+    // A rounding cent for each code at most; a header that says otherwise is not the rows' to correct.
+    const Money difference = headerSubject - total;
+    if (difference.abs() > Money::fromUnits(100).timesInt(qint64(codes.size()))) return codes;
+    for (auto last = codes.rbegin(); last != codes.rend(); ++last)
+        if (!last->second.subject.isZero()) {
+            last->second.subject += difference;
+            break;
+        }
+    return codes;
 }
 
 // One line per party, withholding code, causal and rate, adding up the
 // documents of the period: each document's fee split into the part subject to
-// withholding and the rest as the document states it, with what it withheld
-// and what it paid.
+// withholding and the rest as the document stored it (its header for one
+// code, its rows for several), with what it withheld and what it paid.
 std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun& run) {
     const db::Dialect& d = c.dialect();
     const QString town = QStringLiteral("q.") + d.identifier(QStringLiteral("località"));
@@ -132,9 +171,18 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
     for (const QString& g : groups) order << d.orderTerm(g, false, false);
     order << QStringLiteral("q.Esercizio") << QStringLiteral("q.Numero");
     std::vector<CertificateLine> lines;
+    // A document's code whose fee is split by its rows, once the view is read.
+    struct Pending {
+        size_t line;
+        int esercizio;
+        long long numero;
+        QString code;
+        Money fee;
+    };
+    std::vector<Pending> split;
     QString previousKey;
-    c.forEachRow(QStringLiteral("SELECT %1, %2 AS Localita, q.c_TotImp, q.c_TotRit, q.cTotCorrisp, q.c_ImpSoggetto, "
-                                "t.dbl3 FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
+    c.forEachRow(QStringLiteral("SELECT %1, %2 AS Localita, q.Esercizio, q.Numero, q.c_TotImp, q.c_TotRit, "
+                                "q.cTotCorrisp, q.c_ImpSoggetto FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
                                 "WHERE %3 ORDER BY %4")
                      .arg(groups.join(QStringLiteral(", ")), town, where, order.join(QStringLiteral(", "))),
                  params, [&](const db::RowView& row) {
@@ -162,13 +210,31 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                      Amounts& a = lines.back().amounts;
                      const Money fee = MoneyOf(row, "c_TotImp");
                      const Value stated = row.value(QStringLiteral("c_ImpSoggetto"));
-                     const Money subject = stated.isNull() ? subjectPart(fee, RateOf(row, "dbl3")) : db::MoneyOf(stated);
-                     a.subject += subject;
-                     a.notSubject += fee - subject;
+                     if (stated.isNull()) {
+                         // Several codes: split once every row is read.
+                         split.push_back({lines.size() - 1, int(row.value(QStringLiteral("Esercizio")).toInt()),
+                                          row.value(QStringLiteral("Numero")).toInt(),
+                                          Text(row, "CodRit").toUpper(), fee});
+                     } else {
+                         a.subject += db::MoneyOf(stated);
+                         a.notSubject += fee - db::MoneyOf(stated);
+                     }
                      a.tax += MoneyOf(row, "c_TotRit");
                      a.net += MoneyOf(row, "cTotCorrisp");
                      return true;
                  });
+    std::map<std::pair<int, long long>, std::map<QString, StoredSubject>> documents;
+    for (const Pending& p : split) {
+        auto found = documents.find({p.esercizio, p.numero});
+        if (found == documents.end())
+            found = documents.emplace(std::pair{p.esercizio, p.numero}, storedSubjects(c, p.esercizio, p.numero)).first;
+        const StoredSubject stored = found->second[p.code];
+        // The view gives a credit note's fee negative.
+        const Money subject = p.fee == stored.fee ? stored.subject : -stored.subject;
+        Amounts& a = lines[p.line].amounts;
+        a.subject += subject;
+        a.notSubject += p.fee - subject;
+    }
     return lines;
 }
 
@@ -291,13 +357,16 @@ CertificatePrint StampaCertificazioni(const CertificateSettings& settings, const
     const bool printed = db::RunOperation(c, kCertificatesTitle, [&] {
         FillCertificateRows(settings, run);
         // The numbers stand only once the report came out: its failure rolls them back.
-        report->HoldErrorBox = true;
+        report->HoldBoxes = true;
         short destination = 0;
         const long failure = report->StampaReport(path, QString(), formulas, destination);
-        report->HoldErrorBox = false;
+        report->HoldBoxes = false;
         if (failure != 0) throw AppError(failure, report->HeldError);
     });
-    return printed ? CertificatePrint::Printed : CertificatePrint::Failed;
+    if (!printed) return CertificatePrint::Failed;
+    // Where the file went is told once the numbers are committed, the counter free again.
+    report->ShowHeldNotice();
+    return CertificatePrint::Printed;
 }
 
 }  // namespace velmarp::collections

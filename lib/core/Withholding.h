@@ -2,7 +2,7 @@
 // The withholding on a fee. A withholding code leaves its "% non soggetta"
 // of the fee out and withholds its rate on the rest, the subject part. Every
 // figure of withholding comes from here: document rows and totals, the runs,
-// certificates, the share an amount collected covers, the company upgrade.
+// the share an amount collected covers, the company upgrade.
 
 #include "core/FixedDecimal.h"
 

@@ -9,6 +9,7 @@
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
 #include "text/TypedEntry.h"
+#include "text/ValueFormat.h"
 
 namespace velmarp::registries {
 
@@ -71,6 +72,24 @@ long long CountPriceListRows(db::Connection& company, const PriceListUpdate& upd
     long long count = 0;
     forEachSelectedRow(company, update, [&](const PriceRow&) { ++count; });
     return count;
+}
+
+long long CountPriceLists(db::Connection& company, const PriceListUpdate& update) {
+    PriceListUpdate one = update;
+    long long lists = 0;
+    for (const QString& client : update.clients) {
+        one.clients = QStringList{client};
+        if (CountPriceListRows(company, one) > 0) ++lists;
+    }
+    return lists;
+}
+
+QString PriceListUpdateQuestion(Decimal8 percent, long long lists, long long rows) {
+    return QStringLiteral("%1 del %2 % i prezzi di %3 %4?\n(E' consigliato eseguire un backup dell'archivio prima "
+                          "dell'aggiornamento definitivo)\n\nVoci di listino da aggiornare: %5")
+        .arg(percent.isNegative() ? QStringLiteral("Diminuire") : QStringLiteral("Aumentare"),
+             FormatAsText(Value(percent.abs()), kUpdatePercentFormat), QString::number(lists),
+             lists == 1 ? QStringLiteral("listino") : QStringLiteral("listini"), QString::number(rows));
 }
 
 std::optional<long long> UpdatePriceLists(db::Connection& company, const PriceListUpdate& update,

@@ -30,12 +30,23 @@ struct PriceListUpdate {
 // vocilistino (rows of the own list) and lastupdate (their latest Time).
 db::Recordset OpenPriceListClients(db::Connection& company);
 
+// How the percentage is shown, in its field and in the question before the
+// update: "2.125" typed reads as 2.125,00, "2,125" as 2,125.
+inline const QString kUpdatePercentFormat = QStringLiteral("#,0.00######");
+
 // The percentage typed: a number not below -100; the decimals: a whole number 0 to 8.
 std::optional<Decimal8> ParseUpdatePercent(const QString& text);
 std::optional<int> ParseUpdateDecimals(const QString& text);
 
-// The own-list rows the update would change.
+// The own-list rows the update would change, and the lists holding them.
 long long CountPriceListRows(db::Connection& company, const PriceListUpdate& update);
+long long CountPriceLists(db::Connection& company, const PriceListUpdate& update);
+
+// The question before the update: the percentage as it was read, whether it
+// raises or lowers the prices, the lists and the rows it changes
+// ("Aumentare del 2.125,00 % i prezzi di 3 listini?", the advice of a backup,
+// "Voci di listino da aggiornare: 12").
+QString PriceListUpdateQuestion(Decimal8 percent, long long lists, long long rows);
 // The rows changed; nothing when it failed (shown under "Salvataggio dati", rolled back).
 std::optional<long long> UpdatePriceLists(db::Connection& company, const PriceListUpdate& update,
                                           const QString& userName);

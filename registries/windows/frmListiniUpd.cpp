@@ -43,7 +43,7 @@ const QString kUnselectAll = QStringLiteral("&Deseleziona tutti");
 
 FieldTable updateFields() {
     return {
-        FieldSpec("txt(0)", "Aggiorna il valore di listino con un aumento % del "),
+        FieldSpec("txt(0)", "Aggiorna il valore di listino con un aumento % del ").formatted(kUpdatePercentFormat),
         FieldSpec("txt(1)", "Arrotonda i valori a               decimali"),
         FieldSpec("txt(2)", "Limita l'aggiornamento al seguente codice servizio")
             .checked(CheckText, 30)
@@ -167,19 +167,15 @@ bool frmListiniUpd::SaveData() {
     update.percent = ParseUpdatePercent(text(QStringLiteral("txt(0)"))).value_or(Decimal8());
     update.decimals = ParseUpdateDecimals(text(QStringLiteral("txt(1)"))).value_or(2);
     update.service = text(QStringLiteral("txt(2)")).trimmed().toUpper();
-    long long rows = 0;
+    long long rows = 0, lists = 0;
     try {
         rows = CountPriceListRows(company_, update);
+        lists = CountPriceLists(company_, update);
     } catch (const std::exception& e) {
         MngError(e, title);
         return false;
     }
-    if (!AskYesNo(QStringLiteral("Procedere con l'aggiornamento definitivo dei listini selezionati?\n(E' consigliato "
-                                 "eseguire un backup dell'archivio prima dell'aggiornamento definitivo)\n\nVoci di "
-                                 "listino da aggiornare: %1")
-                      .arg(rows),
-                  kTitle))
-        return false;
+    if (!AskYesNo(PriceListUpdateQuestion(update.percent, lists, rows), kTitle)) return false;
     grd_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     host::Host().StatusText(QStringLiteral("Aggiornamento in corso..."));

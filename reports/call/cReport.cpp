@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 #include "core/AppError.h"
 #include "core/Prompt.h"
@@ -157,14 +158,15 @@ long cReport::StampaReport(const QString& reportFileName, const QString& reportT
 
     long result = 0;
     HeldError.clear();
+    HeldNotice.clear();
     try {
         result = output(reportFileName, title, formulas ? formulas : ReportFormulas, printDestination, copies, device);
     } catch (const AppError& e) {
-        result = ShowReportError(e.number() != 0 ? e.number() : long(kOutput), e.description(), HoldErrorBox, HeldError);
+        result = ShowReportError(e.number() != 0 ? e.number() : long(kOutput), e.description(), HoldBoxes, HeldError);
     } catch (const std::bad_alloc&) {
-        result = ShowReportError(ErrOutOfMemory, QStringLiteral("Memoria insufficiente"), HoldErrorBox, HeldError);
+        result = ShowReportError(ErrOutOfMemory, QStringLiteral("Memoria insufficiente"), HoldBoxes, HeldError);
     } catch (const std::exception& e) {
-        result = ShowReportError(kOutput, QString::fromLocal8Bit(e.what()), HoldErrorBox, HeldError);
+        result = ShowReportError(kOutput, QString::fromLocal8Bit(e.what()), HoldBoxes, HeldError);
     }
     if (!printerToRestore.isEmpty()) SelezionaStampante(printerToRestore);
     return result;
@@ -207,7 +209,8 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
             if (noViewer)
                 text += QStringLiteral("\n\nNon è stato possibile aprirlo: nessun programma per visualizzare i file PDF "
                                        "è disponibile.");
-            ShowMessage(text, Title, PromptIcon::Information);
+            if (HoldBoxes) HeldNotice = text;
+            else ShowMessage(text, Title, PromptIcon::Information);
         }
         break;
     }
@@ -227,6 +230,12 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
     }
     if (UpdateReportMode) SaveTemplateBack(reportFileName, ReportsPath);
     return result;
+}
+
+void cReport::ShowHeldNotice() {
+    if (HeldNotice.isEmpty()) return;
+    const QString text = std::exchange(HeldNotice, QString());
+    ShowMessage(text, Title, PromptIcon::Information);
 }
 
 std::unique_ptr<cReport> CreateReportObject(db::Connection& company, const QString& companyDatabase, Mailer* mailer,

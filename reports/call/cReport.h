@@ -65,11 +65,14 @@ public:
     bool AllowPreview = true;
     bool AllowPDF = true;
     bool AllowEMAIL = true;
-    // Set by a caller that prints inside its own transaction: a failure is
-    // not shown but kept in HeldError ("Errore: n" and its text) for the
-    // caller to report once the transaction has ended.
-    bool HoldErrorBox = false;
+    // Set by a caller that prints inside its own transaction: no box waits
+    // while its locks are held. A failure is kept in HeldError ("Errore: n"
+    // and its text) for the caller to report once the transaction has ended;
+    // where a PDF file went is kept in HeldNotice, for ShowHeldNotice once
+    // the transaction is committed.
+    bool HoldBoxes = false;
     QString HeldError;
+    QString HeldNotice;
 
     // Shows the output dialog with the print's fields; true when confirmed
     // (the choices are taken back), false when cancelled (Destination 0).
@@ -88,6 +91,9 @@ public:
     long StampaReport(const QString& reportFileName, const QString& reportTitle,
                       const std::optional<QStringList>& formulas, ReportDestination printDestination,
                       short copies = 0, const QString& deviceName = QString());
+
+    // Shows the held notice (information, under Title) and forgets it; nothing when none is held.
+    void ShowHeldNotice();
 
     // Previews go to this viewer instead of the preview window; nullptr
     // returns them to the preview window.

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,9 +13,15 @@
 
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <optional>
 
+#include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "calc/StoredDocumentCalc.h"
+#include "db/Connection.h"
+#include "db/DatabaseLocation.h"
+#include "lookups/WithholdingCodes.h"
 #include "dialogs/ModalRunner.h"
 #include "forms/FieldListOpener.h"
 #include "support/PdfText.h"
@@ -24,6 +32,38 @@ namespace velmarp::test {
 namespace {
 
 using collections::frmMngF24;
+
+// Answers as the session's prompter does; when told where the PDF went, it
+// first reads the certificates' counter through a connection of its own, as
+// another workstation would at that moment.
+class CounterAtPdfNotice : public Prompter {
+public:
+    CounterAtPdfNotice(QString company, int year)
+        : company_(std::move(company)), year_(year), previous_(&CurrentPrompter()) {
+        SetPrompter(this);
+    }
+    ~CounterAtPdfNotice() override { SetPrompter(previous_); }
+    CounterAtPdfNotice(const CounterAtPdfNotice&) = delete;
+    CounterAtPdfNotice& operator=(const CounterAtPdfNotice&) = delete;
+
+    PromptAnswer ask(const PromptRequest& request) override {
+        if (request.text.startsWith(QStringLiteral("Il file PDF è stato salvato in"))) {
+            const std::unique_ptr<db::Connection> other = db::OpenConnection(LocationSettings(company_));
+            const db::Recordset counter = other->query(
+                QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'CE' AND CTEsercizio = ?"),
+                {Value(year_)});
+            seen = counter.isEmpty() ? 0 : counter.integer(QStringLiteral("CTUltimoNumero"));  // none committed yet: 0
+        }
+        return previous_->ask(request);
+    }
+
+    std::optional<long long> seen;  // the counter as the other connection read it
+
+private:
+    QString company_;
+    int year_;
+    Prompter* previous_;
+};
 
 class WithholdingWindow : public ProgramSession {
 protected:
@@ -39,6 +79,44 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_EQ(windows().size(), before + 1) << key.toStdString();
         return windows().isEmpty() ? nullptr : windows().last();
+    }
+    // Confirms the window, its output dialog answered: a PDF at `pdf`, not opened.
+    static void printToPdf(frmMngF24* w, const QString& pdf) {
+        const ScopedModalRunner runner = AnswerPdf(pdf);
+        w->Confirm();
+    }
+    // An invoice to `client` of one fee of `amount` for each withholding
+    // code, stored and totalled by the documents core as its editor saves it.
+    void storeInvoice(const QString& client, const QDate& date, const std::vector<const char*>& codes,
+                      const char* amount) {
+        db::Connection& c = *app().cnn;
+        const int year = app().context().Esercizio;
+        const long long numero =
+            c.query(QStringLiteral("SELECT MAX(Numero) AS n FROM MovMagTestata WHERE Esercizio = ?"), {Value(year)})
+                .integer(QStringLiteral("n")) + 1;
+        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, DataDoc, DataReg, "
+                                 "CodVal, Cambio, TipoControparte, Contropartita) VALUES (?, ?, 'FATT', ?, ?, ?, 'EUR', "
+                                 "?, 'C', ?)"),
+                  {Value(year), Value(numero), Value(numero), Value(date), Value(date), Value(Decimal8::fromInt(1)),
+                   Value(client)});
+        long long row = 0;
+        for (const char* code : codes)
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoZaru, Quantita, "
+                                     "Costounitario, CodIVA, Aliquota, CodRit, AliqRit) VALUES (?, ?, ?, 0, ?, ?, '22', "
+                                     "?, ?, ?)"),
+                      {Value(year), Value(numero), Value(++row), Value(Decimal8::fromInt(1)),
+                       Value(*Decimal8::parse(amount)), Value(Decimal8::fromInt(22)), Value(code),
+                       Value(Decimal8::fromInt(20))});
+        db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("Esercizio = ? AND Numero = ?"),
+                                           {Value(year), Value(numero)});
+        documents::WithholdingCodes withholding(c);
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, withholding);
+            rows.update();
+        }
+        Money total;
+        const documents::DocumentContext ctx{c, QStringLiteral("Administrator"), QString(), QStringLiteral("EUR"), year};
+        ASSERT_EQ(documents::RecalcDocTotals(ctx, year, numero, total), 0);
     }
     QStringList entries() {
         QStringList out;
@@ -164,24 +242,22 @@ TEST_P(WithholdingWindow, PreparationProvisionalThenDefinitive) {
                                       "000002 M 5", "000002 M 9 F24 del 16/02"}));
 }
 
+// The certificates take their numbers in the print's transaction; the box
+// telling where the PDF went comes once they are committed: another
+// workstation reading the counter at that moment sees them taken.
 TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
     login();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("certificazioni.pdf"));
     frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
     ASSERT_TRUE(w);
     qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
-    QTemporaryDir out;
-    const QString pdf = out.filePath(QStringLiteral("certificazioni.pdf"));
-    {
-        ScopedModalRunner runner([&](QDialog& dialog) {
-            auto& print = dynamic_cast<reports::frmPrint&>(dialog);
-            print.chooseTile(3);
-            print.pdfPathField().setText(pdf);
-            print.openPdfBox().setChecked(false);
-            print.confirm();
-            return dialog.result();
-        });
-        w->Confirm();
-    }
+    CounterAtPdfNotice notice(app().DBAzienda, app().context().Esercizio);
+    const qsizetype shown = prompter_.shown.size();
+    printToPdf(w, pdf);
+    EXPECT_EQ(prompter_.since(shown), QStringList{QStringLiteral("Il file PDF è stato salvato in:\n") +
+                                                  QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath())});
+    EXPECT_EQ(notice.seen, 3);
     const QString text = PdfText(pdf).simplified();
     for (const char* expected :
          {"Certificazione n. 1", "Percipiente: 000001 Studio Gialli", "Certificazione n. 2",
@@ -195,6 +271,32 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
                                {Value(app().context().Esercizio)})
                   .integer(QStringLiteral("CTUltimoNumero")),
               3);
+}
+
+// A code's share left out changed after an invoice was saved with two
+// codes: its self-certification still splits each code's fee as the invoice
+// withheld it. R20 withheld 200,00 on the whole 1.000,00 fee, R20M 100,00 on
+// half of its 1.000,00; the shares now say the reverse.
+TEST_P(WithholdingWindow, SelfCertificationOfTwoCodesSplitsAsTheInvoiceWithheld) {
+    login();
+    db::Connection& c = *app().cnn;
+    c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, Stato) VALUES ('CERT01', 'Studio Prova', 0)"));
+    storeInvoice(QStringLiteral("CERT01"), QDate(2026, 3, 10), {"R20", "R20M"}, "1000");
+    c.execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'R20'"), {Value(Decimal8::fromInt(50))});
+    c.execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'R20M'"), {Value(Decimal8())});
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("autocertificazioni.pdf"));
+    frmMngF24* w = open(QStringLiteral("zaru\\certif"));
+    ASSERT_TRUE(w);
+    w->setText(QStringLiteral("txt(11)"), QStringLiteral("CERT01"));
+    w->setText(QStringLiteral("txt(12)"), QStringLiteral("CERT01"));
+    printToPdf(w, pdf);
+    const QString text = PdfText(pdf).simplified();
+    for (const char* expected : {"R20 1040 1.000,00 1.000,00 0,00 20,00 200,00 800,00",
+                                 "R20M 1040 1.000,00 500,00 500,00 20,00 100,00 900,00",
+                                 "Totali 2.000,00 1.500,00 500,00 300,00 1.700,00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(WithholdingWindow);

@@ -32,6 +32,7 @@
 #include "menus/CommandBar.h"
 #include "menus/ImageList.h"
 #include "menus/PopupHost.h"
+#include "records/DocumentStates.h"
 #include "schedule/ScheduleRows.h"
 #include "support/EventWait.h"
 #include "support/PdfText.h"
@@ -106,6 +107,39 @@ protected:
     }
     db::Recordset row(long long id) {
         return db.connection().query(QStringLiteral("SELECT * FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
+    }
+    // A proforma note's type, "NOTA".
+    void addNoteType() {
+        db.connection().execute(QStringLiteral("INSERT INTO TipiDoc (Codice, Descrizione, Categoria, FlgScadenze) "
+                                               "VALUES ('NOTA', 'Nota pro-forma', 'PF', ?)"),
+                                {Value(true)});
+    }
+    // The document's state and its first row's, "header|row".
+    std::string states(long long numero) {
+        db::Connection& c = db.connection();
+        const long long header =
+            c.query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"), {Value(numero)})
+                .integer("Stato");
+        const long long first = c.query(QStringLiteral("SELECT Stato FROM MovimentiMagazzino WHERE Esercizio = 1 AND "
+                                                       "Numero = ? ORDER BY NumRiga"),
+                                        {Value(numero)})
+                                    .integer("Stato");
+        return std::to_string(header) + '|' + std::to_string(first);
+    }
+    // "&Conferma" pressed: the editor closes once saved.
+    static void confirm(frmScadRata& e) {
+        for (QPushButton* b : e.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("&Conferma")) b->click();
+        EXPECT_FALSE(e.isVisible());
+    }
+    // Each character as a key pressed in the field.
+    static void type(frmScadRata& e, const char* key, const char* text) {
+        QWidget* box = e.control(QString::fromLatin1(key));
+        box->setFocus(Qt::OtherFocusReason);
+        for (const QChar ch : QString::fromLatin1(text)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
     }
 
     test::ScheduleDatabase db{GetParam()};
@@ -516,34 +550,18 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
     EXPECT_TRUE(row(ids[0]).text("BancaAppoggio").isEmpty());
 }
 
-// An instalment settled by hand, or paid as typed, moves its document's
-// state as its collections say, as "Ripristina stato" would: a document of
-// 122,00 (100,00 and VAT 22 %) in two instalments of 61,00 is partly
-// collected (7) with one of them, collected (10) with both; a change that
-// leaves what was collected alone leaves the state alone.
-TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsDocumentsState) {
-    db.storeDocument({20, QDate(2026, 3, 1), "", {{"1", "100"}}});
+// An instalment settled by hand, or paid as typed, moves its note's state as
+// its collections say, as "Ripristina stato" would: a note of 122,00 (100,00
+// and VAT 22 %) in two instalments of 61,00 is partly collected (7) with one
+// of them, collected (10) with both; a change that leaves what was collected
+// alone leaves the state alone.
+TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsNotesState) {
+    addNoteType();
+    test::StoredDoc note{20, QDate(2026, 3, 1), "", {{"1", "100"}}};
+    note.tipoDoc = "NOTA";
+    db.storeDocument(note);
     const long long first = db.add({20, 1, QDate(2026, 4, 1), "61"});
     const long long second = db.add({20, 2, QDate(2026, 5, 1), "61"});
-    const auto state = [this] {
-        return db.connection()
-            .query(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Esercizio = 1 AND Numero = 20"))
-            .integer("Stato");
-    };
-    const auto confirm = [](frmScadRata& e) {
-        for (QPushButton* b : e.findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("&Conferma")) b->click();
-        EXPECT_FALSE(e.isVisible());
-    };
-    // Each character as a key pressed in the field.
-    const auto type = [](frmScadRata& e, const char* key, const char* text) {
-        QWidget* box = e.control(QString::fromLatin1(key));
-        box->setFocus(Qt::OtherFocusReason);
-        for (const QChar ch : QString::fromLatin1(text)) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &press);
-        }
-    };
     const QString view = QStringLiteral("contab\\scadenzeexec\\VIEW\\%1");
 
     withEditor(view.arg(first), [&](frmScadRata& e) {
@@ -551,7 +569,7 @@ TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsDocumentsState) {
         confirm(e);
     });
     EXPECT_TRUE(row(first).boolean("flg1"));
-    EXPECT_EQ(state(), 7);
+    EXPECT_EQ(states(20), "7|7");
     EXPECT_EQ(db.connection()
                   .query(QStringLiteral("SELECT ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = 20"))
                   .money("ImpEvaso"),
@@ -563,7 +581,7 @@ TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsDocumentsState) {
         confirm(e);
     });
     EXPECT_EQ(row(second).money("c_Pagato"), test::M("61"));
-    EXPECT_EQ(state(), 10);
+    EXPECT_EQ(states(20), "10|10");
 
     // The state set otherwise stays while only the note changes.
     db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 7 WHERE Esercizio = 1 AND Numero = 20"));
@@ -572,7 +590,69 @@ TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsDocumentsState) {
         confirm(e);
     });
     EXPECT_EQ(row(second).text("Note"), QStringLiteral("Bonifico"));
-    EXPECT_EQ(state(), 7);
+    EXPECT_EQ(states(20), "7|10");
+}
+
+// Only the state of a client's document of the category the company records
+// collections on (notes, unless it chose invoices) follows its collections. A
+// supplier's invoice whose only instalment is ticked "Saldata" stays open to
+// changes; a payment typed or taken back on an invoice locked with "Blocca
+// documento" or printed keeps the lock and the printed mark, on the header
+// and on its rows.
+TEST_P(ScheduleWindows, AnInvoicesStateIsNeverMovedByItsInstalments) {
+    struct Case {
+        const char* what;
+        long long numero;
+        const char* partyType;
+        const char* party;
+        const char* paid;  // already recorded on the instalment
+        int state;         // set before the instalment is edited
+        bool rows;         // the state set on the rows too
+        bool tick;         // "Saldata" ticked, else the payment typed below
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"supplier's invoice settled", 30, "F", "F001", "0", 0, false, true, "", "0|0"},
+        {"locked invoice, payment taken back", 31, "C", "000001", "61", 10, true, false, "0", "10|10"},
+        {"locked invoice, payment typed", 32, "C", "000001", "0", 10, true, false, "61", "10|10"},
+        {"printed invoice, payment typed", 33, "C", "000001", "0", 2, false, false, "122", "2|0"},
+        {"printed invoice settled", 34, "C", "000001", "0", 2, false, true, "", "2|0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::StoredDoc invoice{k.numero, QDate(2026, 3, 1), "", {{"1", "100"}}};
+        invoice.partyType = k.partyType;
+        invoice.party = k.party;
+        db.storeDocument(invoice);
+        const long long id = db.add({k.numero, 1, QDate(2026, 4, 1), "122", k.party, k.partyType, k.paid});
+        if (k.state != 0)
+            ASSERT_EQ(documents::ModificaStatoDocumento(db.context(), 1, k.numero, k.state, k.rows, QStringLiteral("prova")),
+                      0);
+        withEditor(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(id), [&](frmScadRata& e) {
+            if (k.tick) {
+                qobject_cast<QCheckBox*>(e.control(QStringLiteral("chk(0)")))->click();
+            } else {
+                auto* paid = qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(8)")));
+                paid->clear();
+                if (std::string(k.typed) != "0") type(e, "txt(7)", "10/06/2026");
+                type(e, "txt(8)", k.typed);
+            }
+            confirm(e);
+        });
+        EXPECT_EQ(row(id).boolean("flg1"), k.tick);
+        if (!k.tick) EXPECT_EQ(row(id).money("Pagato"), test::M(k.typed));
+        EXPECT_EQ(states(k.numero), k.expected);
+    }
+
+    // A company recording its collections on invoices: a client's invoice follows them.
+    db.connection().execute(QStringLiteral("UPDATE Ditta SET TipoGestioneIncassi = 'FA'"));
+    db.storeDocument({35, QDate(2026, 3, 1), "", {{"1", "100"}}});
+    const long long id = db.add({35, 1, QDate(2026, 4, 1), "122"});
+    withEditor(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(id), [&](frmScadRata& e) {
+        qobject_cast<QCheckBox*>(e.control(QStringLiteral("chk(0)")))->click();
+        confirm(e);
+    });
+    EXPECT_EQ(states(35), "10|10");
 }
 
 // The list key on the fields opens their lists; "&Stampa" and "&Azioni" are

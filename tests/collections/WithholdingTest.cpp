@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "calc/StoredDocumentCalc.h"
 #include "call/cReport.h"
 #include "collections/CollectionsDatabase.h"
 #include "dialogs/ModalRunner.h"
@@ -22,6 +23,7 @@
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "lookups/WithholdingCodes.h"
 #include "support/ScriptedPrompter.h"
 #include "withholding/WithholdingCertificates.h"
 #include "withholding/WithholdingPayments.h"
@@ -343,6 +345,60 @@ TEST_P(ClientCertificates, EachDocumentsWithholdingCountsRoundedToTheCent) {
     fill(run(QStringLiteral("000004"), QStringLiteral("000004")));
     EXPECT_EQ(rows(), std::vector<std::string>{"1|C|000004|Delta|Lodi||RA|Lavoro autonomo||500,01|0,00|20,00|100,00|"
                                                "0,00|0,00|400,01|500,01|100,00|400,01"});
+}
+
+// A document with two codes splits each code's fee as its rows withheld,
+// whatever the codes say today, the codes' subject parts adding up to the
+// header's to the cent. "RB" spares half the fee: three fees of 33,33
+// withhold 3,333 each, 9,999 in all, over 20 % 49,995; the header counts
+// 99,99 less 50,00 spared, 49,99, and so does the certificate. A credit note
+// of 100,00 by each code gives the same split, negative.
+TEST_P(ClientCertificates, SeveralCodesSplitAsTheRowsWithheld) {
+    c().execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, str1, sng1, dbl3) VALUES ('RI', 'RB', 'Metà compenso', ?, ?)"),
+                {Value(test::D("20")), Value(test::D("50"))});
+    c().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, cmclcitta) VALUES ('000003', 'Gamma', "
+                               "'Pavia'), ('000004', 'Delta', 'Lodi')"));
+    // The rows after the first withhold by "RB", recomputed as the editor saves them.
+    const auto storeWithTwoCodes = [&](test::StoredDoc doc) {
+        db.storeDocument(doc);
+        c().execute(QStringLiteral("UPDATE MovimentiMagazzino SET CodRit = 'RB' WHERE Esercizio = 1 AND Numero = ? AND "
+                                   "NumRiga > 1"),
+                    {Value(doc.numero)});
+        db::Recordset rows =
+            c().openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("Numero = ?"), {Value(doc.numero)});
+        documents::WithholdingCodes codes(c());
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            documents::RecalcDocRiga(rows, test::D("1"), 2, codes);
+            rows.update();
+        }
+        Money total;
+        ASSERT_EQ(documents::RecalcDocTotals(db.context(), 1, doc.numero, total), 0);
+    };
+    test::StoredDoc invoice{9, QDate(2026, 5, 9), "", {{"1", "100.03", "22", "20"}, {"1", "33.33", "22", "20"},
+                                                       {"1", "33.33", "22", "20"}, {"1", "33.33", "22", "20"}}};
+    invoice.party = "000003";
+    storeWithTwoCodes(invoice);
+    test::StoredDoc credit{10, QDate(2026, 5, 10), "", {{"1", "100", "22", "20"}, {"1", "100", "22", "20"}}, "NC"};
+    credit.party = "000004";
+    storeWithTwoCodes(credit);
+    ASSERT_EQ(c().query(QStringLiteral("SELECT c_TotImpRit FROM MovMagTestata WHERE Numero = 9")).money("c_TotImpRit"),
+              M("150.02"));
+    // The shares change after the documents were saved.
+    c().execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'RB'"), {Value(test::D("0"))});
+    c().execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'RA'"), {Value(test::D("50"))});
+
+    fill(run(QStringLiteral("000003"), QStringLiteral("000003")));
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "1|C|000003|Gamma|Pavia||RA|Lavoro autonomo||100,03|0,00|20,00|20,01|0,00|0,00|80,02|100,03|"
+                          "20,01|80,02",
+                          "1|C|000003|Gamma|Pavia||RB|Metà compenso||49,99|50,00|20,00|10,00|0,00|0,00|89,99|150,02|"
+                          "30,01|170,01"}));
+    fill(run(QStringLiteral("000004"), QStringLiteral("000004")));
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "1|C|000004|Delta|Lodi||RA|Lavoro autonomo||-100,00|0,00|20,00|-20,00|0,00|0,00|-80,00|"
+                          "-100,00|-20,00|-80,00",
+                          "1|C|000004|Delta|Lodi||RB|Metà compenso||-50,00|-50,00|20,00|-10,00|0,00|0,00|-90,00|"
+                          "-150,00|-30,00|-170,00"}));
 }
 
 TEST_P(ClientCertificates, FormulasCarryTheValuesAsLiterals) {

@@ -40,15 +40,16 @@ namespace {
 
 Decimal8 D(const char* text) { return *Decimal8::parse(text); }
 
-class CatalogueWindows : public ::testing::Test {
+// The windows on a catalogue database of either engine.
+class CatalogueWindowsOn {
 protected:
-    CatalogueWindows() : dispatcher_([this](const QString& key) { return db.catalogueHost().KeyRights(key); }) {
+    explicit CatalogueWindowsOn(db::Engine engine) : db(engine), dispatcher_([this](const QString& key) { return db.catalogueHost().KeyRights(key); }) {
         test::RegisterRegistryKeys(dispatcher_, area_);
         area_.resize(1366, 768);
         area_.show();
         forms::SetFieldListOpener([](QWidget*, const forms::FieldList&, int, int) { return false; });
     }
-    ~CatalogueWindows() override {
+    ~CatalogueWindowsOn() {
         forms::SetFieldListOpener({});
         area_.closeAllSubWindows();
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -77,10 +78,20 @@ protected:
             .toDecimal();
     }
 
-    test::CatalogueDatabase db{db::Engine::SQLite};
+    test::CatalogueDatabase db;
     test::ScriptedPrompter prompter_;
     Dispatcher dispatcher_;
     QMdiArea area_;
+};
+
+class CatalogueWindows : public ::testing::Test, public CatalogueWindowsOn {
+protected:
+    CatalogueWindows() : CatalogueWindowsOn(db::Engine::SQLite) {}
+};
+
+class PriceListUpdateWindow : public ::testing::TestWithParam<db::Engine>, public CatalogueWindowsOn {
+protected:
+    PriceListUpdateWindow() : CatalogueWindowsOn(GetParam()) {}
 };
 
 TEST_F(CatalogueWindows, ServiceTypeDefaultsPricesAndLine) {
@@ -267,6 +278,49 @@ TEST_F(CatalogueWindows, PriceListUpdateFieldsSelectionAndCount) {
     EXPECT_TRUE(w->tickedClients().isEmpty());
 }
 
+// The percentage is shown as it was read, in its field and in the question
+// before the update, with the lists and rows it changes: "2.125" is two
+// thousand one hundred and twenty-five per cent. Answering No changes nothing.
+TEST_P(PriceListUpdateWindow, TheQuestionNamesThePercentageReadAndTheLists) {
+    db.connection().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo) VALUES ('C.000002', 'CONS', ?)",
+                            {Value(D("50"))});
+    auto* w = open<frmListiniUpd>("zaru\\updlistini");
+    ASSERT_TRUE(w);
+    w->SelezionaTutti();
+    const QString backup = "\n(E' consigliato eseguire un backup dell'archivio prima dell'aggiornamento definitivo)"
+                           "\n\nVoci di listino da aggiornare: ";
+    struct Case {
+        const char* typed;
+        const char* service;
+        const char* shown;
+        QString question;
+    } cases[] = {
+        {"2.125", "", "2.125,00", "Aumentare del 2.125,00 % i prezzi di 2 listini?" + backup + "5"},
+        {"2,125", "", "2,125", "Aumentare del 2,125 % i prezzi di 2 listini?" + backup + "5"},
+        {"-5", "", "-5,00", "Diminuire del 5,00 % i prezzi di 2 listini?" + backup + "5"},
+        {"10", "CONT", "10,00", "Aumentare del 10,00 % i prezzi di 1 listino?" + backup + "1"},
+    };
+    const QStringList before = db.rows("SELECT CodLis, CodArt, Prezzo, Time FROM Listini ORDER BY IDRec");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        ASSERT_TRUE(enter(w, "txt(0)", k.typed));
+        EXPECT_EQ(w->text("txt(0)").toStdString(), k.shown);
+        forms::SetControlText(w->control("txt(2)"), k.service);
+        prompter_.answer(PromptAnswer::No);
+        EXPECT_FALSE(w->Confirm());
+        EXPECT_EQ(lastPrompt().toStdString(), k.question.toStdString());
+        EXPECT_EQ(db.rows("SELECT CodLis, CodArt, Prezzo, Time FROM Listini ORDER BY IDRec"), before);
+    }
+    // Yes raises by the percentage read.
+    ASSERT_TRUE(enter(w, "txt(0)", "2,125"));
+    forms::SetControlText(w->control("txt(2)"), "");
+    prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    ASSERT_TRUE(w->Confirm());
+    EXPECT_EQ(lastPrompt().toStdString(), "Sono state aggiornate 5 voci di listino.");
+    EXPECT_EQ(price("C.000001", "CONS"), D("81.7"));
+    EXPECT_EQ(price("C.000002", "CONS"), D("51.06"));
+}
+
 TEST_F(CatalogueWindows, VatReplacementThroughItsKey) {
     db.connection().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('20', 'IVA 20%', 20)");
     db.connection().execute("UPDATE TbClient SET cmclcoivdf = '20' WHERE cmclcodcli = '000002'");
@@ -350,6 +404,8 @@ TEST_F(CatalogueWindows, GenerationDialogFieldRules) {
     dialog.Cancel();
     EXPECT_EQ(dialog.Answer.toStdString(), "CANCEL");
 }
+
+VELMARP_ON_BOTH_ENGINES(PriceListUpdateWindow);
 
 }  // namespace
 }  // namespace velmarp::registries
