@@ -203,6 +203,53 @@ TEST_P(VatInclusiveDocuments, ImportedServicesTakeTheirPriceWithVat) {
     EXPECT_EQ(doc->totalValue(3)->text(), QStringLiteral("126,88"));
 }
 
+// A service imported into a VAT-inclusive note keeps the register's amount as
+// the row's taxable whatever its quantity: 3 × 8,20 at 22 % is 24,60, its
+// price 10,004 with VAT (a price cut to 10,00 would leave 24,59), and the
+// note saved keeps it.
+TEST_P(VatInclusiveDocuments, ImportedServicesKeepTheRegistersAmountWhateverTheQuantity) {
+    login();
+    db::Connection& c = *app().cnn;
+    const struct {
+        const char* qta;
+        const char* price;
+        const char* cell;
+        const char* taxable;
+    } cases[] = {
+        {"3", "8.20", "10,004", "24,60"},
+        {"7", "1.13", "1,3786", "7,91"},
+        {"1", "100", "122,00", "100,00"},
+    };
+    documents::frmDoc* doc = open("nota");
+    ASSERT_NE(doc, nullptr);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.qta) + " x " + k.price);
+        c.execute(QStringLiteral("UPDATE Servizi SET Stato = 10 WHERE Tipo = 'C' AND Codice = '000002'"));
+        c.execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, "
+                                 "Aliquota, Stato, Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', "
+                                 "'Consulenza di aprile', 'NR', ?, ?, '22', ?, 0, ?, 0)"),
+                  {Value(QDate(2026, 4, 20)), Value(*Decimal8::parse(k.qta)), Value(*Decimal8::parse(k.price)),
+                   Value(*Decimal8::parse("22")), Value(false)});
+        startVatInclusive(doc);
+        QTimer::singleShot(0, [&] {
+            for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+                if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1)
+                    picker->button(QStringLiteral("cmd(5)"))->click();
+        });
+        doc->ExecAzione(QStringLiteral("doc\\impservizi"));
+        ASSERT_EQ(cell(doc, 1, "articolo"), QStringLiteral("CONS"));
+        EXPECT_EQ(cell(doc, 1, "prezzo"), QString::fromLatin1(k.cell));
+        EXPECT_EQ(cell(doc, 1, "imponibile"), QString::fromLatin1(k.taxable));
+        const long long numero = confirm(doc, "NOTA");
+        ASSERT_GT(numero, 0);
+        const db::Recordset row = c.query(
+            QStringLiteral("SELECT TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND NumRiga = 1"),
+            {Value(app().context().Esercizio), Value(numero)});
+        EXPECT_EQ(row.money(QStringLiteral("TotImp")).rounded(2, Rounding::HalfUp),
+                  *Money::parseItalian(QString::fromLatin1(k.taxable)));
+    }
+}
+
 VELMARP_ON_BOTH_ENGINES(VatInclusiveDocuments);
 
 }  // namespace
