@@ -179,14 +179,16 @@ protected:
         return made > before ? made : 0;
     }
     // The rows of an invoice: article, description and taxable, "|" between.
-    QStringList invoiceRows(long long invoice) {
-        QStringList rows;
+    std::vector<std::string> invoiceRows(long long invoice) {
+        std::vector<std::string> rows;
         company().forEachRow(QStringLiteral("SELECT r.Articolo, r.Descrizione, r.c_TotImp FROM MovimentiMagazzino r "
                                             "JOIN MovMagTestata h ON h.Esercizio = r.Esercizio AND h.Numero = r.Numero "
                                             "WHERE h.ID = ? AND (r.Articolo <> '' OR r.c_TotImp <> 0) ORDER BY r.NumRiga"),
                              {Value(invoice)}, [&](const db::RowView& v) {
-                                 rows << QStringLiteral("%1|%2|%3").arg(v.value(0).toText(), v.value(1).toText(),
-                                                                        db::MoneyOf(v.value(2)).toItalian(2, false));
+                                 rows.push_back(QStringLiteral("%1|%2|%3")
+                                                    .arg(v.value(0).toText(), v.value(1).toText(),
+                                                         db::MoneyOf(v.value(2)).toItalian(2, false))
+                                                    .toStdString());
                                  return true;
                              });
         return rows;
@@ -245,14 +247,15 @@ protected:
         return {};
     }
     // An invoice's taxable, VAT, withholding and what it asks the client.
-    QString invoiceTotals(long long invoice) {
+    std::string invoiceTotals(long long invoice) {
         const db::Recordset h = company().query(
             QStringLiteral("SELECT c_Imponibile, c_Imposta, c_TotRit, c_Totale FROM MovMagTestata WHERE ID = ?"),
             {Value(invoice)});
         return QStringLiteral("%1 + %2 - %3 = %4")
             .arg(h.money("c_Imponibile").toItalian(2, false), h.money("c_Imposta").toItalian(2, false),
                  h.money("c_TotRit").toItalian(2, false),
-                 (h.money("c_Totale") - h.money("c_TotRit")).toItalian(2, false));
+                 (h.money("c_Totale") - h.money("c_TotRit")).toItalian(2, false))
+            .toStdString();
     }
 };
 
@@ -512,14 +515,14 @@ TEST_P(DemoCollections, TheMoneyPassesTheContributionRowOnToTheExpenseAfterIt) {
     const long long first = collectFromAccount(*f, note, QStringLiteral("620,00"));
     ASSERT_NE(first, 0) << prompter_.shown.join('\n').toStdString();
     EXPECT_EQ(invoiceRows(first),
-              (QStringList{"CONS|Consulenza fiscale|160,00", "DICH|Dichiarazione dei redditi|400,00",
+              (std::vector<std::string>{"CONS|Consulenza fiscale|160,00", "DICH|Dichiarazione dei redditi|400,00",
                            "SPESE|Spese anticipate (Acconto)|21,47", "CPA|Contributo previdenziale C.P.A. 4%|22,40"}));
-    EXPECT_EQ(invoiceTotals(first), QStringLiteral("603,87 + 128,13 - 112,00 = 620,00"));
+    EXPECT_EQ(invoiceTotals(first), "603,87 + 128,13 - 112,00 = 620,00");
     const long long balance = collectFromAccount(*f, note, QString());
     ASSERT_NE(balance, 0) << prompter_.shown.join('\n').toStdString();
     EXPECT_EQ(invoiceRows(balance),
-              (QStringList{"SPESE|Spese anticipate|32,50", "SPESE|(Acconti già versati)|-21,47"}));
-    EXPECT_EQ(invoiceTotals(balance), QStringLiteral("11,03 + 0,00 - 0,00 = 11,03"));
+              (std::vector<std::string>{"SPESE|Spese anticipate|32,50", "SPESE|(Acconti già versati)|-21,47"}));
+    EXPECT_EQ(invoiceTotals(balance), "11,03 + 0,00 - 0,00 = 11,03");
 }
 
 // The same note without the expense collected from the register in three
@@ -534,7 +537,7 @@ TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
     ASSERT_NE(f, nullptr);
     const struct {
         const char* amount;
-        QStringList rows;
+        std::vector<std::string> rows;
         const char* totals;
     } parts[] = {
         {"315,52",
@@ -554,7 +557,7 @@ TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
         const long long invoice = collectFromAccount(*f, note, QString::fromLatin1(part.amount));
         ASSERT_NE(invoice, 0) << prompter_.shown.join('\n').toStdString();
         EXPECT_EQ(invoiceRows(invoice), part.rows);
-        EXPECT_EQ(invoiceTotals(invoice), QString::fromUtf8(part.totals));
+        EXPECT_EQ(invoiceTotals(invoice), part.totals);
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND Contropartita = '000003' "
                     "AND Stato = 10"),
@@ -572,7 +575,7 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
     const struct {
         bool review;
         std::vector<const char*> amounts;  // null: the residual
-        QStringList totals;
+        std::vector<std::string> totals;
     } cases[] = {
         {false, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
         {true, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
@@ -588,7 +591,7 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
             SCOPED_TRACE(i);
             const long long invoice = collectWithInvoice(scadenza, k.amounts[i]);
             ASSERT_NE(invoice, 0);
-            EXPECT_EQ(invoiceTotals(invoice), k.totals[qsizetype(i)]);
+            EXPECT_EQ(invoiceTotals(invoice), k.totals[i]);
             const QByteArray file = exported(invoice);
             ASSERT_FALSE(file.isEmpty());
             EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();

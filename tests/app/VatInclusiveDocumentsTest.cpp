@@ -238,15 +238,14 @@ TEST_P(VatInclusiveDocuments, ImportedServicesKeepTheRegistersAmountWhateverTheQ
         });
         doc->ExecAzione(QStringLiteral("doc\\impservizi"));
         ASSERT_EQ(cell(doc, 1, "articolo"), QStringLiteral("CONS"));
-        EXPECT_EQ(cell(doc, 1, "prezzo"), QString::fromLatin1(k.cell));
-        EXPECT_EQ(cell(doc, 1, "imponibile"), QString::fromLatin1(k.taxable));
+        EXPECT_EQ(cell(doc, 1, "prezzo").toStdString(), k.cell);
+        EXPECT_EQ(cell(doc, 1, "imponibile").toStdString(), k.taxable);
         const long long numero = confirm(doc, "NOTA");
         ASSERT_GT(numero, 0);
         const db::Recordset row = c.query(
             QStringLiteral("SELECT TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND NumRiga = 1"),
             {Value(app().context().Esercizio), Value(numero)});
-        EXPECT_EQ(row.money(QStringLiteral("TotImp")).rounded(2, Rounding::HalfUp),
-                  *Money::parseItalian(QString::fromLatin1(k.taxable)));
+        EXPECT_EQ(row.money(QStringLiteral("TotImp")).toItalian(2, false).toStdString(), k.taxable);
     }
 }
 

@@ -591,7 +591,7 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
                       {Value(due), Value(due), Value(numero)});
 
             std::map<long long, Money> rowsBilled;
-            std::map<QString, Money> byCode;
+            std::map<std::string, Money> byCode;
             Money vat, subject, withholding, asked, collected;
             for (const char* piece : split) {
                 SCOPED_TRACE(piece);
@@ -623,23 +623,27 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
                              {inv.value(QStringLiteral("Esercizio")), inv.value(QStringLiteral("Numero"))},
                              [&](const db::RowView& v) {
                                  rowsBilled[v.value(0).toInt()] += db::MoneyOf(v.value(2));
-                                 byCode[db::TextOf(v.value(1)).toUpper()] += db::MoneyOf(v.value(2));
+                                 byCode[db::TextOf(v.value(1)).toUpper().toStdString()] += db::MoneyOf(v.value(2));
                                  return true;
                              });
                 // No row billed beyond its taxable.
                 for (const auto& [riga, billed] : rowsBilled)
-                    EXPECT_LE(billed, M(layout.rows[size_t(riga - 1)].prezzo)) << "row " << riga;
+                    EXPECT_LE(billed, M(layout.rows[size_t(riga - 1)].prezzo))
+                        << "row " << riga << ": " << billed.toItalian().toStdString();
             }
             // Collected whole: every row, each VAT code and the withholding exactly.
             EXPECT_EQ(company.db.count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Numero = ?"),
                                        {Value(numero)}),
                       10);
-            std::map<QString, Money> noteByCode;
+            std::map<std::string, Money> noteByCode;
             for (size_t i = 0; i < layout.rows.size(); ++i) {
-                EXPECT_EQ(rowsBilled[static_cast<long long>(i + 1)], M(layout.rows[i].prezzo)) << "row " << i + 1;
-                noteByCode[QString::fromLatin1(layout.rows[i].codIva)] += M(layout.rows[i].prezzo);
+                const Money billed = rowsBilled[static_cast<long long>(i + 1)];
+                EXPECT_EQ(billed, M(layout.rows[i].prezzo)) << "row " << i + 1 << ": " << billed.toItalian().toStdString();
+                noteByCode[layout.rows[i].codIva] += M(layout.rows[i].prezzo);
             }
-            EXPECT_EQ(byCode, noteByCode);
+            for (const auto& [code, taxable] : noteByCode)
+                EXPECT_EQ(byCode[code], taxable) << code << ": " << byCode[code].toItalian().toStdString();
+            EXPECT_EQ(byCode.size(), noteByCode.size());
             const Money tolerance = cent.timesInt(int(split.size()));
             EXPECT_EQ(subject, note.money("c_TotImpRit"));
             EXPECT_LE((withholding - note.money("c_TotRit")).abs(), tolerance) << withholding.toItalian().toStdString();
