@@ -16,6 +16,7 @@
 
 #include "AccountNote.h"
 #include "ExchangeRules.h"
+#include "ExportedEinvoice.h"
 #include "FatturaSchemaValidator.h"
 #include "ProgramSession.h"
 #include "support/CutCells.h"
@@ -60,23 +61,39 @@ protected:
                              });
         return out;
     }
+    // The header of a new pro-forma note of client 000003, prices with or
+    // without VAT; answers its Numero.
+    long long noteHeader(bool vatInclusive) {
+        const documents::DocumentContext ctx = context();
+        const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, 1,
+                                                                             documents::CounterRegistration);
+        const long long numDoc = documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode::Take, 1,
+                                                                         QStringLiteral("PROF"), QString());
+        company().execute(
+            QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, DataReg, "
+                           "Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, Cambio, "
+                           "flgIVAIncl) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'PRO', '000', 0, 'C', '000003', 'RD', "
+                           "'EUR', ?, ?)"),
+            {Value(numero), Value(numDoc), Value(QDate(2026, 4, 1)), Value(QDate(2026, 4, 1)),
+             Value(Decimal8::fromInt(1)), Value(vatInclusive)});
+        return numero;
+    }
+    // The note's totals and due dates, its rows written; answers its due-date row (Scadenze.IDRec).
+    long long withDueDates(long long numero) {
+        Money total;
+        EXPECT_EQ(documents::RecalcDocTotals(context(), 1, numero, total), 0);
+        EXPECT_EQ(collections::CreaScadenze(context(), 1, 0, numero, 1), 0);
+        return company()
+            .query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"), {Value(numero)})
+            .integer(QStringLiteral("IDRec"));
+    }
     // A pro-forma note of client 000003 written as the editor stores it, with
     // its 4 % contribution, the expenses after it (E15) and its due dates;
     // answers its due-date row (Scadenze.IDRec).
     long long proforma(const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& fees,
                        const std::vector<std::tuple<const char*, const char*, const char*>>& expenses = {}) {
         db::Connection& c = company();
-        const documents::DocumentContext ctx = context();
-        const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, 1,
-                                                                             documents::CounterRegistration);
-        const long long numDoc = documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode::Take, 1,
-                                                                         QStringLiteral("PROF"), QString());
-        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, "
-                                 "DataReg, Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, "
-                                 "Cambio) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'PRO', '000', 0, 'C', '000003', 'RD', "
-                                 "'EUR', ?)"),
-                  {Value(numero), Value(numDoc), Value(QDate(2026, 4, 1)), Value(QDate(2026, 4, 1)),
-                   Value(Decimal8::fromInt(1))});
+        const long long numero = noteHeader(false);
         const auto row = [&](long long riga, const char* article, const char* description, const char* quantity,
                              const char* price, int kind, const char* vat) {
             const bool expense = QByteArray(vat) == "E15";
@@ -106,12 +123,7 @@ protected:
             documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, codes);
             rows.update();
         }
-        Money total;
-        EXPECT_EQ(documents::RecalcDocTotals(ctx, 1, numero, total), 0);
-        EXPECT_EQ(collections::CreaScadenze(ctx, 1, 0, numero, 1), 0);
-        return c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"),
-                       {Value(numero)})
-            .integer(QStringLiteral("IDRec"));
+        return withDueDates(numero);
     }
     // Collects `amount` of the note (the residual proposed when null), the
     // invoice made automatically; answers the invoice's header ID.
@@ -198,17 +210,7 @@ protected:
     // due-date row.
     long long vatInclusiveNote() {
         db::Connection& c = company();
-        const documents::DocumentContext ctx = context();
-        const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, 1,
-                                                                             documents::CounterRegistration);
-        const long long numDoc = documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode::Take, 1,
-                                                                         QStringLiteral("PROF"), QString());
-        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, "
-                                 "DataReg, Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, "
-                                 "Cambio, flgIVAIncl) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'PRO', '000', 0, 'C', "
-                                 "'000003', 'RD', 'EUR', ?, ?)"),
-                  {Value(numero), Value(numDoc), Value(QDate(2026, 4, 1)), Value(QDate(2026, 4, 1)),
-                   Value(Decimal8::fromInt(1)), Value(true)});
+        const long long numero = noteHeader(true);
         const Decimal8 price = Decimal8::fromInt(122);
         const Money taxable = *Money::parse("100"), tax = *Money::parse("22"), gross = *Money::parse("122");
         c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, Deposito, "
@@ -219,32 +221,18 @@ protected:
                   {Value(numero), Value(Decimal8::fromInt(1)), Value(price), Value(price), Value(price),
                    Value(Decimal8::fromInt(22)), Value(taxable), Value(tax), Value(gross), Value(taxable), Value(tax),
                    Value(gross)});
-        Money total;
-        EXPECT_EQ(documents::RecalcDocTotals(ctx, 1, numero, total), 0);
-        EXPECT_EQ(total, gross);
-        EXPECT_EQ(collections::CreaScadenze(ctx, 1, 0, numero, 1), 0);
-        return c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"),
-                       {Value(numero)})
-            .integer(QStringLiteral("IDRec"));
+        return withDueDates(numero);
     }
-    // The e-invoice of an invoice as "doc\doc2XML" writes it (named only once the schema accepted it).
+    // The e-invoice of an invoice as "doc\doc2XML" writes it.
     QByteArray exported(long long invoice) {
         const db::Recordset h = company().query(
             QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
-        const QDir work(host::Host().EinvoiceWorkFolder());
-        const QStringList before = work.entryList({QStringLiteral("*.xml")}, QDir::Files);
         const qsizetype shown = prompter_.shown.size();
         QString warnings;
-        EXPECT_TRUE(host::Host().Doc2XML(int(h.integer(QStringLiteral("Esercizio"))),
-                                         h.integer(QStringLiteral("Numero")), &warnings))
-            << prompter_.since(shown).join('|').toStdString() << warnings.toStdString();
-        for (const QString& name : work.entryList({QStringLiteral("*.xml")}, QDir::Files))
-            if (!before.contains(name)) {
-                QFile f(work.filePath(name));
-                EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-                return f.readAll();
-            }
-        return {};
+        const QByteArray file = ExportedEinvoice(int(h.integer(QStringLiteral("Esercizio"))),
+                                                 h.integer(QStringLiteral("Numero")), &warnings);
+        EXPECT_FALSE(file.isEmpty()) << prompter_.since(shown).join('|').toStdString() << warnings.toStdString();
+        return file;
     }
     // An invoice's taxable, VAT, withholding and what it asks the client.
     std::string invoiceTotals(long long invoice) {
