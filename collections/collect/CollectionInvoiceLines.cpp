@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "calc/AmountMath.h"
-#include "core/Withholding.h"
 #include "db/TypedValue.h"
+#include "records/CollectedCover.h"
+#include "records/DocumentStates.h"
+#include "records/ProformaCollections.h"
 
 namespace velmarp::collections {
 
@@ -17,20 +19,16 @@ constexpr int kTakeAmountPartial = 1;
 constexpr int kTakeAmountBalance = -2;
 constexpr int kTakeAdvance = -3;
 
-const Money kTolerance = Money::fromUnits(100);  // 0.01
 const QString kAdvanceSuffix = QStringLiteral(" (Acconto)");
 const QString kAdvancesPaid = QStringLiteral("(Acconti già versati)");
-const QString kRoundingText = QStringLiteral("Arrotondamento per saldi parziali precedenti");
 
 struct SourceRow {
     long long numRiga = 0;
     QString articolo, um, deposito, descrizione, codIva, um2;
     Decimal8 quantita, qte, qtp, costounitario, sc1, sc2, sc3, scExtra, scVal, przNetto, scInc1, scInc2, aliquota,
-        aliqRit, qta2, notSubjectRit;
+        qta2;
     QDateTime dataCons;
     Money totImp, cTotImp, impEvaso;
-    int tipoZaru = 0;
-    bool gestioneRit = false, gestioneCpa = false;
 };
 
 std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long numero) {
@@ -38,10 +36,8 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
     c.forEachRow(
         QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, m.Quantita, "
                        "m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, m.PrzNetto, m.scInc1, "
-                       "m.scInc2, m.Aliquota, m.AliqRit, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso, "
-                       "m.TipoZaru, t.GestioneRit, t.GestioneCPA, w.dbl3 "
-                       "FROM MovimentiMagazzino m LEFT JOIN TipiDoc t ON t.Codice = m.TipoDoc "
-                       "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
+                       "m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso "
+                       "FROM MovimentiMagazzino m "
                        "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato < 8 ORDER BY m.NumRiga"),
         {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
             SourceRow r;
@@ -52,25 +48,19 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
             r.descrizione = db::TextOf(v.value(4));
             r.codIva = db::TextOf(v.value(5));
             r.um2 = db::TextOf(v.value(6));
-            Decimal8* decimals[] = {&r.quantita, &r.qte,   &r.qtp,      &r.costounitario, &r.sc1,
-                                    &r.sc2,      &r.sc3,   &r.scExtra,  &r.scVal,         &r.przNetto,
-                                    &r.scInc1,   &r.scInc2, &r.aliquota, &r.aliqRit,      &r.qta2};
-            for (int i = 0; i < 15; ++i) *decimals[i] = v.value(7 + i).isNull() ? Decimal8() : v.value(7 + i).toDecimal();
-            r.dataCons = v.value(22).isNull() ? QDateTime() : v.value(22).toDateTime();
-            r.totImp = db::MoneyOf(v.value(23));
-            r.cTotImp = db::MoneyOf(v.value(24));
-            r.impEvaso = db::MoneyOf(v.value(25));
-            r.tipoZaru = int(v.value(26).toInt());
-            r.gestioneRit = !v.value(27).isNull() && v.value(27).toBool();
-            r.gestioneCpa = !v.value(28).isNull() && v.value(28).toBool();
-            if (!v.value(29).isNull()) r.notSubjectRit = v.value(29).toDecimal();
+            Decimal8* decimals[] = {&r.quantita, &r.qte,    &r.qtp,     &r.costounitario, &r.sc1,
+                                    &r.sc2,      &r.sc3,    &r.scExtra, &r.scVal,         &r.przNetto,
+                                    &r.scInc1,   &r.scInc2, &r.aliquota, &r.qta2};
+            for (int i = 0; i < 14; ++i) *decimals[i] = v.value(7 + i).isNull() ? Decimal8() : v.value(7 + i).toDecimal();
+            r.dataCons = v.value(21).isNull() ? QDateTime() : v.value(21).toDateTime();
+            r.totImp = db::MoneyOf(v.value(22));
+            r.cTotImp = db::MoneyOf(v.value(23));
+            r.impEvaso = db::MoneyOf(v.value(24));
             rows.push_back(std::move(r));
             return true;
         });
     return rows;
 }
-
-Decimal8 rate(Decimal8 percent) { return divide<8>(percent, Decimal8::fromInt(100), Rounding::HalfUp); }
 
 host::CollectionInvoiceLine lineFrom(const host::CollectionSource& s, const SourceRow& r) {
     host::CollectionInvoiceLine l;
@@ -135,131 +125,134 @@ public:
         }
     }
 
-    // Takes rows while the amount lasts; answers the amount left.
-    Money partial(const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
+    // Bills what `left`, added to what the note collected before, covers of
+    // each row beyond what the invoices made before billed of it (its
+    // processed amount): the row covered whole from its open part, the row
+    // where the money runs out by its share; a balance bills every open row
+    // whole. The contribution rows are billed once, by the contribution of
+    // what was covered. Answers the amount left.
+    Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
                   CollectionInvoiceMode mode) {
-        Money cpaBase;
-        bool cpaSeen = false;
+        const bool balance = mode == CollectionInvoiceMode::Balance;
+        const documents::DocumentContext context{c, QString(), QString()};
+        const Money before = documents::CollectedForDocument(context, s.esercizio, s.numero);
+        const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, before + left, cpa_);
+        const db::Recordset header = c.query(
+            QStringLiteral("SELECT flgIVAIncl FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+            {Value(s.esercizio), Value(s.numero)});
+        vatInclusive_ = !header.isEmpty() && header.boolean(QStringLiteral("flgIVAIncl"));
+        const SourceRow* contribution = nullptr;
         for (const SourceRow& r : rows) {
-            if (left <= Money()) break;
-            const bool fee = r.tipoZaru == 0;
-            const Decimal8 cpa = (fee && r.gestioneCpa && cpa_) ? rate(cpa_->percent) : Decimal8();
-            if (!cpa.isZero()) cpaSeen = true;
-            const Decimal8 vat = rate(r.aliquota);
-            const Decimal8 rit =
-                (fee && r.gestioneRit) ? rate(WithheldPercentOfFee(r.aliqRit, r.notSubjectRit)) : Decimal8();
-            const Decimal8 factor = Decimal8::fromInt(1) + cpa + vat + multiply<8>(cpa, vat, Rounding::HalfUp) - rit;
-            if (factor <= Decimal8()) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
-            const Money covered = documents::DivideAmount(left, factor, Money::places, documents::AmountRounding::HalfUp);
-            const bool hadAdvances = !r.impEvaso.isZero();
-            const Money open = hadAdvances ? r.cTotImp - r.impEvaso : r.cTotImp;
-            const bool e = evades(s, r);
-            Money share;
-            if (open - covered > kTolerance) {
-                share = documents::RoundAmount(covered, decimals_, documents::AmountRounding::HalfUp);
-                host::CollectionInvoiceLine l = lineFrom(s, r);
-                l.quantita = Decimal8::fromInt(1);
-                l.review = e;
-                if (e) {
-                    l.dataCons = r.dataCons;
-                    l.qte = r.qte;
-                }
-                l.toTake = Decimal8::fromInt(1);
-                l.state = kTakeAmountPartial;
-                l.taken = e ? Decimal8::fromInt(1) - r.qte : Decimal8::fromInt(1);
-                l.descrizione = r.descrizione + kAdvanceSuffix;
-                l.costounitario = share.to<8>(Rounding::HalfUp);
-                l.totImp = share;
-                lines_.push_back(std::move(l));
-            } else {
-                share = open;
-                host::CollectionInvoiceLine l = lineFrom(s, r);
-                l.quantita = r.quantita;
-                l.review = e;
-                if (e) {
-                    l.dataCons = r.dataCons;
-                    l.qte = r.qte;
-                    l.taken = r.quantita - r.qte;
-                }
-                l.toTake = r.quantita - r.qte;
-                l.state = hadAdvances ? kTakeAmountBalance : kTakeFinal;
-                l.descrizione = r.descrizione;
-                billWhole(l, r);
-                lines_.push_back(std::move(l));
-                if (hadAdvances) {
-                    anchor_ = lines_.size() - 1;
-                    host::CollectionInvoiceLine a = lineFrom(s, r);
-                    a.quantita = Decimal8::fromInt(-1);
-                    a.review = false;
-                    a.toTake = Decimal8::fromInt(-1);
-                    a.state = kTakeAdvance;
-                    a.taken = Decimal8::fromInt(-1);
-                    a.descrizione = kAdvancesPaid;
-                    a.costounitario = r.impEvaso.to<8>(Rounding::HalfUp);
-                    a.totImp = -r.impEvaso;
-                    lines_.push_back(std::move(a));
-                }
+            const auto found = cover.rows.find(r.numRiga);
+            if (found == cover.rows.end()) continue;
+            const documents::RowCover& rc = found->second;
+            if (rc.contribution) {
+                if (!contribution) contribution = &r;
+                continue;
             }
-            if (!cpa.isZero()) cpaBase += documents::MultiplyAmount(share, cpa, Money::places,
-                                                                    documents::AmountRounding::HalfUp);
+            if (rc.factor <= Decimal8()) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
+            const bool e = evades(s, r);
+            Money billed;
+            if (balance || rc.state == documents::RowStateDone) {
+                billed = r.cTotImp - r.impEvaso;
+                remainingRow(s, r, e);
+            } else if (rc.state == documents::RowStatePartial && rc.covered > r.impEvaso) {
+                billed = documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp);
+                shareRow(s, r, e, billed);
+            } else {
+                continue;
+            }
             left = documents::RoundAmount(
-                left - documents::MultiplyAmount(share, factor, Money::places, documents::AmountRounding::HalfUp),
+                left - documents::MultiplyAmount(billed, rc.factor, Money::places, documents::AmountRounding::HalfUp),
                 decimals_, documents::AmountRounding::HalfUp);
         }
-        if (cpaSeen && cpa_) contributionLine(s, rows, cpaBase, mode);
-        if (mode == CollectionInvoiceMode::Balance) {
-            if (!left.isZero() && anchor_) roundingLine(left);
-            left = Money();
+        if (contribution) {
+            const Money open = contribution->cTotImp - contribution->impEvaso;
+            const bool whole = balance || cover.rows.at(contribution->numRiga).state == documents::RowStateDone;
+            const Money amount = whole ? open : cover.contribution - contribution->impEvaso;
+            if (!amount.isZero()) contributionLine(s, *contribution, amount, mode);
         }
-        return left;
+        // A balance closes the note: what its rows leave to bill is billed
+        // exactly, and the money goes no further.
+        return balance ? Money() : left;
     }
 
 private:
+    // The unit price of a line billing `amount` of taxable, in the note's
+    // terms: with VAT when the note's prices include it, so that the invoice
+    // made from it, which keeps the note's choice, takes the same taxable back.
+    Decimal8 priceOf(Money amount, Decimal8 vatRate) const {
+        const Decimal8 net = amount.to<8>(Rounding::HalfUp);
+        return vatInclusive_ ? documents::PriceWithVat(net, vatRate, Decimal8::places) : net;
+    }
+
     static bool evades(const host::CollectionSource& s, const SourceRow& r) {
         return s.richiediEvasione && (!r.totImp.isZero() || !r.articolo.isEmpty());
     }
 
-    void contributionLine(const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money base,
-                          CollectionInvoiceMode mode) {
-        const Money amount = documents::RoundAmount(base, decimals_, documents::AmountRounding::HalfUp);
-        for (const SourceRow& r : rows) {
-            if (r.articolo.compare(cpa_->code, Qt::CaseInsensitive) != 0) continue;
-            host::CollectionInvoiceLine l = lineFrom(s, r);
-            l.quantita = Decimal8::fromInt(1);
-            l.review = true;
-            l.toTake = Decimal8::fromInt(1);
-            l.state = mode == CollectionInvoiceMode::Balance ? kTakeAmountBalance : kTakeAmountPartial;
-            l.taken = Decimal8::fromInt(1);
-            l.costounitario = amount.to<8>(Rounding::HalfUp);
-            l.totImp = amount;
-            lines_.push_back(std::move(l));
-            return;
+    // The row where the money runs out: an advance of its share.
+    void shareRow(const host::CollectionSource& s, const SourceRow& r, bool e, Money share) {
+        host::CollectionInvoiceLine l = lineFrom(s, r);
+        l.quantita = Decimal8::fromInt(1);
+        l.review = e;
+        if (e) {
+            l.dataCons = r.dataCons;
+            l.qte = r.qte;
         }
+        l.toTake = Decimal8::fromInt(1);
+        l.state = kTakeAmountPartial;
+        l.taken = e ? Decimal8::fromInt(1) - r.qte : Decimal8::fromInt(1);
+        l.descrizione = r.descrizione + kAdvanceSuffix;
+        l.costounitario = priceOf(share, r.aliquota);
+        l.totImp = share;
+        lines_.push_back(std::move(l));
     }
 
-    void roundingLine(Money left) {
-        const host::CollectionInvoiceLine& anchor = lines_[*anchor_];
-        host::CollectionInvoiceLine l;
-        l.esercizio = anchor.esercizio;
-        l.numero = anchor.numero;
-        l.numRiga = anchor.numRiga;
+    // A row paid off: billed whole, less the advances its processed amount records.
+    void remainingRow(const host::CollectionSource& s, const SourceRow& r, bool e) {
+        const bool hadAdvances = !r.impEvaso.isZero();
+        host::CollectionInvoiceLine l = lineFrom(s, r);
+        l.quantita = r.quantita;
+        l.review = e;
+        if (e) {
+            l.dataCons = r.dataCons;
+            l.qte = r.qte;
+            l.taken = r.quantita - r.qte;
+        }
+        l.toTake = r.quantita - r.qte;
+        l.state = hadAdvances ? kTakeAmountBalance : kTakeFinal;
+        l.descrizione = r.descrizione;
+        billWhole(l, r);
+        lines_.push_back(std::move(l));
+        if (!hadAdvances) return;
+        host::CollectionInvoiceLine a = lineFrom(s, r);
+        a.quantita = Decimal8::fromInt(-1);
+        a.review = false;
+        a.toTake = Decimal8::fromInt(-1);
+        a.state = kTakeAdvance;
+        a.taken = Decimal8::fromInt(-1);
+        a.descrizione = kAdvancesPaid;
+        a.costounitario = priceOf(r.impEvaso, r.aliquota);
+        a.totImp = -r.impEvaso;
+        lines_.push_back(std::move(a));
+    }
+
+    void contributionLine(const host::CollectionSource& s, const SourceRow& r, Money amount, CollectionInvoiceMode mode) {
+        host::CollectionInvoiceLine l = lineFrom(s, r);
         l.quantita = Decimal8::fromInt(1);
         l.review = true;
         l.toTake = Decimal8::fromInt(1);
-        l.state = kTakeAmountBalance;
-        l.taken = Decimal8();
-        l.descrizione = kRoundingText;
-        l.costounitario = left.to<8>(Rounding::HalfUp);
-        l.codIva = QStringLiteral("FC");
-        l.aliquota = Decimal8();
-        l.totImp = left;
+        l.state = mode == CollectionInvoiceMode::Balance ? kTakeAmountBalance : kTakeAmountPartial;
+        l.taken = Decimal8::fromInt(1);
+        l.costounitario = priceOf(amount, r.aliquota);
+        l.totImp = amount;
         lines_.push_back(std::move(l));
     }
 
     const std::optional<documents::ContributionService>& cpa_;
     int decimals_;
     std::vector<host::CollectionInvoiceLine>& lines_;
-    std::optional<size_t> anchor_;
+    bool vatInclusive_ = false;  // the prices of the note being billed include VAT
 };
 
 }  // namespace
@@ -283,7 +276,7 @@ void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<h
         if (mode == CollectionInvoiceMode::Whole)
             builder.whole(s, rows);
         else
-            left = builder.partial(s, rows, left, mode);
+            left = builder.partial(connection, s, rows, left, mode);
     }
 }
 

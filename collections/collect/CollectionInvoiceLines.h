@@ -2,10 +2,17 @@
 // The lines of the invoice made at collection: the collected amount, which
 // is gross (fees plus contribution plus VAT, less withholding), turned back
 // into taxable amounts row by row of the collected document. Whole mode
-// copies every open row; balance and advance modes take rows while the
-// amount lasts, with an advance share for the row it covers in part, the
-// advances already paid deducted, the contribution line and, in balance
-// mode, a rounding line for the cents left.
+// copies every open row. Advance mode spreads what the note will have
+// collected as the note's state spreads it (CoverCollected) and bills of
+// each row what that covers beyond what earlier invoices billed of it (the
+// row's processed amount): an advance share for the row covered in part,
+// the row whole less the advances already paid for a row paid off. Balance
+// mode bills every open row that way. The contribution rows are never billed
+// as ordinary rows: one contribution line bills the contribution of what was
+// covered. So the invoices made from a note bill each of its rows exactly
+// once it is collected whole, and nothing else: the cents by which the money
+// and the rows differ (each invoice works out its own VAT) are billed by no
+// line.
 
 #include <QString>
 #include <optional>

@@ -8,7 +8,6 @@ namespace {
 
 const QString QtyFormat = QStringLiteral("0.00;-0.00;#");
 const QString RateFormat = QStringLiteral("0.0#;-0.0#;#");
-const QString PriceFormat = QStringLiteral("#,0.00####;-#,0.00####;0");
 
 DocGridColumn col(const char* key, const char* caption, CellType type, int width, CellAlign align) {
     DocGridColumn c;
@@ -29,6 +28,11 @@ DocGridColumn& loads(DocGridColumn& c, const char* rowColumn, CellFormat how = C
 }
 
 }  // namespace
+
+const QString& PriceCellFormat() {
+    static const QString format = QStringLiteral("#,0.00####;-#,0.00####;0");
+    return format;
+}
 
 std::vector<DocGridColumn> DocGridColumns(const TipoDocInfo& t, bool debugMode) {
     using T = CellType;
@@ -71,7 +75,7 @@ std::vector<DocGridColumn> DocGridColumns(const TipoDocInfo& t, bool debugMode) 
         loads(add(col("UM2", "UM 2", T::Text, 700, A::Left)), "UM2");
         loads(add(col("qta2", "Q.tà 2", T::Single, 1000, A::Right)), "Qta2", F::Pattern, QtyFormat);
     }
-    loads(add(col("prezzo", "Prezzo", T::Double, 1600, A::Right)), "Costounitario", F::Pattern, PriceFormat);
+    loads(add(col("prezzo", "Prezzo", T::Double, 1600, A::Right)), "Costounitario", F::Pattern, PriceCellFormat());
     loads(add(col("sc1", "sc1%", T::Single, 600, A::Right)), "sc1", F::Pattern, QtyFormat);
     loads(add(col("sc2", "sc2%", T::Single, 600, A::Right)), "sc2", F::Pattern, QtyFormat);
     loads(hidden(col("sc3", "sc3%", T::Single, 600, A::Right)), "sc3", F::Pattern, QtyFormat);
@@ -79,7 +83,7 @@ std::vector<DocGridColumn> DocGridColumns(const TipoDocInfo& t, bool debugMode) 
     loads(hidden(col("scval", "sc val", T::Single, 650, A::Right)), "scval", F::Pattern,
           QStringLiteral("#,0.00###;-#,0.00###;0"));
     hidden(col("scm", "Sc m", T::Single, 650, A::Right));
-    loads(hidden(col("PrzNetto", "Prz netto", T::Double, 1600, A::Right)), "PrzNetto", F::Pattern, PriceFormat);
+    loads(hidden(col("PrzNetto", "Prz netto", T::Double, 1600, A::Right)), "PrzNetto", F::Pattern, PriceCellFormat());
     for (const char* key : {"scInc1", "scInc2"}) {
         DocGridColumn& c = debugCol(col(key, key[5] == '1' ? "sc.inc1" : "sc.inc2", T::Single, 600, A::Right));
         c.locked = true;

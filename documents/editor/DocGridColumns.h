@@ -37,6 +37,10 @@ struct DocGridColumn {
     QString format;
 };
 
+// The price cells' format: two decimals, up to six where the price has them.
+const QString& PriceCellFormat();
+inline constexpr int PriceCellPlaces = 6;
+
 // The columns of a type in grid order (31 for a type without flags).
 std::vector<DocGridColumn> DocGridColumns(const TipoDocInfo& type, bool debugMode);
 

@@ -4,6 +4,7 @@
 #include "core/Value.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "editor/DocGridColumns.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::documents {
@@ -52,12 +53,14 @@ std::vector<BillableService> ChosenServices(db::Connection& c, const QString& pa
 }
 
 std::vector<std::pair<QString, QString>> ServiceRowCells(const BillableService& s, const ImportedPrices& prices) {
-    const Decimal8 price = prices.vatInclusive ? PriceWithVat(s.prezzo, s.aliquota, prices.decimals) : s.prezzo;
+    // A price with VAT keeps the places of the price cell, so that quantity
+    // times it gives back the service's own amount as the row's taxable.
+    const Decimal8 price = prices.vatInclusive ? PriceWithVat(s.prezzo, s.aliquota, PriceCellPlaces) : s.prezzo;
     return {{QStringLiteral("articolo"), s.codArt},
             {QStringLiteral("descrizione"), s.des},
             {QStringLiteral("UM"), s.um},
             {QStringLiteral("Qta"), FormatAsText(Value(s.qta), kQtyFormat)},
-            {QStringLiteral("prezzo"), FormatAsText(Value(price), prices.format)},
+            {QStringLiteral("prezzo"), FormatAsText(Value(price), PriceCellFormat())},
             {QStringLiteral("codiva"), s.codIva},
             {QStringLiteral("%iva"), s.aliquota.isZero() ? QString() : s.aliquota.toItalian(2, false)},
             {QStringLiteral("datarif"), s.data.isValid() ? s.data.toString(QStringLiteral("dd/MM/yyyy")) : QString()},

@@ -33,8 +33,6 @@ std::vector<BillableService> ChosenServices(db::Connection& c, const QString& pa
 
 // How the document takes the services' prices (which are net of VAT).
 struct ImportedPrices {
-    QString format;             // the currency's amount format
-    int decimals = 2;           // the currency's decimals
     bool vatInclusive = false;  // the document's prices include VAT: the service's VAT is added
 };
 

@@ -89,7 +89,7 @@ void frmDoc::ImportServizi() {
                                                                      ? QString()
                                                                      : fees.feeWithholding)
                               : std::vector<std::pair<QString, QString>>{};
-        const ImportedPrices prices{currency_.format, currency_.decimals, engine_->settings().vatInclusive};
+        const ImportedPrices prices{engine_->settings().vatInclusive};
         const int first = std::max(grid_->FixedRows(), grid_->Row());
         int at = first;
         grid_->setRedrawEnabled(false);

@@ -4,14 +4,11 @@
 #include <QString>
 #include <functional>
 #include <map>
-#include <vector>
 
-#include "calc/AmountMath.h"
 #include "core/Clock.h"
-#include "core/Withholding.h"
 #include "db/Connection.h"
-#include "engine/EditorEngine.h"
 #include "lookups/ArticleCodes.h"
+#include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
 #include "records/OperationResult.h"
 
@@ -21,22 +18,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
 const Money kTolerance = Money::fromUnits(100);  // 0.01
-
-struct ProformaRow {
-    long long numRiga = 0;
-    bool contribution = false;
-    Decimal8 vatRate, withholdingRate;  // withholding: the share of the whole fee withheld
-    int kind = RowKindFee;
-    Money taxable;  // c_TotImp
-};
-
-// The factor of a row, in percent points squared: (100 + D)(100 + R) − 100 W.
-Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 withholdingPct) {
-    const Decimal8 hundred = Decimal8::fromInt(100);
-    const Decimal8 k100 = multiply<8>(hundred + contributionPct, hundred + vatPct, Rounding::HalfEven) -
-                          withholdingPct.timesInt(100);
-    return divide<8>(k100, Decimal8::fromInt(10000), Rounding::HalfEven);
-}
 
 // `headerLocked`: the caller's transaction already holds the header's lock.
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
@@ -49,72 +30,16 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
         c.query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") +
                     c.dialect().forUpdate(),
                 {Value(esercizio), Value(numero)});
-    // The header with its rows and what its document type keeps (withholding, contribution).
-    bool stored = false, withholdingKept = false, contributionKept = false;
-    std::vector<ProformaRow> rows;
-    c.forEachRow(QStringLiteral("SELECT t.GestioneRit, t.GestioneCPA, m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, "
-                                "m.AliqRit, m.c_TotImp, w.dbl3 FROM MovMagTestata h "
-                                "LEFT JOIN MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND m.Numero = h.Numero "
-                                "LEFT JOIN TipiDoc t ON t.Codice = h.TipoDoc "
-                                "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
-                                "WHERE h.Esercizio = ? AND h.Numero = ? ORDER BY m.NumRiga"),
-                 {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
-                     stored = true;
-                     withholdingKept = !r.value(0).isNull() && r.value(0).toBool();
-                     contributionKept = !r.value(1).isNull() && r.value(1).toBool();
-                     if (r.value(2).isNull()) return true;  // a header without rows
-                     ProformaRow row;
-                     row.numRiga = r.value(2).toInt();
-                     row.kind = int(r.value(3).toInt());
-                     row.contribution = row.kind == RowKindContribution ||
-                                        (service && r.value(4).toText().compare(service->code, Qt::CaseInsensitive) == 0);
-                     row.vatRate = r.value(5).toDecimal();
-                     row.withholdingRate = WithheldPercentOfFee(
-                         r.value(6).toDecimal(), r.value(8).isNull() ? Decimal8() : r.value(8).toDecimal());
-                     row.taxable = r.value(7).toMoney();
-                     rows.push_back(row);
-                     return true;
-                 });
-    if (!stored) ThrowDocumentMissing();
-
-    // Every row starts open, with nothing processed, and takes its share of the money.
+    const CollectedCover cover = CoverCollected(c, esercizio, numero, collected, service);
+    if (!cover.stored) ThrowDocumentMissing();
+    // A row covered whole keeps nothing processed; a row covered in part and
+    // the contribution rows keep what was covered.
     std::map<long long, std::pair<int, Money>> states;  // by NumRiga: state and ImpEvaso
-    for (const ProformaRow& row : rows) states[row.numRiga] = {RowStateOpen, Money()};
-    Money remaining = collected, due, contributionCollected;
-    const ProformaRow* partial = nullptr;
-    Money partialCovered;
-    for (const ProformaRow& row : rows) {
-        if (row.contribution) continue;
-        const bool fee = row.kind == RowKindFee;
-        const Decimal8 d = (contributionKept && fee && service) ? service->percent : Decimal8();
-        const Decimal8 w = (withholdingKept && fee) ? row.withholdingRate : Decimal8();
-        const Decimal8 k = factorOf(d, row.vatRate, w);
-        due += MultiplyAmount(row.taxable, k, 2, AmountRounding::HalfUp);
-        if (remaining <= Money() || k.isZero()) continue;
-        Money covered = row.taxable;
-        if (row.taxable - DivideAmount(remaining, k, Money::places, AmountRounding::HalfUp) > kTolerance) {
-            covered = DivideAmount(remaining, k, 2, AmountRounding::HalfUp);
-            states[row.numRiga] = {RowStatePartial, covered};
-            partial = &row;
-            partialCovered = covered;
-        } else {
-            states[row.numRiga] = {RowStateDone, Money()};
-        }
-        remaining = RoundAmount(remaining - MultiplyAmount(covered, k, Money::places, AmountRounding::HalfUp), 2,
-                                AmountRounding::HalfUp);
-        if (!d.isZero()) contributionCollected += PercentOf(covered, d, Money::places, AmountRounding::HalfUp);
-    }
-    if (partial && !remaining.isZero()) states[partial->numRiga] = {RowStatePartial, partialCovered + remaining};
-    if (collected > Money()) {
-        const Money contribution = RoundAmount(contributionCollected, 2, AmountRounding::HalfUp);
-        for (const ProformaRow& row : rows) {
-            if (!row.contribution) continue;
-            const Money gap = (row.taxable - contribution).abs();
-            states[row.numRiga] = {gap > kTolerance ? RowStatePartial : RowStateDone, contribution};
-        }
-    }
+    for (const auto& [numRiga, row] : cover.rows)
+        states[numRiga] = {row.state,
+                           row.state == RowStateDone && !row.contribution ? Money() : row.covered};
     int state = DocStateNew;
-    if (collected > Money()) state = collected >= due - kTolerance ? DocStateCompleted : DocStatePartial;
+    if (collected > Money()) state = collected >= cover.due - kTolerance ? DocStateCompleted : DocStatePartial;
 
     // Each row and the header written once, stamped with who restored them.
     const QString user = context.userName.left(20);

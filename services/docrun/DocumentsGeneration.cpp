@@ -66,9 +66,24 @@ QStringList copiedColumns(db::Connection& c, const QString& table) {
     return columns;
 }
 
-// quantity × net price × the two incidental factors, half up to the currency's decimals.
-Money TaxableOf(Decimal8 quantity, Decimal8 netPrice, Decimal8 scInc1, Decimal8 scInc2, int decimals) {
-    return documents::RowAmount(quantity, netPrice, {}, Decimal8(), {scInc1, scInc2}, decimals);
+struct PricedAmounts {
+    Money totImp, totIva, totRiga;
+};
+
+// A row's amounts from its net price (after the price discounts): quantity ×
+// net price × the two incidental factors, half up to the currency's
+// decimals, is its taxable; with prices including VAT it is the row's total,
+// whose taxable comes back out of it as the editor takes it.
+PricedAmounts AmountsOfPrice(Decimal8 quantity, Decimal8 netPrice, Decimal8 scInc1, Decimal8 scInc2, Decimal8 vatRate,
+                             int decimals, bool vatInclusive) {
+    const Money amount = documents::RowAmount(quantity, netPrice, {}, Decimal8(), {scInc1, scInc2}, decimals);
+    if (vatInclusive) {
+        const Money taxable =
+            documents::TaxablePartOf(amount, vatRate, Money::places, documents::AmountRounding::HalfUp);
+        return {taxable, amount - taxable, amount};
+    }
+    const Money tax = documents::PercentOf(amount, vatRate, decimals, documents::AmountRounding::HalfUp);
+    return {amount, tax, amount + tax};
 }
 
 // The columns of a table a run writes, by name: looked up once per name
@@ -197,7 +212,9 @@ private:
             outcome_.leftOut << who;
             return;
         }
-        if (applyCorrections(s, rows, header.decimal(QStringLiteral("Cambio")))) rows = readRows(s, lock);
+        if (applyCorrections(s, rows, header.decimal(QStringLiteral("Cambio")),
+                             header.boolean(QStringLiteral("flgIVAIncl"))))
+            rows = readRows(s, lock);
 
         bool hasRowsToTake = false;
         for (int j = first; j <= last; ++j) hasRowsToTake = hasRowsToTake || in_.lines[size_t(j)].hasRowsToTake();
@@ -250,7 +267,7 @@ private:
 
     // The review's price corrections and cancellations of this source, with
     // its totals rebuilt when a price changed; true when a row was written.
-    bool applyCorrections(const DocSource& s, db::Recordset& rows, Decimal8 cambio) {
+    bool applyCorrections(const DocSource& s, db::Recordset& rows, Decimal8 cambio, bool vatInclusive) {
         const auto it = corrections_.find({s.esercizio, s.numero});
         if (it == corrections_.end()) return false;
         bool repriced = false, written = false;
@@ -260,12 +277,10 @@ private:
             if (k.price) {
                 const auto& p = *k.price;
                 const int decimals = currencyDecimals(s.codVal);
-                const Money totImp = TaxableOf(rows.decimal(QStringLiteral("Quantita")), p.przNetto,
-                                               rows.decimal(QStringLiteral("scInc1")),
-                                               rows.decimal(QStringLiteral("scInc2")), decimals);
-                const Money totIva = documents::PercentOf(totImp, rows.decimal(QStringLiteral("Aliquota")), decimals,
-                                                          documents::AmountRounding::HalfUp);
-                const Money totRiga = totImp + totIva;
+                const auto [totImp, totIva, totRiga] =
+                    AmountsOfPrice(rows.decimal(QStringLiteral("Quantita")), p.przNetto,
+                                   rows.decimal(QStringLiteral("scInc1")), rows.decimal(QStringLiteral("scInc2")),
+                                   rows.decimal(QStringLiteral("Aliquota")), decimals, vatInclusive);
                 c_.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Costounitario = ?, CostUnConSpese = ?, sc1 = ?, "
                                           "sc2 = ?, sc3 = ?, scExtra = ?, scVal = ?, PrzNetto = ?, TotImp = ?, TotIVA = ?, "
                                           "TotRiga = ?, c_Prz = ?, c_TotImp = ?, c_TotIva = ?, c_TotRiga = ?, %1 = ?, "
@@ -355,6 +370,7 @@ private:
         }
         decimals_now_ = currencyDecimals(codVal);
         cambio_ = h.decimal("Cambio");
+        vatInclusive_ = !h.get("flgIVAIncl").isNull() && h.get("flgIVAIncl").toBool();
 
         QString note, noteInt;
         if (s.flags & ProcedureFlagCopyNotes) {
@@ -548,7 +564,7 @@ private:
                                                       : divide<8>(multiply<8>(qty, l.qta2, Rounding::HalfUp), l.toTake,
                                                                   Rounding::HalfUp)));
                 r.set("CodNC", code.isEmpty() ? Value::null() : Value(code));
-                Money totImp;
+                PricedAmounts amounts;
                 const int state = l.state.value_or(TakeFinal);
                 if (state == TakeFinal || state == TakePartial) {
                     const Decimal8 net = documents::NetPrice(r.decimal("Costounitario"),
@@ -556,7 +572,8 @@ private:
                                                               r.decimal("scExtra")},
                                                              r.decimal("scVal"));
                     r.set("PrzNetto", Value(net));
-                    totImp = TaxableOf(qty, net, r.decimal("scInc1"), r.decimal("scInc2"), decimals_now_);
+                    amounts = AmountsOfPrice(qty, net, r.decimal("scInc1"), r.decimal("scInc2"), r.decimal("Aliquota"),
+                                             decimals_now_, vatInclusive_);
                 } else {
                     // The line's own price and discounts, which give its taxable: a share
                     // collected carries none of the source row's further discounts.
@@ -569,12 +586,13 @@ private:
                     r.set("scInc1", Value(l.scInc1));
                     r.set("scInc2", Value(l.scInc2));
                     r.set("PrzNetto", Value(l.przNetto));
-                    totImp = RoundValue(l.totImp, decimals_now_, 0);
-                }
-                if (r.text("CodIVA").compare(kVatWithoutAmount, Qt::CaseInsensitive) == 0) totImp = Money();
-                const Money totIva = documents::PercentOf(totImp, r.decimal("Aliquota"), decimals_now_,
+                    amounts.totImp = RoundValue(l.totImp, decimals_now_, 0);
+                    amounts.totIva = documents::PercentOf(amounts.totImp, r.decimal("Aliquota"), decimals_now_,
                                                           documents::AmountRounding::HalfUp);
-                const Money totRiga = totImp + totIva;
+                    amounts.totRiga = amounts.totImp + amounts.totIva;
+                }
+                if (r.text("CodIVA").compare(kVatWithoutAmount, Qt::CaseInsensitive) == 0) amounts = PricedAmounts{};
+                const auto& [totImp, totIva, totRiga] = amounts;
                 r.set("TotImp", Value(totImp));
                 r.set("TotIVA", Value(totIva));
                 r.set("TotRiga", Value(totRiga));
@@ -784,6 +802,7 @@ private:
     QString tipo_, serie_, partyType_, partyCode_, partyName_;
     documents::TipoDocInfo type_;
     int decimals_now_ = documents::DefaultCurrencyDecimals;
+    bool vatInclusive_ = false;  // the new document's prices include VAT
     Decimal8 cambio_ = Decimal8::fromInt(1);
     std::vector<Advance> advances_;
     int taken_ = 0;

@@ -15,6 +15,9 @@
 #include <tuple>
 
 #include "AccountNote.h"
+#include "ExchangeRules.h"
+#include "ExportedEinvoice.h"
+#include "FatturaSchemaValidator.h"
 #include "ProgramSession.h"
 #include "support/CutCells.h"
 #include "support/EventWait.h"
@@ -58,40 +61,61 @@ protected:
                              });
         return out;
     }
-    // A pro-forma note of client 000003 written as the editor stores it, with
-    // its 4 % contribution and its due dates; answers its due-date row (Scadenze.IDRec).
-    long long proforma(const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& fees) {
-        db::Connection& c = company();
+    // The header of a new pro-forma note of client 000003, prices with or
+    // without VAT; answers its Numero.
+    long long noteHeader(bool vatInclusive) {
         const documents::DocumentContext ctx = context();
         const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, 1,
                                                                              documents::CounterRegistration);
         const long long numDoc = documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode::Take, 1,
                                                                          QStringLiteral("PROF"), QString());
-        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, "
-                                 "DataReg, Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, "
-                                 "Cambio) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'PRO', '000', 0, 'C', '000003', 'RD', "
-                                 "'EUR', ?)"),
-                  {Value(numero), Value(numDoc), Value(QDate(2026, 4, 1)), Value(QDate(2026, 4, 1)),
-                   Value(Decimal8::fromInt(1))});
+        company().execute(
+            QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, DataReg, "
+                           "Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, Cambio, "
+                           "flgIVAIncl) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'PRO', '000', 0, 'C', '000003', 'RD', "
+                           "'EUR', ?, ?)"),
+            {Value(numero), Value(numDoc), Value(QDate(2026, 4, 1)), Value(QDate(2026, 4, 1)),
+             Value(Decimal8::fromInt(1)), Value(vatInclusive)});
+        return numero;
+    }
+    // The note's totals and due dates, its rows written; answers its due-date row (Scadenze.IDRec).
+    long long withDueDates(long long numero) {
+        Money total;
+        EXPECT_EQ(documents::RecalcDocTotals(context(), 1, numero, total), 0);
+        EXPECT_EQ(collections::CreaScadenze(context(), 1, 0, numero, 1), 0);
+        return company()
+            .query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"), {Value(numero)})
+            .integer(QStringLiteral("IDRec"));
+    }
+    // A pro-forma note of client 000003 written as the editor stores it, with
+    // its 4 % contribution, the expenses after it (E15) and its due dates;
+    // answers its due-date row (Scadenze.IDRec).
+    long long proforma(const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& fees,
+                       const std::vector<std::tuple<const char*, const char*, const char*>>& expenses = {}) {
+        db::Connection& c = company();
+        const long long numero = noteHeader(false);
         const auto row = [&](long long riga, const char* article, const char* description, const char* quantity,
-                             const char* price, int kind) {
+                             const char* price, int kind, const char* vat) {
+            const bool expense = QByteArray(vat) == "E15";
             c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
                                      "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, CodIVA, "
                                      "Aliquota, CodRit, AliqRit, TipoZaru) VALUES (1, ?, ?, 'PROF', 0, '000', 'PRO', "
-                                     "?, ?, 'NR', ?, ?, '22', ?, ?, ?, ?)"),
+                                     "?, ?, 'NR', ?, ?, ?, ?, ?, ?, ?)"),
                       {Value(numero), Value(riga), Value(article), Value(description), Value(*Decimal8::parse(quantity)),
-                       Value(*Decimal8::parse(price)), Value(Decimal8::fromInt(22)),
+                       Value(*Decimal8::parse(price)), Value(QString::fromLatin1(vat)),
+                       Value(Decimal8::fromInt(expense ? 0 : 22)),
                        Value(kind == 0 ? QStringLiteral("R20") : QString()), Value(Decimal8::fromInt(kind == 0 ? 20 : 0)),
                        Value(kind)});
         };
         long long riga = 0;
         Decimal8 fee;
         for (const auto& [article, description, quantity, price] : fees) {
-            row(++riga, article, description, quantity, price, 0);
+            row(++riga, article, description, quantity, price, 0, "22");
             fee += multiply<8>(*Decimal8::parse(quantity), *Decimal8::parse(price), Rounding::HalfUp);
         }
         const std::string contribution = divide<8>(fee.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).toString();
-        row(++riga, "CPA", "Contributo previdenziale C.P.A. 4%", "1", contribution.c_str(), 2);
+        row(++riga, "CPA", "Contributo previdenziale C.P.A. 4%", "1", contribution.c_str(), 2, "22");
+        for (const auto& [article, description, amount] : expenses) row(++riga, article, description, "1", amount, 1, "E15");
         db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"),
                                            QStringLiteral("Esercizio = 1 AND Numero = ?"), {Value(numero)});
         documents::WithholdingCodes codes(c);
@@ -99,24 +123,20 @@ protected:
             documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, codes);
             rows.update();
         }
-        Money total;
-        EXPECT_EQ(documents::RecalcDocTotals(ctx, 1, numero, total), 0);
-        EXPECT_EQ(collections::CreaScadenze(ctx, 1, 0, numero, 1), 0);
-        return c.query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"),
-                       {Value(numero)})
-            .integer(QStringLiteral("IDRec"));
+        return withDueDates(numero);
     }
-    // Collects `amount` of the note, the invoice made automatically; answers the invoice's header ID.
+    // Collects `amount` of the note (the residual proposed when null), the
+    // invoice made automatically; answers the invoice's header ID.
     long long collectWithInvoice(long long scadenza, const char* amount) {
         const collections::CollectSettings settings = collections::ReadCollectSettings(context(), host::Host().Context());
         collections::CollectOutcome out;
         prompter_.answers = {PromptAnswer::Ok};
         const int result = collections::CollectSelectedDocuments(
             context(), settings, QStringLiteral("000003"), {scadenza},
-            [amount](const collections::CollectProposal&) {
+            [amount](const collections::CollectProposal& p) {
                 collections::CollectChoices ch;
                 ch.date = QDate(2026, 5, 4);
-                ch.amount = *Money::parse(amount);
+                ch.amount = amount ? *Money::parse(amount) : p.amount;
                 ch.generate = true;
                 ch.procedure = QStringLiteral("2");
                 return std::optional(ch);
@@ -126,9 +146,9 @@ protected:
         EXPECT_EQ(out.invoices.size(), 1u) << prompter_.shown.join(QStringLiteral("\n")).toStdString();
         return out.invoices.empty() ? 0 : out.invoices[0].id;
     }
-    // The services register's account of client 000002, opened by its key.
-    services::frmServizi* openAccount() {
-        if (!dispatcher().RunCommand(QStringLiteral("zaru\\servizi\\1\\000002"))) return nullptr;
+    // The services register's account of a client, opened by its key.
+    services::frmServizi* openAccount(const QString& client = QStringLiteral("000002")) {
+        if (!dispatcher().RunCommand(QStringLiteral("zaru\\servizi\\1\\") + client)) return nullptr;
         QCoreApplication::processEvents();
         for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
             if (auto* form = qobject_cast<services::frmServizi*>(sub->widget())) return form;
@@ -150,6 +170,80 @@ protected:
         });
         prompter_.answers = {PromptAnswer::Ok};
         f.RunGridPopupKey(1, QStringLiteral("incasso"));
+    }
+    // Collects `amount` of the account's note of due-date row `scadenza` from
+    // the grid's menu, "Genera automaticamente la fattura" ticked (the
+    // residual proposed when `amount` is empty); answers the ID of the
+    // invoice made, 0 when none.
+    long long collectFromAccount(services::frmServizi& f, long long scadenza, const QString& amount) {
+        if (!MakeNoteCurrent(f, scadenza)) return 0;
+        const long long before = count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+        QTimer::singleShot(0, [amount] {
+            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
+            if (!amount.isEmpty()) dialog->setText(QStringLiteral("txt(1)"), amount);
+            dialog->Confirm();
+        });
+        prompter_.answers = {PromptAnswer::Ok};
+        f.RunGridPopupKey(1, QStringLiteral("incasso"));
+        const long long made = count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+        return made > before ? made : 0;
+    }
+    // The rows of an invoice: article, description and taxable, "|" between.
+    std::vector<std::string> invoiceRows(long long invoice) {
+        std::vector<std::string> rows;
+        company().forEachRow(QStringLiteral("SELECT r.Articolo, r.Descrizione, r.c_TotImp FROM MovimentiMagazzino r "
+                                            "JOIN MovMagTestata h ON h.Esercizio = r.Esercizio AND h.Numero = r.Numero "
+                                            "WHERE h.ID = ? AND (r.Articolo <> '' OR r.c_TotImp <> 0) ORDER BY r.NumRiga"),
+                             {Value(invoice)}, [&](const db::RowView& v) {
+                                 rows.push_back(QStringLiteral("%1|%2|%3")
+                                                    .arg(v.value(0).toText(), v.value(1).toText(),
+                                                         db::MoneyOf(v.value(2)).toItalian(2, false))
+                                                    .toStdString());
+                                 return true;
+                             });
+        return rows;
+    }
+    // A pro-forma note of client 000003 whose prices include VAT: one fee of
+    // 122,00 at 22 %, taxable 100,00, as the editor stores it; answers its
+    // due-date row.
+    long long vatInclusiveNote() {
+        db::Connection& c = company();
+        const long long numero = noteHeader(true);
+        const Decimal8 price = Decimal8::fromInt(122);
+        const Money taxable = *Money::parse("100"), tax = *Money::parse("22"), gross = *Money::parse("122");
+        c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, Deposito, "
+                                 "Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, c_Prz, CodIVA, "
+                                 "Aliquota, TipoZaru, TotImp, TotIVA, TotRiga, c_TotImp, c_TotIva, c_TotRiga) VALUES "
+                                 "(1, ?, 1, 'PROF', 0, '000', 'PRO', 'CONS', 'Consulenza fiscale', 'NR', ?, ?, ?, ?, "
+                                 "'22', ?, 0, ?, ?, ?, ?, ?, ?)"),
+                  {Value(numero), Value(Decimal8::fromInt(1)), Value(price), Value(price), Value(price),
+                   Value(Decimal8::fromInt(22)), Value(taxable), Value(tax), Value(gross), Value(taxable), Value(tax),
+                   Value(gross)});
+        return withDueDates(numero);
+    }
+    // The e-invoice of an invoice as "doc\doc2XML" writes it.
+    QByteArray exported(long long invoice) {
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
+        const qsizetype shown = prompter_.shown.size();
+        QString warnings;
+        const QByteArray file = ExportedEinvoice(int(h.integer(QStringLiteral("Esercizio"))),
+                                                 h.integer(QStringLiteral("Numero")), &warnings);
+        EXPECT_FALSE(file.isEmpty()) << prompter_.since(shown).join('|').toStdString() << warnings.toStdString();
+        return file;
+    }
+    // An invoice's taxable, VAT, withholding and what it asks the client.
+    std::string invoiceTotals(long long invoice) {
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT c_Imponibile, c_Imposta, c_TotRit, c_Totale FROM MovMagTestata WHERE ID = ?"),
+            {Value(invoice)});
+        return QStringLiteral("%1 + %2 - %3 = %4")
+            .arg(h.money("c_Imponibile").toItalian(2, false), h.money("c_Imposta").toItalian(2, false),
+                 h.money("c_TotRit").toItalian(2, false),
+                 (h.money("c_Totale") - h.money("c_TotRit")).toItalian(2, false))
+            .toStdString();
     }
 };
 
@@ -392,6 +486,107 @@ TEST_P(DemoCollections, TheResultListComesInFrontOfTheRegisterThatCollectedOnScr
     EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), listFrame);
     EXPECT_TRUE(WaitUntil(onTop)) << "the list is not in front on the display";
     EXPECT_TRUE(area.viewport()->rect().contains(listFrame->geometry()));
+}
+
+// CONS 2 × 80,00 and DICH 400,00 (R20, 4 % contribution), the C.P.A. row
+// 22,40, then SPESE 32,50 outside VAT (E15), collected from the register: of
+// 620,00 the fees take 598,53, the contribution row is passed over and the
+// 21,47 left go to the expense after it; the contribution is billed once, on
+// the fees billed (VAT 22 % of 582,40). The balance bills the rest of the
+// expense.
+TEST_P(DemoCollections, TheMoneyPassesTheContributionRowOnToTheExpenseAfterIt) {
+    const long long note =
+        proforma({{"CONS", "Consulenza fiscale", "2", "80"}, {"DICH", "Dichiarazione dei redditi", "1", "400"}},
+                 {{"SPESE", "Spese anticipate", "32.5"}});
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_NE(f, nullptr);
+    const long long first = collectFromAccount(*f, note, QStringLiteral("620,00"));
+    ASSERT_NE(first, 0) << prompter_.shown.join('\n').toStdString();
+    EXPECT_EQ(invoiceRows(first),
+              (std::vector<std::string>{"CONS|Consulenza fiscale|160,00", "DICH|Dichiarazione dei redditi|400,00",
+                           "SPESE|Spese anticipate (Acconto)|21,47", "CPA|Contributo previdenziale C.P.A. 4%|22,40"}));
+    EXPECT_EQ(invoiceTotals(first), "603,87 + 128,13 - 112,00 = 620,00");
+    const long long balance = collectFromAccount(*f, note, QString());
+    ASSERT_NE(balance, 0) << prompter_.shown.join('\n').toStdString();
+    EXPECT_EQ(invoiceRows(balance),
+              (std::vector<std::string>{"SPESE|Spese anticipate|32,50", "SPESE|(Acconti già versati)|-21,47"}));
+    EXPECT_EQ(invoiceTotals(balance), "11,03 + 0,00 - 0,00 = 11,03");
+}
+
+// The same note without the expense collected from the register in three
+// parts: 315,52 covers CONS and 135,21 of DICH (contribution 11,81), 515,52
+// covers 322,33 of DICH (contribution 19,29), the balance the rest. Each
+// invoice bills what is left to bill of each row, so together they bill each
+// row exactly and ask what was collected, each within the cent of its own VAT.
+TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
+    const long long note =
+        proforma({{"CONS", "Consulenza fiscale", "2", "80"}, {"DICH", "Dichiarazione dei redditi", "1", "400"}});
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_NE(f, nullptr);
+    const struct {
+        const char* amount;
+        std::vector<std::string> rows;
+        const char* totals;
+    } parts[] = {
+        {"315,52",
+         {"CONS|Consulenza fiscale|160,00", "DICH|Dichiarazione dei redditi (Acconto)|135,21",
+          "CPA|Contributo previdenziale C.P.A. 4%|11,81"},
+         "307,02 + 67,54 - 59,04 = 315,52"},
+        {"200,00",
+         {"DICH|Dichiarazione dei redditi (Acconto)|187,12", "CPA|Contributo previdenziale C.P.A. 4%|7,48"},
+         "194,60 + 42,81 - 37,42 = 199,99"},
+        {"",
+         {"DICH|Dichiarazione dei redditi|400,00", "DICH|(Acconti già versati)|-322,33",
+          "CPA|Contributo previdenziale C.P.A. 4%|3,11"},
+         "80,78 + 17,77 - 15,53 = 83,02"},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.amount);
+        const long long invoice = collectFromAccount(*f, note, QString::fromLatin1(part.amount));
+        ASSERT_NE(invoice, 0) << prompter_.shown.join('\n').toStdString();
+        EXPECT_EQ(invoiceRows(invoice), part.rows);
+        EXPECT_EQ(invoiceTotals(invoice), part.totals);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND Contropartita = '000003' "
+                    "AND Stato = 10"),
+              1);
+}
+
+// A note of 122,00 VAT included at 22 % (taxable 100,00), collected in two
+// halves or whole, whether or not its type reviews the rows it processes:
+// each invoice keeps the note's choice and bills the same money, 61,00 being
+// taxable 50,00 and VAT 11,00; each is exported, the file valid for the
+// schema and the exchange system's arithmetic.
+TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndExport) {
+    company().execute(QStringLiteral("UPDATE TipiDoc SET GestioneCPA = ?, GestioneRit = ? WHERE Codice = 'PROF'"),
+                      {Value(false), Value(false)});
+    const struct {
+        bool review;
+        std::vector<const char*> amounts;  // null: the residual
+        std::vector<std::string> totals;
+    } cases[] = {
+        {false, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
+        {true, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
+        {true, {nullptr}, {"100,00 + 22,00 - 0,00 = 122,00"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.review ? "reviewing" : "not reviewing") + ", parts: " +
+                     std::to_string(k.amounts.size()));
+        company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"),
+                          {Value(k.review)});
+        const long long scadenza = vatInclusiveNote();
+        for (size_t i = 0; i < k.amounts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const long long invoice = collectWithInvoice(scadenza, k.amounts[i]);
+            ASSERT_NE(invoice, 0);
+            EXPECT_EQ(invoiceTotals(invoice), k.totals[i]);
+            const QByteArray file = exported(invoice);
+            ASSERT_FALSE(file.isEmpty());
+            EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
+            EXPECT_TRUE(ArithmeticComplaints(file).isEmpty())
+                << ArithmeticComplaints(file).join('\n').toStdString() << file.toStdString();
+        }
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCollections);

@@ -19,6 +19,7 @@
 #include "ExchangeRules.h"
 #include "FatturaSchemaValidator.h"
 #include "ProgramHost.h"
+#include "ExportedEinvoice.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "editor/frmDoc.h"
@@ -77,21 +78,30 @@ protected:
         EXPECT_FALSE(h.isEmpty()) << prompter_.since(before).join(QLatin1Char('|')).toStdString();
         return h.isEmpty() ? 0 : h.integer(QStringLiteral("Numero"));
     }
+    // The one billable service of client 000002, `qta` × `price` net at 22 %,
+    // imported into the document through its services picker.
+    void importService(documents::frmDoc* doc, const char* qta, const char* price) {
+        db::Connection& c = *app().cnn;
+        c.execute(QStringLiteral("UPDATE Servizi SET Stato = 10 WHERE Tipo = 'C' AND Codice = '000002'"));
+        c.execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, "
+                                 "Aliquota, Stato, Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', "
+                                 "'Consulenza di aprile', 'NR', ?, ?, '22', ?, 0, ?, 0)"),
+                  {Value(QDate(2026, 4, 20)), Value(*Decimal8::parse(qta)), Value(*Decimal8::parse(price)),
+                   Value(*Decimal8::parse("22")), Value(false)});
+        QTimer::singleShot(0, [&] {
+            for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+                if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1)
+                    picker->button(QStringLiteral("cmd(5)"))->click();
+        });
+        doc->ExecAzione(QStringLiteral("doc\\impservizi"));
+    }
     // The e-invoice of the stored document, as "doc\doc2XML" writes it.
     QByteArray exported(long long numero) {
-        const QDir work(host::Host().EinvoiceWorkFolder());
-        const QStringList before = work.entryList({QStringLiteral("*.xml")}, QDir::Files);
         const qsizetype shown = prompter_.shown.size();
         QString warnings;
-        EXPECT_TRUE(host::Host().Doc2XML(app().context().Esercizio, numero, &warnings))
-            << prompter_.since(shown).join(QLatin1Char('|')).toStdString();
-        for (const QString& name : work.entryList({QStringLiteral("*.xml")}, QDir::Files))
-            if (!before.contains(name)) {
-                QFile f(work.filePath(name));
-                EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-                return f.readAll();
-            }
-        return {};
+        const QByteArray file = ExportedEinvoice(app().context().Esercizio, numero, &warnings);
+        EXPECT_FALSE(file.isEmpty()) << prompter_.since(shown).join(QLatin1Char('|')).toStdString();
+        return file;
     }
 };
 
@@ -176,22 +186,10 @@ TEST_P(VatInclusiveDocuments, F5WritesTheContributionVatIncludedAndTheSaveAgrees
 // price is 122,00, its taxable 100,00; the contribution after it 4,88 (4,00).
 TEST_P(VatInclusiveDocuments, ImportedServicesTakeTheirPriceWithVat) {
     login();
-    db::Connection& c = *app().cnn;
-    c.execute(QStringLiteral("UPDATE Servizi SET Stato = 10 WHERE Tipo = 'C' AND Codice = '000002'"));
-    c.execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, "
-                             "Stato, Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', 'Consulenza di aprile', "
-                             "'NR', ?, ?, '22', ?, 0, ?, 0)"),
-              {Value(QDate(2026, 4, 20)), Value(*Decimal8::parse("1")), Value(*Decimal8::parse("100")),
-               Value(*Decimal8::parse("22")), Value(false)});
     documents::frmDoc* doc = open("nota");
     ASSERT_NE(doc, nullptr);
     startVatInclusive(doc);
-    QTimer::singleShot(0, [&] {
-        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
-            if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1)
-                picker->button(QStringLiteral("cmd(5)"))->click();
-    });
-    doc->ExecAzione(QStringLiteral("doc\\impservizi"));
+    importService(doc, "1", "100");
     ASSERT_EQ(cell(doc, 1, "articolo"), QStringLiteral("CONS"));
     EXPECT_EQ(cell(doc, 1, "prezzo"), QStringLiteral("122,00"));
     EXPECT_EQ(cell(doc, 1, "imponibile"), QStringLiteral("100,00"));
@@ -201,6 +199,40 @@ TEST_P(VatInclusiveDocuments, ImportedServicesTakeTheirPriceWithVat) {
     EXPECT_EQ(cell(doc, 2, "imponibile"), QStringLiteral("4,00"));
     EXPECT_EQ(doc->totalValue(1)->text(), QStringLiteral("104,00"));
     EXPECT_EQ(doc->totalValue(3)->text(), QStringLiteral("126,88"));
+}
+
+// A service imported into a VAT-inclusive note keeps the register's amount as
+// the row's taxable whatever its quantity: 3 × 8,20 at 22 % is 24,60, its
+// price 10,004 with VAT (a price cut to 10,00 would leave 24,59), and the
+// note saved keeps it.
+TEST_P(VatInclusiveDocuments, ImportedServicesKeepTheRegistersAmountWhateverTheQuantity) {
+    login();
+    const struct {
+        const char* qta;
+        const char* price;
+        const char* cell;
+        const char* taxable;
+    } cases[] = {
+        {"3", "8.20", "10,004", "24,60"},
+        {"7", "1.13", "1,3786", "7,91"},
+        {"1", "100", "122,00", "100,00"},
+    };
+    documents::frmDoc* doc = open("nota");
+    ASSERT_NE(doc, nullptr);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.qta) + " x " + k.price);
+        startVatInclusive(doc);
+        importService(doc, k.qta, k.price);
+        ASSERT_EQ(cell(doc, 1, "articolo"), QStringLiteral("CONS"));
+        EXPECT_EQ(cell(doc, 1, "prezzo").toStdString(), k.cell);
+        EXPECT_EQ(cell(doc, 1, "imponibile").toStdString(), k.taxable);
+        const long long numero = confirm(doc, "NOTA");
+        ASSERT_GT(numero, 0);
+        const db::Recordset row = app().cnn->query(
+            QStringLiteral("SELECT TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND NumRiga = 1"),
+            {Value(app().context().Esercizio), Value(numero)});
+        EXPECT_EQ(row.money(QStringLiteral("TotImp")).toItalian(2, false).toStdString(), k.taxable);
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(VatInclusiveDocuments);

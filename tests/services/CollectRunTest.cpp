@@ -98,6 +98,7 @@ struct NoteRow {
     const char* aliqRit = "20";
     const char* impEvaso = "0";
     const char* codRit = "";
+    const char* codIva = "22";
 };
 
 // Procedure "2" (PROF into FATT) of the documents-run company, with the
@@ -143,11 +144,11 @@ public:
             c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
                                      "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
                                      "CodIVA, Aliquota, CodRit, AliqRit, TipoZaru, TotImp, c_TotImp, c_Prz, ImpEvaso, Qte, Qtp) "
-                                     "VALUES (1, ?, ?, 'PROF', ?, '000', 'VEN', ?, ?, 'NR', ?, ?, ?, '22', ?, ?, ?, ?, ?, "
+                                     "VALUES (1, ?, ?, 'PROF', ?, '000', 'VEN', ?, ?, 'NR', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                      "?, ?, ?, 0, 0)"),
                       {Value(numero), Value(++riga), Value(M(r.impEvaso).isZero() ? 0 : 7), Value(r.articolo),
                        Value(QStringLiteral("Riga %1").arg(riga)), Value(D("1")), Value(D(r.prezzo)), Value(D(r.prezzo)),
-                       Value(D(r.aliquota)), Value(r.codRit), Value(D(r.aliqRit)), Value(r.tipoZaru), Value(imp), Value(imp),
+                       Value(r.codIva), Value(D(r.aliquota)), Value(r.codRit), Value(D(r.aliqRit)), Value(r.tipoZaru), Value(imp), Value(imp),
                        Value(D(r.prezzo)), Value(M(r.impEvaso))});
         }
         Money total;
@@ -258,7 +259,9 @@ TEST_P(CollectionLines, AnAdvanceIsTheTaxableShareWithItsContribution) {
 TEST_P(CollectionLines, ABalanceAfterAnAdvanceDeductsTheAdvancesPaid) {
     NoteRow fee = kFee;
     fee.impEvaso = "500";
-    company.note("C1", 1, {fee, kContribution}, {"1068.80"});
+    NoteRow contribution = kContribution;
+    contribution.impEvaso = "20";
+    company.note("C1", 1, {fee, contribution}, {"1068.80"});
     const auto lines = build("534.40", CollectionInvoiceMode::Balance);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].totImp, M("1000"));
@@ -271,19 +274,30 @@ TEST_P(CollectionLines, ABalanceAfterAnAdvanceDeductsTheAdvancesPaid) {
     EXPECT_EQ(lines[2].state, -2);
 }
 
-TEST_P(CollectionLines, CentsLeftInABalanceGoIntoTheRoundingLine) {
+// A balance bills what the rows leave to bill and nothing more: the cents by
+// which the money differs from them (534.43 for 534.40) are billed by no line.
+TEST_P(CollectionLines, ABalanceBillsWhatTheRowsLeaveAndNoCentsMore) {
     NoteRow fee = kFee;
     fee.impEvaso = "500";
     company.note("C1", 1, {fee}, {"1068.80"});
     const auto lines = build("534.43", CollectionInvoiceMode::Balance);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2].descrizione, QStringLiteral("Arrotondamento per saldi parziali precedenti"));
-    EXPECT_EQ(lines[2].totImp, M("0.03"));
-    EXPECT_EQ(lines[2].codIva, QStringLiteral("FC"));
-    EXPECT_EQ(lines[2].numRiga, 1);  // the row paid off after advances
-    // Without a row paid off after advances the cents are dropped.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].totImp, M("1000"));
+    EXPECT_EQ(lines[1].totImp, M("-500"));
     company.db.connection().execute(QStringLiteral("UPDATE MovimentiMagazzino SET ImpEvaso = 0"));
     EXPECT_EQ(build("1068.83", CollectionInvoiceMode::Balance).size(), 1u);
+}
+
+// A contribution row is never billed as an ordinary row: the money goes on to
+// the expense after it (1,100.00 − 1,068.80 = 31.20), and the contribution
+// is billed once, on the fee billed.
+TEST_P(CollectionLines, TheMoneyPassesTheContributionRowOnToTheRowsAfterIt) {
+    company.note("C1", 1, {kFee, kContribution, {"SPE", 1, "100", "0", "0"}}, {"1168.80"});
+    const auto lines = build("1100", CollectionInvoiceMode::Advance);
+    std::vector<QString> billed;
+    for (const host::CollectionInvoiceLine& l : lines)
+        billed.push_back(QStringLiteral("%1 %2 %3").arg(l.numRiga).arg(l.descrizione, l.totImp.toItalian(2, false)));
+    EXPECT_EQ(billed, (std::vector<QString>{"1 Riga 1 1000,00", "3 Riga 3 (Acconto) 31,20", "2  40,00"}));
 }
 
 TEST_P(CollectionLines, WholeModeCopiesEveryOpenRowWhateverTheAmount) {
@@ -333,7 +347,10 @@ TEST_P(CollectionLines, ACodeSparingPartOfTheFeeLowersTheShareWithheld) {
         NoteRow fee = kFee;
         fee.codRit = k.codRit;
         fee.impEvaso = k.impEvaso;
-        company.note("C1", 1, {fee, kContribution}, {"1168.80"});
+        // The contribution collected with the fee's advance, as the note records it.
+        NoteRow contribution = kContribution;
+        contribution.impEvaso = M(k.impEvaso).isZero() ? "0" : "20";
+        company.note("C1", 1, {fee, contribution}, {"1168.80"});
         std::vector<QString> taxables;
         for (const host::CollectionInvoiceLine& l : build(k.amount, k.mode)) taxables.push_back(l.totImp.toItalian(2, false));
         std::vector<QString> expected;
@@ -519,6 +536,121 @@ TEST_P(CollectRunTest, AnInvoiceAtCollectionWithholdsOnTheSubjectPartOfWhatItInv
                                           {h.value(QStringLiteral("Esercizio")), h.value(QStringLiteral("Numero"))});
         EXPECT_EQ(row.money("c_TotImp"), M(k.feeTaxable));
         EXPECT_EQ(row.money("c_TotRit"), M(k.feeWithholding));
+    }
+}
+
+// Whatever the order of a note's rows and however its money comes, the
+// invoices made at its collections bill each row at most once and, once the
+// note is collected whole, exactly its rows, its taxable by VAT code and the
+// fees subject to withholding; its VAT, withholding and what the invoices ask
+// within a cent for each invoice, as each invoice works out its own. Notes of fees with withholding
+// (R20) and 4 % contribution, expenses excluded from VAT (E15) or at 22 %,
+// fees at 10 %; amounts in pieces, "rest" for the residual proposed.
+TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
+    db::Connection& c = company.db.connection();
+    c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'R20', ?, ?)"),
+              {Value(D("20")), Value(D("0"))});
+    for (const auto& [code, rate] : {std::pair{"22", "22"}, {"10", "10"}, {"E15", "0"}})
+        if (company.db.count(QStringLiteral("SELECT COUNT(*) FROM TabIVA WHERE Codice_IVA = ?"), {Value(code)}) == 0)
+            c.execute(QStringLiteral("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES (?, ?, ?)"),
+                      {Value(code), Value(code), Value(D(rate))});
+    const NoteRow cons{"CONS", 0, "160", "22", "20", "0", "R20"};
+    const NoteRow dich{"DICH", 0, "400", "22", "20", "0", "R20"};
+    const NoteRow spese{"SPESE", 1, "32.50", "0", "0", "0", "", "E15"};
+    const struct Layout {
+        const char* name;
+        std::vector<NoteRow> rows;
+    } layouts[] = {
+        {"expense after the contribution", {cons, dich, {"CPA", 2, "22.40", "22", "0"}, spese}},
+        {"contribution last", {cons, spese, dich, {"CPA", 2, "22.40", "22", "0"}}},
+        {"fees at two rates",
+         {{"ONO", 0, "300", "22", "20", "0", "R20"}, {"ONO", 0, "250.37", "10", "20", "0", "R20", "10"},
+          {"CPA", 2, "22.01", "22", "0"}, {"SPE", 1, "10", "0", "0", "0", "", "E15"}}},
+        {"no withholding, odd cents",
+         {{"ONO", 0, "333.33", "22", "0"}, {"CPA", 2, "13.33", "22", "0"}, {"SPE", 1, "0.99", "22", "0"}}},
+    };
+    const std::vector<std::vector<const char*>> splits = {
+        {"rest"}, {"100", "rest"}, {"315.52", "100", "rest"}, {"0.01", "333.33", "rest"}};
+    const Money cent = M("0.01");
+    long long numDoc = 0;
+    for (const Layout& layout : layouts) {
+        for (const std::vector<const char*>& split : splits) {
+            SCOPED_TRACE(std::string(layout.name) + ", pieces: " + std::to_string(split.size()));
+            const long long numero = 100 + ++numDoc;
+            const long long id = company.note("C1", numDoc, layout.rows, {"1"});
+            // The note's totals as stored, its instalment what it leaves to pay.
+            Money total;
+            ASSERT_EQ(documents::RecalcDocTotals(company.db.context().documents, 1, numero, total), 0);
+            const db::Recordset note = c.query(
+                QStringLiteral("SELECT c_Imposta, c_Totale, c_TotImpRit, c_TotRit FROM MovMagTestata WHERE Numero = ?"),
+                {Value(numero)});
+            const Money due = note.money("c_Totale") - note.money("c_TotRit");
+            c.execute(QStringLiteral("UPDATE Scadenze SET TotScad = ?, c_TotScad = ? WHERE Numero = ?"),
+                      {Value(due), Value(due), Value(numero)});
+            c.execute(QStringLiteral("UPDATE ScadRighe SET Importo = ?, c_Importo = ? WHERE Numero = ?"),
+                      {Value(due), Value(due), Value(numero)});
+
+            std::map<long long, Money> rowsBilled;
+            std::map<std::string, Money> byCode;
+            Money vat, subject, withholding, asked, collected;
+            for (const char* piece : split) {
+                SCOPED_TRACE(piece);
+                CollectOutcome out;
+                prompts.answer(PromptAnswer::Ok);
+                ASSERT_EQ(CollectSelectedDocuments(company.db.context().documents, company.settings,
+                                                   QStringLiteral("C1"), {id},
+                                                   [&](const CollectProposal& p) {
+                                                       const Money amount =
+                                                           std::string(piece) == "rest" ? p.amount : M(piece);
+                                                       collected += amount;
+                                                       CollectChoices ch = Choices("0", true, false);
+                                                       ch.amount = amount;
+                                                       return std::optional(ch);
+                                                   },
+                                                   &out),
+                          CollectConfirmed);
+                ASSERT_EQ(out.invoices.size(), 1u) << prompts.asked().back().text.toStdString();
+                const db::Recordset inv = c.query(
+                    QStringLiteral("SELECT Esercizio, Numero, c_Imposta, c_Totale, c_TotImpRit, c_TotRit "
+                                   "FROM MovMagTestata WHERE ID = ?"),
+                    {Value(out.invoices[0].id)});
+                vat += inv.money("c_Imposta");
+                subject += inv.money("c_TotImpRit");
+                withholding += inv.money("c_TotRit");
+                asked += inv.money("c_Totale") - inv.money("c_TotRit");
+                c.forEachRow(QStringLiteral("SELECT RifNumRiga, CodIVA, c_TotImp FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = ? AND Numero = ? AND RifNumRiga <> 0 ORDER BY NumRiga"),
+                             {inv.value(QStringLiteral("Esercizio")), inv.value(QStringLiteral("Numero"))},
+                             [&](const db::RowView& v) {
+                                 rowsBilled[v.value(0).toInt()] += db::MoneyOf(v.value(2));
+                                 byCode[db::TextOf(v.value(1)).toUpper().toStdString()] += db::MoneyOf(v.value(2));
+                                 return true;
+                             });
+                // No row billed beyond its taxable.
+                for (const auto& [riga, billed] : rowsBilled)
+                    EXPECT_LE(billed, M(layout.rows[size_t(riga - 1)].prezzo))
+                        << "row " << riga << ": " << billed.toItalian().toStdString();
+            }
+            // Collected whole: every row, each VAT code and the withholding exactly.
+            EXPECT_EQ(company.db.count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Numero = ?"),
+                                       {Value(numero)}),
+                      10);
+            std::map<std::string, Money> noteByCode;
+            for (size_t i = 0; i < layout.rows.size(); ++i) {
+                const Money billed = rowsBilled[static_cast<long long>(i + 1)];
+                EXPECT_EQ(billed, M(layout.rows[i].prezzo)) << "row " << i + 1 << ": " << billed.toItalian().toStdString();
+                noteByCode[layout.rows[i].codIva] += M(layout.rows[i].prezzo);
+            }
+            for (const auto& [code, taxable] : noteByCode)
+                EXPECT_EQ(byCode[code], taxable) << code << ": " << byCode[code].toItalian().toStdString();
+            EXPECT_EQ(byCode.size(), noteByCode.size());
+            const Money tolerance = cent.timesInt(int(split.size()));
+            EXPECT_EQ(subject, note.money("c_TotImpRit"));
+            EXPECT_LE((withholding - note.money("c_TotRit")).abs(), tolerance) << withholding.toItalian().toStdString();
+            EXPECT_LE((vat - note.money("c_Imposta")).abs(), tolerance) << vat.toItalian().toStdString();
+            EXPECT_LE((asked - due).abs(), tolerance) << (asked.toItalian() + " / " + due.toItalian()).toStdString();
+            EXPECT_LE((asked - collected).abs(), tolerance) << (asked.toItalian() + " / " + collected.toItalian()).toStdString();
+        }
     }
 }
 

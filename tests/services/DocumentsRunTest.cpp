@@ -382,6 +382,34 @@ TEST_P(DocumentsRunTest, WritesTheReviewCorrectionsAndReportsMissingDueDates) {
     EXPECT_TRUE(out.notices.value(0).endsWith(QStringLiteral("scadenze non create: pagamento inesistente")));
 }
 
+// A note whose prices include VAT: a reviewed row and the review's price
+// correction take their taxable out of the gross amount, as the editor does.
+// 10 at 24,40 VAT included is 200,00 + 44,00; the 4 taken are 80,00 + 17,60.
+TEST_P(DocumentsRunTest, ReviewedRowsOfAVatInclusiveNoteTakeTheTaxableOutOfTheGrossAmount) {
+    review();
+    const long long id = company.add(Doc("C1", 1, {Row("ONO", "10", "12.20")}));
+    const long long numero = company.numeroOf(id);
+    c().execute(QStringLiteral("UPDATE MovMagTestata SET flgIVAIncl = ? WHERE ID = ?"), {Value(true), Value(id)});
+    const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun({id}), [&](DocumentsRunInput& in) {
+        in.corrections = {SourceRowCorrection{
+            1, numero, 1,
+            SourceRowCorrection::Price{D("24.40"), D("0"), D("0"), D("0"), D("0"), D("0"), D("24.40")}, false}};
+        in.lines[0].toTake = D("4");
+        in.lines[0].state = TakePartial;
+        in.lines[0].taken = D("4");
+    });
+    ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+    const db::Recordset source = rows(numero);
+    EXPECT_EQ(source.money("TotImp"), M("200"));
+    EXPECT_EQ(source.money("TotIVA"), M("44"));
+    EXPECT_EQ(source.money("TotRiga"), M("244"));
+    const db::Recordset taken = rows(out.buffer[1][13].toInt());
+    EXPECT_EQ(taken.decimal("Costounitario"), D("24.40"));
+    EXPECT_EQ(taken.money("TotImp"), M("80"));
+    EXPECT_EQ(taken.money("TotIVA"), M("17.60"));
+    EXPECT_EQ(header(out.buffer[1][13].toInt()).money("Imponibile"), M("80"));
+}
+
 TEST_P(DocumentsRunTest, ConvertedAmountsFollowTheNotesRate) {
     review();
     SourceRowSpec row = Row("ONO", "10", "10");
