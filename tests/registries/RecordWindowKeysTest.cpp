@@ -17,6 +17,7 @@
 #include "dispatch/Dispatcher.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
+#include "forms/DataForm.h"
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
 #include "registries/RegistriesTestSupport.h"
@@ -148,6 +149,43 @@ TEST_P(NewOtherParties, AnyNumberOfNewPartiesAreAddedAndSavedAgain) {
 }
 
 VELMARP_ON_BOTH_ENGINES(NewOtherParties);
+
+// "Elimina" deletes the record shown, whatever code is typed over it meanwhile:
+// the service card's service, the destination of the party it was read from.
+using ShownRecordDeletes = RecordWindowKeys;
+
+TEST_P(ShownRecordDeletes, TheRecordShownIsDeletedNotTheCodeTyped) {
+    {
+        QWidget* card = open(QStringLiteral("zaru\\anagservizi\\SPESE"));
+        ASSERT_TRUE(card);
+        forms::SetControlText(fieldOf(card, QStringLiteral("txt(0)")), QStringLiteral("CPA"));
+        prompter_.answers = {PromptAnswer::Yes};
+        EXPECT_TRUE(dynamic_cast<forms::DataForm*>(card)->Delete());
+        EXPECT_TRUE(prompter_.shown.value(0).contains(QStringLiteral("SPESE"))) << prompter_.shown.join(" | ").toStdString();
+        EXPECT_EQ(db.rows("SELECT CodArt FROM Articoli WHERE CodArt IN ('SPESE', 'CPA')"), QStringList{"CPA"});
+    }
+    closeAll();
+    QWidget* window = open(QStringLiteral("archivi\\dest\\c\\000001"));
+    ASSERT_TRUE(window);
+    auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lsv"));
+    ASSERT_TRUE(list && list->topLevelItemCount() > 0);
+    list->setCurrentItem(list->topLevelItem(0));
+    emit list->itemClicked(list->topLevelItem(0), 0);
+    const QString shown = textOf(window, QStringLiteral("pnlDest"));
+    ASSERT_FALSE(shown.isEmpty());
+    forms::SetControlText(fieldOf(window, QStringLiteral("txt(0)")), QStringLiteral("000002"));
+    const auto destinations = [this, &shown](const char* party) {
+        return db.count("SELECT CodDest FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = ? AND CodDest = ?",
+                        {Value(QString::fromLatin1(party)), Value(shown.toInt())});
+    };
+    ASSERT_EQ(destinations("000002"), 1);
+    prompter_.answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(dynamic_cast<forms::DataForm*>(window)->Delete());
+    EXPECT_EQ(destinations("000001"), 0);
+    EXPECT_EQ(destinations("000002"), 1);
+}
+
+VELMARP_ON_BOTH_ENGINES(ShownRecordDeletes);
 
 // A record window opened on a stored record, the other record whose code is
 // typed over it, and the rows of its table that must stay as they are.
