@@ -109,6 +109,8 @@ bool SaveFormData(QWidget* window, db::Recordset& recordset, const QString& sour
         if (!BoundTo(control, source)) continue;
         const QString column = DataField(control);
         const int index = recordset.fieldIndex(column);
+        // A counter is the database's to give: a new row takes its own, a stored one keeps it.
+        if (index >= 0 && recordset.field(index).autoIncrement) continue;
         const int typeCode = index >= 0 ? recordset.field(index).typeCode : db::adVarWChar;
         const Value value = db::ValueForField(ControlValue(control), typeCode);
         recordset.setValue(column, index >= 0 && HoldsNumbers(recordset.field(index)) ? TypedNumber(value) : value);

@@ -22,7 +22,8 @@ void ShowFormData(QWidget* window, const db::Recordset& recordset, const QString
 
 // Writes every bound text box, combo box and check box into the row being
 // added or edited (an emptied field as 0, Null, false or '' by the column's
-// type) and, with `stamp`, the audit columns. The save runs inside its
+// type) and, with `stamp`, the audit columns. A bound counter column is never
+// written: the database gives a new row its key. The save runs inside its
 // transaction: a failure is thrown to the operation, which rolls back and
 // reports it. Answers true.
 bool SaveFormData(QWidget* window, db::Recordset& recordset, const QString& source, bool stamp,

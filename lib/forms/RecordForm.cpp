@@ -119,14 +119,14 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
     const char* moves[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
         QPushButton* b = NamedButton(QString::fromLatin1(moves[i]), QStringLiteral("cmdMove"), i, this, false);
-        connect(b, &QPushButton::clicked, this, [this, i] { MoveRecord(i); });
+        actOnRecord(b, [this, i] { MoveRecord(i); });
         buttons->addWidget(b);
     }
     buttons->addStretch();
     QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmdNuovo"), {}, this, false);
     connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
     QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmdElimina"), {}, this, false);
-    connect(del, &QPushButton::clicked, this, [this] { Delete(); });
+    actOnRecord(del, [this] { Delete(); });
     enableWithStoredRecord(del);
     QPushButton* ok = NamedButton(QStringLiteral("&Conferma"), QStringLiteral("cmdConferma"), {}, this, true);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
@@ -153,6 +153,22 @@ void RecordForm::addKeyListButton() {
 void RecordForm::enableWithStoredRecord(QPushButton* button) {
     storedRecordButtons_.emplace_back(button);
     button->setEnabled(!newRecord_);
+}
+
+void RecordForm::actOnRecord(QPushButton* button, std::function<void()> action) {
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        if (finishTypedKey() && action) action();
+    });
+}
+
+bool RecordForm::typedKeyPending() {
+    return !newRecord_ && keyText().compare(ControlTag(keyControl()), Qt::CaseInsensitive) != 0;
+}
+
+bool RecordForm::finishTypedKey() {
+    if (!typedKeyPending()) return true;
+    validationState_ = FillEditing;
+    return Validate(ValidateField, keyControl());
 }
 
 void RecordForm::showStoredState(bool stored) {
@@ -377,6 +393,15 @@ void RecordForm::focusAfterKey() {
 }
 
 bool RecordForm::DataOK() {
+    // A save writes under the stored record's own key or under a key checked
+    // as new: a code typed over the record shown is finished first, and when
+    // that brought another record (or a new one) the save stops there, so that
+    // what is saved is what the user sees.
+    if (typedKeyPending()) {
+        const QString shown = ControlTag(keyControl());
+        if (!finishTypedKey() || newRecord_ || ControlTag(keyControl()).compare(shown, Qt::CaseInsensitive) != 0)
+            return false;
+    }
     validationState_ = FillChecking;
     bool ok = ValidateForm(this) && checkRecord();
     if (ok && !setup_.hookPrefix.isEmpty()) {
@@ -392,6 +417,7 @@ bool RecordForm::DataOK() {
 }
 
 bool RecordForm::SaveData() {
+    if (typedKeyPending()) return false;
     const QString key = keyText();
     const QString title = QStringLiteral("Salvataggio dati");
     bool takenMeanwhile = false;

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,11 @@ public:
     void MoveRecord(int direction);
     // "Conferma": DataOK, SaveData and, when both succeed, Clear.
     bool Confirm();
+    // A code typed over the stored record shown, not yet finished (a button
+    // that does not finish the field was pressed meanwhile), is finished now as
+    // leaving the field finishes it: its record loaded, a new one prepared, or
+    // the code refused with the cursor left in it. False when it was refused.
+    bool finishTypedKey();
 
     QWidget* control(const QString& key);
     QWidget* keyControl();
@@ -133,6 +139,13 @@ protected:
     QHBoxLayout* buttonRow() { return buttonRow_; }
     // A button of the window's own that, like "E&limina", is enabled only while a stored record is shown.
     void enableWithStoredRecord(QPushButton* button);
+    // A button of the window's own that acts on the record shown ("&Stampa",
+    // "&Azioni..."): a typed code is finished before it acts, which it does not
+    // when the code is refused.
+    void actOnRecord(QPushButton* button, std::function<void()> action);
+    // True while a stored record is shown under a code typed over its own and
+    // not yet finished: nothing may be saved under that code.
+    bool typedKeyPending();
 
     // Raised while the window opens, before its first Clear, so that a window
     // an extension component links to it sees that Clear: "<prefix>Init".

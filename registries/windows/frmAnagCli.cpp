@@ -469,9 +469,8 @@ void frmAnagCli::cellChanged(DataGrid* grid, int row, int position) {
 void frmAnagCli::buildButtons() {
     const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
     enableWithStoredRecord(buttons.print);
-    connect(buttons.print, &QPushButton::clicked, this,
-            [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
-    connect(buttons.actions, &QPushButton::clicked, this, [this] { RunAction(actions_.choose()); });
+    actOnRecord(buttons.print, [] { host::Host().RunCommand(QStringLiteral("archivi\\stampaclienti")); });
+    actOnRecord(buttons.actions, [this] { RunAction(actions_.choose()); });
 }
 
 void frmAnagCli::buildActions() {
@@ -633,7 +632,7 @@ bool frmAnagCli::checkRecord() {
 }
 
 bool frmAnagCli::SaveData() {
-    if (!CheckSaveRight(kRightsKey, kSaveTitle)) return false;
+    if (typedKeyPending() || !CheckSaveRight(kRightsKey, kSaveTitle)) return false;
     ClientSave save;
     save.code = clientCode();
     save.fill = [this](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); };

@@ -377,7 +377,7 @@ bool frmAnagSer::checkPriceCells() {
 }
 
 bool frmAnagSer::SaveData() {
-    if (!CheckSaveRight(kRightsKey, kSaveTitle)) return false;
+    if (typedKeyPending() || !CheckSaveRight(kRightsKey, kSaveTitle)) return false;
     ServiceSave save;
     save.code = serviceCode();
     save.type = typeNumber();
@@ -430,7 +430,8 @@ bool frmAnagSer::SaveData() {
 }
 
 bool frmAnagSer::Delete() {
-    const QString code = serviceCode();
+    // The service shown, whatever is typed over its code meanwhile.
+    const QString code = ControlTag(keyControl());
     if (code.isEmpty() || isNewRecord()) return false;
     const QString title = QStringLiteral("Eliminazione servizio");
     if (!CheckDeleteRight(kRightsKey, title)) return false;

@@ -167,7 +167,8 @@ long long frmAnag_A::shownIdRec() {
 void frmAnag_A::buildButtons() {
     const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
     enableWithStoredRecord(buttons.print);
-    connect(buttons.actions, &QPushButton::clicked, this, [this] { RunAction(actions_.choose()); });
+    actOnRecord(buttons.print, {});
+    actOnRecord(buttons.actions, [this] { RunAction(actions_.choose()); });
 }
 
 void frmAnag_A::raiseOpeningHook() { RaiseFormHook(QStringLiteral("Anag_") + type_, this); }
@@ -265,7 +266,7 @@ void frmAnag_A::checkFieldRules(const FieldSpec& field, QWidget* control, int& e
 }
 
 bool frmAnag_A::SaveData() {
-    if (!CheckSaveRight(rightsKey(type_), kSaveTitle)) return false;
+    if (typedKeyPending() || !CheckSaveRight(rightsKey(type_), kSaveTitle)) return false;
     PartySave save;
     save.type = type_;
     save.code = partyCode();

@@ -140,7 +140,7 @@ void frmDest::buildWindow() {
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (Delete()) Clear(1);
+        if (finishTypedParty() && Delete()) Clear(1);
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
@@ -334,13 +334,20 @@ bool frmDest::Confirm() {
     return true;
 }
 
+bool frmDest::finishTypedParty() {
+    if (shownNumber() <= 0 || (shownType_ == partyType() && shownParty_ == partyCode())) return true;
+    QWidget* code = control(QStringLiteral("txt(0)"));
+    if (Validate(ValidateField, code)) Exec(QStringLiteral("txt(0)"));
+    return false;
+}
+
 bool frmDest::Delete() {
     const int number = shownNumber();
-    if (number <= 0) return false;
+    if (number <= 0 || shownParty_.isEmpty()) return false;
     if (!CheckDeleteRight(kRightsKey, QStringLiteral("Eliminazione"))) return false;
     if (!AskYesNo(QStringLiteral("Eliminare il recapito selezionato?"), kTitle)) return false;
     try {
-        if (IsDestinationReferenced(company_, partyType(), partyCode(), number)) {
+        if (IsDestinationReferenced(company_, shownType_, shownParty_, number)) {
             ShowMessage(kDestinationReferenced, kTitle, PromptIcon::Warning);
             return false;
         }
@@ -348,7 +355,7 @@ bool frmDest::Delete() {
         MngError(e, QStringLiteral("Eliminazione"));
         return false;
     }
-    if (!DeleteDestination(company_, partyType(), partyCode(), number)) return false;
+    if (!DeleteDestination(company_, shownType_, shownParty_, number)) return false;
     ShowData();
     return true;
 }

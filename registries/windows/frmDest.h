@@ -55,6 +55,9 @@ private:
     void selectType(const QString& type);
     // A type chosen by the user: the party, its list and the shown destination belong to the old one.
     void partyTypeChanged();
+    // A party code typed over the shown destination's is finished before "E&limina" acts
+    // (its destinations listed, or the code refused); false then, and nothing is deleted.
+    bool finishTypedParty();
     QString partyType();
     QString partyCode();
     int shownNumber();

@@ -33,6 +33,7 @@
 #include "users/RightLevels.h"
 #include "users/RightsDatabase.h"
 #include "users/UserAdmin.h"
+#include "users/UsersAdministrators.h"
 
 namespace velmarp {
 
@@ -41,8 +42,6 @@ using namespace forms;
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Salvataggio account utente");
-// Users and profiles are administered under this key, however the editor was reached.
-const QString kUsersKey = QStringLiteral("tools\\usrmgr");
 const QString kShowTitle = QStringLiteral("Visualizzazione");
 const QString kRightsCaption = QStringLiteral("Elenco procedure e abilitazioni:");
 enum RightsColumn { ColId, ColKey, ColDescription, ColLevel };
@@ -332,11 +331,12 @@ bool frmUsrMgr::DataOK() {
         frmUsrMgr* form;
         ~Reset() { form->setValidationState(FillEditing); }
     } reset{this};
-    if (ItemType == 1) return ValidateForm(this, page(2));
+    if (ItemType == 1) return ValidateForm(this, page(2)) && profileNameFree() && keepsUsersAdministered();
 
     const QString code = text(QStringLiteral("txt(0)")).trimmed();
     if (!IsLocked(control(QStringLiteral("txt(0)"))) && code.compare(kAdministratorAccount, Qt::CaseInsensitive) == 0)
         return refuse(QStringLiteral("Impossibile utilizzare il codice 'Administrator'"), QStringLiteral("txt(0)"));
+    if (!userCodeFree(code)) return false;
     const QString password = text(QStringLiteral("txt(2)"));
     if (password != text(QStringLiteral("txt(3)")))
         return refuse(QStringLiteral("Attenzione: le password digitate non coincidono! Ridigitare le password!"),
@@ -351,7 +351,7 @@ bool frmUsrMgr::DataOK() {
                                   .arg(code)))
             return false;
     }
-    if (!ValidateForm(this, page(1))) return false;
+    if (!ValidateForm(this, page(1)) || !keepsUsersAdministered(code)) return false;
     // A save that creates an account (a new code, or a code changed in the box)
     // sets its password: an empty one only when the user says so.
     if (password.isEmpty() && !AccountExists(*app_.cnnb, code)) {
@@ -366,8 +366,77 @@ bool frmUsrMgr::DataOK() {
     return true;
 }
 
+bool frmUsrMgr::userCodeFree(const QString& code) {
+    // A new account (or a code changed in the box) never takes a stored account's code.
+    try {
+        if (code.compare(ItemName, Qt::CaseInsensitive) == 0 || !AccountExists(*app_.cnnb, code)) return true;
+    } catch (const std::exception& e) {
+        MngError(e, kSaveTitle);
+        return false;
+    }
+    return refuse(QStringLiteral("Il nome utente '%1' è già registrato: scegliere un altro nome utente.").arg(code),
+                  QStringLiteral("txt(0)"));
+}
+
+bool frmUsrMgr::profileNameFree() {
+    // A new profile (or a name changed in the box) never takes a stored profile's name.
+    const QString profile = text(QStringLiteral("txt(7)")).trimmed();
+    try {
+        if (profile.compare(ItemName, Qt::CaseInsensitive) == 0 || !ProfileExists(*app_.cnnb, profile)) return true;
+    } catch (const std::exception& e) {
+        MngError(e, kSaveTitle);
+        return false;
+    }
+    return refuse(QStringLiteral("Il profilo '%1' è già registrato: scegliere un altro nome.").arg(profile),
+                  QStringLiteral("txt(7)"));
+}
+
+bool frmUsrMgr::keepsUsersAdministered() {
+    int row = -1;
+    for (int r = 0; r < grd_->rowCount() && row < 0; ++r)
+        if (grd_->item(r, ColKey)->text().compare(kUsersAdminKey, Qt::CaseInsensitive) == 0) row = r;
+    if (row < 0 || host::LevelMayAdminister(MapRightLevel(grd_->item(row, ColLevel)->text()))) return true;
+    const QString profile = text(QStringLiteral("txt(7)")).trimmed();
+    try {
+        db::Connection& rightsDb = RightsDatabase(*app_.cnnb, app_.cnn.get());
+        if (!ProfileExists(*app_.cnnb, profile) || !ProfileAdministersUsers(rightsDb, profile) ||
+            AnotherProfileAdministersUsers(*app_.cnnb, rightsDb, profile))
+            return true;
+    } catch (const std::exception& e) {
+        MngError(e, kSaveTitle);
+        return false;
+    }
+    ShowMessage(QStringLiteral("Il profilo '%1' è l'ultimo con cui un utente attivo può amministrare utenti e profili: "
+                               "la sua abilitazione a \"%2\" deve restare \"%3\".")
+                    .arg(profile, grd_->item(row, ColDescription)->text(), MapRightLevel(QStringLiteral("full"))),
+                QString(), PromptIcon::Warning);
+    grd_->setCurrentCell(row, ColLevel);
+    grd_->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool frmUsrMgr::keepsUsersAdministered(const QString& code) {
+    if (ItemName.isEmpty() || code.compare(ItemName, Qt::CaseInsensitive) != 0) return true;
+    try {
+        db::Connection& rightsDb = RightsDatabase(*app_.cnnb, app_.cnn.get());
+        const auto stored = ReadAccount(*app_.cnnb, code);
+        const bool stays = ComboTextBefore(state_).trimmed().toInt() == 0 &&
+                           ProfileAdministersUsers(rightsDb, text(QStringLiteral("txt(4)")).trimmed());
+        if (stays || !stored || stored->state != 0 || !ProfileAdministersUsers(rightsDb, stored->profile) ||
+            AnotherAccountAdministersUsers(*app_.cnnb, rightsDb, code))
+            return true;
+    } catch (const std::exception& e) {
+        MngError(e, kSaveTitle);
+        return false;
+    }
+    return refuse(QStringLiteral("L'utente '%1' è l'ultimo utente attivo che può amministrare utenti e profili: deve "
+                                 "restare attivo, con un profilo che lo consenta.")
+                      .arg(code),
+                  QStringLiteral("txt(4)"));
+}
+
 bool frmUsrMgr::SaveData() {
-    if (!host::CheckMayAdminister(kUsersKey, kSaveTitle)) return false;
+    if (!host::CheckMayAdminister(kUsersAdminKey, kSaveTitle)) return false;
     if (ItemType == 1) {
         std::vector<RightRow> rows;
         for (int r = 0; r < grd_->rowCount(); ++r)
@@ -396,7 +465,7 @@ bool frmUsrMgr::SaveData() {
 }
 
 bool frmUsrMgr::Delete() {
-    if (!host::CheckMayAdminister(kUsersKey, QStringLiteral("Eliminazione"))) return false;
+    if (!host::CheckMayAdminister(kUsersAdminKey, QStringLiteral("Eliminazione"))) return false;
     if (ItemType == 1) return DeleteProfile(*app_.cnnb, RightsDatabase(*app_.cnnb, app_.cnn.get()), ItemName);
     return DeleteAccount(*app_.cnnb, ItemName);
 }

@@ -54,6 +54,16 @@ private:
     void showProfile();
     void showPage(int number);
     bool refuse(const QString& message, const QString& key);
+    // A save's name is not another stored account's or profile's (refused with
+    // the cursor in the name). A profile's save does not take the right to
+    // administer users away from the last profile an active account
+    // administers them through (refused on the rights row).
+    bool userCodeFree(const QString& code);
+    bool profileNameFree();
+    bool keepsUsersAdministered();
+    // An account's save does not leave no active account able to administer
+    // users (refused on the profile).
+    bool keepsUsersAdministered(const QString& code);
     void restoreLookups();
 
     cApplication& app_;

@@ -22,33 +22,10 @@
 #include "db/PostgresConnection.h"
 #include "mainwindow/frmMain.h"
 #include "support/DbTestSupport.h"
+#include "support/EscapingPrompter.h"
 #include "support/ScriptedShellHost.h"
 
 namespace velmarp::test {
-
-class EscapingPrompter : public Prompter {
-public:
-    EscapingPrompter() : previous_(&CurrentPrompter()) { SetPrompter(this); }
-    ~EscapingPrompter() override { SetPrompter(previous_ == this ? nullptr : previous_); }
-    EscapingPrompter(const EscapingPrompter&) = delete;
-    EscapingPrompter& operator=(const EscapingPrompter&) = delete;
-
-    PromptAnswer ask(const PromptRequest& request) override {
-        shown << request.text;
-        if (answers.empty()) return request.escapeAnswer;
-        const PromptAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    // The texts shown since the first `count` ones.
-    QStringList since(qsizetype count) const { return shown.mid(count); }
-
-    QStringList shown;
-    std::deque<PromptAnswer> answers;  // given first, in order
-
-private:
-    Prompter* previous_;
-};
 
 // Closes each modal dialog as soon as it runs, as Esc would.
 class ModalCloser {
