@@ -1,0 +1,160 @@
+// Windows an office reads every day, on a real X display of 1366x768 with the
+// task panel open (the test command runs them under Xvfb on both engines;
+// elsewhere they are skipped), opened by their menu keys and worked with the
+// mouse and the keys: what they show within the screen, what their messages
+// say and where they leave the cursor.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "ProgramSession.h"
+#include "admin/frmDocMgr.h"
+#include "forms/ControlAddress.h"
+#include "forms/KeyString.h"
+#include "grid/DataGrid.h"
+#include "lists/frmList2.h"
+#include "mainwindow/TaskPanel.h"
+#include "support/CutCells.h"
+#include "support/EventWait.h"
+#include "support/UserInput.h"
+#include "windows/frmScadView.h"
+
+namespace velmarp::test {
+namespace {
+
+class OfficeWindowsOnScreen : public ProgramSession {
+protected:
+    void SetUp() override {
+        ProgramSession::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        loginToProfessionalDemo();
+        ASSERT_TRUE(ShowActive(window_));
+        ASSERT_TRUE(WaitUntil([this] { return window_.taskPanel()->isVisible(); })) << "the task panel is open";
+    }
+    // The data window the menu key opened.
+    QWidget* openByMenu(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
+        Settle();
+        QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
+        return active ? active->widget() : nullptr;
+    }
+    static QWidget* field(QWidget* form, const QString& key) {
+        QWidget* found = nullptr;
+        forms::FindControl(form, key, found);
+        return found;
+    }
+    // A click into the field that gives it the keyboard.
+    static void clickInto(QWidget* at) {
+        ASSERT_TRUE(WaitUntil([at] { return at->isVisible(); })) << at->objectName().toStdString();
+        ClickAt(at);
+        ASSERT_TRUE(WaitUntil([at] { return QApplication::focusWidget() == at; })) << at->objectName().toStdString();
+    }
+    // Acts on the modal window of type Shown once it shows, while `run` runs.
+    template <typename Shown>
+    bool whileShown(const std::function<void(Shown*)>& act, const std::function<void()>& run) {
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* shown = dynamic_cast<Shown*>(QApplication::activeModalWidget());
+            if (!shown || seen || !shown->isVisible()) return;
+            seen = true;
+            poll.stop();
+            act(shown);
+        });
+        poll.start(20);
+        run();
+        poll.stop();
+        return seen;
+    }
+};
+
+// The columns an office reads of each instalment lie within the grid's
+// visible part, scrolled to its left edge, in a window within the screen.
+TEST_P(OfficeWindowsOnScreen, TheScheduleViewShowsTheColumnsAnOfficeReadsWithoutScrolling) {
+    auto* view = qobject_cast<collections::frmScadView*>(openByMenu(QStringLiteral("contab\\scadview")));
+    ASSERT_NE(view, nullptr);
+    Settle();
+    auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+    DataGrid& grid = view->scheduleGrid();
+    ASSERT_GT(grid.displayRowCount(), 0);
+    ASSERT_EQ(grid.horizontalScrollBar()->value(), 0);
+    QStringList outOfView;
+    for (const char* key : {"CodAnag", "Denominazione", "documento", "dtscad", "totale", "pagato", "residuo"}) {
+        const int c = grid.columnPosition(QString::fromLatin1(key));
+        ASSERT_GE(c, 0) << key;
+        const int left = grid.horizontalHeader()->sectionViewportPosition(c);
+        if (grid.isColumnHidden(c) || left < 0 || left + grid.columnWidth(c) > grid.viewport()->width())
+            outOfView << grid.columnAt(c).caption;
+    }
+    EXPECT_EQ(outOfView.join(", ").toStdString(), "") << "in a grid " << grid.viewport()->width() << " wide";
+    EXPECT_EQ(CutCells(&grid, 5).join(" | ").toStdString(), "");
+}
+
+// While one of its lookup lists is open the schedule view refuses to close;
+// once the list is answered it closes.
+TEST_P(OfficeWindowsOnScreen, TheScheduleViewStaysOpenWhileItsListIsOpen) {
+    auto* view = qobject_cast<collections::frmScadView*>(openByMenu(QStringLiteral("contab\\scadview")));
+    ASSERT_NE(view, nullptr);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_NO_FATAL_FAILURE(clickInto(field(view, QStringLiteral("txt(0)"))));
+    bool closedMeanwhile = true;
+    EXPECT_TRUE(whileShown<frmList2>(
+        [&](frmList2* list) {
+            closedMeanwhile = frame->close();
+            list->reject();
+        },
+        [] { forms::SendKeyString(QStringLiteral("{F8}")); }))
+        << "the list showed";
+    EXPECT_FALSE(closedMeanwhile);
+    Settle();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->close());
+    Settle();
+    EXPECT_FALSE(frame);
+}
+
+// "Gestione documenti" opens within the screen at 900x500 at least and, with
+// each stored type chosen in its tree, shows its list's values whole.
+TEST_P(OfficeWindowsOnScreen, GestioneDocumentiOpensWideEnoughForEachTypesValues) {
+    auto* manager = qobject_cast<documents::frmDocMgr*>(openByMenu(QStringLiteral("vendite\\docmgr")));
+    ASSERT_NE(manager, nullptr);
+    Settle();
+    auto* frame = qobject_cast<QMdiSubWindow*>(manager->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(frame->width(), 900);
+    EXPECT_GE(frame->height(), 500);
+    EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+    auto* tree = manager->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    auto* grid = manager->findChild<DataGrid*>();
+    int withRows = 0;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* type = root->child(i);
+        SCOPED_TRACE(type->text(0).toStdString());
+        tree->scrollToItem(type);
+        ClickAt(tree->viewport(), tree->visualItemRect(type).center());
+        Settle();
+        ASSERT_EQ(tree->currentItem(), type);
+        if (grid->displayRowCount() > 0) ++withRows;
+        EXPECT_EQ(CutCells(grid, 12).join(" | ").toStdString(), "");
+        EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+    }
+    EXPECT_GT(withRows, 0) << "some type has documents";
+}
+
+VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
+
+}  // namespace
+}  // namespace velmarp::test
