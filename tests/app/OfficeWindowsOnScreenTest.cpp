@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -15,7 +16,9 @@
 
 #include "ProgramSession.h"
 #include "admin/frmDocMgr.h"
+#include "app/cApplication.h"
 #include "forms/ControlAddress.h"
+#include "forms/ControlValue.h"
 #include "forms/KeyString.h"
 #include "grid/DataGrid.h"
 #include "lists/frmList2.h"
@@ -37,6 +40,7 @@ protected:
         ASSERT_TRUE(ShowActive(window_));
         ASSERT_TRUE(WaitUntil([this] { return window_.taskPanel()->isVisible(); })) << "the task panel is open";
     }
+    db::Connection& company() { return *app().cnn; }
     // The data window the menu key opened.
     QWidget* openByMenu(const QString& key) {
         EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
@@ -54,6 +58,14 @@ protected:
         ASSERT_TRUE(WaitUntil([at] { return at->isVisible(); })) << at->objectName().toStdString();
         ClickAt(at);
         ASSERT_TRUE(WaitUntil([at] { return QApplication::focusWidget() == at; })) << at->objectName().toStdString();
+    }
+    // A click into the field, its text selected with the keys and typed over, then Tab.
+    static void type(QWidget* form, const QString& key, const QString& value) {
+        QWidget* at = field(form, key);
+        ASSERT_NE(at, nullptr) << key.toStdString();
+        ASSERT_NO_FATAL_FAILURE(clickInto(at));
+        forms::SendKeyString(QStringLiteral("{HOME}+{END}") + value + QStringLiteral("{TAB}"));
+        Settle();
     }
     // Acts on the modal window of type Shown once it shows, while `run` runs.
     template <typename Shown>
@@ -152,6 +164,34 @@ TEST_P(OfficeWindowsOnScreen, GestioneDocumentiOpensWideEnoughForEachTypesValues
         EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
     }
     EXPECT_GT(withRows, 0) << "some type has documents";
+}
+
+// A required field left empty, by a click on the next field or by saving:
+// the message names it by its caption and the cursor waits in it.
+TEST_P(OfficeWindowsOnScreen, TheRequiredFieldMessageNamesTheFieldAndTheCursorGoesThere) {
+    QWidget* card = openByMenu(QStringLiteral("archivi\\clienti"));
+    ASSERT_NE(card, nullptr);
+    const QString code = forms::DisplayText(forms::ControlValue(field(card, QStringLiteral("txt(0)"))));
+    ASSERT_FALSE(code.isEmpty()) << "a new code is proposed";
+    ASSERT_NO_FATAL_FAILURE(type(card, QStringLiteral("txt(0)"), code));
+    QWidget* name = field(card, QStringLiteral("txt(1)"));
+    auto* confirm = card->findChild<QPushButton*>(QStringLiteral("cmdConferma"));
+    ASSERT_NE(confirm, nullptr);
+    for (QWidget* clicked : {field(card, QStringLiteral("txt(2)")), static_cast<QWidget*>(confirm)}) {
+        SCOPED_TRACE(clicked->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(clickInto(name));
+        const qsizetype before = prompter_.shown.size();
+        ClickAt(clicked);
+        Settle();
+        const QStringList shown = prompter_.since(before);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first().toStdString(), "Il valore richiesto è obbligatorio: \"Ragione sociale\".");
+        EXPECT_TRUE(WaitUntil([name] { return QApplication::focusWidget() == name; }))
+            << "the cursor is in "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+    EXPECT_TRUE(company().query(QStringLiteral("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = ?"), {Value(code)})
+                    .isEmpty());
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
