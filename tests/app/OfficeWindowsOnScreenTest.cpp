@@ -7,10 +7,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMap>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -192,6 +196,37 @@ TEST_P(OfficeWindowsOnScreen, TheRequiredFieldMessageNamesTheFieldAndTheCursorGo
     }
     EXPECT_TRUE(company().query(QStringLiteral("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = ?"), {Value(code)})
                     .isEmpty());
+}
+
+// Each menu of the main menu bar has a letter of its own, and Alt with that
+// letter opens that menu ("Finestre" too, which shared the "F" of "File").
+TEST_P(OfficeWindowsOnScreen, EachTopMenuOpensByItsOwnAltLetter) {
+    QMenuBar* bar = window_.menuBar();
+    ASSERT_NE(bar, nullptr);
+    QMap<QChar, QStringList> byLetter;
+    QList<QAction*> menus;
+    for (QAction* action : bar->actions()) {
+        if (!action->menu() || !action->isVisible()) continue;
+        const QKeySequence letter = QKeySequence::mnemonic(action->text());
+        EXPECT_FALSE(letter.isEmpty()) << action->text().toStdString();
+        if (letter.isEmpty()) continue;
+        byLetter[QChar(letter[0].key())] << action->text();
+        menus << action;
+    }
+    ASSERT_GT(menus.size(), 5);
+    for (auto at = byLetter.cbegin(); at != byLetter.cend(); ++at)
+        EXPECT_EQ(at.value().size(), 1) << at.value().join(", ").toStdString();
+    for (QAction* action : menus) {
+        SCOPED_TRACE(action->text().toStdString());
+        const QKeyCombination letter = QKeySequence::mnemonic(action->text())[0];
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window_, letter.key(),
+                        Qt::AltModifier);
+        EXPECT_TRUE(WaitUntil([action] { return QApplication::activePopupWidget() == action->menu(); }));
+        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+        WaitUntil([] { return !QApplication::activePopupWidget(); });
+        QTest::keyClick(bar, Qt::Key_Escape);
+        Settle();
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
