@@ -20,6 +20,7 @@
 
 #include "ProgramSession.h"
 #include "admin/frmDocMgr.h"
+#include "billrun/frmDocmng.h"
 #include "app/cApplication.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
@@ -227,6 +228,25 @@ TEST_P(OfficeWindowsOnScreen, EachTopMenuOpensByItsOwnAltLetter) {
         QTest::keyClick(bar, Qt::Key_Escape);
         Settle();
     }
+}
+
+// In the automatic generation of documents, a code range typed for a
+// procedure over suppliers' documents takes the suppliers' mask.
+TEST_P(OfficeWindowsOnScreen, ACodeTypedForSupplierDocumentsTakesTheSuppliersMask) {
+    db::Connection& c = company();
+    app().context().MaskCli = QStringLiteral("000000");
+    app().context().MaskFor = QStringLiteral("0000");
+    c.execute("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte) VALUES ('ACQ', 'Acquisti', 'X', 'F')");
+    c.execute("UPDATE TipiDoc SET CodCauMag = 'ACQ' WHERE Codice = 'PROF'");
+    const db::Recordset procedure =
+        c.query("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND Memo1 = 'PROF|' ORDER BY Cod");
+    ASSERT_FALSE(procedure.isEmpty());
+    auto* run = qobject_cast<services::frmDocmng*>(openByMenu(QStringLiteral("vendite\\docauto")));
+    ASSERT_NE(run, nullptr);
+    run->selectProcedure(procedure.text("Cod").toInt());
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(type(run, QStringLiteral("txt(4)"), QStringLiteral("7")));
+    EXPECT_EQ(run->field(4)->text(), QStringLiteral("0007"));
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
