@@ -5,6 +5,8 @@
 // say and where they leave the cursor.
 
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMap>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -21,6 +24,8 @@
 #include "ProgramSession.h"
 #include "admin/frmDocMgr.h"
 #include "billrun/frmDocmng.h"
+#include "db/RowView.h"
+#include "fatturapa/frmDocFTEL.h"
 #include "app/cApplication.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
@@ -247,6 +252,41 @@ TEST_P(OfficeWindowsOnScreen, ACodeTypedForSupplierDocumentsTakesTheSuppliersMas
     Settle();
     ASSERT_NO_FATAL_FAILURE(type(run, QStringLiteral("txt(4)"), QStringLiteral("7")));
     EXPECT_EQ(run->field(4)->text(), QStringLiteral("0007"));
+}
+
+// "&Genera" of the e-invoice dialog over several documents of types the
+// profile may only view: one refusal, no file.
+TEST_P(OfficeWindowsOnScreen, GeneratingSeveralRefusedEinvoicesShowsTheRefusalOnce) {
+    db::Connection& base = *app().cnnb;
+    const QString profile =
+        base.query("SELECT Profilo FROM Accounts WHERE Codice = 'Administrator'").text("Profilo");
+    base.execute("DELETE FROM Rights WHERE Profilo = ? AND Chiave LIKE 'documenti%'", {Value(profile)});
+    Grant(base, profile, "documenti\\0", "view");
+    std::vector<long long> ids;
+    company().forEachRow("SELECT ID FROM MovMagTestata ORDER BY ID", {}, [&](const db::RowView& row) {
+        ids.push_back(row.value(0).toInt());
+        return ids.size() < 3;
+    });
+    ASSERT_EQ(ids.size(), 3u);
+    QPointer<documents::frmDocFTEL> dialog = documents::ShowDocFTEL(ids, &window_);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->isVisible(); }));
+    const QTemporaryDir out;
+    auto* folder = dialog->findChild<QLineEdit*>(QStringLiteral("txtFolder"));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickInto(folder));
+    forms::SendKeyString(QStringLiteral("{HOME}+{END}") + out.path());
+    QPushButton* generate = nullptr;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("&Genera")) generate = b;
+    ASSERT_NE(generate, nullptr);
+    const qsizetype before = prompter_.shown.size();
+    ClickAt(generate);
+    Settle();
+    EXPECT_EQ(prompter_.since(before), QStringList{host::kKeyDenied});
+    EXPECT_TRUE(QDir(out.path()).entryList({"*.xml"}, QDir::Files).isEmpty());
+    if (dialog) dialog->close();
+    Settle();
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
