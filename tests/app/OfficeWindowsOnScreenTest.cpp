@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,10 +38,18 @@
 #include "support/CutCells.h"
 #include "support/EventWait.h"
 #include "support/UserInput.h"
+#include "users/frmUsrMgr.h"
 #include "windows/frmScadView.h"
 
 namespace velmarp::test {
 namespace {
+
+// Whether a one-line field shows its whole text in its width.
+bool ShowsWhole(QLineEdit* field) {
+    const QMargins margins = field->textMargins();
+    const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;  // the frame's inner margins
+    return field->fontMetrics().horizontalAdvance(field->text()) <= room;
+}
 
 class OfficeWindowsOnScreen : public ProgramSession {
 protected:
@@ -287,6 +297,54 @@ TEST_P(OfficeWindowsOnScreen, GeneratingSeveralRefusedEinvoicesShowsTheRefusalOn
     EXPECT_TRUE(QDir(out.path()).entryList({"*.xml"}, QDir::Files).isEmpty());
     if (dialog) dialog->close();
     Settle();
+}
+
+// The service card's withholding description shows its text whole.
+TEST_P(OfficeWindowsOnScreen, TheServiceCardShowsTheWithholdingsDescriptionWhole) {
+    const db::Recordset service = company().query(
+        QStringLiteral("SELECT a.CodArt, t.%1 AS Descrizione FROM Articoli a INNER JOIN Tabelle t ON t.Cat = 'RI' AND "
+                       "t.Cod = a.CodRit WHERE a.CodRit <> '' ORDER BY a.CodArt")
+            .arg(company().dialect().identifier(QStringLiteral("Desc"))));
+    ASSERT_FALSE(service.isEmpty()) << "a demonstration service with a withholding";
+    QWidget* card = openByMenu(QStringLiteral("zaru\\anagservizi\\") + service.text("CodArt"));
+    ASSERT_NE(card, nullptr);
+    Settle();
+    auto* description = qobject_cast<QLineEdit*>(field(card, QStringLiteral("pnl(19)")));
+    ASSERT_NE(description, nullptr);
+    ASSERT_TRUE(WaitUntil([description] { return description->isVisible(); }));
+    EXPECT_EQ(description->text(), service.text("Descrizione").trimmed());
+    EXPECT_TRUE(ShowsWhole(description)) << description->text().toStdString() << " in " << description->width();
+    auto* frame = qobject_cast<QMdiSubWindow*>(card->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+}
+
+// The users editor's "Aziende abilitate" shows each company's code and name whole.
+TEST_P(OfficeWindowsOnScreen, TheUsersEditorShowsTheEnabledCompaniesWhole) {
+    frmUsrMgr editor(app(), &window_);
+    editor.ItemType = 0;
+    editor.ItemName = QStringLiteral("Administrator");
+    editor.Init();
+    editor.show();
+    ASSERT_TRUE(WaitUntil([&] { return editor.isVisible(); }));
+    QTabBar* tabs = nullptr;
+    for (QTabBar* bar : editor.findChildren<QTabBar*>())
+        if (bar->isVisible()) tabs = bar;
+    ASSERT_NE(tabs, nullptr);
+    int page = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QLatin1String("Aziende abilitate")) page = i;
+    ASSERT_GE(page, 0);
+    ClickAt(tabs, tabs->tabRect(page).center());
+    Settle();
+    auto* companies = editor.findChild<QTableView*>(QStringLiteral("grdAzi"));
+    ASSERT_NE(companies, nullptr);
+    ASSERT_TRUE(WaitUntil([companies] { return companies->isVisible(); }));
+    ASSERT_GT(companies->model()->rowCount(), 0);
+    EXPECT_EQ(CutCells(companies, 12).join(" | ").toStdString(), "");
+    EXPECT_LE(companies->horizontalHeader()->length(), companies->viewport()->width()) << "no scrolling sideways";
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(editor.frameGeometry()));
+    editor.reject();
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
