@@ -68,6 +68,11 @@ protected:
         QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
         return active ? active->widget() : nullptr;
     }
+    // Whether the data window's frame lies whole within the main window's area.
+    bool withinArea(QWidget* form) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        return frame && window_.mdiArea()->viewport()->rect().contains(frame->geometry());
+    }
     static QWidget* field(QWidget* form, const QString& key) {
         QWidget* found = nullptr;
         forms::FindControl(form, key, found);
@@ -112,9 +117,7 @@ TEST_P(OfficeWindowsOnScreen, TheScheduleViewShowsTheColumnsAnOfficeReadsWithout
     auto* view = qobject_cast<collections::frmScadView*>(openByMenu(QStringLiteral("contab\\scadview")));
     ASSERT_NE(view, nullptr);
     Settle();
-    auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+    EXPECT_TRUE(withinArea(view));
     DataGrid& grid = view->scheduleGrid();
     ASSERT_GT(grid.displayRowCount(), 0);
     ASSERT_EQ(grid.horizontalScrollBar()->value(), 0);
@@ -164,7 +167,7 @@ TEST_P(OfficeWindowsOnScreen, GestioneDocumentiOpensWideEnoughForEachTypesValues
     ASSERT_NE(frame, nullptr);
     EXPECT_GE(frame->width(), 900);
     EXPECT_GE(frame->height(), 500);
-    EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+    EXPECT_TRUE(withinArea(manager));
     auto* tree = manager->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -181,7 +184,7 @@ TEST_P(OfficeWindowsOnScreen, GestioneDocumentiOpensWideEnoughForEachTypesValues
         ASSERT_EQ(tree->currentItem(), type);
         if (grid->displayRowCount() > 0) ++withRows;
         EXPECT_EQ(CutCells(grid, 12).join(" | ").toStdString(), "");
-        EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+        EXPECT_TRUE(withinArea(manager));
     }
     EXPECT_GT(withRows, 0) << "some type has documents";
 }
@@ -314,9 +317,7 @@ TEST_P(OfficeWindowsOnScreen, TheServiceCardShowsTheWithholdingsDescriptionWhole
     ASSERT_TRUE(WaitUntil([description] { return description->isVisible(); }));
     EXPECT_EQ(description->text(), service.text("Descrizione").trimmed());
     EXPECT_TRUE(ShowsWhole(description)) << description->text().toStdString() << " in " << description->width();
-    auto* frame = qobject_cast<QMdiSubWindow*>(card->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(window_.mdiArea()->viewport()->rect().contains(frame->geometry()));
+    EXPECT_TRUE(withinArea(card));
 }
 
 // The users editor's "Aziende abilitate" shows each company's code and name whole.
