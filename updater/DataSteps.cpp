@@ -142,7 +142,7 @@ QStringList RunDataSteps(Connection& c, const DataStepContext& context) {
     settlementPaymentTypes(c);
     paidTermsType(c);
     outOfScopeVatCode(c);
-    const QStringList log = FillPostcodes(c, context.postcodeFile);
+    QStringList log = FillPostcodes(c, context.postcodeFile);
     invoicingTypes(c);
     clientVatDefault(c);
     adhocPriceList(c, context);
@@ -155,7 +155,7 @@ QStringList RunDataSteps(Connection& c, const DataStepContext& context) {
     paidTerms(c);
     documentAccountingCausals(c);
     documentNumbers(c);
-    AlignRowWithholdingWithHeaders(c);
+    log << AlignRowWithholdingWithHeaders(c);
     tx.commit();
     return log;
 }

@@ -61,16 +61,18 @@ struct Column {
 };
 
 // Both grids; `reminders` columns appear only on the reminders grid, `schedule` ones only on the schedule.
+// The schedule's columns an office reads (client, document, due date and the
+// money) come first, so that they are in view without scrolling at 1366x768.
 const Column kScheduleColumns[] = {
     {"IDScad", "IDScad", 1000, true, GridType::Unset},     {"IDRata", "IDRata", 1000, true, GridType::Unset},
     {"TipoAnag", "TipoAnag", 1000, true, GridType::Text},  {"scaduta", "", 400, false, GridType::Unset, AlignCentre},
     {"CodAnag", "Codice", 1000, false, GridType::Text},    {"Denominazione", "Denominazione", 3000, false, GridType::Text},
     {"Stato", "Stato", 0, true, GridType::Text},           {"documento", "Documento", 4200, false, GridType::Text},
+    {"dtscad", "Scadenza", 1000, false, GridType::Date},   {"totale", "Importo", 1000, false, 6, AlignRight},
+    {"pagato", "Pagato", 1000, false, 6, AlignRight},      {"residuo", "Residuo", 1000, false, 6, AlignRight},
+    {"dtpag", "Data pag.", 1200, false, GridType::Date},   {"saldata", "Saldata", 700, false, GridType::Boolean},
     {"Rata", "Rata", 450, false, 3, AlignRight},           {"Rate", "Rate", 450, false, 3, AlignRight},
     {"CodPag", "CodPag", 900, false, GridType::Text},      {"TipoPag", "TipoPag", 800, false, GridType::Text},
-    {"dtscad", "Scadenza", 1000, false, GridType::Date},   {"totale", "Importo", 1000, false, 6, AlignRight},
-    {"pagato", "Pagato", 1000, false, 6, AlignRight},      {"dtpag", "Data pag.", 1200, false, GridType::Date},
-    {"saldata", "Saldata", 700, false, GridType::Boolean}, {"residuo", "Residuo", 1000, false, 6, AlignRight},
     {"valuta", "Valuta", 650, false, GridType::Text},      {"ggscad", "GGScad", 750, false, 3},
     {"codagente", "Agente", 1200, true, GridType::Text},   {"sospesa", "Sospesa", 700, false, GridType::Boolean},
     {"dtsollecito", "Sollecito", 1100, false, GridType::Date},
@@ -742,7 +744,20 @@ void frmScadView::ClearFilters() {
     LoadSchedule();
 }
 
-void frmScadView::closeEvent(QCloseEvent* event) { forms::FieldTableForm::closeEvent(event); }
+// A field's lookup list, open, keeps the window from closing under it.
+void frmScadView::browseField(QWidget* control) {
+    listOpen_ = true;
+    forms::FieldTableForm::browseField(control);
+    listOpen_ = false;
+}
+
+void frmScadView::closeEvent(QCloseEvent* event) {
+    if (listOpen_) {
+        event->ignore();
+        return;
+    }
+    forms::FieldTableForm::closeEvent(event);
+}
 
 void OpenScheduleView(const documents::DocumentContext& context, const QString& tipoAnag, const QString& codice) {
     if (!theWindow) {

@@ -98,6 +98,9 @@ void frmDocMgr::buildMenu() {
     }
 }
 
+// Wide and tall enough for the tree beside a type's list of documents.
+QSize frmDocMgr::sizeHint() const { return QWidget::sizeHint().expandedTo(QSize(900, 500)); }
+
 QAction* frmDocMgr::action(const QString& key) const { return findChild<QAction*>(key); }
 
 QString frmDocMgr::statusText() const { return status_->text(); }
@@ -154,6 +157,8 @@ void frmDocMgr::loadDocuments() {
     try {
         db::Connection& c = OpenCompanyContext().connection;
         grid_->bindQuery(c, AdminDocumentsSelect(c.dialect(), type_, esercizio_), AdminDocumentsKeys);
+        // The type's values are read whole; the window grows to show the columns.
+        WidenColumnsToValues(*grid_);
     } catch (const std::exception& e) {
         MngError(e, kTitle);
     }

@@ -50,6 +50,7 @@ public:
     QAction* action(const QString& key) const;
     QString chosenType() const { return type_; }
     QString statusText() const;
+    QSize sizeHint() const override;
 
 private:
     void buildMenu();

@@ -137,13 +137,15 @@ QWidget* frmDoc::buildHeader() {
         for (const QString& key : row.keys) {
             const forms::FieldSpec* f = forms::FindField(table, key);
             if (!f) continue;
+            QLabel* caption = nullptr;
             if (!f->caption.isEmpty() && f->widget != forms::FieldWidget::Check && f->widget != forms::FieldWidget::Label) {
-                auto* caption = new QLabel(f->caption, parent);
+                caption = new QLabel(f->caption, parent);
                 // The bank's caption follows the payment type ("Banca ns.", "Banca app.").
                 if (key == QLatin1String("txt(16)")) forms::SetControlName(caption, QStringLiteral("lbl"), 1);
                 line->addWidget(caption);
             }
             QWidget* w = forms::CreateFieldWidget(*f, DocHeaderSource, parent);
+            if (caption) caption->setBuddy(w);  // the field's name in its messages
             if (!f->hint.isEmpty()) w->setToolTip(f->hint);
             if (auto* multiLine = qobject_cast<QPlainTextEdit*>(w)) multiLine->setTabChangesFocus(true);
             const int width = key == QLatin1String("pnl(6)") ? px(400) : fieldWidth(*f);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -119,11 +120,18 @@ int frmDocFTEL::Genera() {
     // The folder is remembered for the company only once a document may be
     // exported: a profile refused the export leaves the setting as it was.
     bool folderStored = false;
+    // A refusal is told once for the run, however many documents it leaves out.
+    bool refusalShown = false;
     QStringList warnings;
     try {
         for (long long id : IDDocs) {
             const std::optional<ExportedDocument> d = ReadExportedDocument(*c, id);
-            if (!d || !CheckMayWriteDocument(*c, d->esercizio, d->numero, kRunTitle)) continue;
+            if (!d) continue;
+            const QString key = StoredDocumentKey(*c, d->esercizio, d->numero);
+            if (!key.isEmpty() && !(refusalShown ? host::MayWrite(key) : host::CheckMayWrite(key, kRunTitle))) {
+                refusalShown = true;
+                continue;
+            }
             if (!folderStored) {
                 if (!db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, folder); })) break;
                 h.EinvoiceFoldersInit();

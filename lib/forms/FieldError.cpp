@@ -1,5 +1,6 @@
 #include "forms/FieldError.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -9,6 +10,7 @@
 #include "forms/FieldColors.h"
 #include "forms/GridCells.h"
 #include "forms/ValidationCodes.h"
+#include "text/AccessKeys.h"
 
 namespace velmarp::forms {
 
@@ -25,6 +27,26 @@ void SelectExcess(QWidget* control, int maxLength) {
     }
 }
 
+// The caption of the label standing for the field in its window ("Ragione
+// sociale"); empty when it has none.
+QString FieldCaption(QWidget* control) {
+    if (!control) return QString();
+    for (QLabel* label : control->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != control) continue;
+        QString caption = WithoutAccessKeys(label->text()).trimmed();
+        while (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+        return caption.trimmed();
+    }
+    return QString();
+}
+
+// The fixed message of the code; a required field is named by its caption.
+QString CodeMessage(int code, QWidget* control) {
+    const QString caption = code == FieldRequired ? FieldCaption(control) : QString();
+    if (caption.isEmpty()) return ValidationMessage(code);
+    return QStringLiteral("Il valore richiesto è obbligatorio: \"%1\".").arg(caption);
+}
+
 }  // namespace
 
 bool ShowFieldError(int code, const QString& message, QWidget* control, int mode) {
@@ -36,7 +58,7 @@ bool ShowFieldError(int code, const QString& message, QWidget* control, int mode
         }
         return true;
     }
-    const QString text = message.isEmpty() ? ValidationMessage(code) : message;
+    const QString text = message.isEmpty() ? CodeMessage(code, control) : message;
     if (!text.isEmpty()) ShowMessage(text, ValidationTitle(), PromptIcon::Warning);
     if (!control) return false;
     if (!grid) SetBackgroundColor(control, ErrorColor());

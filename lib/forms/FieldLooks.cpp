@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "forms/ControlValue.h"
 #include "forms/FieldColors.h"
@@ -56,6 +58,18 @@ void SelectOnFocus(QWidget* control) {
 void HighlightFocus(QWidget* control) {
     if (!IsTextBox(control)) return;
     SetBackgroundColor(control, IsLocked(control) ? LightLockedColor() : NormalColor());
+}
+
+void WidenToText(QLineEdit* field) {
+    const int designed = field->minimumWidth();
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, designed](const QString& text) {
+        const QMargins margins = field->textMargins();
+        // The frame's own margins and the cursor's room beside the text.
+        const int wanted = field->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 12;
+        const QScreen* screen = field->screen();
+        const int most = screen ? screen->availableGeometry().width() / 2 : wanted;
+        field->setMinimumWidth(std::max(designed, std::min(wanted, most)));
+    });
 }
 
 }  // namespace velmarp::forms

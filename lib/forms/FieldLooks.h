@@ -1,6 +1,8 @@
 #pragma once
-// The locked and disabled looks of fields, and the focus helpers.
+// The locked and disabled looks of fields, the focus helpers, and a
+// description field that widens to its text.
 
+class QLineEdit;
 class QWidget;
 
 namespace velmarp::forms {
@@ -19,5 +21,9 @@ void SetDisabledLight(QWidget* control, bool on);
 void SelectOnFocus(QWidget* control);
 // Focus lost: a text box takes the normal colour, or &HFAFAFA when locked.
 void HighlightFocus(QWidget* control);
+
+// From now on the field is at least as wide as the text it is given (a
+// decoded description), up to half the screen, so its window makes room for it.
+void WidenToText(QLineEdit* field);
 
 }  // namespace velmarp::forms

@@ -1,6 +1,7 @@
 #include "grid/GridHelpers.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QHeaderView>
 
 #include "core/Prompt.h"
@@ -304,6 +305,18 @@ int GridVisibleRowCount(DataGrid& grid) {
     for (int r = 0; r < grid.displayRowCount(); ++r)
         if (!grid.isRowHidden(r)) ++n;
     return n;
+}
+
+void WidenColumnsToValues(DataGrid& grid) {
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        if (grid.isColumnHidden(c)) continue;
+        const int before = grid.columnWidth(c);
+        grid.resizeColumnToContents(c);
+        const int width = std::max(before, grid.columnWidth(c));
+        grid.setColumnWidth(c, width);
+        grid.columnAt(c).width = width * TwipsPerPixel;
+    }
+    grid.updateGeometry();
 }
 
 }  // namespace velmarp

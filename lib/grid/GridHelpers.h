@@ -61,5 +61,9 @@ void SetColumnAllRows(DataGrid& grid, bool value, int dataColumn);
 int GridSelectedRowCount(DataGrid& grid);
 bool GridSyncCurrent(DataGrid& grid);
 int GridVisibleRowCount(DataGrid& grid);
+// Each shown column grows to the longest text of the rows in view (never
+// narrower than it was), and its width is kept when the columns are laid
+// out again; the window holding the grid is asked to make room for them.
+void WidenColumnsToValues(DataGrid& grid);
 
 }  // namespace velmarp

@@ -210,10 +210,15 @@ void frmList2::fitColumns(const std::vector<int>& fitted) {
     for (int c = 0; c < grid_->columnCount(); ++c)
         if (!grid_->isColumnHidden(c) && std::find(fitted.begin(), fitted.end(), c) == fitted.end())
             others += grid_->columnWidth(c);
+    // A heading keeps room for the sort arrow it shows once its column is sorted.
+    QHeaderView* header = grid_->horizontalHeader();
+    const bool arrowShown = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
     for (int c : fitted) {
         grid_->resizeColumnToContents(c);
         wanted += grid_->columnWidth(c);
     }
+    header->setSortIndicatorShown(arrowShown);
     if (!active_) {
         const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
         const int frame = frameGeometry().width() - width();

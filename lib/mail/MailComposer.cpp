@@ -1,7 +1,7 @@
 #include "mail/MailComposer.h"
 
-#include "errors/ErrorReporter.h"
 #include "mail/MailErrors.h"
+#include "mail/MailFailureReport.h"
 #include "mail/MailSendJob.h"
 
 namespace velmarp {
@@ -24,7 +24,7 @@ void MailComposer::send() {
     PreparedMail prepared;
     const MailSendResult refused = PrepareMail(draft_, prepared);
     if (!refused.ok()) {
-        MngError(ErrorInfo{refused.number, refused.description}, QString::fromLatin1(kMailErrorTitle));
+        ReportMailFailure(refused);
         return;
     }
     job_ = std::make_unique<MailSendJob>(server_, std::move(prepared));
@@ -41,7 +41,7 @@ void MailComposer::sendFinished(const MailSendResult& outcome) {
         return;
     }
     if (!closing_ && outcome.number != ErrMailCancelled)
-        MngError(ErrorInfo{outcome.number, outcome.description}, QString::fromLatin1(kMailErrorTitle));
+        ReportMailFailure(outcome);
     if (closing_) emit done();
 }
 

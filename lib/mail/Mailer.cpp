@@ -5,11 +5,11 @@
 #include <QMimeDatabase>
 
 #include "core/Prompt.h"
-#include "errors/ErrorReporter.h"
 #include "mail/MailComposeDialog.h"
 #include "mail/MailComposer.h"
 #include "mail/MailDraft.h"
 #include "mail/MailErrors.h"
+#include "mail/MailFailureReport.h"
 #include "net/WorkerThread.h"
 #include "secrets/SecretStore.h"
 
@@ -45,11 +45,6 @@ MailSendResult LoadAttachments(const QStringList& paths, std::vector<MailAttachm
     return {};
 }
 
-int Report(const MailSendResult& failure) {
-    MngError(ErrorInfo{failure.number, failure.description}, QString::fromLatin1(kMailErrorTitle));
-    return int(failure.number);
-}
-
 }  // namespace
 
 Mailer::Mailer(MailSettings settings, SecretStore& secrets)
@@ -72,7 +67,7 @@ int Mailer::SendMailOutlook(const QString& sender, const QString& recipients, co
         }
         MailDraft draft{{account->displayName, account->sender}, recipients, subject, body, {}};
         const MailSendResult unreadable = LoadAttachments(paths, draft.attachments);
-        if (!unreadable.ok()) return Report(unreadable);
+        if (!unreadable.ok()) return ReportMailFailure(unreadable);
         const QString password =
             account->user.isEmpty() ? QString() : secrets_.readSecret(MailPasswordKey(*account)).value_or(QString());
         const SmtpServer server = ServerFor(*account, settings_, password);
@@ -84,12 +79,12 @@ int Mailer::SendMailOutlook(const QString& sender, const QString& recipients, co
         }
         PreparedMail prepared;
         const MailSendResult refused = PrepareMail(draft, prepared);
-        if (!refused.ok()) return Report(refused);
+        if (!refused.ok()) return ReportMailFailure(refused);
         const MailSendResult sent = RunOnWorkerThread([&] {
             return SendSmtpBlocking(server, prepared.envelopeFrom, prepared.recipients, prepared.message,
                                     nullptr);
         });
-        return sent.ok() ? 0 : Report(sent);
+        return sent.ok() ? 0 : ReportMailFailure(sent);
     }();
     if (deleteAttachments)
         for (const QString& path : paths)

@@ -23,17 +23,25 @@ size_t ReadMessage(char* buffer, size_t size, size_t count, void* userdata) {
     return size_t(n);
 }
 
-MailSendResult Failure(CURLcode code, const QString& detail) {
+// What went wrong in words, libcurl's own text after them.
+MailSendResult Failure(CURLcode code, const QString& detail, const SmtpServer& server) {
+    const QString technical = QStringLiteral("\nDettaglio tecnico: ") + detail;
     switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
         return {ErrMailCancelled, QStringLiteral("Invio del messaggio annullato.")};
     case CURLE_LOGIN_DENIED:
-        return {ErrMailLoginFailed,
-                QStringLiteral("Il server di posta ha rifiutato l'utente o la password (") + detail +
-                    QStringLiteral(").")};
+        return {ErrMailLoginFailed, QStringLiteral("Il server di posta ha rifiutato l'utente o la password.") + technical};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return {ErrMailFailure, QStringLiteral("Impossibile raggiungere il server di posta %1 (porta %2): verificare il "
+                                               "nome del server, la porta e la connessione di rete.")
+                                        .arg(server.host)
+                                        .arg(server.port) +
+                                    technical};
     default:
-        return {ErrMailFailure,
-                QStringLiteral("Invio del messaggio non riuscito: ") + detail + QStringLiteral(".")};
+        return {ErrMailFailure, QStringLiteral("Invio del messaggio non riuscito.") + technical};
     }
 }
 
@@ -94,7 +102,7 @@ MailSendResult SendSmtpBlocking(const SmtpServer& server, const QString& envelop
 
     const CURLcode rc = curl.perform();
     curl_slist_free_all(list);
-    if (rc != CURLE_OK) return Failure(rc, curl.errorText(rc));
+    if (rc != CURLE_OK) return Failure(rc, curl.errorText(rc), server);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ProgramHost.h"
@@ -21,6 +22,7 @@
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
 #include "forms/FieldListOpener.h"
+#include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
@@ -136,6 +138,8 @@ frmAnagSer::frmAnagSer(db::Connection& company, QWidget* parent)
     connect(type_, &QComboBox::activated, this,
             [this](int index) { ImpostaTipoServizio(index, isLoading() || validationState() != FillEditing); });
     control(QStringLiteral("pnlIvaV"))->setVisible(false);
+    // The withholding's description is read whole.
+    forms::WidenToText(qobject_cast<QLineEdit*>(control(QStringLiteral("pnl(19)"))));
     try {
         const db::Recordset ditta = company_.query(
             company_.dialect().limit(QStringLiteral("SELECT dftZaruUM, dftZaruCodIvaOn, dftZaruCodIvaSp, dftZaruRitOn "

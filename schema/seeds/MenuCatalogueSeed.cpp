@@ -108,7 +108,7 @@ const MenuRow kMenu[] = {
      "webconn"},
     {740, "", "mnutools", "manutenzione\\deletetmp", "Rimozione &tabelle temporanee...", true, false, ""},
 
-    {750, "mnuwindow", "mnumain", "", "&Finestre", false, false, ""},
+    {750, "mnuwindow", "mnumain", "", "Fi&nestre", false, false, ""},
     {760, "", "mnuwindow", "window\\0", "&1 Finestra principale", false, false, ""},
 
     {770, "mnuhelp", "mnumain", "", "&?", false, false, ""},

@@ -282,6 +282,7 @@ void frmDocmng::LoadCandidates() {
     if (kind && !billsServices_) sourceTypes_ = kind->sourceTypes;
     if (!billsServices_) {
         if (sourceTypes_.isEmpty()) return;
+        billedParty_ = SourcePartyType(*c, sourceTypes_);
         loadDocumentCandidates(*c);
         return;
     }

@@ -127,12 +127,7 @@ void frmLog::FillLogGrid() {
     grd_->setDataArray(std::move(data));
     grd_->refreshAll();
     // The documents are read whole: a column grows to its longest text, and the grid to its columns.
-    for (int c = 0; c < grd_->columnCount(); ++c) {
-        if (grd_->isColumnHidden(c)) continue;
-        const int before = grd_->columnWidth(c);
-        grd_->resizeColumnToContents(c);
-        grd_->setColumnWidth(c, std::max(before, grd_->columnWidth(c)));
-    }
+    WidenColumnsToValues(*grd_);
     grd_->setMinimumWidth(grd_->horizontalHeader()->length() + grd_->verticalHeader()->width() + 2 * grd_->frameWidth() +
                           grd_->QTableView::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }

@@ -71,18 +71,34 @@ std::optional<ServicesProcedureSettings> ReadServicesProcedure(db::Connection& c
                                      r.text(QStringLiteral("str10c"))};
 }
 
-QString BilledPartyType(db::Connection& c, const ServicesProcedureSettings& settings) {
-    QString causal = settings.causal;
-    if (causal.isEmpty()) {
-        const db::Recordset type =
-            c.query(QStringLiteral("SELECT CodCauMag FROM TipiDoc WHERE Codice = ?"), {Value(settings.targetType)});
-        if (!type.isEmpty()) causal = type.text(QStringLiteral("CodCauMag"));
-    }
+namespace {
+
+// The causal (CodCauMag) a document type writes with; empty when none.
+QString TypeCausal(db::Connection& c, const QString& type) {
+    const db::Recordset r = c.query(QStringLiteral("SELECT CodCauMag FROM TipiDoc WHERE Codice = ?"), {Value(type)});
+    return r.isEmpty() ? QString() : r.text(QStringLiteral("CodCauMag"));
+}
+
+// "F" for a causal of suppliers, else "C".
+QString CausalPartyType(db::Connection& c, const QString& causal) {
     if (causal.isEmpty()) return QStringLiteral("C");
     const db::Recordset r =
         c.query(QStringLiteral("SELECT TipoControparte FROM TabCauMagaz WHERE Codice = ?"), {Value(causal)});
     const QString party = r.isEmpty() ? QString() : r.text(QStringLiteral("TipoControparte")).trimmed().toUpper();
     return party == QLatin1String("F") ? party : QStringLiteral("C");
+}
+
+}  // namespace
+
+QString BilledPartyType(db::Connection& c, const ServicesProcedureSettings& settings) {
+    return CausalPartyType(c, settings.causal.isEmpty() ? TypeCausal(c, settings.targetType) : settings.causal);
+}
+
+QString SourcePartyType(db::Connection& c, const QStringList& sourceTypes) {
+    if (sourceTypes.isEmpty()) return QStringLiteral("C");
+    for (const QString& type : sourceTypes)
+        if (CausalPartyType(c, TypeCausal(c, type)) != QLatin1String("F")) return QStringLiteral("C");
+    return QStringLiteral("F");
 }
 
 QStringList ParseTypeList(const QString& text) {

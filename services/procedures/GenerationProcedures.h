@@ -37,6 +37,10 @@ std::optional<ServicesProcedureSettings> ReadServicesProcedure(db::Connection& c
 // neither "C" nor "F".
 QString BilledPartyType(db::Connection& connection, const ServicesProcedureSettings& settings);
 
+// The party type of the documents a documents procedure reads: "F" when the
+// causal (CodCauMag) of every source type is of suppliers, else "C".
+QString SourcePartyType(db::Connection& connection, const QStringList& sourceTypes);
+
 // The type codes of a quoted list ("'NOTA','FATT'") or of a procedure's
 // Memo1 ("NOTA|FATT|"); blanks and empty entries are dropped.
 QStringList ParseTypeList(const QString& text);

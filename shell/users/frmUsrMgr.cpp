@@ -264,6 +264,8 @@ void frmUsrMgr::showUser() {
         grdAzi_->setItem(row, ColCode, lockedItem(c.code));
         grdAzi_->setItem(row, ColName, lockedItem(c.name));
     }
+    // The companies read whole.
+    for (int c : {ColCode, ColName}) grdAzi_->resizeColumnToContents(c);
     setLoading(false);
 }
 

@@ -582,6 +582,28 @@ TEST_P(BillingRunWindow, ASuppliersProcedureWritesTheCodeRangeWithTheSuppliersMa
     EXPECT_EQ(form_->field(4)->text(), QStringLiteral("000001"));
 }
 
+// A procedure over documents of suppliers writes the typed code range with
+// the suppliers' mask too; over the clients' documents, with the clients'.
+TEST_P(BillingRunWindow, ADocumentsProcedureOverSupplierDocumentsWritesTheCodeRangeWithTheSuppliersMask) {
+    open();
+    db::Connection& c = *app().cnn;
+    app().context().MaskCli = QStringLiteral("000000");
+    app().context().MaskFor = QStringLiteral("0000");
+    const int procedure = documentsProcedure();
+    ASSERT_NE(procedure, 0);
+    form_->selectProcedure(procedure);
+    enter(4, QStringLiteral("7"));
+    EXPECT_EQ(form_->field(4)->text(), QStringLiteral("000007"));
+
+    c.execute("INSERT INTO TabCauMagaz (Codice, Descrizione, TipoMov, TipoControparte) VALUES ('ACQ', 'Acquisti', 'X', 'F')");
+    c.execute("UPDATE TipiDoc SET CodCauMag = 'ACQ' WHERE Codice = 'PROF'");
+    form_->selectProcedure(procedure);
+    enter(4, QStringLiteral("7"));
+    enter(5, QStringLiteral("12"));
+    EXPECT_EQ(form_->field(4)->text(), QStringLiteral("0007"));
+    EXPECT_EQ(form_->field(5)->text(), QStringLiteral("0012"));
+}
+
 VELMARP_ON_BOTH_ENGINES(BillingRunWindow);
 
 }  // namespace

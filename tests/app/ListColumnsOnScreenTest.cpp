@@ -2,7 +2,8 @@
 // 1366x768 (the test command runs it under Xvfb on both engines; elsewhere
 // it is skipped): opened with the list key on a field clicked with the
 // mouse, each shows every value of its first rows whole, its columns filling
-// the window, under headings that read as words, and lies within the screen.
+// the window, under headings that read as words and that its sort arrow
+// leaves whole, and lies within the screen.
 
 #include <QApplication>
 #include <QHeaderView>
@@ -87,6 +88,15 @@ TEST_P(ListColumnsOnScreen, EachListShowsItsValuesWholeUnderCaptions) {
                 at = std::max(at, 0);
             }
             EXPECT_EQ(CutCells(grid, 12), QStringList());
+            // Each heading is whole beside the sort arrow any heading may show.
+            QHeaderView* header = grid->horizontalHeader();
+            const bool arrowShown = header->isSortIndicatorShown();
+            header->setSortIndicatorShown(true);
+            for (int col = 0; col < grid->columnCount(); ++col)
+                if (!grid->isColumnHidden(col))
+                    EXPECT_GE(grid->columnWidth(col), header->sectionSizeHint(col))
+                        << grid->model()->headerData(col, Qt::Horizontal).toString().toStdString();
+            header->setSortIndicatorShown(arrowShown);
             // The columns fill the list, none beyond its right edge.
             EXPECT_LE(std::abs(columnsWidth - grid->viewport()->width()), 2)
                 << columnsWidth << " of " << grid->viewport()->width();

@@ -87,7 +87,7 @@ protected:
     long long billed_ = 0, open_ = 0, suspended_ = 0;
 };
 
-TEST_P(ServicesRegisterWindow, KeysOpenTheTabAndThePartyAndASecondKeyOnlyBringsItForward) {
+TEST_P(ServicesRegisterWindow, KeysOpenTheirTabAndPartyAndASecondKeyMovesTheOpenRegisterToItsParty) {
     frmServizi* f = open("zaru\\servizi\\0\\reg1");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->tabs().currentIndex(), 0);
@@ -200,7 +200,7 @@ TEST_P(ServicesRegisterWindow, TheServiceListIsTheCompanysOwnQuery) {
     EXPECT_EQ(opened.source, QStringLiteral("X1qry_brArticoli"));
 }
 
-TEST_P(ServicesRegisterWindow, HoursQuantityRefusedEndAndSave) {
+TEST_P(ServicesRegisterWindow, HoursGiveTheQuantityAnEndBeforeTheStartIsRefusedAndTheServiceIsSaved) {
     frmServizi* f = open("zaru\\servizi\\0\\reg1");
     ASSERT_TRUE(f);
     f->Clear(1);

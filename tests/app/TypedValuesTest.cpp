@@ -281,7 +281,9 @@ protected:
                 EXPECT_FALSE(checked) << "refused by the save, not by the checks: " << said;
                 ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
                 if (f.required) {
-                    EXPECT_EQ(shown.front(), forms::ValidationMessage(forms::FieldRequired));
+                    // The message names the field by its caption.
+                    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("Il valore richiesto è obbligatorio: \"")))
+                        << shown.front().toStdString();
                 }
                 EXPECT_EQ(after, before.toStdString());
             }

@@ -690,6 +690,13 @@ public:
         if (warnings) *warnings = r.warnings;
         return r.written;
     }
+    // The profile's level on the documents' keys; empty: as the program host answers.
+    QStringList KeyRights(const QString& key) override {
+        if (!documentsLevel.isEmpty() && key.startsWith(QLatin1String("documenti"), Qt::CaseInsensitive))
+            return {documentsLevel};
+        return host::ProgramHost::KeyRights(key);
+    }
+    QString documentsLevel;
 
 private:
     const documents::DocumentContext& context_;
@@ -784,6 +791,23 @@ TEST_P(DocFTELDialog, ShowsItsFolderInFullAndNamesAFolderItCannotOpen) {
     EXPECT_EQ(written, 1);
     ASSERT_FALSE(prompts_.asked().empty());
     EXPECT_EQ(prompts_.asked().back().text, "Impossibile aprire la cartella " + out + ".");
+}
+
+// Several documents a profile may only view: "&Genera" tells the refusal
+// once, writes nothing and leaves the company's folder as it was.
+TEST_P(DocFTELDialog, SeveralRefusedDocumentsAreRefusedOnce) {
+    for (int n = 1; n <= 3; ++n) store({n, QDate(2026, 3, n + 1), "RD", {{"1", "100", "22"}}});
+    host_.documentsLevel = QStringLiteral("view");
+    const QString out = dir_.filePath("uscita");
+    ASSERT_TRUE(QDir().mkpath(out));
+    documents::frmDocFTEL& d = open({id(1), id(2), id(3)});
+    d.folderField()->setText(out);
+    prompts_.answer(PromptAnswer::Ok);
+    EXPECT_EQ(d.Genera(), 0);
+    ASSERT_EQ(prompts_.asked().size(), 1u);
+    EXPECT_EQ(prompts_.asked()[0].text, host::kKeyDenied);
+    EXPECT_TRUE(QDir(out).entryList({"*.xml"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(documents::ReadEinvoiceOutputFolder(db_.connection()).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, DocFTELDialog, ::testing::Values(db::Engine::SQLite), EngineTestName);

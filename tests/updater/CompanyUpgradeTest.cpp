@@ -106,8 +106,9 @@ TEST_P(CompanyUpgradeTest, RowsComeToTheirHeadersWithholdingAndNoHeaderChanges) 
              {"INSERT INTO TipiDoc (Codice, Categoria) VALUES ('FATT', 'F')",
               // Amounts in ten-thousandths, rates in units of 10^-8, as stored.
               "INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', 2000000000, 5000000000)",
-              "INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, TipoControparte, Contropartita, c_TotRit) VALUES "
-              "(1, 1, 'FATT', 'C', '000001', 2000000), (1, 2, 'FATT', 'C', '000001', 1000000)",
+              "INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, DataDoc, TipoControparte, Contropartita, "
+              "c_TotRit) VALUES (1, 1, 'FATT', 1, '2022-06-30 00:00:00', 'C', '000001', 2000000), "
+              "(1, 2, 'FATT', 2, '2022-07-01 00:00:00', 'C', '000001', 1000000)",
               "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
               "(1, 1, 1, 'RH', 2000000000, 10000000, 2000000), (1, 2, 1, 'RH', 2000000000, 10000000, 2000000)"})
             c->execute(QString::fromLatin1(statement));
@@ -129,11 +130,19 @@ TEST_P(CompanyUpgradeTest, RowsComeToTheirHeadersWithholdingAndNoHeaderChanges) 
                       });
         return out;
     };
-    ASSERT_TRUE(UpgradeCompany(company.settings(), UpgradeType::Quick, marked()).succeeded());
+    const CompanyUpgradeResult first = UpgradeCompany(company.settings(), UpgradeType::Quick, marked());
+    ASSERT_TRUE(first.succeeded());
     const QStringList once = figures();
     EXPECT_EQ(once, (QStringList{"1 200,00 200,00 200,00", "2 100,00 100,00 100,00"}));
-    ASSERT_TRUE(UpgradeCompany(company.settings(), UpgradeType::Full, marked()).succeeded());
+    // The upgrade's log names the document it changed, with its year; only that one.
+    EXPECT_TRUE(first.log.contains("Ritenuta delle righe riportata alla testata (100,00): documento FATT n. 2 del "
+                                   "01/07/2022, anno 2022 (esercizio 1, registrazione 2)"))
+        << first.log.join('\n').toStdString();
+    EXPECT_FALSE(first.log.join('\n').contains("registrazione 1)")) << first.log.join('\n').toStdString();
+    const CompanyUpgradeResult again = UpgradeCompany(company.settings(), UpgradeType::Full, marked());
+    ASSERT_TRUE(again.succeeded());
     EXPECT_EQ(figures(), once);
+    EXPECT_FALSE(again.log.join('\n').contains("Ritenuta")) << again.log.join('\n').toStdString();
 }
 
 TEST_P(CompanyUpgradeTest, AnotherSessionKeepsTheUpgradeOut) {

@@ -21,6 +21,7 @@ struct DataCase {
     const char* check;
     const char* expected;            // rows joined by ",", values by "|"
     bool adhocPriceListAdded = false;
+    const char* logged = "";         // the lines the steps give the upgrade's log, joined by "\n"
 };
 
 QString sql(Connection& c, const char* text) {
@@ -122,13 +123,16 @@ const DataCase kCases[] = {
     {"rows brought to their header's withholding, as their codes withhold today",
      {"INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', 2000000000, 5000000000), "
       "('RI', 'RA', 2000000000, 0)",
-      "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 3000000)",
+      "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit, TipoDoc, SerieDoc, NumDoc, DataDoc) VALUES "
+      "(1, 1, 3000000, 'NOTA', 'A', 7, '2024-03-15 00:00:00')",
       "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
       "(1, 1, 1, 'RH', 2000000000, 10000000, 2000000), (1, 1, 2, 'RA', 2000000000, 10000000, 2000000), "
       "(1, 1, 3, '', 0, 10000000, 0)"},
      "SELECT m.NumRiga, m.c_TotRit / 100, h.c_TotRit / 100 FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
      "h.Esercizio = m.Esercizio AND h.Numero = m.Numero ORDER BY m.NumRiga",
-     "1|10000|30000,2|20000|30000,3|0|30000"},
+     "1|10000|30000,2|20000|30000,3|0|30000", false,
+     "Ritenuta delle righe riportata alla testata (300,00): documento NOTA n. 7/A del 15/03/2024, anno 2024 "
+     "(esercizio 1, registrazione 1)"},
     {"a document whose rows agree with its header kept, though its code now spares half the fee",
      {"INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RH', 2000000000, 5000000000)",
       "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 2000000)",
@@ -143,16 +147,20 @@ const DataCase kCases[] = {
      "SELECT c_TotRit + 0 FROM MovimentiMagazzino ORDER BY NumRiga", "333333,333333,333333"},
     {"the header's figure shared to the cent, adding up exactly",
      {"INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'RA', 2000000000, 0)",
-      "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 1000000)",
+      "INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit, TipoDoc, NumDoc, DataDoc) VALUES "
+      "(1, 1, 1000000, 'NOTA', 9, '2023-12-31 00:00:00')",
       "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
       "(1, 1, 1, 'RA', 2000000000, 1000000, 200000), (1, 1, 2, 'RA', 2000000000, 1000000, 200000), "
       "(1, 1, 3, 'RA', 2000000000, 1000000, 200000)"},
-     "SELECT c_TotRit / 100 FROM MovimentiMagazzino ORDER BY NumRiga", "3333,3334,3333"},
+     "SELECT c_TotRit / 100 FROM MovimentiMagazzino ORDER BY NumRiga", "3333,3334,3333", false,
+     "Ritenuta delle righe riportata alla testata (100,00): documento NOTA n. 9 del 31/12/2023, anno 2023 "
+     "(esercizio 1, registrazione 1)"},
     {"rows without a withholding rate take the header's figure by their fees",
-     {"INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, 600000)",
+     {"INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit, TipoDoc, NumDoc) VALUES (1, 1, 600000, 'FATT', 3)",
       "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
       "(1, 1, 1, 'RX', 0, 1000000, 0), (1, 1, 2, 'RX', 0, 2000000, 0)"},
-     "SELECT c_TotRit / 100 FROM MovimentiMagazzino ORDER BY NumRiga", "2000,4000"},
+     "SELECT c_TotRit / 100 FROM MovimentiMagazzino ORDER BY NumRiga", "2000,4000", false,
+     "Ritenuta delle righe riportata alla testata (60,00): documento FATT n. 3 (esercizio 1, registrazione 1)"},
     {"a header that states no withholding leaves its rows alone",
      {"INSERT INTO MovMagTestata (Esercizio, Numero, c_TotRit) VALUES (1, 1, NULL)",
       "INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, CodRit, AliqRit, c_TotImp, c_TotRit) VALUES "
@@ -173,8 +181,10 @@ TEST_P(DataStepsTest, EachStepDoesItsWorkOnceAndKeepsTheOfficesRows) {
         for (const char* statement : k.setup) c->execute(sql(*c, statement));
         DataStepContext context;
         context.adhocPriceListAdded = k.adhocPriceListAdded;
-        RunDataSteps(*c, context);
+        QStringList logged = RunDataSteps(*c, context);
+        logged.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Elenco dei CAP")); });
         EXPECT_EQ(rows(*c, k.check), QString::fromUtf8(k.expected));
+        EXPECT_EQ(logged.join('\n').toStdString(), k.logged);
         const QStringList once = test::TableChecksums(*c);
         RunDataSteps(*c, {});
         EXPECT_EQ(test::TableChecksums(*c), once);

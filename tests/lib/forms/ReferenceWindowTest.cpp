@@ -205,7 +205,7 @@ TEST_F(ZoneWindow, FieldsAreCheckedByKindWhenLeftAndARefusedFieldKeepsTheFocus) 
     test::ScriptedPrompter prompter;
     prompter.answer(PromptAnswer::Ok);
     type(1, "");
-    EXPECT_EQ(prompter.asked().at(0).text, "Il valore richiesto è obbligatorio.");
+    EXPECT_EQ(prompter.asked().at(0).text, "Il valore richiesto è obbligatorio: \"Descrizione\".");
     EXPECT_EQ(QApplication::focusWidget(), txt(1));
 }
 
@@ -243,7 +243,7 @@ TEST_F(ZoneWindow, TheWholeRecordCheckStopsAtTheFirstRefusedFieldAndMovesThere) 
     test::ScriptedPrompter prompter;
     prompter.answer(PromptAnswer::Ok);
     EXPECT_FALSE(form->DataOK());
-    EXPECT_EQ(prompter.asked().at(0).text, "Il valore richiesto è obbligatorio.");
+    EXPECT_EQ(prompter.asked().at(0).text, "Il valore richiesto è obbligatorio: \"Descrizione\".");
     EXPECT_EQ(QApplication::focusWidget(), txt(1));
     EXPECT_EQ(form->validationState(), FillEditing);
 

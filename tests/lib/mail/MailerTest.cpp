@@ -178,12 +178,35 @@ TEST_F(MailerTest, FailuresAreReportedAndAnswerTheirNumber) {
             << c.what;
         ASSERT_FALSE(prompts.asked().empty()) << c.what;
         EXPECT_EQ(prompts.asked().back().title, QStringLiteral("Invio automatico E-mail")) << c.what;
-        EXPECT_TRUE(prompts.asked().back().text.startsWith(QStringLiteral("Errore %1\n").arg(c.number)))
+        // In words first, the number last.
+        EXPECT_FALSE(prompts.asked().back().text.startsWith(QStringLiteral("Errore")))
+            << c.what << ": " << prompts.asked().back().text.toStdString();
+        EXPECT_TRUE(prompts.asked().back().text.endsWith(QStringLiteral("\nErrore: %1").arg(c.number)))
             << c.what << ": " << prompts.asked().back().text.toStdString();
         EXPECT_FALSE(prompts.asked().back().text.contains(QStringLiteral("segreta"))) << c.what;
         SetMailPassword(secrets, settings.accounts[0], QStringLiteral("segreta"));
     }
     EXPECT_EQ(smtp.received(), 0);
+}
+
+// A server that cannot be reached is told in words, the network's own text after them.
+TEST_F(MailerTest, AServerThatCannotBeReachedIsToldInItalianBeforeTheTechnicalText) {
+    MailSettings settings;
+    settings.timeoutSeconds = 20;
+    settings.accounts.push_back({QStringLiteral("studio@example.it"), QString(), QStringLiteral("127.0.0.1"), 1,
+                                 MailTlsMode::None, QString()});
+    Mailer mailer(settings, secrets);
+    prompts.answer(PromptAnswer::Ok);
+    EXPECT_EQ(mailer.SendMailOutlook(QString(), QStringLiteral("a@example.com"), QStringLiteral("Oggetto"),
+                                     QStringLiteral("x"), QString(), false, false),
+              int(ErrMailFailure));
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    const QStringList lines = prompts.asked()[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << prompts.asked()[0].text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Impossibile raggiungere il server di posta 127.0.0.1 (porta 1): verificare il "
+                                       "nome del server, la porta e la connessione di rete."));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Dettaglio tecnico: "))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("Errore: 32002"));
 }
 
 // An IPv4 address of this machine other than the loopback; empty when it has none.

@@ -220,7 +220,7 @@ TEST_F(UsersEditorTest, RefusedAccounts) {
     } cases[] = {
         {"administrator", "x", "x", "Impossibile utilizzare il codice 'Administrator'"},
         {"mrossi", "Segreta", "segreta", "Attenzione: le password digitate non coincidono! Ridigitare le password!"},
-        {"", "x", "x", "Il valore richiesto è obbligatorio."},
+        {"", "x", "x", "Il valore richiesto è obbligatorio: \"Nome utente\"."},
     };
     for (const auto& c : cases) {
         auto d = open(0, "");
