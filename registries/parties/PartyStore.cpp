@@ -35,14 +35,17 @@ PartySaveResult SaveParty(db::Connection& company, const PartySave& save, const 
         const bool done = db::RunOperation(company, QStringLiteral("Salvataggio anagrafica"), [&] {
             result = PartySaveResult::Saved;
             const bool contact = type == QLatin1String("X");
+            // Contacts may share a code: a new one is never looked up, a stored one by its key.
             db::Recordset row =
-                contact ? company.openForEdit(QStringLiteral("Anagrafiche"), QStringLiteral("TipoAnag = ? AND IDRec = ?"),
-                                              {Value(type), Value(save.idRec)})
+                contact ? company.openForEdit(QStringLiteral("Anagrafiche"),
+                                              save.idRec ? QStringLiteral("TipoAnag = ? AND IDRec = ?") : QStringLiteral("1 = 0"),
+                                              save.idRec ? std::vector<Value>{Value(type), Value(*save.idRec)}
+                                                         : std::vector<Value>{})
                         : company.openForEdit(QStringLiteral("Anagrafiche"),
                                               QStringLiteral("TipoAnag = ? AND CodAnag = ? AND Nr = 0"),
                                               {Value(type), Value(code)}, QStringLiteral("IDRec"));
             if (row.isEmpty()) {
-                if (save.idRec != 0) {
+                if (save.idRec) {
                     result = PartySaveResult::GoneMeanwhile;
                     throw SaveStopped{};
                 }
@@ -50,7 +53,7 @@ PartySaveResult SaveParty(db::Connection& company, const PartySave& save, const 
                 row.setValue(QStringLiteral("Nr"), Value(0));
             } else {
                 row.moveFirst();
-                if (save.idRec == 0) {
+                if (!save.idRec) {
                     result = PartySaveResult::TakenMeanwhile;
                     throw SaveStopped{};
                 }
@@ -65,15 +68,8 @@ PartySaveResult SaveParty(db::Connection& company, const PartySave& save, const 
             row.setValue(QStringLiteral("CodBanca"), firstBank.isEmpty() ? Value::null() : Value(firstBank));
             db::StampRecord(row, userName);
             row.update();
+            // The row written is read back: a new one's key comes from the database.
             written = row.value(QStringLiteral("IDRec")).tryInt().value_or(0);
-            if (written == 0) {
-                // A new row: its counter is the highest of its code.
-                db::Recordset highest = company.query(
-                    QStringLiteral("SELECT MAX(IDRec) FROM Anagrafiche WHERE TipoAnag = ? AND CodAnag = ?"),
-                    {Value(type), Value(code)});
-                highest.moveFirst();
-                written = highest.value(0).tryInt().value_or(0);
-            }
             WritePartyBanks(company, type, code, save.banks, userName);
         });
         if (!done) return PartySaveResult::Failed;

@@ -22,7 +22,9 @@ QString PartyTypeName(const QString& type);
 struct PartySave {
     QString type;
     QString code;
-    long long idRec = 0;  // the row shown; 0 for a new party
+    // The key of the row shown, whatever its value (older versions stored
+    // some parties with key 0); none for a new party.
+    std::optional<long long> idRec;
     ItemFill fill;        // writes the window's bound columns (with the audit stamp)
     Value state;          // Stato
     int visitDay = 0;

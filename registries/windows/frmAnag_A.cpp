@@ -160,8 +160,9 @@ QString frmAnag_A::text(const QString& key) { return DisplayText(ControlValue(co
 
 QString frmAnag_A::partyCode() { return DisplayText(ControlValue(keyControl())).trimmed(); }
 
-long long frmAnag_A::shownIdRec() {
-    return isNewRecord() ? 0 : Value(text(QStringLiteral("pnlIDRec")).trimmed()).tryInt().value_or(0);
+std::optional<long long> frmAnag_A::shownIdRec() {
+    if (isNewRecord()) return std::nullopt;
+    return Value(text(QStringLiteral("pnlIDRec")).trimmed()).tryInt();
 }
 
 void frmAnag_A::buildButtons() {
@@ -207,14 +208,14 @@ void frmAnag_A::setDefaults() {
 }
 
 db::Recordset frmAnag_A::readRecord(const QString& key) {
-    if (pendingIdRec_ == 0) return RecordForm::readRecord(key);
+    if (!pendingIdRec_) return RecordForm::readRecord(key);
     return company_.query(QStringLiteral("SELECT * FROM Anagrafiche WHERE TipoAnag = ? AND IDRec = ?"),
-                          {Value(type_), Value(pendingIdRec_)});
+                          {Value(type_), Value(*pendingIdRec_)});
 }
 
 void frmAnag_A::ShowData() {
     RecordForm::ShowData();
-    pendingIdRec_ = 0;
+    pendingIdRec_.reset();
 }
 
 void frmAnag_A::ShowRecord(long long idRec) {
@@ -305,7 +306,8 @@ bool frmAnag_A::SaveData() {
 
 bool frmAnag_A::Delete() {
     const QString code = ControlTag(keyControl());
-    if (code.isEmpty() || isNewRecord()) return false;
+    const std::optional<long long> idRec = shownIdRec();
+    if (code.isEmpty() || !idRec) return false;
     if (!CheckDeleteRight(rightsKey(type_), kDeleteTitle)) return false;
     if (!AskYesNo(QStringLiteral("Eliminare il codice anagrafico '") + code + QStringLiteral("' ?"), kDeleteTitle))
         return false;
@@ -319,7 +321,7 @@ bool frmAnag_A::Delete() {
         MngError(e, kDeleteTitle);
         return false;
     }
-    if (!DeleteParty(company_, type_, code, shownIdRec())) return false;
+    if (!DeleteParty(company_, type_, code, *idRec)) return false;
     recordDeleted();
     return true;
 }

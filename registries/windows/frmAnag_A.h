@@ -6,6 +6,7 @@
 // action list offers the conversion into a client.
 
 #include <QString>
+#include <optional>
 
 #include "forms/RecordForm.h"
 #include "windows/PartyWindowParts.h"
@@ -31,8 +32,8 @@ public:
     bool Delete() override;
     // Loads the party of this type whose row identifier is `idRec`.
     void ShowRecord(long long idRec);
-    // The row identifier of the party shown; 0 for a new one.
-    long long shownIdRec();
+    // The row identifier of the party shown, whatever its value; none for a new one.
+    std::optional<long long> shownIdRec();
 
     DataGrid* banks() const { return grdB_; }
     QPushButton* button(const QString& name);
@@ -60,7 +61,7 @@ private:
     DataGrid* grdB_ = nullptr;
     QComboBox* state_ = nullptr;
     QComboBox* visitDay_ = nullptr;
-    long long pendingIdRec_ = 0;  // the row ShowData loads instead of the code's
+    std::optional<long long> pendingIdRec_;  // the row ShowData loads instead of the code's
     bool fillingCells_ = false;
     ActionList actions_;
 };

@@ -30,7 +30,7 @@ protected:
             .value(0)
             .toLongLong();
     }
-    PartySave named(const char* type, const char* code, long long idRec, const char* name) {
+    PartySave named(const char* type, const char* code, std::optional<long long> idRec, const char* name) {
         PartySave s;
         s.type = type;
         s.code = code;
@@ -50,14 +50,14 @@ TEST_P(OtherPartiesData, ContactsAreTheirRowsOthersTheirCode) {
     EXPECT_EQ(rows("SELECT RagSoc FROM Anagrafiche WHERE TipoAnag = 'X' AND CodAnag = '000001' ORDER BY IDRec"),
               (QStringList{"Studio Dell'Orto", "Omonimo rinominato"}));
     // A new contact may share a code; a new operator may not take one meanwhile taken.
-    PartySave contact = named("X", "000001", 0, "Terzo");
+    PartySave contact = named("X", "000001", std::nullopt, "Terzo");
     contact.banks = {{"BPM01", "IT60", "X", "C1", ""}};
     ASSERT_EQ(SaveParty(c(), contact, "Tester", &written), PartySaveResult::Saved);
     EXPECT_EQ(written, idOf("X", "Terzo"));
     EXPECT_EQ(rows("SELECT CodBanca FROM Anagrafiche WHERE IDRec = ?", {Value(written)}), QStringList{"BPM01"});
-    EXPECT_EQ(SaveParty(c(), named("O", "000001", 0, "Doppio"), "Tester"), PartySaveResult::TakenMeanwhile);
+    EXPECT_EQ(SaveParty(c(), named("O", "000001", std::nullopt, "Doppio"), "Tester"), PartySaveResult::TakenMeanwhile);
     EXPECT_EQ(SaveParty(c(), named("X", "000001", 99999, "Sparito"), "Tester"), PartySaveResult::GoneMeanwhile);
-    ASSERT_EQ(SaveParty(c(), named("O", "000002", 0, "Nuovo operatore"), "Tester", &written), PartySaveResult::Saved);
+    ASSERT_EQ(SaveParty(c(), named("O", "000002", std::nullopt, "Nuovo operatore"), "Tester", &written), PartySaveResult::Saved);
     EXPECT_EQ(rows("SELECT TipoAnag, CodAnag, Nr, Stato, " + c().dialect().identifier("User") +
                    " FROM Anagrafiche WHERE IDRec = ?",
                    {Value(written)}),

@@ -148,6 +148,75 @@ TEST_P(NewOtherParties, AnyNumberOfNewPartiesAreAddedAndSavedAgain) {
     }
 }
 
+// A party that an older version stored with IDRec 0 (the window's hidden key
+// field was written into the new row), loaded by its code and then picked from
+// the name list, changed and confirmed each time: every save lands on that row
+// alone, and new parties are still added after it.
+TEST_P(NewOtherParties, APartyStoredWithKeyZeroIsSavedAgainAsItself) {
+    const QString code = QStringLiteral("000090");
+    for (const char* type : {"A", "X", "O"}) {
+        SCOPED_TRACE(type);
+        const Value kind(QString::fromLatin1(type));
+        db.connection().execute(QStringLiteral("INSERT INTO Anagrafiche (IDRec, TipoAnag, CodAnag, Nr, Stato, RagSoc) "
+                                               "VALUES (0, ?, ?, 0, 0, 'Chiave zero')"),
+                                {kind, Value(code)});
+        const QStringList others = stored(QStringLiteral("Anagrafiche"), QStringLiteral("IDRec <> 0"));
+        auto* w = qobject_cast<frmAnag_A*>(open(QStringLiteral("archivi\\anag_%1").arg(QLatin1String(type)).toLower()));
+        ASSERT_TRUE(w);
+        // The name list answers with the row of key 0.
+        forms::SetFieldListOpener([](QWidget* control, const forms::FieldList& list, int, int) {
+            QWidget* target = fieldOf(control->window(), list.targets);
+            if (!target) return false;
+            forms::SetControlText(target, QStringLiteral("0"));
+            return true;
+        });
+        QString shown = QStringLiteral("Chiave zero");
+        for (const bool byName : {false, true}) {
+            if (byName) {
+                ASSERT_TRUE(w->isNewRecord());
+                w->Browse(w->control(QStringLiteral("txt(1)")));
+            } else {
+                forms::SetControlText(w->keyControl(), code);
+                ASSERT_TRUE(w->Validate(forms::ValidateField, w->keyControl()));
+            }
+            ASSERT_FALSE(w->isNewRecord()) << (byName ? "by name" : "by code");
+            EXPECT_EQ(w->text(QStringLiteral("txt(0)")).toStdString(), code.toStdString());
+            EXPECT_EQ(w->text(QStringLiteral("txt(1)")).toStdString(), shown.toStdString());
+            shown += QStringLiteral(" bis");
+            forms::SetControlText(w->control(QStringLiteral("txt(1)")), shown);
+            buttonOf(w, QStringLiteral("&Conferma"))->click();
+            EXPECT_EQ(prompter_.shown.join(" | ").toStdString(), "") << (byName ? "by name" : "by code");
+            prompter_.shown.clear();
+            EXPECT_EQ(db.rows(QStringLiteral("SELECT TipoAnag, CodAnag, RagSoc FROM Anagrafiche WHERE IDRec = 0"))
+                          .join(" / ")
+                          .toStdString(),
+                      (QString::fromLatin1(type) + QLatin1Char('|') + code + QLatin1Char('|') + shown).toStdString());
+        }
+        EXPECT_EQ(stored(QStringLiteral("Anagrafiche"), QStringLiteral("IDRec <> 0")).join("\n").toStdString(),
+                  others.join("\n").toStdString());
+        // A new party after it takes a key of its own and is saved again.
+        forms::SetFieldListOpener([](QWidget*, const forms::FieldList&, int, int) { return false; });
+        const QString next = w->text(QStringLiteral("txt(0)"));
+        ASSERT_TRUE(w->Validate(forms::ValidateField, w->keyControl()));
+        ASSERT_TRUE(w->isNewRecord());
+        forms::SetControlText(w->control(QStringLiteral("txt(1)")), QStringLiteral("Nuova dopo"));
+        buttonOf(w, QStringLiteral("&Conferma"))->click();
+        forms::SetControlText(w->keyControl(), next);
+        ASSERT_TRUE(w->Validate(forms::ValidateField, w->keyControl()));
+        forms::SetControlText(w->control(QStringLiteral("txt(1)")), QStringLiteral("Nuova dopo bis"));
+        buttonOf(w, QStringLiteral("&Conferma"))->click();
+        EXPECT_EQ(prompter_.shown.join(" | ").toStdString(), "") << "new party " << next.toStdString();
+        EXPECT_EQ(db.rows(QStringLiteral("SELECT RagSoc FROM Anagrafiche WHERE TipoAnag = ? AND CodAnag = ? AND IDRec > 0"),
+                          {kind, Value(next)})
+                      .join(" / ")
+                      .toStdString(),
+                  "Nuova dopo bis");
+        EXPECT_EQ(db.count("SELECT IDRec FROM Anagrafiche WHERE IDRec = 0"), 1);
+        closeAll();
+        db.connection().execute(QStringLiteral("DELETE FROM Anagrafiche WHERE IDRec = 0"));
+    }
+}
+
 VELMARP_ON_BOTH_ENGINES(NewOtherParties);
 
 // "Elimina" deletes the record shown, whatever code is typed over it meanwhile:
