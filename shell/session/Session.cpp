@@ -18,7 +18,7 @@
 #include "files/Workstation.h"
 #include "lists/Lista.h"
 #include "mainwindow/MenuImages.h"
-#include "KeyRights.h"
+#include "ProgramHost.h"
 #include "session/BaseLocationRights.h"
 #include "session/CompanySteps.h"
 #include "session/DatabaseLocation.h"
