@@ -91,6 +91,8 @@ void TypeNewDocument(documents::frmDoc& doc) {
             g->setTextMatrix(1, col, QString::fromUtf8(text));
 }
 
+struct Operation;
+
 class RightsAtTheOperation : public ProgramSession {
 protected:
     void SetUp() override {
@@ -174,6 +176,8 @@ public:
     }
 
     QMap<QString, QByteArray> everything() { return Contents(*app().cnnb, *app().cnn); }
+    // Each write tried at each level of its trials (see Trials).
+    void tryEachWrite(const std::vector<Operation>& operations);
 
     int esercizio_ = 0;
     QString demoNote_;  // the editor key of the fee note written at set-up
@@ -187,7 +191,8 @@ using Action = std::function<void(Fixture&, const QString& unique)>;
 // the level under test is set and `write` tries the change; `prepare` puts
 // back what an earlier allowed run changed. A write that the window itself
 // locks at some levels (a read-only editor, a refused key) shows the message
-// only where `tells` says.
+// only where `tells` says, given the level and the keys lowered to it (none:
+// every key).
 struct Operation {
     const char* what;
     QStringList keys;
@@ -195,15 +200,23 @@ struct Operation {
     Action write;
     Action open = {};
     std::function<void(Fixture&)> prepare = {};
-    std::function<bool(const QString& level)> tells = [](const QString&) { return true; };
+    std::function<bool(const QString& level, const QStringList& lowered)> tells = [](const QString&, const QStringList&) {
+        return true;
+    };
     std::vector<PromptAnswer> answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
     // False where the write, allowed, needs what this company lacks (a mail
     // account, a bank): only the absence of the refusal is checked then.
     bool changesWhenAllowed = true;
 };
 
-// The dispatcher refuses a key below "view"; the command itself never runs then.
-bool Refused(const QString& level) { return !host::LevelMayView(level); }
+// The dispatcher refuses the key it is given below "view" (the command itself
+// never runs then); above, or when only other keys are lowered, the write's
+// own refusal is told in its own words.
+std::function<bool(const QString&, const QStringList&)> RefusedAt(const QString& dispatched) {
+    return [dispatched](const QString& level, const QStringList& lowered) {
+        return !host::LevelMayView(level) && (lowered.isEmpty() || lowered.contains(dispatched));
+    };
+}
 
 // A document of the demonstration's editor, opened with the menus' rights.
 Action OpenDemoNote() {
@@ -615,7 +628,7 @@ std::vector<Operation> Operations() {
              TypeNewDocument(*doc);
              doc->button(0)->click();
          },
-         {}, {}, Refused},
+         {}, {}, RefusedAt("documenti\\0")},
 
         {.what = "the task panel's zaru alias held to the level of its sales key",
          .keys = {"vendite\\docauto"},
@@ -637,101 +650,7 @@ std::vector<Operation> Operations() {
         {"a send recorded by a component", {"vendite\\docinviato"}, LevelMayWrite,
          RecordsSend([](Fixture& t) { t.componentCalls("DocInviato", {t.esercizio_, 901}); })},
 
-        // Services: the register, the imports' registrations and saved codes.
-        {"a service registered", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
-         },
-         Opens("zaru\\servizi\\0\\000002")},
-        // Each page of the register writes at its own key, whichever key opened it.
-        {"a service registered after the register opened on its account turned to its services",
-         {"zaru\\servizi\\0"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
-         },
-         OpensRegisterOnPage("zaru\\servizi\\1\\000002", 0)},
-        {"a service registered in the register opened by a service's ID", {"zaru\\servizi\\0", "zaru\\servizibyid"},
-         LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
-         },
-         [](Fixture& t, const QString&) {
-             const db::Recordset s = t.app().cnn->query(
-                 t.app().cnn->dialect().limit("SELECT ID FROM Servizi WHERE Codice = '000002' ORDER BY ID", 1));
-             t.run(QStringLiteral("zaru\\servizibyid\\%1").arg(s.integer("ID")));
-         }},
-        // A key with arguments is read at the level of the key it names, however its view is spelled.
-        {"a service registered in the register opened by its key spelled \"00\"", {"zaru\\servizi\\0"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             t.run("zaru\\servizi\\00\\000002");
-             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
-         }},
-        {"a collection recorded after the register opened on its services turned to its account",
-         {"zaru\\servizi\\1"}, LevelMayWrite, RegisterGridEntry("incasso", "DOC"),
-         OpensRegisterOnPage("zaru\\servizi\\0\\000002", 1)},
-        {"a collection deleted after the register opened on its services turned to its account",
-         {"zaru\\servizi\\1"}, LevelMayDelete, RegisterGridEntry("eliminaincasso", "INCASSO"),
-         OpensRegisterOnPage("zaru\\servizi\\0\\000002", 1), EnsurePayment},
-        {"a collection recorded in the register opened by its key spelled \"01\"", {"zaru\\servizi\\1"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             t.run("zaru\\servizi\\01\\000002");
-             RegisterGridEntry("incasso", "DOC")(t, u);
-         }},
-        {"a service deleted", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayDelete,
-         [](Fixture& t, const QString&) {
-             if (auto* f = CurrentService(t)) f->Delete(0);
-         },
-         Opens("zaru\\servizi\\0\\000002")},
-        {"a service registered in the picker the editor opens", {"zaru\\servizi"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             documents::frmDoc* doc = t.editor();
-             if (!doc) return;
-             QTimer::singleShot(0, [&t, u] {
-                 for (QMdiSubWindow* sub : t.window_.mdiArea()->subWindowList())
-                     if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1) {
-                         picker->Clear(1);
-                         forms::SetControlText(picker->control("txt(3)"), "Servizio " + u);
-                         forms::SetControlText(picker->control("txt(13)"), "22");
-                         picker->Conferma();
-                         picker->close();
-                     }
-             });
-             doc->ExecAzione("doc\\impservizi");
-         },
-         [](Fixture& t, const QString&) {
-             if (documents::frmDoc* doc = t.editor("documenti\\nota")) {
-                 forms::SetControlText(doc->control("txt(8)"), "000002");
-                 forms::SetControlText(doc->control("txt(15)"), "BB");
-             }
-         }},
-        {"a service given to another client from the register's grid", {"zaru\\servizi", "zaru\\servizi\\0"},
-         LevelMayWrite,
-         RegisterGridEntry("int\\moveto", QString(), "000001"), Opens("zaru\\servizi\\0\\000002"),
-         [](Fixture& t) {
-             db::Connection& c = *t.app().cnn;
-             c.execute("DELETE FROM Servizi WHERE Des = 'Da assegnare'");
-             c.execute("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, "
-                       "Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', 'Da assegnare', 'NR', ?, ?, '22', ?, 0, "
-                       "?, 0)",
-                       {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)),
-                        Value(Decimal8::fromInt(22)), Value(false)});
-         }},
-        {"a collection recorded from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayWrite,
-         RegisterGridEntry("incasso", "DOC"), Opens("zaru\\servizi\\1\\000002")},
-        {"a collection deleted from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayDelete,
-         RegisterGridEntry("eliminaincasso", "INCASSO"), Opens("zaru\\servizi\\1\\000002"), EnsurePayment},
-        {"an invoice linked to a collection from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"},
-         LevelMayWrite,
-         RegisterGridEntry("linkdoc", "INCASSO", "FATT"), Opens("zaru\\servizi\\1\\000002"),
-         [](Fixture& t) {
-             EnsurePayment(t);
-             db::Connection& c = *t.app().cnn;
-             c.execute("UPDATE ScadRighe SET Lng1 = 0");
-             if (c.query("SELECT Numero FROM MovMagTestata WHERE Numero = 905").isEmpty())
-                 c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato, "
-                           "TipoControparte, Contropartita) VALUES (?, 905, 'FATT', '', 8905, ?, 0, 'C', '000002')",
-                           {Value(t.esercizio_), Value(QDate(2026, 5, 4))});
-         }},
+        // Services: the imports' registrations and saved codes.
         {"the payroll file's column given a service", {"zaru\\utilita"}, LevelMayWrite,
          [](Fixture& t, const QString&) {
              if (auto* w = t.child<services::frmServiziOpt>()) w->associateButton->click();
@@ -875,46 +794,7 @@ std::vector<Operation> Operations() {
                            "VALUES ('600001', 0, 'VERDI SRL', '', '')");
          },
          // Below "view" the dispatcher refuses; above, the registries' own refusal is shown.
-         .tells = Refused},
-
-        // A contact made a client: a client written and a contact deleted.
-        {.what = "a contact made a client by its key",
-         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
-         .allowed = LevelMayDelete,
-         .write = MakesContactAClient([](Fixture& t) { t.run("archivi\\rub2anag\\C\\RUB901"); }),
-         .prepare = EnsureContact,
-         // Below "view" the dispatcher refuses; above, the registries' own refusal is shown.
-         .tells = Refused},
-        {.what = "a contact made a client from the contact's actions",
-         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
-         .allowed = LevelMayDelete,
-         .write = MakesContactAClient([](Fixture& t) {
-             if (auto* w = t.child<registries::frmAnag_A>()) w->RunAction("archivi\\rub2cli");
-         }),
-         .open = Opens("archivi\\anag_x\\RUB901"),
-         .prepare = EnsureContact,
-         .tells = Refused},
-        {.what = "a contact made a client by a component",
-         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
-         .allowed = LevelMayDelete,
-         .write = MakesContactAClient(
-             [](Fixture& t) { t.componentCalls("Exec", {QStringLiteral("archivi\\rub2anag\\C\\RUB901")}); }),
-         .prepare = EnsureContact,
-         .tells = Refused},
-
-        // Saved statistics: written at the level of their window's key.
-        {"a statistic saved", {"vendite\\statistiche"}, LevelMayWrite, SaveStatistic, Opens("vendite\\statistiche")},
-        {"a set of commission filters saved", {"vendite\\provvigioni"}, LevelMayWrite, SaveStatistic,
-         Opens("vendite\\provvigioni")},
-        {"a saved statistic deleted", {"vendite\\statistiche"}, LevelMayDelete,
-         [](Fixture& t, const QString&) {
-             if (auto* w = t.child<reports::frmStat>()) w->deleteButton()->click();
-         },
-         [](Fixture& t, const QString&) {
-             t.run("vendite\\statistiche");
-             if (auto* w = t.child<reports::frmStat>()) w->chooseSaved(StatisticToDelete(t));
-         },
-         [](Fixture& t) { StatisticToDelete(t); }},
+         .tells = RefusedAt("archivi\\cambiocodice\\cli")},
 
         // Users and profiles: administration only.
         {"the Administrator's account through the control panel", {"tools\\usrmgr"},
@@ -974,6 +854,148 @@ std::vector<Operation> Operations() {
     };
 }
 
+// The writes of the services register's pages, of a contact made a client
+// and of saved statistics, by every route (run apart from the others, as a
+// test of its own).
+std::vector<Operation> RegisterContactAndStatisticsOperations() {
+    using namespace host;
+    return {
+        // The services register: each page writes at its own key.
+        {"a service registered", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         },
+         Opens("zaru\\servizi\\0\\000002")},
+        // Each page of the register writes at its own key, whichever key opened it.
+        {"a service registered after the register opened on its account turned to its services",
+         {"zaru\\servizi\\0"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         },
+         OpensRegisterOnPage("zaru\\servizi\\1\\000002", 0)},
+        {"a service registered in the register opened by a service's ID", {"zaru\\servizi\\0", "zaru\\servizibyid"},
+         LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         },
+         [](Fixture& t, const QString&) {
+             const db::Recordset s = t.app().cnn->query(
+                 t.app().cnn->dialect().limit("SELECT ID FROM Servizi WHERE Codice = '000002' ORDER BY ID", 1));
+             t.run(QStringLiteral("zaru\\servizibyid\\%1").arg(s.integer("ID")));
+         }},
+        // A key with arguments is read at the level of the key it names, however its view is spelled.
+        {"a service registered in the register opened by its key spelled \"00\"", {"zaru\\servizi\\0"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             t.run("zaru\\servizi\\00\\000002");
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         }},
+        {"a collection recorded after the register opened on its services turned to its account",
+         {"zaru\\servizi\\1"}, LevelMayWrite, RegisterGridEntry("incasso", "DOC"),
+         OpensRegisterOnPage("zaru\\servizi\\0\\000002", 1)},
+        {"a collection deleted after the register opened on its services turned to its account",
+         {"zaru\\servizi\\1"}, LevelMayDelete, RegisterGridEntry("eliminaincasso", "INCASSO"),
+         OpensRegisterOnPage("zaru\\servizi\\0\\000002", 1), EnsurePayment},
+        {"a collection recorded in the register opened by its key spelled \"01\"", {"zaru\\servizi\\1"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             t.run("zaru\\servizi\\01\\000002");
+             RegisterGridEntry("incasso", "DOC")(t, u);
+         }},
+        {"a service deleted", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* f = CurrentService(t)) f->Delete(0);
+         },
+         Opens("zaru\\servizi\\0\\000002")},
+        {"a service registered in the picker the editor opens", {"zaru\\servizi"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             documents::frmDoc* doc = t.editor();
+             if (!doc) return;
+             QTimer::singleShot(0, [&t, u] {
+                 for (QMdiSubWindow* sub : t.window_.mdiArea()->subWindowList())
+                     if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1) {
+                         picker->Clear(1);
+                         forms::SetControlText(picker->control("txt(3)"), "Servizio " + u);
+                         forms::SetControlText(picker->control("txt(13)"), "22");
+                         picker->Conferma();
+                         picker->close();
+                     }
+             });
+             doc->ExecAzione("doc\\impservizi");
+         },
+         [](Fixture& t, const QString&) {
+             if (documents::frmDoc* doc = t.editor("documenti\\nota")) {
+                 forms::SetControlText(doc->control("txt(8)"), "000002");
+                 forms::SetControlText(doc->control("txt(15)"), "BB");
+             }
+         }},
+        {"a service given to another client from the register's grid", {"zaru\\servizi", "zaru\\servizi\\0"},
+         LevelMayWrite,
+         RegisterGridEntry("int\\moveto", QString(), "000001"), Opens("zaru\\servizi\\0\\000002"),
+         [](Fixture& t) {
+             db::Connection& c = *t.app().cnn;
+             c.execute("DELETE FROM Servizi WHERE Des = 'Da assegnare'");
+             c.execute("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, "
+                       "Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', 'Da assegnare', 'NR', ?, ?, '22', ?, 0, "
+                       "?, 0)",
+                       {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)),
+                        Value(Decimal8::fromInt(22)), Value(false)});
+         }},
+        {"a collection recorded from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayWrite,
+         RegisterGridEntry("incasso", "DOC"), Opens("zaru\\servizi\\1\\000002")},
+        {"a collection deleted from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayDelete,
+         RegisterGridEntry("eliminaincasso", "INCASSO"), Opens("zaru\\servizi\\1\\000002"), EnsurePayment},
+        {"an invoice linked to a collection from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"},
+         LevelMayWrite,
+         RegisterGridEntry("linkdoc", "INCASSO", "FATT"), Opens("zaru\\servizi\\1\\000002"),
+         [](Fixture& t) {
+             EnsurePayment(t);
+             db::Connection& c = *t.app().cnn;
+             c.execute("UPDATE ScadRighe SET Lng1 = 0");
+             if (c.query("SELECT Numero FROM MovMagTestata WHERE Numero = 905").isEmpty())
+                 c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato, "
+                           "TipoControparte, Contropartita) VALUES (?, 905, 'FATT', '', 8905, ?, 0, 'C', '000002')",
+                           {Value(t.esercizio_), Value(QDate(2026, 5, 4))});
+         }},
+        // A contact made a client: a client written and a contact deleted.
+        {.what = "a contact made a client by its key",
+         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
+         .allowed = LevelMayDelete,
+         .write = MakesContactAClient([](Fixture& t) { t.run("archivi\\rub2anag\\C\\RUB901"); }),
+         .prepare = EnsureContact,
+         // Below "view" the dispatcher refuses; above, the registries' own refusal is shown.
+         .tells = RefusedAt("archivi\\rub2anag")},
+        {.what = "a contact made a client from the contact's actions",
+         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
+         .allowed = LevelMayDelete,
+         .write = MakesContactAClient([](Fixture& t) {
+             if (auto* w = t.child<registries::frmAnag_A>()) w->RunAction("archivi\\rub2cli");
+         }),
+         .open = Opens("archivi\\anag_x\\RUB901"),
+         .prepare = EnsureContact,
+         .tells = RefusedAt("archivi\\rub2anag")},
+        {.what = "a contact made a client by a component",
+         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
+         .allowed = LevelMayDelete,
+         .write = MakesContactAClient(
+             [](Fixture& t) { t.componentCalls("Exec", {QStringLiteral("archivi\\rub2anag\\C\\RUB901")}); }),
+         .prepare = EnsureContact,
+         .tells = RefusedAt("archivi\\rub2anag")},
+
+        // Saved statistics: written at the level of their window's key.
+        {"a statistic saved", {"vendite\\statistiche"}, LevelMayWrite, SaveStatistic, Opens("vendite\\statistiche")},
+        {"a set of commission filters saved", {"vendite\\provvigioni"}, LevelMayWrite, SaveStatistic,
+         Opens("vendite\\provvigioni")},
+        {"a saved statistic deleted", {"vendite\\statistiche"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* w = t.child<reports::frmStat>()) w->deleteButton()->click();
+         },
+         [](Fixture& t, const QString&) {
+             t.run("vendite\\statistiche");
+             if (auto* w = t.child<reports::frmStat>()) w->chooseSaved(StatisticToDelete(t));
+         },
+         [](Fixture& t) { StatisticToDelete(t); }},
+    };
+}
+
 // The trainee's rows when a write is tried: every key at `every`, then the
 // keys in `changed` at `changedLevel` (no row when none is given). The write
 // is expected to go as it goes at `expectedAs`.
@@ -1013,10 +1035,10 @@ std::vector<Trial> Trials(const Operation& op) {
     return trials;
 }
 
-TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
+void Fixture::tryEachWrite(const std::vector<Operation>& operations) {
     int unique = 0;
     EnsureDocument(*this, 901);
-    for (const Operation& op : Operations()) {
+    for (const Operation& op : operations) {
         for (const Trial& trial : Trials(op)) {
             const QString level = trial.expectedAs;
             SCOPED_TRACE(std::string(op.what) + ", " + trial.label);
@@ -1045,13 +1067,19 @@ TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
                 EXPECT_FALSE(told.contains(host::kKeyDenied));
             } else {
                 EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
-                if (op.tells(level)) {
+                if (op.tells(level, trial.changed)) {
                     EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
                 }
             }
         }
     }
     closeAll();
+}
+
+TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) { tryEachWrite(Operations()); }
+
+TEST_P(RightsAtTheOperation, EachWriteOfTheRegisterContactsAndStatisticsHappensOnlyAtItsLevel) {
+    tryEachWrite(RegisterContactAndStatisticsOperations());
 }
 
 // The imports of services open at the level of their keys: below "edit" the
