@@ -344,11 +344,11 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverOfferedToAnotherHost) {
     });
     dispatcher().RunCommand("tools\\config_archivi");
     QApplication::processEvents();
-    EXPECT_EQ(boxes.asked().size(), 2u);
-    EXPECT_TRUE(boxes.asked().back().secret);
     const QStringList sent = other.passwords();
-    EXPECT_FALSE(sent.isEmpty());
     EXPECT_FALSE(sent.contains("segreta-del-server"));
+    ASSERT_EQ(boxes.asked().size(), 2u);
+    EXPECT_TRUE(boxes.asked().back().secret);
+    EXPECT_FALSE(sent.isEmpty());
     for (const QString& password : sent) EXPECT_EQ(password, "propria-dell-altro");
     EXPECT_EQ(typed, QStringLiteral("propria-dell-altro"));
     EXPECT_EQ(BaseDbPasswordSetting(), "segreta-del-server");  // nothing confirmed, nothing replaced

@@ -1224,6 +1224,7 @@ TEST_P(RightsAtTheOperation, ACompanyWithItsOwnEmptyRightsTablesClosesEveryListe
     }
     const QMap<QString, QByteArray> before = everything();
     const qsizetype shown = prompter_.shown.size();
+    ModalCloser closer;  // a window that opens after all is closed at once
     run("tools\\usrmgr");
     run("archivi\\azienda");
     SaveCompanyNotes(*this, "vuote");
