@@ -34,6 +34,13 @@ constexpr double kW800 = 11940, kH800 = 7230, kW1024 = 15280, kH1024 = 9690;
 
 const QString kYearChangeTitle = QStringLiteral("Cambio anno di esercizio");
 
+// True when the menu catalogue (Features) of the database lists the key.
+bool catalogueLists(db::Connection& c, const QString& key) {
+    return !c.query(c.dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
+                    {Value(key)})
+                .isEmpty();
+}
+
 }  // namespace
 
 cApplication::cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword)
@@ -217,20 +224,11 @@ QStringList cApplication::GetKeyRights(const QString& key, const QString& profil
     return ProfileKeyLevel(*this, profile.isEmpty() ? session_.UserProfile : profile, key);
 }
 
-bool cApplication::GetFeatureStatus(const QString& feature) {
-    db::Connection* c = rightsConnection();
-    return !c->query(c->dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
-                     {Value(feature)})
-                .isEmpty();
-}
+bool cApplication::GetFeatureStatus(const QString& feature) { return catalogueLists(*rightsConnection(), feature); }
 
 bool cApplication::CatalogueListsKey(const QString& key) {
-    if (GetFeatureStatus(key)) return true;
     db::Connection* c = rightsConnection();
-    if (c == cnnb.get()) return false;
-    return !cnnb->query(cnnb->dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
-                        {Value(key)})
-                .isEmpty();
+    return catalogueLists(*c, key) || (c != cnnb.get() && catalogueLists(*cnnb, key));
 }
 
 bool cApplication::CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag) {
