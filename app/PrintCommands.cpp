@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "app/cApplication.h"
 #include "browse/BrowseSql.h"
@@ -54,6 +55,9 @@ reports::PrintContext PrintContextOf(Session& session) {
         session.session().PrinterCopies = copies;
     };
     p.showView = [&app](const QString& sql, const QString& title) { app.ShowView(sql, title); };
+    p.checkRight = [](const QString& key, const QString& title, bool deleting) {
+        return deleting ? host::CheckMayDelete(key, title) : host::CheckMayWrite(key, title);
+    };
     p.registryList = [&app, custom = s.CodCustom](const QString& key) {
         return registries::BrowseList(*app.cnn, key, {}, custom);
     };

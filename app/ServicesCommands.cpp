@@ -28,12 +28,17 @@ void RegisterServicesCommands(Dispatcher& dispatcher, frmMain& window) {
         form->Init();
         return true;
     });
-    // The key is lower-cased as a whole: the party code is upper-cased by the register.
-    dispatcher.registerCommand(QStringLiteral("zaru"), QStringLiteral("servizi"), [](const Command& c) {
-        services::OpenServicesRegister(c.key.part(2).toInt(), c.key.part(3).toUpper(), 0,
-                                       c.rights.isEmpty() ? QString() : c.rights.front(), c.key.text());
-        return true;
-    });
+    // The key is lower-cased as a whole: the party code is upper-cased by the
+    // register. Whatever its view is spelled as, the key is read at the level
+    // of the page it opens.
+    dispatcher.registerCommand(
+        QStringLiteral("zaru"), QStringLiteral("servizi"),
+        [](const Command& c) {
+            services::OpenServicesRegister(c.key.part(2).toInt(), c.key.part(3).toUpper(), 0,
+                                           c.rights.isEmpty() ? QString() : c.rights.front(), c.key.text());
+            return true;
+        },
+        [](const CommandKey& key) { return host::RegisterPageKey(host::RegisterPageOfView(key.part(2).toInt())); });
     dispatcher.registerCommand(QStringLiteral("zaru"), QStringLiteral("servizibyid"), [](const Command& c) {
         services::OpenServicesRegister(0, QString(), c.key.part(2).toLongLong(),
                                        c.rights.isEmpty() ? QString() : c.rights.front(), c.key.text());

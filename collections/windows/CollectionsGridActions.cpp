@@ -113,15 +113,16 @@ host::RegisterGridOutcome moveService(const documents::DocumentContext& ctx, con
     return moved ? host::RegisterGridOutcome::ReloadServices : host::RegisterGridOutcome::Done;
 }
 
-// Every entry writes: the services register's own key decides, however the
-// grid was opened; deleting a collection needs the right to delete.
-bool mayRun(const QString& key) {
+// Every entry writes: the key of the register's page the grid is on decides
+// (with the key the register was reached by), however the window was opened;
+// deleting a collection needs the right to delete.
+bool mayRun(const QString& key, host::RegisterGrid grid) {
     static const QStringList writes{QStringLiteral("int\\moveto"), QStringLiteral("incasso"),
                                     QStringLiteral("incassocompleto"), QStringLiteral("statofromincassi"),
                                     QStringLiteral("linkdoc")};
-    const QString registerKey = QStringLiteral("zaru\\servizi");
-    if (key == QLatin1String("eliminaincasso")) return host::CheckMayDelete(registerKey);
-    return !writes.contains(key) || host::CheckMayWrite(registerKey);
+    const QString pageKey = host::RegisterPageKey(grid);
+    if (key == QLatin1String("eliminaincasso")) return host::CheckMayDelete(pageKey);
+    return !writes.contains(key) || host::CheckMayWrite(pageKey);
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ host::RegisterGridOutcome RunCollectionsGridAction(const QString& key, const hos
     const std::optional<documents::DocumentContext> ctx = sessionContext();
     if (!ctx) return host::RegisterGridOutcome::NotHandled;
     const QString k = key.toLower();
-    if (!mayRun(k)) return host::RegisterGridOutcome::Done;
+    if (!mayRun(k, context.grid)) return host::RegisterGridOutcome::Done;
     if (k == QLatin1String("int\\moveto")) return moveService(*ctx, context);
     if (!context.current) return host::RegisterGridOutcome::NotHandled;
     const host::AccountGridRow& row = *context.current;

@@ -30,6 +30,18 @@ struct AccountGridRow {
 // Which grid of the register, and where the menu was opened.
 enum class RegisterGrid { Services = 0, Account = 1 };
 
+// The command key of each page of the register: "zaru\servizi\0" ("Registro
+// servizi...") for the services, "zaru\servizi\1" ("Documenti e incassi...")
+// for the account. Every write of a page is held to its key, whichever key
+// opened the window; a key "zaru\servizi\<view>\..." names the page of
+// its view (any view other than 0 is the account).
+inline QString RegisterPageKey(RegisterGrid page) {
+    return page == RegisterGrid::Account ? QStringLiteral("zaru\\servizi\\1") : QStringLiteral("zaru\\servizi\\0");
+}
+inline RegisterGrid RegisterPageOfView(int viewMode) {
+    return viewMode != 0 ? RegisterGrid::Account : RegisterGrid::Services;
+}
+
 struct RegisterGridContext {
     RegisterGrid grid = RegisterGrid::Services;
     QWidget* window = nullptr;  // the register window, as the parent of any dialog

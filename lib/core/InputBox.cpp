@@ -22,4 +22,8 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
     return current->input({title.isEmpty() ? ProgramTitle() : title, prompt, proposed});
 }
 
+std::optional<QString> PasswordBox(const QString& prompt, const QString& title) {
+    return current->input({title.isEmpty() ? ProgramTitle() : title, prompt, QString(), true});
+}
+
 }  // namespace velmarp

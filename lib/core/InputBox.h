@@ -12,6 +12,7 @@ struct InputRequest {
     QString title;  // empty: the program title
     QString prompt;
     QString proposed;
+    bool secret = false;  // a password: the text typed is not shown
 };
 
 class InputAsker {
@@ -27,5 +28,7 @@ void SetInputAsker(InputAsker* asker);
 
 // The text confirmed in an input box, or nullopt when cancelled.
 std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& proposed = QString());
+// The same for a password, which the box does not show.
+std::optional<QString> PasswordBox(const QString& prompt, const QString& title);
 
 }  // namespace velmarp

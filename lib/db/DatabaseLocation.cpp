@@ -55,6 +55,13 @@ db::ConnectionSettings LocationSettings(const QString& location, const QString& 
     return s;
 }
 
+bool SameServer(const QString& a, const QString& b) {
+    if (!IsServerLocation(a) || !IsServerLocation(b)) return false;
+    const db::ConnectionSettings x = LocationSettings(a);
+    const db::ConnectionSettings y = LocationSettings(b);
+    return x.host.compare(y.host, Qt::CaseInsensitive) == 0 && x.port == y.port;
+}
+
 QString CompanyLocation(const QString& baseLocation, const QString& companyCode, const QString& folder) {
     if (IsServerLocation(baseLocation)) {
         QUrl url(baseLocation.trimmed());

@@ -18,6 +18,10 @@ bool IsAccessArchive(const QString& location);
 
 db::ConnectionSettings LocationSettings(const QString& location, const QString& password = QString());
 
+// True when both locations are on one database server (host, or socket
+// folder, and port); a file is on no server.
+bool SameServer(const QString& a, const QString& b);
+
 // The location of a company's database beside the base database: on the same
 // server the database "<base database>_<code>" (lower case, so that several
 // installations can share a server), or the file "<code>.db" in the folder.

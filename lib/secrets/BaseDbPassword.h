@@ -8,5 +8,8 @@ namespace velmarp {
 
 // Empty when none is set.
 QString BaseDbPasswordSetting();
+// Replaces the held password (the one of the server the base database is on
+// from now on); false when it could not be stored.
+bool SaveBaseDbPassword(const QString& password);
 
 }  // namespace velmarp

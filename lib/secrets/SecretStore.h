@@ -4,6 +4,7 @@
 // database, the INI file or the logs.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,8 +22,11 @@ public:
 };
 
 // The user's secret store: the keyring when it answers, else the file
-// "secrets.json" in the user's VELMARP configuration folder.
+// "secrets.json" in the user's VELMARP configuration folder; or the store the
+// installed opener gives.
 std::unique_ptr<SecretStore> OpenSecretStore();
+// Replaces the user's store (a test's own file store); an empty opener restores it.
+void SetSecretStoreOpener(std::function<std::unique_ptr<SecretStore>()> opener);
 
 // The folder of the file store used when no keyring answers.
 QString SecretFileFolder();

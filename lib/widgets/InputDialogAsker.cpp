@@ -8,7 +8,8 @@ namespace velmarp {
 std::optional<QString> InputDialogAsker::input(const InputRequest& request) {
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
-                                               QLineEdit::Normal, request.proposed, &ok);
+                                               request.secret ? QLineEdit::Password : QLineEdit::Normal,
+                                               request.proposed, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 

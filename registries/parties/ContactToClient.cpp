@@ -16,6 +16,8 @@ namespace velmarp::registries {
 namespace {
 
 const QString kTitle = QStringLiteral("Trasformazione contatto");
+const QString kContactsKey = QStringLiteral("archivi\\anag_x");
+const QString kConversionKey = QStringLiteral("archivi\\rub2anag");
 
 // Leaves the transaction: the contact's main row was not there to copy.
 struct NoSingleMainRow {};
@@ -148,7 +150,9 @@ bool ConvertContact(db::Connection& company, const QString& contact, const QStri
 std::optional<QString> ContattoInCliente(db::Connection& company, const QString& type, const QString& contactCode) {
     const QString contact = contactCode.trimmed().toUpper();
     if (type.trimmed().toUpper() != QLatin1String("C")) return std::nullopt;
-    if (!CheckSaveRight(kClientRightsKey, kTitle)) return std::nullopt;
+    if (!CheckSaveRight(kClientRightsKey, kTitle, kConversionKey) ||
+        !CheckDeleteRight(kContactsKey, kTitle, kConversionKey))
+        return std::nullopt;
     const QString mask = host::Host().Context().MaskCli;
     QString proposal;
     try {

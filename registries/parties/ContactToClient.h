@@ -24,7 +24,10 @@ QString ContactMainRowRefusal(db::Connection& company, const QString& contact);
 // (under "Trasformazione contatto") and everything rolled back.
 bool ConvertContact(db::Connection& company, const QString& contact, const QString& newCode);
 
-// archivi\rub2anag\<type>\<code>: only the type "C" does anything. Asks,
+// archivi\rub2anag\<type>\<code>: only the type "C" does anything. It
+// writes a client and deletes a contact: it needs the right to write the
+// clients ("archivi\clienti") and to delete the contacts ("archivi\anag_x"),
+// both held to its own key ("archivi\rub2anag"). Asks,
 // proposes a code, checks it, converts and tells. The new client's code when
 // the contact was converted.
 std::optional<QString> ContattoInCliente(db::Connection& company, const QString& type, const QString& contact);

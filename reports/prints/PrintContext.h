@@ -47,8 +47,15 @@ struct PrintContext {
     std::function<forms::FieldList(const QString& key)> registryList;
     // Shows the rows of a statement in a viewer window under a title.
     std::function<void(const QString& sql, const QString& title)> showView;
+    // The session's right to write (or, `deleting`, to delete) under a
+    // command key, by the program's one rule; refused, the user is told under
+    // `title`. Unset, nothing may be changed.
+    std::function<bool(const QString& key, const QString& title, bool deleting)> checkRight;
 
     bool feature(const QString& key) const { return featureStatus && featureStatus(key); }
+    bool mayChange(const QString& key, const QString& title, bool deleting) const {
+        return checkRight && checkRight(key, title, deleting);
+    }
     void status(const QString& text) const {
         if (statusText) statusText(text);
     }

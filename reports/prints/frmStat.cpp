@@ -370,7 +370,7 @@ void frmStat::LoadSavedStatistics(int select) {
 
 bool frmStat::SaveStatParameters(int code) {
     const PrintContext context = CurrentPrintContext();
-    if (!context.connection) return false;
+    if (!context.connection || !context.mayChange(commandKey(), windowTitle(), false)) return false;
     SavedStatFields s;
     s.dateFrom = text(QStringLiteral("txt(2)"));
     s.dateTo = text(QStringLiteral("txt(3)"));
@@ -452,7 +452,7 @@ void frmStat::LoadStatParameters(int code) {
 
 bool frmStat::DeleteSavedStatistic(int code) {
     const PrintContext context = CurrentPrintContext();
-    if (!context.connection) return false;
+    if (!context.connection || !context.mayChange(commandKey(), windowTitle(), true)) return false;
     PromptRequest ask;
     ask.text = QStringLiteral("Eliminare la statistica \"%1\" ?").arg(savedName_);
     ask.title = windowTitle();

@@ -37,9 +37,14 @@ public:
     // The filters of the window as the computation reads them.
     StatFilter filter();
     QString category() const { return Mode == 0 ? QStringLiteral("SXMG") : QStringLiteral("SXPR"); }
+    // The command key of the mode, whose levels the saved statistics are written and deleted at.
+    QString commandKey() const {
+        return Mode == 0 ? QStringLiteral("vendite\\statistiche") : QStringLiteral("vendite\\provvigioni");
+    }
 
     // Saved statistics: save the fields under the chosen one (or as a new
-    // one), load one, delete the chosen one.
+    // one), load one, delete the chosen one. Saving needs the right to write
+    // the mode's command key, deleting the right to delete.
     bool SaveStatParameters(int code);
     void LoadStatParameters(int code);
     bool DeleteSavedStatistic(int code);

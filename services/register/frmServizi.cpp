@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
@@ -335,12 +336,19 @@ void frmServizi::setRightsLevel(const QString& level) {
     applyRights();
 }
 
+QString frmServizi::pageLevel(host::RegisterGrid page) const {
+    return host::StricterLevel(rightsLevel_, host::OperationLevel(host::RegisterPageKey(page), reachedBy_));
+}
+
 void frmServizi::applyRights() {
-    if (rightsLevel_.isEmpty()) return;
-    const documents::DocButtons b = documents::ApplyRightsLevel(rightsLevel_, {true, true, true});
-    if (!b.conferma) button(QStringLiteral("cmd(0)"))->setEnabled(false);
-    if (!b.elimina) button(QStringLiteral("cmd(3)"))->setEnabled(false);
-    if (!b.stampa) button(QStringLiteral("cmd(4)"))->setEnabled(false);
+    // The service editor's buttons follow the services page; the print, the page shown.
+    const documents::DocButtons services =
+        documents::ApplyRightsLevel(pageLevel(host::RegisterGrid::Services).toUpper(), {true, true, true});
+    const documents::DocButtons shown = documents::ApplyRightsLevel(
+        pageLevel(host::RegisterPageOfView(tabs_->currentIndex())).toUpper(), {true, true, true});
+    if (!services.conferma) button(QStringLiteral("cmd(0)"))->setEnabled(false);
+    if (!services.elimina) button(QStringLiteral("cmd(3)"))->setEnabled(false);
+    if (!shown.stampa) button(QStringLiteral("cmd(4)"))->setEnabled(false);
 }
 
 void frmServizi::Init() {
@@ -381,7 +389,8 @@ void frmServizi::Init() {
     applyRights();
 }
 
-void frmServizi::ShowAsked(int viewMode, const QString& code, long long serviceId) {
+void frmServizi::ShowAsked(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel,
+                           const QString& reachedBy) {
     // A key naming no party only brings the window forward.
     if (code.isEmpty() && serviceId <= 0) return;
     // A service half typed is dropped only when the user says so.
@@ -389,6 +398,8 @@ void frmServizi::ShowAsked(int viewMode, const QString& code, long long serviceI
         !AskYesNo(QStringLiteral("Il servizio corrente risulta modificato. Proseguire senza salvare le modifiche?"),
                   kCaption))
         return;
+    rightsLevel_ = rightsLevel.toUpper();
+    reachedBy_ = reachedBy;
     ViewMode = viewMode;
     codanag = code;
     IDServizio = serviceId;
@@ -693,9 +704,8 @@ void frmServizi::loadAccount() {
 void OpenServicesRegister(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel,
                           const QString& reachedBy) {
     if (theWindow && theWindow->IsLoaded) {
-        theWindow->setReachedBy(reachedBy);
         theWindow->Init();  // brought forward, then on the party and page asked
-        theWindow->ShowAsked(viewMode, code, serviceId);
+        theWindow->ShowAsked(viewMode, code, serviceId, rightsLevel, reachedBy);
         return;
     }
     auto* form = new frmServizi;

@@ -49,13 +49,20 @@ public:
     // The rights level of the opening key ("EDIT", "DELETE", ...); empty: every right.
     void setRightsLevel(const QString& level);
     // The key the register was reached by ("zaru\servizi\0\000002"): its
-    // writes are held to that key as well as to "zaru\servizi".
+    // writes are held to that key as well as to the key of the page they are
+    // made on (host::RegisterPageKey), whatever key opened the window.
     void setReachedBy(const QString& key) { reachedBy_ = key; }
+    // The level a write on `page` is held to: the strictest of the opening
+    // level, the page's key and the key the register was reached by.
+    QString pageLevel(host::RegisterGrid page) const;
 
     void Init() override;
     // The register already open moved to the party and page of a key: `code`
-    // as codanag, `serviceId` as IDServizio; neither given leaves it as it is.
-    void ShowAsked(int viewMode, const QString& code, long long serviceId);
+    // as codanag, `serviceId` as IDServizio; neither given leaves it as it
+    // is. The key's level and the key itself are taken only with the move (a
+    // service half typed that the user keeps stays under the register's own).
+    void ShowAsked(int viewMode, const QString& code, long long serviceId, const QString& rightsLevel = QString(),
+                   const QString& reachedBy = QString());
     void Clear() override { Clear(0); }
     void Clear(int mode);
     void ShowData() override { ShowData(QStringLiteral("ALL")); }

@@ -58,12 +58,6 @@ QString numberText(Decimal8 value, const QString& format) {
     return value.isZero() && format == kPriceFormat ? QString() : FormatAsText(Value(value), format);
 }
 
-// The level the window was opened with, the register's own key and the key
-// it was reached by: the strictest decides.
-bool mayWrite(const QString& level, const QString& reachedBy, bool deleting) {
-    const QString l = host::StricterLevel(level, host::OperationLevel(QStringLiteral("zaru\\servizi"), reachedBy));
-    return deleting ? host::LevelMayDelete(l) : host::LevelMayWrite(l);
-}
 
 }  // namespace
 
@@ -336,7 +330,7 @@ bool frmServizi::DataOK() {
 
 bool frmServizi::SaveData(int mode) {
     if (mode != 1) return true;
-    if (!mayWrite(rightsLevel_, reachedBy_, false)) {
+    if (!host::LevelMayWrite(pageLevel(host::RegisterGrid::Services))) {
         ShowMessage(host::kKeyDenied, kSaveTitle, PromptIcon::Warning);
         return false;
     }
@@ -381,7 +375,7 @@ bool frmServizi::Delete(int mode) {
         return outcome != host::RegisterGridOutcome::NotHandled && outcome != host::RegisterGridOutcome::Done;
     }
     if (!loaded_ || text(QStringLiteral("txtID")).toLongLong() <= 0) return false;
-    if (!mayWrite(rightsLevel_, reachedBy_, true)) {
+    if (!host::LevelMayDelete(pageLevel(host::RegisterGrid::Services))) {
         ShowMessage(host::kKeyDenied, kDeleteTitle, PromptIcon::Warning);
         return false;
     }

@@ -95,12 +95,13 @@ std::optional<QString> ShellHost::askNewPassword(const QString& user) {
     }
 }
 
-bool ShellHost::runArchivesDialog(int mode, QString& baseLocation) {
-    FrmPath dialog(mode, baseLocation, session_ ? &session_->app() : nullptr,
+bool ShellHost::runArchivesDialog(int mode, ArchivesChoice& choice) {
+    FrmPath dialog(mode, choice.location, session_ ? &session_->app() : nullptr,
                    session_ ? session_->environment().folders.dataFolder() : QString(),
                    window_.isVisible() ? &window_ : nullptr);
     if (dialog.exec() != QDialog::Accepted) return false;
-    baseLocation = dialog.path();
+    choice.location = dialog.path();
+    choice.serverPassword = dialog.newServerPassword();
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
 
     bool runLogin(LoginForm& form, bool& maintenance) override;
     std::optional<QString> askNewPassword(const QString& user) override;
-    bool runArchivesDialog(int mode, QString& baseLocation) override;
+    bool runArchivesDialog(int mode, ArchivesChoice& choice) override;
     bool closeChildWindows() override;
     bool runFirstCompany() override;
     void companyOpened() override;

@@ -23,6 +23,7 @@
 #include "session/DatabaseLocation.h"
 #include "session/UserAccounts.h"
 #include "users/RightsDatabase.h"
+#include "users/SessionRights.h"
 
 namespace velmarp {
 
@@ -32,6 +33,13 @@ namespace {
 constexpr double kW800 = 11940, kH800 = 7230, kW1024 = 15280, kH1024 = 9690;
 
 const QString kYearChangeTitle = QStringLiteral("Cambio anno di esercizio");
+
+// True when the menu catalogue (Features) of the database lists the key.
+bool catalogueLists(db::Connection& c, const QString& key) {
+    return !c.query(c.dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
+                    {Value(key)})
+                .isEmpty();
+}
 
 }  // namespace
 
@@ -192,34 +200,35 @@ int cApplication::usrGetProfile(const QString& account, QString& profile, QStrin
 
 int cApplication::usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked,
                                QString& hidden) {
-    db::Recordset rs = rightsConnection()->query(
-        QStringLiteral("SELECT Abilitazione, ctlLocked, ctlHidden FROM Rights WHERE Profilo = ? AND Chiave = ?"),
-        {Value(profile), Value(key)});
-    if (rs.isEmpty()) return -9;
-    rights = rs.text(QStringLiteral("Abilitazione")).toLower();
-    locked = rs.text(QStringLiteral("ctlLocked"));
-    hidden = rs.text(QStringLiteral("ctlHidden"));
-    return 0;
+    const QStringList answer = ProfileKeyLevel(*this, profile, key);
+    rights = answer.value(0).toLower();
+    locked = answer.value(1);
+    hidden = answer.value(2);
+    return RightsRow(profile, key) ? 0 : -9;
 }
 
 db::Connection* cApplication::rightsConnection() {
     return &RightsDatabase(*cnnb, cnn.get());
 }
 
-QStringList cApplication::GetKeyRights(const QString& key, const QString& profile) {
+std::optional<QStringList> cApplication::RightsRow(const QString& profile, const QString& key) {
     db::Recordset rs = rightsConnection()->query(
         QStringLiteral("SELECT Abilitazione, ctlLocked, ctlHidden FROM Rights WHERE Profilo = ? AND Chiave = ?"),
-        {Value(profile.isEmpty() ? session_.UserProfile : profile), Value(key)});
-    if (rs.isEmpty()) return {QString(), QString(), QString()};
-    return {rs.text(QStringLiteral("Abilitazione")).toUpper(), rs.text(QStringLiteral("ctlLocked")),
-            rs.text(QStringLiteral("ctlHidden"))};
+        {Value(profile), Value(key)});
+    if (rs.isEmpty()) return std::nullopt;
+    return QStringList{rs.text(QStringLiteral("Abilitazione")), rs.text(QStringLiteral("ctlLocked")),
+                       rs.text(QStringLiteral("ctlHidden"))};
 }
 
-bool cApplication::GetFeatureStatus(const QString& feature) {
+QStringList cApplication::GetKeyRights(const QString& key, const QString& profile) {
+    return ProfileKeyLevel(*this, profile.isEmpty() ? session_.UserProfile : profile, key);
+}
+
+bool cApplication::GetFeatureStatus(const QString& feature) { return catalogueLists(*rightsConnection(), feature); }
+
+bool cApplication::CatalogueListsKey(const QString& key) {
     db::Connection* c = rightsConnection();
-    return !c->query(c->dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
-                     {Value(feature)})
-                .isEmpty();
+    return catalogueLists(*c, key) || (c != cnnb.get() && catalogueLists(*cnnb, key));
 }
 
 bool cApplication::CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag) {

@@ -79,11 +79,20 @@ public:
 
     int usrGetUser(const QString& account, const QString& password);
     int usrGetProfile(const QString& account, QString& profile, QString& profileDes);
-    // Level lower-cased and the two flags; -9 when the profile has no row for the key.
+    // The profile's level on the key by the program's rule (see
+    // users/SessionRights.h and host/KeyRights.h: the strictest of the key's
+    // forms, a listed key without a row "none" but for "Administrators"),
+    // lower-cased, and the key's own two flags; -9 when the profile has no
+    // row for the key itself.
     int usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked, QString& hidden);
-    // Level upper-cased, locked, hidden; three empty texts when there is no row.
+    // The same level upper-cased, locked, hidden; the profile defaults to the session's.
     QStringList GetKeyRights(const QString& key, const QString& profile = QString());
+    // The profile's own row for the key as stored: level, locked, hidden; nothing when there is none.
+    std::optional<QStringList> RightsRow(const QString& profile, const QString& key);
     bool GetFeatureStatus(const QString& feature);
+    // True when the menu catalogue lists the key: the Features of the rights
+    // database or, when the company holds its own, of the base database.
+    bool CatalogueListsKey(const QString& key);
 
     // The VAT-number and fiscal-code checks of a party (see tax/PartyTaxChecks.h).
     bool CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag);

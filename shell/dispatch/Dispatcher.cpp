@@ -22,8 +22,11 @@ QString handlerKey(const QString& group, const QString& view) {
 Dispatcher::Dispatcher(RightsReader rights, std::function<void()> resetHint)
     : rights_(std::move(rights)), resetHint_(std::move(resetHint)) {}
 
-void Dispatcher::registerCommand(const QString& group, const QString& view, CommandHandler handler) {
+void Dispatcher::registerCommand(const QString& group, const QString& view, CommandHandler handler,
+                                 KeyNamer names) {
     handlers_.insert(handlerKey(group, view), std::move(handler));
+    if (names) namers_.insert(handlerKey(group, view), std::move(names));
+    else namers_.remove(handlerKey(group, view));
 }
 
 bool Dispatcher::hasHandler(const QString& group, const QString& view) const {
@@ -86,6 +89,10 @@ bool Dispatcher::RunCommand(const QString& text) {
         if (rights_) {
             QString level = levelOf(key);
             if (target) level = host::StricterLevel(level, levelOf(*target));
+            const CommandKey& carried = target ? *target : key;
+            if (const auto namer = namers_.constFind(handlerKey(carried.group(), carried.view()));
+                namer != namers_.constEnd())
+                level = host::StricterLevel(level, levelOf(CommandKey((*namer)(carried))));
             if (!host::LevelMayView(level)) {
                 ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
                 return false;

@@ -28,6 +28,10 @@ struct Command {
 
 // Carries the command out; the answer is RunCommand's (true: handled).
 using CommandHandler = std::function<bool(const Command&)>;
+// The command key (without arguments) that a key with arguments names, read
+// as well: "zaru\servizi\00\000002" names "zaru\servizi\0", so no spelling
+// of its arguments gets past the row of the key it opens.
+using KeyNamer = std::function<QString(const CommandKey&)>;
 
 inline const QString kNotYetAvailable =
     QStringLiteral("Funzione non ancora disponibile in questa versione del programma.");
@@ -42,7 +46,7 @@ public:
     explicit Dispatcher(RightsReader rights, std::function<void()> resetHint = {});
 
     // The view "*" takes every view of the group without a handler of its own.
-    void registerCommand(const QString& group, const QString& view, CommandHandler handler);
+    void registerCommand(const QString& group, const QString& view, CommandHandler handler, KeyNamer names = {});
     bool hasHandler(const QString& group, const QString& view) const;
 
     // True when the group is one the program knows (whether or not its view
@@ -58,6 +62,7 @@ private:
     RightsReader rights_;
     std::function<void()> resetHint_;
     QHash<QString, CommandHandler> handlers_;  // "group\view"
+    QHash<QString, KeyNamer> namers_;          // "group\view"
 };
 
 }  // namespace velmarp

@@ -14,23 +14,22 @@
 #include "companies/CompanyDeletion.h"
 #include "companies/FrmAziendaImp.h"
 #include "companies/frmNewAzi.h"
+#include "core/InputBox.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
 #include "KeyRights.h"
 #include "ProgramHost.h"
+#include "session/BaseLocationRights.h"
 #include "session/DatabaseLocation.h"
 #include "session/Session.h"
 
 namespace velmarp {
 
-namespace {
-const QString kCompaniesKey = QStringLiteral("tools\\config_archivi");
-}
-
 FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QString companiesFolder, QWidget* parent)
-    : QDialog(parent), mode_(mode), app_(app), companiesFolder_(std::move(companiesFolder)) {
-    setWindowTitle(QStringLiteral("Configurazione aziende e archivi"));
+    : QDialog(parent), mode_(mode), app_(app), companiesFolder_(std::move(companiesFolder)),
+      storedLocation_(baseLocation.trimmed()) {
+    setWindowTitle(kArchivesTitle);
     txtPath_ = new QLineEdit(baseLocation);
     auto* browseButton = new QPushButton(QStringLiteral("..."));
     browseButton->setToolTip(QStringLiteral("Cerca archivio DBDIBASE ..."));
@@ -61,6 +60,10 @@ FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QStri
     layout->addLayout(companyButtons);
     layout->addWidget(buttons);
     resize(700, 420);
+    // A profile that may not change the location only sees it.
+    const bool changes = MayChangeBaseLocation(app_);
+    txtPath_->setReadOnly(!changes);
+    browseButton->setEnabled(changes);
 
     connect(browseButton, &QPushButton::clicked, this, &FrmPath::browse);
     connect(refresh, &QPushButton::clicked, this, &FrmPath::loadCompanies);
@@ -83,7 +86,7 @@ void FrmPath::refused() { ShowMessage(host::kKeyDenied, windowTitle(), PromptIco
 // Only the session's open base database, from the menu, and only for a
 // profile that administers the companies; otherwise the list is read-only.
 bool FrmPath::manages() const {
-    return mode_ != 0 && app_ && app_->cnnb && path() == app_->DbBase && host::MayAdminister(kCompaniesKey);
+    return mode_ != 0 && app_ && app_->cnnb && path() == app_->DbBase && host::MayAdminister(kArchivesKey);
 }
 
 QString FrmPath::selectedCode() const {
@@ -130,13 +133,34 @@ void FrmPath::removeCompany() {
 
 QString FrmPath::path() const { return txtPath_->text().trimmed(); }
 
+std::optional<QString> FrmPath::passwordFor(const QString& location) {
+    if (!IsServerLocation(location)) return QString();
+    if (SameServer(location, storedLocation_)) return BaseDbPasswordSetting();
+    if (SameServer(location, typedServer_)) return typedPassword_;
+    const std::optional<QString> typed =
+        PasswordBox(QStringLiteral("Password per il server %1:").arg(LocationSettings(location).host), windowTitle());
+    if (!typed) return std::nullopt;
+    typedServer_ = location;
+    typedPassword_ = *typed;
+    return typed;
+}
+
+std::optional<QString> FrmPath::newServerPassword() const {
+    const QString location = path();
+    if (!IsServerLocation(location) || SameServer(location, storedLocation_) || !SameServer(location, typedServer_))
+        return std::nullopt;
+    return typedPassword_;
+}
+
 void FrmPath::loadCompanies() {
     lsv_->clear();
     enableButtons();
     const QString location = path();
     if (IsAccessArchive(location)) return;
+    const std::optional<QString> password = passwordFor(location);
+    if (!password) return;
     try {
-        const db::ConnectionSettings settings = LocationSettings(location, BaseDbPasswordSetting());
+        const db::ConnectionSettings settings = LocationSettings(location, *password);
         if (location.isEmpty() || !DatabaseExists(settings)) {
             ShowMessage(QStringLiteral("Specificare un nome di file valido ed esistente!"), QString(), PromptIcon::Warning);
             txtPath_->setFocus();
@@ -169,9 +193,12 @@ void FrmPath::confirm() {
                     QString(), PromptIcon::Warning);
         return;
     }
+    if (location != storedLocation_ && !MayChangeBaseLocation(app_)) return refused();
+    const std::optional<QString> password = passwordFor(location);
+    if (!password) return;
     bool exists = false;
     try {
-        exists = !IsAccessArchive(location) && DatabaseExists(LocationSettings(location, BaseDbPasswordSetting()));
+        exists = !IsAccessArchive(location) && DatabaseExists(LocationSettings(location, *password));
     } catch (const std::exception&) {
     }
     if (!exists) {

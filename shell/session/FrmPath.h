@@ -4,9 +4,13 @@
 // (the import wizard, or a new company), its properties (where its code can
 // change) and its removal. Managing needs the session's own base database:
 // before a login (mode 0), or for another file typed in the path box, the
-// list is read-only.
+// list is read-only. A new location is confirmed only by whom may change it
+// (see BaseLocationRights.h). The server password held for the stored
+// location is sent only to that server: a location on another server is
+// reached with the password the user types for it.
 
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -24,6 +28,9 @@ public:
     FrmPath(int mode, const QString& baseLocation, cApplication* app = nullptr, QString companiesFolder = QString(),
             QWidget* parent = nullptr);
     QString path() const;
+    // The password typed for the confirmed location's server when it is not
+    // the stored location's; nothing otherwise.
+    std::optional<QString> newServerPassword() const;
 
     // "A&ggiungi", "&Proprietà", "&Rimuovi" on the selected company.
     void addCompany();
@@ -40,10 +47,17 @@ private:
     void refused();
     QString selectedCode() const;
     void enableButtons();
+    // The password to reach `location` with: none for a file, the held one on
+    // the stored location's server, else the one typed for its server (asked
+    // once); nothing when the user gives up.
+    std::optional<QString> passwordFor(const QString& location);
 
     int mode_;
     cApplication* app_;
     QString companiesFolder_;
+    QString storedLocation_;
+    QString typedServer_;  // a location on the server `typedPassword_` was typed for
+    QString typedPassword_;
     QLineEdit* txtPath_;
     QTreeWidget* lsv_;
     QPushButton* cmdAz_[3];

@@ -18,6 +18,8 @@
 #include "files/Workstation.h"
 #include "lists/Lista.h"
 #include "mainwindow/MenuImages.h"
+#include "ProgramHost.h"
+#include "session/BaseLocationRights.h"
 #include "session/CompanySteps.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
@@ -146,10 +148,28 @@ bool Session::LocateBaseArchive(int mode) {
     }
     if (exists && mode != 1) return true;
 
-    QString location = app.DbBase;
-    if (!host_.runArchivesDialog(mode, location)) return false;
-    app.DbBase = location;
-    IniWrite(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), location, session_.IniFile);
+    ArchivesChoice choice{app.DbBase, std::nullopt};
+    if (!host_.runArchivesDialog(mode, choice)) return false;
+    if (choice.location != app.DbBase && !saveBaseLocation(choice)) return true;
+    app.DbBase = choice.location;
+    return true;
+}
+
+bool Session::saveBaseLocation(const ArchivesChoice& choice) {
+    cApplication& app = *app_;
+    if (!MayChangeBaseLocation(&app)) {
+        ShowMessage(host::kKeyDenied, kArchivesTitle, PromptIcon::Warning);
+        return false;
+    }
+    // The held password goes with the server it was stored for: a new server's replaces it.
+    if (IsServerLocation(choice.location) && !SameServer(choice.location, app.DbBase) &&
+        !SaveBaseDbPassword(choice.serverPassword.value_or(QString()))) {
+        ShowMessage(QStringLiteral("La password del server non può essere conservata: il percorso dell'archivio di "
+                                   "base non viene modificato."),
+                    kArchivesTitle, PromptIcon::Warning);
+        return false;
+    }
+    IniWrite(QStringLiteral("Percorsi"), QStringLiteral("Archivio_BASE"), choice.location, session_.IniFile);
     return true;
 }
 

@@ -16,6 +16,7 @@
 namespace velmarp {
 
 class SessionHost;
+struct ArchivesChoice;
 
 struct StartupEnvironment {
     ProgramFolders folders;
@@ -57,6 +58,10 @@ private:
     void LoadLoginDefaults();
     bool DoLogin();
     bool openCompany();
+    // A new base location confirmed in the dialog written to the INI, with
+    // its server's password when it moves to another server; false, after
+    // telling the user, when it may not be changed.
+    bool saveBaseLocation(const ArchivesChoice& choice);
     // While only the demonstration companies exist: true once a company was created or imported.
     bool offerFirstCompany();
     void CloseConnections();

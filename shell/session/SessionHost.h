@@ -9,6 +9,14 @@ namespace velmarp {
 
 class LoginForm;
 
+// What the installed-companies dialog confirmed: the base database's
+// location and, for a server other than the one the held password belongs
+// to, the password the user typed for it.
+struct ArchivesChoice {
+    QString location;
+    std::optional<QString> serverPassword;
+};
+
 class SessionHost {
 public:
     virtual ~SessionHost() = default;
@@ -17,8 +25,9 @@ public:
     // Asks the logged-in user for a new password (an administrator still
     // without one); nothing when the user gives up, which ends the login.
     virtual std::optional<QString> askNewPassword(const QString& user) { return std::nullopt; }
-    // The installed-companies dialog: true with the confirmed path, false when left.
-    virtual bool runArchivesDialog(int mode, QString& baseLocation) = 0;
+    // The installed-companies dialog, opened on `choice.location`: true with
+    // the confirmed choice, false when left.
+    virtual bool runArchivesDialog(int mode, ArchivesChoice& choice) = 0;
     // Closes the child windows one by one; false when one refuses.
     virtual bool closeChildWindows() = 0;
     // Seams of the company opening that the main window fills (menus, task

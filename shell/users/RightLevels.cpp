@@ -23,4 +23,11 @@ QString MapRightLevel(const QString& value) {
     return QString();
 }
 
+QString StoredLevelLabel(const QString& stored) {
+    if (stored.trimmed().isEmpty()) return QString();
+    for (const RightLevel& level : RightLevels())
+        if (stored.trimmed().compare(level.code, Qt::CaseInsensitive) == 0) return level.label;
+    return MapRightLevel(QStringLiteral("none"));
+}
+
 }  // namespace velmarp

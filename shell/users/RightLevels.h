@@ -20,4 +20,10 @@ const std::vector<RightLevel>& RightLevels();
 // other value gives the empty text.
 QString MapRightLevel(const QString& value);
 
+// The label the rights grid shows for a stored level: its own label; the
+// empty text for an empty level (which allows, as the program reads it);
+// "nessuna" for a value that is no level (which allows nothing), so that
+// saving the profile keeps it closed.
+QString StoredLevelLabel(const QString& stored);
+
 }  // namespace velmarp

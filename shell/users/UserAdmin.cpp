@@ -108,7 +108,7 @@ std::vector<RightRow> ReadProfileRights(db::Connection& rightsDb, const QString&
                             const auto found = levels.constFind(key.toLower());
                             rows.push_back({row.value(0).toInt(), key, row.value(2).toText(),
                                             found == levels.constEnd() ? MapRightLevel(QStringLiteral("none"))
-                                                                       : MapRightLevel(*found)});
+                                                                       : StoredLevelLabel(*found)});
                             return true;
                         });
     return rows;

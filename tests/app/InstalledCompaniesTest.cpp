@@ -1,10 +1,30 @@
 // The installed-companies dialog of a logged-on session: from the menu it
 // adds, shows and removes companies of the session's base database, never
-// the open one; before a login its list is read-only.
+// the open one; before a login its list is read-only. The base location is
+// saved only at the write level of its key, and the server password held for
+// it is never sent to another server.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "Catalogues.h"
 #include "ProgramHost.h"
@@ -12,14 +32,141 @@
 #include "app/cApplication.h"
 #include "db/DatabaseLocation.h"
 #include "db/schema/SchemaVersion.h"
+#include "files/IniAccess.h"
 #include "secrets/BaseDbPassword.h"
+#include "secrets/FileSecretStore.h"
 #include "session/FrmPath.h"
+#include "support/ScriptedInputBox.h"
 
 namespace velmarp::test {
 namespace {
 
+// A database server on another host (a port of this machine): it asks the
+// client for its password in clear, writes down every password it is sent
+// and refuses the log-in.
+class PasswordCatcher {
+public:
+    PasswordCatcher() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(listener_, 8);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PasswordCatcher() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    QString location(const QString& database) const {
+        return QStringLiteral("postgresql://velmarp@127.0.0.1:%1/%2").arg(port_).arg(database);
+    }
+    QStringList passwords() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return passwords_;
+    }
+
+private:
+    static bool receive(int socket, char* into, size_t size) {
+        while (size > 0) {
+            pollfd p{socket, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return false;
+            const ssize_t n = ::recv(socket, into, size, 0);
+            if (n <= 0) return false;
+            into += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+    static bool receiveMessage(int socket, std::string& body) {
+        uint32_t length = 0;
+        if (!receive(socket, reinterpret_cast<char*>(&length), 4)) return false;
+        length = ntohl(length);
+        if (length < 4 || length > 10000) return false;
+        body.assign(length - 4, '\0');
+        return receive(socket, body.data(), body.size());
+    }
+    static void sendAll(int socket, const std::string& bytes) { ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    static std::string int32(uint32_t value) {
+        const uint32_t v = htonl(value);
+        return std::string(reinterpret_cast<const char*>(&v), 4);
+    }
+    void serve() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) continue;
+            talk(client);
+            ::close(client);
+        }
+    }
+    void talk(int client) {
+        std::string body;
+        // Encryption requests are refused; then comes the start-up message.
+        for (;;) {
+            if (!receiveMessage(client, body) || body.size() < 4) return;
+            const uint32_t code = ntohl(*reinterpret_cast<const uint32_t*>(body.data()));
+            if (code != 80877103 && code != 80877104) break;
+            sendAll(client, "N");
+        }
+        sendAll(client, "R" + int32(8) + int32(3));  // the password, in clear
+        char type = 0;
+        if (!receive(client, &type, 1) || type != 'p' || !receiveMessage(client, body)) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            passwords_ << QString::fromUtf8(body.c_str());
+        }
+        const std::string error = std::string("SFATAL") + '\0' + "C28P01" + '\0' + "Mpassword authentication failed" +
+                                  '\0' + '\0';
+        sendAll(client, "E" + int32(uint32_t(4 + error.size())) + error);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    QStringList passwords_;
+};
+
+// The server password held by the workstation, in a secret store of the test.
+class HeldPassword {
+public:
+    explicit HeldPassword(const QString& password) {
+        SetSecretStoreOpener([folder = folder_.path()] { return std::make_unique<FileSecretStore>(folder); });
+        SaveBaseDbPassword(password);
+    }
+    ~HeldPassword() { SetSecretStoreOpener({}); }
+
+private:
+    QTemporaryDir folder_;
+};
+
 class InstalledCompanies : public ProgramSession {
 protected:
+    QLineEdit* pathField(FrmPath& dialog) { return dialog.findChild<QLineEdit*>(); }
+    QPushButton* captioned(FrmPath& dialog, const QString& caption) {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == caption) return b;
+        return nullptr;
+    }
+    // Acts on the installed-companies dialog as soon as the menu key opens it;
+    // the dialog is left when it is still open afterwards.
+    void onArchivesDialog(std::function<void(FrmPath&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<FrmPath*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            act(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+    }
+    QString storedBase() { return IniRead("Percorsi", "Archivio_BASE", iniFile()); }
     QStringList listed(FrmPath& dialog) {
         QStringList codes;
         for (int i = 0; i < dialog.companyList()->topLevelItemCount(); ++i)
@@ -104,17 +251,23 @@ TEST_P(InstalledCompanies, AfterAFailedCompanyOpenAProfileThatDoesNotAdministerO
     QStringList shownList;
     QList<bool> buttons;
     QStringList told;
+    bool readOnly = false;
+    const QString stored = storedBase();
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<FrmPath*>(QApplication::activeModalWidget());
         if (!dialog) return;
         shownList = listed(*dialog);
         select(*dialog, "DEMO");
         buttons = enabled(*dialog);
+        readOnly = pathField(*dialog)->isReadOnly();
         const qsizetype before = prompter_.shown.size();
         prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
         dialog->removeCompany();
         dialog->addCompany();
         dialog->showProperties();
+        // Nor is another base location saved.
+        pathField(*dialog)->setText(app().DBAzienda);
+        captioned(*dialog, "&Conferma")->click();
         told = prompter_.since(before);
         prompter_.answers.clear();
         dialog->reject();
@@ -122,12 +275,110 @@ TEST_P(InstalledCompanies, AfterAFailedCompanyOpenAProfileThatDoesNotAdministerO
     EXPECT_FALSE(session_->RestartSession());
     EXPECT_EQ(shownList, (QStringList{"DEMO", "DEMO_P"}));
     EXPECT_EQ(buttons, (QList<bool>{false, false, false}));
-    EXPECT_EQ(told, (QStringList{host::kKeyDenied, host::kKeyDenied, host::kKeyDenied}));
+    EXPECT_EQ(told, (QStringList{host::kKeyDenied, host::kKeyDenied, host::kKeyDenied, host::kKeyDenied}));
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(storedBase(), stored);
 
     // Nothing dropped: the company is still installed and its archive where it was.
     EXPECT_TRUE(DatabaseExists(LocationSettings(app().DBAzienda, BaseDbPasswordSetting())));
     FrmPath menu(1, app().DbBase, &app(), dir_.filePath("data"));
     EXPECT_EQ(listed(menu), (QStringList{"DEMO", "DEMO_P"}));
+}
+
+// Saving the base location needs the right to write "tools\config_archivi":
+// at "visualizza" the menu's dialog shows the location only and refuses a
+// new one; at "modifica" it is saved; below, the dialog does not open.
+TEST_P(InstalledCompanies, TheBaseLocationIsSavedOnlyAtTheWriteLevelOfItsKey) {
+    login();
+    AddUser(*app().cnnb, "tirocinio", "Tirocinio");
+    GrantEveryKey(*app().cnnb, "Tirocinio", "full");
+    host_.logins = {{"tirocinio"}};
+    ASSERT_TRUE(session_->RestartSession());
+    const QString stored = storedBase();
+    const QString elsewhere = app().DBAzienda;  // a database that exists
+    const struct {
+        std::optional<QString> level;
+        bool opens, saves;
+    } cases[] = {{"view", true, false}, {"edit", true, true}, {"none", false, false}, {std::nullopt, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level.value_or("no row").toStdString());
+        IniWrite("Percorsi", "Archivio_BASE", stored, iniFile());
+        app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio' AND Chiave = 'tools\\config_archivi'");
+        if (c.level) Grant(*app().cnnb, "Tirocinio", "tools\\config_archivi", *c.level);
+        bool opened = false, readOnly = false;
+        onArchivesDialog([&](FrmPath& dialog) {
+            opened = true;
+            readOnly = pathField(dialog)->isReadOnly();
+            pathField(dialog)->setText(elsewhere);
+            captioned(dialog, "&Conferma")->click();
+        });
+        const qsizetype before = prompter_.shown.size();
+        dispatcher().RunCommand("tools\\config_archivi");
+        QApplication::processEvents();
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(readOnly, c.opens && !c.saves);
+        EXPECT_EQ(storedBase(), c.saves ? elsewhere : stored);
+        EXPECT_EQ(prompter_.since(before).contains(host::kKeyDenied), !c.saves);
+    }
+    IniWrite("Percorsi", "Archivio_BASE", stored, iniFile());
+}
+
+// The server password held for the stored location is sent only to that
+// server: "Aggiorna" and "Conferma" on a location of another server ask for
+// that server's own password (once), and a cancelled box sends nothing. On
+// the stored location's own server the held one is used without asking.
+TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverOfferedToAnotherHost) {
+    login();
+    HeldPassword held(QStringLiteral("segreta-del-server"));
+    PasswordCatcher other;
+    ScriptedInputBox boxes;
+    boxes.answer(std::nullopt).answer(QStringLiteral("propria-dell-altro"));
+    std::optional<QString> typed;
+    onArchivesDialog([&](FrmPath& dialog) {
+        pathField(dialog)->setText(other.location("velmarp"));
+        captioned(dialog, "&Aggiorna")->click();  // the box cancelled: nothing sent
+        EXPECT_TRUE(other.passwords().isEmpty());
+        captioned(dialog, "&Aggiorna")->click();
+        captioned(dialog, "&Conferma")->click();
+        typed = dialog.newServerPassword();
+    });
+    dispatcher().RunCommand("tools\\config_archivi");
+    QApplication::processEvents();
+    const QStringList sent = other.passwords();
+    EXPECT_FALSE(sent.contains("segreta-del-server"));
+    ASSERT_EQ(boxes.asked().size(), 2u);
+    EXPECT_TRUE(boxes.asked().back().secret);
+    EXPECT_FALSE(sent.isEmpty());
+    for (const QString& password : sent) EXPECT_EQ(password, "propria-dell-altro");
+    EXPECT_EQ(typed, QStringLiteral("propria-dell-altro"));
+    EXPECT_EQ(BaseDbPasswordSetting(), "segreta-del-server");  // nothing confirmed, nothing replaced
+
+    // Another database of the stored location's server: no box, the list read.
+    if (GetParam() != db::Engine::PostgreSQL) return;
+    QUrl sameServer(app().DbBase);
+    sameServer.setPath("/postgres");
+    FrmPath dialog(1, app().DbBase, &app(), dir_.filePath("data"));
+    pathField(dialog)->setText(sameServer.toString());
+    captioned(dialog, "&Aggiorna")->click();
+    EXPECT_EQ(boxes.asked().size(), 2u);
+    EXPECT_FALSE(dialog.newServerPassword());
+}
+
+// Where no profile can be read (the base database is not open) the
+// workstation still chooses its archive.
+TEST_P(InstalledCompanies, WithoutTheBaseDatabaseTheWorkstationChoosesItsArchive) {
+    login();
+    AddUser(*app().cnnb, "tirocinio", "Tirocinio");
+    Grant(*app().cnnb, "Tirocinio", "tools\\config_archivi", "view");
+    host_.logins = {{"tirocinio"}};
+    ASSERT_TRUE(session_->RestartSession());
+    app().cnnbClose();
+    FrmPath dialog(1, app().DbBase, &app(), dir_.filePath("data"));
+    EXPECT_FALSE(pathField(dialog)->isReadOnly());
+    pathField(dialog)->setText(app().DBAzienda);
+    captioned(dialog, "&Conferma")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(app().cnnbOpen());
 }
 
 VELMARP_ON_BOTH_ENGINES(InstalledCompanies);

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 
+#include "Catalogues.h"
 #include "KeyRights.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
@@ -42,6 +43,7 @@
 #include "controlpanel/frmConfig.h"
 #include "core/FixedDecimal.h"
 #include "db/RowView.h"
+#include "db/schema/DatabaseCreation.h"
 #include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
 #include "forms/ControlValue.h"
@@ -54,11 +56,14 @@
 #include "lists/frmList2.h"
 #include "mainwindow/TaskPanel.h"
 #include "pdfsend/frmDocPdfSend.h"
+#include "prints/SavedStatistics.h"
+#include "prints/frmStat.h"
 #include "register/frmServizi.h"
 #include "send/frmLogInvio.h"
 #include "support/ScriptedInputBox.h"
 #include "support/TestPaths.h"
 #include "users/frmUsrMgr.h"
+#include "windows/frmAnag_A.h"
 #include "windows/frmPrint.h"
 #include "windows/frmServiziPag.h"
 #include "years/FrmCambioEsercizio.h"
@@ -85,6 +90,8 @@ void TypeNewDocument(documents::frmDoc& doc) {
         if (const int col = g->ColByName(QString::fromLatin1(key)); col >= 0)
             g->setTextMatrix(1, col, QString::fromUtf8(text));
 }
+
+struct Operation;
 
 class RightsAtTheOperation : public ProgramSession {
 protected:
@@ -169,6 +176,8 @@ public:
     }
 
     QMap<QString, QByteArray> everything() { return Contents(*app().cnnb, *app().cnn); }
+    // Each write tried at each level of its trials (see Trials).
+    void tryEachWrite(const std::vector<Operation>& operations);
 
     int esercizio_ = 0;
     QString demoNote_;  // the editor key of the fee note written at set-up
@@ -182,7 +191,8 @@ using Action = std::function<void(Fixture&, const QString& unique)>;
 // the level under test is set and `write` tries the change; `prepare` puts
 // back what an earlier allowed run changed. A write that the window itself
 // locks at some levels (a read-only editor, a refused key) shows the message
-// only where `tells` says.
+// only where `tells` says, given the level and the keys lowered to it (none:
+// every key).
 struct Operation {
     const char* what;
     QStringList keys;
@@ -190,15 +200,23 @@ struct Operation {
     Action write;
     Action open = {};
     std::function<void(Fixture&)> prepare = {};
-    std::function<bool(const QString& level)> tells = [](const QString&) { return true; };
+    std::function<bool(const QString& level, const QStringList& lowered)> tells = [](const QString&, const QStringList&) {
+        return true;
+    };
     std::vector<PromptAnswer> answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
     // False where the write, allowed, needs what this company lacks (a mail
     // account, a bank): only the absence of the refusal is checked then.
     bool changesWhenAllowed = true;
 };
 
-// The dispatcher refuses a key below "view"; the command itself never runs then.
-bool Refused(const QString& level) { return !host::LevelMayView(level); }
+// The dispatcher refuses the key it is given below "view" (the command itself
+// never runs then); above, or when only other keys are lowered, the write's
+// own refusal is told in its own words.
+std::function<bool(const QString&, const QStringList&)> RefusedAt(const QString& dispatched) {
+    return [dispatched](const QString& level, const QStringList& lowered) {
+        return !host::LevelMayView(level) && (lowered.isEmpty() || lowered.contains(dispatched));
+    };
+}
 
 // A document of the demonstration's editor, opened with the menus' rights.
 Action OpenDemoNote() {
@@ -313,6 +331,58 @@ services::frmServizi* CurrentService(Fixture& t) {
     f->servicesGrid().setCurrentCell(0, 2);
     f->LoadCurrentService();
     return f;
+}
+
+// A new service typed in the register's editor and confirmed.
+void RegisterService(services::frmServizi& f, const QString& unique) {
+    f.Clear(1);
+    forms::SetControlText(f.control("txt(3)"), "Servizio " + unique);
+    forms::SetControlText(f.control("txt(13)"), "22");
+    f.Conferma();
+}
+
+// The register at the front turned to its page `page`.
+Action OpensRegisterOnPage(const QString& key, int page) {
+    return [key, page](Fixture& t, const QString&) {
+        t.run(key);
+        if (auto* f = t.child<services::frmServizi>()) f->selectTab(page);
+    };
+}
+
+// A contact of the address book, "RUB901", to be made a client.
+void EnsureContact(Fixture& t) {
+    db::Connection& c = *t.app().cnn;
+    if (c.query("SELECT IDRec FROM Anagrafiche WHERE TipoAnag = 'X' AND CodAnag = 'RUB901'").isEmpty())
+        c.execute("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) VALUES ('X', 'RUB901', 0, 'CONTATTO PROVA')");
+}
+
+// The contact made a client by `reach`, the new client's code answered.
+Action MakesContactAClient(std::function<void(Fixture&)> reach) {
+    return [reach](Fixture& t, const QString& u) {
+        ScriptedInputBox code;
+        code.answer(QString::number(720000 + u.toInt()));
+        reach(t);
+    };
+}
+
+// The statistics window at the front, its filters saved as a new saved statistic.
+void SaveStatistic(Fixture& t, const QString& unique) {
+    auto* w = t.child<reports::frmStat>();
+    if (!w) return;
+    const auto askName = reports::frmStat::askName;
+    reports::frmStat::askName = [unique](QWidget*, const QString&, const QString&) {
+        return std::optional<QString>("Statistica " + unique);
+    };
+    w->saveButton()->click();
+    reports::frmStat::askName = askName;
+}
+
+// A saved statistic to delete, "Da eliminare".
+int StatisticToDelete(Fixture& t) {
+    db::Connection& c = *t.app().cnn;
+    for (const reports::SavedStatistic& s : reports::LoadSavedStatistics(c, "SXMG"))
+        if (s.name == QLatin1String("Da eliminare")) return s.code;
+    return reports::SaveNewStatistic(c, "SXMG", "Da eliminare", QString(), "prova");
 }
 
 // The services register of client 000002 on its documents and collections,
@@ -558,7 +628,7 @@ std::vector<Operation> Operations() {
              TypeNewDocument(*doc);
              doc->button(0)->click();
          },
-         {}, {}, Refused},
+         {}, {}, RefusedAt("documenti\\0")},
 
         {.what = "the task panel's zaru alias held to the level of its sales key",
          .keys = {"vendite\\docauto"},
@@ -580,72 +650,7 @@ std::vector<Operation> Operations() {
         {"a send recorded by a component", {"vendite\\docinviato"}, LevelMayWrite,
          RecordsSend([](Fixture& t) { t.componentCalls("DocInviato", {t.esercizio_, 901}); })},
 
-        // Services: the register, the imports' registrations and saved codes.
-        {"a service registered", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             auto* f = t.child<services::frmServizi>();
-             if (!f) return;
-             f->Clear(1);
-             forms::SetControlText(f->control("txt(3)"), "Servizio " + u);
-             forms::SetControlText(f->control("txt(13)"), "22");
-             f->Conferma();
-         },
-         Opens("zaru\\servizi\\0\\000002")},
-        {"a service deleted", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayDelete,
-         [](Fixture& t, const QString&) {
-             if (auto* f = CurrentService(t)) f->Delete(0);
-         },
-         Opens("zaru\\servizi\\0\\000002")},
-        {"a service registered in the picker the editor opens", {"zaru\\servizi"}, LevelMayWrite,
-         [](Fixture& t, const QString& u) {
-             documents::frmDoc* doc = t.editor();
-             if (!doc) return;
-             QTimer::singleShot(0, [&t, u] {
-                 for (QMdiSubWindow* sub : t.window_.mdiArea()->subWindowList())
-                     if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1) {
-                         picker->Clear(1);
-                         forms::SetControlText(picker->control("txt(3)"), "Servizio " + u);
-                         forms::SetControlText(picker->control("txt(13)"), "22");
-                         picker->Conferma();
-                         picker->close();
-                     }
-             });
-             doc->ExecAzione("doc\\impservizi");
-         },
-         [](Fixture& t, const QString&) {
-             if (documents::frmDoc* doc = t.editor("documenti\\nota")) {
-                 forms::SetControlText(doc->control("txt(8)"), "000002");
-                 forms::SetControlText(doc->control("txt(15)"), "BB");
-             }
-         }},
-        {"a service given to another client from the register's grid", {"zaru\\servizi", "zaru\\servizi\\0"},
-         LevelMayWrite,
-         RegisterGridEntry("int\\moveto", QString(), "000001"), Opens("zaru\\servizi\\0\\000002"),
-         [](Fixture& t) {
-             db::Connection& c = *t.app().cnn;
-             c.execute("DELETE FROM Servizi WHERE Des = 'Da assegnare'");
-             c.execute("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, "
-                       "Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', 'Da assegnare', 'NR', ?, ?, '22', ?, 0, "
-                       "?, 0)",
-                       {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)),
-                        Value(Decimal8::fromInt(22)), Value(false)});
-         }},
-        {"a collection recorded from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayWrite,
-         RegisterGridEntry("incasso", "DOC"), Opens("zaru\\servizi\\1\\000002")},
-        {"a collection deleted from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayDelete,
-         RegisterGridEntry("eliminaincasso", "INCASSO"), Opens("zaru\\servizi\\1\\000002"), EnsurePayment},
-        {"an invoice linked to a collection from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"},
-         LevelMayWrite,
-         RegisterGridEntry("linkdoc", "INCASSO", "FATT"), Opens("zaru\\servizi\\1\\000002"),
-         [](Fixture& t) {
-             EnsurePayment(t);
-             db::Connection& c = *t.app().cnn;
-             c.execute("UPDATE ScadRighe SET Lng1 = 0");
-             if (c.query("SELECT Numero FROM MovMagTestata WHERE Numero = 905").isEmpty())
-                 c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato, "
-                           "TipoControparte, Contropartita) VALUES (?, 905, 'FATT', '', 8905, ?, 0, 'C', '000002')",
-                           {Value(t.esercizio_), Value(QDate(2026, 5, 4))});
-         }},
+        // Services: the imports' registrations and saved codes.
         {"the payroll file's column given a service", {"zaru\\utilita"}, LevelMayWrite,
          [](Fixture& t, const QString&) {
              if (auto* w = t.child<services::frmServiziOpt>()) w->associateButton->click();
@@ -789,7 +794,7 @@ std::vector<Operation> Operations() {
                            "VALUES ('600001', 0, 'VERDI SRL', '', '')");
          },
          // Below "view" the dispatcher refuses; above, the registries' own refusal is shown.
-         .tells = Refused},
+         .tells = RefusedAt("archivi\\cambiocodice\\cli")},
 
         // Users and profiles: administration only.
         {"the Administrator's account through the control panel", {"tools\\usrmgr"},
@@ -849,6 +854,148 @@ std::vector<Operation> Operations() {
     };
 }
 
+// The writes of the services register's pages, of a contact made a client
+// and of saved statistics, by every route (run apart from the others, as a
+// test of its own).
+std::vector<Operation> RegisterContactAndStatisticsOperations() {
+    using namespace host;
+    return {
+        // The services register: each page writes at its own key.
+        {"a service registered", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         },
+         Opens("zaru\\servizi\\0\\000002")},
+        // Each page of the register writes at its own key, whichever key opened it.
+        {"a service registered after the register opened on its account turned to its services",
+         {"zaru\\servizi\\0"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         },
+         OpensRegisterOnPage("zaru\\servizi\\1\\000002", 0)},
+        {"a service registered in the register opened by a service's ID", {"zaru\\servizi\\0", "zaru\\servizibyid"},
+         LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         },
+         [](Fixture& t, const QString&) {
+             const db::Recordset s = t.app().cnn->query(
+                 t.app().cnn->dialect().limit("SELECT ID FROM Servizi WHERE Codice = '000002' ORDER BY ID", 1));
+             t.run(QStringLiteral("zaru\\servizibyid\\%1").arg(s.integer("ID")));
+         }},
+        // A key with arguments is read at the level of the key it names, however its view is spelled.
+        {"a service registered in the register opened by its key spelled \"00\"", {"zaru\\servizi\\0"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             t.run("zaru\\servizi\\00\\000002");
+             if (auto* f = t.child<services::frmServizi>()) RegisterService(*f, u);
+         }},
+        {"a collection recorded after the register opened on its services turned to its account",
+         {"zaru\\servizi\\1"}, LevelMayWrite, RegisterGridEntry("incasso", "DOC"),
+         OpensRegisterOnPage("zaru\\servizi\\0\\000002", 1)},
+        {"a collection deleted after the register opened on its services turned to its account",
+         {"zaru\\servizi\\1"}, LevelMayDelete, RegisterGridEntry("eliminaincasso", "INCASSO"),
+         OpensRegisterOnPage("zaru\\servizi\\0\\000002", 1), EnsurePayment},
+        {"a collection recorded in the register opened by its key spelled \"01\"", {"zaru\\servizi\\1"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             t.run("zaru\\servizi\\01\\000002");
+             RegisterGridEntry("incasso", "DOC")(t, u);
+         }},
+        {"a service deleted", {"zaru\\servizi", "zaru\\servizi\\0"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* f = CurrentService(t)) f->Delete(0);
+         },
+         Opens("zaru\\servizi\\0\\000002")},
+        {"a service registered in the picker the editor opens", {"zaru\\servizi"}, LevelMayWrite,
+         [](Fixture& t, const QString& u) {
+             documents::frmDoc* doc = t.editor();
+             if (!doc) return;
+             QTimer::singleShot(0, [&t, u] {
+                 for (QMdiSubWindow* sub : t.window_.mdiArea()->subWindowList())
+                     if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1) {
+                         picker->Clear(1);
+                         forms::SetControlText(picker->control("txt(3)"), "Servizio " + u);
+                         forms::SetControlText(picker->control("txt(13)"), "22");
+                         picker->Conferma();
+                         picker->close();
+                     }
+             });
+             doc->ExecAzione("doc\\impservizi");
+         },
+         [](Fixture& t, const QString&) {
+             if (documents::frmDoc* doc = t.editor("documenti\\nota")) {
+                 forms::SetControlText(doc->control("txt(8)"), "000002");
+                 forms::SetControlText(doc->control("txt(15)"), "BB");
+             }
+         }},
+        {"a service given to another client from the register's grid", {"zaru\\servizi", "zaru\\servizi\\0"},
+         LevelMayWrite,
+         RegisterGridEntry("int\\moveto", QString(), "000001"), Opens("zaru\\servizi\\0\\000002"),
+         [](Fixture& t) {
+             db::Connection& c = *t.app().cnn;
+             c.execute("DELETE FROM Servizi WHERE Des = 'Da assegnare'");
+             c.execute("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, Aliquota, Stato, "
+                       "Sospeso, TipoZaru) VALUES ('C', '000002', ?, 'CONS', 'Da assegnare', 'NR', ?, ?, '22', ?, 0, "
+                       "?, 0)",
+                       {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)),
+                        Value(Decimal8::fromInt(22)), Value(false)});
+         }},
+        {"a collection recorded from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayWrite,
+         RegisterGridEntry("incasso", "DOC"), Opens("zaru\\servizi\\1\\000002")},
+        {"a collection deleted from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"}, LevelMayDelete,
+         RegisterGridEntry("eliminaincasso", "INCASSO"), Opens("zaru\\servizi\\1\\000002"), EnsurePayment},
+        {"an invoice linked to a collection from the register's account", {"zaru\\servizi", "zaru\\servizi\\1"},
+         LevelMayWrite,
+         RegisterGridEntry("linkdoc", "INCASSO", "FATT"), Opens("zaru\\servizi\\1\\000002"),
+         [](Fixture& t) {
+             EnsurePayment(t);
+             db::Connection& c = *t.app().cnn;
+             c.execute("UPDATE ScadRighe SET Lng1 = 0");
+             if (c.query("SELECT Numero FROM MovMagTestata WHERE Numero = 905").isEmpty())
+                 c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato, "
+                           "TipoControparte, Contropartita) VALUES (?, 905, 'FATT', '', 8905, ?, 0, 'C', '000002')",
+                           {Value(t.esercizio_), Value(QDate(2026, 5, 4))});
+         }},
+        // A contact made a client: a client written and a contact deleted.
+        {.what = "a contact made a client by its key",
+         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
+         .allowed = LevelMayDelete,
+         .write = MakesContactAClient([](Fixture& t) { t.run("archivi\\rub2anag\\C\\RUB901"); }),
+         .prepare = EnsureContact,
+         // Below "view" the dispatcher refuses; above, the registries' own refusal is shown.
+         .tells = RefusedAt("archivi\\rub2anag")},
+        {.what = "a contact made a client from the contact's actions",
+         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
+         .allowed = LevelMayDelete,
+         .write = MakesContactAClient([](Fixture& t) {
+             if (auto* w = t.child<registries::frmAnag_A>()) w->RunAction("archivi\\rub2cli");
+         }),
+         .open = Opens("archivi\\anag_x\\RUB901"),
+         .prepare = EnsureContact,
+         .tells = RefusedAt("archivi\\rub2anag")},
+        {.what = "a contact made a client by a component",
+         .keys = {"archivi\\rub2anag", "archivi\\anag_x", "archivi\\clienti"},
+         .allowed = LevelMayDelete,
+         .write = MakesContactAClient(
+             [](Fixture& t) { t.componentCalls("Exec", {QStringLiteral("archivi\\rub2anag\\C\\RUB901")}); }),
+         .prepare = EnsureContact,
+         .tells = RefusedAt("archivi\\rub2anag")},
+
+        // Saved statistics: written at the level of their window's key.
+        {"a statistic saved", {"vendite\\statistiche"}, LevelMayWrite, SaveStatistic, Opens("vendite\\statistiche")},
+        {"a set of commission filters saved", {"vendite\\provvigioni"}, LevelMayWrite, SaveStatistic,
+         Opens("vendite\\provvigioni")},
+        {"a saved statistic deleted", {"vendite\\statistiche"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* w = t.child<reports::frmStat>()) w->deleteButton()->click();
+         },
+         [](Fixture& t, const QString&) {
+             t.run("vendite\\statistiche");
+             if (auto* w = t.child<reports::frmStat>()) w->chooseSaved(StatisticToDelete(t));
+         },
+         [](Fixture& t) { StatisticToDelete(t); }},
+    };
+}
+
 // The trainee's rows when a write is tried: every key at `every`, then the
 // keys in `changed` at `changedLevel` (no row when none is given). The write
 // is expected to go as it goes at `expectedAs`.
@@ -868,6 +1015,18 @@ std::vector<Trial> Trials(const Operation& op) {
     // The sub-key the write is reached by restricts it as much as the write's own key.
     if (op.keys.size() > 1)
         trials.push_back({"every key at \"full\", the sub-keys at \"view\"", "full", op.keys.mid(1), "view", "view"});
+    // Each key the write is held to or reached by, alone below the others.
+    for (const QString& key : op.keys) {
+        const std::string name = key.toStdString();
+        for (const char* lowered : {"view", "none"})
+            trials.push_back({"every key at \"full\" but " + name + " at \"" + lowered + "\"", "full", {key},
+                              QString::fromLatin1(lowered), QString::fromLatin1(lowered)});
+        if (op.keys.size() > 1) {
+            QStringList rowless{key};
+            if (const QString fallback = host::FallbackRightsKey(key); !fallback.isEmpty()) rowless << fallback;
+            trials.push_back({"every key at \"full\" but no row for " + name, "full", rowless, std::nullopt, "none"});
+        }
+    }
     // A key of the catalogue without a row of the profile is closed.
     QStringList missing = op.keys;
     for (const QString& key : op.keys)
@@ -876,10 +1035,10 @@ std::vector<Trial> Trials(const Operation& op) {
     return trials;
 }
 
-TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
+void Fixture::tryEachWrite(const std::vector<Operation>& operations) {
     int unique = 0;
     EnsureDocument(*this, 901);
-    for (const Operation& op : Operations()) {
+    for (const Operation& op : operations) {
         for (const Trial& trial : Trials(op)) {
             const QString level = trial.expectedAs;
             SCOPED_TRACE(std::string(op.what) + ", " + trial.label);
@@ -908,13 +1067,19 @@ TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) {
                 EXPECT_FALSE(told.contains(host::kKeyDenied));
             } else {
                 EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
-                if (op.tells(level)) {
+                if (op.tells(level, trial.changed)) {
                     EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
                 }
             }
         }
     }
     closeAll();
+}
+
+TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) { tryEachWrite(Operations()); }
+
+TEST_P(RightsAtTheOperation, EachWriteOfTheRegisterContactsAndStatisticsHappensOnlyAtItsLevel) {
+    tryEachWrite(RegisterContactAndStatisticsOperations());
 }
 
 // The imports of services open at the level of their keys: below "edit" the
@@ -989,6 +1154,114 @@ TEST_P(RightsAtTheOperation, EveryKeyAnOperationChecksIsOneAProfileCanSet) {
     }
     app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Tirocinio'");
     for (const char* name : checkedKeys) EXPECT_EQ(host::KeyLevel(QString::fromLatin1(name)), "none") << name;
+}
+
+// A service half typed and kept when a key of another party arrives stays
+// under the key the register was opened by: it is saved. The move the user
+// accepts takes the new key.
+TEST_P(RightsAtTheOperation, TheRegisterKeepsItsKeyUntilTheUserAcceptsAMove) {
+    setLevel(QStringLiteral("full"));
+    setRow(QStringLiteral("zaru\\servizi\\1"), QStringLiteral("view"));
+    run("zaru\\servizi\\0\\000002");
+    auto* f = child<services::frmServizi>();
+    ASSERT_NE(f, nullptr);
+    f->Clear(1);
+    forms::SetControlText(f->control("txt(3)"), "Servizio tenuto");
+    forms::SetControlText(f->control("txt(13)"), "22");
+    prompter_.answers = {PromptAnswer::No};  // the service typed is kept
+    run("zaru\\servizi\\1\\000001");
+    const qsizetype shown = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    f->Conferma();
+    EXPECT_FALSE(prompter_.since(shown).contains(host::kKeyDenied));
+    EXPECT_EQ(app().cnn->query("SELECT ID FROM Servizi WHERE Codice = '000002' AND Des = 'Servizio tenuto'")
+                  .recordCount(),
+              1);
+    prompter_.answers = {PromptAnswer::Yes};  // now the move is accepted
+    run("zaru\\servizi\\1\\000002");
+    EXPECT_EQ(f->pageLevel(host::RegisterGrid::Services), "view");
+    closeAll();
+}
+
+// The application's members that answer a level answer as the program reads
+// it: a listed key without a row is "nessuna" (for every profile but
+// Administrators), and a key with arguments takes the strictest of its forms.
+TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
+    for (const char* name : {"archivi\\clienti", "zaru\\servizi\\1", "tools\\usrmgr"}) {
+        const QString key = QString::fromLatin1(name);
+        for (const std::optional<QString>& lowered :
+             {std::optional<QString>("view"), std::optional<QString>("none"), std::optional<QString>()}) {
+            SCOPED_TRACE(std::string(name) + " at " + lowered.value_or("no row").toStdString());
+            setLevel(QStringLiteral("full"));
+            setRow(key, lowered);
+            const QString expected = lowered.value_or(QStringLiteral("none"));
+            EXPECT_EQ(host::KeyLevel(key), expected);
+            EXPECT_EQ(componentCalls("GetKeyRights", {key}).toStringList().value(0), expected.toUpper());
+            EXPECT_EQ(componentCalls("GetKeyRights", {key, "Tirocinio"}).toStringList().value(0), expected.toUpper());
+            EXPECT_EQ(componentCalls("usrGetRights", {"Tirocinio", key}).toList().value(1).toString(), expected);
+            EXPECT_EQ(componentCalls("GetKeyRights", {key + "\\000002"}).toStringList().value(0), expected.toUpper());
+        }
+    }
+    // Administrators keep every key they have no row for.
+    app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Administrators' AND Chiave = 'archivi\\clienti'");
+    EXPECT_EQ(componentCalls("GetKeyRights", {"archivi\\clienti", "Administrators"}).toStringList().value(0), "");
+}
+
+// A company whose file holds rights tables of its own, empty, reads every
+// key of the menu catalogue as "nessuna" for a profile without a row there:
+// the users editor and every write are refused, the application's members
+// answer "NONE".
+TEST_P(RightsAtTheOperation, ACompanyWithItsOwnEmptyRightsTablesClosesEveryListedKey) {
+    setLevel(QStringLiteral("full"));
+    for (const char* table : {"Features", "Rights"})
+        db::CreateCatalogueTable(*app().cnn, schema::BaseCatalogue(), QString::fromLatin1(table));
+    host_.logins = {{"tirocinio"}};
+    ASSERT_TRUE(session_->RestartSession());
+    ASSERT_TRUE(app().session().RightsFromCompany);
+    for (const char* key : {"archivi\\clienti", "archivi\\azienda", "tools\\usrmgr", "zaru\\servizi\\0"}) {
+        EXPECT_EQ(host::KeyLevel(QString::fromLatin1(key)), "none") << key;
+        EXPECT_EQ(componentCalls("GetKeyRights", {QString::fromLatin1(key)}).toStringList().value(0), "NONE") << key;
+    }
+    const QMap<QString, QByteArray> before = everything();
+    const qsizetype shown = prompter_.shown.size();
+    ModalCloser closer;  // a window that opens after all is closed at once
+    run("tools\\usrmgr");
+    run("archivi\\azienda");
+    SaveCompanyNotes(*this, "vuote");
+    InUsersEditor(1, "Tirocinio", [](frmUsrMgr& editor, const QString&) {
+        editor.setText("txt(8)", "Tirocinio aperto");
+        editor.SaveData();
+    })(*this, "vuote");
+    EXPECT_EQ(prompter_.since(shown).count(host::kKeyDenied), 3);
+    EXPECT_TRUE(Changed(before, everything()).isEmpty());
+    closeAll();
+}
+
+// "Utenti e profili" shows a stored level that is no level as "nessuna" and
+// saves it so: saving the profile never opens what it kept closed. An empty
+// level, which allows, stays empty.
+TEST_P(RightsAtTheOperation, AStoredLevelThatIsNoLevelIsShownAndSavedAsNone) {
+    setLevel(QStringLiteral("full"));
+    EnsureGuestsProfile(*this);
+    db::Connection& base = *app().cnnb;
+    base.execute("UPDATE Rights SET Abilitazione = 'strano' WHERE Profilo = 'Ospiti' AND Chiave = 'archivi\\clienti'");
+    Grant(base, "Ospiti", "archivi\\azienda", "");
+    frmUsrMgr editor(app(), &window_);
+    editor.ItemType = 1;
+    editor.ItemName = QStringLiteral("Ospiti");
+    editor.Init();
+    QMap<QString, QString> shown;
+    for (int row = 0; row < editor.rightsGrid()->rowCount(); ++row)
+        shown.insert(editor.rightsGrid()->item(row, 1)->text(), editor.rightsGrid()->item(row, 3)->text());
+    EXPECT_EQ(shown.value("archivi\\clienti"), "nessuna");
+    EXPECT_EQ(shown.value("archivi\\azienda"), "");
+    ASSERT_TRUE(editor.SaveData());
+    const auto stored = [&base](const char* key) {
+        return base.query("SELECT Abilitazione FROM Rights WHERE Profilo = 'Ospiti' AND Chiave = ?", {Value(key)})
+            .text("Abilitazione");
+    };
+    EXPECT_EQ(stored("archivi\\clienti"), "none");
+    EXPECT_EQ(stored("archivi\\azienda"), "");
 }
 
 VELMARP_ON_BOTH_ENGINES(RightsAtTheOperation);

@@ -33,7 +33,7 @@ namespace {
 class NoWindowsHost : public SessionHost {
 public:
     bool runLogin(LoginForm&, bool&) override { return false; }
-    bool runArchivesDialog(int, QString&) override { return false; }
+    bool runArchivesDialog(int, ArchivesChoice&) override { return false; }
     bool closeChildWindows() override { return true; }
 };
 

@@ -83,7 +83,7 @@ public:
         if (answer && !answer->isEmpty()) passwords[user.toLower()] = *answer;
         return answer;
     }
-    bool runArchivesDialog(int, QString&) override {
+    bool runArchivesDialog(int, ArchivesChoice&) override {
         if (archivesDialogs-- <= 0) ADD_FAILURE() << "archives dialog not expected";
         return false;
     }

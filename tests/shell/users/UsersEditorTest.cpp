@@ -106,7 +106,8 @@ TEST_F(UsersEditorTest, NewProfileWritesOneRowPerFeatureWithTheChosenLevels) {
     EXPECT_EQ(level("Operatori", "help\\about"), "none");
     EXPECT_EQ(level("Operatori", "app\\logoff"), "none");
 
-    // Reopened, the stored levels show as labels; a capital code too, an unknown one empty.
+    // Reopened, the stored levels show as labels; a capital code too; an
+    // unknown one, which allows nothing, as "nessuna", and is saved so.
     fx_.base().execute("UPDATE Rights SET Abilitazione = 'PRINT' WHERE Profilo = 'Operatori' AND Chiave = 'app\\logoff'");
     fx_.base().execute("UPDATE Rights SET Abilitazione = 'boh' WHERE Profilo = 'Operatori' AND Chiave = 'help\\about'");
     auto again = open(1, "Operatori");
@@ -114,9 +115,9 @@ TEST_F(UsersEditorTest, NewProfileWritesOneRowPerFeatureWithTheChosenLevels) {
     QTableWidget* g = again->rightsGrid();
     EXPECT_EQ(g->item(rowOf(g, 1, "app\\quit"), 3)->text(), "controllo completo");
     EXPECT_EQ(g->item(rowOf(g, 1, "app\\logoff"), 3)->text(), "stampa");
-    EXPECT_EQ(g->item(rowOf(g, 1, "help\\about"), 3)->text(), "");
+    EXPECT_EQ(g->item(rowOf(g, 1, "help\\about"), 3)->text(), "nessuna");
     ASSERT_TRUE(again->Confirm());
-    EXPECT_EQ(level("Operatori", "help\\about"), "");
+    EXPECT_EQ(level("Operatori", "help\\about"), "none");
     EXPECT_EQ(level("Operatori", "app\\logoff"), "print");
 }
 
@@ -174,7 +175,8 @@ TEST_F(UsersEditorTest, NewUserLogsInWithItsPasswordAndSeesOnlyItsRights) {
     fx_.session().UserProfile = profile;
     EXPECT_EQ(fx_.app().GetKeyRights("app\\quit").value(0), "FULL");
     EXPECT_EQ(fx_.app().GetKeyRights("help\\about").value(0), "NONE");
-    EXPECT_EQ(fx_.app().GetKeyRights("app\\logoff").value(0), "");
+    // A key of the menus the profile has no row for is closed to it, as the program reads it.
+    EXPECT_EQ(fx_.app().GetKeyRights("app\\logoff").value(0), "NONE");
 
     // Saved again with both password boxes empty, the password stays.
     const QString hash = row.text("Pwd");
