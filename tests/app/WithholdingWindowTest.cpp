@@ -31,6 +31,7 @@
 #include "lookups/WithholdingCodes.h"
 #include "files/SettingsStore.h"
 #include "mail/MailComposeDialog.h"
+#include "mail/MailErrors.h"
 #include "mail/MailSettings.h"
 #include "support/LocalServer.h"
 #include "dialogs/ModalRunner.h"
@@ -73,21 +74,20 @@ OtherWorkstation LookFromAnotherWorkstation(const QString& company, int year) {
     return seen;
 }
 
-// Answers as the session's prompter does; when told where the PDF went, it
-// first looks from another workstation.
-class CounterAtPdfNotice : public Prompter {
+// Answers as the session's prompter does; at the first box that `watched`
+// picks, it first looks from another workstation.
+class LookAtBox : public Prompter {
 public:
-    CounterAtPdfNotice(QString company, int year)
-        : company_(std::move(company)), year_(year), previous_(&CurrentPrompter()) {
+    LookAtBox(QString company, int year, std::function<bool(const PromptRequest&)> watched)
+        : company_(std::move(company)), year_(year), watched_(std::move(watched)), previous_(&CurrentPrompter()) {
         SetPrompter(this);
     }
-    ~CounterAtPdfNotice() override { SetPrompter(previous_); }
-    CounterAtPdfNotice(const CounterAtPdfNotice&) = delete;
-    CounterAtPdfNotice& operator=(const CounterAtPdfNotice&) = delete;
+    ~LookAtBox() override { SetPrompter(previous_); }
+    LookAtBox(const LookAtBox&) = delete;
+    LookAtBox& operator=(const LookAtBox&) = delete;
 
     PromptAnswer ask(const PromptRequest& request) override {
-        if (request.text.startsWith(QStringLiteral("Il file PDF è stato salvato in")))
-            seen = LookFromAnotherWorkstation(company_, year_);
+        if (!seen && watched_(request)) seen = LookFromAnotherWorkstation(company_, year_);
         return previous_->ask(request);
     }
 
@@ -96,6 +96,7 @@ public:
 private:
     QString company_;
     int year_;
+    std::function<bool(const PromptRequest&)> watched_;
     Prompter* previous_;
 };
 
@@ -157,6 +158,45 @@ protected:
     static void printToPdf(frmMngF24* w, const QString& pdf) {
         const ScopedModalRunner runner = AnswerPdf(pdf);
         w->Confirm();
+    }
+    // Confirms the window, its output dialog answered: an e-mail to `to`,
+    // shown before sending or not.
+    static void printToMail(frmMngF24* w, const QString& to, bool show) {
+        const ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+            print.chooseTile(4);
+            print.mailToField().setText(to);
+            print.showMailBox().setChecked(show);
+            print.confirm();
+            return dialog.result();
+        });
+        w->Confirm();
+    }
+    // The workstation's mail account, on the spool's server; before the log-on.
+    void setMailAccount(const MailSpool& spool) {
+        MailSettings mail;
+        mail.timeoutSeconds = 20;
+        mail.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio"),
+                                 QStringLiteral("127.0.0.1"), spool.server.port(), MailTlsMode::None, QString()});
+        SaveMailSettings(*OpenUserSettingsStore(app().session().AppName), mail);
+    }
+    // The certificates' counter row of the year, as once a first certificate
+    // was numbered (a definitive print locks it): the next number is 1.
+    void addCertificateCounter() {
+        app().cnn->execute(QStringLiteral("INSERT INTO Contatori (CTEsercizio, CTQuale, CTUltimoNumero) VALUES (?, 'CE', 1)"),
+                           {Value(app().context().Esercizio)});
+    }
+    long long certificateCounter() {
+        return app().cnn->query(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'CE' AND "
+                                               "CTEsercizio = ?"),
+                                {Value(app().context().Esercizio)})
+            .integer(QStringLiteral("CTUltimoNumero"));
+    }
+    // The window of the payees' certificates, "Definitiva" chosen.
+    frmMngF24* openDefinitiveCertificates() {
+        frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
+        if (w) qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
+        return w;
     }
     // An invoice to `client` of one fee of `amount` for each withholding
     // code, stored and totalled by the documents core as its editor saves it.
@@ -325,7 +365,9 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
     frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
     ASSERT_TRUE(w);
     qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
-    CounterAtPdfNotice notice(app().DBAzienda, app().context().Esercizio);
+    LookAtBox notice(app().DBAzienda, app().context().Esercizio, [](const PromptRequest& box) {
+        return box.text.startsWith(QStringLiteral("Il file PDF è stato salvato in"));
+    });
     const qsizetype shown = prompter_.shown.size();
     printToPdf(w, pdf);
     EXPECT_EQ(prompter_.since(shown), QStringList{QStringLiteral("Il file PDF è stato salvato in:\n") +
@@ -355,27 +397,11 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
 TEST_P(WithholdingWindow, DefinitiveCertificatesByMailComposedAfterTheCommit) {
     MailSpool spool;
     ASSERT_TRUE(spool.server.started()) << spool.server.error().toStdString();
-    {
-        MailSettings mail;
-        mail.timeoutSeconds = 20;
-        mail.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio"),
-                                 QStringLiteral("127.0.0.1"), spool.server.port(), MailTlsMode::None, QString()});
-        SaveMailSettings(*OpenUserSettingsStore(app().session().AppName), mail);
-    }
+    setMailAccount(spool);
     login();
-    const int year = app().context().Esercizio;
-    // The counter row exists, as once a first certificate was numbered: the print locks it.
-    app().cnn->execute(QStringLiteral("INSERT INTO Contatori (CTEsercizio, CTQuale, CTUltimoNumero) VALUES (?, 'CE', 1)"),
-                       {Value(year)});
-    auto counter = [&] {
-        return app().cnn->query(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'CE' AND "
-                                               "CTEsercizio = ?"),
-                                {Value(year)})
-            .integer(QStringLiteral("CTUltimoNumero"));
-    };
-    frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
+    addCertificateCounter();
+    frmMngF24* w = openDefinitiveCertificates();
     ASSERT_TRUE(w);
-    qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
     struct Case {
         bool send;
         long long counterAfter;
@@ -389,29 +415,19 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesByMailComposedAfterTheCommit) {
         std::optional<OtherWorkstation> seen;
         QStringList attachments;
         AtComposeWindow compose(c.send, [&](MailComposeDialog& window) {
-            seen = LookFromAnotherWorkstation(app().DBAzienda, year);
+            seen = LookFromAnotherWorkstation(app().DBAzienda, app().context().Esercizio);
             auto* list = window.findChild<QListWidget*>(QStringLiteral("lstAttachments"));
             for (int i = 0; list && i < list->count(); ++i) attachments << list->item(i)->text();
         });
         const qsizetype shown = prompter_.shown.size();
-        {
-            const ScopedModalRunner runner([](QDialog& dialog) {
-                auto& print = dynamic_cast<reports::frmPrint&>(dialog);
-                print.chooseTile(4);
-                print.mailToField().setText(QStringLiteral("cliente@example.com"));
-                print.showMailBox().setChecked(true);
-                print.confirm();
-                return dialog.result();
-            });
-            w->Confirm();
-        }
+        printToMail(w, QStringLiteral("cliente@example.com"), true);
         ASSERT_TRUE(compose.shown) << "send " << c.send;
         ASSERT_TRUE(seen);
         EXPECT_EQ(seen->counter, c.counterAfter) << "send " << c.send;
         EXPECT_TRUE(seen->wrote) << seen->refusal.toStdString();
         EXPECT_EQ(attachments, QStringList{QStringLiteral("Stampa certificazioni.pdf")});
         EXPECT_EQ(prompter_.since(shown), c.told) << "send " << c.send;
-        EXPECT_EQ(counter(), c.counterAfter);
+        EXPECT_EQ(certificateCounter(), c.counterAfter);
     }
     // Only the message sent went, with the certificates numbered 3 and 4.
     ASSERT_EQ(spool.received(), 1);
@@ -422,6 +438,34 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesByMailComposedAfterTheCommit) {
     for (const char* expected : {"Certificazione n. 3", "Percipiente: 000001 Studio Gialli", "Certificazione n. 4",
                                  "Percipiente: 000002 Dott. Marco Neri"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// Sent straight away, a message the mail layer refuses is reported once the
+// certificates are committed (another workstation may write while its box is
+// open); they stay numbered and the user is told so.
+TEST_P(WithholdingWindow, DefinitiveCertificatesByMailRefusedAfterTheCommit) {
+    MailSpool spool;
+    ASSERT_TRUE(spool.server.started()) << spool.server.error().toStdString();
+    setMailAccount(spool);
+    login();
+    addCertificateCounter();
+    frmMngF24* w = openDefinitiveCertificates();
+    ASSERT_TRUE(w);
+    LookAtBox refusal(app().DBAzienda, app().context().Esercizio, [](const PromptRequest& box) {
+        return box.title == QString::fromLatin1(kMailErrorTitle);
+    });
+    const qsizetype shown = prompter_.shown.size();
+    printToMail(w, QStringLiteral("non un indirizzo"), false);
+    ASSERT_TRUE(refusal.seen);
+    EXPECT_EQ(refusal.seen->counter, 3);
+    EXPECT_TRUE(refusal.seen->wrote) << refusal.seen->refusal.toStdString();
+    const QStringList told = prompter_.since(shown);
+    ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(told[0].contains(QString::number(ErrMailBadRecipient))) << told[0].toStdString();
+    EXPECT_EQ(told[1], QStringLiteral("Il messaggio non è stato inviato.\nLe certificazioni dalla n. 1 alla n. 2 "
+                                      "restano numerate."));
+    EXPECT_EQ(certificateCounter(), 3);
+    EXPECT_EQ(spool.received(), 0);
 }
 
 // A code's share left out changed after an invoice was saved with two
