@@ -16,12 +16,20 @@ using namespace velmarp::reports::test;
 
 namespace {
 
-// A plain SMTP server on loopback that keeps each message as JSON in a spool folder.
+MailSettings SpooledMailSettings(int port) {
+    MailSettings settings = StudioMailSettings(port);
+    settings.timeoutSeconds = 20;
+    return settings;
+}
+
+// A plain SMTP server on loopback that keeps each message as JSON in a spool
+// folder, and the studio's mailer that sends to it.
 struct SmtpSpool {
     QTemporaryDir spool;
     velmarp::test::LocalServer server{QStringLiteral("smtp_server.py"),
                                       {QStringLiteral("--spool"), spool.path(), QStringLiteral("--tls"),
                                        QStringLiteral("none")}};
+    StudioMailer studio{SpooledMailSettings(server.port())};
     QJsonObject message(int n) const {
         QFile f(spool.filePath(QStringLiteral("%1.json").arg(n)));
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
@@ -33,10 +41,7 @@ struct SmtpSpool {
 TEST_F(ReportCallTest, EmailDestinationSendsThePdfAndRemovesIt) {
     SmtpSpool smtp;
     ASSERT_TRUE(smtp.server.started()) << smtp.server.error().toStdString();
-    MailSettings settings = StudioMailSettings(smtp.server.port());
-    settings.timeoutSeconds = 20;
-    StudioMailer studio(settings);
-    Mailer& mailer = studio.mailer;
+    Mailer& mailer = smtp.studio.mailer;
     auto mailing = CreateReportObject(company.connection(), company.settings().path, &mailer, nullptr);
     mailing->Init();
     mailing->Mail_Recipient = QStringLiteral("cliente@example.com");
@@ -110,10 +115,7 @@ TEST_F(ReportCallTest, EmailWithoutMailSetUpIsAnErrorAndLeavesNoFile) {
 TEST_F(ReportCallTest, AHeldMessageGoesOnlyWhenReleased) {
     SmtpSpool smtp;
     ASSERT_TRUE(smtp.server.started()) << smtp.server.error().toStdString();
-    MailSettings settings = StudioMailSettings(smtp.server.port());
-    settings.timeoutSeconds = 20;
-    StudioMailer studio(settings);
-    auto mailing = CreateReportObject(company.connection(), company.settings().path, &studio.mailer, nullptr);
+    auto mailing = CreateReportObject(company.connection(), company.settings().path, &smtp.studio.mailer, nullptr);
     mailing->Init();
     mailing->Mail_Recipient = QStringLiteral("cliente@example.com");
     mailing->Mail_ShowUI = false;
