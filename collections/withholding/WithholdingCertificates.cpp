@@ -276,6 +276,19 @@ void insertLine(db::Connection& c, const QString& table, const QString& idpc, lo
               values);
 }
 
+// Told when the e-mail of the certificates did not go; `numbers` are those a
+// definitive print took, which stand.
+QString MailNotSentNotice(const std::vector<long long>& numbers) {
+    QString text = QStringLiteral("Il messaggio non è stato inviato.");
+    if (numbers.size() == 1)
+        text += QStringLiteral("\nLa certificazione n. %1 resta numerata.").arg(numbers.front());
+    else if (numbers.size() > 1)
+        text += QStringLiteral("\nLe certificazioni dalla n. %1 alla n. %2 restano numerate.")
+                    .arg(numbers.front())
+                    .arg(numbers.back());
+    return text;
+}
+
 }  // namespace
 
 bool CreaTabelleAppoggio(db::Connection& c, CertificateKind kind) {
@@ -354,18 +367,28 @@ CertificatePrint StampaCertificazioni(const CertificateSettings& settings, const
         return CertificatePrint::NoWorkTable;
     }
     const QStringList formulas = CertificateFormulas(settings, run);
+    std::vector<long long> numbers;
     const bool printed = db::RunOperation(c, kCertificatesTitle, [&] {
-        FillCertificateRows(settings, run);
-        // The numbers stand only once the report came out: its failure rolls them back.
+        numbers = FillCertificateRows(settings, run);
+        // The numbers are committed only once the report came out: its
+        // failure rolls them back. What the user is told and the e-mail with
+        // its compose window wait for the commit.
         report->HoldBoxes = true;
         short destination = 0;
         const long failure = report->StampaReport(path, QString(), formulas, destination);
         report->HoldBoxes = false;
         if (failure != 0) throw AppError(failure, report->HeldError);
     });
-    if (!printed) return CertificatePrint::Failed;
-    // Where the file went is told once the numbers are committed, the counter free again.
-    report->ShowHeldNotice();
+    if (!printed) {
+        report->DropHeldOutput();
+        return CertificatePrint::Failed;
+    }
+    // The counter is free again: a message that does not go leaves the certificates numbered.
+    if (report->ReleaseHeldOutput() != 0) {
+        ShowMessage(MailNotSentNotice(run.definitive ? numbers : std::vector<long long>()), kCertificatesTitle,
+                    PromptIcon::Information);
+        return CertificatePrint::NotSent;
+    }
     return CertificatePrint::Printed;
 }
 

@@ -6,7 +6,10 @@
 // numbered in the 'CE' series of the fiscal year: a provisional print shows
 // the numbers a definitive one would take; a definitive print takes them in
 // the transaction that fills the work table and commits only once the report
-// has been produced, so a print that does not come out takes no number.
+// has been produced, so a print that does not come out takes no number. No
+// box waits inside that transaction: where the PDF went and the e-mail (with
+// its compose window) come after the commit, and an e-mail that does not go
+// leaves the certificates numbered, as a print that was not printed does.
 
 #include <QDate>
 #include <QString>
@@ -52,7 +55,8 @@ std::vector<long long> FillCertificateRows(const CertificateSettings& settings, 
 // The formulas of the certificates' report.
 QStringList CertificateFormulas(const CertificateSettings& settings, const CertificateRun& run);
 
-enum class CertificatePrint { Printed, Cancelled, NoReport, NoWorkTable, Failed };
+// NotSent: produced and committed, but the e-mail did not go (the user was told).
+enum class CertificatePrint { Printed, NotSent, Cancelled, NoReport, NoWorkTable, Failed };
 
 // The whole print through the program's report object: the output dialog,
 // the template, the work table (created when missing), the rows and the

@@ -62,6 +62,7 @@ void cReport::Init() {
     ReportFormulas.reset();
     SortFields.reset();
     SelectionFormula.clear();
+    DropHeldOutput();
 }
 
 bool cReport::GetReportOutput() {
@@ -158,7 +159,7 @@ long cReport::StampaReport(const QString& reportFileName, const QString& reportT
 
     long result = 0;
     HeldError.clear();
-    HeldNotice.clear();
+    DropHeldOutput();
     try {
         result = output(reportFileName, title, formulas ? formulas : ReportFormulas, printDestination, copies, device);
     } catch (const AppError& e) {
@@ -209,7 +210,7 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
             if (noViewer)
                 text += QStringLiteral("\n\nNon è stato possibile aprirlo: nessun programma per visualizzare i file PDF "
                                        "è disponibile.");
-            if (HoldBoxes) HeldNotice = text;
+            if (HoldBoxes) heldNotice_ = text;
             else ShowMessage(text, Title, PromptIcon::Information);
         }
         break;
@@ -218,11 +219,16 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
         if (!mailer_) throw AppError(ErrMailFailure, QStringLiteral("Nessun account di posta configurato per l'invio"));
         // The attachment keeps its name inside a folder of its own that only
         // this user may enter, removed with it once the mail is done.
-        const std::unique_ptr<QTemporaryDir> folder = PrivateTemporaryFolder(QFileInfo(deviceName.trimmed()).absolutePath());
+        const std::shared_ptr<QTemporaryDir> folder =
+            PrivateTemporaryFolder(QFileInfo(deviceName.trimmed()).absolutePath());
         const QString attachment = folder->filePath(QFileInfo(deviceName.trimmed()).fileName());
         WritePdf(*drawn, attachment);
-        result = mailer_->SendMailOutlook(Mail_Sender, Mail_Recipient, Mail_Subject, Mail_Body, attachment, true,
-                                          Mail_ShowUI);
+        auto send = [mailer = mailer_, folder, attachment, sender = Mail_Sender, recipient = Mail_Recipient,
+                     subject = Mail_Subject, body = Mail_Body, showUI = Mail_ShowUI]() -> long {
+            return mailer->SendMailOutlook(sender, recipient, subject, body, attachment, true, showUI);
+        };
+        if (HoldBoxes) heldMail_ = std::move(send);
+        else result = send();
         break;
     }
     default:
@@ -232,10 +238,16 @@ long cReport::output(const QString& reportFileName, const QString& title, const 
     return result;
 }
 
-void cReport::ShowHeldNotice() {
-    if (HeldNotice.isEmpty()) return;
-    const QString text = std::exchange(HeldNotice, QString());
-    ShowMessage(text, Title, PromptIcon::Information);
+long cReport::ReleaseHeldOutput() {
+    const QString notice = std::exchange(heldNotice_, QString());
+    const std::function<long()> send = std::exchange(heldMail_, nullptr);
+    if (!notice.isEmpty()) ShowMessage(notice, Title, PromptIcon::Information);
+    return send ? send() : 0;
+}
+
+void cReport::DropHeldOutput() {
+    heldNotice_.clear();
+    heldMail_ = nullptr;
 }
 
 std::unique_ptr<cReport> CreateReportObject(db::Connection& company, const QString& companyDatabase, Mailer* mailer,

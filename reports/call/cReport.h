@@ -65,14 +65,15 @@ public:
     bool AllowPreview = true;
     bool AllowPDF = true;
     bool AllowEMAIL = true;
-    // Set by a caller that prints inside its own transaction: no box waits
-    // while its locks are held. A failure is kept in HeldError ("Errore: n"
-    // and its text) for the caller to report once the transaction has ended;
-    // where a PDF file went is kept in HeldNotice, for ShowHeldNotice once
-    // the transaction is committed.
+    // Set by a caller that prints inside its own transaction: no box or
+    // window waits while its locks are held. A failure is kept in HeldError
+    // ("Errore: n" and its text) for the caller to report once the
+    // transaction has ended; the notice of where a PDF file went and the
+    // message of the e-mail destination (its attachment written) wait for
+    // ReleaseHeldOutput once the transaction is committed, or go with
+    // DropHeldOutput when it was rolled back.
     bool HoldBoxes = false;
     QString HeldError;
-    QString HeldNotice;
 
     // Shows the output dialog with the print's fields; true when confirmed
     // (the choices are taken back), false when cancelled (Destination 0).
@@ -92,8 +93,13 @@ public:
                       const std::optional<QStringList>& formulas, ReportDestination printDestination,
                       short copies = 0, const QString& deviceName = QString());
 
-    // Shows the held notice (information, under Title) and forgets it; nothing when none is held.
-    void ShowHeldNotice();
+    // Shows the held notice (information, under Title), then sends the held
+    // message (through the compose window when the user asked to see it).
+    // Answers 0, or the mail's result: ErrMailCancelled when the window was
+    // closed without sending, else the error number, already reported.
+    long ReleaseHeldOutput();
+    // Forgets the held notice and message; the attachment is removed.
+    void DropHeldOutput();
 
     // Previews go to this viewer instead of the preview window; nullptr
     // returns them to the preview window.
@@ -106,9 +112,9 @@ public:
     void BeginPreviewBatch();
     void EndPreviewBatch();
 
-    // Resets the fields of the print under way (DataSourceName, DefaultPath,
-    // CodiceStampa, ReportsPath, UpdateReportMode, AllowPrinter, AllowPreview and the
-    // viewer stay).
+    // Resets the fields of the print under way and forgets what a previous
+    // print held (DataSourceName, DefaultPath, CodiceStampa, ReportsPath,
+    // UpdateReportMode, AllowPrinter, AllowPreview and the viewer stay).
     void Init();
 
     // How the printer destination reaches the printer: PrintReport unless
@@ -130,6 +136,9 @@ private:
     std::unique_ptr<DrawnReport> previewBatch_;
     // The user chose a PDF file in the output dialog: once written, they are told where it went.
     bool pdfChosen_ = false;
+    // What HoldBoxes keeps for after the caller's commit: the PDF notice and the sending of the message.
+    QString heldNotice_;
+    std::function<long()> heldMail_;
 };
 
 // The report object of a company just opened, reading `companyDatabase`

@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,15 +17,23 @@
 
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "calc/StoredDocumentCalc.h"
+#include "core/AppError.h"
 #include "db/Connection.h"
 #include "db/DatabaseLocation.h"
 #include "lookups/WithholdingCodes.h"
+#include "files/SettingsStore.h"
+#include "mail/MailComposeDialog.h"
+#include "mail/MailErrors.h"
+#include "mail/MailSettings.h"
+#include "support/LocalServer.h"
 #include "dialogs/ModalRunner.h"
 #include "forms/FieldListOpener.h"
 #include "support/PdfText.h"
@@ -33,36 +45,98 @@ namespace {
 
 using collections::frmMngF24;
 
-// Answers as the session's prompter does; when told where the PDF went, it
-// first reads the certificates' counter through a connection of its own, as
-// another workstation would at that moment.
-class CounterAtPdfNotice : public Prompter {
+// What another workstation finds at a given moment: the certificates'
+// counter as committed (0 when no row is), and whether it may write the
+// counter row (it waits one second at most for a lock).
+struct OtherWorkstation {
+    long long counter = 0;
+    bool wrote = false;
+    QString refusal;
+};
+
+OtherWorkstation LookFromAnotherWorkstation(const QString& company, int year) {
+    db::ConnectionSettings settings = LocationSettings(company);
+    settings.busyTimeoutMs = 1000;
+    settings.lockTimeoutMs = 1000;
+    const std::unique_ptr<db::Connection> other = db::OpenConnection(settings);
+    const QString where = QStringLiteral(" FROM Contatori WHERE CTQuale = 'CE' AND CTEsercizio = ?");
+    OtherWorkstation seen;
+    const db::Recordset counter = other->query(QStringLiteral("SELECT CTUltimoNumero") + where, {Value(year)});
+    if (!counter.isEmpty()) seen.counter = counter.integer(QStringLiteral("CTUltimoNumero"));
+    try {
+        other->execute(QStringLiteral("UPDATE Contatori SET CTUltimoNumero = CTUltimoNumero WHERE CTQuale = 'CE' AND "
+                                      "CTEsercizio = ?"),
+                       {Value(year)});
+        seen.wrote = true;
+    } catch (const AppError& e) {
+        seen.refusal = e.description();
+    }
+    return seen;
+}
+
+// Answers as the session's prompter does; at the first box that `watched`
+// picks, it first looks from another workstation.
+class LookAtBox : public Prompter {
 public:
-    CounterAtPdfNotice(QString company, int year)
-        : company_(std::move(company)), year_(year), previous_(&CurrentPrompter()) {
+    LookAtBox(QString company, int year, std::function<bool(const PromptRequest&)> watched)
+        : company_(std::move(company)), year_(year), watched_(std::move(watched)), previous_(&CurrentPrompter()) {
         SetPrompter(this);
     }
-    ~CounterAtPdfNotice() override { SetPrompter(previous_); }
-    CounterAtPdfNotice(const CounterAtPdfNotice&) = delete;
-    CounterAtPdfNotice& operator=(const CounterAtPdfNotice&) = delete;
+    ~LookAtBox() override { SetPrompter(previous_); }
+    LookAtBox(const LookAtBox&) = delete;
+    LookAtBox& operator=(const LookAtBox&) = delete;
 
     PromptAnswer ask(const PromptRequest& request) override {
-        if (request.text.startsWith(QStringLiteral("Il file PDF è stato salvato in"))) {
-            const std::unique_ptr<db::Connection> other = db::OpenConnection(LocationSettings(company_));
-            const db::Recordset counter = other->query(
-                QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'CE' AND CTEsercizio = ?"),
-                {Value(year_)});
-            seen = counter.isEmpty() ? 0 : counter.integer(QStringLiteral("CTUltimoNumero"));  // none committed yet: 0
-        }
+        if (!seen && watched_(request)) seen = LookFromAnotherWorkstation(company_, year_);
         return previous_->ask(request);
     }
 
-    std::optional<long long> seen;  // the counter as the other connection read it
+    std::optional<OtherWorkstation> seen;
 
 private:
     QString company_;
     int year_;
+    std::function<bool(const PromptRequest&)> watched_;
     Prompter* previous_;
+};
+
+// Plays the user at the e-mail compose window once it shows: `atWindow` runs
+// with the window open, then the window sends (`send`) or is closed.
+class AtComposeWindow {
+public:
+    AtComposeWindow(bool send, std::function<void(MailComposeDialog&)> atWindow) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, send, atWindow] {
+            auto* window = qobject_cast<MailComposeDialog*>(QApplication::activeModalWidget());
+            if (!window) return;
+            timer_.stop();
+            shown = true;
+            atWindow(*window);
+            window->findChild<QPushButton*>(send ? QStringLiteral("cmdSend") : QStringLiteral("cmdCancel"))->click();
+        });
+        timer_.start();
+    }
+    bool shown = false;
+
+private:
+    QTimer timer_;
+};
+
+// A plain SMTP server on the loopback that keeps each message as JSON in a folder.
+struct MailSpool {
+    QTemporaryDir folder;
+    LocalServer server{QStringLiteral("smtp_server.py"),
+                       {QStringLiteral("--spool"), folder.path(), QStringLiteral("--tls"), QStringLiteral("none")}};
+    int received() const { return int(QDir(folder.path()).entryList({QStringLiteral("*.json")}).size()); }
+    // The PDF attached to message `n`, written to `pdf`.
+    bool attachment(int n, const QString& pdf) const {
+        QFile f(folder.filePath(QStringLiteral("%1.json").arg(n)));
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QJsonArray parts = QJsonDocument::fromJson(f.readAll()).object().value("parts").toArray();
+        QFile out(pdf);
+        return parts.size() == 2 && out.open(QIODevice::WriteOnly) &&
+               out.write(QByteArray::fromBase64(parts[1].toObject().value("data").toString().toLatin1())) > 0;
+    }
 };
 
 class WithholdingWindow : public ProgramSession {
@@ -84,6 +158,45 @@ protected:
     static void printToPdf(frmMngF24* w, const QString& pdf) {
         const ScopedModalRunner runner = AnswerPdf(pdf);
         w->Confirm();
+    }
+    // Confirms the window, its output dialog answered: an e-mail to `to`,
+    // shown before sending or not.
+    static void printToMail(frmMngF24* w, const QString& to, bool show) {
+        const ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& print = dynamic_cast<reports::frmPrint&>(dialog);
+            print.chooseTile(4);
+            print.mailToField().setText(to);
+            print.showMailBox().setChecked(show);
+            print.confirm();
+            return dialog.result();
+        });
+        w->Confirm();
+    }
+    // The workstation's mail account, on the spool's server; before the log-on.
+    void setMailAccount(const MailSpool& spool) {
+        MailSettings mail;
+        mail.timeoutSeconds = 20;
+        mail.accounts.push_back({QStringLiteral("studio@example.it"), QStringLiteral("Studio"),
+                                 QStringLiteral("127.0.0.1"), spool.server.port(), MailTlsMode::None, QString()});
+        SaveMailSettings(*OpenUserSettingsStore(app().session().AppName), mail);
+    }
+    // The certificates' counter row of the year, as once a first certificate
+    // was numbered (a definitive print locks it): the next number is 1.
+    void addCertificateCounter() {
+        app().cnn->execute(QStringLiteral("INSERT INTO Contatori (CTEsercizio, CTQuale, CTUltimoNumero) VALUES (?, 'CE', 1)"),
+                           {Value(app().context().Esercizio)});
+    }
+    long long certificateCounter() {
+        return app().cnn->query(QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTQuale = 'CE' AND "
+                                               "CTEsercizio = ?"),
+                                {Value(app().context().Esercizio)})
+            .integer(QStringLiteral("CTUltimoNumero"));
+    }
+    // The window of the payees' certificates, "Definitiva" chosen.
+    frmMngF24* openDefinitiveCertificates() {
+        frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
+        if (w) qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
+        return w;
     }
     // An invoice to `client` of one fee of `amount` for each withholding
     // code, stored and totalled by the documents core as its editor saves it.
@@ -252,12 +365,16 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
     frmMngF24* w = open(QStringLiteral("contab\\certificazioni"));
     ASSERT_TRUE(w);
     qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
-    CounterAtPdfNotice notice(app().DBAzienda, app().context().Esercizio);
+    LookAtBox notice(app().DBAzienda, app().context().Esercizio, [](const PromptRequest& box) {
+        return box.text.startsWith(QStringLiteral("Il file PDF è stato salvato in"));
+    });
     const qsizetype shown = prompter_.shown.size();
     printToPdf(w, pdf);
     EXPECT_EQ(prompter_.since(shown), QStringList{QStringLiteral("Il file PDF è stato salvato in:\n") +
                                                   QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath())});
-    EXPECT_EQ(notice.seen, 3);
+    ASSERT_TRUE(notice.seen);
+    EXPECT_EQ(notice.seen->counter, 3);
+    EXPECT_TRUE(notice.seen->wrote) << notice.seen->refusal.toStdString();
     const QString text = PdfText(pdf).simplified();
     for (const char* expected :
          {"Certificazione n. 1", "Percipiente: 000001 Studio Gialli", "Certificazione n. 2",
@@ -271,6 +388,84 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
                                {Value(app().context().Esercizio)})
                   .integer(QStringLiteral("CTUltimoNumero")),
               3);
+}
+
+// Sent by e-mail with "show before sending": the certificates' numbers are
+// committed before the compose window shows, and another workstation may
+// write meanwhile. Closed without sending, the certificates stay numbered
+// and the user is told the message did not go; sent, it carries them.
+TEST_P(WithholdingWindow, DefinitiveCertificatesByMailComposedAfterTheCommit) {
+    MailSpool spool;
+    ASSERT_TRUE(spool.server.started()) << spool.server.error().toStdString();
+    setMailAccount(spool);
+    login();
+    addCertificateCounter();
+    frmMngF24* w = openDefinitiveCertificates();
+    ASSERT_TRUE(w);
+    struct Case {
+        bool send;
+        long long counterAfter;
+        QStringList told;
+    } cases[] = {
+        {false, 3, {QStringLiteral("Il messaggio non è stato inviato.\nLe certificazioni dalla n. 1 alla n. 2 "
+                                   "restano numerate.")}},
+        {true, 5, {}},
+    };
+    for (const Case& c : cases) {
+        std::optional<OtherWorkstation> seen;
+        QStringList attachments;
+        AtComposeWindow compose(c.send, [&](MailComposeDialog& window) {
+            seen = LookFromAnotherWorkstation(app().DBAzienda, app().context().Esercizio);
+            auto* list = window.findChild<QListWidget*>(QStringLiteral("lstAttachments"));
+            for (int i = 0; list && i < list->count(); ++i) attachments << list->item(i)->text();
+        });
+        const qsizetype shown = prompter_.shown.size();
+        printToMail(w, QStringLiteral("cliente@example.com"), true);
+        ASSERT_TRUE(compose.shown) << "send " << c.send;
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->counter, c.counterAfter) << "send " << c.send;
+        EXPECT_TRUE(seen->wrote) << seen->refusal.toStdString();
+        EXPECT_EQ(attachments, QStringList{QStringLiteral("Stampa certificazioni.pdf")});
+        EXPECT_EQ(prompter_.since(shown), c.told) << "send " << c.send;
+        EXPECT_EQ(certificateCounter(), c.counterAfter);
+    }
+    // Only the message sent went, with the certificates numbered 3 and 4.
+    ASSERT_EQ(spool.received(), 1);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("inviato.pdf"));
+    ASSERT_TRUE(spool.attachment(1, pdf));
+    const QString text = PdfText(pdf).simplified();
+    for (const char* expected : {"Certificazione n. 3", "Percipiente: 000001 Studio Gialli", "Certificazione n. 4",
+                                 "Percipiente: 000002 Dott. Marco Neri"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// Sent straight away, a message the mail layer refuses is reported once the
+// certificates are committed (another workstation may write while its box is
+// open); they stay numbered and the user is told so.
+TEST_P(WithholdingWindow, DefinitiveCertificatesByMailRefusedAfterTheCommit) {
+    MailSpool spool;
+    ASSERT_TRUE(spool.server.started()) << spool.server.error().toStdString();
+    setMailAccount(spool);
+    login();
+    addCertificateCounter();
+    frmMngF24* w = openDefinitiveCertificates();
+    ASSERT_TRUE(w);
+    LookAtBox refusal(app().DBAzienda, app().context().Esercizio, [](const PromptRequest& box) {
+        return box.title == QString::fromLatin1(kMailErrorTitle);
+    });
+    const qsizetype shown = prompter_.shown.size();
+    printToMail(w, QStringLiteral("non un indirizzo"), false);
+    ASSERT_TRUE(refusal.seen);
+    EXPECT_EQ(refusal.seen->counter, 3);
+    EXPECT_TRUE(refusal.seen->wrote) << refusal.seen->refusal.toStdString();
+    const QStringList told = prompter_.since(shown);
+    ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(told[0].contains(QString::number(ErrMailBadRecipient))) << told[0].toStdString();
+    EXPECT_EQ(told[1], QStringLiteral("Il messaggio non è stato inviato.\nLe certificazioni dalla n. 1 alla n. 2 "
+                                      "restano numerate."));
+    EXPECT_EQ(certificateCounter(), 3);
+    EXPECT_EQ(spool.received(), 0);
 }
 
 // A code's share left out changed after an invoice was saved with two

@@ -541,6 +541,27 @@ TEST_P(PrintedCertificates, CounterHeldElsewhereTakesNothing) {
     EXPECT_EQ(counter(), 9);
 }
 
+// A message that cannot go (no mail account on this workstation) fails the
+// print before its commit: no number is taken, the error shown after the rollback.
+TEST_P(PrintedCertificates, ByMailWithoutAMailAccountTakesNoNumber) {
+    const ScopedModalRunner runner([](QDialog& dialog) {
+        auto& window = dynamic_cast<reports::frmPrint&>(dialog);
+        window.chooseTile(4);
+        window.mailToField().setText(QStringLiteral("percipiente@example.com"));
+        window.confirm();
+        return dialog.result();
+    });
+    prompter.answer(PromptAnswer::Ok);
+    CertificateSettings settings{db.context(), QStringLiteral("#,0.00"), emptyReports.path()};
+    EXPECT_EQ(StampaCertificazioni(settings, PayeeRun(true)), CertificatePrint::Failed);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, kCertificatesTitle);
+    EXPECT_TRUE(prompter.asked()[0].text.contains(QStringLiteral("Nessun account di posta")))
+        << prompter.asked()[0].text.toStdString();
+    EXPECT_EQ(counter(), 7);
+    EXPECT_TRUE(rows().empty());
+}
+
 TEST_P(PrintedCertificates, SelfCertificationsPdf) {
     c().execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, str1, sng1) VALUES ('RI', 'RA', 'Lavoro autonomo', ?)"),
                 {Value(test::D("20"))});

@@ -16,12 +16,20 @@ using namespace velmarp::reports::test;
 
 namespace {
 
-// A plain SMTP server on loopback that keeps each message as JSON in a spool folder.
+MailSettings SpooledMailSettings(int port) {
+    MailSettings settings = StudioMailSettings(port);
+    settings.timeoutSeconds = 20;
+    return settings;
+}
+
+// A plain SMTP server on loopback that keeps each message as JSON in a spool
+// folder, and the studio's mailer that sends to it.
 struct SmtpSpool {
     QTemporaryDir spool;
     velmarp::test::LocalServer server{QStringLiteral("smtp_server.py"),
                                       {QStringLiteral("--spool"), spool.path(), QStringLiteral("--tls"),
                                        QStringLiteral("none")}};
+    StudioMailer studio{SpooledMailSettings(server.port())};
     QJsonObject message(int n) const {
         QFile f(spool.filePath(QStringLiteral("%1.json").arg(n)));
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
@@ -33,10 +41,7 @@ struct SmtpSpool {
 TEST_F(ReportCallTest, EmailDestinationSendsThePdfAndRemovesIt) {
     SmtpSpool smtp;
     ASSERT_TRUE(smtp.server.started()) << smtp.server.error().toStdString();
-    MailSettings settings = StudioMailSettings(smtp.server.port());
-    settings.timeoutSeconds = 20;
-    StudioMailer studio(settings);
-    Mailer& mailer = studio.mailer;
+    Mailer& mailer = smtp.studio.mailer;
     auto mailing = CreateReportObject(company.connection(), company.settings().path, &mailer, nullptr);
     mailing->Init();
     mailing->Mail_Recipient = QStringLiteral("cliente@example.com");
@@ -102,4 +107,38 @@ TEST_F(ReportCallTest, EmailWithoutMailSetUpIsAnErrorAndLeavesNoFile) {
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Stampa Report"));
     EXPECT_FALSE(QFile::exists(report->SpoolName));
+}
+
+// A caller printing inside its transaction holds the message: written but not
+// sent until the caller has committed and releases it; after a rollback it is
+// dropped with its attachment, and nothing goes.
+TEST_F(ReportCallTest, AHeldMessageGoesOnlyWhenReleased) {
+    SmtpSpool smtp;
+    ASSERT_TRUE(smtp.server.started()) << smtp.server.error().toStdString();
+    auto mailing = CreateReportObject(company.connection(), company.settings().path, &smtp.studio.mailer, nullptr);
+    mailing->Init();
+    mailing->Mail_Recipient = QStringLiteral("cliente@example.com");
+    mailing->Mail_ShowUI = false;
+    mailing->SpoolName = out.filePath(QStringLiteral("Elenco.pdf"));
+    auto waiting = [&] {
+        QStringList files;
+        for (const QFileInfo& folder : QDir(out.path()).entryInfoList({QStringLiteral("velmarp-*")}, QDir::Dirs))
+            files << QDir(folder.filePath()).entryList(QDir::Files);
+        return files;
+    };
+
+    for (const bool committed : {false, true}) {
+        mailing->HoldBoxes = true;
+        EXPECT_EQ(mailing->StampaReport(elenco(), QString(), QStringList{"IDPC=\"PC1\""}, DestinationEmail), 0);
+        mailing->HoldBoxes = false;
+        EXPECT_EQ(waiting(), QStringList{QStringLiteral("Elenco.pdf")});
+        EXPECT_TRUE(smtp.message(1).isEmpty());
+        if (committed) EXPECT_EQ(mailing->ReleaseHeldOutput(), 0);
+        else mailing->DropHeldOutput();
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(mailing->ReleaseHeldOutput(), 0);  // nothing held any more
+    }
+    EXPECT_EQ(smtp.message(1).value("rcpt_tos").toArray(), QJsonArray({"cliente@example.com"}));
+    EXPECT_TRUE(smtp.message(2).isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
