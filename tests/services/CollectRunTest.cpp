@@ -545,9 +545,11 @@ TEST_P(CollectRunTest, AnInvoiceAtCollectionWithholdsOnTheSubjectPartOfWhatItInv
 // note is collected whole, exactly its rows, its taxable by VAT code (the
 // summaries of the invoices against the note's) and the fees subject to
 // withholding; its VAT, withholding and what the invoices ask within a cent
-// for each invoice, as each invoice works out its own. Notes of fees with
-// withholding (R20) and 4 % contribution, expenses excluded from VAT (E15) or
-// at 22 %, fees at 10 %; notes whose prices include VAT, each row's amount
+// for each invoice, as each invoice works out its own, each advance asking
+// its piece within a cent. Notes of fees with withholding (R20) and 4 %
+// contribution, expenses excluded from VAT (E15) or at 22 %, fees at 10 %
+// (with the contribution at 22 %: a unit of fee then costs 1 + 10 % + 4 % ×
+// 1,22 − 20 %); notes whose prices include VAT, each row's amount
 // then its gross amount and its taxable taken out of it as the editor does
 // (the contribution row's gross is the editor's: its 4 % of the fees' taxable
 // with VAT); amounts in pieces, "rest" for the residual proposed.
@@ -574,6 +576,9 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
           {"CPA", 2, "22.01", "22", "0"}, {"SPE", 1, "10", "0", "0", "0", "", "E15"}}},
         {"no withholding, odd cents",
          {{"ONO", 0, "333.33", "22", "0"}, {"CPA", 2, "13.33", "22", "0"}, {"SPE", 1, "0.99", "22", "0"}}},
+        {"fees at 10 %, contribution at 22 %",
+         {{"ONO", 0, "500", "10", "20", "0", "R20", "10"}, {"ONO", 0, "120.50", "10", "20", "0", "R20", "10"},
+          {"CPA", 2, "24.82", "22", "0"}, spese}},
         {"VAT included, fees of one code, expense after the contribution",
          {{"CONS", 0, "97.60", "22", "20", "0", "R20"}, {"CONS", 0, "12.21", "22", "20", "0", "R20"},
           {"DICH", 0, "488.01", "22", "20", "0", "R20"}, {"CPA", 2, "23.91", "22", "0"}, spese},
@@ -642,7 +647,7 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
 
             std::map<long long, Money> rowsBilled;
             std::map<std::string, Money> byCode;
-            Money vat, subject, withholding, asked, collected;
+            Money vat, subject, withholding, asked, collected, collectedBefore;
             for (const char* piece : split) {
                 SCOPED_TRACE(piece);
                 CollectOutcome out;
@@ -667,7 +672,14 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
                 vat += inv.money("c_Imposta");
                 subject += inv.money("c_TotImpRit");
                 withholding += inv.money("c_TotRit");
-                asked += inv.money("c_Totale") - inv.money("c_TotRit");
+                const Money asks = inv.money("c_Totale") - inv.money("c_TotRit");
+                asked += asks;
+                // An advance asks its piece within the cent of its own VAT; the balance bills what the
+                // rows leave, so it also takes back the cents the advances asked beyond their pieces.
+                if (std::string(piece) != "rest" || split.size() == 1)
+                    EXPECT_LE((asks - (collected - collectedBefore)).abs(), cent)
+                        << (asks.toItalian() + " / " + (collected - collectedBefore).toItalian()).toStdString();
+                collectedBefore = collected;
                 c.forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino "
                                             "WHERE Esercizio = ? AND Numero = ? AND RifNumRiga <> 0 ORDER BY NumRiga"),
                              {inv.value(QStringLiteral("Esercizio")), inv.value(QStringLiteral("Numero"))},
