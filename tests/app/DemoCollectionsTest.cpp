@@ -563,16 +563,18 @@ TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
 // halves or whole, whether or not its type reviews the rows it processes:
 // each invoice keeps the note's choice and bills the same money, 61,00 being
 // taxable 50,00 and VAT 11,00. A note of four fees of 10,00, 10,00, 10,00
-// and 12,21 VAT included (taxable 42,21 / 1,22 = 34,60, the rows 8,1967 and
-// 10,0082) collected 15,01, 10,00 and the rest: each invoice bills the cents
-// the rows it covers bring the note to (12,31 for 8,1967 + 4,11, then 8,19
-// more), with its own VAT, so that together they bill the note's taxable,
-// 34,60, and ask 42,21, each within a cent of its piece. Each invoice is
-// exported, the file valid for the schema and the exchange system's
-// arithmetic.
+// and 12,21 VAT included (taxable 42,21 / 1,22 = 34,60; the rows 8,1967 and
+// 10,0082) collected 10,00 three times and then the rest: each invoice bills
+// the cents the rows it covers bring the note to (8,20, then 16,39 − 8,20 =
+// 8,19, ...), with its own VAT, so that together they bill the note's
+// taxable, 34,60 (not 8,20 three times and 10,01), and ask 42,21. Each
+// invoice is exported, the file valid for the schema and the exchange
+// system's arithmetic.
 TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndExport) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET GestioneCPA = ?, GestioneRit = ? WHERE Codice = 'PROF'"),
                       {Value(false), Value(false)});
+    const std::vector<std::string> kFourPieces = {"8,20 + 1,80 - 0,00 = 10,00", "8,19 + 1,80 - 0,00 = 9,99",
+                                                  "8,20 + 1,80 - 0,00 = 10,00", "10,01 + 2,20 - 0,00 = 12,21"};
     const struct {
         bool review;
         std::vector<const char*> grosses;
@@ -582,10 +584,8 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
         {false, {"122"}, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
         {true, {"122"}, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
         {true, {"122"}, {nullptr}, {"100,00 + 22,00 - 0,00 = 122,00"}},
-        {false, {"10", "10", "10", "12.21"}, {"15.01", "10", nullptr},
-         {"12,31 + 2,71 - 0,00 = 15,02", "8,19 + 1,80 - 0,00 = 9,99", "14,10 + 3,10 - 0,00 = 17,20"}},
-        {true, {"10", "10", "10", "12.21"}, {"15.01", "10", nullptr},
-         {"12,31 + 2,71 - 0,00 = 15,02", "8,19 + 1,80 - 0,00 = 9,99", "14,10 + 3,10 - 0,00 = 17,20"}},
+        {false, {"10", "10", "10", "12.21"}, {"10", "10", "10", nullptr}, kFourPieces},
+        {true, {"10", "10", "10", "12.21"}, {"10", "10", "10", nullptr}, kFourPieces},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.review ? "reviewing" : "not reviewing") + ", rows: " +
@@ -614,7 +614,7 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
             EXPECT_TRUE(ArithmeticComplaints(file).isEmpty())
                 << ArithmeticComplaints(file).join('\n').toStdString() << file.toStdString();
         }
-        EXPECT_EQ(billed.toItalian(), noteTaxable.toItalian());
+        EXPECT_EQ(billed.toItalian().toStdString(), noteTaxable.toItalian().toStdString());
     }
 }
 
