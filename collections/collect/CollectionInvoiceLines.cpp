@@ -199,7 +199,8 @@ private:
     // invoices made from a note bill together, for each code, what its rows
     // come to, whatever the pieces, each with its own VAT.
     void grossOfLinesFrom(db::Connection& c, const host::CollectionSource& s, size_t first) {
-        const auto cents = [&](Money m) { return documents::RoundAmount(m, decimals_, documents::AmountRounding::HalfUp); };
+        using documents::AmountRounding;
+        const auto cents = [&](Money m) { return documents::RoundAmount(m, decimals_, AmountRounding::HalfUp); };
         std::map<QString, Money> processed;  // by VAT code
         c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
                                     "WHERE Esercizio = ? AND Numero = ?"),
@@ -222,7 +223,7 @@ private:
             Money& before = processed[code];
             const Money billed = cents(before + l.totImp) - cents(before);
             before += l.totImp;
-            l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, documents::AmountRounding::HalfUp);
+            l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, AmountRounding::HalfUp);
             CodeLines& k = codes[code];
             k.taxable += billed;
             k.gross += *l.gross;
@@ -230,9 +231,8 @@ private:
             k.rate = l.aliquota;
         }
         for (const auto& [code, k] : codes)
-            *lines_[k.last].gross += k.taxable +
-                                     documents::PercentOf(k.taxable, k.rate, decimals_, documents::AmountRounding::HalfUp) -
-                                     k.gross;
+            *lines_[k.last].gross +=
+                k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp) - k.gross;
     }
 
     static bool evades(const host::CollectionSource& s, const SourceRow& r) {

@@ -217,13 +217,14 @@ protected:
         for (const char* amount : grosses) {
             const Decimal8 price = *Decimal8::parse(amount);
             const Money gross = *Money::parse(amount);
-            const Money taxable = documents::TaxablePartOf(gross, rate, Money::places, documents::AmountRounding::HalfUp);
+            const Money taxable =
+                documents::TaxablePartOf(gross, rate, Money::places, documents::AmountRounding::HalfUp);
             const Money tax = gross - taxable;
             c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
                                      "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
                                      "c_Prz, CodIVA, Aliquota, TipoZaru, TotImp, TotIVA, TotRiga, c_TotImp, c_TotIva, "
-                                     "c_TotRiga) VALUES (1, ?, ?, 'PROF', 0, '000', 'PRO', 'CONS', 'Consulenza fiscale', "
-                                     "'NR', ?, ?, ?, ?, '22', ?, 0, ?, ?, ?, ?, ?, ?)"),
+                                     "c_TotRiga) VALUES (1, ?, ?, 'PROF', 0, '000', 'PRO', 'CONS', "
+                                     "'Consulenza fiscale', 'NR', ?, ?, ?, ?, '22', ?, 0, ?, ?, ?, ?, ?, ?)"),
                       {Value(numero), Value(++riga), Value(Decimal8::fromInt(1)), Value(price), Value(price),
                        Value(price), Value(rate), Value(taxable), Value(tax), Value(gross), Value(taxable), Value(tax),
                        Value(gross)});
@@ -605,9 +606,10 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
             const long long invoice = collectWithInvoice(scadenza, k.amounts[i]);
             ASSERT_NE(invoice, 0);
             EXPECT_EQ(invoiceTotals(invoice), k.totals[i]);
-            billed += company()
-                          .query(QStringLiteral("SELECT c_Imponibile FROM MovMagTestata WHERE ID = ?"), {Value(invoice)})
-                          .money("c_Imponibile");
+            billed +=
+                company()
+                    .query(QStringLiteral("SELECT c_Imponibile FROM MovMagTestata WHERE ID = ?"), {Value(invoice)})
+                    .money("c_Imponibile");
             const QByteArray file = exported(invoice);
             ASSERT_FALSE(file.isEmpty());
             EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();

@@ -621,7 +621,8 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
                     const Money taxable = documents::TaxablePartOf(gross, D(layout.rows[i].aliquota), Money::places,
                                                                    documents::AmountRounding::HalfUp);
                     c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET TotImp = ?, c_TotImp = ?, TotIVA = ?, "
-                                             "c_TotIva = ?, TotRiga = ?, c_TotRiga = ? WHERE Numero = ? AND NumRiga = ?"),
+                                             "c_TotIva = ?, TotRiga = ?, c_TotRiga = ? "
+                                             "WHERE Numero = ? AND NumRiga = ?"),
                               {Value(taxable), Value(taxable), Value(gross - taxable), Value(gross - taxable),
                                Value(gross), Value(gross), Value(numero), Value(static_cast<long long>(i + 1))});
                 }
