@@ -57,6 +57,7 @@ services::DocLine docLine(const host::CollectionInvoiceLine& l) {
     d.scInc2 = l.scInc2;
     d.um2 = l.um2;
     d.qta2 = l.qta2;
+    d.gross = l.gross;
     return d;
 }
 

@@ -45,6 +45,9 @@ struct CollectionInvoiceLine {
     Decimal8 sc3, scExtra, scVal, przNetto, scInc1, scInc2;
     QString um2;
     Decimal8 qta2;
+    // A line billed by amount from a note whose prices include VAT: its total
+    // with VAT, which the invoice's taxable of the VAT code is taken back from.
+    std::optional<Money> gross;
 };
 
 struct CollectionInvoiceRequest {

@@ -1,5 +1,6 @@
 #include "collect/CollectionInvoiceLines.h"
 
+#include <map>
 #include <optional>
 
 #include "calc/AmountMath.h"
@@ -141,6 +142,7 @@ public:
             QStringLiteral("SELECT flgIVAIncl FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
             {Value(s.esercizio), Value(s.numero)});
         vatInclusive_ = !header.isEmpty() && header.boolean(QStringLiteral("flgIVAIncl"));
+        const size_t first = lines_.size();
         const SourceRow* contribution = nullptr;
         for (const SourceRow& r : rows) {
             const auto found = cover.rows.find(r.numRiga);
@@ -172,6 +174,7 @@ public:
             const Money amount = whole ? open : cover.contribution - contribution->impEvaso;
             if (!amount.isZero()) contributionLine(s, *contribution, amount, mode);
         }
+        if (vatInclusive_) grossOfLinesFrom(c, s, first);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
         return balance ? Money() : left;
@@ -184,6 +187,52 @@ private:
     Decimal8 priceOf(Money amount, Decimal8 vatRate) const {
         const Decimal8 net = amount.to<8>(Rounding::HalfUp);
         return vatInclusive_ ? documents::PriceWithVat(net, vatRate, Decimal8::places) : net;
+    }
+
+    // Prices with VAT: a row's taxable has four places, the invoices' taxable
+    // of a VAT code is taken back from their lines' gross amounts in cents.
+    // Each line bills its row's exact amount and gives its invoice, with VAT,
+    // the cents the note's processed amount of the code reaches with it (what
+    // that amount rounds to after the line less what it rounded to before);
+    // the last line of each code takes the cents of VAT that make the
+    // invoice's gross of the code give back exactly its taxable. So the
+    // invoices made from a note bill together, for each code, what its rows
+    // come to, whatever the pieces, each with its own VAT.
+    void grossOfLinesFrom(db::Connection& c, const host::CollectionSource& s, size_t first) {
+        using documents::AmountRounding;
+        const auto cents = [&](Money m) { return documents::RoundAmount(m, decimals_, AmountRounding::HalfUp); };
+        std::map<QString, Money> processed;  // by VAT code
+        c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
+                                    "WHERE Esercizio = ? AND Numero = ?"),
+                     {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
+                         const int state = int(v.value(1).toInt());
+                         if (state == documents::RowStateCancelled) return true;
+                         processed[db::TextOf(v.value(0)).toUpper()] +=
+                             db::MoneyOf(v.value(state >= documents::RowStateDone ? 2 : 3));
+                         return true;
+                     });
+        struct CodeLines {
+            Money taxable, gross;
+            size_t last = 0;
+            Decimal8 rate;
+        };
+        std::map<QString, CodeLines> codes;
+        for (size_t i = first; i < lines_.size(); ++i) {
+            host::CollectionInvoiceLine& l = lines_[i];
+            const QString code = l.codIva.toUpper();
+            Money& before = processed[code];
+            const Money billed = cents(before + l.totImp) - cents(before);
+            before += l.totImp;
+            l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, AmountRounding::HalfUp);
+            CodeLines& k = codes[code];
+            k.taxable += billed;
+            k.gross += *l.gross;
+            k.last = i;
+            k.rate = l.aliquota;
+        }
+        for (const auto& [code, k] : codes)
+            *lines_[k.last].gross +=
+                k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp) - k.gross;
     }
 
     static bool evades(const host::CollectionSource& s, const SourceRow& r) {
@@ -220,7 +269,9 @@ private:
             l.taken = r.quantita - r.qte;
         }
         l.toTake = r.quantita - r.qte;
-        l.state = hadAdvances ? kTakeAmountBalance : kTakeFinal;
+        // With prices including VAT the row is billed by its own amount, so that its line carries the gross
+        // amount the invoice's taxable is taken back from.
+        l.state = hadAdvances || vatInclusive_ ? kTakeAmountBalance : kTakeFinal;
         l.descrizione = r.descrizione;
         billWhole(l, r);
         lines_.push_back(std::move(l));

@@ -12,7 +12,9 @@
 // covered. So the invoices made from a note bill each of its rows exactly
 // once it is collected whole, and nothing else: the cents by which the money
 // and the rows differ (each invoice works out its own VAT) are billed by no
-// line.
+// line. The lines of a note whose prices include VAT also carry a gross
+// amount, which gives each invoice, for each VAT code, the cents the note's
+// rows reach with it, so that its invoices add up to its taxable by code.
 
 #include <QString>
 #include <optional>

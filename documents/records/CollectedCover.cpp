@@ -21,10 +21,13 @@ struct CoverRow {
     Money taxable;  // c_TotImp
 };
 
-// The factor of a row, in percent points squared: (100 + D)(100 + R) − 100 W.
-Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 withholdingPct) {
+// The factor of a row, in percent points squared: 100 (100 + R) + D (100 +
+// Rc) − 100 W, the contribution D bearing the VAT Rc of the contribution row;
+// (100 + D)(100 + R) − 100 W when both rates are the same.
+Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 contributionVatPct, Decimal8 withholdingPct) {
     const Decimal8 hundred = Decimal8::fromInt(100);
-    const Decimal8 k100 = multiply<8>(hundred + contributionPct, hundred + vatPct, Rounding::HalfEven) -
+    const Decimal8 k100 = (hundred + vatPct).timesInt(100) +
+                          multiply<8>(contributionPct, hundred + contributionVatPct, Rounding::HalfEven) -
                           withholdingPct.timesInt(100);
     return divide<8>(k100, Decimal8::fromInt(10000), Rounding::HalfEven);
 }
@@ -61,6 +64,11 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
                      return true;
                  });
 
+    // The VAT the contribution bears: its first row's (the fee's own when the note has none).
+    std::optional<Decimal8> contributionVat;
+    for (const CoverRow& row : rows)
+        if (row.contribution && !contributionVat) contributionVat = row.vatRate;
+
     // Every row starts open, with nothing covered, and takes its share of the money.
     Money remaining = collected, contributionCollected;
     RowCover* partial = nullptr;
@@ -71,7 +79,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         const bool fee = row.kind == RowKindFee;
         const Decimal8 d = (contributionKept && fee && service) ? service->percent : Decimal8();
         const Decimal8 w = (withholdingKept && fee) ? row.withholdingRate : Decimal8();
-        const Decimal8 k = factorOf(d, row.vatRate, w);
+        const Decimal8 k = factorOf(d, row.vatRate, contributionVat.value_or(row.vatRate), w);
         rc.factor = k;
         cover.due += MultiplyAmount(row.taxable, k, 2, AmountRounding::HalfUp);
         if (remaining <= Money() || k <= Decimal8()) continue;

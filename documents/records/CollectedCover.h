@@ -1,11 +1,12 @@
 #pragma once
 // What the money collected on a proforma document covers of its rows: the
 // rows other than the contribution rows are walked by NumRiga, each row's
-// taxable amount scaled by its factor (1 + contribution + VAT + contribution
-// × VAT − withholding, contribution and withholding only on fee rows of types
-// that keep them); a row covered within 0.01 is covered whole, the row where
-// the money runs out in part (the taxable covered, rounded to cents, with the
-// cents left after the last row), the rest not at all. The contribution
+// taxable amount scaled by its factor (1 + VAT + contribution × (1 + the
+// contribution row's VAT) − withholding, contribution and withholding only on
+// fee rows of types that keep them); a row covered within 0.01 is covered
+// whole, the row where the money runs out in part (the taxable covered,
+// rounded to cents, with the cents left after the last row), the rest not at
+// all. The contribution
 // collected is the contribution of the taxable covered. The state of a note
 // and the invoices made at its collections both follow this one spread, so
 // that what the invoices bill of a row is what the note records as collected.

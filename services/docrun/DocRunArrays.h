@@ -69,6 +69,7 @@ struct DocLine {
     Decimal8 sc3, scExtra, scVal, przNetto, scInc1, scInc2;
     QString um2;
     Decimal8 qta2;
+    std::optional<Money> gross;  // a line billing its own amount with VAT included: its total
     std::optional<LoadedRowState> loaded;  // empty for rows a caller built itself
 
     // A line that bills an amount of its own (an advance, a balance, a share

@@ -586,10 +586,16 @@ private:
                     r.set("scInc1", Value(l.scInc1));
                     r.set("scInc2", Value(l.scInc2));
                     r.set("PrzNetto", Value(l.przNetto));
-                    amounts.totImp = RoundValue(l.totImp, decimals_now_, 0);
-                    amounts.totIva = documents::PercentOf(amounts.totImp, r.decimal("Aliquota"), decimals_now_,
-                                                          documents::AmountRounding::HalfUp);
-                    amounts.totRiga = amounts.totImp + amounts.totIva;
+                    if (l.gross && vatInclusive_) {
+                        // Prices with VAT: the line's taxable as given (a row's own has four
+                        // places) and its total, from which the document takes its taxable back.
+                        amounts = {l.totImp, *l.gross - l.totImp, *l.gross};
+                    } else {
+                        amounts.totImp = RoundValue(l.totImp, decimals_now_, 0);
+                        amounts.totIva = documents::PercentOf(amounts.totImp, r.decimal("Aliquota"), decimals_now_,
+                                                              documents::AmountRounding::HalfUp);
+                        amounts.totRiga = amounts.totImp + amounts.totIva;
+                    }
                 }
                 if (r.text("CodIVA").compare(kVatWithoutAmount, Qt::CaseInsensitive) == 0) amounts = PricedAmounts{};
                 const auto& [totImp, totIva, totRiga] = amounts;

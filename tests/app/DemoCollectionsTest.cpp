@@ -27,6 +27,7 @@
 #include "windows/frmServiziPag.h"
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectRun.h"
+#include "calc/AmountMath.h"
 #include "calc/StoredDocumentCalc.h"
 #include "counters/DocumentCounters.h"
 #include "db/TypedValue.h"
@@ -205,22 +206,29 @@ protected:
                              });
         return rows;
     }
-    // A pro-forma note of client 000003 whose prices include VAT: one fee of
-    // 122,00 at 22 %, taxable 100,00, as the editor stores it; answers its
-    // due-date row.
-    long long vatInclusiveNote() {
+    // A pro-forma note of client 000003 whose prices include VAT: fees at
+    // 22 % of the gross amounts given, each row's taxable taken out of its
+    // amount to four places as the editor stores it; answers its due-date row.
+    long long vatInclusiveNote(const std::vector<const char*>& grosses = {"122"}) {
         db::Connection& c = company();
         const long long numero = noteHeader(true);
-        const Decimal8 price = Decimal8::fromInt(122);
-        const Money taxable = *Money::parse("100"), tax = *Money::parse("22"), gross = *Money::parse("122");
-        c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, Deposito, "
-                                 "Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, c_Prz, CodIVA, "
-                                 "Aliquota, TipoZaru, TotImp, TotIVA, TotRiga, c_TotImp, c_TotIva, c_TotRiga) VALUES "
-                                 "(1, ?, 1, 'PROF', 0, '000', 'PRO', 'CONS', 'Consulenza fiscale', 'NR', ?, ?, ?, ?, "
-                                 "'22', ?, 0, ?, ?, ?, ?, ?, ?)"),
-                  {Value(numero), Value(Decimal8::fromInt(1)), Value(price), Value(price), Value(price),
-                   Value(Decimal8::fromInt(22)), Value(taxable), Value(tax), Value(gross), Value(taxable), Value(tax),
-                   Value(gross)});
+        const Decimal8 rate = Decimal8::fromInt(22);
+        long long riga = 0;
+        for (const char* amount : grosses) {
+            const Decimal8 price = *Decimal8::parse(amount);
+            const Money gross = *Money::parse(amount);
+            const Money taxable =
+                documents::TaxablePartOf(gross, rate, Money::places, documents::AmountRounding::HalfUp);
+            const Money tax = gross - taxable;
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
+                                     "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
+                                     "c_Prz, CodIVA, Aliquota, TipoZaru, TotImp, TotIVA, TotRiga, c_TotImp, c_TotIva, "
+                                     "c_TotRiga) VALUES (1, ?, ?, 'PROF', 0, '000', 'PRO', 'CONS', "
+                                     "'Consulenza fiscale', 'NR', ?, ?, ?, ?, '22', ?, 0, ?, ?, ?, ?, ?, ?)"),
+                      {Value(numero), Value(++riga), Value(Decimal8::fromInt(1)), Value(price), Value(price),
+                       Value(price), Value(rate), Value(taxable), Value(tax), Value(gross), Value(taxable), Value(tax),
+                       Value(gross)});
+        }
         return withDueDates(numero);
     }
     // The e-invoice of an invoice as "doc\doc2XML" writes it.
@@ -555,37 +563,60 @@ TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
 // A note of 122,00 VAT included at 22 % (taxable 100,00), collected in two
 // halves or whole, whether or not its type reviews the rows it processes:
 // each invoice keeps the note's choice and bills the same money, 61,00 being
-// taxable 50,00 and VAT 11,00; each is exported, the file valid for the
-// schema and the exchange system's arithmetic.
+// taxable 50,00 and VAT 11,00. A note of four fees of 10,00, 10,00, 10,00
+// and 12,21 VAT included (taxable 42,21 / 1,22 = 34,60; the rows 8,1967 and
+// 10,0082) collected 10,00 three times and then the rest: each invoice bills
+// the cents the rows it covers bring the note to (8,20, then 16,39 − 8,20 =
+// 8,19, ...), with its own VAT, so that together they bill the note's
+// taxable, 34,60 (not 8,20 three times and 10,01), and ask 42,21. Each
+// invoice is exported, the file valid for the schema and the exchange
+// system's arithmetic.
 TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndExport) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET GestioneCPA = ?, GestioneRit = ? WHERE Codice = 'PROF'"),
                       {Value(false), Value(false)});
+    const std::vector<std::string> kFourPieces = {"8,20 + 1,80 - 0,00 = 10,00", "8,19 + 1,80 - 0,00 = 9,99",
+                                                  "8,20 + 1,80 - 0,00 = 10,00", "10,01 + 2,20 - 0,00 = 12,21"};
     const struct {
         bool review;
+        std::vector<const char*> grosses;
         std::vector<const char*> amounts;  // null: the residual
         std::vector<std::string> totals;
     } cases[] = {
-        {false, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
-        {true, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
-        {true, {nullptr}, {"100,00 + 22,00 - 0,00 = 122,00"}},
+        {false, {"122"}, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
+        {true, {"122"}, {"61", nullptr}, {"50,00 + 11,00 - 0,00 = 61,00", "50,00 + 11,00 - 0,00 = 61,00"}},
+        {true, {"122"}, {nullptr}, {"100,00 + 22,00 - 0,00 = 122,00"}},
+        {false, {"10", "10", "10", "12.21"}, {"10", "10", "10", nullptr}, kFourPieces},
+        {true, {"10", "10", "10", "12.21"}, {"10", "10", "10", nullptr}, kFourPieces},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(std::string(k.review ? "reviewing" : "not reviewing") + ", parts: " +
-                     std::to_string(k.amounts.size()));
+        SCOPED_TRACE(std::string(k.review ? "reviewing" : "not reviewing") + ", rows: " +
+                     std::to_string(k.grosses.size()) + ", parts: " + std::to_string(k.amounts.size()));
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"),
                           {Value(k.review)});
-        const long long scadenza = vatInclusiveNote();
+        const long long scadenza = vatInclusiveNote(k.grosses);
+        const Money noteTaxable =
+            company()
+                .query(QStringLiteral("SELECT h.c_Imponibile FROM MovMagTestata h JOIN Scadenze s ON s.Esercizio = "
+                                      "h.Esercizio AND s.NumRegMag = h.Numero WHERE s.IDRec = ?"),
+                       {Value(scadenza)})
+                .money("c_Imponibile");
+        Money billed;
         for (size_t i = 0; i < k.amounts.size(); ++i) {
             SCOPED_TRACE(i);
             const long long invoice = collectWithInvoice(scadenza, k.amounts[i]);
             ASSERT_NE(invoice, 0);
             EXPECT_EQ(invoiceTotals(invoice), k.totals[i]);
+            billed +=
+                company()
+                    .query(QStringLiteral("SELECT c_Imponibile FROM MovMagTestata WHERE ID = ?"), {Value(invoice)})
+                    .money("c_Imponibile");
             const QByteArray file = exported(invoice);
             ASSERT_FALSE(file.isEmpty());
             EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
             EXPECT_TRUE(ArithmeticComplaints(file).isEmpty())
                 << ArithmeticComplaints(file).join('\n').toStdString() << file.toStdString();
         }
+        EXPECT_EQ(billed.toItalian().toStdString(), noteTaxable.toItalian().toStdString());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CollectionInvoiceRun.h"
+#include "calc/AmountMath.h"
 #include "calc/StoredDocumentCalc.h"
 #include "collect/CollectRun.h"
 #include "collect/CollectionActions.h"
@@ -541,11 +542,17 @@ TEST_P(CollectRunTest, AnInvoiceAtCollectionWithholdsOnTheSubjectPartOfWhatItInv
 
 // Whatever the order of a note's rows and however its money comes, the
 // invoices made at its collections bill each row at most once and, once the
-// note is collected whole, exactly its rows, its taxable by VAT code and the
-// fees subject to withholding; its VAT, withholding and what the invoices ask
-// within a cent for each invoice, as each invoice works out its own. Notes of fees with withholding
-// (R20) and 4 % contribution, expenses excluded from VAT (E15) or at 22 %,
-// fees at 10 %; amounts in pieces, "rest" for the residual proposed.
+// note is collected whole, exactly its rows, its taxable by VAT code (the
+// summaries of the invoices against the note's) and the fees subject to
+// withholding; its VAT, withholding and what the invoices ask within a cent
+// for each invoice, as each invoice works out its own, each advance asking
+// its piece within a cent. Notes of fees with withholding (R20) and 4 %
+// contribution, expenses excluded from VAT (E15) or at 22 %, fees at 10 %
+// (with the contribution at 22 %: a unit of fee then costs 1 + 10 % + 4 % ×
+// 1,22 − 20 %); notes whose prices include VAT, each row's amount
+// then its gross amount and its taxable taken out of it as the editor does
+// (the contribution row's gross is the editor's: its 4 % of the fees' taxable
+// with VAT); amounts in pieces, "rest" for the residual proposed.
 TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
     db::Connection& c = company.db.connection();
     c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, sng1, dbl3) VALUES ('RI', 'R20', ?, ?)"),
@@ -560,6 +567,7 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
     const struct Layout {
         const char* name;
         std::vector<NoteRow> rows;
+        bool vatIncluded = false;
     } layouts[] = {
         {"expense after the contribution", {cons, dich, {"CPA", 2, "22.40", "22", "0"}, spese}},
         {"contribution last", {cons, spese, dich, {"CPA", 2, "22.40", "22", "0"}}},
@@ -568,16 +576,57 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
           {"CPA", 2, "22.01", "22", "0"}, {"SPE", 1, "10", "0", "0", "0", "", "E15"}}},
         {"no withholding, odd cents",
          {{"ONO", 0, "333.33", "22", "0"}, {"CPA", 2, "13.33", "22", "0"}, {"SPE", 1, "0.99", "22", "0"}}},
+        {"fees at 10 %, contribution at 22 %",
+         {{"ONO", 0, "500", "10", "20", "0", "R20", "10"}, {"ONO", 0, "120.50", "10", "20", "0", "R20", "10"},
+          {"CPA", 2, "24.82", "22", "0"}, spese}},
+        {"VAT included, fees of one code, expense after the contribution",
+         {{"CONS", 0, "97.60", "22", "20", "0", "R20"}, {"CONS", 0, "12.21", "22", "20", "0", "R20"},
+          {"DICH", 0, "488.01", "22", "20", "0", "R20"}, {"CPA", 2, "23.91", "22", "0"}, spese},
+         true},
+        {"VAT included, fees at two rates",
+         {{"ONO", 0, "366", "22", "20", "0", "R20"}, {"ONO", 0, "275.41", "10", "20", "0", "R20", "10"},
+          {"CPA", 2, "26.85", "22", "0"}, {"SPE", 1, "12.20", "22", "0"}, {"SPE", 1, "10", "0", "0", "0", "", "E15"}},
+         true},
+        {"VAT included, no withholding, odd cents",
+         {{"ONO", 0, "406.66", "22", "0"}, {"ONO", 0, "0.99", "22", "0"}, {"CPA", 2, "16.31", "22", "0"},
+          {"SPE", 1, "1.21", "22", "0"}},
+         true},
     };
     const std::vector<std::vector<const char*>> splits = {
         {"rest"}, {"100", "rest"}, {"315.52", "100", "rest"}, {"0.01", "333.33", "rest"}};
     const Money cent = M("0.01");
+    // The taxable of each VAT code in a document's summary.
+    const auto summary = [&](long long esercizio, long long numero) {
+        std::map<std::string, Money> byCode;
+        c.forEachRow(QStringLiteral("SELECT x.Codice, x.c_Dbl1 FROM MovMagExt x JOIN MovMagTestata h ON h.ID = x.IDRec "
+                                    "WHERE h.Esercizio = ? AND h.Numero = ? AND x.Tipo = 'IVA'"),
+                     {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                         byCode[db::TextOf(v.value(0)).toUpper().toStdString()] += db::MoneyOf(v.value(1));
+                         return true;
+                     });
+        return byCode;
+    };
     long long numDoc = 0;
     for (const Layout& layout : layouts) {
         for (const std::vector<const char*>& split : splits) {
             SCOPED_TRACE(std::string(layout.name) + ", pieces: " + std::to_string(split.size()));
             const long long numero = 100 + ++numDoc;
             const long long id = company.note("C1", numDoc, layout.rows, {"1"});
+            if (layout.vatIncluded) {
+                // The row's amount is its gross amount, its taxable taken out of it to four places.
+                c.execute(QStringLiteral("UPDATE MovMagTestata SET flgIVAIncl = ? WHERE Numero = ?"),
+                          {Value(true), Value(numero)});
+                for (size_t i = 0; i < layout.rows.size(); ++i) {
+                    const Money gross = M(layout.rows[i].prezzo);
+                    const Money taxable = documents::TaxablePartOf(gross, D(layout.rows[i].aliquota), Money::places,
+                                                                   documents::AmountRounding::HalfUp);
+                    c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET TotImp = ?, c_TotImp = ?, TotIVA = ?, "
+                                             "c_TotIva = ?, TotRiga = ?, c_TotRiga = ? "
+                                             "WHERE Numero = ? AND NumRiga = ?"),
+                              {Value(taxable), Value(taxable), Value(gross - taxable), Value(gross - taxable),
+                               Value(gross), Value(gross), Value(numero), Value(static_cast<long long>(i + 1))});
+                }
+            }
             // The note's totals as stored, its instalment what it leaves to pay.
             Money total;
             ASSERT_EQ(documents::RecalcDocTotals(company.db.context().documents, 1, numero, total), 0);
@@ -589,10 +638,17 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
                       {Value(due), Value(due), Value(numero)});
             c.execute(QStringLiteral("UPDATE ScadRighe SET Importo = ?, c_Importo = ? WHERE Numero = ?"),
                       {Value(due), Value(due), Value(numero)});
+            std::map<long long, Money> rowTaxable;
+            c.forEachRow(QStringLiteral("SELECT NumRiga, c_TotImp FROM MovimentiMagazzino WHERE Numero = ?"),
+                         {Value(numero)}, [&](const db::RowView& v) {
+                             rowTaxable[v.value(0).toInt()] = db::MoneyOf(v.value(1));
+                             return true;
+                         });
+            const std::map<std::string, Money> noteByCode = summary(1, numero);
 
             std::map<long long, Money> rowsBilled;
             std::map<std::string, Money> byCode;
-            Money vat, subject, withholding, asked, collected;
+            Money vat, subject, withholding, asked, collected, collectedBefore;
             for (const char* piece : split) {
                 SCOPED_TRACE(piece);
                 CollectOutcome out;
@@ -617,30 +673,35 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
                 vat += inv.money("c_Imposta");
                 subject += inv.money("c_TotImpRit");
                 withholding += inv.money("c_TotRit");
-                asked += inv.money("c_Totale") - inv.money("c_TotRit");
-                c.forEachRow(QStringLiteral("SELECT RifNumRiga, CodIVA, c_TotImp FROM MovimentiMagazzino "
+                const Money asks = inv.money("c_Totale") - inv.money("c_TotRit");
+                asked += asks;
+                // An advance asks its piece within the cent of its own VAT; the balance bills what the
+                // rows leave, so it also takes back the cents the advances asked beyond their pieces.
+                if (std::string(piece) != "rest" || split.size() == 1)
+                    EXPECT_LE((asks - (collected - collectedBefore)).abs(), cent)
+                        << (asks.toItalian() + " / " + (collected - collectedBefore).toItalian()).toStdString();
+                collectedBefore = collected;
+                c.forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino "
                                             "WHERE Esercizio = ? AND Numero = ? AND RifNumRiga <> 0 ORDER BY NumRiga"),
                              {inv.value(QStringLiteral("Esercizio")), inv.value(QStringLiteral("Numero"))},
                              [&](const db::RowView& v) {
-                                 rowsBilled[v.value(0).toInt()] += db::MoneyOf(v.value(2));
-                                 byCode[db::TextOf(v.value(1)).toUpper().toStdString()] += db::MoneyOf(v.value(2));
+                                 rowsBilled[v.value(0).toInt()] += db::MoneyOf(v.value(1));
                                  return true;
                              });
+                for (const auto& [code, taxable] :
+                     summary(inv.integer(QStringLiteral("Esercizio")), inv.integer(QStringLiteral("Numero"))))
+                    byCode[code] += taxable;
                 // No row billed beyond its taxable.
                 for (const auto& [riga, billed] : rowsBilled)
-                    EXPECT_LE(billed, M(layout.rows[size_t(riga - 1)].prezzo))
-                        << "row " << riga << ": " << billed.toItalian().toStdString();
+                    EXPECT_LE(billed, rowTaxable[riga]) << "row " << riga << ": " << billed.toItalian().toStdString();
             }
             // Collected whole: every row, each VAT code and the withholding exactly.
             EXPECT_EQ(company.db.count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE Numero = ?"),
                                        {Value(numero)}),
                       10);
-            std::map<std::string, Money> noteByCode;
-            for (size_t i = 0; i < layout.rows.size(); ++i) {
-                const Money billed = rowsBilled[static_cast<long long>(i + 1)];
-                EXPECT_EQ(billed, M(layout.rows[i].prezzo)) << "row " << i + 1 << ": " << billed.toItalian().toStdString();
-                noteByCode[layout.rows[i].codIva] += M(layout.rows[i].prezzo);
-            }
+            for (const auto& [riga, taxable] : rowTaxable)
+                EXPECT_EQ(rowsBilled[riga], taxable)
+                    << "row " << riga << ": " << rowsBilled[riga].toItalian(4).toStdString();
             for (const auto& [code, taxable] : noteByCode)
                 EXPECT_EQ(byCode[code], taxable) << code << ": " << byCode[code].toItalian().toStdString();
             EXPECT_EQ(byCode.size(), noteByCode.size());
