@@ -364,6 +364,45 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverOfferedToAnotherHost) {
     EXPECT_FALSE(dialog.newServerPassword());
 }
 
+// A company listed on another server than the base database's gets that
+// server's own password, asked once, wherever the program connects to it
+// (its removal from the installed companies, the log-in to it): the password
+// held for the base database's server is never sent there.
+TEST_P(InstalledCompanies, ACompanyOnAnotherServerIsNeverSentTheHeldPassword) {
+    login();
+    HeldPassword held(QStringLiteral("segreta-del-server"));
+    PasswordCatcher other;
+    app().cnnb->execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB, ReportsPath) "
+                        "VALUES ('ALTRA', 'Altra', ?, ?)",
+                        {Value(other.location("altra")), Value(dir_.filePath("data/Reports"))});
+    app().cnnb->execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) "
+                        "VALUES ('Administrator', 'ALTRA', 'Altra')");
+    ScriptedInputBox boxes;
+    boxes.answer(QStringLiteral("propria-dell-altro"));
+
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    onArchivesDialog([&](FrmPath& dialog) {
+        select(dialog, "ALTRA");
+        dialog.removeCompany();
+    });
+    dispatcher().RunCommand("tools\\config_archivi");
+    QApplication::processEvents();
+    prompter_.answers.clear();
+    const qsizetype removalSent = other.passwords().size();
+    EXPECT_GT(removalSent, 0);
+
+    // The log-in to it: refused by its server, then the archives dialog is left.
+    host_.logins = {{"Administrator", "ALTRA"}};
+    ModalCloser closer;
+    EXPECT_FALSE(session_->RestartSession());
+    const QStringList sent = other.passwords();
+    EXPECT_GT(sent.size(), removalSent);
+    for (const QString& password : sent) EXPECT_EQ(password, "propria-dell-altro");
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_TRUE(boxes.asked().front().secret);
+    EXPECT_TRUE(boxes.asked().front().prompt.contains("127.0.0.1"));
+}
+
 // Where no profile can be read (the base database is not open) the
 // workstation still chooses its archive.
 TEST_P(InstalledCompanies, WithoutTheBaseDatabaseTheWorkstationChoosesItsArchive) {
