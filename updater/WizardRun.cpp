@@ -6,6 +6,7 @@
 #include "core/Prompt.h"
 #include "db/ArchiveBackup.h"
 #include "db/DatabaseLocation.h"
+#include "db/ServerPasswords.h"
 #include "files/IniAccess.h"
 
 namespace velmarp::updater {
@@ -41,11 +42,13 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
     run.options.confirmRebuild = [](db::Connection& company) {
         return MayReplaceDueDates(company, QStringLiteral("Aggiornamento archivi"));
     };
-    const QString password = in.password;
-    run.settingsOf = [password](const QString& location) { return LocationSettings(location, password); };
+    // The held password goes to the base database's server only: a company on
+    // another server is reached without one, and its server's refusal is logged.
+    const ServerPasswords passwords = ServerPasswords::Held(in.installation.baseLocation, in.password);
+    run.settingsOf = [passwords](const QString& location) { return passwords.settingsFor(location); };
     const QString backupFolder = in.backupFolder;
-    run.backupCopy = [password, backupFolder](db::Connection& held, const QString& location) {
-        return BackupHeldDatabase(held, location, password, backupFolder);
+    run.backupCopy = [passwords, backupFolder](db::Connection& held, const QString& location) {
+        return BackupHeldDatabase(held, location, passwords.passwordFor(location), backupFolder);
     };
     run.installationFolder = in.installation.folder;
     if (choices.programFiles && ProgramFilesWritable(in.installation.folder))

@@ -18,7 +18,7 @@ struct WizardRunInput {
     QString logFolder;     // where the run's log goes
     QString backupFolder;  // where copies of server databases go
     QString packageFolder;   // the updater's own folder: setup.lst and its files
-    QString password;        // of the base and company databases
+    QString password;        // held for the base database's server, sent to no other
     QString versionText;
     std::function<void(const QString& line1, const QString& line2, int percent)> status;
 };

@@ -156,9 +156,18 @@ void ShellHost::refreshMemoButton() {
     InitMemoButton(window_.commandBar(), notes, window_.images());
 }
 
+// The application object carries keys out through the dispatcher and answers
+// levels by its rule.
+void ShellHost::connectDispatcher(cApplication& app) {
+    app.setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
+    app.setLevelRule([this](const QString& key, const Dispatcher::RightsReader& rights) {
+        return dispatcher_.KeyLevel(key, rights);
+    });
+}
+
 void ShellHost::companyOpened() {
     cApplication& app = session_->app();
-    app.setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
+    connectDispatcher(app);
     app.setContextReloaded([this] { extensions_->ReinitExtensions(&extensionApp_); });
     registerWindowMembers();
     registerExtensionMembers();
@@ -175,7 +184,7 @@ void ShellHost::companyOpened() {
 }
 
 void ShellHost::maintenanceOpened() {
-    session_->app().setCommandRunner([this](const QString& key) { return dispatcher_.RunCommand(key); });
+    connectDispatcher(session_->app());
     InitMaintenanceMenu(window_.commandBar(), window_.images());
     window_.taskPanel()->hide();
 }

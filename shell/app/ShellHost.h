@@ -70,6 +70,7 @@ private:
     void registerAdministrationCommands();
     void registerWindowCommands();
     // The application object's members carried out by the main window's children.
+    void connectDispatcher(cApplication& app);
     void registerWindowMembers();
     // The members that hand an extension component the program's windows.
     void registerExtensionMembers();

@@ -20,7 +20,6 @@
 #include "errors/ErrorReporter.h"
 #include "files/FileError.h"
 #include "grid/UserSettingsStore.h"
-#include "session/DatabaseLocation.h"
 #include "session/UserAccounts.h"
 #include "users/RightsDatabase.h"
 #include "users/SessionRights.h"
@@ -44,7 +43,9 @@ bool catalogueLists(db::Connection& c, const QString& key) {
 }  // namespace
 
 cApplication::cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword)
-    : session_(session), programFolder_(std::move(programFolder)), baseDbPassword_(std::move(baseDbPassword)) {
+    : session_(session), programFolder_(std::move(programFolder)),
+      serverPasswords_([this] { return DbBase; }, std::move(baseDbPassword),
+                       ServerPasswordBox(QStringLiteral("Connessione al server"))) {
     RegisterOwnMembers(*this);
 }
 
@@ -55,9 +56,10 @@ bool cApplication::openWithRetry(std::unique_ptr<db::Connection>& target, const 
     if (target) return true;
     for (;;) {
         try {
-            target = db::OpenConnection(LocationSettings(location, baseDbPassword_ ? baseDbPassword_() : QString()));
+            target = db::OpenConnection(serverPasswords_.settingsFor(location));
             return true;
         } catch (const std::exception& e) {
+            serverPasswords_.forget(location);  // a password typed for it is asked again on a retry
             if (MngError(e, title) != ErrAnswerRetry) return false;
         }
     }
@@ -188,6 +190,10 @@ void cApplication::SetRegValue(const QString& section, const QString& item, cons
     reg.RegName = QStringLiteral("Software\\") + session_.AppTitle;
     reg.SecName = section;
     reg.PutCode(item, value);
+}
+
+QString cApplication::LevelByRule(const QString& key, const RightsReader& rights) const {
+    return levelRule_ ? levelRule_(key, rights) : host::StrictestFormLevel(key, rights);
 }
 
 int cApplication::usrGetUser(const QString& account, const QString& password) {

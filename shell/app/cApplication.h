@@ -3,7 +3,8 @@
 // session values by name, users and rights, per-user settings, status texts,
 // the audit log and the change of fiscal year. It is handed to windows and
 // extensions, so it holds no password: the base-database password is read
-// from its installation setting each time a connection opens.
+// from its installation setting each time a connection opens, and sent only
+// to the base database's server (see db/ServerPasswords.h).
 
 #include <QDate>
 #include <QHash>
@@ -18,6 +19,7 @@
 #include "audit/AppLog.h"
 #include "context/ConfigContabile.h"
 #include "db/Connection.h"
+#include "db/ServerPasswords.h"
 #include "session/AppSession.h"
 
 namespace velmarp {
@@ -28,6 +30,7 @@ class cApplication {
 public:
     using PasswordSource = std::function<QString()>;
 
+    // `baseDbPassword`: the password held for the base database's server.
     cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword);
     ~cApplication();
 
@@ -44,6 +47,14 @@ public:
     void setMainForm(QObject* form) { mainForm_ = form; }
     // The dispatcher that Exec hands command keys to.
     void setCommandRunner(std::function<bool(const QString&)> runner) { commandRunner_ = std::move(runner); }
+    // The level, lower case, the dispatcher holds a key to, the key's forms'
+    // rows read by `rights` (Dispatcher::KeyLevel): the members that answer
+    // a level answer by it.
+    using RightsReader = std::function<QStringList(const QString& key)>;
+    using LevelRule = std::function<QString(const QString& key, const RightsReader& rights)>;
+    void setLevelRule(LevelRule rule) { levelRule_ = std::move(rule); }
+    // That level; until a dispatcher is set, the strictest of the key's forms.
+    QString LevelByRule(const QString& key, const RightsReader& rights) const;
 
     // Called after every reload of the company context (a change of fiscal
     // year, new parameters), for what depends on it: the extension components.
@@ -51,6 +62,10 @@ public:
 
     // Carries out a command key as a menu entry would; false without a dispatcher.
     bool Exec(const QString& key) { return commandRunner_ && commandRunner_(key); }
+
+    // The password each server of the session gets: the held one on the base
+    // database's server, on another its own, asked once in the session.
+    const ServerPasswords& serverPasswords() const { return serverPasswords_; }
 
     // Open (true when open) and close; a failure is shown under
     // "Apertura archivio di base" / "Apertura archivio azienda", retry repeats.
@@ -144,10 +159,11 @@ private:
     AppSession& session_;
     ConfigContabile context_;
     QString programFolder_;
-    PasswordSource baseDbPassword_;
+    ServerPasswords serverPasswords_;
     StatusSink* sink_ = nullptr;
     QObject* mainForm_ = nullptr;
     std::function<bool(const QString&)> commandRunner_;
+    LevelRule levelRule_;
     std::function<void()> contextReloaded_;
     QHash<QString, Member> members_;  // by lower-case name
 };

@@ -181,8 +181,8 @@ CreationOutcome CreaNuovaAzienda(const NuovaAziendaInfo& r, const CreationEnviro
             outcome.result = ErrBadCompanyRequest;
             return outcome;
         }
-        const db::ConnectionSettings target = LocationSettings(r.archive, env.password);
-        const db::ConnectionSettings sourceSettings = LocationSettings(source->archive, env.password);
+        const db::ConnectionSettings target = env.passwords.settingsFor(r.archive);
+        const db::ConnectionSettings sourceSettings = env.passwords.settingsFor(source->archive);
         if (!DatabaseExists(sourceSettings)) {
             ShowMessage(QStringLiteral("L'archivio %1 dell'azienda sorgente non esiste.").arg(source->archive), kTitle,
                         PromptIcon::Warning);

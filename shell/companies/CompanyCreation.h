@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include "db/ServerPasswords.h"
+
 namespace velmarp::db {
 class Connection;
 }
@@ -34,7 +36,7 @@ struct NuovaAziendaInfo {
 
 struct CreationEnvironment {
     db::Connection& base;
-    QString password;             // the databases' password setting
+    ServerPasswords passwords;    // what each database server gets
     QString openCompanyLocation;  // the session's open company database, empty when none
 };
 

@@ -13,10 +13,10 @@ namespace {
 const QString kTitle = QStringLiteral("Eliminazione azienda");
 
 // Whether the database of the company may go with it, asked before anything changes.
-bool mayDeleteDatabase(db::Connection& base, const CompanyRecord& company, const QString& password,
+bool mayDeleteDatabase(db::Connection& base, const CompanyRecord& company, const ServerPasswords& passwords,
                        const QString& openCompanyLocation) {
     if (company.archive.trimmed().isEmpty() || IsAccessArchive(company.archive)) return false;
-    if (!DatabaseExists(LocationSettings(company.archive, password))) return false;
+    if (!DatabaseExists(passwords.settingsFor(company.archive))) return false;
     if (SameLocation(company.archive, openCompanyLocation)) return false;
     if (!CompanyAtLocation(base, company.archive, company.code).isEmpty()) return false;
     return AskYesNo(QStringLiteral("Procedere anche con l'eliminazione del file archivio %1?").arg(company.archive), kTitle);
@@ -24,14 +24,14 @@ bool mayDeleteDatabase(db::Connection& base, const CompanyRecord& company, const
 
 }  // namespace
 
-int EliminaAzienda(db::Connection& base, const QString& companyCode, const QString& password,
+int EliminaAzienda(db::Connection& base, const QString& companyCode, const ServerPasswords& passwords,
                    const QString& openCompanyLocation) {
     bool dropDatabase = false;
     std::optional<CompanyRecord> company;
     try {
         company = FindCompany(base, companyCode);
         if (!company) return 0;
-        dropDatabase = mayDeleteDatabase(base, *company, password, openCompanyLocation);
+        dropDatabase = mayDeleteDatabase(base, *company, passwords, openCompanyLocation);
         db::Transaction tx = base.transaction();
         base.execute(QStringLiteral("DELETE FROM TabDitte WHERE Codice_Ditta = ?"), {Value(company->code)});
         base.execute(QStringLiteral("DELETE FROM TbUtenti2 WHERE Codice_Ditta_UT2 = ?"), {Value(company->code)});
@@ -42,7 +42,7 @@ int EliminaAzienda(db::Connection& base, const QString& companyCode, const QStri
     }
     if (!dropDatabase) return 0;
     try {
-        DropDatabase(LocationSettings(company->archive, password));
+        DropDatabase(passwords.settingsFor(company->archive));
     } catch (const AppError& e) {
         ShowMessage(QStringLiteral("L'azienda %1 è stata eliminata, ma non è stato possibile eliminare il suo archivio "
                                    "%2:\n%3")

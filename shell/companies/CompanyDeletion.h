@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "db/ServerPasswords.h"
+
 namespace velmarp::db {
 class Connection;
 }
@@ -15,7 +17,7 @@ namespace velmarp {
 // registration (TabDitte and every user's TbUtenti2 row) is removed in one
 // transaction; only after the commit is the database removed. Returns 0, or
 // the number of the error that stopped it (shown under "Eliminazione azienda").
-int EliminaAzienda(db::Connection& base, const QString& companyCode, const QString& password,
+int EliminaAzienda(db::Connection& base, const QString& companyCode, const ServerPasswords& passwords,
                    const QString& openCompanyLocation);
 
 }  // namespace velmarp

@@ -45,7 +45,7 @@ bool createCompany(const CompanyForm& f, CompanyFormContext& ctx) {
     request.end = f.end;
     request.flags = (f.carryParties ? kCarryParties : 0) | (f.carryCatalogue ? kCarryCatalogue : 0) |
                     (f.fullCopy ? kFullCopy : 0);
-    if (CreaNuovaAzienda(request, {ctx.base, ctx.password, ctx.openCompanyLocation}).result != 0) {
+    if (CreaNuovaAzienda(request, {ctx.base, ctx.passwords, ctx.openCompanyLocation}).result != 0) {
         ShowMessage(QStringLiteral("Impossibile creare la nuova azienda ") + f.code, kTitle, PromptIcon::Error);
         return false;
     }
@@ -99,7 +99,7 @@ bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     if (f.reports.trimmed().isEmpty()) return refuse(QStringLiteral("Specificare il percorso dei reports."));
     const QString exists = QStringLiteral("Attenzione: l'azienda specificata risulta già esistente!");
     if (f.mode == 1) {
-        if (IsAccessArchive(f.archive) || !DatabaseExists(LocationSettings(f.archive, ctx.password)))
+        if (IsAccessArchive(f.archive) || !DatabaseExists(ctx.passwords.settingsFor(f.archive)))
             return refuse(QStringLiteral("L'archivio specificato non esiste!"));
         if (!FolderExists(f.reports)) return refuse(QStringLiteral("Il percorso specificato non è corretto!"));
         if (codeChanged(f)) {

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include "db/ServerPasswords.h"
+
 namespace velmarp::db {
 class Connection;
 }
@@ -34,7 +36,7 @@ struct CompanyForm {
 struct CompanyFormContext {
     db::Connection& base;
     QString baseLocation;   // decides where a new company's database goes
-    QString password;       // the databases' password setting
+    ServerPasswords passwords;  // what each database server gets
     AppSession& session;
     db::Connection* openCompany = nullptr;  // the session's company database, when open
     QString openCompanyLocation;

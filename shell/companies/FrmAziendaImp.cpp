@@ -192,7 +192,7 @@ void FrmAziendaImp::runImport() {
                       app_.DbBase,
                       companiesFolder_,
                       QDir(app_.programFolder()).filePath(QStringLiteral("reports")),
-                      BaseDbPasswordSetting(),
+                      app_.serverPasswords(),
                       app_.session().UserName,
                       mappingsOf(app_)};
     const ImportOutcome outcome = ImportCompany(chosen, ctx);

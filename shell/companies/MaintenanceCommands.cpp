@@ -37,7 +37,7 @@ bool maintain(cApplication& app, bool repair, const QString& done) {
 
 CompanyDatabase OpenCompanyDatabase(cApplication& app) {
     CompanyDatabase c;
-    c.settings = LocationSettings(app.DBAzienda, BaseDbPasswordSetting());
+    c.settings = app.serverPasswords().settingsFor(app.DBAzienda);
     if (app.cnn) {
         c.connection = app.cnn.get();
     } else {
@@ -52,7 +52,7 @@ bool BackupOpenCompany(cApplication& app, const MaintenanceEnvironment& env, QSt
     QString made;
     if (!env.closeChildWindows || env.closeChildWindows()) {
         try {
-            made = BackupDatabase(app.DBAzienda, BaseDbPasswordSetting(), env.serverBackupFolder);
+            made = BackupDatabase(app.DBAzienda, app.serverPasswords().passwordFor(app.DBAzienda), env.serverBackupFolder);
         } catch (const std::exception& e) {
             MngError(e, QStringLiteral("Backup archivio azienda"));
         }

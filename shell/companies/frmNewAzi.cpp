@@ -236,7 +236,8 @@ CompanyForm frmNewAzi::form() const {
 void frmNewAzi::confirm() {
     if (!host::CheckMayAdminister(QStringLiteral("tools\\config_archivi"), windowTitle())) return;
     const CompanyForm f = form();
-    CompanyFormContext ctx{*app_.cnnb, app_.DbBase, BaseDbPasswordSetting(), app_.session(), app_.cnn.get(), app_.DBAzienda};
+    CompanyFormContext ctx{*app_.cnnb, app_.DbBase, app_.serverPasswords(), app_.session(), app_.cnn.get(),
+                           app_.DBAzienda};
     if (CompanyFormDataOK(f, ctx) && SaveCompanyForm(f, ctx)) accept();
 }
 

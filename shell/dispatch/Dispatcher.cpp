@@ -51,7 +51,24 @@ QStringList Dispatcher::rightsOf(const QString& key) const {
 // The strictest level of the key and each of its shorter forms down to
 // "group\view": a key with arguments cannot pass where the menu entry it
 // comes from is denied, and a sub-key ("zaru\servizi\0") restricts its window.
-QString Dispatcher::levelOf(const CommandKey& key) const { return host::StrictestFormLevel(key.text(), rights_); }
+QString Dispatcher::levelOf(const CommandKey& key, const RightsReader& rights) const {
+    return host::StrictestFormLevel(key.text(), rights);
+}
+
+// A key redirected to another group is held to both keys, and a key whose
+// view names another (a page) to that one too.
+QString Dispatcher::KeyLevel(const QString& text, const RightsReader& rights) const {
+    const CommandKey key(text);
+    const QString redirect = RedirectedGroup(key.group(), key.view());
+    const std::optional<CommandKey> target =
+        redirect.isEmpty() ? std::nullopt : std::optional<CommandKey>(key.withGroup(redirect));
+    QString level = levelOf(key, rights);
+    if (target) level = host::StricterLevel(level, levelOf(*target, rights));
+    const CommandKey& carried = target ? *target : key;
+    if (const auto namer = namers_.constFind(handlerKey(carried.group(), carried.view())); namer != namers_.constEnd())
+        level = host::StricterLevel(level, levelOf(CommandKey((*namer)(carried)), rights));
+    return level;
+}
 
 bool Dispatcher::runHandler(const CommandHandler& handler, const Command& command) {
     for (;;) {
@@ -80,19 +97,13 @@ bool Dispatcher::RunCommand(const QString& text) {
         return handler ? runHandler(*handler, command) : true;
     }
 
-    // A key redirected to another group is held to both keys: refused when
-    // either is, and carried out at the stricter of the two levels.
+    // A key redirected to another group is carried out under that group.
     const QString redirect = RedirectedGroup(key.group(), key.view());
     const std::optional<CommandKey> target =
         redirect.isEmpty() ? std::nullopt : std::optional<CommandKey>(key.withGroup(redirect));
     try {
         if (rights_) {
-            QString level = levelOf(key);
-            if (target) level = host::StricterLevel(level, levelOf(*target));
-            const CommandKey& carried = target ? *target : key;
-            if (const auto namer = namers_.constFind(handlerKey(carried.group(), carried.view()));
-                namer != namers_.constEnd())
-                level = host::StricterLevel(level, levelOf(CommandKey((*namer)(carried))));
+            const QString level = KeyLevel(key.text(), rights_);
             if (!host::LevelMayView(level)) {
                 ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
                 return false;

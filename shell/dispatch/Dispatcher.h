@@ -53,10 +53,18 @@ public:
     // did anything), false for any other group and for a refused key.
     bool RunCommand(const QString& key);
 
+    // The level, lower case, a key is held to, its forms' rows read by
+    // `rights` (the session profile's, or another profile's for a member that
+    // asks): the strictest of the key's forms, of those of the group it is
+    // redirected to and of the key its view names, whatever its spelling
+    // (letter case, arguments, a trailing "\"). RunCommand refuses the key
+    // when this level, read for the session profile, does not let it open.
+    QString KeyLevel(const QString& key, const RightsReader& rights) const;
+
 private:
     const CommandHandler* handlerFor(const QString& group, const QString& view) const;
     QStringList rightsOf(const QString& key) const;
-    QString levelOf(const CommandKey& key) const;
+    QString levelOf(const CommandKey& key, const RightsReader& rights) const;
     bool runHandler(const CommandHandler& handler, const Command& command);
 
     RightsReader rights_;

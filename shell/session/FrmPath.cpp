@@ -14,7 +14,6 @@
 #include "companies/CompanyDeletion.h"
 #include "companies/FrmAziendaImp.h"
 #include "companies/frmNewAzi.h"
-#include "core/InputBox.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
@@ -28,7 +27,8 @@ namespace velmarp {
 
 FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QString companiesFolder, QWidget* parent)
     : QDialog(parent), mode_(mode), app_(app), companiesFolder_(std::move(companiesFolder)),
-      storedLocation_(baseLocation.trimmed()) {
+      storedLocation_(baseLocation.trimmed()),
+      passwords_([stored = storedLocation_] { return stored; }, &BaseDbPasswordSetting, ServerPasswordBox(kArchivesTitle)) {
     setWindowTitle(kArchivesTitle);
     txtPath_ = new QLineEdit(baseLocation);
     auto* browseButton = new QPushButton(QStringLiteral("..."));
@@ -125,7 +125,7 @@ void FrmPath::removeCompany() {
     if (AskYesNo(QStringLiteral("Eliminare l'azienda '%1' ?").arg(code))) {
         QApplication::beep();
         if (AskYesNo(QStringLiteral("Si conferma l'eliminazione definitiva dell'azienda '%1' ?").arg(code)) &&
-            EliminaAzienda(*app_->cnnb, code, BaseDbPasswordSetting(), app_->DBAzienda) == 0)
+            EliminaAzienda(*app_->cnnb, code, app_->serverPasswords(), app_->DBAzienda) == 0)
             ShowMessage(QStringLiteral("L'azienda '%1' è stata eliminata.").arg(code));
     }
     loadCompanies();
@@ -133,23 +133,10 @@ void FrmPath::removeCompany() {
 
 QString FrmPath::path() const { return txtPath_->text().trimmed(); }
 
-std::optional<QString> FrmPath::passwordFor(const QString& location) {
-    if (!IsServerLocation(location)) return QString();
-    if (SameServer(location, storedLocation_)) return BaseDbPasswordSetting();
-    if (SameServer(location, typedServer_)) return typedPassword_;
-    const std::optional<QString> typed =
-        PasswordBox(QStringLiteral("Password per il server %1:").arg(LocationSettings(location).host), windowTitle());
-    if (!typed) return std::nullopt;
-    typedServer_ = location;
-    typedPassword_ = *typed;
-    return typed;
-}
-
 std::optional<QString> FrmPath::newServerPassword() const {
     const QString location = path();
-    if (!IsServerLocation(location) || SameServer(location, storedLocation_) || !SameServer(location, typedServer_))
-        return std::nullopt;
-    return typedPassword_;
+    if (SameServer(location, storedLocation_)) return std::nullopt;
+    return passwords_.typedFor(location);
 }
 
 void FrmPath::loadCompanies() {
@@ -157,7 +144,7 @@ void FrmPath::loadCompanies() {
     enableButtons();
     const QString location = path();
     if (IsAccessArchive(location)) return;
-    const std::optional<QString> password = passwordFor(location);
+    const std::optional<QString> password = passwords_.find(location);
     if (!password) return;
     try {
         const db::ConnectionSettings settings = LocationSettings(location, *password);
@@ -194,7 +181,7 @@ void FrmPath::confirm() {
         return;
     }
     if (location != storedLocation_ && !MayChangeBaseLocation(app_)) return refused();
-    const std::optional<QString> password = passwordFor(location);
+    const std::optional<QString> password = passwords_.find(location);
     if (!password) return;
     bool exists = false;
     try {

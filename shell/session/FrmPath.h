@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "db/ServerPasswords.h"
+
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -47,17 +49,14 @@ private:
     void refused();
     QString selectedCode() const;
     void enableButtons();
-    // The password to reach `location` with: none for a file, the held one on
-    // the stored location's server, else the one typed for its server (asked
-    // once); nothing when the user gives up.
-    std::optional<QString> passwordFor(const QString& location);
 
     int mode_;
     cApplication* app_;
     QString companiesFolder_;
     QString storedLocation_;
-    QString typedServer_;  // a location on the server `typedPassword_` was typed for
-    QString typedPassword_;
+    // The held password for the stored location's server, else the one typed
+    // for the location's server (asked once).
+    ServerPasswords passwords_;
     QLineEdit* txtPath_;
     QTreeWidget* lsv_;
     QPushButton* cmdAz_[3];

@@ -135,7 +135,7 @@ bool Session::LocateBaseArchive(int mode) {
                     QString(), PromptIcon::Warning);
     } else if (!app.DbBase.isEmpty()) {
         try {
-            const db::ConnectionSettings settings = LocationSettings(app.DbBase, BaseDbPasswordSetting());
+            const db::ConnectionSettings settings = app.serverPasswords().settingsFor(app.DbBase);
             exists = DatabaseExists(settings);
             if (!exists && IsServerLocation(app.DbBase)) {
                 const QString dataFolder = env_.folders.dataFolder();
@@ -195,7 +195,7 @@ bool Session::DoLogin() {
 bool Session::openCompany() {
     cApplication& app = *app_;
     try {
-        const db::ConnectionSettings settings = LocationSettings(app.DBAzienda, BaseDbPasswordSetting());
+        const db::ConnectionSettings settings = app.serverPasswords().settingsFor(app.DBAzienda);
         if (IsDemoCompany(session_.IDAzienda) && !DatabaseExists(settings))
             CreateDemoCompanyArchive(settings, session_.IDAzienda.toUpper());
     } catch (const std::exception& e) {

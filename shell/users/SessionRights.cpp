@@ -1,6 +1,5 @@
 #include "users/SessionRights.h"
 
-#include "KeyRights.h"
 #include "app/cApplication.h"
 
 namespace velmarp {
@@ -19,8 +18,8 @@ QStringList SessionKeyRights(cApplication& app, const QString& key) {
 
 QStringList ProfileKeyLevel(cApplication& app, const QString& profile, const QString& key) {
     const QStringList own = ProfileKeyRights(app, profile, key);
-    const QString level = host::StrictestFormLevel(
-        key, [&app, &profile](const QString& form) { return ProfileKeyRights(app, profile, form); });
+    const QString level =
+        app.LevelByRule(key, [&app, &profile](const QString& form) { return ProfileKeyRights(app, profile, form); });
     return {level.toUpper(), own.value(1), own.value(2)};
 }
 

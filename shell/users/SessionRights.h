@@ -19,8 +19,9 @@ QStringList ProfileKeyRights(cApplication& app, const QString& profile, const QS
 // The same for the session profile: the program host's KeyRights.
 QStringList SessionKeyRights(cApplication& app, const QString& key);
 
-// The level of a key with every form read (host::StrictestFormLevel), upper
-// case, and the key's own locked and hidden flags.
+// The level the dispatcher holds the key to for the profile (every form read,
+// whatever the spelling: cApplication::LevelByRule), upper case, and the
+// key's own locked and hidden flags.
 QStringList ProfileKeyLevel(cApplication& app, const QString& profile, const QString& key);
 
 }  // namespace velmarp

@@ -11,20 +11,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
 #include <functional>
 #include <optional>
-#include <mutex>
-#include <string>
-#include <thread>
 
 #include "Catalogues.h"
 #include "ProgramHost.h"
@@ -36,104 +24,11 @@
 #include "secrets/BaseDbPassword.h"
 #include "secrets/FileSecretStore.h"
 #include "session/FrmPath.h"
+#include "support/PasswordCatcher.h"
 #include "support/ScriptedInputBox.h"
 
 namespace velmarp::test {
 namespace {
-
-// A database server on another host (a port of this machine): it asks the
-// client for its password in clear, writes down every password it is sent
-// and refuses the log-in.
-class PasswordCatcher {
-public:
-    PasswordCatcher() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(listener_, 8);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~PasswordCatcher() {
-        stop_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-    QString location(const QString& database) const {
-        return QStringLiteral("postgresql://velmarp@127.0.0.1:%1/%2").arg(port_).arg(database);
-    }
-    QStringList passwords() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return passwords_;
-    }
-
-private:
-    static bool receive(int socket, char* into, size_t size) {
-        while (size > 0) {
-            pollfd p{socket, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0) return false;
-            const ssize_t n = ::recv(socket, into, size, 0);
-            if (n <= 0) return false;
-            into += n;
-            size -= size_t(n);
-        }
-        return true;
-    }
-    static bool receiveMessage(int socket, std::string& body) {
-        uint32_t length = 0;
-        if (!receive(socket, reinterpret_cast<char*>(&length), 4)) return false;
-        length = ntohl(length);
-        if (length < 4 || length > 10000) return false;
-        body.assign(length - 4, '\0');
-        return receive(socket, body.data(), body.size());
-    }
-    static void sendAll(int socket, const std::string& bytes) { ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    static std::string int32(uint32_t value) {
-        const uint32_t v = htonl(value);
-        return std::string(reinterpret_cast<const char*>(&v), 4);
-    }
-    void serve() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) continue;
-            talk(client);
-            ::close(client);
-        }
-    }
-    void talk(int client) {
-        std::string body;
-        // Encryption requests are refused; then comes the start-up message.
-        for (;;) {
-            if (!receiveMessage(client, body) || body.size() < 4) return;
-            const uint32_t code = ntohl(*reinterpret_cast<const uint32_t*>(body.data()));
-            if (code != 80877103 && code != 80877104) break;
-            sendAll(client, "N");
-        }
-        sendAll(client, "R" + int32(8) + int32(3));  // the password, in clear
-        char type = 0;
-        if (!receive(client, &type, 1) || type != 'p' || !receiveMessage(client, body)) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            passwords_ << QString::fromUtf8(body.c_str());
-        }
-        const std::string error = std::string("SFATAL") + '\0' + "C28P01" + '\0' + "Mpassword authentication failed" +
-                                  '\0' + '\0';
-        sendAll(client, "E" + int32(uint32_t(4 + error.size())) + error);
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    QStringList passwords_;
-};
 
 // The server password held by the workstation, in a secret store of the test.
 class HeldPassword {
@@ -362,6 +257,45 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverOfferedToAnotherHost) {
     captioned(dialog, "&Aggiorna")->click();
     EXPECT_EQ(boxes.asked().size(), 2u);
     EXPECT_FALSE(dialog.newServerPassword());
+}
+
+// A company listed on another server than the base database's gets that
+// server's own password, asked once, wherever the program connects to it
+// (its removal from the installed companies, the log-in to it): the password
+// held for the base database's server is never sent there.
+TEST_P(InstalledCompanies, ACompanyOnAnotherServerIsNeverSentTheHeldPassword) {
+    login();
+    HeldPassword held(QStringLiteral("segreta-del-server"));
+    PasswordCatcher other;
+    app().cnnb->execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB, ReportsPath) "
+                        "VALUES ('ALTRA', 'Altra', ?, ?)",
+                        {Value(other.location("altra")), Value(dir_.filePath("data/Reports"))});
+    app().cnnb->execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2, Denominazione_UT2) "
+                        "VALUES ('Administrator', 'ALTRA', 'Altra')");
+    ScriptedInputBox boxes;
+    boxes.answer(QStringLiteral("propria-dell-altro"));
+
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    onArchivesDialog([&](FrmPath& dialog) {
+        select(dialog, "ALTRA");
+        dialog.removeCompany();
+    });
+    dispatcher().RunCommand("tools\\config_archivi");
+    QApplication::processEvents();
+    prompter_.answers.clear();
+    const qsizetype removalSent = other.passwords().size();
+    EXPECT_GT(removalSent, 0);
+
+    // The log-in to it: refused by its server, then the archives dialog is left.
+    host_.logins = {{"Administrator", "ALTRA"}};
+    ModalCloser closer;
+    EXPECT_FALSE(session_->RestartSession());
+    const QStringList sent = other.passwords();
+    EXPECT_GT(sent.size(), removalSent);
+    for (const QString& password : sent) EXPECT_EQ(password, "propria-dell-altro");
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_TRUE(boxes.asked().front().secret);
+    EXPECT_TRUE(boxes.asked().front().prompt.contains("127.0.0.1"));
 }
 
 // Where no profile can be read (the base database is not open) the

@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "Catalogues.h"
 #include "KeyRights.h"
@@ -1202,7 +1203,43 @@ TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
             EXPECT_EQ(componentCalls("GetKeyRights", {key + "\\000002"}).toStringList().value(0), expected.toUpper());
         }
     }
+    // Whatever the spelling (arguments, even odd ones, a trailing "\", letter
+    // case, a group the key is redirected from), the members answer the level
+    // the dispatcher holds that key to, and the dispatcher refuses it exactly
+    // when that level does not let it open.
+    const struct {
+        const char* lowered;
+        std::vector<const char*> spellings;
+    } keys[] = {
+        {"zaru\\servizi\\0",
+         {"zaru\\servizi\\0", "zaru\\servizi\\00\\000002", "zaru\\servizi\\00\\x", "ZARU\\Servizi\\0\\", "Zaru\\Servizi\\00"}},
+        {"zaru\\servizi\\1", {"zaru\\servizi\\01\\000002", "zaru\\servizi\\1\\", "ZARU\\SERVIZI\\01\\x"}},
+        {"archivi\\clienti", {"ARCHIVI\\Clienti\\", "archivi\\clienti\\000002"}},
+        {"vendite\\docauto", {"ZARU\\DocAuto", "zaru\\docauto\\"}},
+    };
+    for (const auto& k : keys) {
+        const QString lowered = QString::fromLatin1(k.lowered);
+        for (const char* levelName : {"full", "view", "none"}) {
+            const QString level = QString::fromLatin1(levelName);
+            setLevel(QStringLiteral("full"));
+            setRow(lowered, level);
+            for (const char* spelling : k.spellings) {
+                const QString key = QString::fromLatin1(spelling);
+                SCOPED_TRACE((key + " with " + lowered + " at " + level).toStdString());
+                const QString answered = componentCalls("GetKeyRights", {key}).toStringList().value(0);
+                EXPECT_EQ(answered, level.toUpper());
+                EXPECT_EQ(componentCalls("GetKeyRights", {key, "Tirocinio"}).toStringList().value(0), answered);
+                EXPECT_EQ(componentCalls("usrGetRights", {"Tirocinio", key}).toList().value(1).toString(),
+                          answered.toLower());
+                const qsizetype shown = prompter_.shown.size();
+                run(key);
+                EXPECT_EQ(prompter_.since(shown).contains(host::kKeyDenied), !host::LevelMayView(answered.toLower()));
+                closeAll();
+            }
+        }
+    }
     // Administrators keep every key they have no row for.
+    setLevel(QStringLiteral("full"));
     app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Administrators' AND Chiave = 'archivi\\clienti'");
     EXPECT_EQ(componentCalls("GetKeyRights", {"archivi\\clienti", "Administrators"}).toStringList().value(0), "");
 }

@@ -57,7 +57,7 @@ protected:
         return f;
     }
     CompanyFormContext context(db::Connection* open = nullptr, const QString& openLocation = {}) {
-        return {inst_->base(), inst_->baseLocation(), QString(), session_, open, openLocation};
+        return {inst_->base(), inst_->baseLocation(), ServerPasswords(), session_, open, openLocation};
     }
     bool create(const CompanyForm& f) {
         CompanyFormContext ctx = context();
@@ -139,7 +139,7 @@ TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
         inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
                               {Value(location)});
         test::ScriptedPrompter prompter;
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", QString(), QString()), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString()), 0);
         EXPECT_FALSE(FindCompany(inst_->base(), "ALTRA"));
         EXPECT_TRUE(DatabaseExists(LocationSettings(location)));
     }
@@ -148,13 +148,13 @@ TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
         inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
                               {Value(location)});
         test::ScriptedPrompter prompter;
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", QString(), location), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), location), 0);
         EXPECT_TRUE(DatabaseExists(LocationSettings(location)));
     }
     {
         test::ScriptedPrompter prompter;
         prompter.answer(PromptAnswer::Yes);
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", QString(), QString()), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString()), 0);
         ASSERT_EQ(prompter.asked().size(), 1u);
         EXPECT_TRUE(prompter.asked()[0].text.startsWith("Procedere anche con l'eliminazione del file archivio"));
         EXPECT_FALSE(DatabaseExists(LocationSettings(location)));

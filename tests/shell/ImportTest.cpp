@@ -345,7 +345,7 @@ class CompanyImportTest : public ::testing::TestWithParam<Engine> {};
 TEST_P(CompanyImportTest, ImportRegistersTheNewDatabaseAfterCheckingFirst) {
     VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
     test::Installation inst(GetParam());
-    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/NWIND", QString(),
+    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/NWIND", ServerPasswords(),
                       "rossi", {}};
     {
         // A code already installed: refused before anything is written.
@@ -371,7 +371,7 @@ TEST_P(CompanyImportTest, ImportRegistersTheNewDatabaseAfterCheckingFirst) {
 TEST_P(CompanyImportTest, ADamagedArchiveCreatesNothingAndLeavesTheSourceAlone) {
     VELMARP_REQUIRE_SHARED_DATA("access/nwind.mdb");
     test::Installation inst(GetParam());
-    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/ROTTA", QString(),
+    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/ROTTA", ServerPasswords(),
                       "rossi", {}};
     QTemporaryDir dir;
     const QString damaged = damagedCopy(dir, {"nwind.mdb", 1000000});
@@ -394,7 +394,7 @@ TEST_P(CompanyImportTest, ADamagedArchiveCreatesNothingAndLeavesTheSourceAlone) 
 // replaced only after a question of its own that names it.
 TEST_P(CompanyImportTest, OnlyAnAdministratorOfTheArchivesImportsAndADatabaseAtTheTargetIsAskedFor) {
     test::Installation inst(GetParam());
-    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/ROSSI", QString(),
+    ImportContext ctx{inst.base(), inst.baseLocation(), inst.folder(), inst.folder() + "/Reports/ROSSI", ServerPasswords(),
                       "rossi", {}};
     const ArchiveOpener dump = [](const QString& path) { return std::make_unique<DumpSource>(path); };
     const OldCompany old{"ROSSI", "Studio Rossi", test::FixturesDir() + "/import/company.dump"};
@@ -452,7 +452,7 @@ protected:
         out.write(text.toUtf8());
         out.close();
         ImportContext ctx{inst_.base(), inst_.baseLocation(), inst_.folder(), inst_.folder() + "/Reports/" + code_,
-                          QString(), "rossi", {}};
+                          ServerPasswords(), "rossi", {}};
         return ImportCompany({code_, "Studio Bianchi", archive}, ctx,
                              [](const QString& path) { return std::make_unique<DumpSource>(path); });
     }

@@ -17,6 +17,7 @@
 #include "db/schema/DatabaseCreation.h"
 #include "files/TextFiles.h"
 #include "frmDialog.h"
+#include "support/PasswordCatcher.h"
 #include "support/ScriptedPrompter.h"
 
 using namespace velmarp;
@@ -108,6 +109,38 @@ TEST(WizardTest, TheProgressBarTakesOnlyValuesFromOneToAHundred) {
     wizard.PctValue(0);
     wizard.PctValue(150);
     EXPECT_EQ(bar->value(), 40);
+}
+
+// The password held for the base database's server is sent to no other: a
+// company on another server is reached without it, and the run tells that it
+// could not reach the company.
+TEST(WizardTest, AnUpgradeNeverSendsTheHeldPasswordToAnotherServer) {
+    test::PasswordCatcher other;
+    QTemporaryDir installation;
+    const QString baseLocation = installation.filePath("dbdibase.db");
+    {
+        db::ConnectionSettings settings;
+        settings.path = baseLocation;
+        CreateEmptyDatabase(settings);
+        auto base = db::OpenConnection(settings);
+        CreateDatabase(*base, schema::BaseCatalogue());
+        base->execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('AZ1', ?)", {other.location("az1")});
+    }
+    WizardRunInput run;
+    run.installation = {installation.path(), "2.5.12", baseLocation, {{"AZ1", "Prima", true}}};
+    run.iniFile = installation.filePath("velmarp.ini");
+    run.logFolder = installation.path();
+    run.backupFolder = installation.path();
+    run.versionText = "2.6.000";
+    run.password = "segreta-del-server";
+    WizardChoices choices{run.installation.companies, 0, false, false, false};
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok).answer(PromptAnswer::No);
+    EXPECT_FALSE(RunChosenUpgrade(run, choices, WizardRunLog(run)));
+    EXPECT_GT(other.logIns(), 0);
+    EXPECT_FALSE(other.passwords().contains("segreta-del-server"));
+    ASSERT_FALSE(prompter.asked().empty());
+    EXPECT_EQ(prompter.asked()[0].text, "Impossibile accedere all'azienda AZ1");
 }
 
 // The whole run from the wizard on real databases: two companies of the first

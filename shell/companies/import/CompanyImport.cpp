@@ -119,7 +119,7 @@ ImportOutcome ImportCompany(const OldCompany& c, ImportContext& ctx, const Archi
     if (!host::CheckMayAdminister(kCompaniesKey, kTitle)) return outcome;
     try {
         const QString location = CompanyLocation(ctx.baseLocation, c.code.toUpper(), ctx.companiesFolder);
-        const db::ConnectionSettings target = LocationSettings(location, ctx.password);
+        const db::ConnectionSettings target = ctx.passwords.settingsFor(location);
         if (!checkTarget(c, ctx, target, location)) return outcome;
         const std::unique_ptr<ArchiveSource> source = open ? open(c.archive) : AccessArchive::open(c.archive);
 

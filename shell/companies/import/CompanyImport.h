@@ -12,6 +12,7 @@
 
 #include "companies/import/ArchiveConversion.h"
 #include "companies/import/PathMapping.h"
+#include "db/ServerPasswords.h"
 
 namespace velmarp::db {
 class Connection;
@@ -40,7 +41,7 @@ struct ImportContext {
     QString baseLocation;     // where the new database goes: beside it on its server,
     QString companiesFolder;  // or in this folder for files
     QString reportsFolder;    // the imported company's reports folder
-    QString password;
+    ServerPasswords passwords;  // what each database server gets
     QString userName;         // the session's user, who gets access to the company
     PathMappings mappings;
 };
