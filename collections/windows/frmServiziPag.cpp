@@ -18,6 +18,7 @@
 #include "forms/ValidationCodes.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::collections {
 
@@ -107,7 +108,8 @@ void frmServiziPag::build() {
     connect(confirm, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
     leave->setAutoDefault(false);
-    leave->setFocusPolicy(Qt::NoFocus);  // leaving checks nothing
+    leave->setFocusPolicy(Qt::NoFocus);
+    forms::LeavesFieldUnfinished(leave);  // leaving checks nothing
     confirm->setAutoDefault(false);
 
     setLoading(true);

@@ -44,6 +44,7 @@
 #include "text/Checks.h"
 #include "text/ValueFormat.h"
 #include "core/FixedDecimal.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp {
 
@@ -189,6 +190,8 @@ void frmDocPdfSend::build() {
     cmd_[2]->hide();
     buttons->addStretch(1);
     cmd_[99] = new QPushButton(QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(cmd_[1]);
+    forms::LeavesFieldUnfinished(cmd_[99]);
     buttons->addWidget(cmd_[99]);
     top->addLayout(buttons);
 

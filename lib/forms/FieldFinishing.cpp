@@ -15,11 +15,6 @@ namespace velmarp::forms {
 
 namespace {
 
-bool CausesValidation(const QWidget* button) {
-    const QVariant property = button->property("CausesValidation");
-    return !property.isValid() || property.toBool();
-}
-
 // The button a dialog presses for this key when no field took it: its
 // default button for Enter (as QDialog finds it), none otherwise.
 QPushButton* PressedByEnter(QDialog* dialog, const QKeyEvent* key) {
@@ -69,7 +64,7 @@ void FinishFieldsBeforeButtons(QCoreApplication& app) {
 
 bool FinishFieldBefore(QAbstractButton* button) {
     QWidget* field = QApplication::focusWidget();
-    if (!field || field == button || field->window() != button->window() || !CausesValidation(button)) return true;
+    if (!field || field == button || field->window() != button->window() || !FinishesFieldLeft(button)) return true;
     // A grid's cell is edited in a box of its own, which a refused cell opens afresh.
     QAbstractItemView* grid = nullptr;
     for (QWidget* w = field->parentWidget(); w && !grid; w = w->parentWidget()) grid = qobject_cast<QAbstractItemView*>(w);
@@ -77,6 +72,14 @@ bool FinishFieldBefore(QAbstractButton* button) {
     button->setFocus(Qt::ShortcutFocusReason);
     QWidget* now = QApplication::focusWidget();
     return now != field && !(grid && now && grid->isAncestorOf(now));
+}
+
+void LeavesFieldUnfinished(QAbstractButton* button) { button->setProperty("CausesValidation", false); }
+
+bool FinishesFieldLeft(const QWidget* next) {
+    if (!next) return true;
+    const QVariant property = next->property("CausesValidation");
+    return !property.isValid() || property.toBool();
 }
 
 }  // namespace velmarp::forms

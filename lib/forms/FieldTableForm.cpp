@@ -12,6 +12,7 @@
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
+#include "forms/FieldFinishing.h"
 #include "forms/FieldListOpener.h"
 #include "forms/FieldLooks.h"
 #include "forms/FieldSpecLookup.h"
@@ -146,15 +147,10 @@ bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-
-
-
-
-
-
-
 bool FieldTableForm::fieldFocusOut(QWidget* field) {
     if (guardingFocus_ || loading_ || !IsLoaded) return true;
+    // A button that leaves or clears the window acts on the field as it stands.
+    if (!FinishesFieldLeft(QApplication::focusWidget())) return true;
     guardingFocus_ = true;
     const bool valid = Validate(ValidateField, field);
     if (!valid) field->setFocus(Qt::OtherFocusReason);

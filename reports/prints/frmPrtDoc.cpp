@@ -27,6 +27,7 @@
 #include "prints/TypeReports.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::reports {
 
@@ -193,6 +194,8 @@ frmPrtDoc::frmPrtDoc(QWidget* parent) : PrintForm(Fields(), parent) {
     confirm_ = new QPushButton(QStringLiteral("&Conferma"), this);
     clear_ = new QPushButton(QStringLiteral("&Pulisci"), this);
     exit_ = new QPushButton(QStringLiteral("&Esci"), this);
+    forms::LeavesFieldUnfinished(clear_);
+    forms::LeavesFieldUnfinished(exit_);
     for (QPushButton* b : {confirm_, clear_, exit_}) b->setAutoDefault(false);
     buttons->addWidget(confirm_);
     buttons->addWidget(clear_);

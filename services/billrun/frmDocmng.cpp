@@ -44,6 +44,7 @@
 #include "procedures/frmDocAutoProc.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::services {
 
@@ -212,6 +213,8 @@ void frmDocmng::build() {
     }
     buttons->addStretch(1);
     cmd_[99] = new QPushButton(QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(cmd_[1]);
+    forms::LeavesFieldUnfinished(cmd_[99]);
     buttons->addWidget(cmd_[99]);
     top->addLayout(buttons);
 

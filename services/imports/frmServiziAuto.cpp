@@ -29,6 +29,7 @@
 #include "imports/ImportWindowParts.h"
 #include "menus/PopupMenus.h"
 #include "text/ValueFormat.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::services {
 
@@ -176,9 +177,8 @@ bool frmServiziAuto::checkClient() {
 }
 
 bool frmServiziAuto::checkYear() {
-    bool ok = false;
-    const int year = yearField->text().trimmed().toInt(&ok);
-    if (ok && year >= 1990 && year <= 2100) return true;
+    const long long year = ReadWholeEntry(yearField->text()).value_or(0);
+    if (year >= 1990 && year <= 2100) return true;
     ShowMessage(QStringLiteral("Anno non valido!"), kCaption, PromptIcon::Warning);
     yearField->setFocus();
     return false;
@@ -190,7 +190,7 @@ void frmServiziAuto::ShowData() {
     PeriodicRequest request;
     request.client = clientField->text().trimmed();
     request.month = monthList->currentData().toInt();
-    request.year = yearField->text().trimmed().toInt();
+    request.year = int(ReadWholeEntry(yearField->text()).value_or(0));
     request.addPeriod = periodBox->isChecked();
     try {
         proposals_ = ProposePeriodicServices(*context, request);

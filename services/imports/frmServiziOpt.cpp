@@ -1,6 +1,8 @@
 #include "imports/frmServiziOpt.h"
 
 #include <QCloseEvent>
+#include <algorithm>
+#include <climits>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include "grid/GridHelpers.h"
 #include "imports/ImportFieldKeys.h"
 #include "imports/ImportWindowParts.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::services {
 
@@ -165,7 +168,7 @@ void frmServiziOpt::refreshPreview() {
         ShowMessage(QStringLiteral("File non trovato ") + path, kCaption, PromptIcon::Warning);
         return;
     }
-    file_ = ReadPayrollFile(file, std::max(1, startLineField->text().trimmed().toInt()));
+    file_ = ReadPayrollFile(file, int(std::clamp<long long>(ReadWholeEntry(startLineField->text()).value_or(1), 1, INT_MAX)));
     grid->clearColumns();
     columnList->clear();
     for (int i = 0; i < file_.columns.size(); ++i) {
@@ -226,9 +229,8 @@ void frmServiziOpt::associate() {
 }
 
 bool frmServiziOpt::DataOK() {
-    bool ok = false;
-    const int year = yearField->text().trimmed().toInt(&ok);
-    if (!ok || !IsValidPayrollYear(year)) {
+    const std::optional<long long> year = ReadWholeEntry(yearField->text());
+    if (!year || *year > 9999 || !IsValidPayrollYear(int(*year))) {
         ShowMessage(QStringLiteral("Anno non valido!"), kCaption, PromptIcon::Warning);
         yearField->setFocus();
         return false;
@@ -240,7 +242,7 @@ void frmServiziOpt::importFile() {
     if (!host::CheckMayWrite(kRightsKey, kCaption)) return;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return;
-    const PayrollImport run(*context, file_, mapping_, yearField->text().trimmed().toInt());
+    const PayrollImport run(*context, file_, mapping_, int(ReadWholeEntry(yearField->text()).value_or(0)));
     QStringList log = run.logHead(Now());
     try {
         const PayrollPassResult checked = run.check(log);

@@ -183,10 +183,10 @@ void frmNewAzi::proposeReports() {
 }
 
 void frmNewAzi::yearTyped() {
-    const int year = txtYear_->text().trimmed().toInt();
-    if (year <= 0) return;
-    txtFrom_->setText(italianText(QDate(year, 1, 1)));
-    txtTo_->setText(italianText(QDate(year, 12, 31)));
+    const long long year = ReadWholeEntry(txtYear_->text()).value_or(0);
+    if (year <= 0 || year > 9999) return;
+    txtFrom_->setText(italianText(QDate(int(year), 1, 1)));
+    txtTo_->setText(italianText(QDate(int(year), 12, 31)));
 }
 
 void frmNewAzi::fullCopyToggled(bool on) {
@@ -223,7 +223,7 @@ CompanyForm frmNewAzi::form() const {
     f.reports = AddBackslash(txtReports_->text().trimmed());
     if (mode_ == 0) {
         f.source = cboSource_->currentText();
-        f.year = txtYear_->text().trimmed().toInt();
+        f.year = int(ReadWholeEntry(txtYear_->text()).value_or(0));
         f.start = TypedDate(txtFrom_->text());
         f.end = TypedDate(txtTo_->text());
         f.carryParties = chkParties_->isChecked();
