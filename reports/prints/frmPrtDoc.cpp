@@ -158,12 +158,6 @@ QStringList StateEntries(const QString& category) {
     return {"0: Nuovo", "7: Parz. completato", "0,7: Nuovo + Parz. completato", "10: Completato", kAll};
 }
 
-std::optional<long long> NumberOf(const QString& text) {
-    bool ok = false;
-    const long long n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<long long>(n) : std::nullopt;
-}
-
 }  // namespace
 
 frmPrtDoc* frmPrtDoc::instance() { return theWindow; }
@@ -410,8 +404,8 @@ DocSelection frmPrtDoc::selection() {
     s.tipoDoc = text(QStringLiteral("txt(0)")).trimmed();
     s.from = TypedDate(text(QStringLiteral("txt(4)")));
     s.to = TypedDate(text(QStringLiteral("txt(5)")));
-    s.numberFrom = NumberOf(text(QStringLiteral("txt(9)")));
-    s.numberTo = NumberOf(text(QStringLiteral("txt(11)")));
+    s.numberFrom = ReadWholeEntry(text(QStringLiteral("txt(9)")));
+    s.numberTo = ReadWholeEntry(text(QStringLiteral("txt(11)")));
     s.serie = text(QStringLiteral("txt(10)")).trimmed();
     s.clientFrom = text(QStringLiteral("txt(8)")).trimmed();
     s.clientTo = text(QStringLiteral("txt(1)")).trimmed();
