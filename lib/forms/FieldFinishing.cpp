@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
@@ -27,6 +28,22 @@ QPushButton* PressedByEnter(QDialog* dialog, const QKeyEvent* key) {
     return nullptr;
 }
 
+// The one visible, enabled button whose Alt key is `key` in the window (or
+// the document window of the main window) that holds the focus; null when
+// there is none or more than one.
+QAbstractButton* SoleButtonFor(const QKeySequence& key) {
+    QWidget* area = QApplication::focusWidget();
+    while (area && !area->isWindow() && area->windowType() != Qt::SubWindow) area = area->parentWidget();
+    if (!area) return nullptr;
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : area->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != key) continue;
+        if (found) return nullptr;
+        found = b;
+    }
+    return found;
+}
+
 class FieldFinisher : public QObject {
 public:
     using QObject::QObject;
@@ -35,9 +52,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Shortcut: {
+            auto* shortcut = static_cast<QShortcutEvent*>(event);
+            if (shortcut->isAmbiguous()) {
+                // A main menu's title sharing the letter of a button of the window being worked
+                // in gives way to the button; two buttons sharing it only take the focus in turn.
+                QAbstractButton* own = SoleButtonFor(shortcut->key());
+                if (!own) return false;
+                if (FinishFieldBefore(own)) own->animateClick();
+                return true;
+            }
             auto* button = qobject_cast<QAbstractButton*>(watched);
-            // Two buttons sharing the letter only take the focus in turn: the field is left then.
-            if (!button || !button->isEnabled() || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+            if (!button || !button->isEnabled()) return false;
             return !FinishFieldBefore(button);
         }
         case QEvent::KeyPress: {

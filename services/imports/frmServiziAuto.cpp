@@ -19,6 +19,8 @@
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
+#include "forms/FieldFinishing.h"
+#include "forms/FieldLeaveCheck.h"
 #include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
@@ -114,6 +116,8 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     QPushButton* actions = AddCommandButton(buttons, this, QStringLiteral("&Azioni..."));
     buttons->addStretch();
     QPushButton* exit = AddCommandButton(buttons, this, QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(clear);
+    forms::LeavesFieldUnfinished(exit);
     outer->addLayout(buttons);
 
     connect(show, &QPushButton::clicked, this, [this] {
@@ -125,7 +129,7 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     connect(clear, &QPushButton::clicked, this, &frmServiziAuto::Clear);
     connect(actions, &QPushButton::clicked, this, &frmServiziAuto::showActions);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(clientField, &QLineEdit::editingFinished, this, [this] { checkClient(); });
+    forms::CheckWhenLeft(clientField, [this] { return checkClient(); });
     const auto clients = [] { return ClientsList(QStringLiteral("txt(0)")); };
     const auto chosen = [this] { checkClient(); };
     WatchImportField(clientField, clients, chosen);

@@ -24,6 +24,8 @@
 #include "core/Prompt.h"
 #include "errors/ErrorReporter.h"
 #include "files/ProgramFolders.h"
+#include "forms/FieldFinishing.h"
+#include "forms/FieldLeaveCheck.h"
 #include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
@@ -111,6 +113,8 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     AddCommandButton(buttons, this, QStringLiteral("E&limina"))->setEnabled(false);
     QPushButton* exit = AddCommandButton(buttons, this, QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(clear);
+    forms::LeavesFieldUnfinished(exit);
     outer->addLayout(buttons);
 
     connect(open, &QPushButton::clicked, this, [this] {
@@ -121,7 +125,7 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     });
     connect(preview, &QPushButton::clicked, this, &frmServiziOpt::refreshPreview);
     connect(associateButton, &QPushButton::clicked, this, &frmServiziOpt::associate);
-    connect(serviceField, &QLineEdit::editingFinished, this, [this] { checkServiceField(); });
+    forms::CheckWhenLeft(serviceField, [this] { return checkServiceField(); });
     WatchImportField(serviceField, [] { return CatalogueList(QStringLiteral("txt(0)")); }, [this] { checkServiceField(); });
     for (QWidget* field : std::initializer_list<QWidget*>{fileField, startLineField, yearField, columnList})
         WatchImportField(field);

@@ -25,6 +25,7 @@
 #include "session/Session.h"
 #include "session/UserAccounts.h"
 #include "text/TypedEntry.h"
+#include "forms/FieldLeaveCheck.h"
 
 namespace velmarp {
 
@@ -95,7 +96,10 @@ frmNewAzi::frmNewAzi(cApplication& app, int mode, const QString& code, QWidget* 
         }
         connect(chkFull_, &QCheckBox::toggled, this, &frmNewAzi::fullCopyToggled);
         connect(cboSource_, &QComboBox::currentIndexChanged, this, &frmNewAzi::sourceChosen);
-        connect(txtYear_, &QLineEdit::editingFinished, this, &frmNewAzi::yearTyped);
+        forms::CheckWhenLeft(txtYear_, [this] {
+            yearTyped();
+            return true;
+        });
     }
     txtArchive_ = addField(layout, QStringLiteral("Percorso archivio"),
                            QStringLiteral("Specificare il percorso completo dell'archivio della nuova azienda. E' "
@@ -184,7 +188,8 @@ void frmNewAzi::proposeReports() {
 
 void frmNewAzi::yearTyped() {
     const long long year = ReadWholeEntry(txtYear_->text()).value_or(0);
-    if (year <= 0 || year > 9999) return;
+    if (year <= 0 || year > 9999 || year == proposedYear_) return;
+    proposedYear_ = year;
     txtFrom_->setText(italianText(QDate(int(year), 1, 1)));
     txtTo_->setText(italianText(QDate(int(year), 12, 31)));
 }

@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "FeeNoteEntry.h"
+#include "OnScreenTyping.h"
 #include "AccountNote.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
@@ -44,27 +45,6 @@
 namespace velmarp::test {
 namespace {
 
-QWidget* FieldOf(QWidget* window, const QString& key) {
-    QWidget* found = nullptr;
-    forms::FindControl(window, key, found);
-    return found;
-}
-
-QPushButton* ButtonOf(QWidget* window, const QString& text) {
-    for (QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
-}
-
-// Types into a field as a user does: a click into it, its text selected, the keys.
-void TypeInto(QWidget* field, const QString& text) {
-    ClickAt(field);
-    WaitUntil([field] { return field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()); });
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(target, text);
-}
-
 // Types into a grid's cell as a user does: a click on it, F2, its text
 // selected, the keys, and Tab to leave it.
 void TypeIntoCell(DataGrid* grid, int row, const QString& column, const QString& text) {
@@ -83,10 +63,7 @@ enum class Finish { AltKey, TabThenClick };
 void Press(QPushButton* button, Finish how) {
     QWidget* at = QApplication::focusWidget();
     if (how == Finish::AltKey) {
-        QTest::keyClick(at, Qt::Key_C, Qt::AltModifier);
-        // A pressed button acts once its press is shown; its window may close, and go, as it acts.
-        const QPointer<QPushButton> pressed(button);
-        WaitUntil([pressed] { return !pressed || !pressed->isDown(); });
+        PressAltKeyOf(button);
     } else {
         QTest::keyClick(at, Qt::Key_Tab);
         ClickAt(button);
