@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "dialogs/SessionServices.h"
 #include "forms/CheckField.h"
@@ -51,6 +52,9 @@ QString FieldTableForm::text(const QString& key) { return DisplayText(ControlVal
 void FieldTableForm::setText(const QString& key, const QString& text) { SetControlText(control(key), text); }
 
 void FieldTableForm::watchFields() {
+    // A button that opens a field's list is pressed by itself, never by Enter in a field.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("...")) b->setAutoDefault(false);
     for (QWidget* w : FormControlsOf(this)) {
         if (!isInput(w)) continue;
         w->installEventFilter(this);

@@ -272,6 +272,7 @@ void frmAzienda::buildWindow() {
                 if (!isLoading()) redrawPreview();
             });
     watchFields();
+    setEnterAsTab(true);
 }
 
 void frmAzienda::Init() {

@@ -355,6 +355,7 @@ void frmOptions::buildWindow() {
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
+    setEnterAsTab(true);
 }
 
 void frmOptions::Init() {

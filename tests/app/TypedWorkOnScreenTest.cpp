@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,6 +28,7 @@
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
 #include "support/UserInput.h"
+#include "users/frmUsrMgr.h"
 
 namespace velmarp::test {
 namespace {
@@ -154,6 +156,66 @@ TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
             }
         }
     }
+}
+
+// Enter in a window whose fields take it as Tab: it moves on from a one-line
+// field and from a note, Ctrl+Enter starts a new line in a note, and no "..."
+// button is the default button that Enter would press.
+void ExpectEnterMovesOn(QWidget* form) {
+    QLineEdit* line = nullptr;
+    for (QLineEdit* l : form->findChildren<QLineEdit*>())
+        if (!line && l->isVisible() && l->isEnabled() && !l->isReadOnly() && !l->parentWidget()->inherits("QComboBox")) line = l;
+    QPlainTextEdit* notes = nullptr;
+    for (QPlainTextEdit* n : form->findChildren<QPlainTextEdit*>())
+        if (!notes && n->isVisible() && n->isEnabled()) notes = n;
+    ASSERT_TRUE(line || notes);
+    if (line) {
+        // Emptied, as an office empties a field it does not use: no check refuses it.
+        TypeInto(line, QString());
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([line] { return QApplication::focusWidget() != line; }))
+            << "Enter moves on from " << line->objectName().toStdString() << " \"" << line->text().toStdString() << "\"";
+    }
+    if (notes) {
+        ClickAt(notes);
+        ASSERT_TRUE(WaitUntil([notes] { return notes->hasFocus(); }));
+        notes->moveCursor(QTextCursor::End);
+        const QString before = notes->toPlainText();
+        QTest::keyClick(notes, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(notes->toPlainText(), before + QLatin1Char('\n')) << "Ctrl+Enter starts a new line";
+        EXPECT_TRUE(notes->hasFocus());
+        QTest::keyClick(notes, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([notes] { return !notes->hasFocus(); })) << "Enter moves on from a note";
+        EXPECT_EQ(notes->toPlainText(), before + QLatin1Char('\n'));
+    }
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("...")) EXPECT_FALSE(b->isDefault() || b->autoDefault()) << "a \"...\" button";
+}
+
+TEST_P(TypedWorkOnScreen, EnterMovesOnInTheCompanyWindowsAndTheUsersEditor) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const char* key : {"archivi\\azienda", "tools\\memo", "contab\\parametri"}) {
+        SCOPED_TRACE(key);
+        QWidget* form = open(QString::fromLatin1(key));
+        ASSERT_TRUE(form);
+        ExpectEnterMovesOn(form);
+        closeAll();
+    }
+    SCOPED_TRACE("users editor");
+    frmUsrMgr editor(app(), &window_);
+    editor.ItemType = 0;
+    editor.ItemName = QString();
+    editor.Init();
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &editor; }));
+    ExpectEnterMovesOn(&editor);
+    const qsizetype before = prompter_.shown.size();
+    editor.close();
+    EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString()) << "no list was opened";
 }
 
 // A window whose fields are checked as they are left, the value typed that
@@ -292,7 +354,7 @@ TEST_P(TypedWorkOnScreen, AWholeNumberCellRefusesWhatIsNoWholeNumber) {
         ASSERT_GE(column, 0) << "the type shows positions";
         const qsizetype before = prompter_.shown.size();
         typeInCell(doc, QString::fromLatin1(t.text));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         Settle();
         if (t.shown) {
             EXPECT_EQ(prompter_.since(before), QStringList());
