@@ -195,7 +195,14 @@ bool frmServiziPag::checkCollectionCausal() {
 bool frmServiziPag::Confirm() {
     if (!validateAll()) return false;
     if (!checkCollectionCausal()) return false;
+    // An amount over the residuals is asked about here: No goes back to it, the typed values kept.
+    const QString excess = CollectExcessQuestion(collectedAmount(), proposal_.amount);
+    if (!excess.isEmpty() && !AskYesNo(excess, windowTitle())) {
+        control(QStringLiteral("txt(1)"))->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     storeDialogFields();
+    choices_.excessAccepted = !excess.isEmpty();
     cancelSelected_ = false;
     accept();
     return true;

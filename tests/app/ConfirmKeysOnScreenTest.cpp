@@ -40,6 +40,7 @@
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
 #include "support/UserInput.h"
+#include "text/TypedEntry.h"
 #include "windows/frmServiziPag.h"
 
 namespace velmarp::test {
@@ -446,10 +447,10 @@ TEST_P(ConfirmKeysOnScreen, NumbersTypedWithTheKeysAreStoredAsTheyRead) {
 }
 
 // The same numbers typed into the collect dialog's "Importo incassato" and
-// confirmed by its Alt key: each is the amount the dialog hands on (one over
-// the demonstration note's residual is then declined at the question that
-// names the excess, so the note stays open for the next), a text that is no
-// number is refused at the field and nothing is collected.
+// confirmed by its Alt key: each is the amount the dialog hands on; one over
+// the demonstration note's residual is declined at the question that names
+// the excess, which returns to the amount with what was typed kept; a text
+// that is no number is refused at the field and nothing is collected.
 TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
@@ -468,12 +469,20 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
             ASSERT_TRUE(dialog);
             TypeInto(dialog->control(QStringLiteral("txt(1)")), QString::fromLatin1(n.typed));
             Press(ButtonOf(dialog, QStringLiteral("&Conferma")), Finish::AltKey);
+            const auto excess = [&] { return !prompter_.since(shownBefore).filter(QStringLiteral(" supera di ")).isEmpty(); };
             WaitUntil([&] {
-                return !dialog->isVisible() ||
+                return !dialog->isVisible() || excess() ||
                        prompter_.since(shownBefore).contains(QStringLiteral("E' richiesto un valore numerico."));
             });
+            Settle();
             closed = !dialog->isVisible();
             handedOn = dialog->choices().amount;
+            if (excess()) {
+                // Declined: back at the amount as typed.
+                EXPECT_FALSE(closed);
+                EXPECT_EQ(QApplication::focusWidget(), dialog->control(QStringLiteral("txt(1)")));
+                handedOn = ReadNumberEntry(dialog->text(QStringLiteral("txt(1)")))->to<4>(Rounding::HalfUp);
+            }
             // A refused amount keeps the dialog open, the cursor in the field: left by "Esci".
             if (!closed) ClickAt(ButtonOf(dialog, QStringLiteral("&Esci")));
         });
@@ -481,7 +490,7 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
         prompter_.answers.clear();
         const QStringList shown = prompter_.since(shownBefore);
         if (n.value) {
-            EXPECT_TRUE(closed);
+            EXPECT_EQ(closed, shown.filter(QStringLiteral(" supera di ")).isEmpty());
             EXPECT_EQ(handedOn, *Money::parse(n.value)) << shown.join(QStringLiteral(" | ")).toStdString();
         } else {
             EXPECT_FALSE(closed);

@@ -24,6 +24,7 @@
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "editor/frmDoc.h"
+#include "forms/ControlValue.h"
 #include "grid/FlexGrid.h"
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
@@ -363,6 +364,35 @@ TEST_P(TypedWorkOnScreen, AWholeNumberCellRefusesWhatIsNoWholeNumber) {
             EXPECT_EQ(prompter_.since(before).value(0), kNumberMessage);
             EXPECT_EQ(doc->grid()->Col(), column) << "the cursor stays on the cell";
         }
+        closeAll();
+    }
+}
+
+// A service picked in a new row of the fee note: its quantity is 1, so Enter
+// past it never makes a row of 0,00; a quantity typed first stays.
+TEST_P(TypedWorkOnScreen, AServicePickedInANewRowCountsOnce) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const auto& [typedQuantity, shown] : {std::pair{"", "1,00"}, std::pair{"3", "3"}}) {
+        SCOPED_TRACE(typedQuantity);
+        auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
+        ASSERT_TRUE(doc);
+        ClickAt(doc->control(QStringLiteral("txt(8)")));
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        FlexGrid* rows = doc->grid();
+        const int quantity = rows->ColByName(QStringLiteral("Qta"));
+        if (*typedQuantity) rows->setTextMatrix(1, quantity, QString::fromLatin1(typedQuantity));
+        ClickCell(rows->innerGrid(), cell(doc, 1, "articolo"));
+        ASSERT_TRUE(WaitUntil([doc] { return doc->grid()->isAncestorOf(QApplication::focusWidget()); }));
+        const qsizetype before = prompter_.shown.size();
+        typeInCell(doc, QStringLiteral("CONS"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString());
+        EXPECT_EQ(rows->TextMatrix(1, quantity), QString::fromLatin1(shown));
+        EXPECT_NE(rows->TextMatrix(1, rows->ColByName(QStringLiteral("imponibile"))).trimmed(), QStringLiteral("0,00"));
         closeAll();
     }
 }
