@@ -96,23 +96,8 @@ const KeyedWindow kKeyedWindows[] = {
     {"destinations", "archivi\\dest\\c\\000001", "txt(0)", "000002", "Destinazioni", "TipoAnag = 'C'", true},
 };
 
-class ConfirmKeysOnScreen : public ProgramSession {
+class ConfirmKeysOnScreen : public OnScreenSession {
 protected:
-    QWidget* open(const QString& key) {
-        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
-        Settle();
-        QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
-        return active ? active->widget() : nullptr;
-    }
-    // Closes every window; the editor asks whether to leave its document as stored: yes.
-    void closeAll() {
-        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
-            prompter_.answers = {PromptAnswer::Yes};
-            sub->close();
-        }
-        prompter_.answers.clear();
-        Settle();
-    }
     // The services register of the professional demonstration's client 000002
     // on its account, the row of its note current; null when there is none.
     services::frmServizi* noteInAccount() {

@@ -3,10 +3,13 @@
 // click into a field and the keys, a button's Alt key or a click on it.
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include "ProgramSession.h"
 #include "forms/ControlAddress.h"
 #include "support/EventWait.h"
 #include "support/UserInput.h"
@@ -49,5 +52,26 @@ inline void PressAltKeyOf(QPushButton* button) {
     QTest::keyClick(at ? at : button->window(), AltKeyOf(button), Qt::AltModifier);
     WaitUntil([pressed] { return !pressed || !pressed->isDown(); });
 }
+
+// A session whose windows are opened by their menu keys and closed again.
+class OnScreenSession : public ProgramSession {
+protected:
+    // The window the key opens, once it is the active one; null when none opened.
+    QWidget* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
+        Settle();
+        QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
+        return active ? active->widget() : nullptr;
+    }
+    // Closes every window; the editor asks whether to leave its document as stored: yes.
+    void closeAll() {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
+            prompter_.answers = {PromptAnswer::Yes};
+            sub->close();
+        }
+        prompter_.answers.clear();
+        Settle();
+    }
+};
 
 }  // namespace velmarp::test

@@ -40,23 +40,8 @@ const QString kNumberMessage = QStringLiteral("E' richiesto un valore numerico."
 
 enum class By { Click, AltKey };
 
-class TypedWorkOnScreen : public ProgramSession {
+class TypedWorkOnScreen : public OnScreenSession {
 protected:
-    QWidget* open(const QString& key) {
-        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
-        Settle();
-        QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
-        return active ? active->widget() : nullptr;
-    }
-    // Closes every window; the editor asks whether to leave its document as stored: yes.
-    void closeAll() {
-        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
-            prompter_.answers = {PromptAnswer::Yes};
-            sub->close();
-        }
-        prompter_.answers.clear();
-        Settle();
-    }
     // Works a modal dialog that `start` opens: `work` gets it once it has the focus.
     void inDialog(const std::function<void()>& start, const std::function<void(QDialog*)>& work) {
         bool worked = false;
