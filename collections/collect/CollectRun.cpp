@@ -195,6 +195,13 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
     return open;
 }
 
+QString CollectExcessQuestion(Money amount, Money residuals) {
+    if (amount <= residuals || residuals <= Money()) return QString();
+    return QStringLiteral("L'importo incassato supera di %1 il residuo dei documenti selezionati (%2): "
+                          "l'eccedenza non verrà registrata. Proseguire comunque?")
+        .arg(amountText(amount - residuals), amountText(residuals));
+}
+
 bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& plan) {
     db::Connection& c = context.connection;
     const CollectChoices& choices = plan.choices;
@@ -244,14 +251,8 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
             plan.sources[i] = std::move(sources);
         }
     }
-    const Money residuals = ResidualTotal(plan.entries);
-    if (choices.amount > residuals && residuals > Money()) {
-        if (!AskYesNo(QStringLiteral("L'importo incassato supera di %1 il residuo dei documenti selezionati (%2): "
-                                     "l'eccedenza non verrà registrata. Proseguire comunque?")
-                          .arg(amountText(choices.amount - residuals), amountText(residuals)),
-                      kTitle))
-            return false;
-    }
+    const QString excess = CollectExcessQuestion(choices.amount, ResidualTotal(plan.entries));
+    if (!excess.isEmpty() && !choices.excessAccepted && !AskYesNo(excess, kTitle)) return false;
     AllocateCollection(plan.entries, choices.amount);
     int reached = 0;
     for (const CollectionEntry& e : plan.entries) reached += e.reached ? 1 : 0;

@@ -36,6 +36,7 @@ struct CollectChoices {
     bool post = false;       // post the accounting movement
     QString causal;
     bool group = false;      // one invoice for all documents
+    bool excessAccepted = false;  // the user agreed to collect more than the residuals
 };
 
 // What the dialog is shown with.
@@ -72,6 +73,10 @@ struct CollectPlan {
     CollectChoices choices;
     bool grouped = false;
 };
+
+// The question asked when the amount collected is over the residuals of the
+// documents; empty when it is not.
+QString CollectExcessQuestion(Money amount, Money residuals);
 
 // Outside any transaction: the questions and the selection of each document
 // by the procedure; spreads the amount. False when the user stopped the run

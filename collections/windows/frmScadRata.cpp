@@ -22,6 +22,7 @@
 #include "schedule/DueDateActions.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::collections {
 
@@ -96,7 +97,8 @@ void frmScadRata::build() {
     connect(confirm_, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
     leave->setAutoDefault(false);
-    leave->setFocusPolicy(Qt::NoFocus);  // leaving checks nothing
+    leave->setFocusPolicy(Qt::NoFocus);
+    forms::LeavesFieldUnfinished(leave);  // leaving checks nothing
     confirm_->setAutoDefault(false);
 
     types_ = qobject_cast<QComboBox*>(control(QStringLiteral("cbo(0)")));

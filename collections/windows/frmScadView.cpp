@@ -38,6 +38,7 @@
 #include "reminders/PaymentReminders.h"
 #include "text/ValueFormat.h"
 #include "text/TypedEntry.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::collections {
 
@@ -323,7 +324,9 @@ void frmScadView::build() {
         return b;
     };
     connect(button(QStringLiteral("&Aggiorna")), &QPushButton::clicked, this, [this] { LoadSchedule(); });
-    connect(button(QStringLiteral("&Pulisci")), &QPushButton::clicked, this, [this] { ClearFilters(); });
+    QPushButton* clear = button(QStringLiteral("&Pulisci"));
+    forms::LeavesFieldUnfinished(clear);
+    connect(clear, &QPushButton::clicked, this, [this] { ClearFilters(); });
     connect(button(QStringLiteral("&Stampa")), &QPushButton::clicked, this, [this] { ShowPrintMenu(); });
     connect(button(QStringLiteral("&Azioni")), &QPushButton::clicked, this, [this] { ShowActionsMenu(); });
     sendMails_ = button(QStringLiteral(" Invia solleciti via mail..."));
@@ -334,7 +337,9 @@ void frmScadView::build() {
         if (!kind.isEmpty()) SendReminders(kind);
     });
     buttons->addStretch(1);
-    connect(button(QStringLiteral("&Esci")), &QPushButton::clicked, this, &QWidget::close);
+    QPushButton* quit = button(QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(quit);
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
     outer->addLayout(buttons);
 
     connect(includeSettled_, &QCheckBox::clicked, this, [this] { LoadSchedule(); });

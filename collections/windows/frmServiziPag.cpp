@@ -18,6 +18,7 @@
 #include "forms/ValidationCodes.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::collections {
 
@@ -107,7 +108,8 @@ void frmServiziPag::build() {
     connect(confirm, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
     leave->setAutoDefault(false);
-    leave->setFocusPolicy(Qt::NoFocus);  // leaving checks nothing
+    leave->setFocusPolicy(Qt::NoFocus);
+    forms::LeavesFieldUnfinished(leave);  // leaving checks nothing
     confirm->setAutoDefault(false);
 
     setLoading(true);
@@ -193,7 +195,14 @@ bool frmServiziPag::checkCollectionCausal() {
 bool frmServiziPag::Confirm() {
     if (!validateAll()) return false;
     if (!checkCollectionCausal()) return false;
+    // An amount over the residuals is asked about here: No goes back to it, the typed values kept.
+    const QString excess = CollectExcessQuestion(collectedAmount(), proposal_.amount);
+    if (!excess.isEmpty() && !AskYesNo(excess, windowTitle())) {
+        control(QStringLiteral("txt(1)"))->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     storeDialogFields();
+    choices_.excessAccepted = !excess.isEmpty();
     cancelSelected_ = false;
     accept();
     return true;

@@ -19,6 +19,7 @@
 #include "withholding/WithholdingCertificates.h"
 #include "withholding/WithholdingPayments.h"
 #include "text/TypedEntry.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::collections {
 
@@ -118,6 +119,7 @@ frmMngF24::frmMngF24(QWidget* parent) : FieldTableForm(Fields(), parent) {
     auto* buttons = new QHBoxLayout;
     confirm_ = new QPushButton(QStringLiteral("&Conferma"), this);
     exit_ = new QPushButton(QStringLiteral("&Esci"), this);
+    forms::LeavesFieldUnfinished(exit_);
     buttons->addWidget(confirm_);
     buttons->addStretch();
     buttons->addWidget(exit_);

@@ -18,6 +18,7 @@
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "forms/WindowButtons.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::documents {
 
@@ -98,7 +99,7 @@ void frmNumMag::ShowData() {
 
 bool frmNumMag::DataOK() {
     if (!validateAll()) return false;
-    if (text(QStringLiteral("txt(1)")).trimmed().toLongLong() > 0) return true;
+    if (ReadWholeEntry(text(QStringLiteral("txt(1)"))).value_or(0) > 0) return true;
     ShowMessage(QStringLiteral("Il numero di registrazione deve essere necessariamente maggiore di 0!"), QString(),
                 PromptIcon::Warning);
     return false;
@@ -108,7 +109,7 @@ bool frmNumMag::SaveData() {
     if (!host::CheckMayWrite(kind_->commandKey, QStringLiteral("Salvataggio numerazione"))) return false;
     try {
         return SaveRegistrationCounter(OpenCompanyContext(), *kind_, esercizio_,
-                                       text(QStringLiteral("txt(1)")).trimmed().toLongLong());
+                                       ReadWholeEntry(text(QStringLiteral("txt(1)"))).value_or(0));
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Salvataggio numerazione"));
         return false;

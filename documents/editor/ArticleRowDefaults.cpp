@@ -25,7 +25,7 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
     const db::Recordset a = c.query(
         QStringLiteral("SELECT Descrizione, DescAgg, CodUM, CodUMVen, CodUMAcq, CodImbVen, CodImbAcq, ContoRic, CodIVAVen, CodIva, "
                        "CodIVAAcq, CodRit, TipoZaru, ScontoIncVen, ScontoIncVen2, ScontoIncAcq, ScontoIncAcq2, ContoCosto, CostoStd, CostoSC1, "
-                       "CostoSC2, CostoSC3, CostoSCextra, CostoSCVal, PercProv "
+                       "CostoSC2, CostoSC3, CostoSCextra, CostoSCVal, PercProv, QtaMinVen, QtaMinAcq "
                        "FROM Articoli WHERE CodArt = ?"),
         {Value(r.article)});
     if (a.isEmpty()) return fills;
@@ -88,6 +88,13 @@ std::vector<std::pair<QString, QString>> ArticleRowDefaults(const DocumentContex
         }
     } else {
         fill("UM", a.text(QStringLiteral("CodUM")));
+    }
+    // A service picked into a row without a quantity counts once, or by the least quantity it is sold
+    // (bought) in; a quantity typed or brought from the services register stays.
+    if (cell("Qta").isEmpty()) {
+        const Decimal8 least = a.decimal(QLatin1String(kind == QLatin1String("A") ? "QtaMinAcq" : "QtaMinVen"));
+        fills.emplace_back(QStringLiteral("Qta"), FormatAsText(Value(least > Decimal8() ? least : Decimal8::fromInt(1)),
+                                                               QStringLiteral("0.00###;-0.00###;#")));
     }
     const QString price = cell("prezzo");
     if (r.changed || price.isEmpty() || Decimal8::parseItalian(price, Rounding::HalfUp).value_or(Decimal8()).isZero()) {

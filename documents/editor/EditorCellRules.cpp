@@ -96,7 +96,8 @@ CellOutcome CheckDocCell(const DocumentContext& context, const std::vector<DocGr
         return out;
     }
     if (type != CellType::Text && type != CellType::Boolean) {
-        if (!ReadNumberEntry(out.text)) out.code = forms::FieldNotNumeric;
+        const bool whole = type == CellType::Integer || type == CellType::SmallInteger;
+        if (whole ? !ReadWholeEntry(out.text) : !ReadNumberEntry(out.text)) out.code = forms::FieldNotNumeric;
         else if (k == QLatin1String("qta")) out.text = quantityText(context, out.text, row.unit);
         return out;
     }

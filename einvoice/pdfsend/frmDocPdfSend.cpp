@@ -1,5 +1,6 @@
 #include "pdfsend/frmDocPdfSend.h"
 
+#include "forms/FieldLeaveCheck.h"
 #include "pdfsend/DocPdfMailing.h"
 
 #include <QCheckBox>
@@ -44,6 +45,7 @@
 #include "text/Checks.h"
 #include "text/ValueFormat.h"
 #include "core/FixedDecimal.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp {
 
@@ -189,6 +191,8 @@ void frmDocPdfSend::build() {
     cmd_[2]->hide();
     buttons->addStretch(1);
     cmd_[99] = new QPushButton(QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(cmd_[1]);
+    forms::LeavesFieldUnfinished(cmd_[99]);
     buttons->addWidget(cmd_[99]);
     top->addLayout(buttons);
 
@@ -196,12 +200,9 @@ void frmDocPdfSend::build() {
     for (auto& [index, f] : txt_) f->installEventFilter(this);
     // A field that refuses what was typed keeps the cursor, whatever took it away.
     for (int i : {0, 1, 2, 3, 4, 5, 10})
-        connect(txt_[i], &QLineEdit::editingFinished, this, [this, i] {
-            if (!validateField(i, forms::ValidateField)) txt_[i]->setFocus(Qt::OtherFocusReason);
-        });
-    connect(txt_[6], &QLineEdit::editingFinished, this, [this] {
-        if (txt_[6]->text().trimmed().toUpper() != grdType_ && !validateField(6, forms::ValidateField))
-            txt_[6]->setFocus(Qt::OtherFocusReason);
+        forms::CheckWhenLeft(txt_[i], [this, i] { return validateField(i, forms::ValidateField); });
+    forms::CheckWhenLeft(txt_[6], [this] {
+        return txt_[6]->text().trimmed().toUpper() == grdType_ || validateField(6, forms::ValidateField);
     });
     connect(chk_, &QCheckBox::toggled, this, [this](bool on) {
         txt_[10]->setEnabled(on);
@@ -413,6 +414,8 @@ bool frmDocPdfSend::VerificaSelezione() {
             return false;
         }
     wholeFormCheck_ = false;
+    // The list is sent as the filters now read.
+    ApplicaFiltri(-1);
     const std::vector<int> rows = tickedVisibleRows();
     for (int r : rows)
         if (!IsEmailAddress(cell(r, PdfEmail).toText())) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
@@ -14,11 +15,6 @@
 namespace velmarp::forms {
 
 namespace {
-
-bool CausesValidation(const QWidget* button) {
-    const QVariant property = button->property("CausesValidation");
-    return !property.isValid() || property.toBool();
-}
 
 // The button a dialog presses for this key when no field took it: its
 // default button for Enter (as QDialog finds it), none otherwise.
@@ -32,6 +28,22 @@ QPushButton* PressedByEnter(QDialog* dialog, const QKeyEvent* key) {
     return nullptr;
 }
 
+// The one visible, enabled button whose Alt key is `key` in the window (or
+// the document window of the main window) that holds the focus; null when
+// there is none or more than one.
+QAbstractButton* SoleButtonFor(const QKeySequence& key) {
+    QWidget* area = QApplication::focusWidget();
+    while (area && !area->isWindow() && area->windowType() != Qt::SubWindow) area = area->parentWidget();
+    if (!area) return nullptr;
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : area->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != key) continue;
+        if (found) return nullptr;
+        found = b;
+    }
+    return found;
+}
+
 class FieldFinisher : public QObject {
 public:
     using QObject::QObject;
@@ -40,9 +52,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Shortcut: {
+            auto* shortcut = static_cast<QShortcutEvent*>(event);
+            if (shortcut->isAmbiguous()) {
+                // A main menu's title sharing the letter of a button of the window being worked
+                // in gives way to the button; two buttons sharing it only take the focus in turn.
+                QAbstractButton* own = SoleButtonFor(shortcut->key());
+                if (!own) return false;
+                if (FinishFieldBefore(own)) own->animateClick();
+                return true;
+            }
             auto* button = qobject_cast<QAbstractButton*>(watched);
-            // Two buttons sharing the letter only take the focus in turn: the field is left then.
-            if (!button || !button->isEnabled() || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+            if (!button || !button->isEnabled()) return false;
             return !FinishFieldBefore(button);
         }
         case QEvent::KeyPress: {
@@ -69,7 +89,7 @@ void FinishFieldsBeforeButtons(QCoreApplication& app) {
 
 bool FinishFieldBefore(QAbstractButton* button) {
     QWidget* field = QApplication::focusWidget();
-    if (!field || field == button || field->window() != button->window() || !CausesValidation(button)) return true;
+    if (!field || field == button || field->window() != button->window() || !FinishesFieldLeft(button)) return true;
     // A grid's cell is edited in a box of its own, which a refused cell opens afresh.
     QAbstractItemView* grid = nullptr;
     for (QWidget* w = field->parentWidget(); w && !grid; w = w->parentWidget()) grid = qobject_cast<QAbstractItemView*>(w);
@@ -77,6 +97,14 @@ bool FinishFieldBefore(QAbstractButton* button) {
     button->setFocus(Qt::ShortcutFocusReason);
     QWidget* now = QApplication::focusWidget();
     return now != field && !(grid && now && grid->isAncestorOf(now));
+}
+
+void LeavesFieldUnfinished(QAbstractButton* button) { button->setProperty("CausesValidation", false); }
+
+bool FinishesFieldLeft(const QWidget* next) {
+    if (!next) return true;
+    const QVariant property = next->property("CausesValidation");
+    return !property.isValid() || property.toBool();
 }
 
 }  // namespace velmarp::forms

@@ -11,6 +11,7 @@
 // click on it does. Every window follows this one rule; none keeps its own.
 
 class QAbstractButton;
+class QWidget;
 class QCoreApplication;
 
 namespace velmarp::forms {
@@ -21,5 +22,12 @@ void FinishFieldsBeforeButtons(QCoreApplication& app);
 // Finishes the field that has the focus in the button's window by moving the
 // focus to the button; false when the field refused its value and kept the focus.
 bool FinishFieldBefore(QAbstractButton* button);
+
+// Marks a button that leaves the window or clears it ("&Esci", "&Pulisci",
+// "&Nuovo"): it acts without finishing the field, by its Alt key as by a click.
+void LeavesFieldUnfinished(QAbstractButton* button);
+// Whether the focus going to `next` finishes the field being left: false for
+// a button marked as leaving it unfinished.
+bool FinishesFieldLeft(const QWidget* next);
 
 }  // namespace velmarp::forms

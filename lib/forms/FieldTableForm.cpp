@@ -6,12 +6,14 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "dialogs/SessionServices.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/FieldError.h"
+#include "forms/FieldFinishing.h"
 #include "forms/FieldListOpener.h"
 #include "forms/FieldLooks.h"
 #include "forms/FieldSpecLookup.h"
@@ -50,6 +52,9 @@ QString FieldTableForm::text(const QString& key) { return DisplayText(ControlVal
 void FieldTableForm::setText(const QString& key, const QString& text) { SetControlText(control(key), text); }
 
 void FieldTableForm::watchFields() {
+    // A button that opens a field's list is pressed by itself, never by Enter in a field.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("...")) b->setAutoDefault(false);
     for (QWidget* w : FormControlsOf(this)) {
         if (!isInput(w)) continue;
         w->installEventFilter(this);
@@ -146,15 +151,10 @@ bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-
-
-
-
-
-
-
 bool FieldTableForm::fieldFocusOut(QWidget* field) {
     if (guardingFocus_ || loading_ || !IsLoaded) return true;
+    // A button that leaves or clears the window acts on the field as it stands.
+    if (!FinishesFieldLeft(QApplication::focusWidget())) return true;
     guardingFocus_ = true;
     const bool valid = Validate(ValidateField, field);
     if (!valid) field->setFocus(Qt::OtherFocusReason);

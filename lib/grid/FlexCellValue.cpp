@@ -1,7 +1,5 @@
 #include "grid/FlexCellValue.h"
 
-#include <QRegularExpression>
-
 #include "core/AppError.h"
 #include "text/TypedEntry.h"
 
@@ -13,17 +11,6 @@ constexpr long ErrTypeMismatch = 13;
 
 [[noreturn]] void TypeMismatch(const QString& text) {
     throw AppError(ErrTypeMismatch, QStringLiteral("Tipo non corrispondente: \"%1\"").arg(text));
-}
-
-// The number at the start of the text, as far as it reads ("12.5 kg" is 12.5).
-Value LeadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QString compact = QString(text).remove(QLatin1Char(' '));
-    const auto m = number.match(compact);
-    if (!m.hasMatch()) return Value(0);
-    const QString found = m.captured(0);
-    if (!found.contains(QLatin1Char('.'))) return Value(found.toLongLong());
-    return Value(found.toDouble());
 }
 
 QDateTime ItalianDate(const QString& text) {
@@ -41,10 +28,11 @@ Value FlexCellValue(const QString& raw, int dataType) {
     switch (dataType) {
     case 3:
     case 20: {
-        // A whole number typed with thousands points ("1.250") is that number.
-        if (const auto typed = ReadNumberEntry(text); typed && typed->units() % Decimal8::scale == 0)
-            return Value(static_cast<long long>(typed->units() / Decimal8::scale));
-        return LeadingNumber(text);
+        // A whole number as typed numbers read ("1.250" is 1250); "1,5" or "1,2,3" is none.
+        if (text.isEmpty()) return Value(0);
+        const std::optional<long long> whole = ReadWholeEntry(text);
+        if (!whole) TypeMismatch(text);
+        return Value(*whole);
     }
     case 4:
     case 5: {

@@ -17,6 +17,13 @@ namespace velmarp {
 
 namespace {
 
+// Alt with a letter or a digit: the accelerator of a button, never a key of the cell.
+bool IsButtonAccelerator(const QKeyEvent* key) {
+    const bool letter = (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+                        (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9);
+    return letter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
 // A number typed into a column that has a format is shown in it once its cell is left.
 void ShowFormatted(FlexGrid& grid, int row, int col) {
     const QString format = grid.colFormat(col);
@@ -646,6 +653,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
         if (watched == table_) return handleGridKey(key);
     }
     if (type == QEvent::ShortcutOverride && (watched == editor_ || watched == list_)) {
+        // An Alt+letter is the window's button: the cell is committed as it is left, then the button acts.
+        if (IsButtonAccelerator(static_cast<QKeyEvent*>(event))) return false;
         event->accept();  // keys like Home, End and Alt+Insert reach the editor, not a shortcut
         return false;
     }

@@ -43,6 +43,12 @@ std::optional<Decimal8> ReadNumberEntry(const Value& value) {
     return ReadNumberEntry(value.toText());
 }
 
+std::optional<long long> ReadWholeEntry(const QString& text) {
+    const std::optional<Decimal8> number = ReadNumberEntry(text);
+    if (!number || number->units() % Decimal8::scale != 0) return std::nullopt;
+    return number->units() / Decimal8::scale;
+}
+
 bool IsNumberEntry(const QString& text) {
     // Read as a whole number, decimals rounded away, so that the form is
     // checked and not the range of a stored type.

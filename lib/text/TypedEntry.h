@@ -31,6 +31,10 @@ std::optional<Decimal8> ReadNumberEntry(const QString& text);
 // A value held in a field or a cell: a number as it is, a text read as typed;
 // empty for Null, a blank text or a text that is no number.
 std::optional<Decimal8> ReadNumberEntry(const Value& value);
+// The whole number a text stands for ("1.250" is 1250); empty for a blank
+// text, a text that is no number or a number with decimals ("1,5"). What a
+// window reads from a field of whole numbers (a document number, a count).
+std::optional<long long> ReadWholeEntry(const QString& text);
 // Whether a text has the form of a typed number, whatever its size: the
 // check of a field, which a long code of digits passes too.
 bool IsNumberEntry(const QString& text);

@@ -8,6 +8,7 @@
 #include "forms/ControlAddress.h"
 #include "forms/FieldListOpener.h"
 #include "prints/PrintContext.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::reports {
 
@@ -63,6 +64,8 @@ QPushButton* PrintForm::addConfirmClearExit(QBoxLayout* main, std::function<void
     auto* confirm = new QPushButton(QStringLiteral("&Conferma"), this);
     auto* clear = new QPushButton(QStringLiteral("&Pulisci"), this);
     auto* exit = new QPushButton(QStringLiteral("&Esci"), this);
+    forms::LeavesFieldUnfinished(clear);
+    forms::LeavesFieldUnfinished(exit);
     for (QPushButton* b : {confirm, clear, exit}) b->setAutoDefault(false);
     buttons->addWidget(confirm);
     buttons->addWidget(clear);

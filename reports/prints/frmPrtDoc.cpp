@@ -27,6 +27,7 @@
 #include "prints/TypeReports.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::reports {
 
@@ -157,12 +158,6 @@ QStringList StateEntries(const QString& category) {
     return {"0: Nuovo", "7: Parz. completato", "0,7: Nuovo + Parz. completato", "10: Completato", kAll};
 }
 
-std::optional<long long> NumberOf(const QString& text) {
-    bool ok = false;
-    const long long n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<long long>(n) : std::nullopt;
-}
-
 }  // namespace
 
 frmPrtDoc* frmPrtDoc::instance() { return theWindow; }
@@ -193,6 +188,8 @@ frmPrtDoc::frmPrtDoc(QWidget* parent) : PrintForm(Fields(), parent) {
     confirm_ = new QPushButton(QStringLiteral("&Conferma"), this);
     clear_ = new QPushButton(QStringLiteral("&Pulisci"), this);
     exit_ = new QPushButton(QStringLiteral("&Esci"), this);
+    forms::LeavesFieldUnfinished(clear_);
+    forms::LeavesFieldUnfinished(exit_);
     for (QPushButton* b : {confirm_, clear_, exit_}) b->setAutoDefault(false);
     buttons->addWidget(confirm_);
     buttons->addWidget(clear_);
@@ -407,8 +404,8 @@ DocSelection frmPrtDoc::selection() {
     s.tipoDoc = text(QStringLiteral("txt(0)")).trimmed();
     s.from = TypedDate(text(QStringLiteral("txt(4)")));
     s.to = TypedDate(text(QStringLiteral("txt(5)")));
-    s.numberFrom = NumberOf(text(QStringLiteral("txt(9)")));
-    s.numberTo = NumberOf(text(QStringLiteral("txt(11)")));
+    s.numberFrom = ReadWholeEntry(text(QStringLiteral("txt(9)")));
+    s.numberTo = ReadWholeEntry(text(QStringLiteral("txt(11)")));
     s.serie = text(QStringLiteral("txt(10)")).trimmed();
     s.clientFrom = text(QStringLiteral("txt(8)")).trimmed();
     s.clientTo = text(QStringLiteral("txt(1)")).trimmed();

@@ -29,6 +29,7 @@
 #include "prints/StatRun.h"
 #include "text/ValueFormat.h"
 #include "text/TypedEntry.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::reports {
 
@@ -129,6 +130,8 @@ frmStat::frmStat(QWidget* parent) : PrintForm(Fields(), parent) {
     confirm_ = new QPushButton(QStringLiteral("&Conferma"), this);
     clear_ = new QPushButton(QStringLiteral("&Pulisci"), this);
     exit_ = new QPushButton(QStringLiteral("&Esci"), this);
+    forms::LeavesFieldUnfinished(clear_);
+    forms::LeavesFieldUnfinished(exit_);
     for (QPushButton* b : {confirm_, clear_, exit_, save_, delete_}) b->setAutoDefault(false);
     buttons->addWidget(confirm_);
     buttons->addWidget(clear_);

@@ -29,6 +29,7 @@
 #include "files/Workstation.h"
 #include "forms/CheckField.h"
 #include "forms/FieldError.h"
+#include "forms/FieldLeaveCheck.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
@@ -44,6 +45,7 @@
 #include "procedures/frmDocAutoProc.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::services {
 
@@ -212,6 +214,8 @@ void frmDocmng::build() {
     }
     buttons->addStretch(1);
     cmd_[99] = new QPushButton(QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(cmd_[1]);
+    forms::LeavesFieldUnfinished(cmd_[99]);
     buttons->addWidget(cmd_[99]);
     top->addLayout(buttons);
 
@@ -220,8 +224,8 @@ void frmDocmng::build() {
     connect(cbo_, qOverload<int>(&QComboBox::activated), this, [this] { LoadCandidates(); });
     for (const RangePair& p : kPairs)
         for (int index : {p.from, p.to})
-            connect(txt_[index], &QLineEdit::editingFinished, this, [this, index] { validateField(index, forms::ValidateField); });
-    connect(txt_[6], &QLineEdit::editingFinished, this, [this] { validateField(6, forms::ValidateField); });
+            forms::CheckWhenLeft(txt_[index], [this, index] { return validateField(index, forms::ValidateField); });
+    forms::CheckWhenLeft(txt_[6], [this] { return validateField(6, forms::ValidateField); });
     connect(grd_->model(), &QAbstractItemModel::dataChanged, this, [this] { ShowSelectionCount(); });
     connect(cmd_[0], &QPushButton::clicked, this, [this] { confirm(); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { ResetWindow(); });

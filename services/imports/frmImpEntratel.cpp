@@ -24,6 +24,10 @@
 #include "db/TypedValue.h"
 #include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
+#include "forms/CheckField.h"
+#include "forms/FieldError.h"
+#include "forms/FieldFinishing.h"
+#include "forms/FieldLeaveCheck.h"
 #include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
@@ -82,8 +86,10 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     WatchImportField(folderField);
     WatchImportField(kindList);
     WatchImportField(dateField);
-    connect(dateField, &QLineEdit::editingFinished, this, [this] {
-        if (const std::optional<QDate> date = competenceDate()) dateField->setText(DateEntryText(*date));
+    forms::CheckWhenLeft(dateField, [this] {
+        int code = forms::FieldValid;
+        forms::CheckField(dateField, forms::CheckDate, 10, false, code);
+        return forms::ShowFieldError(code, QString(), dateField, forms::ValidateField);
     });
     header->addWidget(new QLabel(QStringLiteral("Cartella dei files da analizzare"), this), 0, 0);
     header->addWidget(folderField, 0, 1);
@@ -145,7 +151,7 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
         options->addWidget(new QLabel(QString::fromLatin1(kServiceCaptions[i]), pages_->page(2)), i, 0);
         options->addWidget(serviceFields[i], i, 1);
         options->addWidget(serviceNames[i], i, 2);
-        connect(serviceFields[i], &QLineEdit::editingFinished, this, [this, i] { checkServiceField(i); });
+        forms::CheckWhenLeft(serviceFields[i], [this, i] { return checkServiceField(i); });
         WatchImportField(serviceFields[i], [key = serviceFields[i]->objectName()] { return ServicesByKindList(key); },
                          [this, i] { checkServiceField(i); });
     }
@@ -160,6 +166,8 @@ frmImpEntratel::frmImpEntratel(QWidget* parent) : QWidget(parent), pages_(new fo
     QPushButton* actions = AddCommandButton(buttons, this, QStringLiteral("&Azioni"));
     buttons->addStretch();
     QPushButton* exit = AddCommandButton(buttons, this, QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(clear);
+    forms::LeavesFieldUnfinished(exit);
     outer->addLayout(buttons);
 
     connect(browse, &QPushButton::clicked, this, [this] {

@@ -19,6 +19,8 @@
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
+#include "forms/FieldFinishing.h"
+#include "forms/FieldLeaveCheck.h"
 #include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
@@ -29,6 +31,7 @@
 #include "imports/ImportWindowParts.h"
 #include "menus/PopupMenus.h"
 #include "text/ValueFormat.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::services {
 
@@ -113,6 +116,8 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     QPushButton* actions = AddCommandButton(buttons, this, QStringLiteral("&Azioni..."));
     buttons->addStretch();
     QPushButton* exit = AddCommandButton(buttons, this, QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(clear);
+    forms::LeavesFieldUnfinished(exit);
     outer->addLayout(buttons);
 
     connect(show, &QPushButton::clicked, this, [this] {
@@ -124,7 +129,7 @@ frmServiziAuto::frmServiziAuto(QWidget* parent) : QWidget(parent) {
     connect(clear, &QPushButton::clicked, this, &frmServiziAuto::Clear);
     connect(actions, &QPushButton::clicked, this, &frmServiziAuto::showActions);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(clientField, &QLineEdit::editingFinished, this, [this] { checkClient(); });
+    forms::CheckWhenLeft(clientField, [this] { return checkClient(); });
     const auto clients = [] { return ClientsList(QStringLiteral("txt(0)")); };
     const auto chosen = [this] { checkClient(); };
     WatchImportField(clientField, clients, chosen);
@@ -176,9 +181,8 @@ bool frmServiziAuto::checkClient() {
 }
 
 bool frmServiziAuto::checkYear() {
-    bool ok = false;
-    const int year = yearField->text().trimmed().toInt(&ok);
-    if (ok && year >= 1990 && year <= 2100) return true;
+    const long long year = ReadWholeEntry(yearField->text()).value_or(0);
+    if (year >= 1990 && year <= 2100) return true;
     ShowMessage(QStringLiteral("Anno non valido!"), kCaption, PromptIcon::Warning);
     yearField->setFocus();
     return false;
@@ -190,7 +194,7 @@ void frmServiziAuto::ShowData() {
     PeriodicRequest request;
     request.client = clientField->text().trimmed();
     request.month = monthList->currentData().toInt();
-    request.year = yearField->text().trimmed().toInt();
+    request.year = int(ReadWholeEntry(yearField->text()).value_or(0));
     request.addPeriod = periodBox->isChecked();
     try {
         proposals_ = ProposePeriodicServices(*context, request);

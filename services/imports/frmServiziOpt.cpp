@@ -1,6 +1,8 @@
 #include "imports/frmServiziOpt.h"
 
 #include <QCloseEvent>
+#include <algorithm>
+#include <climits>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,12 +24,15 @@
 #include "core/Prompt.h"
 #include "errors/ErrorReporter.h"
 #include "files/ProgramFolders.h"
+#include "forms/FieldFinishing.h"
+#include "forms/FieldLeaveCheck.h"
 #include "forms/FormControls.h"
 #include "forms/FormPages.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "imports/ImportFieldKeys.h"
 #include "imports/ImportWindowParts.h"
+#include "text/TypedEntry.h"
 
 namespace velmarp::services {
 
@@ -108,6 +113,8 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     AddCommandButton(buttons, this, QStringLiteral("E&limina"))->setEnabled(false);
     QPushButton* exit = AddCommandButton(buttons, this, QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(clear);
+    forms::LeavesFieldUnfinished(exit);
     outer->addLayout(buttons);
 
     connect(open, &QPushButton::clicked, this, [this] {
@@ -118,7 +125,7 @@ frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
     });
     connect(preview, &QPushButton::clicked, this, &frmServiziOpt::refreshPreview);
     connect(associateButton, &QPushButton::clicked, this, &frmServiziOpt::associate);
-    connect(serviceField, &QLineEdit::editingFinished, this, [this] { checkServiceField(); });
+    forms::CheckWhenLeft(serviceField, [this] { return checkServiceField(); });
     WatchImportField(serviceField, [] { return CatalogueList(QStringLiteral("txt(0)")); }, [this] { checkServiceField(); });
     for (QWidget* field : std::initializer_list<QWidget*>{fileField, startLineField, yearField, columnList})
         WatchImportField(field);
@@ -165,7 +172,7 @@ void frmServiziOpt::refreshPreview() {
         ShowMessage(QStringLiteral("File non trovato ") + path, kCaption, PromptIcon::Warning);
         return;
     }
-    file_ = ReadPayrollFile(file, std::max(1, startLineField->text().trimmed().toInt()));
+    file_ = ReadPayrollFile(file, int(std::clamp<long long>(ReadWholeEntry(startLineField->text()).value_or(1), 1, INT_MAX)));
     grid->clearColumns();
     columnList->clear();
     for (int i = 0; i < file_.columns.size(); ++i) {
@@ -226,9 +233,8 @@ void frmServiziOpt::associate() {
 }
 
 bool frmServiziOpt::DataOK() {
-    bool ok = false;
-    const int year = yearField->text().trimmed().toInt(&ok);
-    if (!ok || !IsValidPayrollYear(year)) {
+    const std::optional<long long> year = ReadWholeEntry(yearField->text());
+    if (!year || *year > 9999 || !IsValidPayrollYear(int(*year))) {
         ShowMessage(QStringLiteral("Anno non valido!"), kCaption, PromptIcon::Warning);
         yearField->setFocus();
         return false;
@@ -240,7 +246,7 @@ void frmServiziOpt::importFile() {
     if (!host::CheckMayWrite(kRightsKey, kCaption)) return;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return;
-    const PayrollImport run(*context, file_, mapping_, yearField->text().trimmed().toInt());
+    const PayrollImport run(*context, file_, mapping_, int(ReadWholeEntry(yearField->text()).value_or(0)));
     QStringList log = run.logHead(Now());
     try {
         const PayrollPassResult checked = run.check(log);

@@ -40,6 +40,7 @@
 #include "register/RegisterFields.h"
 #include "text/ValueFormat.h"
 #include "text/TypedEntry.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp::services {
 
@@ -145,7 +146,9 @@ void frmServizi::build() {
         bottom->addWidget(b);
         return b;
     };
-    connect(add("cmd(1)", QStringLiteral("&Pulisci")), &QPushButton::clicked, this, [this] {
+    QPushButton* clear = add("cmd(1)", QStringLiteral("&Pulisci"));
+    forms::LeavesFieldUnfinished(clear);
+    connect(clear, &QPushButton::clicked, this, [this] {
         combo(QStringLiteral("cbotipo"))->setCurrentIndex(TipoAnag == QLatin1String("F") ? 1 : 0);
         setText(QStringLiteral("txt(0)"), QString());
         Clear(0);
@@ -161,7 +164,9 @@ void frmServizi::build() {
     connect(add("cmd(7)", QStringLiteral("Deseleziona &tutti")), &QPushButton::clicked, this,
             [this] { tickAll(false); });
     connect(add("cmd(5)", QStringLiteral("&Importa")), &QPushButton::clicked, this, &frmServizi::importPicked);
-    connect(add("cmd(99)", QStringLiteral("&Esci")), &QPushButton::clicked, this, &QWidget::close);
+    QPushButton* quit = add("cmd(99)", QStringLiteral("&Esci"));
+    forms::LeavesFieldUnfinished(quit);
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
     for (const char* key : {"cmd(5)", "cmd(6)", "cmd(7)"}) button(QString::fromLatin1(key))->hide();
     outer->addLayout(bottom);
 
@@ -241,7 +246,9 @@ QWidget* frmServizi::buildServicesPage() {
         return b;
     };
     connect(add("cmd(0)", QStringLiteral("&Conferma")), &QPushButton::clicked, this, &frmServizi::Conferma);
-    connect(add("cmd(2)", QStringLiteral("&Nuovo")), &QPushButton::clicked, this, [this] { Clear(1); });
+    QPushButton* fresh = add("cmd(2)", QStringLiteral("&Nuovo"));
+    forms::LeavesFieldUnfinished(fresh);
+    connect(fresh, &QPushButton::clicked, this, [this] { Clear(1); });
     connect(add("cmd(3)", QStringLiteral("E&limina")), &QPushButton::clicked, this, [this] {
         if (Delete(0)) {
             ShowData(QStringLiteral("SERVIZI"));

@@ -25,6 +25,7 @@
 #include "session/Session.h"
 #include "session/UserAccounts.h"
 #include "text/TypedEntry.h"
+#include "forms/FieldLeaveCheck.h"
 
 namespace velmarp {
 
@@ -95,7 +96,10 @@ frmNewAzi::frmNewAzi(cApplication& app, int mode, const QString& code, QWidget* 
         }
         connect(chkFull_, &QCheckBox::toggled, this, &frmNewAzi::fullCopyToggled);
         connect(cboSource_, &QComboBox::currentIndexChanged, this, &frmNewAzi::sourceChosen);
-        connect(txtYear_, &QLineEdit::editingFinished, this, &frmNewAzi::yearTyped);
+        forms::CheckWhenLeft(txtYear_, [this] {
+            yearTyped();
+            return true;
+        });
     }
     txtArchive_ = addField(layout, QStringLiteral("Percorso archivio"),
                            QStringLiteral("Specificare il percorso completo dell'archivio della nuova azienda. E' "
@@ -183,10 +187,11 @@ void frmNewAzi::proposeReports() {
 }
 
 void frmNewAzi::yearTyped() {
-    const int year = txtYear_->text().trimmed().toInt();
-    if (year <= 0) return;
-    txtFrom_->setText(italianText(QDate(year, 1, 1)));
-    txtTo_->setText(italianText(QDate(year, 12, 31)));
+    const long long year = ReadWholeEntry(txtYear_->text()).value_or(0);
+    if (year <= 0 || year > 9999 || year == proposedYear_) return;
+    proposedYear_ = year;
+    txtFrom_->setText(italianText(QDate(int(year), 1, 1)));
+    txtTo_->setText(italianText(QDate(int(year), 12, 31)));
 }
 
 void frmNewAzi::fullCopyToggled(bool on) {
@@ -223,7 +228,7 @@ CompanyForm frmNewAzi::form() const {
     f.reports = AddBackslash(txtReports_->text().trimmed());
     if (mode_ == 0) {
         f.source = cboSource_->currentText();
-        f.year = txtYear_->text().trimmed().toInt();
+        f.year = int(ReadWholeEntry(txtYear_->text()).value_or(0));
         f.start = TypedDate(txtFrom_->text());
         f.end = TypedDate(txtTo_->text());
         f.carryParties = chkParties_->isChecked();

@@ -32,6 +32,7 @@ private:
                         void (frmNewAzi::*browse)() = nullptr);
     void sourceChosen();
     void proposeReports();
+    // The first and last day of a year typed other than the one last proposed.
     void yearTyped();
     void fullCopyToggled(bool on);
     void browseArchive();
@@ -46,6 +47,7 @@ private:
     QLineEdit* txtYear_ = nullptr;
     QLineEdit* txtFrom_ = nullptr;
     QLineEdit* txtTo_ = nullptr;
+    long long proposedYear_ = 0;  // the year whose days the dates were proposed from
     QComboBox* cboSource_ = nullptr;
     QCheckBox* chkParties_ = nullptr;
     QCheckBox* chkFull_ = nullptr;

@@ -29,6 +29,7 @@
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
 #include "forms/Regions.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp {
 
@@ -252,6 +253,7 @@ void frmAzienda::buildWindow() {
     QPushButton* options = commandButton(QStringLiteral("&Opzioni..."), 1, this);
     QPushButton* print = commandButton(QStringLiteral("&Stampa"), 2, this);
     QPushButton* quit = commandButton(QStringLiteral("&Esci"), 99, this);
+    LeavesFieldUnfinished(quit);
     print->setVisible(false);
     print->setEnabled(false);
     buttons->addStretch();
@@ -270,6 +272,7 @@ void frmAzienda::buildWindow() {
                 if (!isLoading()) redrawPreview();
             });
     watchFields();
+    setEnterAsTab(true);
 }
 
 void frmAzienda::Init() {

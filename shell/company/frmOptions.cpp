@@ -29,6 +29,7 @@
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "text/TypedEntry.h"
+#include "forms/FieldFinishing.h"
 
 namespace velmarp {
 
@@ -345,6 +346,7 @@ void frmOptions::buildWindow() {
     SetControlName(ok, QStringLiteral("cmd"), 0);
     SetControlName(print, QStringLiteral("cmd"), 1);
     SetControlName(quit, QStringLiteral("cmd"), 99);
+    LeavesFieldUnfinished(quit);
     print->setVisible(false);
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -353,6 +355,7 @@ void frmOptions::buildWindow() {
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
+    setEnterAsTab(true);
 }
 
 void frmOptions::Init() {

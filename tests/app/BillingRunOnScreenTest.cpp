@@ -25,6 +25,7 @@
 #include "dialogs/frmMessage.h"
 #include "lists/frmList2.h"
 #include "support/EventWait.h"
+#include "support/FieldLeaving.h"
 
 namespace velmarp::test {
 namespace {
@@ -250,7 +251,7 @@ TEST_P(BillingRunOnScreen, TheResultListOpenAlreadyComesInFrontOfTheRunOnScreen)
     // The first run bills client 000001 alone and opens the list.
     for (int field : {4, 5}) {
         f->field(field)->setText(QStringLiteral("000001"));
-        emit f->field(field)->editingFinished();
+        LeaveField(f->field(field));
     }
     f->selectAll();
     f->field(6)->setText(QStringLiteral("15/03/2026"));
@@ -271,7 +272,7 @@ TEST_P(BillingRunOnScreen, TheResultListOpenAlreadyComesInFrontOfTheRunOnScreen)
     ASSERT_TRUE(WaitUntil([&] { return !onTop(); }));
     for (int field : {4, 5}) {
         f->field(field)->clear();
-        emit f->field(field)->editingFinished();
+        LeaveField(f->field(field));
     }
     f->selectAll();
     ASSERT_FALSE(f->tickedIds().empty());

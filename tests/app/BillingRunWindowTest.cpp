@@ -20,6 +20,7 @@
 #include "lists/frmList2.h"
 #include "editor/frmDoc.h"
 #include "prints/frmPrtDoc.h"
+#include "support/FieldLeaving.h"
 #include "support/ScriptedPopups.h"
 #include "db/TypedValue.h"
 
@@ -58,6 +59,7 @@ class BillingRunWindow : public ProgramSession {
 protected:
     void open() {
         loginToProfessionalDemo();
+        window_.show();  // its fields are checked as they are left, on screen
         ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docauto")));
         form_ = window();
         ASSERT_NE(form_, nullptr);
@@ -80,7 +82,7 @@ protected:
     }
     void enter(int field, const QString& text) {
         form_->field(field)->setText(text);
-        emit form_->field(field)->editingFinished();
+        LeaveField(form_->field(field));
     }
     QStringList shownSince(qsizetype before) const { return prompter_.since(before); }
     // The demonstration's procedure turning pro-forma notes into invoices.
@@ -247,9 +249,9 @@ TEST_P(BillingRunWindow, ADocumentsRunIsRefusedOrDeclinedWithNothingMade) {
     form_->selectProcedure(documentsProcedure());
     form_->selectAll();
     form_->field(0)->setText(QStringLiteral("01/01/2026"));
-    emit form_->field(0)->editingFinished();
+    LeaveField(form_->field(0));
     form_->field(1)->setText(generation);
-    emit form_->field(1)->editingFinished();
+    LeaveField(form_->field(1));
     form_->field(6)->setText(generation);
     qsizetype before = prompter_.shown.size();
     form_->button(0)->click();

@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "FeeNoteEntry.h"
+#include "OnScreenTyping.h"
 #include "AccountNote.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
@@ -39,31 +40,11 @@
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
 #include "support/UserInput.h"
+#include "text/TypedEntry.h"
 #include "windows/frmServiziPag.h"
 
 namespace velmarp::test {
 namespace {
-
-QWidget* FieldOf(QWidget* window, const QString& key) {
-    QWidget* found = nullptr;
-    forms::FindControl(window, key, found);
-    return found;
-}
-
-QPushButton* ButtonOf(QWidget* window, const QString& text) {
-    for (QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
-}
-
-// Types into a field as a user does: a click into it, its text selected, the keys.
-void TypeInto(QWidget* field, const QString& text) {
-    ClickAt(field);
-    WaitUntil([field] { return field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()); });
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(target, text);
-}
 
 // Types into a grid's cell as a user does: a click on it, F2, its text
 // selected, the keys, and Tab to leave it.
@@ -83,10 +64,7 @@ enum class Finish { AltKey, TabThenClick };
 void Press(QPushButton* button, Finish how) {
     QWidget* at = QApplication::focusWidget();
     if (how == Finish::AltKey) {
-        QTest::keyClick(at, Qt::Key_C, Qt::AltModifier);
-        // A pressed button acts once its press is shown; its window may close, and go, as it acts.
-        const QPointer<QPushButton> pressed(button);
-        WaitUntil([pressed] { return !pressed || !pressed->isDown(); });
+        PressAltKeyOf(button);
     } else {
         QTest::keyClick(at, Qt::Key_Tab);
         ClickAt(button);
@@ -118,23 +96,8 @@ const KeyedWindow kKeyedWindows[] = {
     {"destinations", "archivi\\dest\\c\\000001", "txt(0)", "000002", "Destinazioni", "TipoAnag = 'C'", true},
 };
 
-class ConfirmKeysOnScreen : public ProgramSession {
+class ConfirmKeysOnScreen : public OnScreenSession {
 protected:
-    QWidget* open(const QString& key) {
-        EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
-        Settle();
-        QMdiSubWindow* active = window_.mdiArea()->activeSubWindow();
-        return active ? active->widget() : nullptr;
-    }
-    // Closes every window; the editor asks whether to leave its document as stored: yes.
-    void closeAll() {
-        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList()) {
-            prompter_.answers = {PromptAnswer::Yes};
-            sub->close();
-        }
-        prompter_.answers.clear();
-        Settle();
-    }
     // The services register of the professional demonstration's client 000002
     // on its account, the row of its note current; null when there is none.
     services::frmServizi* noteInAccount() {
@@ -469,10 +432,10 @@ TEST_P(ConfirmKeysOnScreen, NumbersTypedWithTheKeysAreStoredAsTheyRead) {
 }
 
 // The same numbers typed into the collect dialog's "Importo incassato" and
-// confirmed by its Alt key: each is the amount the dialog hands on (one over
-// the demonstration note's residual is then declined at the question that
-// names the excess, so the note stays open for the next), a text that is no
-// number is refused at the field and nothing is collected.
+// confirmed by its Alt key: each is the amount the dialog hands on; one over
+// the demonstration note's residual is declined at the question that names
+// the excess, which returns to the amount with what was typed kept; a text
+// that is no number is refused at the field and nothing is collected.
 TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
@@ -491,12 +454,20 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
             ASSERT_TRUE(dialog);
             TypeInto(dialog->control(QStringLiteral("txt(1)")), QString::fromLatin1(n.typed));
             Press(ButtonOf(dialog, QStringLiteral("&Conferma")), Finish::AltKey);
+            const auto excess = [&] { return !prompter_.since(shownBefore).filter(QStringLiteral(" supera di ")).isEmpty(); };
             WaitUntil([&] {
-                return !dialog->isVisible() ||
+                return !dialog->isVisible() || excess() ||
                        prompter_.since(shownBefore).contains(QStringLiteral("E' richiesto un valore numerico."));
             });
+            Settle();
             closed = !dialog->isVisible();
             handedOn = dialog->choices().amount;
+            if (excess()) {
+                // Declined: back at the amount as typed.
+                EXPECT_FALSE(closed);
+                EXPECT_EQ(QApplication::focusWidget(), dialog->control(QStringLiteral("txt(1)")));
+                handedOn = ReadNumberEntry(dialog->text(QStringLiteral("txt(1)")))->to<4>(Rounding::HalfUp);
+            }
             // A refused amount keeps the dialog open, the cursor in the field: left by "Esci".
             if (!closed) ClickAt(ButtonOf(dialog, QStringLiteral("&Esci")));
         });
@@ -504,7 +475,7 @@ TEST_P(ConfirmKeysOnScreen, TheCollectDialogsAmountReadsEveryTypedNumber) {
         prompter_.answers.clear();
         const QStringList shown = prompter_.since(shownBefore);
         if (n.value) {
-            EXPECT_TRUE(closed);
+            EXPECT_EQ(closed, shown.filter(QStringLiteral(" supera di ")).isEmpty());
             EXPECT_EQ(handedOn, *Money::parse(n.value)) << shown.join(QStringLiteral(" | ")).toStdString();
         } else {
             EXPECT_FALSE(closed);

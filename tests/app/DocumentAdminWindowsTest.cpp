@@ -274,12 +274,15 @@ TEST_P(DocumentAdminWindows, CounterEditorThroughItsThreeKeys) {
         const char* quale;
         const char* caption;
         const char* ending;
+        const char* typed;  // the number typed, as an office types it
+        int stored;
     };
     const Key keys[] = {
         {"magazzino\\numerazione", "MVMG", "Progressivi numerazione movimenti di magazzino",
-         "movimentazioni di magazzino;"},
-        {"contab\\numregriba", "RIBA", "Progressivo numerazione distinte presentazione Ri.Ba.", "distinte Ri.Ba.;"},
-        {"contab\\numregass", "ASS", "Progressivo numerazione titoli", " titoli;"},
+         "movimentazioni di magazzino;", "15", 15},
+        {"contab\\numregriba", "RIBA", "Progressivo numerazione distinte presentazione Ri.Ba.", "distinte Ri.Ba.;",
+         "1.250", 1250},
+        {"contab\\numregass", "ASS", "Progressivo numerazione titoli", " titoli;", "1.500.000", 1500000},
     };
     for (const Key& k : keys) {
         SCOPED_TRACE(k.key);
@@ -301,7 +304,7 @@ TEST_P(DocumentAdminWindows, CounterEditorThroughItsThreeKeys) {
             // A second command while the dialog is open only brings it forward.
             dispatcher().RunCommand(QString::fromLatin1(k.key));
             EXPECT_EQ(window_.findChildren<documents::frmNumMag*>().size(), 1);
-            dialog->setText("txt(1)", "15");
+            dialog->setText("txt(1)", QString::fromLatin1(k.typed));
             dialog->confirmButton()->click();
         });
         EXPECT_TRUE(dispatcher().RunCommand(QString::fromLatin1(k.key)));
@@ -312,7 +315,7 @@ TEST_P(DocumentAdminWindows, CounterEditorThroughItsThreeKeys) {
         EXPECT_EQ(refused.value(0), QStringLiteral("Il numero di registrazione deve essere necessariamente maggiore di 0!"));
         EXPECT_EQ(scalar("SELECT CTUltimoNumero FROM Contatori WHERE CTEsercizio = ? AND CTQuale = ?",
                          {Value(esercizio_), Value(QString::fromLatin1(k.quale))}),
-                  15);
+                  k.stored);
     }
 }
 

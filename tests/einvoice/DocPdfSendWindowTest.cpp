@@ -33,6 +33,7 @@
 #include "mail/Mailer.h"
 #include "pdfsend/frmDocPdfSend.h"
 #include "secrets/FileSecretStore.h"
+#include "support/FieldLeaving.h"
 #include "support/LocalServer.h"
 #include "support/PdfText.h"
 #include "support/ScriptedPrompter.h"
@@ -177,7 +178,7 @@ TEST_P(DocPdfSendWindow, SendsTheTickedVisibleDocumentsAndLogsOnlyWhatTheServerT
 
     // Up to 31 March: select all ticks only what the filter shows.
     w.field(1)->setText("31/03/2026");
-    emit w.field(1)->editingFinished();
+    LeaveField(w.field(1));
     EXPECT_EQ(shown(w), (std::vector<long long>{1, 4, 2}));
     w.button(5)->click();
     EXPECT_EQ(w.statusLine()->text(), "Numero documenti: 3  -  Documenti selezionati: 3");
@@ -375,12 +376,12 @@ TEST_P(DocPdfSendWindow, ClientCodesTakeTheMaskAndNumbersArePlainDigits) {
     frmDocPdfSend& w = open();
     for (int field : {4, 5}) {
         w.field(field)->setText("1");
-        emit w.field(field)->editingFinished();
+        LeaveField(w.field(field));
         EXPECT_EQ(w.field(field)->text(), "000001");
     }
     EXPECT_EQ(shown(w), (std::vector<long long>{1, 3}));
     w.field(3)->setText("1.200");
-    emit w.field(3)->editingFinished();
+    LeaveField(w.field(3));
     EXPECT_EQ(w.field(3)->text(), "1200");
     EXPECT_EQ(shown(w), (std::vector<long long>{1, 3}));
 }

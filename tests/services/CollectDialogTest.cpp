@@ -136,6 +136,9 @@ TEST_P(CollectDialog, TheAmountCollectedIsTheOneItsFieldShows) {
             for (QPushButton* b : dialog.findChildren<QPushButton*>())
                 if (b->text() == QLatin1String("&Conferma")) confirm = b;
             ASSERT_TRUE(confirm);
+            // An amount over the residuals is asked about: collected as typed.
+            const bool over = k.amount > proposal.amount;
+            if (over) prompts.answer(PromptAnswer::Yes);
             if (leaving) {
                 EXPECT_TRUE(dialog.Validate(0, amount));
                 confirm->click();
@@ -145,8 +148,35 @@ TEST_P(CollectDialog, TheAmountCollectedIsTheOneItsFieldShows) {
             }
             EXPECT_EQ(dialog.text(QStringLiteral("txt(1)")), QString::fromLatin1(k.shown));
             EXPECT_EQ(dialog.choices().amount, k.amount);
+            EXPECT_EQ(dialog.choices().excessAccepted, over);
+            EXPECT_EQ(prompts.pending(), 0);
         }
     }
+}
+
+// An amount over the residuals answered No: the dialog stays, the cursor back
+// in the amount as typed, nothing handed on; Yes hands it on, never asked again.
+TEST_P(CollectDialog, AnAmountOverTheResidualsAnsweredNoReturnsToIt) {
+    frmServiziPag dialog(db.context().documents, fiscalYear, proposal);
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    dialog.setText(QStringLiteral("txt(1)"), QStringLiteral("2.000,00"));
+    dialog.setText(QStringLiteral("txt(3)"), QStringLiteral("Bonifico"));
+    prompts.answer(PromptAnswer::No);
+    EXPECT_FALSE(dialog.Confirm());
+    ASSERT_FALSE(prompts.asked().empty());
+    EXPECT_EQ(prompts.asked().back().text,
+              QStringLiteral("L'importo incassato supera di 931,20 il residuo dei documenti selezionati (1.068,80): "
+                             "l'eccedenza non verrà registrata. Proseguire comunque?"));
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_TRUE(test::WaitUntil([&] { return dialog.control(QStringLiteral("txt(1)"))->hasFocus(); }));
+    EXPECT_EQ(dialog.text(QStringLiteral("txt(1)")), QStringLiteral("2.000,00"));
+    EXPECT_EQ(dialog.text(QStringLiteral("txt(3)")), QStringLiteral("Bonifico"));
+    prompts.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(dialog.Confirm());
+    EXPECT_EQ(dialog.choices().amount, Money::fromUnits(20000000));
+    EXPECT_TRUE(dialog.choices().excessAccepted);
 }
 
 TEST_P(CollectDialog, AnUnbalancedCausalOrADateOutsideTheYearIsRefusedAndLeavingKeepsTheChoices) {

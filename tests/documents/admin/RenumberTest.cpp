@@ -91,6 +91,9 @@ TEST_P(Renumbering, EdgeCases) {
          {PromptAnswer::Yes, PromptAnswer::Ok}, 0, 12, 13, "Numero documento modificato con successo!"},
         {"above the counter from the middle", 3, {"20", "31/12/2026"}, {PromptAnswer::Yes, PromptAnswer::Ok}, 0, 20, 21,
          "Numero documento modificato con successo!"},
+        {"a number typed with a thousands point", 3, {"1.250", "31/12/2026"}, {PromptAnswer::Yes, PromptAnswer::Ok}, 0,
+         1250, 1251, "Numero documento modificato con successo!"},
+        {"a number with decimals", 1, {"7,5"}, {}, -9, 5, 9, ""},
         {"not existing", 99, {}, {PromptAnswer::Ok}, -9, -1, 9, "Documento non esistente!"},
     };
     for (const Case& k : cases) {

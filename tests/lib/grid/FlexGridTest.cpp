@@ -306,7 +306,7 @@ TEST(FlexCellValues, ByDataType) {
         {"No", 11, Value(false)},          {"x", 11, Value(true)},
         {" FALSE ", 11, Value(false)},     {"", 11, Value(false)},
         {"", 7, Value::null()},            {"31/12/2023", 7, Value(QDate(2023, 12, 31))},
-        {"12.5 kg", 3, Value(12.5)},       {"", 3, Value(0)},
+        {"", 3, Value(0)},
         {"42", 20, Value(42)},             {"1.234,56", 6, Value(*Money::parse("1234.56"))},
         {"", 6, Value(Money())},           {"2,5", 5, Value(2.5)},
         {"  testo ", 8, Value(QStringLiteral("testo"))},
@@ -320,6 +320,8 @@ TEST(FlexCellValues, ByDataType) {
     EXPECT_THROW(FlexCellValue(QStringLiteral("abc"), 6), AppError);
     EXPECT_THROW(FlexCellValue(QStringLiteral("1.25.0"), 6), AppError);
     EXPECT_THROW(FlexCellValue(QStringLiteral("32/13/2023"), 7), AppError);
+    // A whole-number cell holds a whole number as typed numbers read, or nothing.
+    for (const char* text : {"12.5 kg", "1,5", "1,2,3", "abc"}) EXPECT_THROW(FlexCellValue(QString::fromLatin1(text), 3), AppError) << text;
 }
 
 }  // namespace

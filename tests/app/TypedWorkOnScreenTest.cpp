@@ -1,0 +1,416 @@
+// On a real X display (the test command runs the "OnScreen" cases under
+// Xvfb, elsewhere they are skipped), with the mouse and the keys: nothing
+// typed is lost or misread. A button that leaves or clears a window acts
+// without the field's check; an Alt key in a grid's cell presses the button
+// after the cell is committed; a whole-number cell refuses decimals; a
+// document number typed with a thousands point opens that document.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "AccountNote.h"
+#include "FeeNoteEntry.h"
+#include "OnScreenTyping.h"
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "editor/frmDoc.h"
+#include "forms/ControlValue.h"
+#include "grid/FlexGrid.h"
+#include "register/frmServizi.h"
+#include "support/EventWait.h"
+#include "support/UserInput.h"
+#include "users/frmUsrMgr.h"
+
+namespace velmarp::test {
+namespace {
+
+using documents::frmDoc;
+
+const QString kNumberMessage = QStringLiteral("E' richiesto un valore numerico.");
+
+enum class By { Click, AltKey };
+
+class TypedWorkOnScreen : public OnScreenSession {
+protected:
+    // Works a modal dialog that `start` opens: `work` gets it once it has the focus.
+    void inDialog(const std::function<void()>& start, const std::function<void(QDialog*)>& work) {
+        bool worked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !WaitUntil([dialog] { return QApplication::activeWindow() == dialog; })) return;
+            worked = true;
+            work(dialog);
+            // What the work left open is left by its "Esci".
+            if (dialog->isVisible()) dialog->reject();
+        });
+        start();
+        EXPECT_TRUE(worked) << "the dialog opened";
+    }
+    void pressBy(QPushButton* button, By how) {
+        if (how == By::AltKey) PressAltKeyOf(button);
+        else ClickAt(button);
+        Settle();
+    }
+    QModelIndex cell(frmDoc* doc, int row, const char* column) {
+        FlexGrid* g = doc->grid();
+        return g->innerGrid()->model()->index(row - g->FixedRows(), g->ColByName(QString::fromLatin1(column)));
+    }
+    // A new fee note with its header and one row filled, the cursor in the row's cell.
+    frmDoc* newNoteInCell(const char* column) {
+        auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
+        if (!doc) return nullptr;
+        ClickAt(doc->control(QStringLiteral("txt(8)")));
+        FillFeeNote(*doc);
+        ClickCell(doc->grid()->innerGrid(), cell(doc, 1, column));
+        WaitUntil([doc] { return doc->grid()->isAncestorOf(QApplication::focusWidget()); });
+        return doc;
+    }
+    // Types into the current cell of the grid: F2 opens its box, the text replaces what it held.
+    void typeInCell(frmDoc* doc, const QString& text) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QWidget* box = QApplication::focusWidget();
+        EXPECT_TRUE(doc->grid()->isAncestorOf(box));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+    long long lastDocumentId() {
+        return app().cnn->query(QStringLiteral("SELECT MAX(ID) FROM MovMagTestata")).value(0).toInt();
+    }
+};
+
+// A window opened by its menu key with a field to type into and the buttons
+// that leave or clear it.
+struct LeavingWindow {
+    const char* name;
+    const char* menuKey;
+    const char* field;
+    QStringList buttons;
+    bool clearsField;  // "&Pulisci" and "&Nuovo" empty the field
+};
+
+// "abc" typed into a checked field, then "&Esci", "&Pulisci" or "&Nuovo"
+// clicked or pressed by its Alt key: no message, the window left or the
+// field cleared; by the mouse as by the keys.
+TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const QString esci = QStringLiteral("&Esci"), pulisci = QStringLiteral("&Pulisci"), nuovo = QStringLiteral("&Nuovo");
+    const LeavingWindow windows[] = {
+        {"services register (header)", "zaru\\servizi\\0\\000002", "txt(11)", {pulisci, esci}, true},
+        {"services register (editor)", "zaru\\servizi\\0\\000002", "txt(5)", {nuovo, pulisci, esci}, true},
+        {"billing run", "vendite\\docauto", "txt(0)", {pulisci, esci}, true},
+        {"document print window", "vendite\\docprt", "txt(9)", {pulisci, esci}, true},
+        {"schedule view", "contab\\scadview", "txt(1)", {pulisci, esci}, false},
+        {"F24 window", "contab\\modf24", "txt(0)", {esci}, false},
+    };
+    for (const LeavingWindow& w : windows) {
+        for (const QString& caption : w.buttons) {
+            for (By how : {By::Click, By::AltKey}) {
+                SCOPED_TRACE(std::string(w.name) + " " + caption.toStdString() +
+                             (how == By::Click ? " clicked" : " by its Alt key"));
+                QPointer<QWidget> form = open(QString::fromLatin1(w.menuKey));
+                ASSERT_TRUE(form);
+                auto* field = qobject_cast<QLineEdit*>(FieldOf(form, QString::fromLatin1(w.field)));
+                ASSERT_TRUE(field && field->isVisible());
+                QPushButton* button = ButtonOf(form, caption);
+                ASSERT_TRUE(button);
+                const qsizetype before = prompter_.shown.size();
+                TypeInto(field, QStringLiteral("abc"));
+                pressBy(button, how);
+                EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString());
+                if (caption == esci) {
+                    EXPECT_TRUE(WaitUntil([form] { return !form || !form->isVisible(); })) << "the window is left";
+                } else {
+                    ASSERT_TRUE(form);
+                    EXPECT_TRUE(form->isVisible());
+                    if (w.clearsField) {
+                        EXPECT_NE(field->text(), QStringLiteral("abc")) << "the field is cleared";
+                    }
+                }
+                closeAll();
+            }
+        }
+    }
+}
+
+// Enter in a window whose fields take it as Tab: it moves on from a one-line
+// field and from a note, Ctrl+Enter starts a new line in a note, and no "..."
+// button is the default button that Enter would press.
+void ExpectEnterMovesOn(QWidget* form) {
+    QLineEdit* line = nullptr;
+    for (QLineEdit* l : form->findChildren<QLineEdit*>())
+        if (!line && l->isVisible() && l->isEnabled() && !l->isReadOnly() && !l->parentWidget()->inherits("QComboBox")) line = l;
+    QPlainTextEdit* notes = nullptr;
+    for (QPlainTextEdit* n : form->findChildren<QPlainTextEdit*>())
+        if (!notes && n->isVisible() && n->isEnabled()) notes = n;
+    ASSERT_TRUE(line || notes);
+    if (line) {
+        // Emptied, as an office empties a field it does not use: no check refuses it.
+        TypeInto(line, QString());
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([line] { return QApplication::focusWidget() != line; }))
+            << "Enter moves on from " << line->objectName().toStdString() << " \"" << line->text().toStdString() << "\"";
+    }
+    if (notes) {
+        ClickAt(notes);
+        ASSERT_TRUE(WaitUntil([notes] { return notes->hasFocus(); }));
+        notes->moveCursor(QTextCursor::End);
+        const QString before = notes->toPlainText();
+        QTest::keyClick(notes, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(notes->toPlainText(), before + QLatin1Char('\n')) << "Ctrl+Enter starts a new line";
+        EXPECT_TRUE(notes->hasFocus());
+        QTest::keyClick(notes, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([notes] { return !notes->hasFocus(); })) << "Enter moves on from a note";
+        EXPECT_EQ(notes->toPlainText(), before + QLatin1Char('\n'));
+    }
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("...")) EXPECT_FALSE(b->isDefault() || b->autoDefault()) << "a \"...\" button";
+}
+
+TEST_P(TypedWorkOnScreen, EnterMovesOnInTheCompanyWindowsAndTheUsersEditor) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const char* key : {"archivi\\azienda", "tools\\memo", "contab\\parametri"}) {
+        SCOPED_TRACE(key);
+        QWidget* form = open(QString::fromLatin1(key));
+        ASSERT_TRUE(form);
+        ExpectEnterMovesOn(form);
+        closeAll();
+    }
+    SCOPED_TRACE("users editor");
+    frmUsrMgr editor(app(), &window_);
+    editor.ItemType = 0;
+    editor.ItemName = QString();
+    editor.Init();
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &editor; }));
+    ExpectEnterMovesOn(&editor);
+    const qsizetype before = prompter_.shown.size();
+    editor.close();
+    EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString()) << "no list was opened";
+}
+
+// A window whose fields are checked as they are left, the value typed that
+// its check refuses and the message it shows.
+struct CheckedField {
+    const char* name;
+    const char* menuKey;
+    std::function<void(QWidget*)> prepare;
+    const char* field;
+    const char* typed;
+    const char* message;
+};
+
+// A value refused at its field, then "&Conferma" by its Alt key twice: the
+// check runs at each press, the message is shown each time, the cursor stays
+// in the field and the window's action never runs under the refused value.
+TEST_P(TypedWorkOnScreen, AFieldIsCheckedAtEveryFinishNotOnlyWhenItsTextChanged) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const char* badDate = "La data definita non è corretta.";
+    const auto none = [](QWidget*) {};
+    const CheckedField windows[] = {
+        {"PDF mailing", "zaru\\docpdf",
+         [](QWidget* w) {
+             TypeInto(FieldOf(w, QStringLiteral("txt(6)")), QStringLiteral("FATT"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             Settle();
+         },
+         "txt(0)", "3102", badDate},
+        {"billing run", "vendite\\docauto", none, "txt(0)", "3102", badDate},
+        {"periodic services", "zaru\\serviziauto", none, "txt(0)", "NOCLI", "Codice inesistente!"},
+        {"payroll import", "zaru\\utilita", none, "txt(0)", "NOSERV", "Codice inesistente!"},
+        {"Entratel import", "zaru\\importentratel", none, "txt(2)", "3102", badDate},
+    };
+    for (const CheckedField& w : windows) {
+        SCOPED_TRACE(w.name);
+        QWidget* form = open(QString::fromLatin1(w.menuKey));
+        ASSERT_TRUE(form);
+        w.prepare(form);
+        QWidget* field = FieldOf(form, QString::fromLatin1(w.field));
+        ASSERT_TRUE(field && field->isVisible());
+        QPushButton* confirm = ButtonOf(form, QStringLiteral("&Conferma"));
+        ASSERT_TRUE(confirm);
+        TypeInto(field, QString::fromLatin1(w.typed));
+        const qsizetype before = prompter_.shown.size();
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            PressAltKeyOf(confirm);
+            Settle();
+            EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')),
+                      QStringList(press, QString::fromUtf8(w.message)).join(QLatin1Char('|')));
+            EXPECT_EQ(QApplication::focusWidget(), field) << "the cursor stays in the field";
+        }
+        closeAll();
+    }
+}
+
+// The collect dialog and the instalment editor: "abc" in an amount, then
+// "&Esci" by a click or its Alt key leaves without a message.
+TEST_P(TypedWorkOnScreen, TheDialogsAreLeftWithoutTheFieldsCheck) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const long long instalment = app().cnn->query(QStringLiteral("SELECT MIN(IDRec) FROM ScadRighe")).value(0).toInt();
+    ASSERT_GT(instalment, 0);
+    for (By how : {By::Click, By::AltKey}) {
+        SCOPED_TRACE(how == By::Click ? "clicked" : "by its Alt key");
+        const auto leave = [&](QDialog* dialog) {
+            const qsizetype before = prompter_.shown.size();
+            TypeInto(FieldOf(dialog, QStringLiteral("txt(1)")), QStringLiteral("abc"));
+            pressBy(ButtonOf(dialog, QStringLiteral("&Esci")), how);
+            EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << "the dialog is left";
+            EXPECT_EQ(prompter_.since(before), QStringList());
+        };
+        {
+            SCOPED_TRACE("collect dialog");
+            auto* f = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\000002")));
+            ASSERT_TRUE(f && MakeNoteCurrent(*f));
+            inDialog([&] { f->RunGridPopupKey(1, QStringLiteral("incasso")); }, leave);
+        }
+        {
+            SCOPED_TRACE("instalment editor");
+            inDialog([&] { dispatcher().RunCommand(QStringLiteral("contab\\scadenzeexec\\view\\%1").arg(instalment)); },
+                     leave);
+        }
+        closeAll();
+    }
+}
+
+// A new row's description typed into its cell and "&Conferma" pressed by its
+// Alt key with the cursor still in the cell: the note is stored with the
+// description typed, as Tab and a click store it.
+TEST_P(TypedWorkOnScreen, AnAltKeyInAGridCellCommitsTheCellThenPressesTheButton) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (By how : {By::AltKey, By::Click}) {
+        SCOPED_TRACE(how == By::Click ? "Tab and a click" : "the Alt key in the cell");
+        frmDoc* doc = newNoteInCell("descrizione");
+        ASSERT_TRUE(doc);
+        const long long before = lastDocumentId();
+        typeInCell(doc, QStringLiteral("Consulenza fiscale"));
+        if (how == By::Click) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const qsizetype shown = prompter_.shown.size();
+        pressBy(doc->button(0), how);
+        ASSERT_GT(lastDocumentId(), before) << prompter_.since(shown).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT Descrizione FROM MovimentiMagazzino m JOIN MovMagTestata t "
+                                                  "ON m.Esercizio = t.Esercizio AND m.Numero = t.Numero WHERE t.ID = ?"),
+                                   {Value(lastDocumentId())})
+                      .text(QStringLiteral("Descrizione")),
+                  QStringLiteral("Consulenza fiscale"));
+        closeAll();
+    }
+}
+
+// The position of a row is a whole number: "1,5" and "1,2,3" are refused at
+// the cell with the number message, the cursor kept there; "1.250" is 1250.
+TEST_P(TypedWorkOnScreen, AWholeNumberCellRefusesWhatIsNoWholeNumber) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_EQ(app().cnn->execute(QStringLiteral("UPDATE TipiDocExt SET Flags = Flags + 8 WHERE Codice = 'NOTA' AND "
+                                                "Tipo = 'DOC' AND CodSub = '1' AND Flags - (Flags / 16) * 16 < 8")),
+              1);
+    ASSERT_TRUE(ShowActive(window_));
+    struct Typed {
+        const char* text;
+        const char* shown;  // once left; nullptr for refused
+    };
+    for (const Typed& t : {Typed{"1,5", nullptr}, Typed{"1,2,3", nullptr}, Typed{"abc", nullptr}, Typed{"1.250", "1250"},
+                           Typed{"3", "3"}}) {
+        SCOPED_TRACE(t.text);
+        frmDoc* doc = newNoteInCell("Posizione");
+        ASSERT_TRUE(doc);
+        const int column = doc->grid()->ColByName(QStringLiteral("Posizione"));
+        ASSERT_GE(column, 0) << "the type shows positions";
+        const qsizetype before = prompter_.shown.size();
+        typeInCell(doc, QString::fromLatin1(t.text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        if (t.shown) {
+            EXPECT_EQ(prompter_.since(before), QStringList());
+            EXPECT_EQ(doc->grid()->TextMatrix(1, column), QString::fromLatin1(t.shown));
+        } else {
+            EXPECT_EQ(prompter_.since(before).value(0), kNumberMessage);
+            EXPECT_EQ(doc->grid()->Col(), column) << "the cursor stays on the cell";
+        }
+        closeAll();
+    }
+}
+
+// A service picked in a new row of the fee note: its quantity is 1, so Enter
+// past it never makes a row of 0,00; a quantity typed first stays.
+TEST_P(TypedWorkOnScreen, AServicePickedInANewRowCountsOnce) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const auto& [typedQuantity, shown] : {std::pair{"", "1,00"}, std::pair{"3", "3"}}) {
+        SCOPED_TRACE(typedQuantity);
+        auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
+        ASSERT_TRUE(doc);
+        ClickAt(doc->control(QStringLiteral("txt(8)")));
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        FlexGrid* rows = doc->grid();
+        const int quantity = rows->ColByName(QStringLiteral("Qta"));
+        if (*typedQuantity) rows->setTextMatrix(1, quantity, QString::fromLatin1(typedQuantity));
+        ClickCell(rows->innerGrid(), cell(doc, 1, "articolo"));
+        ASSERT_TRUE(WaitUntil([doc] { return doc->grid()->isAncestorOf(QApplication::focusWidget()); }));
+        const qsizetype before = prompter_.shown.size();
+        typeInCell(doc, QStringLiteral("CONS"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString());
+        EXPECT_EQ(rows->TextMatrix(1, quantity), QString::fromLatin1(shown));
+        EXPECT_NE(rows->TextMatrix(1, rows->ColByName(QStringLiteral("imponibile"))).trimmed(), QStringLiteral("0,00"));
+        closeAll();
+    }
+}
+
+// A stored note numbered 1250 beside note 1: "1.250" typed into the number
+// of the editor opens note 1250, never note 1.
+TEST_P(TypedWorkOnScreen, ADocumentNumberTypedWithAThousandsPointOpensThatDocument) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (int stored = 0; stored < 2; ++stored) {
+        frmDoc* doc = newNoteInCell("descrizione");
+        ASSERT_TRUE(doc);
+        ClickAt(doc->button(0));
+        Settle();
+        closeAll();
+    }
+    db::Connection& c = *app().cnn;
+    const long long id = lastDocumentId();
+    c.execute(QStringLiteral("UPDATE MovMagTestata SET NumDoc = 1250 WHERE ID = ?"), {Value(id)});
+    c.execute(QStringLiteral("UPDATE MovMagTestata SET NumDoc = 1 WHERE ID = (SELECT MIN(ID) FROM MovMagTestata "
+                             "WHERE TipoDoc = 'NOTA')"));
+    auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
+    ASSERT_TRUE(doc);
+    TypeInto(doc->control(QStringLiteral("txt(4)")), QStringLiteral("1.250"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_FALSE(doc->isNewDocument());
+    EXPECT_EQ(doc->text(QStringLiteral("pnlID")), QString::number(id));
+    closeAll();
+}
+
+VELMARP_ON_BOTH_ENGINES(TypedWorkOnScreen);
+
+}  // namespace
+}  // namespace velmarp::test
