@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n fonts-liberation2
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libpq-dev libcurl4-openssl-dev libxml2-dev libxslt1-dev
   libxlsxwriter-dev libzip-dev mdbtools mdbtools-dev qtkeychain-qt6-dev
   postgresql postgresql-contrib
