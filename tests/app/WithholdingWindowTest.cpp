@@ -198,6 +198,14 @@ protected:
         if (w) qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(3)")))->setChecked(true);
         return w;
     }
+    // Logged on with the spool's mail account and the year's certificates
+    // counter, the definitive certificates' window.
+    frmMngF24* openDefinitiveCertificatesMailingThrough(const MailSpool& spool) {
+        setMailAccount(spool);
+        login();
+        addCertificateCounter();
+        return openDefinitiveCertificates();
+    }
     // An invoice to `client` of one fee of `amount` for each withholding
     // code, stored and totalled by the documents core as its editor saves it.
     void storeInvoice(const QString& client, const QDate& date, const std::vector<const char*>& codes,
@@ -397,10 +405,7 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesToPdf) {
 TEST_P(WithholdingWindow, DefinitiveCertificatesByMailComposedAfterTheCommit) {
     MailSpool spool;
     ASSERT_TRUE(spool.server.started()) << spool.server.error().toStdString();
-    setMailAccount(spool);
-    login();
-    addCertificateCounter();
-    frmMngF24* w = openDefinitiveCertificates();
+    frmMngF24* w = openDefinitiveCertificatesMailingThrough(spool);
     ASSERT_TRUE(w);
     struct Case {
         bool send;
@@ -446,10 +451,7 @@ TEST_P(WithholdingWindow, DefinitiveCertificatesByMailComposedAfterTheCommit) {
 TEST_P(WithholdingWindow, DefinitiveCertificatesByMailRefusedAfterTheCommit) {
     MailSpool spool;
     ASSERT_TRUE(spool.server.started()) << spool.server.error().toStdString();
-    setMailAccount(spool);
-    login();
-    addCertificateCounter();
-    frmMngF24* w = openDefinitiveCertificates();
+    frmMngF24* w = openDefinitiveCertificatesMailingThrough(spool);
     ASSERT_TRUE(w);
     LookAtBox refusal(app().DBAzienda, app().context().Esercizio, [](const PromptRequest& box) {
         return box.title == QString::fromLatin1(kMailErrorTitle);

@@ -29,6 +29,16 @@ const QString kNotCompleted =
     "La procedura di aggiornamento non è stata completata. Per completare l'aggiornamento eseguire nuovamente la "
     "procedura.";
 
+// A new base database at the location, for the test to list its companies in.
+std::unique_ptr<db::Connection> NewBaseDatabase(const QString& location) {
+    db::ConnectionSettings settings;
+    settings.path = location;
+    CreateEmptyDatabase(settings);
+    auto base = db::OpenConnection(settings);
+    CreateDatabase(*base, schema::BaseCatalogue());
+    return base;
+}
+
 Installation SomeInstallation(const QString& folder, const QString& version) {
     return Installation{folder, version, folder + "/dbdibase.db", {{"AZ1", "Prima", true}, {"AZ2", "Seconda", true}}};
 }
@@ -118,14 +128,8 @@ TEST(WizardTest, AnUpgradeNeverSendsTheHeldPasswordToAnotherServer) {
     test::PasswordCatcher other;
     QTemporaryDir installation;
     const QString baseLocation = installation.filePath("dbdibase.db");
-    {
-        db::ConnectionSettings settings;
-        settings.path = baseLocation;
-        CreateEmptyDatabase(settings);
-        auto base = db::OpenConnection(settings);
-        CreateDatabase(*base, schema::BaseCatalogue());
-        base->execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('AZ1', ?)", {other.location("az1")});
-    }
+    NewBaseDatabase(baseLocation)
+        ->execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('AZ1', ?)", {other.location("az1")});
     WizardRunInput run;
     run.installation = {installation.path(), "2.5.12", baseLocation, {{"AZ1", "Prima", true}}};
     run.iniFile = installation.filePath("velmarp.ini");
@@ -151,15 +155,9 @@ TEST(WizardOnScreenTest, TheLastPageUpgradesTheTickedCompaniesAndOffersTheLog) {
     for (const test::CompanyDatabase* company : {&ticked, &unticked})
         test::CreateWithRows(*company->open(), test::Version1CompanyCatalogue());
     const QString baseLocation = installation.filePath("dbdibase.db");
-    {
-        db::ConnectionSettings settings;
-        settings.path = baseLocation;
-        CreateEmptyDatabase(settings);
-        auto base = db::OpenConnection(settings);
-        CreateDatabase(*base, schema::BaseCatalogue());
-        base->execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('AZ1', ?), ('AZ2', ?)",
-                      {ticked.settings().path, unticked.settings().path});
-    }
+    NewBaseDatabase(baseLocation)
+        ->execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('AZ1', ?), ('AZ2', ?)",
+                  {ticked.settings().path, unticked.settings().path});
     Installation found{installation.path(), "2.5.12", baseLocation, {{"AZ1", "Prima", true}, {"AZ2", "Seconda", true}}};
     WizardRunInput run;
     run.installation = found;
