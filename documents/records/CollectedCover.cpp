@@ -11,8 +11,6 @@ namespace velmarp::documents {
 
 namespace {
 
-const Money kTolerance = Money::fromUnits(100);  // 0.01
-
 struct CoverRow {
     long long numRiga = 0;
     bool contribution = false;
@@ -84,7 +82,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         cover.due += MultiplyAmount(row.taxable, k, 2, AmountRounding::HalfUp);
         if (remaining <= Money() || k <= Decimal8()) continue;
         Money covered = row.taxable;
-        if (row.taxable - DivideAmount(remaining, k, Money::places, AmountRounding::HalfUp) > kTolerance) {
+        if (row.taxable - DivideAmount(remaining, k, Money::places, AmountRounding::HalfUp) > kCoverTolerance) {
             covered = DivideAmount(remaining, k, 2, AmountRounding::HalfUp);
             rc.state = RowStatePartial;
             partial = &rc;
@@ -97,14 +95,13 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         if (!d.isZero()) contributionCollected += PercentOf(covered, d, Money::places, AmountRounding::HalfUp);
     }
     if (partial && !remaining.isZero()) partial->covered += remaining;
-    cover.partial = partial != nullptr;
     cover.contribution = RoundAmount(contributionCollected, 2, AmountRounding::HalfUp);
     if (collected > Money()) {
         for (const CoverRow& row : rows) {
             if (!row.contribution) continue;
             RowCover& rc = cover.rows[row.numRiga];
             rc.covered = cover.contribution;
-            rc.state = (row.taxable - cover.contribution).abs() > kTolerance ? RowStatePartial : RowStateDone;
+            rc.state = (row.taxable - cover.contribution).abs() > kCoverTolerance ? RowStatePartial : RowStateDone;
         }
     }
     return cover;

@@ -20,6 +20,10 @@
 
 namespace velmarp::documents {
 
+// Amounts within this of each other count as equal: a row or a document
+// collected to the cent is collected whole.
+inline const Money kCoverTolerance = Money::fromUnits(100);  // 0.01
+
 struct RowCover {
     bool contribution = false;  // a row of the contribution service: it follows `contribution` below
     Decimal8 factor;            // what one unit of the row's taxable costs the client
@@ -32,7 +36,6 @@ struct CollectedCover {
     std::map<long long, RowCover> rows;   // by NumRiga, every row of the document
     Money due;                            // what the rows cost the client, contribution included
     Money contribution;                   // the contribution collected, in cents
-    bool partial = false;                 // a row is covered in part
 };
 
 // The spread of `collected` over the rows of (esercizio, numero); `service`

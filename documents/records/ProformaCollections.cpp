@@ -17,7 +17,6 @@ namespace velmarp::documents {
 namespace {
 
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
-const Money kTolerance = Money::fromUnits(100);  // 0.01
 
 // `headerLocked`: the caller's transaction already holds the header's lock.
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
@@ -39,7 +38,7 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
         states[numRiga] = {row.state,
                            row.state == RowStateDone && !row.contribution ? Money() : row.covered};
     int state = DocStateNew;
-    if (collected > Money()) state = collected >= cover.due - kTolerance ? DocStateCompleted : DocStatePartial;
+    if (collected > Money()) state = collected >= cover.due - kCoverTolerance ? DocStateCompleted : DocStatePartial;
 
     // Each row and the header written once, stamped with who restored them.
     const QString user = context.userName.left(20);
