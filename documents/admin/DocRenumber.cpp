@@ -145,7 +145,7 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
 
     const std::optional<QString> numberText = InputBox(QStringLiteral("Digitare il nuovo numero per il documento:"),
                                                        kBoxTitle, QString::number(h.numDoc));
-    const long long newNumber = numberText ? ReadWholeEntry(*numberText).value_or(0) : 0;
+    const long long newNumber = numberText ? ShownWhole(*numberText) : 0;
     if (newNumber < 1) return RenumberNotDone;
     const std::optional<bool> used = readStep<bool>(
         c, [&] { return DocumentNumberUsed(c, esercizio, h.tipoDoc, h.serieDoc, newNumber); });

@@ -99,7 +99,7 @@ void frmNumMag::ShowData() {
 
 bool frmNumMag::DataOK() {
     if (!validateAll()) return false;
-    if (ReadWholeEntry(text(QStringLiteral("txt(1)"))).value_or(0) > 0) return true;
+    if (ShownWhole(text(QStringLiteral("txt(1)"))) > 0) return true;
     ShowMessage(QStringLiteral("Il numero di registrazione deve essere necessariamente maggiore di 0!"), QString(),
                 PromptIcon::Warning);
     return false;
@@ -109,7 +109,7 @@ bool frmNumMag::SaveData() {
     if (!host::CheckMayWrite(kind_->commandKey, QStringLiteral("Salvataggio numerazione"))) return false;
     try {
         return SaveRegistrationCounter(OpenCompanyContext(), *kind_, esercizio_,
-                                       ReadWholeEntry(text(QStringLiteral("txt(1)"))).value_or(0));
+                                       ShownWhole(text(QStringLiteral("txt(1)"))));
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Salvataggio numerazione"));
         return false;

@@ -121,7 +121,7 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
     const QString key = name.toLower();
     try {
         if (key == QLatin1String("txtanno")) {
-            annoDoc_ = int(shownWhole(text(QStringLiteral("txtAnno"))));
+            annoDoc_ = int(ShownWhole(text(QStringLiteral("txtAnno"))));
             NewDocNumbers();
         } else if (key == QLatin1String("txt(4)")) {
             ShowData();
@@ -189,7 +189,7 @@ void frmDoc::checkDataDoc(int& code, QString& message) {
     const DocumentContext ctx = context();
     if (type_.FlgControlloDate &&
         !ControlloSequenzaDocumenti(ctx, fiscalYear(), TipoDoc, text(QStringLiteral("txt(5)")),
-                                    shownWhole(text(QStringLiteral("txt(4)"))), *date)) {
+                                    ShownWhole(text(QStringLiteral("txt(4)"))), *date)) {
         code = forms::FieldBadDate;
         return;
     }

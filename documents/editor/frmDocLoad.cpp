@@ -55,7 +55,7 @@ void frmDoc::loadDocument() {
     const DocumentContext ctx = context();
     const int esercizio = fiscalYear();
     const QString series = text(QStringLiteral("txt(5)"));
-    const long long number = shownWhole(text(QStringLiteral("txt(4)")));
+    const long long number = ShownWhole(text(QStringLiteral("txt(4)")));
     db::Recordset header = ReadDocumentHeader(ctx.connection, TipoDoc, esercizio, series, number);
     suspended_ = true;
     if (header.isEmpty()) {
@@ -138,7 +138,7 @@ void frmDoc::loadDocument() {
     if (header.isEmpty())
         forms::SetControlText(control(QStringLiteral("txtStato")),
                               QStringLiteral("0: ") + DescrizioneStatoDocumento(DocStateNew));
-    navigation_.position(shownWhole(text(QStringLiteral("txt(4)"))));
+    navigation_.position(ShownWhole(text(QStringLiteral("txt(4)"))));
     button(Stampa)->setEnabled(true);
     ApplyRights();
 }

@@ -32,8 +32,6 @@ inline int px(int twips) { return twips / TwipsPerPixel; }
 
 // The number a field or panel shows; 0 when it shows none.
 inline Decimal8 shownNumber(const QString& text) { return ReadNumberEntry(text).value_or(Decimal8()); }
-// The whole number a field shows ("1.250" is 1250); 0 when it shows none.
-inline long long shownWhole(const QString& text) { return ReadWholeEntry(text).value_or(0); }
 
 inline bool isTextBox(QWidget* w) { return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w); }
 

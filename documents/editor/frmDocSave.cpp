@@ -62,8 +62,8 @@ DocumentDraft frmDoc::draft() {
     d.type = type_;
     d.columns = columns_;
     d.esercizio = fiscalYear();
-    d.numero = shownWhole(text(QStringLiteral("txt(1)")));
-    d.numDoc = shownWhole(text(QStringLiteral("txt(4)")));
+    d.numero = ShownWhole(text(QStringLiteral("txt(1)")));
+    d.numDoc = ShownWhole(text(QStringLiteral("txt(4)")));
     d.serieDoc = text(QStringLiteral("txt(5)"));
     if (const auto date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today())) d.dataDoc = QDateTime(*date, QTime(0, 0));
     d.causale = text(QStringLiteral("txt(6)"));
@@ -199,9 +199,9 @@ bool frmDoc::Delete() {
         DeleteRequest r;
         r.type = type_;
         r.esercizio = fiscalYear();
-        r.numero = shownWhole(text(QStringLiteral("txt(1)")));
+        r.numero = ShownWhole(text(QStringLiteral("txt(1)")));
         r.serieDoc = text(QStringLiteral("txt(5)"));
-        r.numDoc = shownWhole(text(QStringLiteral("txt(4)")));
+        r.numDoc = ShownWhole(text(QStringLiteral("txt(4)")));
         if (const auto date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today()))
             r.dataDoc = QDateTime(*date, QTime(0, 0));
         if (!AskYesNo(DeleteQuestion(r), DeleteTitle)) return false;

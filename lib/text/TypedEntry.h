@@ -35,6 +35,8 @@ std::optional<Decimal8> ReadNumberEntry(const Value& value);
 // text, a text that is no number or a number with decimals ("1,5"). What a
 // window reads from a field of whole numbers (a document number, a count).
 std::optional<long long> ReadWholeEntry(const QString& text);
+// The whole number a field shows; 0 when it shows none (or a number with decimals).
+inline long long ShownWhole(const QString& text) { return ReadWholeEntry(text).value_or(0); }
 // Whether a text has the form of a typed number, whatever its size: the
 // check of a field, which a long code of digits passes too.
 bool IsNumberEntry(const QString& text);

@@ -181,7 +181,7 @@ bool frmServiziAuto::checkClient() {
 }
 
 bool frmServiziAuto::checkYear() {
-    const long long year = ReadWholeEntry(yearField->text()).value_or(0);
+    const long long year = ShownWhole(yearField->text());
     if (year >= 1990 && year <= 2100) return true;
     ShowMessage(QStringLiteral("Anno non valido!"), kCaption, PromptIcon::Warning);
     yearField->setFocus();
@@ -194,7 +194,7 @@ void frmServiziAuto::ShowData() {
     PeriodicRequest request;
     request.client = clientField->text().trimmed();
     request.month = monthList->currentData().toInt();
-    request.year = int(ReadWholeEntry(yearField->text()).value_or(0));
+    request.year = int(ShownWhole(yearField->text()));
     request.addPeriod = periodBox->isChecked();
     try {
         proposals_ = ProposePeriodicServices(*context, request);

@@ -246,7 +246,7 @@ void frmServiziOpt::importFile() {
     if (!host::CheckMayWrite(kRightsKey, kCaption)) return;
     const std::optional<ServicesContext> context = OpenCompanyServices();
     if (!context) return;
-    const PayrollImport run(*context, file_, mapping_, int(ReadWholeEntry(yearField->text()).value_or(0)));
+    const PayrollImport run(*context, file_, mapping_, int(ShownWhole(yearField->text())));
     QStringList log = run.logHead(Now());
     try {
         const PayrollPassResult checked = run.check(log);

@@ -187,7 +187,7 @@ void frmNewAzi::proposeReports() {
 }
 
 void frmNewAzi::yearTyped() {
-    const long long year = ReadWholeEntry(txtYear_->text()).value_or(0);
+    const long long year = ShownWhole(txtYear_->text());
     if (year <= 0 || year > 9999 || year == proposedYear_) return;
     proposedYear_ = year;
     txtFrom_->setText(italianText(QDate(int(year), 1, 1)));
@@ -228,7 +228,7 @@ CompanyForm frmNewAzi::form() const {
     f.reports = AddBackslash(txtReports_->text().trimmed());
     if (mode_ == 0) {
         f.source = cboSource_->currentText();
-        f.year = int(ReadWholeEntry(txtYear_->text()).value_or(0));
+        f.year = int(ShownWhole(txtYear_->text()));
         f.start = TypedDate(txtFrom_->text());
         f.end = TypedDate(txtTo_->text());
         f.carryParties = chkParties_->isChecked();

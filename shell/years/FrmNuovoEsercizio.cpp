@@ -132,7 +132,7 @@ bool FrmNuovoEsercizio::confirm() {
         return false;
     }
     if (!validateAll()) return false;
-    const NewYearRequest request{int(ReadWholeEntry(text(kNumber)).value_or(0)), TypedDate(text(kFirst)), TypedDate(text(kLast)), text(kCurrency),
+    const NewYearRequest request{int(ShownWhole(text(kNumber))), TypedDate(text(kFirst)), TypedDate(text(kLast)), text(kCurrency),
                                  optProvisional_->isChecked()};
     const NewYearOutcome out =
         OpenNewYear(*app_.cnn, app_.session().IDAzienda, request, proposal_, app_.context().Esercizio);
