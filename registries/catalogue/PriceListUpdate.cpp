@@ -74,14 +74,16 @@ long long CountPriceListRows(db::Connection& company, const PriceListUpdate& upd
     return count;
 }
 
-long long CountPriceLists(db::Connection& company, const PriceListUpdate& update) {
+PriceListChanges CountPriceListChanges(db::Connection& company, const PriceListUpdate& update) {
     PriceListUpdate one = update;
-    long long lists = 0;
+    PriceListChanges changes;
     for (const QString& client : update.clients) {
         one.clients = QStringList{client};
-        if (CountPriceListRows(company, one) > 0) ++lists;
+        const long long rows = CountPriceListRows(company, one);
+        changes.rows += rows;
+        if (rows > 0) ++changes.lists;
     }
-    return lists;
+    return changes;
 }
 
 QString PriceListUpdateQuestion(Decimal8 percent, long long lists, long long rows) {

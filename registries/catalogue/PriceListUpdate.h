@@ -40,7 +40,11 @@ std::optional<int> ParseUpdateDecimals(const QString& text);
 
 // The own-list rows the update would change, and the lists holding them.
 long long CountPriceListRows(db::Connection& company, const PriceListUpdate& update);
-long long CountPriceLists(db::Connection& company, const PriceListUpdate& update);
+struct PriceListChanges {
+    long long lists = 0;
+    long long rows = 0;
+};
+PriceListChanges CountPriceListChanges(db::Connection& company, const PriceListUpdate& update);
 
 // The question before the update: the percentage as it was read, whether it
 // raises or lowers the prices, the lists and the rows it changes

@@ -167,15 +167,14 @@ bool frmListiniUpd::SaveData() {
     update.percent = ParseUpdatePercent(text(QStringLiteral("txt(0)"))).value_or(Decimal8());
     update.decimals = ParseUpdateDecimals(text(QStringLiteral("txt(1)"))).value_or(2);
     update.service = text(QStringLiteral("txt(2)")).trimmed().toUpper();
-    long long rows = 0, lists = 0;
+    PriceListChanges changes;
     try {
-        rows = CountPriceListRows(company_, update);
-        lists = CountPriceLists(company_, update);
+        changes = CountPriceListChanges(company_, update);
     } catch (const std::exception& e) {
         MngError(e, title);
         return false;
     }
-    if (!AskYesNo(PriceListUpdateQuestion(update.percent, lists, rows), kTitle)) return false;
+    if (!AskYesNo(PriceListUpdateQuestion(update.percent, changes.lists, changes.rows), kTitle)) return false;
     grd_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     host::Host().StatusText(QStringLiteral("Aggiornamento in corso..."));
