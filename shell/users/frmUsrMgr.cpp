@@ -401,9 +401,8 @@ bool frmUsrMgr::keepsUsersAdministered() {
     if (row < 0 || host::LevelMayAdminister(MapRightLevel(grd_->item(row, ColLevel)->text()))) return true;
     const QString profile = text(QStringLiteral("txt(7)")).trimmed();
     try {
-        db::Connection& rightsDb = RightsDatabase(*app_.cnnb, app_.cnn.get());
-        if (!ProfileExists(*app_.cnnb, profile) || !ProfileAdministersUsers(rightsDb, profile) ||
-            AnotherProfileAdministersUsers(*app_.cnnb, rightsDb, profile))
+        if (!ProfileExists(*app_.cnnb, profile) || !ProfileAdministersUsers(app_, profile) ||
+            AnotherProfileAdministersUsers(app_, profile))
             return true;
     } catch (const std::exception& e) {
         MngError(e, kSaveTitle);
@@ -421,12 +420,11 @@ bool frmUsrMgr::keepsUsersAdministered() {
 bool frmUsrMgr::keepsUsersAdministered(const QString& code) {
     if (ItemName.isEmpty() || code.compare(ItemName, Qt::CaseInsensitive) != 0) return true;
     try {
-        db::Connection& rightsDb = RightsDatabase(*app_.cnnb, app_.cnn.get());
         const auto stored = ReadAccount(*app_.cnnb, code);
         const bool stays = ComboTextBefore(state_).trimmed().toInt() == 0 &&
-                           ProfileAdministersUsers(rightsDb, text(QStringLiteral("txt(4)")).trimmed());
-        if (stays || !stored || stored->state != 0 || !ProfileAdministersUsers(rightsDb, stored->profile) ||
-            AnotherAccountAdministersUsers(*app_.cnnb, rightsDb, code))
+                           ProfileAdministersUsers(app_, text(QStringLiteral("txt(4)")).trimmed());
+        if (stays || !stored || stored->state != 0 || !ProfileAdministersUsers(app_, stored->profile) ||
+            AnotherAccountAdministersUsers(app_, code))
             return true;
     } catch (const std::exception& e) {
         MngError(e, kSaveTitle);
