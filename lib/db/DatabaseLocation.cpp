@@ -56,10 +56,12 @@ db::ConnectionSettings LocationSettings(const QString& location, const QString& 
 }
 
 bool SameServer(const QString& a, const QString& b) {
-    if (!IsServerLocation(a) || !IsServerLocation(b)) return false;
-    const db::ConnectionSettings x = LocationSettings(a);
-    const db::ConnectionSettings y = LocationSettings(b);
-    return x.host.compare(y.host, Qt::CaseInsensitive) == 0 && x.port == y.port;
+    return IsServerLocation(a) && IsServerLocation(b) && ServerOf(a) == ServerOf(b);
+}
+
+QString ServerOf(const QString& location) {
+    const db::ConnectionSettings s = LocationSettings(location);
+    return s.host.toLower() + QLatin1Char(':') + QString::number(s.port);
 }
 
 QString CompanyLocation(const QString& baseLocation, const QString& companyCode, const QString& folder) {

@@ -21,6 +21,8 @@ db::ConnectionSettings LocationSettings(const QString& location, const QString& 
 // True when both locations are on one database server (host, or socket
 // folder, and port); a file is on no server.
 bool SameServer(const QString& a, const QString& b);
+// The server a location is on (host or socket folder, and port), one text per server.
+QString ServerOf(const QString& location);
 
 // The location of a company's database beside the base database: on the same
 // server the database "<base database>_<code>" (lower case, so that several

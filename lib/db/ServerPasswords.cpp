@@ -9,16 +9,6 @@
 
 namespace velmarp {
 
-namespace {
-
-// One server: host (or socket folder) and port.
-QString serverOf(const QString& location) {
-    const db::ConnectionSettings s = LocationSettings(location);
-    return s.host.toLower() + QLatin1Char(':') + QString::number(s.port);
-}
-
-}  // namespace
-
 struct ServerPasswords::State {
     Text heldLocation;
     Text heldPassword;
@@ -57,18 +47,18 @@ db::ConnectionSettings ServerPasswords::settingsFor(const QString& location) con
 }
 
 void ServerPasswords::keep(const QString& location, const QString& password) const {
-    if (IsServerLocation(location)) state_->typed.insert(serverOf(location), password);
+    if (IsServerLocation(location)) state_->typed.insert(ServerOf(location), password);
 }
 
 std::optional<QString> ServerPasswords::typedFor(const QString& location) const {
     if (!IsServerLocation(location)) return std::nullopt;
-    const auto it = state_->typed.constFind(serverOf(location));
+    const auto it = state_->typed.constFind(ServerOf(location));
     if (it == state_->typed.constEnd()) return std::nullopt;
     return it.value();
 }
 
 void ServerPasswords::forget(const QString& location) const {
-    if (IsServerLocation(location)) state_->typed.remove(serverOf(location));
+    if (IsServerLocation(location)) state_->typed.remove(ServerOf(location));
 }
 
 ServerPasswords::Asker ServerPasswordBox(const QString& title) {
