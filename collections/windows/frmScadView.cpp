@@ -749,20 +749,7 @@ void frmScadView::ClearFilters() {
     LoadSchedule();
 }
 
-// A field's lookup list, open, keeps the window from closing under it.
-void frmScadView::browseField(QWidget* control) {
-    listOpen_ = true;
-    forms::FieldTableForm::browseField(control);
-    listOpen_ = false;
-}
-
-void frmScadView::closeEvent(QCloseEvent* event) {
-    if (listOpen_) {
-        event->ignore();
-        return;
-    }
-    forms::FieldTableForm::closeEvent(event);
-}
+void frmScadView::closeEvent(QCloseEvent* event) { forms::FieldTableForm::closeEvent(event); }
 
 void OpenScheduleView(const documents::DocumentContext& context, const QString& tipoAnag, const QString& codice) {
     if (!theWindow) {

@@ -79,8 +79,6 @@ public:
     void ClearFilters();
 
 protected:
-    void browseField(QWidget* control) override;
-    // Refused while a field's lookup list is open.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -109,7 +107,6 @@ private:
     QString scheduleSelect_;  // the statement the schedule grid reads, empty before it reads one
     std::optional<ScheduleTotals> dateTotals_;  // "Totali alla data" of that statement, once summed
     std::vector<ScheduleRow> reminderRows_;
-    bool listOpen_ = false;  // a field's lookup list is open
 };
 
 // Opens the one schedule view (or brings it forward) on the page and code.

@@ -92,7 +92,10 @@ void FieldTableForm::browseField(QWidget* control) {
     if (!field || !field->list.isSet()) return;
     FieldList list = field->list;
     if (list.targets.isEmpty()) list.targets = field->key;
-    if (OpenFieldList(control, list)) followListChoice(control);
+    listOpen_ = true;
+    const bool chosen = OpenFieldList(control, list);
+    listOpen_ = false;
+    if (chosen) followListChoice(control);
 }
 
 void FieldTableForm::followListChoice(QWidget* control) {
@@ -109,6 +112,10 @@ bool FieldTableForm::validateAll() {
 }
 
 void FieldTableForm::closeEvent(QCloseEvent* event) {
+    if (listOpen_) {
+        event->ignore();
+        return;
+    }
     loading_ = true;
     IsLoaded = false;
     QDialog::closeEvent(event);

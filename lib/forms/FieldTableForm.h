@@ -84,7 +84,8 @@ protected:
 
     // Every field checked as the whole record is (ValidateForm), codes tested but not filled.
     bool validateAll();
-    // Closing stops the checks and marks the window unloaded.
+    // Closing stops the checks and marks the window unloaded; refused while a
+    // field's lookup list is open, so that the window never closes under it.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -95,6 +96,7 @@ private:
     FormPages* pages_;
     bool loading_ = false;
     bool guardingFocus_ = false;
+    bool listOpen_ = false;  // a field's lookup list is open: the window does not close under it
     bool lookUpOnWholeCheck_ = false;
     bool enterAsTab_ = false;
     int validationState_ = FillEditing;
