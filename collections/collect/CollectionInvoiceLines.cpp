@@ -138,10 +138,7 @@ public:
         const documents::DocumentContext context{c, QString(), QString()};
         const Money before = documents::CollectedForDocument(context, s.esercizio, s.numero);
         const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, before + left, cpa_);
-        const db::Recordset header = c.query(
-            QStringLiteral("SELECT flgIVAIncl FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-            {Value(s.esercizio), Value(s.numero)});
-        vatInclusive_ = !header.isEmpty() && header.boolean(QStringLiteral("flgIVAIncl"));
+        vatInclusive_ = cover.vatInclusive;
         const size_t first = lines_.size();
         const SourceRow* contribution = nullptr;
         for (const SourceRow& r : rows) {

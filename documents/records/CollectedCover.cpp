@@ -39,7 +39,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
     bool withholdingKept = false, contributionKept = false;
     std::vector<CoverRow> rows;
     c.forEachRow(QStringLiteral("SELECT t.GestioneRit, t.GestioneCPA, m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, "
-                                "m.AliqRit, m.c_TotImp, w.dbl3 FROM MovMagTestata h "
+                                "m.AliqRit, m.c_TotImp, w.dbl3, h.flgIVAIncl FROM MovMagTestata h "
                                 "LEFT JOIN MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND m.Numero = h.Numero "
                                 "LEFT JOIN TipiDoc t ON t.Codice = h.TipoDoc "
                                 "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
@@ -48,6 +48,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
                      cover.stored = true;
                      withholdingKept = !r.value(0).isNull() && r.value(0).toBool();
                      contributionKept = !r.value(1).isNull() && r.value(1).toBool();
+                     cover.vatInclusive = r.value(9).toBool();
                      if (r.value(2).isNull()) return true;  // a header without rows
                      CoverRow row;
                      row.numRiga = r.value(2).toInt();

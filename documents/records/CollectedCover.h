@@ -33,6 +33,7 @@ struct RowCover {
 
 struct CollectedCover {
     bool stored = false;                  // the header exists
+    bool vatInclusive = false;            // the header's prices include VAT
     std::map<long long, RowCover> rows;   // by NumRiga, every row of the document
     Money due;                            // what the rows cost the client, contribution included
     Money contribution;                   // the contribution collected, in cents
