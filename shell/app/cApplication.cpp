@@ -206,11 +206,13 @@ int cApplication::usrGetProfile(const QString& account, QString& profile, QStrin
 
 int cApplication::usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked,
                                QString& hidden) {
-    const QStringList answer = ProfileKeyLevel(*this, profile, key);
-    rights = answer.value(0).toLower();
-    locked = answer.value(1);
-    hidden = answer.value(2);
-    return RightsRow(profile, key) ? 0 : -9;
+    // The level by the program's rule; the flags and the answer from the key's own row.
+    const std::optional<QStringList> row = RightsRow(profile, key);
+    rights = LevelByRule(key, [this, &profile](const QString& form) { return ProfileKeyRights(*this, profile, form); })
+                 .toLower();
+    locked = row ? row->value(1) : QString();
+    hidden = row ? row->value(2) : QString();
+    return row ? 0 : -9;
 }
 
 db::Connection* cApplication::rightsConnection() {
