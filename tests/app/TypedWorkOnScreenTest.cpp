@@ -407,6 +407,10 @@ TEST_P(TypedWorkOnScreen, ADocumentNumberTypedWithAThousandsPointOpensThatDocume
     Settle();
     EXPECT_FALSE(doc->isNewDocument());
     EXPECT_EQ(doc->text(QStringLiteral("pnlID")), QString::number(id));
+    // The load itself reads the number as typed, whatever the field's check left in it.
+    forms::SetControlText(doc->control(QStringLiteral("txt(4)")), QStringLiteral("1.250"));
+    doc->ShowData();
+    EXPECT_EQ(doc->text(QStringLiteral("pnlID")), QString::number(id));
     closeAll();
 }
 
