@@ -167,9 +167,10 @@ protected:
             {Value(invoice)});
         const Money asks = h.money("c_Totale") - h.money("c_TotRit");
         n.asked += asks;
-        if (!last)
+        if (!last) {
             EXPECT_LE((asks - piece).abs(), kCent)
                 << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString();
+        }
         company().forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp, TipoZaru FROM MovimentiMagazzino "
                                             "WHERE Esercizio = ? AND Numero = ? AND RifNumero = ? AND RifNumRiga <> 0"),
                              {h.value(QStringLiteral("Esercizio")), h.value(QStringLiteral("Numero")), Value(n.numero)},
@@ -177,8 +178,9 @@ protected:
                                  const long long riga = v.value(0).toInt();
                                  const Money amount = db::MoneyOf(v.value(1));
                                  n.billed[riga] += amount;
-                                 if (n.contributionRows.count(riga))
+                                 if (n.contributionRows.count(riga)) {
                                      EXPECT_GE(amount, Money()) << "a contribution line of " << amount.toItalian().toStdString();
+                                 }
                                  return true;
                              });
         for (const auto& [riga, billed] : n.billed) {
