@@ -253,11 +253,14 @@ TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAnd
         {"a balance of two cents withheld", {Fee("DICH", "1", "400")}, {"407,98", ""}},
         {"a cent covering no cent", {Fee("CONS", "1", "100", "22", false)}, {"0,08", "0,01", ""}, "0,01"},
     };
+    std::vector<long long> notes;
+    for (const Case& k : cases) notes.push_back(noteOf(k.lines));
     services::frmServizi* f = openAccount(QStringLiteral("000003"));
     ASSERT_NE(f, nullptr);
-    for (const Case& k : cases) {
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
         SCOPED_TRACE(k.name);
-        const long long scadenza = noteOf(k.lines);
+        const long long scadenza = notes[c];
         Note n = noteAt(scadenza);
         for (size_t i = 0; i < k.pieces.size(); ++i) {
             const QString piece = QString::fromLatin1(k.pieces[i]);
