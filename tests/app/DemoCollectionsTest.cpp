@@ -278,7 +278,8 @@ TEST_P(DemoCollections, TheMoneyPassesTheContributionRowOnToTheExpenseAfterIt) {
 
 // The same note without the expense collected from the register in three
 // parts: 315,52 covers CONS and 135,21 of DICH (contribution 11,81), 515,52
-// covers 322,33 of DICH (contribution 19,29), the balance the rest. Each
+// covers 322,33 of DICH (contribution 19,30: with the fee, the cents their
+// 341,63 comes to), the balance the rest. Each
 // invoice bills what is left to bill of each row, so together they bill each
 // row exactly and ask what was collected, each within the cent of its own VAT.
 TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
@@ -296,12 +297,12 @@ TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
           "CPA|Contributo previdenziale C.P.A. 4%|11,81"},
          "307,02 + 67,54 - 59,04 = 315,52"},
         {"200,00",
-         {"DICH|Dichiarazione dei redditi (Acconto)|187,12", "CPA|Contributo previdenziale C.P.A. 4%|7,48"},
-         "194,60 + 42,81 - 37,42 = 199,99"},
+         {"DICH|Dichiarazione dei redditi (Acconto)|187,12", "CPA|Contributo previdenziale C.P.A. 4%|7,49"},
+         "194,61 + 42,81 - 37,42 = 200,00"},
         {"",
          {"DICH|Dichiarazione dei redditi|400,00", "DICH|(Acconti già versati)|-322,33",
-          "CPA|Contributo previdenziale C.P.A. 4%|3,11"},
-         "80,78 + 17,77 - 15,53 = 83,02"},
+          "CPA|Contributo previdenziale C.P.A. 4%|3,10"},
+         "80,77 + 17,77 - 15,53 = 83,01"},
     };
     for (const auto& part : parts) {
         SCOPED_TRACE(part.amount);
