@@ -184,24 +184,42 @@ private:
     // of a VAT code is taken back from their lines' gross amounts in cents.
     // Each line bills its row's exact amount and gives its invoice, with VAT,
     // the cents the note's processed amount of the code reaches with it (what
-    // that amount rounds to after the line less what it rounded to before);
-    // the last line of each code takes the cents of VAT that make the
-    // invoice's gross of the code give back exactly its taxable. So the
-    // invoices made from a note bill together, for each code, what its rows
-    // come to, whatever the pieces, each with its own VAT.
+    // that amount comes to after the line less what it came to before), in
+    // the note's own taxable of the code: the note takes its taxable of a code
+    // back from its rows' gross amounts added up, which may differ by a cent
+    // from its rows' taxables added up. The last line of each code takes the
+    // cents of VAT that make the invoice's gross of the code give back exactly
+    // its taxable. So the invoices made from a note bill together, for each
+    // code, the note's taxable of that code, whatever the pieces, each with
+    // its own VAT.
     void grossOfLinesFrom(db::Connection& c, const host::CollectionSource& s, size_t first) {
         using documents::AmountRounding;
-        const auto cents = [&](Money m) { return documents::RoundAmount(m, decimals_, AmountRounding::HalfUp); };
-        std::map<QString, Money> processed;  // by VAT code
+        std::map<QString, Money> processed, rowsTaxable, noteTaxable;  // by VAT code
         c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
                                     "WHERE Esercizio = ? AND Numero = ?"),
                      {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
                          const int state = int(v.value(1).toInt());
                          if (state == documents::RowStateCancelled) return true;
-                         processed[db::TextOf(v.value(0)).toUpper()] +=
-                             db::MoneyOf(v.value(state >= documents::RowStateDone ? 2 : 3));
+                         const QString code = db::TextOf(v.value(0)).toUpper();
+                         processed[code] += db::MoneyOf(v.value(state >= documents::RowStateDone ? 2 : 3));
+                         rowsTaxable[code] += db::MoneyOf(v.value(2));
                          return true;
                      });
+        c.forEachRow(QStringLiteral("SELECT x.Codice, x.c_Dbl1 FROM MovMagExt x JOIN MovMagTestata h ON h.ID = x.IDRec "
+                                    "WHERE h.Esercizio = ? AND h.Numero = ? AND x.Tipo = 'IVA'"),
+                     {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
+                         noteTaxable[db::TextOf(v.value(0)).toUpper()] += db::MoneyOf(v.value(1));
+                         return true;
+                     });
+        // What `amount` of the rows' taxable of `code` comes to in the note's taxable of the code, in cents.
+        const auto cents = [&](const QString& code, Money amount) {
+            const auto note = noteTaxable.find(code);
+            const Money rows = rowsTaxable[code];
+            if (note != noteTaxable.end() && rows > Money())
+                amount = Money::fromUnits(fixed_detail::divideRounded(__int128(amount.units()) * note->second.units(),
+                                                                      rows.units(), Rounding::HalfUp));
+            return documents::RoundAmount(amount, decimals_, AmountRounding::HalfUp);
+        };
         struct CodeLines {
             Money taxable, gross;
             size_t last = 0;
@@ -212,7 +230,7 @@ private:
             host::CollectionInvoiceLine& l = lines_[i];
             const QString code = l.codIva.toUpper();
             Money& before = processed[code];
-            const Money billed = cents(before + l.totImp) - cents(before);
+            const Money billed = cents(code, before + l.totImp) - cents(code, before);
             before += l.totImp;
             l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, AmountRounding::HalfUp);
             CodeLines& k = codes[code];

@@ -26,8 +26,10 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero);
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected);
 // The same with the collected total known and the company's contribution
-// service already read, for a run over many documents that has locked their
-// headers in its transaction, settled them, and reads the service once.
+// service already read, for a collection run over many documents that has
+// locked their headers in its transaction, settled them, and reads the
+// service once. A collection only adds money: a contribution row covered in
+// part keeps at least the ImpEvaso it held, which its invoices billed.
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service);
 
