@@ -184,10 +184,11 @@ private:
     // of a VAT code is taken back from their lines' gross amounts in cents.
     // Each line bills its row's exact amount and gives its invoice, with VAT,
     // the cents the note's processed amount of the code reaches with it (what
-    // that amount comes to after the line less what it came to before), in
-    // the note's own taxable of the code: the note takes its taxable of a code
-    // back from its rows' gross amounts added up, which may differ by a cent
-    // from its rows' taxables added up. The last line of each code takes the
+    // that amount rounds to after the line less what it rounded to before);
+    // once every row of the code is processed, that amount is the note's own
+    // taxable of the code, which the note takes back from its rows' gross
+    // amounts added up and may differ by a cent from its rows' taxables added
+    // up. The last line of each code takes the
     // cents of VAT that make the invoice's gross of the code give back exactly
     // its taxable. So the invoices made from a note bill together, for each
     // code, the note's taxable of that code, whatever the pieces, each with
@@ -211,18 +212,16 @@ private:
                          noteTaxable[db::TextOf(v.value(0)).toUpper()] += db::MoneyOf(v.value(1));
                          return true;
                      });
-        // What `amount` of the rows' taxable of `code` comes to in the note's taxable of the code, in cents.
+        // What `amount` of the rows' taxable of `code` comes to, in cents: the
+        // rows' taxable whole comes to the note's own taxable of the code.
         const auto cents = [&](const QString& code, Money amount) {
             const auto note = noteTaxable.find(code);
-            const Money rows = rowsTaxable[code];
-            if (note != noteTaxable.end() && rows > Money())
-                amount = Money::fromUnits(fixed_detail::divideRounded(__int128(amount.units()) * note->second.units(),
-                                                                      rows.units(), Rounding::HalfUp));
+            if (note != noteTaxable.end() && amount == rowsTaxable[code]) amount = note->second;
             return documents::RoundAmount(amount, decimals_, AmountRounding::HalfUp);
         };
         struct CodeLines {
             Money taxable, gross;
-            size_t last = 0;
+            std::optional<size_t> last;
             Decimal8 rate;
         };
         std::map<QString, CodeLines> codes;
@@ -232,16 +231,23 @@ private:
             Money& before = processed[code];
             const Money billed = cents(code, before + l.totImp) - cents(code, before);
             before += l.totImp;
-            l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, AmountRounding::HalfUp);
             CodeLines& k = codes[code];
             k.taxable += billed;
+            k.rate = l.aliquota;
+            // A line whose taxable rounds to nothing counts in no summary: its
+            // cents go with the code's other lines.
+            if (documents::RoundAmount(l.totImp, decimals_, AmountRounding::HalfUp).isZero()) {
+                l.gross = Money();
+                continue;
+            }
+            l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, AmountRounding::HalfUp);
             k.gross += *l.gross;
             k.last = i;
-            k.rate = l.aliquota;
         }
         for (const auto& [code, k] : codes)
-            *lines_[k.last].gross +=
-                k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp) - k.gross;
+            if (k.last)
+                *lines_[*k.last].gross +=
+                    k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp) - k.gross;
     }
 
     static bool evades(const host::CollectionSource& s, const SourceRow& r) {

@@ -8,6 +8,7 @@
 // seeds, collected through the same run.
 
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -294,6 +295,20 @@ TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAnd
 struct DrawnNote {
     std::vector<NoteLine> lines;
     bool vatInclusive = false;
+
+    // The note as a failure shows it: its rows and the pieces of its money.
+    std::string described(const std::vector<Money>& pieces) const {
+        QStringList out{vatInclusive ? QStringLiteral("IVA inclusa") : QStringLiteral("IVA esclusa")};
+        for (const NoteLine& l : lines)
+            out << QStringLiteral("%1 %2 x %3 %4%5")
+                       .arg(l.article, QString::fromStdString(l.quantity.toString()),
+                            QString::fromStdString(l.price.toString()), l.vat,
+                            l.withheld ? QStringLiteral(" R20") : QString());
+        QStringList split;
+        for (const Money& p : pieces) split << p.toItalian();
+        return (out.join(QStringLiteral("; ")) + QStringLiteral(" | incassi ") + split.join(QStringLiteral(" + ")))
+            .toStdString();
+    }
 };
 
 class Draw {
@@ -415,21 +430,31 @@ private:
     std::mt19937 rng_;
 };
 
-// Notes drawn from seeds 1 to 60, each collected in its pieces through the
-// run the collect dialog confirms; a piece that covers no new cent of any row
-// is refused with its message, nothing written, and the next piece takes its
-// money. A failure names its seed; the seeds that failed are listed at the end.
+// Notes drawn from seeds 1 to 100, and from the seeds further on that once
+// showed a fault (an invoice of the contribution alone, or of a contribution
+// of nothing, that did not export; a VAT-inclusive note's invoices a cent off
+// its taxable of a code; a contribution billed a cent beyond its row), each
+// collected in its pieces through the run the collect dialog confirms; a
+// piece that covers no new cent of any row is refused with its message,
+// nothing written, and the next piece takes its money. A failure names its
+// seed and shows its note; the seeds that failed are listed at the end.
 TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
+    std::vector<unsigned> seeds(100);
+    std::iota(seeds.begin(), seeds.end(), 1u);
+    for (unsigned seed : {109u, 120u, 124u, 155u, 176u, 199u, 240u, 269u, 304u, 437u, 448u, 452u, 459u, 509u,
+                          629u, 679u, 689u, 708u, 718u, 724u, 796u})
+        seeds.push_back(seed);
     std::vector<unsigned> failed;
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const bool failingBefore = HasFailure();
+        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         Draw draw(seed);
         const DrawnNote drawn = draw.note();
         const long long scadenza = noteOf(drawn.lines, drawn.vatInclusive);
         Note n = noteAt(scadenza);
         if (n.due <= Money()) continue;
         const std::vector<Money> pieces = draw.pieces(n.due, Draw::payOffs(company(), n.numero));
+        SCOPED_TRACE(drawn.described(pieces));
         Money carried;  // the money of pieces refused, taken by the next
         for (size_t i = 0; i < pieces.size(); ++i) {
             const bool last = i + 1 == pieces.size();
@@ -447,7 +472,8 @@ TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
             afterInvoice(n, invoice, last ? n.due - n.collected : piece, last);
         }
         whole(n);
-        if (HasFailure() && !failingBefore) failed.push_back(seed);
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
+            failed.push_back(seed);
     }
     std::string list;
     for (unsigned seed : failed) list += " " + std::to_string(seed);
