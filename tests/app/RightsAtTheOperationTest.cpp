@@ -523,7 +523,7 @@ Operation Maintenance(const char* what, const QString& key) {
             .changesWhenAllowed = false};
 }
 
-std::vector<Operation> Operations() {
+std::vector<Operation> CompanyAndDocumentOperations() {
     using namespace host;
     const auto lockKey = [](Fixture& t) { return QStringLiteral("vendite\\bloccadettaglio\\") + t.document(901); };
     const auto unlocked = [](Fixture& t) { Lock(t, 901, 0); };
@@ -650,7 +650,15 @@ std::vector<Operation> Operations() {
          unlocked},
         {"a send recorded by a component", {"vendite\\docinviato"}, LevelMayWrite,
          RecordsSend([](Fixture& t) { t.componentCalls("DocInviato", {t.esercizio_, 901}); })},
+    };
+}
 
+// The writes of services, withholding, reminders, e-invoices and mail,
+// users and fiscal years (a test of their own, so that the two halves run
+// side by side).
+std::vector<Operation> ServiceWithholdingUserAndYearOperations() {
+    using namespace host;
+    return {
         // Services: the imports' registrations and saved codes.
         {"the payroll file's column given a service", {"zaru\\utilita"}, LevelMayWrite,
          [](Fixture& t, const QString&) {
@@ -1077,7 +1085,13 @@ void Fixture::tryEachWrite(const std::vector<Operation>& operations) {
     closeAll();
 }
 
-TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) { tryEachWrite(Operations()); }
+TEST_P(RightsAtTheOperation, EachWriteOfCompanyDataAndDocumentsHappensOnlyAtTheLevelThatAllowsIt) {
+    tryEachWrite(CompanyAndDocumentOperations());
+}
+
+TEST_P(RightsAtTheOperation, EachWriteOfServicesWithholdingUsersAndYearsHappensOnlyAtTheLevelThatAllowsIt) {
+    tryEachWrite(ServiceWithholdingUserAndYearOperations());
+}
 
 TEST_P(RightsAtTheOperation, EachWriteOfTheRegisterContactsAndStatisticsHappensOnlyAtItsLevel) {
     tryEachWrite(RegisterContactAndStatisticsOperations());
