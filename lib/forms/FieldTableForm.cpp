@@ -104,6 +104,31 @@ void FieldTableForm::followListChoice(QWidget* control) {
     guardingFocus_ = false;
 }
 
+void FieldTableForm::holdShownRecord(bool stored) {
+    shownKeys_.clear();
+    for (const QString& key : keyFields_) shownKeys_.insert(key, text(key).trimmed());
+    shownStored_ = stored;
+}
+
+bool FieldTableForm::keysMatchShownRecord() {
+    for (const QString& key : keyFields_) {
+        if (text(key).trimmed().compare(shownKey(key), Qt::CaseInsensitive) == 0) continue;
+        finishKeyField(control(key));
+        return false;
+    }
+    return true;
+}
+
+void FieldTableForm::finishKeyField(QWidget* field) { Validate(ValidateField, field); }
+
+void FieldTableForm::showKeyTaken(const QString& key, QWidget* field) {
+    ShowFieldError(FieldOwnMessage,
+                   QStringLiteral("Il codice %1 è già registrato: i dati non sono stati salvati. Verificare il "
+                                  "codice e ripetere il salvataggio.")
+                       .arg(key),
+                   field, ValidateWhole);
+}
+
 bool FieldTableForm::validateAll() {
     validationState_ = FillChecking;
     const bool ok = ValidateForm(this);
