@@ -27,13 +27,15 @@
 
 namespace velmarp::test {
 
-// Closes each modal dialog as soon as it runs, as Esc would.
+// Closes each modal dialog as soon as it runs, as Esc would; with
+// `popupsToo`, each popup menu as well.
 class ModalCloser {
 public:
-    ModalCloser() {
+    explicit ModalCloser(bool popupsToo = false) {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        QObject::connect(&timer_, &QTimer::timeout, [popupsToo] {
+            if (QWidget* popup = popupsToo ? QApplication::activePopupWidget() : nullptr) popup->close();
+            else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
         });
         timer_.start();
     }

@@ -30,6 +30,7 @@
 #include "support/EventWait.h"
 #include "support/UserInput.h"
 #include "users/frmUsrMgr.h"
+#include "windows/frmGenLis.h"
 
 namespace velmarp::test {
 namespace {
@@ -202,6 +203,34 @@ TEST_P(TypedWorkOnScreen, EnterMovesOnInTheCompanyWindowsAndTheUsersEditor) {
     const qsizetype before = prompter_.shown.size();
     editor.close();
     EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString()) << "no list was opened";
+}
+
+// Enter moves on in every window built on a field table: those opened by their
+// menu keys (the print window stands for every print window), the numbering
+// dialog its key runs modally, and the price-list generator its caller opens.
+TEST_P(TypedWorkOnScreen, EnterMovesOnInTheFieldTableWindows) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const char* key : {"archivi\\dest\\c", "tabelle\\generali", "magazzino\\grmer", "zaru\\updlistini",
+                            "zaru\\updiva", "zaru\\updcpa", "vendite\\docauto", "archivi\\stampaclienti"}) {
+        SCOPED_TRACE(key);
+        QWidget* form = open(QString::fromLatin1(key));
+        ASSERT_TRUE(form);
+        ExpectEnterMovesOn(form);
+        closeAll();
+    }
+    {
+        SCOPED_TRACE("numbering");
+        inDialog([&] { dispatcher().RunCommand(QStringLiteral("magazzino\\numerazione")); },
+                 [](QDialog* dialog) { ExpectEnterMovesOn(dialog); });
+    }
+    SCOPED_TRACE("price-list generator");
+    registries::frmGenLis generator(*app().cnn, &window_);
+    generator.show();
+    generator.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &generator; }));
+    ExpectEnterMovesOn(&generator);
 }
 
 // A window whose fields are checked as they are left, the value typed that
