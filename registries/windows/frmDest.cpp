@@ -200,6 +200,8 @@ void frmDest::checkFieldRules(const FieldSpec& field, QWidget* control, int& err
         message = QStringLiteral("Selezionare il tipo anagrafica (C: Cliente o F: Fornitore).");
         return;
     }
+    // An empty code is no code: the whole check asks for it at the save.
+    if (partyCode().isEmpty()) return;
     const ConfigContabile& context = host::Host().Context();
     const QString mask = type == QLatin1String("C") ? context.MaskCli : context.MaskFor;
     QString code = partyCode();
