@@ -3,9 +3,10 @@
 // its key writes and deletes that record only. In every window of the list,
 // another stored key is typed over the loaded one, then each button that acts
 // on a record is pressed (by a click, and by its Alt key where it has one;
-// "E&limina" answered No and Sì), then "&Conferma" is clicked: the loaded
-// record's rows stay as they were, and the typed record's rows too, unless a
-// question that named it was answered Sì and it was deleted.
+// "E&limina" answered No and Sì; a menu or dialog it opens left without a
+// choice), then "&Conferma" is clicked: the loaded record's rows stay as they
+// were, and the typed record's rows too, unless a question that named it was
+// answered Sì and it was deleted.
 // A window joins the table by being on the list; its buttons are found on it.
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "app/cApplication.h"
 #include "forms/ControlValue.h"
 #include "support/EventWait.h"
+#include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 
 namespace velmarp::test {
@@ -153,6 +155,13 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
         ASSERT_TRUE(form);
         Empty(form);
         w.showLoaded(form);
+        // The loaded record saved once as shown, nothing typed over it: the rows each press is compared with
+        // are those the window writes for that record (the service card shows, and so stores, the VAT-inclusive
+        // price the demonstration data leave at 0; "|<" brings that card back and "&Conferma" saves it).
+        if (QPushButton* confirm = ButtonOf(form, QStringLiteral("&Conferma")); confirm && confirm->isEnabled()) {
+            ClickAt(confirm);
+            Settle();
+        }
         // The presses, those that may delete last: the typed record is gone after them.
         std::vector<Press> presses;
         const QList<QPushButton*> buttons = ActingButtons(form);
@@ -182,7 +191,9 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
             TypeInto(FieldOf(form, QString::fromLatin1(w.keyField)), QString::fromLatin1(w.typedKey));
             prompter_.answers = {p.answer, p.answer};
             {
-                ModalCloser closer(true);  // a list, a print dialog, the actions menu: left as Esc leaves them
+                ModalCloser closer(true);  // a list, a print dialog: left as Esc leaves them
+                ScriptedPopups popups;     // the actions or print menu a button opens: left without a choice
+                popups.dismiss();
                 if (p.how == By::AltKey) PressAltKeyOf(button);
                 else ClickAt(button);
                 Settle();
@@ -196,7 +207,9 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
             }
             prompter_.answers.clear();
             const QStringList shown = prompter_.since(shownBefore);
-            EXPECT_EQ(stored(table, loadedRows), loadedBefore) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(stored(table, loadedRows).join(QLatin1Char('\n')).toStdString(),
+                      loadedBefore.join(QLatin1Char('\n')).toStdString())
+                << shown.join(QLatin1Char('|')).toStdString();
             const QStringList typedAfter = stored(table, typedRows);
             if (typedAfter != typedBefore) {
                 const bool named = std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
