@@ -158,7 +158,7 @@ TEST_P(ConfirmKeysOnScreen, TheAltKeyOfConfirmStoresWhatTabAndAClickStore) {
             EXPECT_EQ(byAltKey.rows, before);
         }
         EXPECT_EQ(byAltKey.rows, byClick.rows);
-        EXPECT_EQ(byAltKey.shown, byClick.shown);
+        EXPECT_EQ(byAltKey.shown.join(QLatin1Char('|')).toStdString(), byClick.shown.join(QLatin1Char('|')).toStdString());
     }
 }
 
