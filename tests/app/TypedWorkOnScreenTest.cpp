@@ -154,7 +154,7 @@ void ExpectEnterMovesOn(QWidget* form) {
         if (!line && l->isVisible() && l->isEnabled() && !l->isReadOnly() && !l->parentWidget()->inherits("QComboBox")) line = l;
     QPlainTextEdit* notes = nullptr;
     for (QPlainTextEdit* n : form->findChildren<QPlainTextEdit*>())
-        if (!notes && n->isVisible() && n->isEnabled()) notes = n;
+        if (!notes && n->isVisible() && n->isEnabled() && !n->isReadOnly()) notes = n;
     ASSERT_TRUE(line || notes);
     if (line) {
         // Emptied, as an office empties a field it does not use: no check refuses it.
