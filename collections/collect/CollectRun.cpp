@@ -140,6 +140,27 @@ std::vector<std::vector<size_t>> groupsOf(const CollectPlan& plan) {
     return groups;
 }
 
+// Why the invoice of `group` would have no line (the amount covers no cent
+// of the rows beyond what earlier invoices billed); empty when it has one.
+// Whether a line bills anything does not hang on the currency's places.
+QString emptyInvoiceRefusal(db::Connection& c, const CollectPlan& plan, const std::vector<size_t>& group) {
+    const std::optional<documents::ContributionService> contribution = documents::ReadContributionService(c);
+    std::vector<host::CollectionInvoiceLine> lines;
+    QStringList documents;
+    Money amount;
+    for (size_t i : group) {
+        const CollectionEntry& e = plan.entries[i];
+        BuildCollectionInvoiceLines(c, plan.sources[i], e.applied, e.invoiceMode(), 2, contribution, lines);
+        documents << e.descrizione;
+        amount += e.applied;
+    }
+    if (!lines.empty()) return QString();
+    return QStringLiteral("L'importo di %1 incassato su %2 non copre alcun centesimo delle righe oltre a quanto già "
+                          "fatturato: la fattura non avrebbe righe e l'incasso non è stato registrato. Incassare un "
+                          "importo maggiore, oppure registrare l'incasso senza generare la fattura.")
+        .arg(amountText(amount), documents.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 QString CollectionConflict::message() const {
@@ -268,6 +289,15 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
     int reached = 0;
     for (const CollectionEntry& e : plan.entries) reached += e.reached ? 1 : 0;
     plan.grouped = choices.generate && choices.group && reached >= 2;
+    if (choices.generate) {
+        // An invoice that would bill nothing is refused here, before anything is written.
+        for (const std::vector<size_t>& group : groupsOf(plan)) {
+            const QString refusal = emptyInvoiceRefusal(c, plan, group);
+            if (refusal.isEmpty()) continue;
+            ShowMessage(refusal, kTitle, PromptIcon::Warning);
+            return false;
+        }
+    }
     return reached > 0;
 }
 

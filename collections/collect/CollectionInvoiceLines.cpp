@@ -130,51 +130,45 @@ public:
     // each row beyond what the invoices made before billed of it (its
     // processed amount): the row covered whole from its open part, the row
     // where the money runs out by its share; a balance bills every open row
-    // whole. The contribution rows are billed once, by the contribution of
-    // what was covered. Answers the amount left.
+    // whole. Each contribution row is billed by what its fees' money covers
+    // of it, never below nothing. Answers the amount left beyond what the
+    // note asks.
     Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
                   CollectionInvoiceMode mode) {
         const bool balance = mode == CollectionInvoiceMode::Balance;
         const documents::DocumentContext context{c, QString(), QString()};
-        const Money before = documents::CollectedForDocument(context, s.esercizio, s.numero);
-        const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, before + left, cpa_);
+        const Money reached = documents::CollectedForDocument(context, s.esercizio, s.numero) + left;
+        const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, reached, cpa_);
         vatInclusive_ = cover.vatInclusive;
         const size_t first = lines_.size();
-        const SourceRow* contribution = nullptr;
+        std::vector<const SourceRow*> contributions;
         for (const SourceRow& r : rows) {
             const auto found = cover.rows.find(r.numRiga);
             if (found == cover.rows.end()) continue;
             const documents::RowCover& rc = found->second;
             if (rc.contribution) {
-                if (!contribution) contribution = &r;
+                contributions.push_back(&r);
                 continue;
             }
-            if (rc.factor <= Decimal8()) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
+            if (rc.costless) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
             const bool e = evades(s, r);
-            Money billed;
             if (balance || rc.state == documents::RowStateDone) {
-                billed = r.cTotImp - r.impEvaso;
                 remainingRow(s, r, e);
             } else if (rc.state == documents::RowStatePartial && rc.covered > r.impEvaso) {
-                billed = documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp);
-                shareRow(s, r, e, billed);
-            } else {
-                continue;
+                shareRow(s, r, e,
+                         documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp));
             }
-            left = documents::RoundAmount(
-                left - documents::MultiplyAmount(billed, rc.factor, Money::places, documents::AmountRounding::HalfUp),
-                decimals_, documents::AmountRounding::HalfUp);
         }
-        if (contribution) {
-            const Money open = contribution->cTotImp - contribution->impEvaso;
-            const bool whole = balance || cover.rows.at(contribution->numRiga).state == documents::RowStateDone;
-            const Money amount = whole ? open : cover.contribution - contribution->impEvaso;
-            if (!amount.isZero()) contributionLine(s, *contribution, amount, mode);
+        for (const SourceRow* r : contributions) {
+            const documents::RowCover& rc = cover.rows.at(r->numRiga);
+            const bool whole = balance || rc.state == documents::RowStateDone;
+            const Money amount = (whole ? r->cTotImp : rc.covered) - r->impEvaso;
+            if (amount > Money()) contributionLine(s, *r, amount, whole);
         }
         if (vatInclusive_) grossOfLinesFrom(c, s, first);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
-        return balance ? Money() : left;
+        return balance || reached <= cover.due ? Money() : reached - cover.due;
     }
 
 private:
@@ -285,12 +279,13 @@ private:
         lines_.push_back(std::move(a));
     }
 
-    void contributionLine(const host::CollectionSource& s, const SourceRow& r, Money amount, CollectionInvoiceMode mode) {
+    // A contribution row billed by `amount`; `whole` closes it.
+    void contributionLine(const host::CollectionSource& s, const SourceRow& r, Money amount, bool whole) {
         host::CollectionInvoiceLine l = lineFrom(s, r);
         l.quantita = Decimal8::fromInt(1);
         l.review = true;
         l.toTake = Decimal8::fromInt(1);
-        l.state = mode == CollectionInvoiceMode::Balance ? kTakeAmountBalance : kTakeAmountPartial;
+        l.state = whole ? kTakeAmountBalance : kTakeAmountPartial;
         l.taken = Decimal8::fromInt(1);
         l.costounitario = priceOf(amount, r.aliquota);
         l.totImp = amount;

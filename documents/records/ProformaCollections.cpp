@@ -38,7 +38,7 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
         states[numRiga] = {row.state,
                            row.state == RowStateDone && !row.contribution ? Money() : row.covered};
     int state = DocStateNew;
-    if (collected > Money()) state = collected >= cover.due - kCoverTolerance ? DocStateCompleted : DocStatePartial;
+    if (collected > Money()) state = cover.complete ? DocStateCompleted : DocStatePartial;
 
     // Each row and the header written once, stamped with who restored them.
     const QString user = context.userName.left(20);
