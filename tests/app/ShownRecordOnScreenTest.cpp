@@ -27,6 +27,8 @@
 #include "TableContents.h"
 #include "app/cApplication.h"
 #include "forms/ControlValue.h"
+#include "forms/FieldTableForm.h"
+#include "forms/RecordForm.h"
 #include "support/EventWait.h"
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
@@ -69,6 +71,14 @@ void LoadByKey(QWidget* form, const char* field, const char* key) {
     TypeInto(FieldOf(form, QString::fromLatin1(field)), QString::fromLatin1(key));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     Settle();
+}
+
+// Whether the window shows a stored record under the key, as loaded (not a new one, nor none).
+bool ShowsStored(QWidget* form, const char* keyField, const char* key) {
+    if (auto* record = qobject_cast<forms::RecordForm*>(form)) return !record->isNewRecord();
+    auto* fields = qobject_cast<forms::FieldTableForm*>(form);
+    return fields && fields->shownRecordStored() &&
+           fields->shownKey(QString::fromLatin1(keyField)).compare(QString::fromLatin1(key), Qt::CaseInsensitive) == 0;
 }
 
 void Empty(QWidget* form) {
@@ -122,8 +132,8 @@ const ShownRecordWindow kShownRecordWindows[] = {
      [](QWidget* w) {
          LoadByKey(w, "txt(0)", "000001");
          auto* list = w->findChild<QTreeWidget*>(QStringLiteral("lsv"));
-         if (list && list->topLevelItemCount() > 0)
-             ClickAt(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+         if (!list || list->topLevelItemCount() == 0) return ADD_FAILURE() << "the party's destinations are listed";
+         ClickAt(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
          Settle();
      },
      "txt(0)", "000001", "000002", "Destinazioni", "TipoAnag = 'C' AND CodAnag = '000001'",
@@ -155,6 +165,7 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
         ASSERT_TRUE(form);
         Empty(form);
         w.showLoaded(form);
+        ASSERT_TRUE(ShowsStored(form, w.keyField, w.loadedKey)) << "the record is loaded as a user loads it";
         // The loaded record saved once as shown, nothing typed over it: the rows each press is compared with
         // are those the window writes for that record (the service card shows, and so stores, the VAT-inclusive
         // price the demonstration data leave at 0; "|<" brings that card back and "&Conferma" saves it).
