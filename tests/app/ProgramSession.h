@@ -28,14 +28,14 @@
 namespace velmarp::test {
 
 // Closes each modal dialog as soon as it runs, as Esc would; with
-// `popupsToo`, each popup menu as well.
+// `popupsToo`, each popup menu as well; never `kept`, the modal window worked in.
 class ModalCloser {
 public:
-    explicit ModalCloser(bool popupsToo = false) {
+    explicit ModalCloser(bool popupsToo = false, const QWidget* kept = nullptr) {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [popupsToo] {
+        QObject::connect(&timer_, &QTimer::timeout, [popupsToo, kept] {
             if (QWidget* popup = popupsToo ? QApplication::activePopupWidget() : nullptr) popup->close();
-            else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != kept) modal->close();
         });
         timer_.start();
     }

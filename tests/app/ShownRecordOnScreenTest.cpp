@@ -32,6 +32,7 @@
 #include "support/EventWait.h"
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
+#include "users/frmUsrMgr.h"
 
 namespace velmarp::test {
 namespace {
@@ -41,7 +42,10 @@ enum class By { Click, AltKey };
 // A window that shows a stored record by its key, on the demonstration company.
 struct ShownRecordWindow {
     const char* name;
+    // The menu key that opens the window, or, for a dialog its caller shows
+    // on a record chosen from a list, how that caller shows it.
     const char* menuKey;
+    std::function<QWidget*(cApplication&, QWidget* mainWindow)> showByCaller;
     // Brings the loaded record on screen as a user does, the window emptied first.
     std::function<void(QWidget*)> showLoaded;
     const char* keyField;
@@ -50,12 +54,13 @@ struct ShownRecordWindow {
     const char* table;
     const char* loadedRows;  // condition on the table
     const char* typedRows;
+    bool inBase = false;  // the rows are in the users' database, not the company's
 };
 
 // The buttons that leave or empty the window act without finishing the field, as decided.
 bool Leaves(const QPushButton* b) {
     return b->text() == QLatin1String("&Esci") || b->text() == QLatin1String("&Pulisci") ||
-           b->text() == QLatin1String("&Nuovo");
+           b->text() == QLatin1String("&Nuovo") || b->text() == QLatin1String("&Annulla");
 }
 
 // The buttons of the window that act on a record, in the order they are found.
@@ -76,6 +81,8 @@ void LoadByKey(QWidget* form, const char* field, const char* key) {
 // Whether the window shows a stored record under the key, as loaded (not a new one, nor none).
 bool ShowsStored(QWidget* form, const char* keyField, const char* key) {
     if (auto* record = qobject_cast<forms::RecordForm*>(form)) return !record->isNewRecord();
+    // The users editor is given its account or profile by its caller.
+    if (auto* editor = qobject_cast<frmUsrMgr*>(form)) return editor->ItemName.compare(QString::fromLatin1(key)) == 0;
     auto* fields = qobject_cast<forms::FieldTableForm*>(form);
     return fields && fields->shownRecordStored() &&
            fields->shownKey(QString::fromLatin1(keyField)).compare(QString::fromLatin1(key), Qt::CaseInsensitive) == 0;
@@ -86,9 +93,31 @@ void Empty(QWidget* form) {
     Settle();
 }
 
+// The users editor on one account (type 0) or profile (type 1), as the control panel shows it.
+std::function<QWidget*(cApplication&, QWidget*)> UsersEditorOn(int type, const char* name) {
+    return [type, name](cApplication& app, QWidget* mainWindow) -> QWidget* {
+        auto* editor = new frmUsrMgr(app, mainWindow);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->ItemType = type;
+        editor->ItemName = QString::fromLatin1(name);
+        editor->Init();
+        editor->show();
+        editor->activateWindow();
+        return WaitUntil([editor] { return QApplication::activeWindow() == editor; }) ? editor : nullptr;
+    };
+}
+
+// The users editor shows its account or profile again, as it does when its caller opens it.
+void ShowAgain(QWidget* form) {
+    if (auto* editor = qobject_cast<frmUsrMgr*>(form)) editor->ShowData();
+    Settle();
+}
+
 class ShownRecordOnScreen : public OnScreenSession {
 protected:
-    QStringList stored(const QString& table, const QString& condition) { return StoredRows(*app().cnn, table, condition); }
+    QStringList stored(const QString& table, const QString& condition, bool inBase = false) {
+        return StoredRows(inBase ? *app().cnnb : *app().cnn, table, condition);
+    }
     // Closes every window but the form.
     void closeOthers(QWidget* form) {
         for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
@@ -107,16 +136,16 @@ struct Press {
 };
 
 const ShownRecordWindow kShownRecordWindows[] = {
-    {"client card", "archivi\\clienti\\000002",
+    {"client card", "archivi\\clienti\\000002", {},
      [](QWidget* w) { LoadByKey(w, "txt(0)", "000002"); }, "txt(0)", "000002", "000001", "TbClient",
      "cmclcodcli = '000002'", "cmclcodcli = '000001'"},
-    {"service card", "zaru\\anagservizi\\CONS", [](QWidget* w) { LoadByKey(w, "txt(0)", "CONS"); }, "txt(0)", "CONS",
+    {"service card", "zaru\\anagservizi\\CONS", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "CONS"); }, "txt(0)", "CONS",
      "CPA", "Articoli", "CodArt = 'CONS'", "CodArt = 'CPA'"},
-    {"administrators", "archivi\\anag_a\\000001", [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)",
+    {"administrators", "archivi\\anag_a\\000001", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)",
      "000001", "000002", "Anagrafiche", "TipoAnag = 'A' AND CodAnag = '000001'", "TipoAnag = 'A' AND CodAnag = '000002'"},
-    {"contacts", "archivi\\anag_x\\000001", [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)", "000001",
+    {"contacts", "archivi\\anag_x\\000001", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)", "000001",
      "000002", "Anagrafiche", "TipoAnag = 'X' AND CodAnag = '000001'", "TipoAnag = 'X' AND CodAnag = '000002'"},
-    {"coded tables, VAT codes", "tabelle\\generali",
+    {"coded tables, VAT codes", "tabelle\\generali", {},
      [](QWidget* w) {
          for (QListWidget* list : w->findChildren<QListWidget*>()) {
              const QList<QListWidgetItem*> vat = list->findItems(QStringLiteral("I.V.A."), Qt::MatchExactly);
@@ -126,9 +155,9 @@ const ShownRecordWindow kShownRecordWindows[] = {
          LoadByKey(w, "txt(0)", "22");
      },
      "txt(0)", "22", "10", "TabIVA", "Codice_IVA = '22'", "Codice_IVA = '10'"},
-    {"merchandise groups", "magazzino\\grmer", [](QWidget* w) { LoadByKey(w, "txt(0)", "FIS"); }, "txt(0)", "FIS", "CON",
+    {"merchandise groups", "magazzino\\grmer", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "FIS"); }, "txt(0)", "FIS", "CON",
      "GruppiMerceologici", "Gruppo = 'FIS'", "Gruppo = 'CON'"},
-    {"destinations", "archivi\\dest\\c",
+    {"destinations", "archivi\\dest\\c", {},
      [](QWidget* w) {
          LoadByKey(w, "txt(0)", "000001");
          auto* list = w->findChild<QTreeWidget*>(QStringLiteral("lsv"));
@@ -138,8 +167,12 @@ const ShownRecordWindow kShownRecordWindows[] = {
      },
      "txt(0)", "000001", "000002", "Destinazioni", "TipoAnag = 'C' AND CodAnag = '000001'",
      "TipoAnag = 'C' AND CodAnag = '000002'"},
-    {"services register", "zaru\\servizi\\0\\000002", [](QWidget* w) { LoadByKey(w, "txt(0)", "000002"); }, "txt(0)",
+    {"services register", "zaru\\servizi\\0\\000002", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000002"); }, "txt(0)",
      "000002", "000001", "Servizi", "Tipo = 'C' AND Codice = '000002'", "Tipo = 'C' AND Codice = '000001'"},
+    {"users editor, an account", nullptr, UsersEditorOn(0, "bianchi"), ShowAgain, "txt(0)", "bianchi", "rossi",
+     "Accounts", "Codice = 'bianchi'", "Codice = 'rossi'", true},
+    {"users editor, a profile", nullptr, UsersEditorOn(1, "Segreteria"), ShowAgain, "txt(7)", "Segreteria",
+     "Contabilita", "Profiles", "Profilo = 'Segreteria'", "Profilo = 'Contabilita'", true},
 };
 
 TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
@@ -155,13 +188,25 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
                            {Value(QString::fromLatin1(client)), Value(LocalDateTime(QDate(2026, 3, 2))),
                             Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)), Value(Decimal8::fromInt(22)),
                             Value(false)});
+    // Two accounts and two profiles of the office, each with its own data.
+    for (const char* profile : {"Segreteria", "Contabilita"}) {
+        app().cnnb->execute(QStringLiteral("INSERT INTO Profiles (Profilo, Descrizione) VALUES (?, ?)"),
+                            {Value(QString::fromLatin1(profile)), Value(QStringLiteral("Ufficio ") + QLatin1String(profile))});
+        app().cnnb->execute(QStringLiteral("INSERT INTO Accounts (Codice, Nominativo, Profilo, Email, Note, Pwd, Stato) "
+                                           "VALUES (?, ?, ?, ?, 'nota', '', 0)"),
+                            {Value(QString::fromLatin1(profile[0] == 'S' ? "bianchi" : "rossi")),
+                             Value(QString::fromLatin1(profile[0] == 'S' ? "Anna Bianchi" : "Luca Rossi")),
+                             Value(QString::fromLatin1(profile)),
+                             Value(QString::fromLatin1(profile[0] == 'S' ? "a@example.it" : "l@example.it"))});
+    }
     ASSERT_TRUE(ShowActive(window_));
     for (const ShownRecordWindow& w : kShownRecordWindows) {
         SCOPED_TRACE(w.name);
         const QString table = QString::fromLatin1(w.table);
-        ASSERT_FALSE(stored(table, QString::fromLatin1(w.loadedRows)).isEmpty());
-        ASSERT_FALSE(stored(table, QString::fromLatin1(w.typedRows)).isEmpty());
-        QPointer<QWidget> form = open(QString::fromLatin1(w.menuKey));
+        const auto rowsOf = [&](const char* condition) { return stored(table, QString::fromLatin1(condition), w.inBase); };
+        ASSERT_FALSE(rowsOf(w.loadedRows).isEmpty());
+        ASSERT_FALSE(rowsOf(w.typedRows).isEmpty());
+        QPointer<QWidget> form = w.menuKey ? open(QString::fromLatin1(w.menuKey)) : w.showByCaller(app(), &window_);
         ASSERT_TRUE(form);
         Empty(form);
         w.showLoaded(form);
@@ -184,7 +229,6 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
                 if (buttons[i]->text() == QLatin1String("E&limina")) presses.push_back({i, how, PromptAnswer::Yes});
             }
         std::stable_partition(presses.begin(), presses.end(), [](const Press& p) { return p.answer == PromptAnswer::No; });
-        const QString loadedRows = QString::fromLatin1(w.loadedRows), typedRows = QString::fromLatin1(w.typedRows);
         for (const Press& p : presses) {
             ASSERT_TRUE(form) << "the window stays open";
             Empty(form);
@@ -196,13 +240,13 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
             SCOPED_TRACE(button->text().toStdString() + " (" + button->objectName().toStdString() + ")" +
                          (p.how == By::Click ? " clicked" : " by its Alt key") +
                          (p.answer == PromptAnswer::Yes ? ", answered Sì" : ""));
-            const QStringList loadedBefore = stored(table, loadedRows), typedBefore = stored(table, typedRows);
+            const QStringList loadedBefore = rowsOf(w.loadedRows), typedBefore = rowsOf(w.typedRows);
             if (typedBefore.isEmpty()) break;  // deleted by an earlier press that named it: the presses that may delete are left
             const qsizetype shownBefore = prompter_.shown.size();
             TypeInto(FieldOf(form, QString::fromLatin1(w.keyField)), QString::fromLatin1(w.typedKey));
             prompter_.answers = {p.answer, p.answer};
             {
-                ModalCloser closer(true);  // a list, a print dialog: left as Esc leaves them
+                ModalCloser closer(true, form);  // a list, a print dialog: left as Esc leaves them
                 ScriptedPopups popups;     // the actions or print menu a button opens: left without a choice
                 popups.dismiss();
                 if (p.how == By::AltKey) PressAltKeyOf(button);
@@ -218,10 +262,10 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
             }
             prompter_.answers.clear();
             const QStringList shown = prompter_.since(shownBefore);
-            EXPECT_EQ(stored(table, loadedRows).join(QLatin1Char('\n')).toStdString(),
+            EXPECT_EQ(rowsOf(w.loadedRows).join(QLatin1Char('\n')).toStdString(),
                       loadedBefore.join(QLatin1Char('\n')).toStdString())
                 << shown.join(QLatin1Char('|')).toStdString();
-            const QStringList typedAfter = stored(table, typedRows);
+            const QStringList typedAfter = rowsOf(w.typedRows);
             if (typedAfter != typedBefore) {
                 const bool named = std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
                     return text.contains(QString::fromLatin1(w.typedKey));
@@ -232,6 +276,7 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
                     << shown.join(QLatin1Char('|')).toStdString();
             }
         }
+        if (!w.menuKey && form) form->close();
         closeAll();
     }
 }
