@@ -28,6 +28,7 @@
 #include "grid/FlexGrid.h"
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
+#include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 #include "users/frmUsrMgr.h"
 #include "windows/frmGenLis.h"
@@ -146,8 +147,9 @@ TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
 }
 
 // Enter in a window whose fields take it as Tab: it moves on from a one-line
-// field and from a note, Ctrl+Enter starts a new line in a note, and no "..."
-// button is the default button that Enter would press.
+// field to where Tab goes (not to a button it would press) and from a note,
+// Ctrl+Enter starts a new line in a note, and no "..." button is the default
+// button that Enter would press.
 void ExpectEnterMovesOn(QWidget* form) {
     QLineEdit* line = nullptr;
     for (QLineEdit* l : form->findChildren<QLineEdit*>())
@@ -160,9 +162,14 @@ void ExpectEnterMovesOn(QWidget* form) {
         // Emptied, as an office empties a field it does not use: no check refuses it.
         TypeInto(line, QString());
         QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_Tab);
+        const QPointer<QWidget> byTab = QApplication::focusWidget();
+        ASSERT_NE(byTab, line) << "Tab moves on from " << line->objectName().toStdString();
+        TypeInto(line, QString());
         QTest::keyClick(line, Qt::Key_Return);
-        EXPECT_TRUE(WaitUntil([line] { return QApplication::focusWidget() != line; }))
-            << "Enter moves on from " << line->objectName().toStdString() << " \"" << line->text().toStdString() << "\"";
+        EXPECT_TRUE(WaitUntil([line, byTab] { return QApplication::focusWidget() == byTab; }))
+            << "Enter moves on from " << line->objectName().toStdString() << " \"" << line->text().toStdString()
+            << "\" as Tab does, to " << (byTab ? byTab->objectName().toStdString() : std::string());
     }
     if (notes) {
         ClickAt(notes);
@@ -207,13 +214,14 @@ TEST_P(TypedWorkOnScreen, EnterMovesOnInTheCompanyWindowsAndTheUsersEditor) {
 
 // Enter moves on in every window built on a field table: those opened by their
 // menu keys (the print window stands for every print window), the numbering
-// dialog its key runs modally, and the price-list generator its caller opens.
+// dialog its key runs modally, the generation-procedure editor the billing
+// run's procedure button opens, and the price-list generator its caller opens.
 TEST_P(TypedWorkOnScreen, EnterMovesOnInTheFieldTableWindows) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
     ASSERT_TRUE(ShowActive(window_));
     for (const char* key : {"archivi\\dest\\c", "tabelle\\generali", "magazzino\\grmer", "zaru\\updlistini",
-                            "zaru\\updiva", "zaru\\updcpa", "vendite\\docauto", "archivi\\stampaclienti"}) {
+                            "zaru\\updiva", "zaru\\updcpa", "archivi\\stampaclienti"}) {
         SCOPED_TRACE(key);
         QWidget* form = open(QString::fromLatin1(key));
         ASSERT_TRUE(form);
@@ -224,6 +232,19 @@ TEST_P(TypedWorkOnScreen, EnterMovesOnInTheFieldTableWindows) {
         SCOPED_TRACE("numbering");
         inDialog([&] { dispatcher().RunCommand(QStringLiteral("magazzino\\numerazione")); },
                  [](QDialog* dialog) { ExpectEnterMovesOn(dialog); });
+    }
+    {
+        SCOPED_TRACE("generation-procedure editor");
+        QWidget* billing = open(QStringLiteral("vendite\\docauto"));
+        ASSERT_TRUE(billing);
+        QPushButton* procedures = nullptr;
+        for (QPushButton* b : billing->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("...")) procedures = b;
+        ASSERT_TRUE(procedures);
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("new"));
+        inDialog([&] { procedures->click(); }, [](QDialog* dialog) { ExpectEnterMovesOn(dialog); });
+        closeAll();
     }
     SCOPED_TRACE("price-list generator");
     registries::frmGenLis generator(*app().cnn, &window_);
