@@ -350,7 +350,6 @@ void frmScadView::build() {
         if (row >= 0 && row < 3) ShowPage(QString::fromLatin1(keys[row]));
     });
     watchFields();
-    setEnterAsTab(true);
 
     setText(QStringLiteral("txt(2)"), QStringLiteral("60"));
     const db::Recordset bank = context_.connection.query(

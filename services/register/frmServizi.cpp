@@ -75,8 +75,13 @@ void addColumn(DataGrid& grid, const QString& key, const QString& caption, int w
 frmServizi::frmServizi(QWidget* parent) : forms::FieldTableForm(RegisterFieldTable(), parent) {
     setObjectName(QStringLiteral("frmServizi"));
     build();
-    // Enter moves to the next field, as Tab does.
-    setEnterAsTab(true);
+    // The register shows the services of one party: they are written and deleted under it only.
+    setKeyFields({QStringLiteral("cbotipo"), QStringLiteral("txt(0)")});
+}
+
+void frmServizi::finishKeyField(QWidget*) {
+    // The type and the code name the party together: the code's check reads both.
+    Validate(forms::ValidateField, control(QStringLiteral("txt(0)")));
 }
 
 QPushButton* frmServizi::button(const QString& key) { return findChild<QPushButton*>(key); }
@@ -572,6 +577,7 @@ void frmServizi::ShowData(const QString& what) {
         setDate(QStringLiteral("txt(12)"), to);
         filling_ = false;
         loadParty();
+        holdShownRecord(true);
         loadServices();
         if (saved > 0)
             for (int row = 0; row < int(list_.rows.size()); ++row)

@@ -106,6 +106,7 @@ protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
     void browseField(QWidget* control) override;
     void showNextPage() override;
+    void finishKeyField(QWidget* field) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

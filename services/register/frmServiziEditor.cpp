@@ -334,8 +334,24 @@ bool frmServizi::SaveData(int mode) {
         ShowMessage(host::kKeyDenied, kSaveTitle, PromptIcon::Warning);
         return false;
     }
+    // The service belongs to the party shown, which must still be stored.
+    if (!keysMatchShownRecord()) return false;
     const auto c = context();
     if (!c) return false;
+    try {
+        if (!LoadPartyDetails(c->connection, {partyType(), partyCode()})) {
+            ShowMessage(QStringLiteral("%1 %2 non è presente in archivio: il servizio non è stato salvato.")
+                            .arg(partyType() == QLatin1String("F") ? QStringLiteral("Il fornitore")
+                                                                    : QStringLiteral("Il cliente"),
+                                 partyCode()),
+                        kSaveTitle, PromptIcon::Warning);
+            control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, kSaveTitle);
+        return false;
+    }
     ServiceSave save{editedRecord(), loaded_, false};
     // The question comes before anything is written.
     const ServiceRecord& s = save.record;
@@ -374,7 +390,7 @@ bool frmServizi::Delete(int mode) {
         if (outcome == host::RegisterGridOutcome::ReloadAccount) ShowData(QStringLiteral("INCASSI"));
         return outcome != host::RegisterGridOutcome::NotHandled && outcome != host::RegisterGridOutcome::Done;
     }
-    if (!loaded_ || text(QStringLiteral("txtID")).toLongLong() <= 0) return false;
+    if (!loaded_ || text(QStringLiteral("txtID")).toLongLong() <= 0 || !keysMatchShownRecord()) return false;
     if (!host::LevelMayDelete(pageLevel(host::RegisterGrid::Services))) {
         ShowMessage(host::kKeyDenied, kDeleteTitle, PromptIcon::Warning);
         return false;

@@ -178,7 +178,6 @@ void frmUsrMgr::buildWindow() {
     connect(tabs_, &QTabBar::currentChanged, this,
             [this](int index) { showPage(tabs_->tabData(index).toInt()); });
     watchFields();
-    setEnterAsTab(true);
 }
 
 void frmUsrMgr::showPage(int number) {
