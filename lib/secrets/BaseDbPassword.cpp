@@ -6,6 +6,7 @@ namespace velmarp {
 
 namespace {
 const QString kSecretKey = QStringLiteral("VELMARP/BaseDbPassword");
+const QString kLocationKey = QStringLiteral("VELMARP/BaseDbPasswordLocation");
 }
 
 QString BaseDbPasswordSetting() {
@@ -13,9 +14,15 @@ QString BaseDbPasswordSetting() {
     return store ? store->readSecret(kSecretKey).value_or(QString()) : QString();
 }
 
-bool SaveBaseDbPassword(const QString& password) {
+QString BaseDbPasswordLocation(const QString& current) {
     auto store = OpenSecretStore();
-    return store && store->writeSecret(kSecretKey, password);
+    const QString stored = store ? store->readSecret(kLocationKey).value_or(QString()) : QString();
+    return stored.isEmpty() ? current : stored;
+}
+
+bool SaveBaseDbPassword(const QString& password, const QString& location) {
+    auto store = OpenSecretStore();
+    return store && store->writeSecret(kSecretKey, password) && store->writeSecret(kLocationKey, location);
 }
 
 }  // namespace velmarp
