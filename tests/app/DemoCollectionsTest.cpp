@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <tuple>
 
 #include "AccountNote.h"
@@ -24,6 +25,7 @@
 #include "grid/DataGrid.h"
 #include "register/frmServizi.h"
 #include "billrun/frmLog.h"
+#include "windows/frmScadView.h"
 #include "windows/frmServiziPag.h"
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectRun.h"
@@ -172,24 +174,47 @@ protected:
         prompter_.answers = {PromptAnswer::Ok};
         f.RunGridPopupKey(1, QStringLiteral("incasso"));
     }
-    // Collects `amount` of the account's note of due-date row `scadenza` from
-    // the grid's menu, "Genera automaticamente la fattura" ticked (the
-    // residual proposed when `amount` is empty); answers the ID of the
-    // invoice made, 0 when none.
-    long long collectFromAccount(services::frmServizi& f, long long scadenza, const QString& amount) {
-        if (!MakeNoteCurrent(f, scadenza)) return 0;
+    // Collects `amount` of the account's notes of due-date rows `notes`,
+    // selected together, from the grid's menu (the residual proposed when
+    // `amount` is empty), with "Genera automaticamente la fattura" and
+    // "Raggruppa i documenti in un'unica fattura" ticked as asked; answers the
+    // IDs of the invoices made, in the order they were made.
+    std::vector<long long> collectNotes(services::frmServizi& f, const std::vector<long long>& notes,
+                                        const QString& amount, bool invoice = true, bool grouped = false) {
+        DataGrid& grid = f.accountGrid();
+        std::vector<int> rows;
+        for (long long note : notes) {
+            if (!MakeNoteCurrent(f, note)) return {};
+            rows.push_back(grid.currentRowIndex());
+        }
+        grid.selectionModel()->clearSelection();
+        for (int row : rows)
+            grid.selectionModel()->select(grid.model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         const long long before = count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'");
-        QTimer::singleShot(0, [amount] {
+        QTimer::singleShot(0, [amount, invoice, grouped] {
             auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(invoice);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chkGrp"))->setChecked(grouped);
             if (!amount.isEmpty()) dialog->setText(QStringLiteral("txt(1)"), amount);
             dialog->Confirm();
         });
         prompter_.answers = {PromptAnswer::Ok};
         f.RunGridPopupKey(1, QStringLiteral("incasso"));
-        const long long made = count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'");
-        return made > before ? made : 0;
+        std::vector<long long> made;
+        company().forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE TipoDoc = 'FATT' AND ID > ? ORDER BY ID"),
+                             {Value(before)}, [&](const db::RowView& v) {
+                                 made.push_back(v.value(0).toInt());
+                                 return true;
+                             });
+        return made;
+    }
+    // Collects `amount` of the account's note of due-date row `scadenza` with
+    // its invoice; answers the ID of the invoice made, 0 when none.
+    long long collectFromAccount(services::frmServizi& f, long long scadenza, const QString& amount) {
+        const std::vector<long long> made = collectNotes(f, {scadenza}, amount);
+        return made.size() == 1 ? made.front() : 0;
     }
     // The rows of an invoice: article, description and taxable, "|" between.
     std::vector<std::string> invoiceRows(long long invoice) {
@@ -206,20 +231,25 @@ protected:
                              });
         return rows;
     }
-    // A pro-forma note of client 000003 whose prices include VAT: fees at
-    // 22 % of the gross amounts given, each row's taxable taken out of its
-    // amount to four places as the editor stores it; answers its due-date row.
-    long long vatInclusiveNote(const std::vector<const char*>& grosses = {"122"}) {
+    // A pro-forma note of client 000003 of fees at 22 % of the amounts given.
+    // Its prices include VAT unless asked otherwise: then each row's taxable
+    // is taken out of its amount to four places, as the editor stores it.
+    // Answers its due-date row.
+    long long feeNote(const std::vector<const char*>& amounts, bool vatInclusive = true) {
         db::Connection& c = company();
-        const long long numero = noteHeader(true);
+        const long long numero = noteHeader(vatInclusive);
         const Decimal8 rate = Decimal8::fromInt(22);
         long long riga = 0;
-        for (const char* amount : grosses) {
+        for (const char* amount : amounts) {
             const Decimal8 price = *Decimal8::parse(amount);
-            const Money gross = *Money::parse(amount);
             const Money taxable =
-                documents::TaxablePartOf(gross, rate, Money::places, documents::AmountRounding::HalfUp);
-            const Money tax = gross - taxable;
+                vatInclusive ? documents::TaxablePartOf(*Money::parse(amount), rate, Money::places,
+                                                        documents::AmountRounding::HalfUp)
+                             : *Money::parse(amount);
+            const Money tax = vatInclusive ? *Money::parse(amount) - taxable
+                                           : documents::PercentOf(taxable, rate, Money::places,
+                                                                  documents::AmountRounding::HalfUp);
+            const Money gross = taxable + tax;
             c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
                                      "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
                                      "c_Prz, CodIVA, Aliquota, TipoZaru, TotImp, TotIVA, TotRiga, c_TotImp, c_TotIva, "
@@ -241,6 +271,14 @@ protected:
                                                  h.integer(QStringLiteral("Numero")), &warnings);
         EXPECT_FALSE(file.isEmpty()) << prompter_.since(shown).join('|').toStdString() << warnings.toStdString();
         return file;
+    }
+    // The state of the note of due-date row `scadenza`.
+    long long noteState(long long scadenza) {
+        return company()
+            .query(QStringLiteral("SELECT h.Stato FROM MovMagTestata h JOIN Scadenze s ON s.Esercizio = h.Esercizio "
+                                  "AND s.NumRegMag = h.Numero WHERE s.IDRec = ?"),
+                   {Value(scadenza)})
+            .integer("Stato");
     }
     // An invoice's taxable, VAT, withholding and what it asks the client.
     std::string invoiceTotals(long long invoice) {
@@ -593,7 +631,7 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
                      std::to_string(k.grosses.size()) + ", parts: " + std::to_string(k.amounts.size()));
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"),
                           {Value(k.review)});
-        const long long scadenza = vatInclusiveNote(k.grosses);
+        const long long scadenza = feeNote(k.grosses);
         const Money noteTaxable =
             company()
                 .query(QStringLiteral("SELECT h.c_Imponibile FROM MovMagTestata h JOIN Scadenze s ON s.Esercizio = "
@@ -618,6 +656,86 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
         }
         EXPECT_EQ(billed.toItalian().toStdString(), noteTaxable.toItalian().toStdString());
     }
+}
+
+// Two notes of client 000003, a fee of 1.000,00 priced without VAT and one of
+// 122,00 with VAT included, collected together from the register with the
+// invoice made and "Raggruppa i documenti in un'unica fattura" ticked, in
+// either order: an invoice prices one way, so each note has an invoice of its
+// own that keeps its choice and bills its money as its prices mean (not
+// 819,67 for the fee, nor a taxable 122,00), and both notes are completed.
+TEST_P(DemoCollections, NotesPricedWithAndWithoutVatCollectedTogetherHaveAnInvoiceEach) {
+    company().execute(QStringLiteral("UPDATE TipiDoc SET GestioneCPA = ?, GestioneRit = ? WHERE Codice = 'PROF'"),
+                      {Value(false), Value(false)});
+    const std::vector<long long> netFirst = {feeNote({"1000"}, false), feeNote({"122"})};
+    const std::vector<long long> grossFirst = {feeNote({"122"}), feeNote({"1000"}, false)};
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_NE(f, nullptr);
+    for (const std::vector<long long>& notes : {netFirst, grossFirst}) {
+        SCOPED_TRACE(notes == netFirst ? "the net note first" : "the VAT-inclusive note first");
+        const qsizetype shown = prompter_.shown.size();
+        std::vector<std::string> invoices;
+        for (long long invoice : collectNotes(*f, notes, QString(), true, true))
+            invoices.push_back(
+                (company().query(QStringLiteral("SELECT flgIVAIncl FROM MovMagTestata WHERE ID = ?"), {Value(invoice)})
+                         .boolean("flgIVAIncl")
+                     ? "IVA inclusa: "
+                     : "IVA esclusa: ") +
+                invoiceTotals(invoice));
+        std::sort(invoices.begin(), invoices.end());
+        EXPECT_EQ(invoices, (std::vector<std::string>{"IVA esclusa: 1000,00 + 220,00 - 0,00 = 1220,00",
+                                                      "IVA inclusa: 100,00 + 22,00 - 0,00 = 122,00"}))
+            << prompter_.since(shown).join('\n').toStdString();
+        for (long long note : notes) EXPECT_EQ(noteState(note), 10) << note;
+    }
+}
+
+// The demonstration's note of client 000001 collected whole without an
+// invoice, then its payment cancelled ("-SALDO") from the schedule view: the
+// note and its rows are open again, as its collections now say, and
+// collecting it with its invoice makes the invoice (not "Impossibile
+// elaborare il documento").
+TEST_P(DemoCollections, APaymentCancelledFromTheScheduleReopensTheNoteForItsInvoice) {
+    const long long note = company()
+                               .query(QStringLiteral("SELECT s.IDRec FROM Scadenze s JOIN MovMagTestata h ON "
+                                                     "h.Esercizio = s.Esercizio AND h.Numero = s.NumRegMag WHERE "
+                                                     "h.TipoDoc = 'PROF' AND h.Contropartita = '000001'"))
+                               .integer("IDRec");
+    services::frmServizi* f = openAccount(QStringLiteral("000001"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(collectNotes(*f, {note}, QString(), false).empty());
+    ASSERT_EQ(noteState(note), 10);
+    const QString settled = QStringLiteral("SELECT COUNT(*) FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = "
+                                           "r.Esercizio AND s.Numero = r.Numero WHERE s.IDRec = %1 AND r.flg1 = %2")
+                                .arg(note)
+                                .arg(company().dialect().boolLiteral(true));
+    ASSERT_EQ(count(settled), 1);
+    const long long instalment =
+        company()
+            .query(QStringLiteral("SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
+                                  "s.Numero = r.Numero WHERE s.IDRec = ?"),
+                   {Value(note)})
+            .integer("IDRec");
+
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("contab\\scadview")));
+    collections::frmScadView* w = collections::OpenScheduleViewWindow();
+    ASSERT_TRUE(w);
+    const qsizetype shown = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    w->RunPopupKey(QStringLiteral("contab\\scadenzeexec\\-SALDO\\%1").arg(instalment));
+    EXPECT_EQ(prompter_.since(shown), QStringList{QStringLiteral("Annullare il saldo per la rata selezionata?")});
+    EXPECT_EQ(count(settled), 0);
+    EXPECT_EQ(noteState(note), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino r JOIN Scadenze s ON s.Esercizio = "
+                                   "r.Esercizio AND s.NumRegMag = r.Numero WHERE s.IDRec = %1 AND r.Stato <> 0")
+                        .arg(note)),
+              0);
+    w->close();
+
+    f = openAccount(QStringLiteral("000001"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(collectFromAccount(*f, note, QString()), 0) << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(noteState(note), 10);
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCollections);
