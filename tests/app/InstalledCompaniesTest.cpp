@@ -288,8 +288,9 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverSentWithWeakerTls) {
         HeldPassword held(QStringLiteral("segreta-del-server"), c.storedFor);
         ScriptedInputBox boxes;
         boxes.answer(QStringLiteral("propria"));
-        const qsizetype before = server.passwords().size();
+        // The dialog lists the base location's companies as it opens; then the typed location's.
         FrmPath dialog(1, c.base, &app(), dir_.filePath("data"));
+        const qsizetype before = server.passwords().size();
         pathField(dialog)->setText(c.typed);
         captioned(dialog, "&Aggiorna")->click();
         const QStringList sent = server.passwords().mid(before);
