@@ -299,6 +299,29 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverSentWithWeakerTls) {
         EXPECT_EQ(boxes.asked().size(), c.held ? 0u : 1u);
         EXPECT_EQ(dialog.newServerPassword(), c.held ? std::nullopt : std::optional<QString>("propria"));
     }
+
+    // The same from the menu, the session's base in a file (no password of
+    // its own to ask for): the stored location gets the held password, the
+    // same location with TLS disabled asks for its own.
+    if (GetParam() == db::Engine::PostgreSQL) return;
+    for (const bool weakened : {false, true}) {
+        SCOPED_TRACE(weakened ? "from the menu, sslmode=disable typed" : "from the menu, the stored location");
+        HeldPassword held(QStringLiteral("segreta-del-server"), plain);
+        ScriptedInputBox boxes;
+        boxes.answer(QStringLiteral("propria"));
+        qsizetype before = 0;
+        onArchivesDialog([&](FrmPath& dialog) {
+            before = server.passwords().size();
+            pathField(dialog)->setText(weakened ? plain + "?sslmode=disable" : plain);
+            captioned(dialog, "&Aggiorna")->click();
+        });
+        dispatcher().RunCommand("tools\\config_archivi");
+        QApplication::processEvents();
+        const QStringList sent = server.passwords().mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& password : sent) EXPECT_EQ(password, weakened ? "propria" : "segreta-del-server");
+        EXPECT_EQ(boxes.asked().size(), weakened ? 1u : 0u);
+    }
 }
 
 // A company listed on another server than the base database's gets that
