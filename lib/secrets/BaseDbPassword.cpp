@@ -1,5 +1,6 @@
 #include "secrets/BaseDbPassword.h"
 
+#include "db/DatabaseLocation.h"
 #include "secrets/SecretStore.h"
 
 namespace velmarp {
@@ -16,8 +17,14 @@ QString BaseDbPasswordSetting() {
 
 QString BaseDbPasswordLocation(const QString& current) {
     auto store = OpenSecretStore();
-    const QString stored = store ? store->readSecret(kLocationKey).value_or(QString()) : QString();
-    return stored.isEmpty() ? current : stored;
+    if (!store) return current;
+    const QString stored = store->readSecret(kLocationKey).value_or(QString());
+    if (!stored.isEmpty()) return stored;
+    // A password stored by an earlier version stays with the server location
+    // it serves the first time it is looked for: weakened later, it asks.
+    if (IsServerLocation(current) && !store->readSecret(kSecretKey).value_or(QString()).isEmpty())
+        store->writeSecret(kLocationKey, current);
+    return current;
 }
 
 bool SaveBaseDbPassword(const QString& password, const QString& location) {

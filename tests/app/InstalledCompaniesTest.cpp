@@ -300,6 +300,22 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverSentWithWeakerTls) {
         EXPECT_EQ(dialog.newServerPassword(), c.held ? std::nullopt : std::optional<QString>("propria"));
     }
 
+    // A password an earlier version stored stays with the server location it
+    // served first: that location weakened afterwards asks for its own.
+    {
+        SCOPED_TRACE("stored before the location was kept, the base location weakened after it served");
+        HeldPassword held(QStringLiteral("segreta-del-server"));
+        { FrmPath first(1, plain, &app(), dir_.filePath("data")); }
+        ScriptedInputBox boxes;
+        boxes.answer(QStringLiteral("propria"));
+        const qsizetype before = server.passwords().size();
+        FrmPath dialog(1, plain + "?sslmode=disable", &app(), dir_.filePath("data"));
+        const QStringList sent = server.passwords().mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& password : sent) EXPECT_EQ(password, "propria");
+        EXPECT_EQ(boxes.asked().size(), 1u);
+    }
+
     // The same from the menu, the session's base in a file (no password of
     // its own to ask for): the stored location gets the held password, the
     // same location with TLS disabled asks for its own.
