@@ -42,6 +42,7 @@
 #include "menus/PopupMenus.h"
 #include "procedures/GenerationProcedures.h"
 #include "procedures/ProcedureStore.h"
+#include "procedures/ProcedureDocumentRights.h"
 #include "procedures/frmDocAutoProc.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
@@ -400,20 +401,22 @@ void frmDocmng::ShowGridPopup() {
 
 void frmDocmng::ShowProcedurePopup() {
     const bool chosen = procedureCode() != 0;
+    const QString level = host::KeyLevel(kBillingRunKey);
     const QString disabled = QStringLiteral("%1;%2;%3")
-                                 .arg(host::LevelMayWrite(rightsLevel_) ? 0 : 1)
-                                 .arg(chosen && host::LevelMayWrite(rightsLevel_) ? 0 : 1)
-                                 .arg(chosen && host::LevelMayDelete(rightsLevel_) ? 0 : 1);
+                                 .arg(host::LevelMayWrite(level) ? 0 : 1)
+                                 .arg(chosen && host::LevelMayWrite(level) ? 0 : 1)
+                                 .arg(chosen && host::LevelMayDelete(level) ? 0 : 1);
     const QString key = ShowPopupMenu(QStringLiteral("new;edit;del"),
                                       QStringLiteral("Nuova procedura;Modifica procedura;Elimina procedura"), {}, disabled);
     if (key == QLatin1String("new") || key == QLatin1String("edit")) {
         const int code = EditGenerationProcedure(context(), key == QLatin1String("new") ? 0 : procedureCode(),
-                                                 rightsLevel_, this);
+                                                 level, this);
         loadProcedures();
         selectProcedure(code);
         return;
     }
     if (key != QLatin1String("del") || !chosen) return;
+    if (!host::CheckMayDelete(kBillingRunKey, kCaption)) return;
     if (!AskYesNo(QStringLiteral("Eliminare la procedura di generazione automatica '%1' ?").arg(cbo_->currentText())))
         return;
     if (!DeleteGenerationProcedure(context().connection(), procedureCode())) return;
@@ -675,8 +678,11 @@ bool frmDocmng::runDocuments(const ServicesContext& ctx, ParametriGenerazione& r
 }
 
 void frmDocmng::confirm() {
-    if (!host::LevelMayWrite(rightsLevel_) || !isEnabled() || RunningOperation::current()) return;
+    if (!isEnabled() || RunningOperation::current()) return;
+    // The levels are read as the run starts: lowered since the window opened, they refuse it.
+    if (!host::CheckMayWrite(kBillingRunKey, kCaption)) return;
     if (!CheckBeforeRun()) return;
+    if (!CheckMayWriteProcedureDocuments(context().connection(), procedureCode(), kCaption)) return;
     if (!RunGeneration()) return;
     const int code = procedureCode();
     selectProcedure(code);

@@ -133,6 +133,9 @@ private:
     void fillFromCatalogue();
     void applyUnitRule();
     void applyRights();
+    // Whether the profile may view the page now (its own key): a page it may
+    // not is neither listed among the tabs nor turned to.
+    bool pageShown(int index) const;
     void showGridPopup(int grid);
     host::RegisterGridContext gridContext(int grid);
     ServiceRecord editedRecord();

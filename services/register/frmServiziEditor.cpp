@@ -41,6 +41,11 @@ const QString kHoursRefused = QStringLiteral("L'ora finale non può precedere l'
 const QString kPriceFormat = QStringLiteral("#,0.00###;-#,0.00###;0");
 const QString kQuantityFormat = QStringLiteral("0.00;-0.00;#");
 
+// The key of the party's card, under which its own price list is written.
+QString partyCardKey(const QString& partyType) {
+    return partyType == QLatin1String("F") ? QStringLiteral("archivi\\fornitori") : QStringLiteral("archivi\\clienti");
+}
+
 QTime timeOf(const QString& text) {
     const QString t = text.trimmed();
     for (const char* format : {"hh:mm", "h:mm", "hh:mm:ss", "h:mm:ss"}) {
@@ -361,6 +366,8 @@ bool frmServizi::SaveData(int mode) {
                                     "listino personalizzato del %1?")
                          .arg(s.tipo == QLatin1String("C") ? QStringLiteral("cliente") : QStringLiteral("fornitore")),
                      kSaveTitle);
+    // The party's price list is the party's data: its card's key must allow writing too.
+    if (save.updatePriceList && !host::CheckMayWrite(partyCardKey(s.tipo), kSaveTitle)) return false;
     long long id = 0;
     switch (SaveService(*c, save, &id)) {
     case ServiceSaveResult::Saved: lastSaved_ = id; return true;

@@ -1137,6 +1137,7 @@ TEST_P(RightsAtTheOperation, EveryKeyAnOperationChecksIsOneAProfileCanSet) {
         "app\\duplicaticlifor",     "archivi\\anag_a",        "archivi\\anag_o",
         "archivi\\anag_x",          "archivi\\azienda",       "archivi\\cambiocodice\\cli",
         "archivi\\clienti",         "archivi\\dest",          "contab\\certificazioni",
+        "archivi\\fornitori",       "contab\\scadview\\c",    "contab\\scadview\\f",
         "contab\\modf24",           "contab\\numregass",      "contab\\numregriba",
         "contab\\parametri",        "contab\\regf24",         "contab\\scadenzeexec",
         "documenti\\0",             "documenti\\fatt",        "documenti\\nota",
@@ -1213,7 +1214,9 @@ TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
             EXPECT_EQ(host::KeyLevel(key), expected);
             EXPECT_EQ(componentCalls("GetKeyRights", {key}).toStringList().value(0), expected.toUpper());
             EXPECT_EQ(componentCalls("GetKeyRights", {key, "Tirocinio"}).toStringList().value(0), expected.toUpper());
-            EXPECT_EQ(componentCalls("usrGetRights", {"Tirocinio", key}).toList().value(1).toString(), expected);
+            const QVariantList answer = componentCalls("usrGetRights", {"Tirocinio", key}).toList();
+            EXPECT_EQ(answer.value(0).toInt(), 0);  // with or without a row, the level is the answer
+            EXPECT_EQ(answer.value(1).toString(), expected);
             EXPECT_EQ(componentCalls("GetKeyRights", {key + "\\000002"}).toStringList().value(0), expected.toUpper());
         }
     }
@@ -1243,8 +1246,9 @@ TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
                 const QString answered = componentCalls("GetKeyRights", {key}).toStringList().value(0);
                 EXPECT_EQ(answered, level.toUpper());
                 EXPECT_EQ(componentCalls("GetKeyRights", {key, "Tirocinio"}).toStringList().value(0), answered);
-                EXPECT_EQ(componentCalls("usrGetRights", {"Tirocinio", key}).toList().value(1).toString(),
-                          answered.toLower());
+                const QVariantList answer = componentCalls("usrGetRights", {"Tirocinio", key}).toList();
+                EXPECT_EQ(answer.value(0).toInt(), 0);
+                EXPECT_EQ(answer.value(1).toString(), answered.toLower());
                 const qsizetype shown = prompter_.shown.size();
                 run(key);
                 EXPECT_EQ(prompter_.since(shown).contains(host::kKeyDenied), !host::LevelMayView(answered.toLower()));
