@@ -64,6 +64,10 @@ protected:
         // Two invoices of a series of their own, ready to be saved as they are;
         // the types' series of that series in the year.
         exec("UPDATE TipiDoc SET DocSerie = 'Z', FlgMovCont = ? WHERE Codice = 'FATT'", {Value(false)});
+        seedInvoices();
+    }
+    void seedInvoices() {
+        exec("DELETE FROM MovMagTestata WHERE TipoDoc = 'FATT' AND SerieDoc = 'Z'");
         const QString payment =
             app().cnn->query(app().cnn->dialect().limit(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'CP' ORDER BY Cod"), 1))
                 .text(QStringLiteral("Cod"));
@@ -78,6 +82,10 @@ protected:
              {Value(year_), Value(year_)});
     }
     void exec(const char* sql, const std::vector<Value>& params = {}) { app().cnn->execute(QString::fromUtf8(sql), params); }
+    // What a field of the editor shows.
+    static QString shownIn(QWidget* form, const char* key) {
+        return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key))));
+    }
 
     // The rows a save, a delete or a series button could change, as text.
     QStringList stored() {
@@ -184,6 +192,76 @@ TEST_P(DocumentKeysOnScreen, NoButtonActsOnAStoredKeyTypedOverTheOneLoaded) {
             }
         }
     }
+}
+
+// The editor's Elimina with another stored number typed over the one shown:
+// the typed number is finished first (its document comes up, nothing is
+// asked or deleted); pressed again, its question names the document shown,
+// which alone is deleted, and its number goes back to the counter.
+TEST_P(DocumentKeysOnScreen, TheEditorDeletesTheDocumentItShowsAndNames) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(ShowActive(window_));
+    const auto invoices = [&] {
+        QStringList numbers;
+        for (db::Recordset r = app().cnn->query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' "
+                                                               "AND SerieDoc = 'Z' ORDER BY NumDoc"));
+             !r.eof(); r.moveNext())
+            numbers << QString::number(r.integer("NumDoc"));
+        return numbers;
+    };
+    const auto counter = [&] {
+        return app().cnn->query(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'FATT' AND Serie = 'Z' AND Anno = ?"),
+                                {Value(year_)}).integer("NrDoc");
+    };
+    for (const Press how : {Press::Click, Press::AltKey}) {
+        SCOPED_TRACE(how == Press::Click ? "by click" : "by Alt key");
+        QWidget* form = invoiceOne();
+        ASSERT_TRUE(form);
+        auto* elimina = qobject_cast<QPushButton*>(FieldOf(form, QStringLiteral("cmd(3)")));
+        ASSERT_TRUE(elimina);
+        TypeInto(FieldOf(form, QStringLiteral("txt(4)")), QStringLiteral("2"));
+        const qsizetype asked = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        PressButton(elimina, how);
+        EXPECT_EQ(prompter_.since(asked), QStringList());
+        EXPECT_EQ(shownIn(form, "txt(1)"), QStringLiteral("990002"));
+        EXPECT_EQ(invoices(), (QStringList{"1", "2"}));
+        PressButton(elimina, how);
+        prompter_.answers.clear();
+        const QStringList shown = prompter_.since(asked);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.front(), QStringLiteral("Eliminare il documento N° Z2 del %1 ?")
+                                     .arg(QDate(year_, 3, 3).toString(QStringLiteral("dd/MM/yyyy"))));
+        EXPECT_EQ(invoices(), QStringList{"1"});
+        EXPECT_EQ(counter(), 2);
+        closeAll();
+        // Invoice 2 and its counter back for the next way of pressing.
+        seedInvoices();
+    }
+}
+
+// A document number with decimals typed in the editor's Numero and left by
+// Tab is refused with the number message, as the grid refuses it: the
+// document shown stays, and the one its rounding names is not opened.
+TEST_P(DocumentKeysOnScreen, TheEditorRefusesADocumentNumberWithDecimals) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(ShowActive(window_));
+    QWidget* form = invoiceOne();
+    ASSERT_TRUE(form);
+    QWidget* number = FieldOf(form, QStringLiteral("txt(4)"));
+    const qsizetype asked = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Ok};
+    TypeInto(number, QStringLiteral("1,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(prompter_.since(asked), QStringList{QStringLiteral("E' richiesto un valore numerico.")});
+    EXPECT_EQ(shownIn(form, "txt(1)"), QStringLiteral("990001"));
+    // A whole number typed there opens its document.
+    TypeInto(number, QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(shownIn(form, "txt(1)"), QStringLiteral("990002"));
+    closeAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, DocumentKeysOnScreen, ::testing::Values(db::Engine::SQLite));
