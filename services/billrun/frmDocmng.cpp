@@ -28,6 +28,7 @@
 #include "editor/EditorKey.h"
 #include "files/Workstation.h"
 #include "forms/CheckField.h"
+#include "forms/WholeNumberFields.h"
 #include "forms/FieldError.h"
 #include "forms/FieldLeaveCheck.h"
 #include "forms/FieldLooks.h"
@@ -191,6 +192,7 @@ void frmDocmng::build() {
         g->addWidget(new QLabel(QString::fromUtf8(captions[i])), i / 2, (i % 2) * 2);
         g->addWidget(txt_[i], i / 2, (i % 2) * 2 + 1);
     }
+    for (int i : {2, 3}) forms::MarkWholeNumberField(txt_[i]);
     txt_[6] = new QLineEdit;
     forms::SetControlName(txt_[6], QStringLiteral("txt"), 6);
     g->addWidget(new QLabel(QStringLiteral("Genera i nuovi documenti in data")), 0, 4);

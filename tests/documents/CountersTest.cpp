@@ -82,6 +82,28 @@ TEST_P(DocumentCounters, DocumentNumbersCountPerCalendarYearAndSeries) {
     EXPECT_EQ(r.text("User"), QStringLiteral("mario"));
 }
 
+// A number that a document of the numbering (of any of its types) still holds
+// is not given back: the counter would propose it again.
+TEST_P(DocumentCounters, ANumberADocumentStillHoldsIsNotGivenBack) {
+    db.addFiscalYear(1, 2026);
+    db.connection().execute(QStringLiteral("INSERT INTO TipiDoc (Codice, Descrizione, TipoDocNum) VALUES "
+                                           "('FATT', 'Fattura', 'FATT'), ('FACC', 'Fattura accompagnatoria', 'FATT')"));
+    for (int i = 0; i < 2; ++i) RecuperoNuovoNumeroDocumento(ctx(), CounterMode::Take, 1, "FATT", "");
+    const auto giveBack = [&] { return RecuperoNuovoNumeroDocumento(ctx(), CounterMode::GiveBack, 1, "FATT", "", 2); };
+    for (const char* holder : {"FATT", "FACC"}) {
+        SCOPED_TRACE(holder);
+        db.connection().execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc) "
+                                               "VALUES (1, 2, ?, '', 2)"),
+                                {Value(QString::fromLatin1(holder))});
+        EXPECT_EQ(giveBack(), 3);
+        db.connection().execute(QStringLiteral("DELETE FROM MovMagTestata"));
+    }
+    // Another series, or a type of another numbering, holds no number of this one.
+    db.connection().execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc) "
+                                           "VALUES (1, 2, 'FATT', 'B', 2), (1, 3, 'NOTA', '', 2)"));
+    EXPECT_EQ(giveBack(), 2);
+}
+
 TEST_P(DocumentCounters, UnknownFiscalYearIsAnErrorNotYearZero) {
     test::ScriptedPrompter prompter;
     prompter.answer(PromptAnswer::Cancel);
