@@ -120,6 +120,20 @@ protected:
         return w;
     }
 
+    // The numbers of the invoices of series Z, and the next number their counter gives.
+    QStringList invoices() {
+        QStringList numbers;
+        for (db::Recordset r = app().cnn->query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' "
+                                                               "AND SerieDoc = 'Z' ORDER BY NumDoc"));
+             !r.eof(); r.moveNext())
+            numbers << QString::number(r.integer("NumDoc"));
+        return numbers;
+    }
+    long long counter() {
+        return app().cnn->query(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'FATT' AND Serie = 'Z' AND Anno = ?"),
+                                {Value(year_)}).integer("NrDoc");
+    }
+
     int year_ = 0;
 };
 
@@ -201,18 +215,6 @@ TEST_P(DocumentKeysOnScreen, NoButtonActsOnAStoredKeyTypedOverTheOneLoaded) {
 TEST_P(DocumentKeysOnScreen, TheEditorDeletesTheDocumentItShowsAndNames) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     ASSERT_TRUE(ShowActive(window_));
-    const auto invoices = [&] {
-        QStringList numbers;
-        for (db::Recordset r = app().cnn->query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' "
-                                                               "AND SerieDoc = 'Z' ORDER BY NumDoc"));
-             !r.eof(); r.moveNext())
-            numbers << QString::number(r.integer("NumDoc"));
-        return numbers;
-    };
-    const auto counter = [&] {
-        return app().cnn->query(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'FATT' AND Serie = 'Z' AND Anno = ?"),
-                                {Value(year_)}).integer("NrDoc");
-    };
     for (const Press how : {Press::Click, Press::AltKey}) {
         SCOPED_TRACE(how == Press::Click ? "by click" : "by Alt key");
         QWidget* form = invoiceOne();
@@ -238,6 +240,63 @@ TEST_P(DocumentKeysOnScreen, TheEditorDeletesTheDocumentItShowsAndNames) {
         // Invoice 2 and its counter back for the next way of pressing.
         seedInvoices();
     }
+}
+
+// Three invoices, Z1 to Z3, the counter at 4. A number typed over the one
+// shown, then Elimina pressed twice and answered Sì: the typed document alone
+// is deleted. Its number goes back to the counter only when no later number
+// is held (Z3); otherwise (Z2) the counter stays. Either way the next new
+// document ("&Pulisci") is proposed a number no stored invoice holds.
+TEST_P(DocumentKeysOnScreen, TheNumberProposedAfterADeleteIsHeldByNoDocument) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(ShowActive(window_));
+    const struct {
+        const char* loaded;
+        const char* typed;
+        QStringList left;
+        long long counter;
+    } cases[] = {
+        {"1", "2", {"1", "3"}, 4},  // a later number is held: nothing given back
+        {"2", "3", {"1", "2"}, 3},  // the last number: given back
+    };
+    for (const auto& c : cases)
+        for (const Press how : {Press::Click, Press::AltKey}) {
+            SCOPED_TRACE(std::string("Z") + c.loaded + " loaded, " + c.typed + " typed, " +
+                         (how == Press::Click ? "by click" : "by Alt key"));
+            seedInvoices();
+            exec("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Causale, Stato, "
+                 "TipoControparte, Contropartita, CodVal, Cambio, CodPag, Imponibile, Imposta, Totale) SELECT Esercizio, "
+                 "990003, TipoDoc, SerieDoc, 3, DataDoc, Causale, Stato, TipoControparte, Contropartita, CodVal, Cambio, "
+                 "CodPag, Imponibile, Imposta, Totale FROM MovMagTestata WHERE Numero = 990002");
+            exec("UPDATE TblNumeri SET NrDoc = 4 WHERE TipoDoc = 'FATT' AND Serie = 'Z'");
+            QWidget* form = open(QStringLiteral("documenti\\fatt\\%1\\z\\%2").arg(year_).arg(QLatin1String(c.loaded)));
+            ASSERT_TRUE(form);
+            auto* elimina = qobject_cast<QPushButton*>(FieldOf(form, QStringLiteral("cmd(3)")));
+            ASSERT_TRUE(elimina);
+            TypeInto(FieldOf(form, QStringLiteral("txt(4)")), QString::fromLatin1(c.typed));
+            const qsizetype asked = prompter_.shown.size();
+            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+            PressButton(elimina, how);
+            EXPECT_EQ(prompter_.since(asked), QStringList());
+            EXPECT_EQ(invoices(), (QStringList{"1", "2", "3"}));
+            PressButton(elimina, how);
+            prompter_.answers.clear();
+            const QStringList shown = prompter_.since(asked);
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown.front().startsWith(QStringLiteral("Eliminare il documento N° Z%1 del ").arg(QLatin1String(c.typed))))
+                << shown.front().toStdString();
+            EXPECT_EQ(invoices(), c.left);
+            EXPECT_EQ(counter(), c.counter);
+            // A new document of the numbering.
+            auto* clear = qobject_cast<QPushButton*>(ButtonOf(form, QStringLiteral("&Pulisci")));
+            ASSERT_TRUE(clear);
+            ClickAt(clear);
+            Settle();
+            const QString proposed = shownIn(form, "txt(4)").trimmed();
+            EXPECT_EQ(proposed, QString::number(c.counter));
+            EXPECT_FALSE(invoices().contains(proposed)) << "Z" << proposed.toStdString() << " is held";
+            closeAll();
+        }
 }
 
 // A document number with decimals typed in the editor's Numero and left by

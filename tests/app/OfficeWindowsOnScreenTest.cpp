@@ -217,6 +217,52 @@ TEST_P(OfficeWindowsOnScreen, TheRequiredFieldMessageNamesTheFieldAndTheCursorGo
                     .isEmpty());
 }
 
+// The billing run's date and the PDF mailing's document type, required and
+// left empty, then "&Conferma" clicked: the message names the field by the
+// caption beside it, and nothing is generated or sent.
+TEST_P(OfficeWindowsOnScreen, TheRunWindowsNameTheRequiredFieldLeftEmpty) {
+    const struct {
+        const char* menuKey;
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"vendite\\docauto", "txt(6)", "Il valore richiesto è obbligatorio: \"Genera i nuovi documenti in data\"."},
+        {"zaru\\docpdf", "txt(6)", "Il valore richiesto è obbligatorio: \"Tipo documento\"."},
+    };
+    const auto documents = [this] { return company().query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata")).value(0).toInt(); };
+    const long long before = documents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menuKey);
+        QWidget* form = openByMenu(QString::fromLatin1(c.menuKey));
+        ASSERT_NE(form, nullptr);
+        // The billing run on the demonstration's services procedure.
+        if (auto* run = qobject_cast<services::frmDocmng*>(form))
+            run->selectProcedure(
+                company().query("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND flg1 = ? ORDER BY Cod", {Value(true)})
+                    .text("Cod")
+                    .toInt());
+        QWidget* required = field(form, QString::fromLatin1(c.field));
+        ASSERT_NE(required, nullptr);
+        ASSERT_NO_FATAL_FAILURE(clickInto(required));
+        forms::SendKeyString(QStringLiteral("{HOME}+{END}{DEL}"));
+        Settle();
+        QPushButton* confirm = nullptr;
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("&Conferma")) confirm = b;
+        ASSERT_NE(confirm, nullptr);
+        const qsizetype shownBefore = prompter_.shown.size();
+        ClickAt(confirm);
+        Settle();
+        const QStringList shown = prompter_.since(shownBefore);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first().toStdString(), c.message);
+        EXPECT_TRUE(WaitUntil([required] { return QApplication::focusWidget() == required; }));
+        form->close();
+        Settle();
+    }
+    EXPECT_EQ(documents(), before);
+}
+
 // Each menu of the main menu bar has a letter of its own, and Alt with that
 // letter opens that menu ("Finestre" too, which shared the "F" of "File").
 TEST_P(OfficeWindowsOnScreen, EachTopMenuOpensByItsOwnAltLetter) {

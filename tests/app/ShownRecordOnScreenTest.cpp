@@ -113,6 +113,18 @@ void ShowAgain(QWidget* form) {
     Settle();
 }
 
+// The coded-tables window on the page of that caption, the item of that code loaded.
+std::function<void(QWidget*)> OnCodedPage(const char* caption, const char* code) {
+    return [caption, code](QWidget* w) {
+        for (QListWidget* list : w->findChildren<QListWidget*>()) {
+            const QList<QListWidgetItem*> page = list->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+            if (!page.isEmpty()) ClickAt(list->viewport(), list->visualItemRect(page.front()).center());
+        }
+        Settle();
+        LoadByKey(w, "txt(0)", code);
+    };
+}
+
 class ShownRecordOnScreen : public OnScreenSession {
 protected:
     QStringList stored(const QString& table, const QString& condition, bool inBase = false) {
@@ -145,16 +157,22 @@ const ShownRecordWindow kShownRecordWindows[] = {
      "000001", "000002", "Anagrafiche", "TipoAnag = 'A' AND CodAnag = '000001'", "TipoAnag = 'A' AND CodAnag = '000002'"},
     {"contacts", "archivi\\anag_x\\000001", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)", "000001",
      "000002", "Anagrafiche", "TipoAnag = 'X' AND CodAnag = '000001'", "TipoAnag = 'X' AND CodAnag = '000002'"},
-    {"coded tables, VAT codes", "tabelle\\generali", {},
-     [](QWidget* w) {
-         for (QListWidget* list : w->findChildren<QListWidget*>()) {
-             const QList<QListWidgetItem*> vat = list->findItems(QStringLiteral("I.V.A."), Qt::MatchExactly);
-             if (!vat.isEmpty()) ClickAt(list->viewport(), list->visualItemRect(vat.front()).center());
-         }
-         Settle();
-         LoadByKey(w, "txt(0)", "22");
-     },
-     "txt(0)", "22", "10", "TabIVA", "Codice_IVA = '22'", "Codice_IVA = '10'"},
+    {"operators", "archivi\\anag_o\\000001", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)", "000001",
+     "000002", "Anagrafiche", "TipoAnag = 'O' AND CodAnag = '000001'", "TipoAnag = 'O' AND CodAnag = '000002'"},
+    {"coded tables, VAT codes", "tabelle\\generali", {}, OnCodedPage("I.V.A.", "22"), "txt(0)", "22", "10", "TabIVA",
+     "Codice_IVA = '22'", "Codice_IVA = '10'"},
+    {"coded tables, causals", "tabelle\\generali", {}, OnCodedPage("Causali", "VEN"), "txt(0)", "VEN", "NCV",
+     "TabCauMagaz", "Codice = 'VEN'", "Codice = 'NCV'"},
+    {"coded tables, currencies", "tabelle\\generali", {}, OnCodedPage("Valute", "USD"), "txt(0)", "USD", "GBP",
+     "TabValut", "Codice_Valuta = 'USD'", "Codice_Valuta = 'GBP'"},
+    {"coded tables, banks", "tabelle\\generali", {}, OnCodedPage("Banche", "STUDIO01"), "txt(0)", "STUDIO01", "ALTRA01",
+     "TabBanch", "Codice_Banca = 'STUDIO01'", "Codice_Banca = 'ALTRA01'"},
+    {"coded tables, zones", "tabelle\\generali", {}, OnCodedPage("Zone", "NORD"), "txt(0)", "NORD", "SUD", "TabZone",
+     "Codice_Zona = 'NORD'", "Codice_Zona = 'SUD'"},
+    {"coded tables, payment terms", "tabelle\\generali", {}, OnCodedPage("Pagamenti", "RD"), "txt(0)", "RD", "BB",
+     "Tabelle", "Cat = 'CP' AND Cod = 'RD'", "Cat = 'CP' AND Cod = 'BB'"},
+    {"coded tables, countries", "tabelle\\generali", {}, OnCodedPage("Nazioni", "FR"), "txt(0)", "FR", "DE", "Tabelle",
+     "Cat = 'NA' AND Cod = 'FR'", "Cat = 'NA' AND Cod = 'DE'"},
     {"merchandise groups", "magazzino\\grmer", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "FIS"); }, "txt(0)", "FIS", "CON",
      "GruppiMerceologici", "Gruppo = 'FIS'", "Gruppo = 'CON'"},
     {"destinations", "archivi\\dest\\c", {},
@@ -179,7 +197,18 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     login();
     app().cnn->execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, Loc) VALUES "
-                                      "('A', '000002', 0, 'Amministrazioni Rosse', 'Torino')"));
+                                      "('A', '000002', 0, 'Amministrazioni Rosse', 'Torino'), "
+                                      "('O', '000001', 0, 'Operatore Uno', 'Roma'), ('O', '000002', 0, 'Operatore Due', 'Milano')"));
+    // A second item of the dedicated tables the demonstration fills with one, two currencies besides the euro.
+    app().cnn->execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, Codice_ABI, Codice_CAB) "
+                                      "VALUES ('ALTRA01', 'Altra banca', '01005', '03200')"));
+    app().cnn->execute(QStringLiteral("INSERT INTO TabZone (Codice_Zona, Descrizione_Zona) VALUES ('SUD', 'Italia meridionale')"));
+    for (const char* currency : {"USD", "GBP"})
+        app().cnn->execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Decimali, Cambio, CambioEur, "
+                                          "Formato, Simbolo) VALUES (?, ?, 2, ?, ?, '#,##0.00', ?)"),
+                           {Value(QString::fromLatin1(currency)), Value(QStringLiteral("Valuta ") + QLatin1String(currency)),
+                            Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(1)),
+                            Value(QString::fromLatin1(currency[0] == 'U' ? "$" : "L"))});
     // A service of each client in the register's period.
     for (const char* client : {"000001", "000002"})
         app().cnn->execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, CodArt, Data, Des, UM, Qta, Prz, CodIVA, "

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "CompaniesTestSupport.h"
+#include "support/DbTestSupport.h"
 #include "support/EventWait.h"
 #include "support/ScriptedPrompter.h"
 #include "support/UserInput.h"
 #include "app/cApplication.h"
 #include "companies/CompanyPaths.h"
+#include "companies/CompanyRegistry.h"
 #include "companies/frmNewAzi.h"
 #include "core/LocalDateTime.h"
 #include "db/LookupConnection.h"
@@ -27,31 +29,38 @@ using namespace velmarp;
 
 namespace {
 
-class CompanyWindowsTest : public ::testing::Test {
+// The company windows of an installation on one engine, the demonstration company open.
+class CompanyWindowsSession : public ::testing::Test {
 protected:
+    virtual db::Engine engine() const { return db::Engine::SQLite; }
     void SetUp() override {
         SetClock(&clock_);
+        inst_ = std::make_unique<test::Installation>(engine());
         session_.IDAzienda = "DEMO";
         session_.UserName = "Administrator";
-        app_ = std::make_unique<cApplication>(session_, inst_.folder(), [] { return QString(); });
-        app_->DbBase = inst_.baseLocation();
-        app_->cnnb = db::OpenConnection(LocationSettings(inst_.baseLocation()));
-        app_->DBAzienda = inst_.companyLocation("DEMO");
-        app_->cnn = inst_.openCompany("DEMO");
+        app_ = std::make_unique<cApplication>(session_, inst_->folder(), [] { return QString(); });
+        app_->DbBase = inst_->baseLocation();
+        app_->cnnb = db::OpenConnection(LocationSettings(inst_->baseLocation()));
+        app_->DBAzienda = inst_->companyLocation("DEMO");
+        app_->cnn = inst_->openCompany("DEMO");
         test::ScriptedPrompter prompter;
         app_->CaricaContesto();
         db::SetLookupConnection(app_->cnn.get());
     }
     void TearDown() override {
         db::SetLookupConnection(nullptr);
+        app_.reset();
+        inst_.reset();
         SetClock(nullptr);
     }
 
     FixedClock clock_{LocalDateTime(QDate(2026, 3, 15), QTime(9, 30))};
-    test::Installation inst_{db::Engine::SQLite};
+    std::unique_ptr<test::Installation> inst_;
     AppSession session_;
     std::unique_ptr<cApplication> app_;
 };
+
+class CompanyWindowsTest : public CompanyWindowsSession {};
 
 TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYear) {
     frmNewAzi window(*app_, 0);
@@ -62,7 +71,7 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYea
     EXPECT_EQ(f.end, QDate(2026, 12, 31));
     EXPECT_TRUE(f.carryCatalogue);
     EXPECT_FALSE(f.fullCopy);
-    EXPECT_EQ(f.archive, inst_.folder() + "/");
+    EXPECT_EQ(f.archive, inst_->folder() + "/");
 
     // The first and last day take a date as any date field does.
     QLineEdit* from = nullptr;
@@ -84,18 +93,23 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYea
     // A new company gets its own reports folder, never the source company's.
     EXPECT_TRUE(f.reports.isEmpty());
     window.findChildren<QLineEdit*>().first()->setText("nuova");
-    EXPECT_EQ(window.form().reports, inst_.reportsFolder() + "/NUOVA/");
+    EXPECT_EQ(window.form().reports, inst_->reportsFolder() + "/NUOVA/");
 
     frmNewAzi settings(*app_, 1, "DEMO_P");
     EXPECT_EQ(settings.form().code, "DEMO_P");
     EXPECT_TRUE(settings.findChildren<QLineEdit*>().first()->isReadOnly());  // not the open company
 }
 
-// On a real X display (run under Xvfb with the log-on window's case): Enter
-// in the new-company window moves from field to field as in every data
-// window, never pressing "OK", and the year it leaves brings its own first
-// and last day, which a company created then would have.
-TEST_F(CompanyWindowsTest, NewCompanyWindowOnScreenEnterMovesOnAndTheDatesFollowTheYear) {
+// On a real X display (run under Xvfb, on both engines): Enter in the
+// new-company window moves from field to field as in every data window, never
+// pressing "OK"; the year it leaves brings its own first and last day, and the
+// company created by a click on "OK" has its fiscal year running over them.
+class NewCompanyOnScreen : public CompanyWindowsSession, public ::testing::WithParamInterface<db::Engine> {
+protected:
+    db::Engine engine() const override { return GetParam(); }
+};
+
+TEST_P(NewCompanyOnScreen, EnterMovesOnAndTheCompanyTakesTheDatesOfItsYear) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     test::ScriptedPrompter prompter;  // a box that should not come fails the test, not the run
     frmNewAzi window(*app_, 0);
@@ -103,7 +117,7 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowOnScreenEnterMovesOnAndTheDatesFollow
     window.activateWindow();
     ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
     const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
-    ASSERT_GE(fields.size(), 5);
+    ASSERT_GE(fields.size(), 6);
     QLineEdit* code = fields[0];
     QLineEdit* name = fields[1];
     QLineEdit* year = fields[2];
@@ -122,18 +136,38 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowOnScreenEnterMovesOnAndTheDatesFollow
         QTest::keyClicks(s.field, QString::fromUtf8(s.typed));
         QTest::keyClick(s.field, Qt::Key_Return);
         QApplication::processEvents();
-        EXPECT_TRUE(window.isVisible()) << s.typed;
+        ASSERT_TRUE(window.isVisible()) << s.typed;
         EXPECT_EQ(QApplication::focusWidget(), s.next) << s.typed;
     }
     EXPECT_EQ(window.result(), 0);
     EXPECT_TRUE(prompter.asked().empty());
     EXPECT_EQ(from->text(), QStringLiteral("01/01/2027"));
     EXPECT_EQ(to->text(), QStringLiteral("31/12/2027"));
-    const CompanyForm f = window.form();
-    EXPECT_EQ(f.year, 2027);
-    EXPECT_EQ(f.start, QDate(2027, 1, 1));
-    EXPECT_EQ(f.end, QDate(2027, 12, 31));
+    EXPECT_FALSE(FindCompany(*app_->cnnb, "NUOVA")) << "nothing is created before OK";
+
+    // The archive's folder is required; a source on a server leaves it for the user to fill.
+    QLineEdit* archive = fields[5];
+    if (archive->text().isEmpty()) {
+        test::ClickAt(archive);
+        QTest::keyClicks(archive, inst_->folder());
+    }
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("OK")) ok = b;
+    ASSERT_NE(ok, nullptr);
+    test::ClickAt(ok);
+    ASSERT_TRUE(test::WaitUntil([&] { return window.result() == QDialog::Accepted; }))
+        << (prompter.asked().empty() ? std::string() : prompter.asked().back().text.toStdString());
+    ASSERT_TRUE(FindCompany(*app_->cnnb, "NUOVA"));
+    const auto created = inst_->openCompany("NUOVA");
+    db::Recordset years = created->query("SELECT esczanno, esczdatini, esczdatfin FROM TbEsercizi ORDER BY escznum");
+    ASSERT_EQ(years.recordCount(), 1);
+    EXPECT_EQ(years.integer("esczanno"), 2027);
+    EXPECT_EQ(years.dateTime("esczdatini").date(), QDate(2027, 1, 1));
+    EXPECT_EQ(years.dateTime("esczdatfin").date(), QDate(2027, 12, 31));
 }
+
+VELMARP_ON_BOTH_ENGINES(NewCompanyOnScreen);
 
 // A new company copies only a company its creator may open.
 TEST_F(CompanyWindowsTest, NewCompanySourcesAreTheCompaniesTheUserIsEnabledFor) {
