@@ -10,6 +10,8 @@
 // A window joins the table by being on the list; its buttons are found on it.
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,6 +35,7 @@
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 #include "users/frmUsrMgr.h"
+#include "companies/frmNewAzi.h"
 
 namespace velmarp::test {
 namespace {
@@ -60,7 +63,8 @@ struct ShownRecordWindow {
 // The buttons that leave or empty the window act without finishing the field, as decided.
 bool Leaves(const QPushButton* b) {
     return b->text() == QLatin1String("&Esci") || b->text() == QLatin1String("&Pulisci") ||
-           b->text() == QLatin1String("&Nuovo") || b->text() == QLatin1String("&Annulla");
+           b->text() == QLatin1String("&Nuovo") || b->text() == QLatin1String("&Annulla") ||
+           b->text() == QLatin1String("Annulla");
 }
 
 // The buttons of the window that act on a record, in the order they are found.
@@ -71,9 +75,21 @@ QList<QPushButton*> ActingButtons(QWidget* form) {
     return found;
 }
 
+// The key's field: by its control name, or by the caption beside it in a form's layout.
+QWidget* KeyField(QWidget* form, const char* key) {
+    if (QWidget* named = FieldOf(form, QString::fromLatin1(key))) return named;
+    for (QFormLayout* layout : form->findChildren<QFormLayout*>())
+        for (int row = 0; row < layout->rowCount(); ++row) {
+            QLayoutItem* caption = layout->itemAt(row, QFormLayout::LabelRole);
+            auto* label = caption ? qobject_cast<QLabel*>(caption->widget()) : nullptr;
+            if (label && label->text() == QString::fromUtf8(key)) return layout->itemAt(row, QFormLayout::FieldRole)->widget();
+        }
+    return nullptr;
+}
+
 // Types the key into its field and leaves it with Tab, as a user loads a record.
 void LoadByKey(QWidget* form, const char* field, const char* key) {
-    TypeInto(FieldOf(form, QString::fromLatin1(field)), QString::fromLatin1(key));
+    TypeInto(KeyField(form, field), QString::fromLatin1(key));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     Settle();
 }
@@ -83,6 +99,8 @@ bool ShowsStored(QWidget* form, const char* keyField, const char* key) {
     if (auto* record = qobject_cast<forms::RecordForm*>(form)) return !record->isNewRecord();
     // The users editor is given its account or profile by its caller.
     if (auto* editor = qobject_cast<frmUsrMgr*>(form)) return editor->ItemName.compare(QString::fromLatin1(key)) == 0;
+    // The company settings hold the company they were opened on.
+    if (auto* company = qobject_cast<frmNewAzi*>(form)) return company->form().initialCode == QLatin1String(key);
     auto* fields = qobject_cast<forms::FieldTableForm*>(form);
     return fields && fields->shownRecordStored() &&
            fields->shownKey(QString::fromLatin1(keyField)).compare(QString::fromLatin1(key), Qt::CaseInsensitive) == 0;
@@ -105,6 +123,15 @@ std::function<QWidget*(cApplication&, QWidget*)> UsersEditorOn(int type, const c
         editor->activateWindow();
         return WaitUntil([editor] { return QApplication::activeWindow() == editor; }) ? editor : nullptr;
     };
+}
+
+// The settings of an installed company, as the archives' configuration shows them ("Proprietà").
+QWidget* CompanySettingsOf(cApplication& app, QWidget* mainWindow) {
+    auto* settings = new frmNewAzi(app, 1, QStringLiteral("DEMO"), mainWindow);
+    settings->setAttribute(Qt::WA_DeleteOnClose);
+    settings->show();
+    settings->activateWindow();
+    return WaitUntil([settings] { return QApplication::activeWindow() == settings; }) ? settings : nullptr;
 }
 
 // The users editor shows its account or profile again, as it does when its caller opens it.
@@ -187,6 +214,9 @@ const ShownRecordWindow kShownRecordWindows[] = {
      "TipoAnag = 'C' AND CodAnag = '000002'"},
     {"services register", "zaru\\servizi\\0\\000002", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000002"); }, "txt(0)",
      "000002", "000001", "Servizi", "Tipo = 'C' AND Codice = '000002'", "Tipo = 'C' AND Codice = '000001'"},
+    // The open company's code may be changed there: what is shown stays until it is typed back.
+    {"company settings", nullptr, CompanySettingsOf, [](QWidget* w) { LoadByKey(w, "Codice azienda", "DEMO"); },
+     "Codice azienda", "DEMO", "DEMO_P", "TabDitte", "Codice_Ditta = 'DEMO'", "Codice_Ditta = 'DEMO_P'", true},
     {"users editor, an account", nullptr, UsersEditorOn(0, "bianchi"), ShowAgain, "txt(0)", "bianchi", "rossi",
      "Accounts", "Codice = 'bianchi'", "Codice = 'rossi'", true},
     {"users editor, a profile", nullptr, UsersEditorOn(1, "Segreteria"), ShowAgain, "txt(7)", "Segreteria",
@@ -262,7 +292,7 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
             ASSERT_TRUE(form) << "the window stays open";
             Empty(form);
             w.showLoaded(form);
-            ASSERT_EQ(forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(w.keyField)))).trimmed(),
+            ASSERT_EQ(forms::DisplayText(forms::ControlValue(KeyField(form, w.keyField))).trimmed(),
                       QString::fromLatin1(w.loadedKey));
             QPointer<QPushButton> button = buttons[p.button];
             ASSERT_TRUE(button);
@@ -272,7 +302,7 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
             const QStringList loadedBefore = rowsOf(w.loadedRows), typedBefore = rowsOf(w.typedRows);
             if (typedBefore.isEmpty()) break;  // deleted by an earlier press that named it: the presses that may delete are left
             const qsizetype shownBefore = prompter_.shown.size();
-            TypeInto(FieldOf(form, QString::fromLatin1(w.keyField)), QString::fromLatin1(w.typedKey));
+            TypeInto(KeyField(form, w.keyField), QString::fromLatin1(w.typedKey));
             prompter_.answers = {p.answer, p.answer};
             {
                 ModalCloser closer(true, form);  // a list, a print dialog: left as Esc leaves them
