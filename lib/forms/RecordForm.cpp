@@ -264,7 +264,38 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
     const FieldSpec* field = FindField(setup_.fields, key);
     if (!field) return;
     LookUpFieldSpec(*field, validationState_, control, errorCode, row, col);
-    if (errorCode == FieldValid && validationState_ == FillEditing) Exec(key, row, -1);
+    if (errorCode != FieldValid || validationState_ != FillEditing) return;
+    // A stored code typed over a new record holding typed data loads it only when the user says so;
+    // "No" keeps the data, the cursor in the code.
+    if (control == keyControl() && ControlTag(control).isEmpty() && !newRecordGivesWayTo(keyText())) {
+        errorCode = FieldOwnMessage;
+        return;
+    }
+    Exec(key, row, -1);
+}
+
+QStringList RecordForm::fieldTexts() {
+    QStringList texts;
+    QWidget* key = keyControl();
+    for (QWidget* w : FormControlsOf(this))
+        if (w != key && IsInputKind(KindOf(w))) texts << DisplayText(ControlValue(w));
+    return texts;
+}
+
+bool RecordForm::newRecordGivesWayTo(const QString& key) {
+    if (!newRecord_ || key.isEmpty() || fieldTexts() == clearedTexts_) return true;
+    db::Recordset stored;
+    try {
+        stored = readRecord(key);
+    } catch (const std::exception& e) {
+        MngError(e, setup_.title);
+        return false;
+    }
+    if (stored.isEmpty()) return true;
+    return AskYesNo(QStringLiteral("Il codice %1 è già registrato: caricarne i dati? I dati digitati per il nuovo "
+                                   "record andranno persi.")
+                        .arg(key),
+                    setup_.title);
 }
 
 void RecordForm::Exec(const QString& name, const Value& argument, int) {
@@ -310,6 +341,7 @@ void RecordForm::Clear() {
     SetControlTag(key, QString());
     key->setFocus(Qt::OtherFocusReason);
     SelectOnFocus(key);
+    clearedTexts_ = fieldTexts();
     loading_ = false;
 }
 
