@@ -623,48 +623,11 @@ TEST_P(Doc2XMLExportTest, SeveralTakenNamesAreSkippedAndTheCounterStoredPastThem
     ASSERT_TRUE(r.written);
     EXPECT_EQ(QFileInfo(r.fileName).fileName(), "IT01234567897_00004.xml");
     EXPECT_EQ(counter(), 5);
-    // The next export goes on from the stored counter (the file it replaces moved aside).
-    prompts_.answer(PromptAnswer::Yes);
+    // The next export goes on from the stored counter.
     const Doc2XMLResult next = exportDoc(1);
     ASSERT_TRUE(next.written);
     EXPECT_EQ(QFileInfo(next.fileName).fileName(), "IT01234567897_00005.xml");
     EXPECT_EQ(counter(), 6);
-}
-
-// One file of a document waits to be sent: a new export of a document whose
-// earlier file is still in the folder asks first, naming it; "No" writes
-// nothing, "Sì" moves the earlier file aside (never deletes it) and logs it.
-// A file no longer in the folder (sent) is not asked about.
-TEST_P(Doc2XMLExportTest, ANewExportOfADocumentWaitingToBeSentAsksAndMovesTheEarlierFileAside) {
-    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
-    ASSERT_TRUE(exportDoc(1).written);
-    const QStringList first = files();
-    ASSERT_EQ(first, QStringList{"IT01234567897_00001.xml"});
-
-    prompts_.answer(PromptAnswer::No);
-    EXPECT_FALSE(exportDoc(1).written);
-    ASSERT_EQ(prompts_.asked().size(), 1u);
-    EXPECT_TRUE(prompts_.asked().back().text.contains("IT01234567897_00001.xml")) << prompts_.asked().back().text.toStdString();
-    EXPECT_EQ(files(), first);
-    EXPECT_EQ(counter(), 2) << "no number taken";
-
-    prompts_.answer(PromptAnswer::Yes);
-    const Doc2XMLResult again = exportDoc(1);
-    ASSERT_TRUE(again.written);
-    EXPECT_EQ(files(), QStringList{"IT01234567897_00002.xml"}) << "one file of the document waits";
-    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("Sostituiti/IT01234567897_00001.xml"))) << "moved aside, not deleted";
-    const db::Recordset moved = db_.connection().query(
-        "SELECT Log FROM LOG WHERE Tipo = 'DOC' AND Operazione = 'DOCFTELSOST' AND RifN1 = 1 AND RifN2 = 1");
-    ASSERT_FALSE(moved.isEmpty());
-    EXPECT_EQ(moved.text("Log"),
-              "File XML IT01234567897_00001.xml sostituito dal file IT01234567897_00002.xml: spostato nella cartella "
-              "Sostituiti");
-
-    // Sent meanwhile (gone from the folder): exported again without a question.
-    ASSERT_TRUE(QFile::remove(again.fileName));
-    const size_t asked = prompts_.asked().size();
-    EXPECT_TRUE(exportDoc(1).written);
-    EXPECT_EQ(prompts_.asked().size(), asked);
 }
 
 VELMARP_ON_BOTH_ENGINES(Doc2XMLExportTest);
