@@ -91,7 +91,13 @@ host::CollectionInvoice GenerateCollectionInvoiceByDocumentsRun(const documents:
     if (!request.codPag.isEmpty())
         for (services::DocSource& s : input.sources) s.codPag = request.codPag;
     if (request.oneInvoice)
-        for (size_t i = 1; i < input.sources.size(); ++i) input.sources[i].groupBreak = false;
+        for (size_t i = 1; i < input.sources.size(); ++i) {
+            // An invoice prices one way: its notes' prices all include VAT or none does.
+            if (input.sources[i].vatInclusive != input.sources[0].vatInclusive)
+                throw AppError(-1, QStringLiteral("Documenti con prezzi IVA inclusa e documenti con prezzi IVA esclusa "
+                                                  "non possono comporre un'unica fattura."));
+            input.sources[i].groupBreak = false;
+        }
     for (const host::CollectionInvoiceLine& l : request.lines) input.lines.push_back(docLine(l));
     input.generationDate = request.date;
 

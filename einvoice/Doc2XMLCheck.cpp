@@ -102,8 +102,10 @@ void CheckNature(const PrecheckDocumento& d, Messages& m) {
     }
 }
 
-// A row subject to withholding in a document without any: the file would
-// mark it so with no withholding data, which the exchange system refuses.
+// A row with a withholding code at rate zero in a document without
+// withholding: it asks for a withholding that can never be, and the file
+// would mark it so with no withholding data, which the exchange system
+// refuses. A code with a rate whose withholding rounds to nothing is sound.
 void CheckRitenuta(const PrecheckDocumento& d, Messages& m) {
     if (d.HaRitenuta || d.CodiciRitenuta.isEmpty()) return;
     m.add(QStringLiteral("Il documento non ha ritenuta d'acconto, ma le sue righe indicano il codice ritenuta %1: "

@@ -53,7 +53,7 @@ struct PrecheckDocumento {
     QString cmclcap;
     std::vector<PrecheckIvaUso> IvaUsi;
     bool HaRitenuta = false;     // the document's withholding total is not zero
-    QStringList CodiciRitenuta;  // the withholding codes of its rows with an amount and of the contribution, each once
+    QStringList CodiciRitenuta;  // the withholding codes at rate zero of its rows with an amount and of the contribution, each once
 };
 
 // The client's postcode as the export writes it: its first five characters

@@ -15,8 +15,11 @@ constexpr int kContributionLine = 2;
 
 // Rows that carry an amount (or the contribution), the VAT summary rows and
 // their rates: every code the export writes with its nature, and the
-// withholding codes it would mark those rows with. The lines are read once,
-// for whether there are any and for their codes.
+// withholding codes at rate zero of those rows. A code with a rate whose
+// withholding rounds to nothing on the document (a few cents of a fee) is
+// not one of them: the file then declares no withholding, neither on its
+// lines nor in its data, which the exchange system accepts. The lines are
+// read once, for whether there are any and for their codes.
 void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t numero, PrecheckDocumento& d) {
     QSet<QString> seen;
     auto add = [&](const QString& code, const Decimal8& rate) {
@@ -26,7 +29,7 @@ void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t n
         d.IvaUsi.push_back({code, rate, rate.isZero() ? NaturaIVA(c, code) : QString()});
     };
     db::Recordset rows = c.query(
-        QStringLiteral("SELECT CodIVA, Aliquota, TotImp, TipoZaru, CodRit FROM MovimentiMagazzino WHERE Esercizio = ? "
+        QStringLiteral("SELECT CodIVA, Aliquota, TotImp, TipoZaru, CodRit, AliqRit FROM MovimentiMagazzino WHERE Esercizio = ? "
                        "AND Numero = ? ORDER BY NumRiga"),
         {Value(esercizio), Value(numero)});
     d.HaRighe = !rows.isEmpty();
@@ -37,7 +40,9 @@ void readLinesAndVatUses(db::Connection& c, int64_t id, int esercizio, int64_t n
         if (!amount && !contribution) continue;
         add(rows.text(QStringLiteral("CodIVA")), rows.decimal(QStringLiteral("Aliquota")));
         const QString codRit = rows.text(QStringLiteral("CodRit"));
-        if (!codRit.isEmpty() && !d.CodiciRitenuta.contains(codRit)) d.CodiciRitenuta << codRit;
+        const bool rateZero = rows.value(QStringLiteral("AliqRit")).isNull() ||
+                              rows.decimal(QStringLiteral("AliqRit")).isZero();
+        if (!codRit.isEmpty() && rateZero && !d.CodiciRitenuta.contains(codRit)) d.CodiciRitenuta << codRit;
     }
     db::Recordset summary = c.query(
         QStringLiteral("SELECT Codice, Sng1 FROM MovMagExt WHERE IDRec = ? AND Tipo = 'IVA' ORDER BY Codice"),

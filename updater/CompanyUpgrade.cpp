@@ -166,8 +166,13 @@ CompanyUpgradeResult UpgradeCompany(const db::ConnectionSettings& settings, Upgr
                                     const UpgradeOptions& options, const UpgradeProgress& progress) {
     CompanyUpgradeResult result;
     std::unique_ptr<db::Connection> c;
+    const auto sessionsEnding = [&] {
+        if (progress)
+            progress(UpgradePhase::SessionsEnding,
+                     QStringLiteral("attesa della chiusura dell'archivio sulle altre postazioni..."));
+    };
     try {
-        if (db::DatabaseInUse(settings)) {
+        if (db::DatabaseInUse(settings, options.sessionsEndingWait, sessionsEnding)) {
             result.result = UpgradeInUse;
             result.error = CompanyInUseMessage();
             return result;

@@ -1,6 +1,8 @@
 #pragma once
 // One company database brought to the program's schema and contents, all or
-// nothing. The database is held from the in-use check to the end (SQLite
+// nothing. Sessions that are ending (a workstation whose program has just
+// closed) are given a few seconds first. The database is held from the in-use
+// check to the end (SQLite
 // exclusive locking, PostgreSQL the exclusive advisory lock); the backup runs
 // first, on the held connection; then one transaction holds the migration
 // steps, the missing objects, the views, the data steps, the due-date rebuild,
@@ -9,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -22,11 +25,14 @@ namespace velmarp::updater {
 enum class UpgradeType { Quick = 0, Full = 1 };
 
 // The phases in the order they run; the progress callback hears each one.
-enum class UpgradePhase { Backup, Repair, Steps, Relations, DataSteps, Rebuild, Marker, Check };
+enum class UpgradePhase { SessionsEnding, Backup, Repair, Steps, Relations, DataSteps, Rebuild, Marker, Check };
 
 struct UpgradeOptions {
     QString versionText;       // the version applied; empty: this program's
     QString installedVersion;  // stands in when the company has no 'UPD' row
+    // How long the sessions found on the company are awaited before it is
+    // reported open elsewhere.
+    std::chrono::milliseconds sessionsEndingWait = std::chrono::seconds(10);
     // Runs first, on the held connection, outside the transaction; throws to
     // stop the upgrade before anything changes.
     std::function<void(db::Connection&)> backup;

@@ -126,19 +126,22 @@ bool invoiced(const CollectPlan& plan, size_t entry) {
 }
 
 // The entries reached by the amount, gathered as the run invoices and posts
-// them: the invoiced ones all in one group when grouped, else each entry in
-// a group of its own.
+// them: when grouped, the invoiced documents priced with VAT in one group and
+// those priced without in another (an invoice prices one way); else, and for
+// the documents collected without an invoice, each in a group of its own.
 std::vector<std::vector<size_t>> groupsOf(const CollectPlan& plan) {
     std::vector<std::vector<size_t>> groups;
-    std::optional<size_t> grouped;
+    std::map<bool, size_t> groupOfPricing;  // grouped: the group of each way of pricing
     for (size_t i = 0; i < plan.entries.size(); ++i) {
-        if (!plan.entries[i].reached) continue;
-        if (plan.grouped && invoiced(plan, i) && grouped) {
-            groups[*grouped].push_back(i);
+        const CollectionEntry& e = plan.entries[i];
+        if (!e.reached) continue;
+        if (!plan.grouped || !invoiced(plan, i)) {
+            groups.push_back({i});
             continue;
         }
-        if (plan.grouped && invoiced(plan, i)) grouped = groups.size();
-        groups.push_back({i});
+        const auto [group, opened] = groupOfPricing.try_emplace(e.vatInclusive, groups.size());
+        if (opened) groups.emplace_back();
+        groups[group->second].push_back(i);
     }
     return groups;
 }
@@ -157,6 +160,27 @@ bool anyOfCategory(db::Connection& c, const std::vector<CollectionEntry>& entrie
                      .isEmpty();
     });
     return found;
+}
+
+// Why the invoice of `group` would have no line (the amount covers no cent
+// of the rows beyond what earlier invoices billed); empty when it has one.
+// Whether a line bills anything does not hang on the currency's places.
+QString emptyInvoiceRefusal(db::Connection& c, const CollectPlan& plan, const std::vector<size_t>& group) {
+    const std::optional<documents::ContributionService> contribution = documents::ReadContributionService(c);
+    std::vector<host::CollectionInvoiceLine> lines;
+    QStringList documents;
+    Money amount;
+    for (size_t i : group) {
+        const CollectionEntry& e = plan.entries[i];
+        BuildCollectionInvoiceLines(c, plan.sources[i], e.applied, e.invoiceMode(), 2, contribution, lines);
+        documents << e.descrizione;
+        amount += e.applied;
+    }
+    if (!lines.empty()) return QString();
+    return QStringLiteral("L'importo di %1 incassato su %2 non copre alcun centesimo delle righe oltre a quanto già "
+                          "fatturato: la fattura non avrebbe righe e l'incasso non è stato registrato. Incassare un "
+                          "importo maggiore, oppure registrare l'incasso senza generare la fattura.")
+        .arg(amountText(amount), documents.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -189,7 +213,8 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
     // The account's "DOC" rows of the selection, read from their due-date headers.
     std::map<long long, CollectionEntry> found;
     db::ForKeyBatches(ids, {}, [&](const QString& marks, const std::vector<Value>& params) {
-        c.forEachRow(QStringLiteral("SELECT s.IDRec, s.Esercizio, s.NumRegMag, s.Documento, s.c_TotScad, h.ID "
+        c.forEachRow(QStringLiteral("SELECT s.IDRec, s.Esercizio, s.NumRegMag, s.Documento, s.c_TotScad, h.ID, "
+                                    "h.flgIVAIncl "
                                     "FROM Scadenze s JOIN MovMagTestata h ON h.Esercizio = s.Esercizio "
                                     "AND h.Numero = s.NumRegMag WHERE s.IDRec IN (%1) AND s.NumRegMag <> 0")
                          .arg(marks),
@@ -200,6 +225,7 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
                          e.descrizione = db::TextOf(r.value(3));
                          e.totale = db::MoneyOf(r.value(4));
                          e.id = r.value(5).toInt();
+                         e.vatInclusive = db::BooleanOf(r.value(6));
                          found[r.value(0).toInt()] = std::move(e);
                          return true;
                      });
@@ -286,8 +312,19 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
     int reached = 0;
     for (const CollectionEntry& e : plan.entries) reached += e.reached ? 1 : 0;
     int invoicedReached = 0;
-    for (size_t i = 0; i < plan.entries.size(); ++i) invoicedReached += plan.entries[i].reached && invoiced(plan, i) ? 1 : 0;
+    for (size_t i = 0; i < plan.entries.size(); ++i)
+        invoicedReached += plan.entries[i].reached && invoiced(plan, i) ? 1 : 0;
     plan.grouped = choices.generate && choices.group && invoicedReached >= 2;
+    if (choices.generate) {
+        // An invoice that would bill nothing is refused here, before anything is written.
+        for (const std::vector<size_t>& group : groupsOf(plan)) {
+            if (!invoiced(plan, group.front())) continue;
+            const QString refusal = emptyInvoiceRefusal(c, plan, group);
+            if (refusal.isEmpty()) continue;
+            ShowMessage(refusal, kTitle, PromptIcon::Warning);
+            return false;
+        }
+    }
     return reached > 0;
 }
 

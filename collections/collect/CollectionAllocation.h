@@ -22,6 +22,7 @@ struct CollectionEntry {
     QString descrizione;       // the document as the account names it
     Money residuo;             // signed: credit notes are negative
     Money totale;              // the document's total due (Dare)
+    bool vatInclusive = false; // the document's prices include VAT (flgIVAIncl)
     bool processable = true;   // false: the chosen procedure cannot take it; it takes nothing
     // Filled by the allocation.
     bool reached = false;      // the document is collected

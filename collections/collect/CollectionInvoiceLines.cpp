@@ -130,51 +130,45 @@ public:
     // each row beyond what the invoices made before billed of it (its
     // processed amount): the row covered whole from its open part, the row
     // where the money runs out by its share; a balance bills every open row
-    // whole. The contribution rows are billed once, by the contribution of
-    // what was covered. Answers the amount left.
+    // whole. Each contribution row is billed by what its fees' money covers
+    // of it, never below nothing. Answers the amount left beyond what the
+    // note asks.
     Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
                   CollectionInvoiceMode mode) {
         const bool balance = mode == CollectionInvoiceMode::Balance;
         const documents::DocumentContext context{c, QString(), QString()};
-        const Money before = documents::CollectedForDocument(context, s.esercizio, s.numero);
-        const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, before + left, cpa_);
+        const Money reached = documents::CollectedForDocument(context, s.esercizio, s.numero) + left;
+        const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, reached, cpa_);
         vatInclusive_ = cover.vatInclusive;
         const size_t first = lines_.size();
-        const SourceRow* contribution = nullptr;
+        std::vector<const SourceRow*> contributions;
         for (const SourceRow& r : rows) {
             const auto found = cover.rows.find(r.numRiga);
             if (found == cover.rows.end()) continue;
             const documents::RowCover& rc = found->second;
             if (rc.contribution) {
-                if (!contribution) contribution = &r;
+                contributions.push_back(&r);
                 continue;
             }
-            if (rc.factor <= Decimal8()) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
+            if (rc.costless) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
             const bool e = evades(s, r);
-            Money billed;
             if (balance || rc.state == documents::RowStateDone) {
-                billed = r.cTotImp - r.impEvaso;
                 remainingRow(s, r, e);
             } else if (rc.state == documents::RowStatePartial && rc.covered > r.impEvaso) {
-                billed = documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp);
-                shareRow(s, r, e, billed);
-            } else {
-                continue;
+                shareRow(s, r, e,
+                         documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp));
             }
-            left = documents::RoundAmount(
-                left - documents::MultiplyAmount(billed, rc.factor, Money::places, documents::AmountRounding::HalfUp),
-                decimals_, documents::AmountRounding::HalfUp);
         }
-        if (contribution) {
-            const Money open = contribution->cTotImp - contribution->impEvaso;
-            const bool whole = balance || cover.rows.at(contribution->numRiga).state == documents::RowStateDone;
-            const Money amount = whole ? open : cover.contribution - contribution->impEvaso;
-            if (!amount.isZero()) contributionLine(s, *contribution, amount, mode);
+        for (const SourceRow* r : contributions) {
+            const documents::RowCover& rc = cover.rows.at(r->numRiga);
+            const bool whole = balance || rc.state == documents::RowStateDone;
+            const Money amount = (whole ? r->cTotImp : rc.covered) - r->impEvaso;
+            if (amount > Money()) contributionLine(s, *r, amount, whole);
         }
         if (vatInclusive_) grossOfLinesFrom(c, s, first);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
-        return balance ? Money() : left;
+        return balance || reached <= cover.due ? Money() : reached - cover.due;
     }
 
 private:
@@ -191,26 +185,43 @@ private:
     // Each line bills its row's exact amount and gives its invoice, with VAT,
     // the cents the note's processed amount of the code reaches with it (what
     // that amount rounds to after the line less what it rounded to before);
-    // the last line of each code takes the cents of VAT that make the
-    // invoice's gross of the code give back exactly its taxable. So the
-    // invoices made from a note bill together, for each code, what its rows
-    // come to, whatever the pieces, each with its own VAT.
+    // once every row of the code is processed, that amount is the note's own
+    // taxable of the code, which the note takes back from its rows' gross
+    // amounts added up and may differ by a cent from its rows' taxables added
+    // up. The last line of each code takes the
+    // cents of VAT that make the invoice's gross of the code give back exactly
+    // its taxable. So the invoices made from a note bill together, for each
+    // code, the note's taxable of that code, whatever the pieces, each with
+    // its own VAT.
     void grossOfLinesFrom(db::Connection& c, const host::CollectionSource& s, size_t first) {
         using documents::AmountRounding;
-        const auto cents = [&](Money m) { return documents::RoundAmount(m, decimals_, AmountRounding::HalfUp); };
-        std::map<QString, Money> processed;  // by VAT code
+        std::map<QString, Money> processed, rowsTaxable, noteTaxable;  // by VAT code
         c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
                                     "WHERE Esercizio = ? AND Numero = ?"),
                      {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
                          const int state = int(v.value(1).toInt());
                          if (state == documents::RowStateCancelled) return true;
-                         processed[db::TextOf(v.value(0)).toUpper()] +=
-                             db::MoneyOf(v.value(state >= documents::RowStateDone ? 2 : 3));
+                         const QString code = db::TextOf(v.value(0)).toUpper();
+                         processed[code] += db::MoneyOf(v.value(state >= documents::RowStateDone ? 2 : 3));
+                         rowsTaxable[code] += db::MoneyOf(v.value(2));
                          return true;
                      });
+        c.forEachRow(QStringLiteral("SELECT x.Codice, x.c_Dbl1 FROM MovMagExt x JOIN MovMagTestata h ON h.ID = x.IDRec "
+                                    "WHERE h.Esercizio = ? AND h.Numero = ? AND x.Tipo = 'IVA'"),
+                     {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
+                         noteTaxable[db::TextOf(v.value(0)).toUpper()] += db::MoneyOf(v.value(1));
+                         return true;
+                     });
+        // What `amount` of the rows' taxable of `code` comes to, in cents: the
+        // rows' taxable whole comes to the note's own taxable of the code.
+        const auto cents = [&](const QString& code, Money amount) {
+            const auto note = noteTaxable.find(code);
+            if (note != noteTaxable.end() && amount == rowsTaxable[code]) amount = note->second;
+            return documents::RoundAmount(amount, decimals_, AmountRounding::HalfUp);
+        };
         struct CodeLines {
             Money taxable, gross;
-            size_t last = 0;
+            std::optional<size_t> last;
             Decimal8 rate;
         };
         std::map<QString, CodeLines> codes;
@@ -218,18 +229,25 @@ private:
             host::CollectionInvoiceLine& l = lines_[i];
             const QString code = l.codIva.toUpper();
             Money& before = processed[code];
-            const Money billed = cents(before + l.totImp) - cents(before);
+            const Money billed = cents(code, before + l.totImp) - cents(code, before);
             before += l.totImp;
-            l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, AmountRounding::HalfUp);
             CodeLines& k = codes[code];
             k.taxable += billed;
+            k.rate = l.aliquota;
+            // A line whose taxable rounds to nothing counts in no summary: its
+            // cents go with the code's other lines.
+            if (documents::RoundAmount(l.totImp, decimals_, AmountRounding::HalfUp).isZero()) {
+                l.gross = Money();
+                continue;
+            }
+            l.gross = billed + documents::PercentOf(billed, l.aliquota, decimals_, AmountRounding::HalfUp);
             k.gross += *l.gross;
             k.last = i;
-            k.rate = l.aliquota;
         }
         for (const auto& [code, k] : codes)
-            *lines_[k.last].gross +=
-                k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp) - k.gross;
+            if (k.last)
+                *lines_[*k.last].gross +=
+                    k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp) - k.gross;
     }
 
     static bool evades(const host::CollectionSource& s, const SourceRow& r) {
@@ -285,12 +303,13 @@ private:
         lines_.push_back(std::move(a));
     }
 
-    void contributionLine(const host::CollectionSource& s, const SourceRow& r, Money amount, CollectionInvoiceMode mode) {
+    // A contribution row billed by `amount`; `whole` closes it.
+    void contributionLine(const host::CollectionSource& s, const SourceRow& r, Money amount, bool whole) {
         host::CollectionInvoiceLine l = lineFrom(s, r);
         l.quantita = Decimal8::fromInt(1);
         l.review = true;
         l.toTake = Decimal8::fromInt(1);
-        l.state = mode == CollectionInvoiceMode::Balance ? kTakeAmountBalance : kTakeAmountPartial;
+        l.state = whole ? kTakeAmountBalance : kTakeAmountPartial;
         l.taken = Decimal8::fromInt(1);
         l.costounitario = priceOf(amount, r.aliquota);
         l.totImp = amount;

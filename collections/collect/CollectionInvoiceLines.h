@@ -7,9 +7,10 @@
 // each row what that covers beyond what earlier invoices billed of it (the
 // row's processed amount): an advance share for the row covered in part,
 // the row whole less the advances already paid for a row paid off. Balance
-// mode bills every open row that way. The contribution rows are never billed
-// as ordinary rows: one contribution line bills the contribution of what was
-// covered. So the invoices made from a note bill each of its rows exactly
+// mode bills every open row that way. A contribution row is never billed as
+// an ordinary row: its line bills what the money of the fees above it covers
+// of it beyond what was billed before, never less than nothing, so that the
+// contribution billed in all is the row's own amount. So the invoices made from a note bill each of its rows exactly
 // once it is collected whole, and nothing else: the cents by which the money
 // and the rows differ (each invoice works out its own VAT) are billed by no
 // line. The lines of a note whose prices include VAT also carry a gross
@@ -28,7 +29,8 @@
 
 namespace velmarp::collections {
 
-// A row's factor from gross to taxable ≤ 0: the run stops, naming the row.
+// A row whose taxable costs the client nothing or less (its withholding
+// beyond its VAT): the run stops, naming the row.
 struct CollectionLineError {
     int esercizio = 0;
     long long numero = 0;

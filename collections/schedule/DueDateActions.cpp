@@ -1,11 +1,16 @@
 #include "schedule/DueDateActions.h"
 
+#include <set>
+#include <utility>
+
 #include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "records/OperationResult.h"
+#include "records/ProformaCollections.h"
+#include "schedule/CollectedDocument.h"
 
 namespace velmarp::collections {
 
@@ -34,6 +39,26 @@ QString placeholders(size_t n) {
     QStringList marks;
     for (size_t i = 0; i < n; ++i) marks << QStringLiteral("?");
     return marks.join(QStringLiteral(", "));
+}
+
+// The documents whose state follows their collections among those of the
+// listed instalments that "-SALDO" reopens (settled, not through an
+// accounting registration), their headers locked before the instalments change.
+std::set<std::pair<int, long long>> lockDocumentsReopened(db::Connection& c, const std::vector<long long>& ids) {
+    std::vector<Value> params{Value(false)};
+    for (long long id : ids) params.push_back(Value(id));
+    std::set<std::pair<int, long long>> dueDates;
+    c.forEachRow(QStringLiteral("SELECT Esercizio, Numero FROM ScadRighe WHERE flg1 <> ? AND COALESCE(RifNumReg, 0) = 0 "
+                                "AND IDRec IN (%1) ORDER BY Esercizio, Numero")
+                     .arg(placeholders(ids.size())),
+                 params, [&](const db::RowView& r) {
+                     dueDates.insert({int(r.value(0).toInt()), r.value(1).toInt()});
+                     return true;
+                 });
+    std::set<std::pair<int, long long>> notes;
+    for (const auto& [esercizio, scadenza] : dueDates)
+        if (const auto note = LockCollectedDocument(c, esercizio, scadenza)) notes.insert(*note);
+    return notes;
 }
 
 int refuse(const QString& text) {
@@ -98,10 +123,15 @@ long long ApplicaAzioneRate(const documents::DocumentContext& context, const std
     } else if (!only.isEmpty()) {
         params.push_back(Value(false));
     }
-    return c.execute(QStringLiteral("UPDATE ScadRighe SET %1, %2 = ?, %3 = ? WHERE IDRec IN (%4)%5")
-                         .arg(set, d.identifier(QStringLiteral("User")), d.identifier(QStringLiteral("Time")),
-                              placeholders(ids.size()), only),
-                     params);
+    // A payment cancelled moves its document's state as its collections now say.
+    const std::set<std::pair<int, long long>> reopened =
+        word == QLatin1String("-SALDO") ? lockDocumentsReopened(c, ids) : std::set<std::pair<int, long long>>();
+    const long long changed = c.execute(QStringLiteral("UPDATE ScadRighe SET %1, %2 = ?, %3 = ? WHERE IDRec IN (%4)%5")
+                                            .arg(set, d.identifier(QStringLiteral("User")),
+                                                 d.identifier(QStringLiteral("Time")), placeholders(ids.size()), only),
+                                        params);
+    for (const auto& [esercizio, numero] : reopened) documents::RipristinaStatoDocDaIncassi(context, esercizio, numero);
+    return changed;
 }
 
 int EseguiAzioneScadenza(const documents::DocumentContext& context, const QString& azione, const QString& ids,

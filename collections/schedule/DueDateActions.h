@@ -29,8 +29,10 @@ bool ParseInstalmentIds(const QString& text, std::vector<long long>& ids);
 bool MayChangeInstalments();
 
 // Applies one action (compared upper case) to the listed instalments with one
-// statement, stamping user and time; an unknown word changes nothing. Runs
-// inside the caller's transaction. Answers the number of rows changed.
+// statement, stamping user and time; an unknown word changes nothing. A
+// payment cancelled ("-SALDO") restores the state of the notes it belonged to
+// from their collections. Runs inside the caller's transaction. Answers the
+// number of rows changed.
 long long ApplicaAzioneRate(const documents::DocumentContext& context, const std::vector<long long>& ids,
                             const QString& azione);
 

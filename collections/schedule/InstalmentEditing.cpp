@@ -11,6 +11,7 @@
 #include "duedates/InstalmentStates.h"
 #include "records/OperationResult.h"
 #include "records/ProformaCollections.h"
+#include "schedule/CollectedDocument.h"
 #include "schedule/DueDateActions.h"
 
 namespace velmarp::collections {
@@ -30,24 +31,6 @@ bool sameAsLoaded(const db::Recordset& rs, const InstalmentEdit& loaded) {
 // What an instalment counts as collected for its document, in the company's
 // currency: the whole amount once settled, else what was paid.
 Money countedCollected(bool settled, Money amount, Money paid) { return settled ? amount : paid; }
-
-// The client's document the instalment's due dates belong to, when its state
-// follows its collections: a document of the category the company records
-// collections on (the proforma notes, unless the company chose invoices). Its
-// header is locked first, as every change of its collections locks it. Any
-// other document (a supplier's invoice, an invoice printed or locked by hand
-// where collections are recorded on notes) keeps the state it has.
-std::optional<std::pair<int, long long>> lockCollectedDocument(db::Connection& c, const InstalmentEdit& loaded) {
-    const db::Recordset r = c.query(
-        QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE Esercizio = ? AND Numero = (SELECT NumRegMag "
-                       "FROM Scadenze WHERE Esercizio = ? AND Numero = ? AND NumRegMag <> 0) AND TipoControparte = 'C' "
-                       "AND TipoDoc IN (SELECT Codice FROM TipiDoc WHERE Categoria = COALESCE(NULLIF(TRIM((SELECT "
-                       "MAX(TipoGestioneIncassi) FROM Ditta)), ''), 'PF'))") +
-            c.dialect().forUpdate(),
-        {Value(loaded.Esercizio), Value(loaded.Esercizio), Value(loaded.Numero)});
-    if (r.isEmpty()) return std::nullopt;
-    return std::pair{int(r.integer("Esercizio")), r.integer("Numero")};
-}
 
 }  // namespace
 
@@ -96,7 +79,7 @@ int SaveInstalmentEdit(const documents::DocumentContext& context, const Instalme
     const db::Dialect& d = c.dialect();
     int outcome = InstalmentSaved;
     const int failure = documents::RunOperationForResult(c, kSaveTitle, [&] {
-        const auto document = lockCollectedDocument(c, loaded);
+        const auto document = LockCollectedDocument(c, loaded.Esercizio, loaded.Numero);
         db::Recordset stored = c.query(
             QStringLiteral("SELECT Pagato, flg1, DataPag, c_Importo, c_Pagato, %1 FROM ScadRighe WHERE IDRec = ?%2")
                 .arg(d.identifier(QStringLiteral("Time")), d.forUpdate()),

@@ -1,8 +1,11 @@
 #include "records/CollectedCover.h"
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "calc/AmountMath.h"
+#include "calc/DocumentTotals.h"
 #include "core/Withholding.h"
 #include "engine/EditorEngine.h"
 #include "records/DocumentStates.h"
@@ -11,23 +14,61 @@ namespace velmarp::documents {
 
 namespace {
 
+constexpr int64_t kUnitsPerCent = 100;  // Money keeps four places
+
 struct CoverRow {
     long long numRiga = 0;
     bool contribution = false;
-    Decimal8 vatRate, withholdingRate;  // withholding: the share of the whole fee withheld
     int kind = RowKindFee;
     Money taxable;  // c_TotImp
+    Money cost;     // what the row costs the client: taxable with VAT, less the withholding
+    std::vector<size_t> fees;             // a contribution row: the fee rows above it, by index
+    std::vector<int64_t> feePortions;     // ... and its share spread over them, in cents
 };
 
-// The factor of a row, in percent points squared: 100 (100 + R) + D (100 +
-// Rc) − 100 W, the contribution D bearing the VAT Rc of the contribution row;
-// (100 + D)(100 + R) − 100 W when both rates are the same.
-Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 contributionVatPct, Decimal8 withholdingPct) {
-    const Decimal8 hundred = Decimal8::fromInt(100);
-    const Decimal8 k100 = (hundred + vatPct).timesInt(100) +
-                          multiply<8>(contributionPct, hundred + contributionVatPct, Rounding::HalfEven) -
-                          withholdingPct.timesInt(100);
-    return divide<8>(k100, Decimal8::fromInt(10000), Rounding::HalfEven);
+int64_t floorDiv(__int128 numerator, __int128 divisor) {
+    if (divisor < 0) {
+        numerator = -numerator;
+        divisor = -divisor;
+    }
+    return fixed_detail::divideRounded(numerator, divisor, Rounding::Down);
+}
+
+// `total` cents spread over `weights` in proportion, each its quota rounded
+// down and the cents left going to the largest remainders (the first on a
+// tie): the parts add up to `total` exactly. Without weight the last takes all.
+std::vector<int64_t> spreadCents(int64_t total, const std::vector<int64_t>& weights) {
+    std::vector<int64_t> parts(weights.size());
+    if (weights.empty()) return parts;
+    __int128 sum = 0;
+    for (int64_t w : weights) sum += w;
+    if (sum == 0) {
+        parts.back() = total;
+        return parts;
+    }
+    std::vector<__int128> remainders(weights.size());
+    int64_t given = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        const __int128 product = __int128(total) * weights[i];
+        parts[i] = floorDiv(product, sum);
+        remainders[i] = (sum > 0 ? product : -product) - __int128(parts[i]) * (sum > 0 ? sum : -sum);
+        given += parts[i];
+    }
+    std::vector<size_t> order(weights.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return remainders[a] > remainders[b]; });
+    for (size_t k = 0; given < total; ++k, ++given) ++parts[order[k % order.size()]];
+    return parts;
+}
+
+// `whole` × numerator ÷ denominator in cents, rounded half up, never above
+// the cents `whole` holds: the part of a row covered while it is not paid off.
+Money partOf(Money whole, __int128 numerator, __int128 denominator) {
+    if (denominator <= 0 || numerator <= 0) return Money();
+    const int64_t cents = fixed_detail::divideRounded(__int128(whole.units()) * numerator,
+                                                      denominator * kUnitsPerCent, Rounding::HalfUp);
+    const int64_t ceiling = floorDiv(whole.units(), kUnitsPerCent);
+    return Money::fromUnits(std::clamp<int64_t>(cents, 0, std::max<int64_t>(ceiling, 0)) * kUnitsPerCent);
 }
 
 }  // namespace
@@ -35,76 +76,152 @@ Decimal8 factorOf(Decimal8 contributionPct, Decimal8 vatPct, Decimal8 contributi
 CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero, Money collected,
                               const std::optional<ContributionService>& service) {
     CollectedCover cover;
-    // The header with its rows and what its document type keeps (withholding, contribution).
-    bool withholdingKept = false, contributionKept = false;
     std::vector<CoverRow> rows;
-    c.forEachRow(QStringLiteral("SELECT t.GestioneRit, t.GestioneCPA, m.NumRiga, m.TipoZaru, m.Articolo, m.Aliquota, "
-                                "m.AliqRit, m.c_TotImp, w.dbl3, h.flgIVAIncl FROM MovMagTestata h "
+    std::vector<TotalsRow> totals;
+    c.forEachRow(QStringLiteral("SELECT h.flgIVAIncl, m.NumRiga, m.TipoZaru, m.Articolo, m.CodIVA, m.Aliquota, "
+                                "m.CodRit, m.AliqRit, m.c_TotImp, m.c_TotRiga, m.Quantita, w.dbl3 FROM MovMagTestata h "
                                 "LEFT JOIN MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND m.Numero = h.Numero "
-                                "LEFT JOIN TipiDoc t ON t.Codice = h.TipoDoc "
                                 "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                                 "WHERE h.Esercizio = ? AND h.Numero = ? ORDER BY m.NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
                      cover.stored = true;
-                     withholdingKept = !r.value(0).isNull() && r.value(0).toBool();
-                     contributionKept = !r.value(1).isNull() && r.value(1).toBool();
-                     cover.vatInclusive = r.value(9).toBool();
-                     if (r.value(2).isNull()) return true;  // a header without rows
+                     cover.vatInclusive = r.value(0).toBool();
+                     if (r.value(1).isNull()) return true;  // a header without rows
                      CoverRow row;
-                     row.numRiga = r.value(2).toInt();
-                     row.kind = int(r.value(3).toInt());
+                     row.numRiga = r.value(1).toInt();
+                     row.kind = int(r.value(2).toInt());
                      row.contribution = row.kind == RowKindContribution ||
-                                        (service && r.value(4).toText().compare(service->code, Qt::CaseInsensitive) == 0);
-                     row.vatRate = r.value(5).toDecimal();
-                     row.withholdingRate = WithheldPercentOfFee(
-                         r.value(6).toDecimal(), r.value(8).isNull() ? Decimal8() : r.value(8).toDecimal());
-                     row.taxable = r.value(7).toMoney();
+                                        (service && r.value(3).toText().compare(service->code, Qt::CaseInsensitive) == 0);
+                     row.taxable = r.value(8).toMoney();
+                     // The row as the note's totals count it.
+                     TotalsRow t;
+                     // A code is taxed at each rate its rows carry.
+                     t.vatCode = r.value(4).toText() + QLatin1Char('|') + QString::fromStdString(r.value(5).toDecimal().toString());
+                     t.vatRate = r.value(5).toDecimal();
+                     // The row's rate withholds, as the collected state always read it, with or
+                     // without a code: a rate without a code counts under a code of its own.
+                     t.withholdingCode = r.value(6).toText();
+                     t.withholdingRate = r.value(7).isNull() ? Decimal8() : r.value(7).toDecimal();
+                     if (t.withholdingCode.isEmpty() && !t.withholdingRate.isZero()) t.withholdingCode = QStringLiteral(" ");
+                     if (!r.value(11).isNull()) t.withholdingNotSubject = r.value(11).toDecimal();
+                     t.taxable = RoundAmount(row.taxable, 2, AmountRounding::HalfUp);
+                     t.gross = RoundAmount(r.value(9).isNull() ? Money() : r.value(9).toMoney(), 2, AmountRounding::HalfUp);
+                     t.quantity = r.value(10).isNull() ? Decimal8() : r.value(10).toDecimal();
+                     const Decimal8 withheld = WithheldPercentOfFee(t.withholdingRate, t.withholdingNotSubject);
+                     row.cost = row.taxable + PercentOf(row.taxable, t.vatRate, Money::places, AmountRounding::HalfUp) -
+                                PercentOf(row.taxable, withheld, Money::places, AmountRounding::HalfUp);
                      rows.push_back(row);
+                     totals.push_back(t);
                      return true;
                  });
 
-    // The VAT the contribution bears: its first row's (the fee's own when the note has none).
-    std::optional<Decimal8> contributionVat;
-    for (const CoverRow& row : rows)
-        if (row.contribution && !contributionVat) contributionVat = row.vatRate;
+    // What the note asks, worked out as its totals are, in whole cents.
+    TotalsRules rules;
+    rules.skipZeroTaxable = true;
+    rules.emptyVatCodeIsEntry = false;
+    rules.vatInclusive = cover.vatInclusive;
+    const DocumentTotals t = SumDocument(totals, rules);
+    const int64_t due = floorDiv(RoundAmount(t.total - t.withholdingAmount, 2, AmountRounding::HalfUp).units(),
+                                 kUnitsPerCent);
 
-    // Every row starts open, with nothing covered, and takes its share of the money.
-    Money remaining = collected, contributionCollected;
-    RowCover* partial = nullptr;
-    for (const CoverRow& row : rows) {
+    // Each row's share of it, then each contribution row's share over the fees above it.
+    std::vector<int64_t> weights;
+    for (const CoverRow& row : rows) weights.push_back(row.cost.units());
+    const std::vector<int64_t> shares = spreadCents(due, weights);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CoverRow& row = rows[i];
         RowCover& rc = cover.rows[row.numRiga];
         rc.contribution = row.contribution;
-        if (row.contribution) continue;
-        const bool fee = row.kind == RowKindFee;
-        const Decimal8 d = (contributionKept && fee && service) ? service->percent : Decimal8();
-        const Decimal8 w = (withholdingKept && fee) ? row.withholdingRate : Decimal8();
-        const Decimal8 k = factorOf(d, row.vatRate, contributionVat.value_or(row.vatRate), w);
-        rc.factor = k;
-        cover.due += MultiplyAmount(row.taxable, k, 2, AmountRounding::HalfUp);
-        if (remaining <= Money() || k <= Decimal8()) continue;
-        Money covered = row.taxable;
-        if (row.taxable - DivideAmount(remaining, k, Money::places, AmountRounding::HalfUp) > kCoverTolerance) {
-            covered = DivideAmount(remaining, k, 2, AmountRounding::HalfUp);
-            rc.state = RowStatePartial;
-            partial = &rc;
+        rc.costless = row.taxable > Money() && row.cost <= Money();
+        rc.share = Money::fromUnits(shares[i] * kUnitsPerCent);
+        if (!row.contribution) continue;
+        std::vector<int64_t> base;
+        for (size_t f = 0; f < i; ++f)
+            if (rows[f].kind == RowKindFee && !rows[f].contribution && !rows[f].taxable.isZero()) {
+                row.fees.push_back(f);
+                base.push_back(rows[f].taxable.units());
+            }
+        if (!row.fees.empty()) row.feePortions = spreadCents(shares[i], base);
+    }
+
+    // The blocks the money walks: each row other than a contribution row, with
+    // its parts of the contribution; a contribution row standing alone.
+    std::vector<int64_t> block(rows.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].contribution || rows[i].fees.empty()) block[i] += shares[i];
+        for (size_t k = 0; k < rows[i].fees.size(); ++k) block[rows[i].fees[k]] += rows[i].feePortions[k];
+    }
+    // Blocks covered whole while the money lasts, the one where it runs out in part.
+    std::vector<int64_t> paid(rows.size(), 0);
+    std::vector<bool> reached(rows.size(), false);
+    int64_t left = collected > Money() ? floorDiv(collected.units(), kUnitsPerCent) : 0;
+    bool runOut = left <= 0;
+    for (size_t i = 0; i < rows.size() && !runOut; ++i) {
+        if (rows[i].contribution && !rows[i].fees.empty()) continue;
+        reached[i] = true;
+        paid[i] = std::min(left, block[i]);
+        left -= paid[i];
+        runOut = paid[i] < block[i];
+    }
+    const auto done = [&](size_t i) { return reached[i] && paid[i] == block[i]; };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CoverRow& row = rows[i];
+        RowCover& rc = cover.rows[row.numRiga];
+        bool whole = false, some = false;
+        __int128 numerator = 0, denominator = 1;
+        if (row.contribution && !row.fees.empty()) {
+            // The contribution covered with the parts of its fees covered.
+            whole = true;
+            __int128 full = 0;
+            size_t partial = rows.size();
+            int64_t partialPortion = 0;
+            for (size_t k = 0; k < row.fees.size(); ++k) {
+                const size_t f = row.fees[k];
+                if (done(f)) {
+                    full += row.feePortions[k];
+                    some = true;
+                } else {
+                    whole = false;
+                    if (paid[f] > 0) {
+                        partial = f;
+                        partialPortion = row.feePortions[k];
+                        some = true;
+                    }
+                }
+            }
+            const int64_t ofBlock = partial < rows.size() ? block[partial] : 1;
+            numerator = full * ofBlock + (partial < rows.size() ? __int128(partialPortion) * paid[partial] : 0);
+            denominator = __int128(shares[i]) * ofBlock;
+            if (!whole && partial < rows.size() && denominator > 0) {
+                // With the fee its money covers in part, the contribution takes
+                // the cents that bring the two together to what they cover.
+                const CoverRow& fee = rows[partial];
+                const __int128 jointUnits = __int128(fee.taxable.units()) * paid[partial] * shares[i] +
+                                            __int128(row.taxable.units()) * numerator;
+                const int64_t joint = fixed_detail::divideRounded(jointUnits, denominator * kUnitsPerCent,
+                                                                  Rounding::HalfUp);
+                const int64_t feeCents = partOf(fee.taxable, paid[partial], block[partial]).units() / kUnitsPerCent;
+                const int64_t ceiling = std::max<int64_t>(floorDiv(row.taxable.units(), kUnitsPerCent), 0);
+                rc.state = RowStatePartial;
+                rc.covered = Money::fromUnits(std::clamp<int64_t>(joint - feeCents, 0, ceiling) * kUnitsPerCent);
+                continue;
+            }
         } else {
+            whole = done(i);
+            some = paid[i] > 0;
+            numerator = paid[i];
+            denominator = block[i];
+        }
+        if (whole) {
             rc.state = RowStateDone;
-        }
-        rc.covered = covered;
-        remaining = RoundAmount(remaining - MultiplyAmount(covered, k, Money::places, AmountRounding::HalfUp), 2,
-                                AmountRounding::HalfUp);
-        if (!d.isZero()) contributionCollected += PercentOf(covered, d, Money::places, AmountRounding::HalfUp);
-    }
-    if (partial && !remaining.isZero()) partial->covered += remaining;
-    cover.contribution = RoundAmount(contributionCollected, 2, AmountRounding::HalfUp);
-    if (collected > Money()) {
-        for (const CoverRow& row : rows) {
-            if (!row.contribution) continue;
-            RowCover& rc = cover.rows[row.numRiga];
-            rc.covered = cover.contribution;
-            rc.state = (row.taxable - cover.contribution).abs() > kCoverTolerance ? RowStatePartial : RowStateDone;
+            rc.covered = row.taxable;
+        } else if (some) {
+            rc.state = RowStatePartial;
+            rc.covered = partOf(row.taxable, numerator, denominator);
         }
     }
+    cover.due = Money::fromUnits(due * kUnitsPerCent);
+    cover.complete = collected > Money() && collected >= cover.due;
     return cover;
 }
 

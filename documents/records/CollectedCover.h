@@ -1,15 +1,18 @@
 #pragma once
-// What the money collected on a proforma document covers of its rows: the
-// rows other than the contribution rows are walked by NumRiga, each row's
-// taxable amount scaled by its factor (1 + VAT + contribution × (1 + the
-// contribution row's VAT) − withholding, contribution and withholding only on
-// fee rows of types that keep them); a row covered within 0.01 is covered
-// whole, the row where the money runs out in part (the taxable covered,
-// rounded to cents, with the cents left after the last row), the rest not at
-// all. The contribution
-// collected is the contribution of the taxable covered. The state of a note
-// and the invoices made at its collections both follow this one spread, so
-// that what the invoices bill of a row is what the note records as collected.
+// What the money collected on a proforma document covers of its rows. The
+// money the note asks (its total less its withholding, as its totals work it
+// out) is spread once over its rows in whole cents, each row's share
+// following what the row costs the client (its taxable with VAT, less the
+// withholding), the largest remainders taking the cents left, so that the
+// shares add up exactly to what the note asks. A contribution row's share is
+// spread in turn over the fee rows above it, the fees it was worked on, and
+// travels with them; a contribution row with no fee above it stands alone.
+// The money covers the rows by NumRiga: each row (with its part of the
+// contribution) covered whole while the money lasts, the row where it runs
+// out in proportion, the rest not at all. The note is complete exactly when
+// its money is in. The state of a note and the invoices made at its
+// collections both follow this one spread, so that what the invoices bill of
+// a row is what the note records as collected.
 
 #include <map>
 #include <optional>
@@ -20,23 +23,20 @@
 
 namespace velmarp::documents {
 
-// Amounts within this of each other count as equal: a row or a document
-// collected to the cent is collected whole.
-inline const Money kCoverTolerance = Money::fromUnits(100);  // 0.01
-
 struct RowCover {
-    bool contribution = false;  // a row of the contribution service: it follows `contribution` below
-    Decimal8 factor;            // what one unit of the row's taxable costs the client
+    bool contribution = false;  // a row of the contribution service: it follows the fees above it
+    bool costless = false;      // a positive taxable that costs the client nothing or less (withholding beyond VAT)
     int state = 0;              // RowStateOpen, RowStatePartial or RowStateDone
-    Money covered;              // the taxable covered (the whole taxable when done)
+    Money share;                // what the row asks of the note's money, in cents
+    Money covered;              // the taxable covered: whole when done, in cents below it otherwise
 };
 
 struct CollectedCover {
     bool stored = false;                  // the header exists
     bool vatInclusive = false;            // the header's prices include VAT
     std::map<long long, RowCover> rows;   // by NumRiga, every row of the document
-    Money due;                            // what the rows cost the client, contribution included
-    Money contribution;                   // the contribution collected, in cents
+    Money due;                            // what the note asks: its shares added up
+    bool complete = false;                // the money collected reaches what the note asks
 };
 
 // The spread of `collected` over the rows of (esercizio, numero); `service`

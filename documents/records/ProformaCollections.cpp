@@ -18,14 +18,32 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
 
-// `headerLocked`: the caller's transaction already holds the header's lock.
+// The contribution rows' ImpEvaso as stored, by NumRiga.
+std::map<long long, Money> storedContributionCover(db::Connection& c, int esercizio, long long numero,
+                                                   const CollectedCover& cover) {
+    std::map<long long, Money> stored;
+    c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     const auto row = cover.rows.find(v.value(0).toInt());
+                     if (row != cover.rows.end() && row->second.contribution && !v.value(1).isNull())
+                         stored[row->first] = v.value(1).toMoney();
+                     return true;
+                 });
+    return stored;
+}
+
+// `collecting`: the caller is recording a collection (money added) and its
+// transaction already holds the header's lock. A contribution row then
+// keeps at least what it recorded as covered before, since its cents against
+// a fee paid in part may fall back by one as the fee's own round up, and what
+// the invoices billed of it must not be billed again.
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
-            const std::optional<ContributionService>& service, bool headerLocked) {
+            const std::optional<ContributionService>& service, bool collecting) {
     db::Connection& c = context.connection;
     // Another workstation changing the note holds its header: the header is
     // locked before the rows are read, so that the rows read are the ones the
     // writes below replace.
-    if (!headerLocked)
+    if (!collecting)
         c.query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") +
                     c.dialect().forUpdate(),
                 {Value(esercizio), Value(numero)});
@@ -37,8 +55,12 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     for (const auto& [numRiga, row] : cover.rows)
         states[numRiga] = {row.state,
                            row.state == RowStateDone && !row.contribution ? Money() : row.covered};
+    if (collecting)
+        for (const auto& [numRiga, before] : storedContributionCover(c, esercizio, numero, cover))
+            if (states[numRiga].first == RowStatePartial && before > states[numRiga].second)
+                states[numRiga].second = before;
     int state = DocStateNew;
-    if (collected > Money()) state = collected >= cover.due - kCoverTolerance ? DocStateCompleted : DocStatePartial;
+    if (collected > Money()) state = cover.complete ? DocStateCompleted : DocStatePartial;
 
     // Each row and the header written once, stamped with who restored them.
     const QString user = context.userName.left(20);

@@ -15,21 +15,21 @@ namespace velmarp::documents {
 // instalment settled by hand counting as collected in full.
 Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero);
 
-// Resets the document and its rows to 0, then walks the rows other than the
-// contribution rows by NumRiga, covering each row's taxable amount scaled by
-// its factor (1 + contribution + VAT + contribution × VAT − withholding):
-// rows covered are collected (10), the row where the money runs out partly
-// collected (7, ImpEvaso the taxable covered), the rest open. The contribution
-// rows follow the contribution collected. The header follows the money: 10
-// when the collected amount reaches the amount due (less 0.01), 7 when some
-// was collected, else 0. All in one transaction.
+// Sets the document and its rows from the money collected as the note's one
+// spread covers them (CoverCollected): rows covered whole are collected (10,
+// nothing processed), the row where the money runs out partly collected (7,
+// ImpEvaso the taxable covered), the rest open; a contribution row follows
+// the fees above it. The header is 10 when the money collected reaches what
+// the note asks, 7 when some was collected, else 0. All in one transaction.
 // Returns the header state set, or -1 when the operation failed (rolled back
 // and shown).
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero);
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected);
 // The same with the collected total known and the company's contribution
-// service already read, for a run over many documents that has locked their
-// headers in its transaction, settled them, and reads the service once.
+// service already read, for a collection run over many documents that has
+// locked their headers in its transaction, settled them, and reads the
+// service once. A collection only adds money: a contribution row covered in
+// part keeps at least the ImpEvaso it held, which its invoices billed.
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service);
 

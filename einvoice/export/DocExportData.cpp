@@ -1,6 +1,7 @@
 #include "export/DocExportData.h"
 
 #include <map>
+#include <vector>
 
 #include "CompanyEinvoiceData.h"
 #include "calc/AmountMath.h"
@@ -156,13 +157,18 @@ private:
     std::map<QString, QString> natures_;
 };
 
-// The lines, the contribution block from the first contribution line. The
-// file's prices are net of VAT: a VAT-inclusive price and amount off the price
-// lose their VAT, and the line's total is its taxable in the file's two
-// decimals, as the editor made it, so that price times quantity less every
-// discount of the row gives the total. A line or the contribution is subject
-// to withholding only when the document carries withholding, which the file
-// then writes with it.
+// The lines and the contribution block. The file's prices are net of VAT: a
+// VAT-inclusive price and amount off the price lose their VAT, and the line's
+// total is its taxable in the file's two decimals, as the editor made it, so
+// that price times quantity less every discount of the row gives the total. A
+// line or the contribution is subject to withholding only when the document
+// carries withholding, which the file then writes with it.
+// The contribution lines that bill something go to the contribution block,
+// added up, when the document has other lines and they share the first one's
+// VAT rate, nature and withholding; a contribution line unlike the first, or
+// on a document that has nothing else (an invoice made at a collection that
+// covered only the contribution), is written as a line of its own, so that
+// every amount billed reaches the file and the file always has a line.
 void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, bool vatInclusive,
                VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
@@ -174,27 +180,26 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
         {Value(esercizio), Value(numero)});
     DocRecord& d = sets.DOC;
     const bool documentWithholds = !d.RitTot.isZero();
-    bool contribution = false;
+    struct Line {
+        DocRigaRecord record;
+        bool contribution = false;
+        Decimal8 fundRate;  // the contribution's percentage, from its service
+    };
+    std::vector<Line> lines;
+    bool anyOther = false;
     Money base;
     for (; !rows.eof(); rows.moveNext()) {
         const int kind = static_cast<int>(rows.integer(QStringLiteral("ArtTipoZaru")));
         const Decimal8 rate = rows.decimal(QStringLiteral("Aliquota"));
-        const QString codIva = rows.text(QStringLiteral("CodIVA"));
-        const bool withholding = documentWithholds && !rows.text(QStringLiteral("CodRit")).isEmpty();
+        Line line;
+        line.contribution = kind == kContributionLine;
         if (kind == 0) base += rows.money(QStringLiteral("TotImp"));
-        if (kind == kContributionLine) {
-            if (!contribution) {
-                contribution = true;
-                d.CassaTipo = tipoCassa;
-                d.CassaAliq = rows.decimal(QStringLiteral("PctRicalcolo"));
-                d.CassaImporto = rows.money(QStringLiteral("TotImp"));
-                d.CassaAliqIVA = rate;
-                d.CassaSoggRitenuta = withholding;
-                if (rate.isZero()) d.CassaNatura = natures.of(codIva);
-            }
-            continue;
-        }
-        DocRigaRecord r;
+        DocRigaRecord& r = line.record;
+        r.Imponibile = rows.money(QStringLiteral("TotImp")).rounded(kFileDecimals, Rounding::HalfUp);
+        // A contribution line that bills nothing has no place in the file.
+        if (line.contribution && r.Imponibile.isZero()) continue;
+        anyOther = anyOther || !line.contribution;
+        line.fundRate = rows.decimal(QStringLiteral("PctRicalcolo"));
         r.NrRig = static_cast<int>(rows.integer(QStringLiteral("NumRiga")));
         r.Descrizione = rows.text(QStringLiteral("Descrizione")).left(1000);
         r.Qta = rows.decimal(QStringLiteral("Quantita"));
@@ -211,13 +216,33 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
         }
         r.scInc1 = rows.decimal(QStringLiteral("scInc1"));
         r.scInc2 = rows.decimal(QStringLiteral("scInc2"));
-        r.Imponibile = rows.money(QStringLiteral("TotImp")).rounded(kFileDecimals, Rounding::HalfUp);
         r.AliqIVA = rate;
-        r.SoggRitenuta = withholding;
-        if (rate.isZero()) r.Natura = natures.of(codIva);
-        sets.DOCRIGHE.push_back(std::move(r));
+        r.SoggRitenuta = documentWithholds && !rows.text(QStringLiteral("CodRit")).isEmpty();
+        if (rate.isZero()) r.Natura = natures.of(rows.text(QStringLiteral("CodIVA")));
+        lines.push_back(std::move(line));
     }
-    if (contribution) d.CassaImponibile = base;
+    bool fund = false;
+    for (Line& line : lines) {
+        const DocRigaRecord& r = line.record;
+        if (line.contribution && anyOther) {
+            if (!fund) {
+                fund = true;
+                d.CassaTipo = tipoCassa;
+                d.CassaAliq = line.fundRate;
+                d.CassaImporto = r.Imponibile;
+                d.CassaImponibile = base;
+                d.CassaAliqIVA = r.AliqIVA;
+                d.CassaSoggRitenuta = r.SoggRitenuta;
+                d.CassaNatura = r.Natura;
+                continue;
+            }
+            if (r.AliqIVA == d.CassaAliqIVA && r.Natura == d.CassaNatura && r.SoggRitenuta == d.CassaSoggRitenuta) {
+                d.CassaImporto += r.Imponibile;
+                continue;
+            }
+        }
+        sets.DOCRIGHE.push_back(std::move(line.record));
+    }
 }
 
 void readVatSummary(db::Connection& c, long long id, VatNatures& natures, FtelDataSets& sets) {

@@ -1,6 +1,7 @@
 #include "db/DatabaseUse.h"
 
 #include <QFileInfo>
+#include <thread>
 
 #include "db/DbError.h"
 
@@ -12,22 +13,41 @@ namespace {
 // serves every company on the server.
 constexpr qint64 kCompanyLockKey = 0x56454C4D;  // "VELM"
 
-}  // namespace
+constexpr std::chrono::milliseconds kLookInterval{50};
 
-bool DatabaseInUse(const ConnectionSettings& settings) {
+// One look at the sessions holding the database; `server` is the connection to
+// the server's own database, opened at the first look and kept for the next.
+bool heldNow(const ConnectionSettings& settings, std::unique_ptr<Connection>& server) {
     if (settings.engine == Engine::SQLite)
         return QFileInfo::exists(settings.path + QStringLiteral("-wal")) ||
                QFileInfo::exists(settings.path + QStringLiteral("-shm"));
-    ConnectionSettings admin = settings;
-    admin.database = QStringLiteral("postgres");
-    auto server = OpenConnection(admin);
+    if (!server) {
+        ConnectionSettings admin = settings;
+        admin.database = QStringLiteral("postgres");
+        server = OpenConnection(admin);
+    }
     // Only workstations' sessions count: the server's own workers (autovacuum
     // among them) visit a database whenever they need to and leave by themselves.
+    // A session leaves this list only after the server has released its locks.
     return !server
                 ->query(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
                                        "AND backend_type = 'client backend'"),
                         {Value(settings.database.toLower())})
                 .isEmpty();
+}
+
+}  // namespace
+
+bool DatabaseInUse(const ConnectionSettings& settings, std::chrono::milliseconds wait,
+                   const std::function<void()>& stillHeld) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::unique_ptr<Connection> server;
+    while (heldNow(settings, server)) {
+        if (std::chrono::steady_clock::now() >= deadline) return true;
+        if (stillHeld) stillHeld();
+        std::this_thread::sleep_for(kLookInterval);
+    }
+    return false;
 }
 
 void HoldCompanyShared(Connection& c) {

@@ -6,12 +6,22 @@
 // advisory lock on the company database; the upgrade takes the same lock
 // exclusively, so neither can start while the other is there.
 
+#include <chrono>
+#include <functional>
+
 #include "db/Connection.h"
 #include "db/ConnectionSettings.h"
 
 namespace velmarp::db {
 
-bool DatabaseInUse(const ConnectionSettings& settings);
+// Whether sessions hold the database, giving them up to `wait` to end: a
+// session that has just closed is still listed by the server, and still holds
+// its locks, until its server process has ended, which a loaded machine
+// delays. Looks again every short while until none is left or the wait is
+// over; `stillHeld` hears every look that finds the database held and waits
+// on (a window keeps painting there). With no wait, one look.
+bool DatabaseInUse(const ConnectionSettings& settings, std::chrono::milliseconds wait = {},
+                   const std::function<void()>& stillHeld = {});
 
 // Taken by a working session at company open (PostgreSQL; nothing to do on
 // SQLite). Throws DbError 3356 while the company is being upgraded.

@@ -29,6 +29,7 @@ struct DocSource {
     QString newDocRegIvaTipo, newDocRegIvaSerie;
     int flags = 0;                 // of the procedure's override (ProcedureFlag...)
     QString codPag;                // the new document's payment terms
+    bool vatInclusive = false;     // the note's prices include VAT (flgIVAIncl)
 
     bool leftOut() const { return esercizio == -1 || numero == -1; }
 };

@@ -34,6 +34,10 @@ constexpr KeyColumn kPartyKeys[] = {
     {"codpag", "COALESCE(h.CodPag, '')"},
     {"codbanca", "COALESCE(h.CodBanca, '')"},
     {"codval", "COALESCE(h.CodVal, '')"},
+    // A new document prices as its first note does: notes priced with VAT
+    // and notes priced without never share one. Last, so that a client's
+    // notes of each kind come together.
+    {"flgivaincl", "incl"},
 };
 constexpr KeyColumn kOwnKeys[] = {
     {"tipodoc", "COALESCE(h.TipoDoc, '')"},
@@ -182,6 +186,8 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
     const QString separate =
         d.caseWhen(QStringLiteral("g.FatturazioneSeparata = %1").arg(d.boolLiteral(true)), QStringLiteral("1"),
                    QStringLiteral("0"));
+    const QString vatInclusive = d.caseWhen(QStringLiteral("x.flgIVAIncl = %1").arg(d.boolLiteral(true)),
+                                            QStringLiteral("1"), QStringLiteral("0"));
     // Documents named by ID are found by key, their type only checked (as an
     // expression, which no index of the type offers to find them by); the
     // others are found through their type.
@@ -216,19 +222,19 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
         QStringLiteral(
             "SELECT h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.CodVal, h.TipoControparte, "
             "h.Contropartita, h.CodPag, t.NewDocTipo, t.NewDocSerie, t.NewDocCau, t.NewDocDes, t.MovMagCau, "
-            "t.RichiediEvasione, t.NewDocRegIVATipo, t.NewDocRegIVASerie, COALESCE(t.Flags, 0) AS Flags, "
-            "%1 FROM (SELECT x.*, %2 AS sep FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
+            "t.RichiediEvasione, t.NewDocRegIVATipo, t.NewDocRegIVASerie, COALESCE(t.Flags, 0) AS Flags, h.incl, "
+            "%1 FROM (SELECT x.*, %2 AS sep, %6 AS incl FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
             "x.TipoControparte AND g.CodAnag = x.CodDest AND g.CodDest = x.NrDest) h "
             "INNER JOIN %3 t ON t.Codice = h.TipoDoc AND t.IDPC = ? "
             "WHERE %4 ORDER BY %5")
             .arg(keySelect.join(QStringLiteral(", ")), separate, d.identifier(QStringLiteral("zTEMP_TipiDoc")), where,
-                 order.join(QStringLiteral(", ")));
+                 order.join(QStringLiteral(", ")), vatInclusive);
 
     // The documents in order with their grouping keys; a document whose party
     // no longer exists is left out, and the groups are cut over the others.
     std::vector<std::pair<DocSource, KeyValues>> found;
     std::set<std::pair<QString, QString>> parties;
-    const int firstKey = 19;  // the key columns follow the 19 named ones
+    const int firstKey = 20;  // the key columns follow the 20 named ones
     c.forEachRow(sql, params, [&](const db::RowView& r) {
         KeyValues current;
         for (size_t i = 0; i < keys.size(); ++i) current.values.push_back(db::TextOf(r.value(firstKey + int(i))));
@@ -256,6 +262,7 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
         s.newDocRegIvaTipo = db::TextOf(r.value(16));
         s.newDocRegIvaSerie = db::TextOf(r.value(17));
         s.flags = current.flags;
+        s.vatInclusive = db::TextOf(r.value(19)) == QLatin1String("1");
         parties.emplace(s.tipoControparte, s.contropartita);
         found.emplace_back(std::move(s), std::move(current));
         return true;

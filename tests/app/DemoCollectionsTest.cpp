@@ -5,255 +5,10 @@
 // collected with the company's settings becomes an invoice and a balanced
 // movement.
 
-#include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QRegularExpression>
-#include <QTimer>
-#include <tuple>
-
-#include "AccountNote.h"
-#include "ExchangeRules.h"
-#include "ExportedEinvoice.h"
-#include "FatturaSchemaValidator.h"
-#include "ProgramSession.h"
-#include "support/CutCells.h"
-#include "support/EventWait.h"
-#include "grid/DataGrid.h"
-#include "register/frmServizi.h"
-#include "billrun/frmLog.h"
-#include "windows/frmServiziPag.h"
-#include "collect/CollectDialogRules.h"
-#include "collect/CollectRun.h"
-#include "calc/AmountMath.h"
-#include "calc/StoredDocumentCalc.h"
-#include "counters/DocumentCounters.h"
-#include "db/TypedValue.h"
-#include "duedates/DueDateGeneration.h"
-#include "lookups/WithholdingCodes.h"
+#include "DemoCollections.h"
 
 namespace velmarp::test {
 namespace {
-
-class DemoCollections : public ProgramSession {
-protected:
-    void SetUp() override {
-        ProgramSession::SetUp();
-        loginToProfessionalDemo();
-    }
-    db::Connection& company() { return *host::Host().CompanyConnection(); }
-    documents::DocumentContext context() {
-        return documents::DocumentContext{company(), QStringLiteral("Administrator"), QStringLiteral("PC"),
-                                          QStringLiteral("EUR"), 1};
-    }
-    long long count(const QString& sql) { return company().query(sql).value(0).toInt(); }
-    QStringList instalments(long long numero) {
-        QStringList out;
-        company().forEachRow(QStringLiteral("SELECT s.c_TotScad, s.CodPag, r.NRata, r.Tipo, r.DataScad, r.c_Importo "
-                                            "FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio AND "
-                                            "r.Numero = s.Numero WHERE s.NumRegMag = ? ORDER BY r.NRata"),
-                             {Value(numero)}, [&](const db::RowView& v) {
-                                 QStringList f;
-                                 for (int i = 0; i < 6; ++i) f << v.value(i).toText();
-                                 out << f.join('|');
-                                 return true;
-                             });
-        return out;
-    }
-    // The header of a new pro-forma note of client 000003, prices with or
-    // without VAT; answers its Numero.
-    long long noteHeader(bool vatInclusive) {
-        const documents::DocumentContext ctx = context();
-        const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, 1,
-                                                                             documents::CounterRegistration);
-        const long long numDoc = documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode::Take, 1,
-                                                                         QStringLiteral("PROF"), QString());
-        company().execute(
-            QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, DataReg, "
-                           "Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, Cambio, "
-                           "flgIVAIncl) VALUES (1, ?, 'PROF', '', ?, ?, ?, 'PRO', '000', 0, 'C', '000003', 'RD', "
-                           "'EUR', ?, ?)"),
-            {Value(numero), Value(numDoc), Value(QDate(2026, 4, 1)), Value(QDate(2026, 4, 1)),
-             Value(Decimal8::fromInt(1)), Value(vatInclusive)});
-        return numero;
-    }
-    // The note's totals and due dates, its rows written; answers its due-date row (Scadenze.IDRec).
-    long long withDueDates(long long numero) {
-        Money total;
-        EXPECT_EQ(documents::RecalcDocTotals(context(), 1, numero, total), 0);
-        EXPECT_EQ(collections::CreaScadenze(context(), 1, 0, numero, 1), 0);
-        return company()
-            .query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"), {Value(numero)})
-            .integer(QStringLiteral("IDRec"));
-    }
-    // A pro-forma note of client 000003 written as the editor stores it, with
-    // its 4 % contribution, the expenses after it (E15) and its due dates;
-    // answers its due-date row (Scadenze.IDRec).
-    long long proforma(const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& fees,
-                       const std::vector<std::tuple<const char*, const char*, const char*>>& expenses = {}) {
-        db::Connection& c = company();
-        const long long numero = noteHeader(false);
-        const auto row = [&](long long riga, const char* article, const char* description, const char* quantity,
-                             const char* price, int kind, const char* vat) {
-            const bool expense = QByteArray(vat) == "E15";
-            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
-                                     "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, CodIVA, "
-                                     "Aliquota, CodRit, AliqRit, TipoZaru) VALUES (1, ?, ?, 'PROF', 0, '000', 'PRO', "
-                                     "?, ?, 'NR', ?, ?, ?, ?, ?, ?, ?)"),
-                      {Value(numero), Value(riga), Value(article), Value(description), Value(*Decimal8::parse(quantity)),
-                       Value(*Decimal8::parse(price)), Value(QString::fromLatin1(vat)),
-                       Value(Decimal8::fromInt(expense ? 0 : 22)),
-                       Value(kind == 0 ? QStringLiteral("R20") : QString()), Value(Decimal8::fromInt(kind == 0 ? 20 : 0)),
-                       Value(kind)});
-        };
-        long long riga = 0;
-        Decimal8 fee;
-        for (const auto& [article, description, quantity, price] : fees) {
-            row(++riga, article, description, quantity, price, 0, "22");
-            fee += multiply<8>(*Decimal8::parse(quantity), *Decimal8::parse(price), Rounding::HalfUp);
-        }
-        const std::string contribution = divide<8>(fee.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).toString();
-        row(++riga, "CPA", "Contributo previdenziale C.P.A. 4%", "1", contribution.c_str(), 2, "22");
-        for (const auto& [article, description, amount] : expenses) row(++riga, article, description, "1", amount, 1, "E15");
-        db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"),
-                                           QStringLiteral("Esercizio = 1 AND Numero = ?"), {Value(numero)});
-        documents::WithholdingCodes codes(c);
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, codes);
-            rows.update();
-        }
-        return withDueDates(numero);
-    }
-    // Collects `amount` of the note (the residual proposed when null), the
-    // invoice made automatically; answers the invoice's header ID.
-    long long collectWithInvoice(long long scadenza, const char* amount) {
-        const collections::CollectSettings settings = collections::ReadCollectSettings(context(), host::Host().Context());
-        collections::CollectOutcome out;
-        prompter_.answers = {PromptAnswer::Ok};
-        const int result = collections::CollectSelectedDocuments(
-            context(), settings, QStringLiteral("000003"), {scadenza},
-            [amount](const collections::CollectProposal& p) {
-                collections::CollectChoices ch;
-                ch.date = QDate(2026, 5, 4);
-                ch.amount = amount ? *Money::parse(amount) : p.amount;
-                ch.generate = true;
-                ch.procedure = QStringLiteral("2");
-                return std::optional(ch);
-            },
-            &out);
-        EXPECT_EQ(result, collections::CollectConfirmed);
-        EXPECT_EQ(out.invoices.size(), 1u) << prompter_.shown.join(QStringLiteral("\n")).toStdString();
-        return out.invoices.empty() ? 0 : out.invoices[0].id;
-    }
-    // The services register's account of a client, opened by its key.
-    services::frmServizi* openAccount(const QString& client = QStringLiteral("000002")) {
-        if (!dispatcher().RunCommand(QStringLiteral("zaru\\servizi\\1\\") + client)) return nullptr;
-        QCoreApplication::processEvents();
-        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
-            if (auto* form = qobject_cast<services::frmServizi*>(sub->widget())) return form;
-        return nullptr;
-    }
-    // Collects the partly paid note of the account with an invoice made, from the grid's menu.
-    void collectTheNote(services::frmServizi& f) {
-        ASSERT_TRUE(MakeNoteCurrent(f));
-        const std::vector<QString> keys = f.GridPopupKeys(1);
-        EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("incasso")), keys.end());
-        EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("contab\\scadview\\C\\000002")), keys.end());
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
-            dialog->findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(true);
-            dialog->setText(QStringLiteral("txt(2)"), QStringLiteral("INC"));
-            dialog->Confirm();
-        });
-        prompter_.answers = {PromptAnswer::Ok};
-        f.RunGridPopupKey(1, QStringLiteral("incasso"));
-    }
-    // Collects `amount` of the account's note of due-date row `scadenza` from
-    // the grid's menu, "Genera automaticamente la fattura" ticked (the
-    // residual proposed when `amount` is empty); answers the ID of the
-    // invoice made, 0 when none.
-    long long collectFromAccount(services::frmServizi& f, long long scadenza, const QString& amount) {
-        if (!MakeNoteCurrent(f, scadenza)) return 0;
-        const long long before = count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'");
-        QTimer::singleShot(0, [amount] {
-            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
-            if (!amount.isEmpty()) dialog->setText(QStringLiteral("txt(1)"), amount);
-            dialog->Confirm();
-        });
-        prompter_.answers = {PromptAnswer::Ok};
-        f.RunGridPopupKey(1, QStringLiteral("incasso"));
-        const long long made = count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'");
-        return made > before ? made : 0;
-    }
-    // The rows of an invoice: article, description and taxable, "|" between.
-    std::vector<std::string> invoiceRows(long long invoice) {
-        std::vector<std::string> rows;
-        company().forEachRow(QStringLiteral("SELECT r.Articolo, r.Descrizione, r.c_TotImp FROM MovimentiMagazzino r "
-                                            "JOIN MovMagTestata h ON h.Esercizio = r.Esercizio AND h.Numero = r.Numero "
-                                            "WHERE h.ID = ? AND (r.Articolo <> '' OR r.c_TotImp <> 0) ORDER BY r.NumRiga"),
-                             {Value(invoice)}, [&](const db::RowView& v) {
-                                 rows.push_back(QStringLiteral("%1|%2|%3")
-                                                    .arg(v.value(0).toText(), v.value(1).toText(),
-                                                         db::MoneyOf(v.value(2)).toItalian(2, false))
-                                                    .toStdString());
-                                 return true;
-                             });
-        return rows;
-    }
-    // A pro-forma note of client 000003 whose prices include VAT: fees at
-    // 22 % of the gross amounts given, each row's taxable taken out of its
-    // amount to four places as the editor stores it; answers its due-date row.
-    long long vatInclusiveNote(const std::vector<const char*>& grosses = {"122"}) {
-        db::Connection& c = company();
-        const long long numero = noteHeader(true);
-        const Decimal8 rate = Decimal8::fromInt(22);
-        long long riga = 0;
-        for (const char* amount : grosses) {
-            const Decimal8 price = *Decimal8::parse(amount);
-            const Money gross = *Money::parse(amount);
-            const Money taxable =
-                documents::TaxablePartOf(gross, rate, Money::places, documents::AmountRounding::HalfUp);
-            const Money tax = gross - taxable;
-            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
-                                     "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
-                                     "c_Prz, CodIVA, Aliquota, TipoZaru, TotImp, TotIVA, TotRiga, c_TotImp, c_TotIva, "
-                                     "c_TotRiga) VALUES (1, ?, ?, 'PROF', 0, '000', 'PRO', 'CONS', "
-                                     "'Consulenza fiscale', 'NR', ?, ?, ?, ?, '22', ?, 0, ?, ?, ?, ?, ?, ?)"),
-                      {Value(numero), Value(++riga), Value(Decimal8::fromInt(1)), Value(price), Value(price),
-                       Value(price), Value(rate), Value(taxable), Value(tax), Value(gross), Value(taxable), Value(tax),
-                       Value(gross)});
-        }
-        return withDueDates(numero);
-    }
-    // The e-invoice of an invoice as "doc\doc2XML" writes it.
-    QByteArray exported(long long invoice) {
-        const db::Recordset h = company().query(
-            QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
-        const qsizetype shown = prompter_.shown.size();
-        QString warnings;
-        const QByteArray file = ExportedEinvoice(int(h.integer(QStringLiteral("Esercizio"))),
-                                                 h.integer(QStringLiteral("Numero")), &warnings);
-        EXPECT_FALSE(file.isEmpty()) << prompter_.since(shown).join('|').toStdString() << warnings.toStdString();
-        return file;
-    }
-    // An invoice's taxable, VAT, withholding and what it asks the client.
-    std::string invoiceTotals(long long invoice) {
-        const db::Recordset h = company().query(
-            QStringLiteral("SELECT c_Imponibile, c_Imposta, c_TotRit, c_Totale FROM MovMagTestata WHERE ID = ?"),
-            {Value(invoice)});
-        return QStringLiteral("%1 + %2 - %3 = %4")
-            .arg(h.money("c_Imponibile").toItalian(2, false), h.money("c_Imposta").toItalian(2, false),
-                 h.money("c_TotRit").toItalian(2, false),
-                 (h.money("c_Totale") - h.money("c_TotRit")).toItalian(2, false))
-            .toStdString();
-    }
-};
 
 TEST_P(DemoCollections, TheDemoCompanyHoldsNotesWithDueDatesAndWhatCollectingNeeds) {
     db::Recordset ditta = company().query(QStringLiteral("SELECT CodBanca, CodPagEff FROM Ditta"));
@@ -523,7 +278,8 @@ TEST_P(DemoCollections, TheMoneyPassesTheContributionRowOnToTheExpenseAfterIt) {
 
 // The same note without the expense collected from the register in three
 // parts: 315,52 covers CONS and 135,21 of DICH (contribution 11,81), 515,52
-// covers 322,33 of DICH (contribution 19,29), the balance the rest. Each
+// covers 322,33 of DICH (contribution 19,30: with the fee, the cents their
+// 341,63 comes to), the balance the rest. Each
 // invoice bills what is left to bill of each row, so together they bill each
 // row exactly and ask what was collected, each within the cent of its own VAT.
 TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
@@ -541,12 +297,12 @@ TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
           "CPA|Contributo previdenziale C.P.A. 4%|11,81"},
          "307,02 + 67,54 - 59,04 = 315,52"},
         {"200,00",
-         {"DICH|Dichiarazione dei redditi (Acconto)|187,12", "CPA|Contributo previdenziale C.P.A. 4%|7,48"},
-         "194,60 + 42,81 - 37,42 = 199,99"},
+         {"DICH|Dichiarazione dei redditi (Acconto)|187,12", "CPA|Contributo previdenziale C.P.A. 4%|7,49"},
+         "194,61 + 42,81 - 37,42 = 200,00"},
         {"",
          {"DICH|Dichiarazione dei redditi|400,00", "DICH|(Acconti già versati)|-322,33",
-          "CPA|Contributo previdenziale C.P.A. 4%|3,11"},
-         "80,78 + 17,77 - 15,53 = 83,02"},
+          "CPA|Contributo previdenziale C.P.A. 4%|3,10"},
+         "80,77 + 17,77 - 15,53 = 83,01"},
     };
     for (const auto& part : parts) {
         SCOPED_TRACE(part.amount);
@@ -593,7 +349,7 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
                      std::to_string(k.grosses.size()) + ", parts: " + std::to_string(k.amounts.size()));
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"),
                           {Value(k.review)});
-        const long long scadenza = vatInclusiveNote(k.grosses);
+        const long long scadenza = feeNote(k.grosses);
         const Money noteTaxable =
             company()
                 .query(QStringLiteral("SELECT h.c_Imponibile FROM MovMagTestata h JOIN Scadenze s ON s.Esercizio = "
@@ -618,6 +374,86 @@ TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndEx
         }
         EXPECT_EQ(billed.toItalian().toStdString(), noteTaxable.toItalian().toStdString());
     }
+}
+
+// Two notes of client 000003, a fee of 1.000,00 priced without VAT and one of
+// 122,00 with VAT included, collected together from the register with the
+// invoice made and "Raggruppa i documenti in un'unica fattura" ticked, in
+// either order: an invoice prices one way, so each note has an invoice of its
+// own that keeps its choice and bills its money as its prices mean (not
+// 819,67 for the fee, nor a taxable 122,00), and both notes are completed.
+TEST_P(DemoCollections, NotesPricedWithAndWithoutVatCollectedTogetherHaveAnInvoiceEach) {
+    company().execute(QStringLiteral("UPDATE TipiDoc SET GestioneCPA = ?, GestioneRit = ? WHERE Codice = 'PROF'"),
+                      {Value(false), Value(false)});
+    const std::vector<long long> netFirst = {feeNote({"1000"}, false), feeNote({"122"})};
+    const std::vector<long long> grossFirst = {feeNote({"122"}), feeNote({"1000"}, false)};
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_NE(f, nullptr);
+    for (const std::vector<long long>& notes : {netFirst, grossFirst}) {
+        SCOPED_TRACE(notes == netFirst ? "the net note first" : "the VAT-inclusive note first");
+        const qsizetype shown = prompter_.shown.size();
+        std::vector<std::string> invoices;
+        for (long long invoice : collectNotes(*f, notes, QString(), true, true))
+            invoices.push_back(
+                (company().query(QStringLiteral("SELECT flgIVAIncl FROM MovMagTestata WHERE ID = ?"), {Value(invoice)})
+                         .boolean("flgIVAIncl")
+                     ? "IVA inclusa: "
+                     : "IVA esclusa: ") +
+                invoiceTotals(invoice));
+        std::sort(invoices.begin(), invoices.end());
+        EXPECT_EQ(invoices, (std::vector<std::string>{"IVA esclusa: 1000,00 + 220,00 - 0,00 = 1220,00",
+                                                      "IVA inclusa: 100,00 + 22,00 - 0,00 = 122,00"}))
+            << prompter_.since(shown).join('\n').toStdString();
+        for (long long note : notes) EXPECT_EQ(noteState(note), 10) << note;
+    }
+}
+
+// The demonstration's note of client 000001 collected whole without an
+// invoice, then its payment cancelled ("-SALDO") from the schedule view: the
+// note and its rows are open again, as its collections now say, and
+// collecting it with its invoice makes the invoice (not "Impossibile
+// elaborare il documento").
+TEST_P(DemoCollections, APaymentCancelledFromTheScheduleReopensTheNoteForItsInvoice) {
+    const long long note = company()
+                               .query(QStringLiteral("SELECT s.IDRec FROM Scadenze s JOIN MovMagTestata h ON "
+                                                     "h.Esercizio = s.Esercizio AND h.Numero = s.NumRegMag WHERE "
+                                                     "h.TipoDoc = 'PROF' AND h.Contropartita = '000001'"))
+                               .integer("IDRec");
+    services::frmServizi* f = openAccount(QStringLiteral("000001"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(collectNotes(*f, {note}, QString(), false).empty());
+    ASSERT_EQ(noteState(note), 10);
+    const QString settled = QStringLiteral("SELECT COUNT(*) FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = "
+                                           "r.Esercizio AND s.Numero = r.Numero WHERE s.IDRec = %1 AND r.flg1 = %2")
+                                .arg(note)
+                                .arg(company().dialect().boolLiteral(true));
+    ASSERT_EQ(count(settled), 1);
+    const long long instalment =
+        company()
+            .query(QStringLiteral("SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
+                                  "s.Numero = r.Numero WHERE s.IDRec = ?"),
+                   {Value(note)})
+            .integer("IDRec");
+
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("contab\\scadview")));
+    collections::frmScadView* w = collections::OpenScheduleViewWindow();
+    ASSERT_TRUE(w);
+    const qsizetype shown = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    w->RunPopupKey(QStringLiteral("contab\\scadenzeexec\\-SALDO\\%1").arg(instalment));
+    EXPECT_EQ(prompter_.since(shown), QStringList{QStringLiteral("Annullare il saldo per la rata selezionata?")});
+    EXPECT_EQ(count(settled), 0);
+    EXPECT_EQ(noteState(note), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino r JOIN Scadenze s ON s.Esercizio = "
+                                   "r.Esercizio AND s.NumRegMag = r.Numero WHERE s.IDRec = %1 AND r.Stato <> 0")
+                        .arg(note)),
+              0);
+    w->close();
+
+    f = openAccount(QStringLiteral("000001"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(collectFromAccount(*f, note, QString()), 0) << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(noteState(note), 10);
 }
 
 VELMARP_ON_BOTH_ENGINES(DemoCollections);

@@ -55,16 +55,19 @@ protected:
         for (const ProformaRowSpec& r : k.rows)
             c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, Articolo, TipoZaru, "
                                      "Aliquota, AliqRit, CodRit, c_TotImp, Stato, ImpEvaso) VALUES (1, ?, ?, ?, ?, ?, ?, "
-                                     "'RA', ?, 7, ?)"),
+                                     "?, ?, 7, ?)"),
                       {Value(numero), Value(++n), Value(r.article), Value(r.kind), Value(*Decimal8::parse(r.vat)),
-                       Value(*Decimal8::parse(r.withholding)), Value(M(r.taxable)), Value(M("1"))});
+                       Value(*Decimal8::parse(r.withholding)),
+                       // Only a row that withholds carries the withholding code, as the editor writes it.
+                       Decimal8::parse(r.withholding)->isZero() ? Value::null() : Value(QStringLiteral("RA")),
+                       Value(M(r.taxable)), Value(M("1"))});
     }
 };
 
 TEST_P(ProformaCollected, RowAndHeaderStatesFollowTheMoney) {
     const std::vector<ProformaCase> cases = {
         {"NothingCollected", true, {{"100", "22", "0", 0, "ONO"}}, "0", 0, {{0, "0"}}},
-        // k = 1 + 0.04 + 0.22 + 0.0088 − 0.20 = 1.0688.
+        // 1.000 + 22 % − 20 %, and the contribution 40 + 22 %: 1.068,80.
         {"ExactlyTheAmountDue", true, {{"1000", "22", "20", 0, "ONO"}, {"40", "22", "0", 2, "CPA"}}, "1068.80", 10,
          {{10, "0"}, {10, "40"}}},
         {"HalfOfTheAmountDue", true, {{"1000", "22", "20", 0, "ONO"}, {"40", "22", "0", 2, "CPA"}}, "534.40", 7,
@@ -76,7 +79,7 @@ TEST_P(ProformaCollected, RowAndHeaderStatesFollowTheMoney) {
         // The money ends at a row boundary with rows left: partly collected.
         {"EndsAtARowBoundary", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "100", 7,
          {{10, "0"}, {0, "0"}}},
-        // Without the contribution kept by the type, d = 0 for every row.
+        // A fee without a contribution row: what it costs the client.
         {"TypeWithoutContribution", false, {{"1000", "22", "20", 0, "ONO"}}, "1020", 10, {{10, "0"}}},
     };
     long long numero = 0;

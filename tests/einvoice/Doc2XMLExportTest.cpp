@@ -111,6 +111,44 @@ protected:
 
 bool Has(const QByteArray& bytes, const char* text) { return bytes.contains(text); }
 
+// However many contribution lines an invoice holds, every amount it bills
+// reaches the file and the file is valid: a contribution line that bills
+// nothing is left out; lines alike add up in the contribution block; a line
+// at another rate, or an invoice with nothing but the contribution (made at a
+// collection that covered only it), is written as a line of its own.
+TEST_P(Doc2XMLExportTest, EveryContributionLineReachesTheFile) {
+    const struct Case {
+        const char* name;
+        std::vector<DocRow> rows;
+        std::vector<bool> contribution;  // by row
+        const char* fundAmount;          // the block's ImportoContributoCassa, nullptr without a block
+        int lines;                       // the DettaglioLinee written
+    } cases[] = {
+        {"a contribution of nothing", {{"1", "1000"}, {"1", "0"}}, {false, true}, nullptr, 1},
+        {"two contributions alike", {{"1", "1000"}, {"1", "20"}, {"1", "20"}}, {false, true, true}, "40.00", 1},
+        {"the contribution alone", {{"1", "40"}}, {true}, nullptr, 1},
+        {"a contribution at another rate", {{"1", "1000"}, {"1", "40"}, {"1", "10", "10"}}, {false, true, true},
+         "40.00", 2},
+    };
+    long long numero = 10;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        store({++numero, QDate(2026, 3, 2), "RD", k.rows, "FATT", "EUR", "1", "000001", "", 0}, false);
+        for (size_t i = 0; i < k.contribution.size(); ++i)
+            if (k.contribution[i])
+                db_.connection().execute("UPDATE MovimentiMagazzino SET Articolo = 'CPA' WHERE Numero = ? AND NumRiga = ?",
+                                         {Value(numero), Value(int(i) + 1)});
+        recalc(numero);
+        ASSERT_EQ(collections::CreaScadenze(db_.context(), 1, 0, numero, 1), 0);
+        const QByteArray file = exported(numero);
+        EXPECT_TRUE(ArithmeticComplaints(file).isEmpty()) << ArithmeticComplaints(file).join('\n').toStdString();
+        EXPECT_EQ(file.count("<DatiCassaPrevidenziale>"), k.fundAmount ? 1 : 0) << file.toStdString();
+        if (k.fundAmount)
+            EXPECT_TRUE(file.contains(QByteArray("<ImportoContributoCassa>") + k.fundAmount)) << file.toStdString();
+        EXPECT_EQ(file.count("<DettaglioLinee>"), k.lines) << file.toStdString();
+    }
+}
+
 TEST_P(Doc2XMLExportTest, EachKindOfStoredDocumentGivesAFileTheSchemaAccepts) {
     // A fee note: a fee with withholding and the contribution, two instalments by bank transfer.
     store({1, QDate(2026, 3, 2), "BO3060", {{"1", "1000", "22", "20"}, {"1", "40", "22"}}, "FATT", "EUR", "1",

@@ -732,6 +732,47 @@ TEST_P(CollectRunTest, GroupedDocumentsMakeOneInvoiceAndOneMovement) {
               2);
 }
 
+// Grouped notes of one client, the second priced with VAT included: an
+// invoice prices one way, so each note goes into an invoice of its own that
+// keeps its choice, and each note's instalment is linked to its own invoice.
+// Asked for one invoice of both, the documents run refuses before writing.
+TEST_P(CollectRunTest, GroupedNotesPricedTwoWaysMakeAnInvoiceEach) {
+    const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
+    const long long b = company.note("C1", 2, {kFee}, {"1068.80"});
+    db::Connection& c = company.db.connection();
+    c.execute(QStringLiteral("UPDATE MovMagTestata SET flgIVAIncl = ? WHERE Numero = 102"), {Value(true)});
+    const documents::DocumentContext& context = company.db.context().documents;
+    {
+        host::CollectionInvoiceRequest both;
+        both.procedure = QStringLiteral("2");
+        both.date = LocalDateTime(QDate(2026, 6, 30));
+        both.oneInvoice = true;
+        c.forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata ORDER BY Numero"), {}, [&](const db::RowView& r) {
+            both.ids.push_back(r.value(0).toInt());
+            return true;
+        });
+        const QString before = company.snapshot();
+        db::Transaction t = c.transaction();
+        EXPECT_THROW(GenerateCollectionInvoiceByDocumentsRun(context, both), AppError);
+        t.rollback();
+        EXPECT_EQ(company.snapshot(), before);
+    }
+    CollectPlan plan = company.plan({a, b}, Choices("2137.60", true, true, true));
+    ASSERT_TRUE(PrepareCollection(context, plan));
+    EXPECT_TRUE(plan.grouped);
+    const CollectOutcome out = ExecuteCollection(context, plan, company.settings);
+    ASSERT_EQ(out.invoices.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const db::Recordset paid = c.query(
+            QStringLiteral("SELECT r.Lng1, f.flgIVAIncl FROM ScadRighe r JOIN MovMagTestata f ON f.ID = r.Lng1 "
+                           "WHERE r.Numero = ?"),
+            {Value(101 + int(i))});
+        ASSERT_EQ(paid.recordCount(), 1) << i;
+        EXPECT_EQ(paid.integer("Lng1"), out.invoices[i].id) << i;
+        EXPECT_EQ(paid.boolean("flgIVAIncl"), i == 1) << i;
+    }
+}
+
 TEST_P(CollectRunTest, AFailureAfterTheInvoiceLeavesTheDatabaseUnchanged) {
     const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
     // The movement's number is taken: the posting fails after the invoice and the settlement were written.

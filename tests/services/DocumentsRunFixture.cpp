@@ -1,5 +1,6 @@
 #include "services/DocumentsRunFixture.h"
 
+#include "calc/AmountMath.h"
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
 
@@ -24,26 +25,32 @@ long long DocumentsRunCompany::add(const SourceDocSpec& d) {
     const db::Recordset added = c.query(
         QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, DataReg, "
                        "Causale, Deposito, Stato, TipoControparte, Contropartita, CodDest, NrDest, CodPag, CodVal, "
-                       "Cambio, Note) VALUES (?, ?, ?, ?, ?, ?, ?, 'VEN', ?, ?, 'C', ?, ?, ?, ?, 'EUR', ?, ?)") +
+                       "Cambio, Note, flgIVAIncl) VALUES (?, ?, ?, ?, ?, ?, ?, 'VEN', ?, ?, 'C', ?, ?, ?, ?, 'EUR', ?, ?, ?)") +
             c.dialect().returning({QStringLiteral("ID")}),
         {Value(d.esercizio), Value(numero), Value(d.tipoDoc), Value(d.serie), Value(d.numDoc),
          Value(LocalDateTime(QDate(2026, 3, int(d.numDoc % 28) + 1))), Value(LocalDateTime(QDate(2026, 3, 1))),
          Value(d.deposito), Value(d.stato), Value(d.client), Value(d.codDest), Value(d.nrDest), Value(d.codPag),
-         Value(Decimal8::fromInt(1)), Value(d.note)});
+         Value(Decimal8::fromInt(1)), Value(d.note), Value(d.vatInclusive)});
     const long long id = added.integer(QStringLiteral("ID"));
     long long riga = 0;
     for (const SourceRowSpec& r : d.rows) {
         const Decimal8 qta = D(r.quantita.toLatin1().constData());
         const Decimal8 prz = D(r.prezzo.toLatin1().constData());
-        const Money imp = multiply<4>(qta, prz, Rounding::HalfUp);
-        const Money iva = r.codIva == QLatin1String("22") ? multiply<4>(imp, D("0.22"), Rounding::HalfUp) : Money();
+        const bool taxed = r.codIva == QLatin1String("22");
+        const Money amount = multiply<4>(qta, prz, Rounding::HalfUp);
+        const Money imp = d.vatInclusive && taxed ? documents::TaxablePartOf(amount, D("22"), Money::places,
+                                                                            documents::AmountRounding::HalfUp)
+                                                  : amount;
+        const Money iva = !taxed ? Money()
+                          : d.vatInclusive ? amount - imp
+                                           : multiply<4>(imp, D("0.22"), Rounding::HalfUp);
         c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, Deposito, "
                                  "Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, CodIVA, Aliquota, "
                                  "TotImp, TotIVA, TotRiga, c_Prz, c_TotImp, c_TotIva, c_TotRiga, Qte, Qtp) "
                                  "VALUES (?, ?, ?, ?, ?, ?, 'VEN', ?, ?, 'NR', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {Value(d.esercizio), Value(numero), Value(++riga), Value(d.tipoDoc), Value(r.stato),
                    Value(d.deposito), Value(r.articolo), Value(r.descrizione), Value(qta), Value(prz), Value(prz),
-                   Value(r.codIva), Value(r.codIva == QLatin1String("22") ? D("22") : Decimal8()), Value(imp),
+                   Value(r.codIva), Value(taxed ? D("22") : Decimal8()), Value(imp),
                    Value(iva), Value(imp + iva), Value(prz), Value(imp), Value(iva), Value(imp + iva),
                    Value(D(r.qte.toLatin1().constData())), Value(D(r.qtp.toLatin1().constData()))});
     }

@@ -35,6 +35,7 @@ struct SourceDocSpec {
     int stato = 0;
     QString tipoDoc = QStringLiteral("PROF");
     QString note;
+    bool vatInclusive = false;  // the rows' prices include VAT
     std::vector<SourceRowSpec> rows = {SourceRowSpec{}};
 };
 
@@ -43,7 +44,8 @@ public:
     explicit DocumentsRunCompany(ServicesDatabase& db);
 
     // Writes the note with its rows (amounts = quantity × price, 22 % VAT
-    // where the code is "22"); answers its ID. Registration numbers count
+    // where the code is "22", taken out of that amount when the prices
+    // include VAT, as the editor stores it); answers its ID. Registration numbers count
     // from 100 in each fiscal year.
     long long add(const SourceDocSpec& doc);
     long long numeroOf(long long id);

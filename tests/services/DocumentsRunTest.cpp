@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ProgramHost.h"
 #include "core/Clock.h"
@@ -408,6 +409,39 @@ TEST_P(DocumentsRunTest, ReviewedRowsOfAVatInclusiveNoteTakeTheTaxableOutOfTheGr
     EXPECT_EQ(taken.money("TotImp"), M("80"));
     EXPECT_EQ(taken.money("TotIVA"), M("17.60"));
     EXPECT_EQ(header(out.buffer[1][13].toInt()).money("Imponibile"), M("80"));
+}
+
+// Two notes of one client, one priced without VAT (a fee of 1.000,00) and one
+// with VAT included (122,00), in either order, run grouped by client: each
+// goes into an invoice of its own, which keeps the note's choice and bills
+// the note's money as its prices mean (not 819,67 nor a taxable 122,00).
+TEST_P(DocumentsRunTest, NotesPricedWithAndWithoutVatNeverShareAnInvoice) {
+    for (const bool inclusiveFirst : {false, true}) {
+        SCOPED_TRACE(inclusiveFirst ? "VAT-inclusive note first" : "net note first");
+        c().execute(QStringLiteral("DELETE FROM MovimentiMagazzino"));
+        c().execute(QStringLiteral("DELETE FROM MovMagTestata"));
+        SourceDocSpec net = Doc("C1", 1, {Row("ONO", "1", "1000")});
+        SourceDocSpec gross = Doc("C1", 2, {Row("ONO", "1", "122")});
+        gross.vatInclusive = true;
+        if (inclusiveFirst) std::swap(net.numDoc, gross.numDoc);
+        const std::vector<long long> ids =
+            inclusiveFirst ? std::vector{company.add(gross), company.add(net)} : std::vector{company.add(net), company.add(gross)};
+        const DocumentsRunOutcome out = test::RunDocuments(db, test::DocumentsRun(ids));
+        ASSERT_EQ(out.result, DocumentsRunDone) << out.stopMessage.toStdString();
+        ASSERT_EQ(out.buffer.size(), 3u);
+        std::map<long long, std::string> invoices;  // by the source's NumDoc
+        for (size_t i = 1; i < out.buffer.size(); ++i) {
+            const db::Recordset h = header(out.buffer[i][13].toInt());
+            invoices[out.buffer[i][3].toInt()] =
+                QStringLiteral("%1 %2 + %3 = %4")
+                    .arg(h.boolean("flgIVAIncl") ? "IVA inclusa" : "IVA esclusa", h.money("Imponibile").toItalian(2),
+                         h.money("Imposta").toItalian(2), h.money("Totale").toItalian(2))
+                    .toStdString();
+        }
+        EXPECT_NE(out.buffer[1][13].toInt(), out.buffer[2][13].toInt());
+        EXPECT_EQ(invoices[net.numDoc], "IVA esclusa 1.000,00 + 220,00 = 1.220,00");
+        EXPECT_EQ(invoices[gross.numDoc], "IVA inclusa 100,00 + 22,00 = 122,00");
+    }
 }
 
 TEST_P(DocumentsRunTest, ConvertedAmountsFollowTheNotesRate) {

@@ -59,6 +59,9 @@ TEST_P(DocumentsSelection, GroupsBySelectionKeys) {
         {"warehouses differ", {Doc(1), Doc(2, [](auto& d) { d.deposito = "001"; })}, true, {true, true}},
         {"warehouses kept together", {Doc(1), Doc(2, [](auto& d) { d.deposito = "001"; })}, true, {true, false}, 1},
         {"two clients", {Doc(1), Doc(2, [](auto& d) { d.client = "C2"; }), Doc(3)}, true, {true, false, true}},
+        // Notes priced with VAT go together after the client's notes priced without.
+        {"prices with and without VAT",
+         {Doc(1), Doc(2, [](auto& d) { d.vatInclusive = true; }), Doc(3)}, true, {true, false, true}},
         {"a client no longer on the register is left out",
          {Doc(1), Doc(2, [](auto& d) { d.client = "NESSUNO"; }), Doc(3)}, true, {true, false}},
         {"no grouping", {Doc(1), Doc(2), Doc(3)}, false, {true, true, true}},

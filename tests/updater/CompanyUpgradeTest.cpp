@@ -131,7 +131,7 @@ TEST_P(CompanyUpgradeTest, RowsComeToTheirHeadersWithholdingAndNoHeaderChanges) 
         return out;
     };
     const CompanyUpgradeResult first = UpgradeCompany(company.settings(), UpgradeType::Quick, marked());
-    ASSERT_TRUE(first.succeeded());
+    ASSERT_TRUE(first.succeeded()) << first.error.toStdString();
     const QStringList once = figures();
     EXPECT_EQ(once, (QStringList{"1 200,00 200,00 200,00", "2 100,00 100,00 100,00"}));
     // The upgrade's log names the document it changed, with its year; only that one.
@@ -140,7 +140,7 @@ TEST_P(CompanyUpgradeTest, RowsComeToTheirHeadersWithholdingAndNoHeaderChanges) 
         << first.log.join('\n').toStdString();
     EXPECT_FALSE(first.log.join('\n').contains("registrazione 1)")) << first.log.join('\n').toStdString();
     const CompanyUpgradeResult again = UpgradeCompany(company.settings(), UpgradeType::Full, marked());
-    ASSERT_TRUE(again.succeeded());
+    ASSERT_TRUE(again.succeeded()) << again.error.toStdString();
     EXPECT_EQ(figures(), once);
     EXPECT_FALSE(again.log.join('\n').contains("Ritenuta")) << again.log.join('\n').toStdString();
 }
@@ -150,7 +150,13 @@ TEST_P(CompanyUpgradeTest, AnotherSessionKeepsTheUpgradeOut) {
     auto session = company->open();
     HoldCompanyShared(*session);
     const QStringList before = test::TableChecksums(*session);
-    const CompanyUpgradeResult r = UpgradeCompany(company->settings(), UpgradeType::Quick, marked());
+    UpgradeOptions waiting = marked();
+    waiting.sessionsEndingWait = std::chrono::milliseconds(300);
+    int waits = 0;
+    const CompanyUpgradeResult r =
+        UpgradeCompany(company->settings(), UpgradeType::Quick, waiting,
+                       [&](UpgradePhase phase, const QString&) { waits += phase == UpgradePhase::SessionsEnding; });
+    EXPECT_GT(waits, 0) << "reported open only after the wait";
     EXPECT_EQ(r.result, UpgradeInUse);
     EXPECT_EQ(r.error, CompanyInUseMessage());
     EXPECT_EQ(test::TableChecksums(*session), before);
@@ -168,6 +174,27 @@ TEST_P(CompanyUpgradeTest, AnotherSessionKeepsTheUpgradeOut) {
         }
     };
     EXPECT_TRUE(UpgradeCompany(company->settings(), UpgradeType::Quick, options).succeeded());
+}
+
+// A workstation closes the program just as the upgrade starts: its session,
+// still listed by the server (and holding its locks) until its server process
+// has ended, is awaited, and the upgrade goes on.
+TEST_P(CompanyUpgradeTest, SessionClosedWhileTheUpgradeWaitsLetsItRun) {
+    auto company = oldCompany();
+    auto session = company->open();
+    HoldCompanyShared(*session);
+    QStringList waits;
+    const UpgradeProgress progress = [&](UpgradePhase phase, const QString& status) {
+        if (phase != UpgradePhase::SessionsEnding) return;
+        waits << status;
+        session.reset();  // the program on the other workstation closes
+    };
+    const CompanyUpgradeResult r = UpgradeCompany(company->settings(), UpgradeType::Full, marked(), progress);
+    ASSERT_TRUE(r.succeeded()) << r.error.toStdString();
+    ASSERT_FALSE(waits.isEmpty());
+    EXPECT_EQ(waits.front(), "attesa della chiusura dell'archivio sulle altre postazioni...");
+    EXPECT_EQ(test::VersionRows(*company->open()),
+              (QStringList{QStringLiteral("schema %1").arg(schema::CompanyCatalogue().version), "UPD 2.6.000"}));
 }
 
 TEST_P(CompanyUpgradeTest, MissingDatabaseIsNotOpened) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include "CompanyFixture.h"
 #include "CompanyUpgrade.h"
@@ -27,9 +25,7 @@ QStringList helperArguments(UpgradePhase phase, const ConnectionSettings& s) {
 // notices; a file's leftover log is read back by the next session.
 void waitUntilFree(const ConnectionSettings& s) {
     if (s.engine == Engine::SQLite) return;
-    QElapsedTimer t;
-    t.start();
-    while (DatabaseInUse(s) && t.elapsed() < 10000) QThread::msleep(50);
+    EXPECT_FALSE(DatabaseInUse(s, std::chrono::seconds(60))) << "the killed upgrade's session did not end";
 }
 
 }  // namespace

@@ -376,8 +376,11 @@ MaintenanceResult RepairArchive(Connection& c) {
                 result.summary = QStringLiteral("Archivio danneggiato: la riparazione non è riuscita");
             }
         } else {
-            const QString database = c.query(QStringLiteral("SELECT current_database()::text")).value(0).toText();
-            c.execute(QStringLiteral("REINDEX DATABASE %1").arg(c.dialect().identifier(database)));
+            // The archive's own tables, not the whole database: that would also
+            // rebuild the catalogues the server shares among its databases, and
+            // wait on (or hold up) any company being created or removed meanwhile.
+            const QString schema = c.query(QStringLiteral("SELECT current_schema()::text")).value(0).toText();
+            c.execute(QStringLiteral("REINDEX SCHEMA %1").arg(c.dialect().identifier(schema)));
             c.execute(QStringLiteral("VACUUM (ANALYZE)"));
             result.ok = true;
             result.summary = QStringLiteral("Indici ricostruiti e archivio verificato");

@@ -227,4 +227,19 @@ TEST_P(SchemaToolsTest, CompactAndRepairReallyRun) {
     }
 }
 
+// Another company is being created on the same server meanwhile: its
+// transaction holds the server's list of databases until it commits. The
+// repair rebuilds the company's own indexes and has nothing to wait for.
+TEST(SchemaToolsPostgres, RepairIsNotHeldUpByACompanyBeingCreatedOnTheServer) {
+    test::TestDatabase company(Engine::PostgreSQL);
+    CreateDatabase(company.connection(), catalogue());
+    ConnectionSettings server = company.settings();
+    server.database = "postgres";
+    auto creating = OpenConnection(server);
+    Transaction tx = creating->transaction();
+    creating->execute("LOCK TABLE pg_database IN ROW EXCLUSIVE MODE");
+    const MaintenanceResult repair = RepairArchive(company.connection());
+    EXPECT_TRUE(repair.ok) << repair.findings.join('\n').toStdString();
+}
+
 VELMARP_ON_BOTH_ENGINES(SchemaToolsTest);

@@ -1,0 +1,486 @@
+// The invoices made when a pro-forma note is collected with "Genera
+// automaticamente la fattura": whatever the note's rows and however its
+// money comes, each invoice bills no row beyond its amount or below nothing,
+// asks its piece within a cent and exports; once the money is in, the
+// invoices have billed every row exactly, the note and its rows are complete
+// and a documents run finds nothing left to bill. Checked on the faults once
+// seen, collected from the services register, and on notes drawn from fixed
+// seeds, collected through the same run.
+
+#include <map>
+#include <numeric>
+#include <random>
+#include <set>
+
+#include "CollectionInvoiceRun.h"
+#include "DemoCollections.h"
+
+namespace velmarp::test {
+namespace {
+
+Money Amount(const char* text) { return *Money::parse(text); }
+Decimal8 Number(const char* text) { return *Decimal8::parse(text); }
+const Money kCent = Money::fromUnits(100);
+
+// A row of a note: its kind (0 fee, 1 expense, 2 contribution), VAT code and
+// whether it withholds (R20).
+struct NoteLine {
+    QString article;
+    int kind = 0;
+    Decimal8 quantity, price;
+    QString vat;
+    bool withheld = false;
+};
+
+NoteLine Fee(const char* article, const char* quantity, const char* price, const char* vat = "22",
+             bool withheld = true) {
+    return {QString::fromLatin1(article), 0, Number(quantity), Number(price), QString::fromLatin1(vat), withheld};
+}
+NoteLine Expense(const char* price, const char* vat = "E15") {
+    return {QStringLiteral("SPESE"), 1, Number("1"), Number(price), QString::fromLatin1(vat), false};
+}
+NoteLine Contribution(const char* price) { return {QStringLiteral("CPA"), 2, Number("1"), Number(price), "22", false}; }
+
+class CollectedNoteInvoices : public DemoCollections {
+protected:
+    // A note of client 000003 with `lines`, written as the editor stores its
+    // rows (prices with VAT: each row's taxable taken out of its amount to
+    // four places), with its totals and due dates; answers its due-date row.
+    long long noteOf(const std::vector<NoteLine>& lines, bool vatInclusive = false) {
+        db::Connection& c = company();
+        const long long numero = noteHeader(vatInclusive);
+        long long riga = 0;
+        for (const NoteLine& l : lines) {
+            const Decimal8 rate = l.vat == QLatin1String("E15") ? Decimal8() : *Decimal8::parse(l.vat.toStdString());
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, "
+                                     "Deposito, Causale, Articolo, Descrizione, UM, Quantita, Costounitario, PrzNetto, "
+                                     "CodIVA, Aliquota, CodRit, AliqRit, TipoZaru) VALUES (1, ?, ?, 'PROF', 0, '000', "
+                                     "'PRO', ?, ?, 'NR', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {Value(numero), Value(++riga), Value(l.article), Value(l.article + QStringLiteral(" riga")),
+                       Value(l.quantity), Value(l.price), Value(l.price), Value(l.vat), Value(rate),
+                       Value(l.withheld ? QStringLiteral("R20") : QString()),
+                       Value(l.withheld ? Decimal8::fromInt(20) : Decimal8()), Value(l.kind)});
+            if (!vatInclusive) continue;
+            const Money gross = documents::RoundAmount(
+                Money::fromUnits(multiply<4>(l.quantity, l.price, Rounding::HalfUp).units()), 2,
+                documents::AmountRounding::HalfUp);
+            const Money taxable = documents::TaxablePartOf(gross, rate, Money::places, documents::AmountRounding::HalfUp);
+            c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET c_Prz = Costounitario, TotImp = ?, TotIVA = ?, "
+                                     "TotRiga = ?, c_TotImp = ?, c_TotIva = ?, c_TotRiga = ? WHERE Esercizio = 1 AND "
+                                     "Numero = ? AND NumRiga = ?"),
+                      {Value(taxable), Value(gross - taxable), Value(gross), Value(taxable), Value(gross - taxable),
+                       Value(gross), Value(numero), Value(riga)});
+        }
+        if (!vatInclusive) {
+            db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"),
+                                               QStringLiteral("Esercizio = 1 AND Numero = ?"), {Value(numero)});
+            documents::WithholdingCodes codes(c);
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+                documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, codes);
+                rows.update();
+            }
+        }
+        return withDueDates(numero);
+    }
+
+    // Collects `amount` (the residual proposed when null) through the run
+    // the collect dialog confirms, the invoice made; answers its ID, 0 when
+    // none was made.
+    long long collect(long long scadenza, const Money* amount) {
+        const collections::CollectSettings settings = collections::ReadCollectSettings(context(), host::Host().Context());
+        collections::CollectOutcome out;
+        prompter_.answers = {PromptAnswer::Ok};
+        collections::CollectSelectedDocuments(
+            context(), settings, QStringLiteral("000003"), {scadenza},
+            [amount](const collections::CollectProposal& p) {
+                collections::CollectChoices ch;
+                ch.date = QDate(2026, 5, 4);
+                ch.amount = amount ? *amount : p.amount;
+                ch.generate = true;
+                ch.procedure = QStringLiteral("2");
+                return std::optional(ch);
+            },
+            &out);
+        return out.invoices.empty() ? 0 : out.invoices[0].id;
+    }
+
+    // A note being collected: what its rows and VAT codes come to, and what
+    // its invoices billed and asked so far.
+    struct Note {
+        long long scadenza = 0, numero = 0, id = 0;
+        Money due;
+        std::map<long long, Money> rowTaxable, billed;
+        std::set<long long> contributionRows;
+        std::map<QString, Money> byCode, billedByCode;
+        Money collected, asked;
+        int invoices = 0;
+    };
+
+    // What the note's instalments hold as paid.
+    Money paid(long long scadenza) {
+        return company()
+            .query(QStringLiteral("SELECT SUM(r.c_Pagato) AS Pagato FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = "
+                                  "r.Esercizio AND s.Numero = r.Numero WHERE s.IDRec = ?"),
+                   {Value(scadenza)})
+            .money("Pagato");
+    }
+
+    std::map<QString, Money> summaryOf(long long id) {
+        std::map<QString, Money> byCode;
+        company().forEachRow(QStringLiteral("SELECT Codice, c_Dbl1 FROM MovMagExt WHERE IDRec = ? AND Tipo = 'IVA'"),
+                             {Value(id)}, [&](const db::RowView& v) {
+                                 byCode[db::TextOf(v.value(0)).toUpper()] += db::MoneyOf(v.value(1));
+                                 return true;
+                             });
+        return byCode;
+    }
+
+    Note noteAt(long long scadenza) {
+        Note n;
+        n.scadenza = scadenza;
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT h.ID, h.Numero, h.c_Totale, h.c_TotRit FROM MovMagTestata h JOIN Scadenze s ON "
+                           "s.Esercizio = h.Esercizio AND s.NumRegMag = h.Numero WHERE s.IDRec = ?"),
+            {Value(scadenza)});
+        n.id = h.integer(QStringLiteral("ID"));
+        n.numero = h.integer(QStringLiteral("Numero"));
+        n.due = h.money("c_Totale") - h.money("c_TotRit");
+        company().forEachRow(QStringLiteral("SELECT NumRiga, c_TotImp, TipoZaru FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = 1 AND Numero = ?"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 n.rowTaxable[v.value(0).toInt()] = db::MoneyOf(v.value(1));
+                                 if (v.value(2).toInt() == 2) n.contributionRows.insert(v.value(0).toInt());
+                                 return true;
+                             });
+        n.byCode = summaryOf(n.id);
+        return n;
+    }
+
+    // After the invoice made for `piece` (`last`: the collection that took
+    // the residual): no row billed beyond its amount or below nothing, no
+    // contribution line below nothing, an advance asking its piece within a
+    // cent, and a file the schema and the exchange system's arithmetic accept.
+    void afterInvoice(Note& n, long long invoice, Money piece, bool last) {
+        ++n.invoices;
+        n.collected += piece;
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT Esercizio, Numero, c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"),
+            {Value(invoice)});
+        const Money asks = h.money("c_Totale") - h.money("c_TotRit");
+        n.asked += asks;
+        if (!last) {
+            EXPECT_LE((asks - piece).abs(), kCent)
+                << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString();
+        }
+        company().forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp, TipoZaru FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = ? AND Numero = ? AND RifNumero = ? AND RifNumRiga <> 0"),
+                             {h.value(QStringLiteral("Esercizio")), h.value(QStringLiteral("Numero")), Value(n.numero)},
+                             [&](const db::RowView& v) {
+                                 const long long riga = v.value(0).toInt();
+                                 const Money amount = db::MoneyOf(v.value(1));
+                                 n.billed[riga] += amount;
+                                 if (n.contributionRows.count(riga)) {
+                                     EXPECT_GE(amount, Money()) << "a contribution line of " << amount.toItalian().toStdString();
+                                 }
+                                 return true;
+                             });
+        for (const auto& [riga, billed] : n.billed) {
+            EXPECT_LE(billed, n.rowTaxable[riga]) << "row " << riga << " billed " << billed.toItalian(4).toStdString();
+            EXPECT_GE(billed, Money()) << "row " << riga << " billed " << billed.toItalian(4).toStdString();
+        }
+        for (const auto& [code, taxable] : summaryOf(invoice)) n.billedByCode[code] += taxable;
+        const QByteArray file = exported(invoice);
+        ASSERT_FALSE(file.isEmpty()) << "the invoice made is not exported";
+        EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
+        EXPECT_TRUE(ArithmeticComplaints(file).isEmpty()) << ArithmeticComplaints(file).join('\n').toStdString();
+    }
+
+    // Once the money is in: every row billed exactly, the taxable of each VAT
+    // code the note's, what the invoices ask what was collected within a cent
+    // each, the note and every row complete, and nothing left for a documents run.
+    void whole(const Note& n) {
+        for (const auto& [riga, taxable] : n.rowTaxable) {
+            const auto billed = n.billed.find(riga);
+            EXPECT_EQ(billed == n.billed.end() ? Money() : billed->second, taxable) << "row " << riga;
+        }
+        EXPECT_EQ(n.billedByCode, n.byCode);
+        EXPECT_LE((n.asked - n.collected).abs(), kCent.timesInt(n.invoices))
+            << n.asked.toItalian().toStdString() << " asked for " << n.collected.toItalian().toStdString();
+        EXPECT_EQ(n.collected, n.due);
+        EXPECT_EQ(count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE ID = %1").arg(n.id)), 10);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
+                                       "AND Stato <> 10")
+                            .arg(n.numero)),
+                  0);
+        QString refusal;
+        EXPECT_TRUE(SelectCollectionSourcesByDocumentsRun(context(), QStringLiteral("2"), {n.id},
+                                                          QDateTime(QDate(2026, 5, 5), QTime(0, 0)), &refusal)
+                        .empty())
+            << "a documents run takes the note again";
+    }
+};
+
+// The faults once seen, each note collected from the services register's
+// account in the pieces given ("" the residual proposed):
+// - fees 71,15, 86,29 and 105,65 with their contribution, collected whole
+//   (281,18), once left the note partly collected, and a documents run billed
+//   the last fee again;
+// - the demonstration note collected 440,00, 100,00 and the rest billed the
+//   expense 32,51 (631,05 asked for 631,03); a piece paying off CONS but a
+//   cent left the cent never billed;
+// - a contribution row worked on the fees above it, a fee below it: the
+//   advance billed a contribution beyond the row and the balance a negative one;
+// - a balance of 0,02 of a fee withheld at 20 % withholds nothing, and the
+//   export refused the invoice;
+// - 0,01 that covers no new cent of the fee (0,08 covers 0,07 of 100,00 at
+//   22 %, 0,09 still 0,07) is refused, nothing written, before a later
+//   collection takes the rest;
+// - an advance asking its piece within a cent.
+TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAndExport) {
+    const struct Case {
+        const char* name;
+        std::vector<NoteLine> lines;
+        std::vector<const char*> pieces;
+        const char* refused = nullptr;  // the piece refused
+    } cases[] = {
+        {"collected whole", {Fee("CONS", "1", "71.15"), Fee("CONT", "1", "86.29"), Fee("DICH", "1", "105.65"),
+                             Contribution("10.52")}, {""}},
+        {"the demonstration note", {Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                    Expense("32.50")}, {"440,00", "100,00", ""}},
+        {"a fee paid off but a cent", {Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                       Expense("32.50")}, {"171,00", ""}},
+        {"a fee below the contribution", {Fee("CONS", "1", "160"), Contribution("6.40"), Fee("DICH", "1", "400")},
+         {"300,00", ""}},
+        {"a balance of two cents withheld", {Fee("DICH", "1", "400")}, {"407,98", ""}},
+        {"a cent covering no cent", {Fee("CONS", "1", "100", "22", false)}, {"0,08", "0,01", ""}, "0,01"},
+    };
+    std::vector<long long> notes;
+    for (const Case& k : cases) notes.push_back(noteOf(k.lines));
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_NE(f, nullptr);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        SCOPED_TRACE(k.name);
+        const long long scadenza = notes[c];
+        Note n = noteAt(scadenza);
+        for (size_t i = 0; i < k.pieces.size(); ++i) {
+            const QString piece = QString::fromLatin1(k.pieces[i]);
+            SCOPED_TRACE(piece.toStdString());
+            const Money residual = n.due - n.collected;
+            const qsizetype shown = prompter_.shown.size();
+            const long long invoice = collectFromAccount(*f, scadenza, piece);
+            if (k.refused && piece == QLatin1String(k.refused)) {
+                EXPECT_EQ(invoice, 0);
+                EXPECT_TRUE(prompter_.since(shown).join('\n').contains(QStringLiteral("non copre alcun centesimo")))
+                    << prompter_.since(shown).join('\n').toStdString();
+                EXPECT_EQ(paid(scadenza), n.collected) << "the refused piece was recorded";
+                continue;
+            }
+            ASSERT_NE(invoice, 0) << prompter_.since(shown).join('\n').toStdString();
+            afterInvoice(n, invoice,
+                         piece.isEmpty() ? residual : *Money::parse(QString(piece).replace(',', '.').toStdString()),
+                         piece.isEmpty());
+        }
+        whole(n);
+    }
+}
+
+// --- Notes drawn from fixed seeds ------------------------------------------------
+
+// A note drawn from `seed`: one to four fees (CONS, CONT, DICH) at 22 % or
+// 10 %, withheld or not, of one to three units at a price in cents; up to two
+// expenses, outside VAT or at 22 %; the contribution row worked on the fees
+// above it, typed by hand or absent, anywhere among them; prices with or
+// without VAT.
+struct DrawnNote {
+    std::vector<NoteLine> lines;
+    bool vatInclusive = false;
+
+    // The note as a failure shows it: its rows and the pieces of its money.
+    std::string described(const std::vector<Money>& pieces) const {
+        QStringList out{vatInclusive ? QStringLiteral("IVA inclusa") : QStringLiteral("IVA esclusa")};
+        for (const NoteLine& l : lines)
+            out << QStringLiteral("%1 %2 x %3 %4%5")
+                       .arg(l.article, QString::fromStdString(l.quantity.toString()),
+                            QString::fromStdString(l.price.toString()), l.vat,
+                            l.withheld ? QStringLiteral(" R20") : QString());
+        QStringList split;
+        for (const Money& p : pieces) split << p.toItalian();
+        return (out.join(QStringLiteral("; ")) + QStringLiteral(" | incassi ") + split.join(QStringLiteral(" + ")))
+            .toStdString();
+    }
+};
+
+class Draw {
+public:
+    explicit Draw(unsigned seed) : rng_(seed) {}
+    unsigned below(unsigned n) { return unsigned(rng_() % n); }
+    // A price of `from` to `to` euros, in cents.
+    Decimal8 price(int from, int to) {
+        const int64_t cents = int64_t(from) * 100 + below(unsigned((to - from) * 100 + 1));
+        return Decimal8::fromUnits(cents * 1000000);
+    }
+
+    DrawnNote note() {
+        DrawnNote d;
+        d.vatInclusive = below(3) == 0;
+        const char* articles[] = {"CONS", "CONT", "DICH"};
+        const unsigned fees = 1 + below(4), expenses = below(3);
+        std::vector<NoteLine> rows;
+        for (unsigned i = 0; i < fees; ++i) {
+            NoteLine l = Fee(articles[below(3)], "1", "1", below(3) == 0 ? "10" : "22", below(3) != 0);
+            l.quantity = Decimal8::fromInt(1 + below(3));
+            l.price = price(0, below(4) == 0 ? 5 : 600);
+            rows.push_back(l);
+        }
+        for (unsigned i = 0; i < expenses; ++i) {
+            NoteLine l = Expense("1", below(3) == 0 ? "22" : "E15");
+            l.price = price(0, 80);
+            rows.push_back(l);
+        }
+        std::shuffle(rows.begin(), rows.end(), rng_);
+        const unsigned contribution = below(4);  // 0 absent, 1 typed by hand, else on the fees above it
+        if (contribution != 0) {
+            const size_t at = below(unsigned(rows.size() + 1));
+            Decimal8 base;
+            for (size_t i = 0; i < at; ++i)
+                if (rows[i].kind == 0) base += multiply<8>(rows[i].quantity, rows[i].price, Rounding::HalfUp);
+            const Decimal8 amount =
+                contribution == 1 ? price(0, 60)
+                                  : divide<8>(base.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).rounded(
+                                        2, Rounding::HalfUp);
+            NoteLine cpa = Contribution("0");
+            cpa.price = amount;
+            rows.insert(rows.begin() + std::ptrdiff_t(at), cpa);
+        }
+        d.lines = rows;
+        return d;
+    }
+
+    // The amounts at which the money collected pays off the rows, roughly:
+    // each row what it costs with VAT less its withholding, a contribution
+    // row's cost shared by the fees above it in proportion to their taxable.
+    static std::vector<Money> payOffs(db::Connection& c, long long numero) {
+        struct Row {
+            int kind;
+            Money taxable, cost;
+        };
+        std::vector<Row> rows;
+        c.forEachRow(QStringLiteral("SELECT TipoZaru, c_TotImp, Aliquota, AliqRit FROM MovimentiMagazzino "
+                                    "WHERE Esercizio = 1 AND Numero = ? ORDER BY NumRiga"),
+                     {Value(numero)}, [&](const db::RowView& v) {
+                         const Money taxable = db::MoneyOf(v.value(1));
+                         const Decimal8 net = v.value(2).toDecimal() - (v.value(3).isNull() ? Decimal8() : v.value(3).toDecimal());
+                         rows.push_back({int(v.value(0).toInt()), taxable,
+                                         taxable + documents::PercentOf(taxable, net, 4, documents::AmountRounding::HalfUp)});
+                         return true;
+                     });
+        std::vector<Money> block(rows.size());
+        std::vector<bool> walked(rows.size(), true);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            Money base;
+            for (size_t f = 0; f < i; ++f)
+                if (rows[f].kind == 0) base += rows[f].taxable;
+            if (rows[i].kind != 2 || base <= Money()) {
+                block[i] += rows[i].cost;
+                continue;
+            }
+            walked[i] = false;
+            for (size_t f = 0; f < i; ++f)
+                if (rows[f].kind == 0)
+                    block[f] += documents::MultiplyAmount(
+                        rows[i].cost,
+                        divide<8>(rows[f].taxable.to<8>(Rounding::HalfUp), base.to<8>(Rounding::HalfUp), Rounding::HalfUp),
+                        4, documents::AmountRounding::HalfUp);
+        }
+        std::vector<Money> at;
+        Money sum;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!walked[i]) continue;
+            sum += block[i];
+            at.push_back(documents::RoundAmount(sum, 2, documents::AmountRounding::HalfUp));
+        }
+        return at;
+    }
+
+    // One to four pieces adding up to `due`, the last the residual proposed:
+    // the cuts at a row's pay-off, a cent either side of it, or anywhere.
+    std::vector<Money> pieces(Money due, const std::vector<Money>& payOffs) {
+        const unsigned n = 1 + below(4);
+        std::set<Money> cuts;
+        for (unsigned tries = 0; cuts.size() + 1 < n && tries < 20; ++tries) {
+            Money cut;
+            if (below(3) != 0 && !payOffs.empty())
+                cut = payOffs[below(unsigned(payOffs.size()))] + kCent.timesInt(int(below(3)) - 1);
+            else
+                cut = Money::fromUnits(int64_t(below(unsigned(due.units() / 100 + 1))) * 100);
+            if (cut > Money() && cut < due) cuts.insert(cut);
+        }
+        std::vector<Money> out;
+        Money before;
+        for (const Money& cut : cuts) {
+            out.push_back(cut - before);
+            before = cut;
+        }
+        out.push_back(due - before);
+        return out;
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+// Notes drawn from seeds 1 to 100, and from the seeds further on that once
+// showed a fault (an invoice of the contribution alone, or of a contribution
+// of nothing, that did not export; a VAT-inclusive note's invoices a cent off
+// its taxable of a code; a contribution billed a cent beyond its row), each
+// collected in its pieces through the run the collect dialog confirms; a
+// piece that covers no new cent of any row is refused with its message,
+// nothing written, and the next piece takes its money. A failure names its
+// seed and shows its note; the seeds that failed are listed at the end.
+TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
+    std::vector<unsigned> seeds(100);
+    std::iota(seeds.begin(), seeds.end(), 1u);
+    for (unsigned seed : {109u, 120u, 124u, 155u, 176u, 199u, 240u, 269u, 304u, 437u, 448u, 452u, 459u, 509u,
+                          629u, 679u, 689u, 708u, 718u, 724u, 796u})
+        seeds.push_back(seed);
+    std::vector<unsigned> failed;
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        Draw draw(seed);
+        const DrawnNote drawn = draw.note();
+        const long long scadenza = noteOf(drawn.lines, drawn.vatInclusive);
+        Note n = noteAt(scadenza);
+        if (n.due <= Money()) continue;
+        const std::vector<Money> pieces = draw.pieces(n.due, Draw::payOffs(company(), n.numero));
+        SCOPED_TRACE(drawn.described(pieces));
+        Money carried;  // the money of pieces refused, taken by the next
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const bool last = i + 1 == pieces.size();
+            const Money piece = pieces[i] + carried;
+            SCOPED_TRACE("piece " + piece.toItalian().toStdString());
+            const qsizetype shown = prompter_.shown.size();
+            const long long invoice = collect(scadenza, last ? nullptr : &piece);
+            if (invoice == 0 && !last &&
+                prompter_.since(shown).join('\n').contains(QStringLiteral("non copre alcun centesimo"))) {
+                carried = piece;
+                continue;
+            }
+            carried = Money();
+            ASSERT_NE(invoice, 0) << prompter_.since(shown).join('\n').toStdString();
+            afterInvoice(n, invoice, last ? n.due - n.collected : piece, last);
+        }
+        whole(n);
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
+            failed.push_back(seed);
+    }
+    std::string list;
+    for (unsigned seed : failed) list += " " + std::to_string(seed);
+    EXPECT_TRUE(failed.empty()) << failed.size() << " seeds failed:" << list;
+}
+
+VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);
+
+}  // namespace
+}  // namespace velmarp::test
