@@ -4,11 +4,14 @@
 // hand bills its VAT, the collect dialog records what it can and keeps what
 // was typed through a refusal, an invoice made at collection keeps its
 // contribution, the demonstration company's parameters agree with their
-// tables, and a stored code typed over a new record asks before the typed
-// data go.
+// tables, a stored code typed over a new record asks before the typed data
+// go, and an invoice exported again leaves one file of it waiting to be sent.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -16,17 +19,21 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <deque>
 #include <functional>
 #include <tuple>
 
 #include "AccountNote.h"
 #include "OnScreenTyping.h"
+#include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "collect/CollectDialogRules.h"
 #include "company/frmOptions.h"
 #include "db/TypedValue.h"
 #include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+#include "fatturapa/frmDocFTEL.h"
 #include "forms/ControlValue.h"
 #include "forms/KeyString.h"
 #include "grid/FlexGrid.h"
@@ -301,7 +308,7 @@ TEST_P(OfficeRoadOnScreen, AStoredCodeTypedOverANewRecordAsksBeforeTheTypedDataG
     ASSERT_TRUE(ShowActive(window_));
     for (const auto& [menuKey, table, condition] :
          {std::tuple{"archivi\\clienti", "TbClient", "cmclcodcli = '000001'"},
-          std::tuple{"archivi\\anag_x", "Anagrafiche", "TipoAnag = 'X' AND Codice = '000001'"}}) {
+          std::tuple{"archivi\\anag_x", "Anagrafiche", "TipoAnag = 'X' AND CodAnag = '000001'"}}) {
         SCOPED_TRACE(menuKey);
         const auto stored = [&] {
             db::Recordset r = company().query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(condition)));
@@ -343,6 +350,85 @@ TEST_P(OfficeRoadOnScreen, TheAdministratorsPrintIsDisabledWhereNothingPrints) {
     ASSERT_NE(print, nullptr);
     EXPECT_FALSE(print->isEnabled());
     closeAll();
+}
+
+// "Genera XML..." again on an invoice whose file still waits in the work
+// folder: asked first, naming that file; "No" writes nothing; "Sì" leaves one
+// file of the invoice waiting, the earlier one moved aside (not deleted) and
+// the move in the log.
+TEST_P(OfficeRoadOnScreen, AnInvoiceExportedAgainLeavesOneFileOfItWaitingToBeSent) {
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const db::Recordset invoice = company().query(QStringLiteral(
+        "SELECT Esercizio, Numero, NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero"));
+    ASSERT_FALSE(invoice.isEmpty());
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists()) << work.path().toStdString();
+    const auto waiting = [&] { return work.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name); };
+    // The invoice opened by its key, "Genera XML..." clicked, the work folder
+    // typed in the export window and "&Genera" clicked with `answers` queued:
+    // the texts shown meanwhile.
+    const auto exportFromTheEditor = [&](std::deque<PromptAnswer> answers) {
+        QStringList shown;
+        auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\fatt\\%1\\\\%2")
+                                                   .arg(app().context().AnnoEsercizio)
+                                                   .arg(invoice.integer(QStringLiteral("NumDoc")))));
+        EXPECT_NE(doc, nullptr);
+        if (!doc) return shown;
+        // The demonstration's invoice is of a blocked client: the save before the export asks to go on.
+        const qsizetype opening = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes};
+        ClickAt(doc->button(documents::doc_detail::GeneraXml));
+        Settle();
+        prompter_.answers.clear();
+        documents::frmDocFTEL* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<documents::frmDocFTEL*>(w); d && d->isVisible()) dialog = d;
+        EXPECT_NE(dialog, nullptr) << "the export window: " << shownSince(opening).toStdString();
+        if (!dialog) return shown;
+        TypeInto(dialog->folderField(), work.absolutePath());
+        dialog->openAtEnd()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->openAtEnd(), Qt::Key_Space);  // "Apri cartella al termine" off
+        EXPECT_FALSE(dialog->openAtEnd()->isChecked());
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = std::move(answers);
+        ClickAt(dialog->button(0));  // "&Genera"
+        Settle();
+        prompter_.answers.clear();
+        shown = prompter_.since(before);
+        dialog->close();
+        closeAll();
+        return shown;
+    };
+    const QStringList before = waiting();
+    exportFromTheEditor({});
+    const QStringList once = waiting();
+    ASSERT_EQ(once.size(), before.size() + 1) << once.join(QStringLiteral(", ")).toStdString();
+    QString first;
+    for (const QString& f : once)
+        if (!before.contains(f)) first = f;
+
+    QStringList shown = exportFromTheEditor({PromptAnswer::No});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(first)) << shown.first().toStdString();
+    EXPECT_EQ(waiting(), once) << "No: nothing written";
+
+    shown = exportFromTheEditor({PromptAnswer::Yes});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(first)) << shown.first().toStdString();
+    const QStringList twice = waiting();
+    ASSERT_EQ(twice.size(), once.size()) << twice.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(twice.contains(first)) << "one file of the invoice waits";
+    QString second;
+    for (const QString& f : twice)
+        if (!once.contains(f)) second = f;
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("Sostituiti/") + first))) << "moved aside, not deleted";
+    const db::Recordset logged = company().query(
+        QStringLiteral("SELECT log FROM LOG WHERE Tipo = 'DOC' AND Operazione = 'DOCFTELSOST' AND RifN1 = ? AND RifN2 = ?"),
+        {invoice.value(QStringLiteral("Esercizio")), invoice.value(QStringLiteral("Numero"))});
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.text(QStringLiteral("log")).contains(first) && logged.text(QStringLiteral("log")).contains(second))
+        << logged.text(QStringLiteral("log")).toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeRoadOnScreen);
