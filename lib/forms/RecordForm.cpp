@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -292,10 +293,13 @@ bool RecordForm::newRecordGivesWayTo(const QString& key) {
         return false;
     }
     if (stored.isEmpty()) return true;
-    return AskYesNo(QStringLiteral("Il codice %1 è già registrato: caricarne i dati? I dati digitati per il nuovo "
-                                   "record andranno persi.")
-                        .arg(key),
-                    setup_.title);
+    if (AskYesNo(QStringLiteral("Il codice %1 è già registrato: caricarne i dati? I dati digitati per il nuovo "
+                                "record andranno persi.")
+                     .arg(key),
+                 setup_.title))
+        return true;
+    declinedKey_ = key;
+    return false;
 }
 
 void RecordForm::Exec(const QString& name, const Value& argument, int) {
@@ -342,6 +346,7 @@ void RecordForm::Clear() {
     key->setFocus(Qt::OtherFocusReason);
     SelectOnFocus(key);
     clearedTexts_ = fieldTexts();
+    declinedKey_.clear();
     loading_ = false;
 }
 
@@ -433,6 +438,13 @@ bool RecordForm::DataOK() {
         const QString shown = ControlTag(keyControl());
         if (!finishTypedKey() || newRecord_ || ControlTag(keyControl()).compare(shown, Qt::CaseInsensitive) != 0)
             return false;
+    }
+    // A new record under a stored code the user has just chosen not to load
+    // (leaving the code for this very button) stops here, without a second word.
+    const QString declined = std::exchange(declinedKey_, QString());
+    if (newRecord_ && !declined.isEmpty() && declined.compare(keyText(), Qt::CaseInsensitive) == 0) {
+        keyControl()->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     validationState_ = FillChecking;
     bool ok = ValidateForm(this) && checkRecord();

@@ -224,6 +224,7 @@ private:
     int lastKeyDown_ = 0;
     std::optional<QString> greatestKey_;
     QStringList clearedTexts_;  // the fields as Clear left them, before anything was typed
+    QString declinedKey_;       // the stored code the user chose not to load over the new record
 };
 
 }  // namespace velmarp::forms
