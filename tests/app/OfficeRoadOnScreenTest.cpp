@@ -85,7 +85,7 @@ protected:
         return company()
             .query(QStringLiteral("SELECT s.IDRec FROM Scadenze s JOIN MovMagTestata h ON h.Esercizio = s.Esercizio "
                                   "AND h.Numero = s.NumRegMag WHERE h.TipoDoc = ? AND h.Contropartita = ? ORDER BY s.IDRec"),
-                   {Value(type), Value(client)})
+                   {Value(QString::fromLatin1(type)), Value(QString::fromLatin1(client))})
             .value(0)
             .toInt();
     }
@@ -198,20 +198,21 @@ TEST_P(OfficeRoadOnScreen, TheCollectDialogRecordsAFeeNoteWithoutAnInvoiceAndKee
     EXPECT_EQ(collections::ReadCollectDefaults(company(), QStringLiteral("000001")).generate, true)
         << "the client's choice for its pro-forma notes kept";
 
-    // A completed pro-forma: "No" to the question keeps the dialog and the amount.
-    company().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE TipoDoc = 'PROF' AND Contropartita = '000001'"));
+    // A pro-forma collected above what it still asks: "No" to the question
+    // keeps the dialog open and the amount typed.
+    ASSERT_NO_FATAL_FAILURE(rememberInvoiceTicked(QStringLiteral("000002")));
     const Money proformaPaid = paid(QStringLiteral("PROF"));
     before = prompter_.shown.size();
-    collect(QStringLiteral("000001"), accountRow("PROF", "000001"), [&](collections::frmServiziPag* dialog) {
+    collect(QStringLiteral("000002"), accountRow("PROF", "000002"), [&](collections::frmServiziPag* dialog) {
         auto* generate = dialog->findChild<QCheckBox*>(QStringLiteral("chk"));
         EXPECT_TRUE(generate->isChecked() && generate->isEnabled());
-        TypeInto(dialog->control(QStringLiteral("txt(1)")), QStringLiteral("60"));
+        TypeInto(dialog->control(QStringLiteral("txt(1)")), QStringLiteral("9000"));
         prompter_.answers = {PromptAnswer::No};
         ClickAt(ButtonOf(dialog, QStringLiteral("&Conferma")));
         Settle();
-        EXPECT_TRUE(shownSince(before).contains(QStringLiteral("risulta completato"))) << shownSince(before).toStdString();
+        EXPECT_TRUE(shownSince(before).contains(QStringLiteral("supera"))) << shownSince(before).toStdString();
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
-        EXPECT_TRUE(forms::DisplayText(forms::ControlValue(dialog->control(QStringLiteral("txt(1)")))).startsWith(QStringLiteral("60")));
+        EXPECT_TRUE(forms::DisplayText(forms::ControlValue(dialog->control(QStringLiteral("txt(1)")))).startsWith(QStringLiteral("9")));
     });
     prompter_.answers.clear();
     EXPECT_EQ(paid(QStringLiteral("PROF")), proformaPaid);
