@@ -17,7 +17,7 @@ struct Account {
     const char* description;
 };
 
-// The clients' and suppliers' accounts the company row names.
+// The clients' and suppliers' control accounts the company row names (sub-account 000).
 const Account kAccounts[] = {
     {"1501", "15", "01", "Crediti verso clienti"},
     {"2601", "26", "01", "Debiti verso fornitori"},
@@ -39,7 +39,7 @@ void SeedDemoCompanyData(db::Connection& company) {
                      Value("info@studiodemo.it"), Value("Roma"), Value(1), Value(kDemoFundType)});
     for (const Account& a : kAccounts)
         company.execute(QStringLiteral("INSERT INTO TbPiacon (cmpccodice, cmpcmastro, cmpcconto, cmpcsottoconto, "
-                                       "cmpcdescrizione) VALUES (?, ?, ?, '', ?)"),
+                                       "cmpcdescrizione) VALUES (?, ?, ?, '000', ?)"),
                         {Value(a.code), Value(a.ledger), Value(a.account), Value(a.description)});
 }
 
