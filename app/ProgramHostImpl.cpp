@@ -24,6 +24,7 @@
 #include "mainwindow/frmMain.h"
 #include "register/frmServizi.h"
 #include "billrun/frmLog.h"
+#include "procedures/ProcedureDocumentRights.h"
 #include "session/Session.h"
 #include "session/SettingsStore.h"
 #include "users/SessionRights.h"
@@ -153,6 +154,10 @@ std::optional<std::vector<host::CollectionSource>> ProgramHostImpl::SelectCollec
     const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
     const QDateTime& date, QString* refusal) {
     return SelectCollectionSourcesByDocumentsRun(context, procedure, ids, date, refusal);
+}
+
+QStringList ProgramHostImpl::GenerationProcedureTypes(db::Connection& company, const QString& procedure) {
+    return services::ProcedureDocumentTypes(company, procedure.toInt());
 }
 
 std::optional<host::CollectionInvoice> ProgramHostImpl::GenerateCollectionInvoice(

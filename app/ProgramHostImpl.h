@@ -51,6 +51,7 @@ public:
     std::optional<std::vector<host::CollectionSource>> SelectCollectionSources(
         const documents::DocumentContext& context, const QString& procedure, const std::vector<long long>& ids,
         const QDateTime& date, QString* refusal) override;
+    QStringList GenerationProcedureTypes(db::Connection& company, const QString& procedure) override;
     std::optional<host::CollectionInvoice> GenerateCollectionInvoice(
         const documents::DocumentContext& context, const host::CollectionInvoiceRequest& request) override;
     void SeedDemoDocuments(db::Connection& company, const QString& companyCode) override;

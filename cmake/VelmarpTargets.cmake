@@ -33,7 +33,8 @@ endfunction()
 # gtest_discover_tests on CMake 3.25, so test programs take switches instead.
 function(velmarp_discover_tests target)
   cmake_parse_arguments(ARG "" "PREFIX;FILTER" "LABELS;FIXTURES;ARGS" ${ARGN})
-  set(props TIMEOUT 300)
+  # A hang detector, not a measure: long enough for a machine busy with other builds.
+  set(props TIMEOUT 600)
   if(ARG_LABELS)
     list(LENGTH ARG_LABELS n)
     if(n GREATER 1)

@@ -175,6 +175,9 @@ public:
         const QDateTime& date, QString* refusal) {
         return std::nullopt;
     }
+    // The document types a run of generation procedure `procedure` writes
+    // (the types it evades and makes); none when no documents run is there.
+    virtual QStringList GenerationProcedureTypes(db::Connection& company, const QString& procedure) { return {}; }
     // Makes the invoice of the request's lines inside the caller's
     // transaction; throws (AppError, with the reason) when the run stopped or
     // made nothing. Nothing (std::nullopt) when no documents run is there.

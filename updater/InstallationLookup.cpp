@@ -6,6 +6,7 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/DatabaseLocation.h"
+#include "db/ServerPasswords.h"
 #include "files/FileSystem.h"
 #include "files/IniAccess.h"
 
@@ -91,7 +92,9 @@ std::optional<Installation> LookUpInstallation(const LookupInput& in) {
         found.folder = *chosen;
     }
     found.baseLocation = BaseDatabaseLocation(in.foldersOf(found.folder));
-    std::optional<std::vector<InstalledCompany>> companies = LoadInstalledCompanies(found.baseLocation, in.password);
+    const QString heldFor = in.passwordLocation.isEmpty() ? found.baseLocation : in.passwordLocation;
+    std::optional<std::vector<InstalledCompany>> companies =
+        LoadInstalledCompanies(found.baseLocation, ServerPasswords::Held(heldFor, in.password).passwordFor(found.baseLocation));
     if (!companies) {
         ShowMessage(QStringLiteral("Impossibile recuperare le aziende installate dall'archivio ") +
                         (found.baseLocation.isEmpty() ? kBaseArchiveFile : found.baseLocation),

@@ -63,6 +63,7 @@ struct LookupInput {
     // (already accepted by AcceptChosenFolder), or nothing when given up.
     std::function<std::optional<QString>()> chooseFolder;
     QString password;  // of the base database
+    QString passwordLocation;  // the location the password was stored for; empty: the base database's
 };
 
 // The whole look-up; every failure is told to the user before nothing is

@@ -18,9 +18,14 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
     run.baseLocation = in.installation.baseLocation;
     run.started = Now();
     run.supportAddress = IniRead(QStringLiteral("GENERALE"), QStringLiteral("EmailAssistenza"), in.iniFile);
+    // The held password goes to the server it was stored for only, with TLS
+    // settings no weaker: another server, the base database's too when its
+    // settings were weakened since, is reached without one and its refusal logged.
+    const ServerPasswords passwords = ServerPasswords::Held(
+        in.passwordLocation.isEmpty() ? in.installation.baseLocation : in.passwordLocation, in.password);
     std::unique_ptr<db::Connection> base;
     try {
-        base = db::OpenConnection(LocationSettings(in.installation.baseLocation, in.password));
+        base = db::OpenConnection(passwords.settingsFor(in.installation.baseLocation));
     } catch (const std::exception& e) {
         log.header(run.started);
         log.line(QStringLiteral("Apertura archivio ") + run.baseLocation);
@@ -42,9 +47,6 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
     run.options.confirmRebuild = [](db::Connection& company) {
         return MayReplaceDueDates(company, QStringLiteral("Aggiornamento archivi"));
     };
-    // The held password goes to the base database's server only: a company on
-    // another server is reached without one, and its server's refusal is logged.
-    const ServerPasswords passwords = ServerPasswords::Held(in.installation.baseLocation, in.password);
     run.settingsOf = [passwords](const QString& location) { return passwords.settingsFor(location); };
     const QString backupFolder = in.backupFolder;
     run.backupCopy = [passwords, backupFolder](db::Connection& held, const QString& location) {

@@ -17,6 +17,7 @@
 #include "errors/ErrorReporter.h"
 #include "payments/DocumentInstalments.h"
 #include "payments/PaymentSpreading.h"
+#include "records/DocumentRights.h"
 #include "records/ProformaCollections.h"
 
 namespace velmarp::collections {
@@ -405,6 +406,11 @@ int CollectSelectedDocuments(const documents::DocumentContext& context, const Co
     const std::optional<CollectChoices> choices = dialog(proposal);
     if (!choices) return CollectNothing;
     plan.choices = *choices;
+    // The invoice it makes is a document: the right to write what its procedure writes is needed too.
+    if (plan.choices.generate &&
+        !documents::CheckMayWriteDocumentTypes(
+            host::Host().GenerationProcedureTypes(context.connection, plan.choices.procedure), kTitle))
+        return CollectNothing;
     for (;;) {
         try {
             CollectPlan attempt = plan;

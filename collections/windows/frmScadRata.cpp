@@ -121,7 +121,6 @@ void frmScadRata::build() {
         connect(qobject_cast<QCheckBox*>(control(QString::fromLatin1(key))), &QCheckBox::clicked, this,
                 [this] { changed_ = true; });
     watchFields();
-    setEnterAsTab(true);
     resize(700, 480);
 }
 

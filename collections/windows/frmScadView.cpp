@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "editor/EditorKey.h"
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "core/AppError.h"
 #include "core/FileDialogs.h"
@@ -50,6 +51,8 @@ namespace {
 const QString kCaption = QStringLiteral("Scadenziario");
 const QString kAmount = QStringLiteral("#,##0.00");
 const QString kActionsKey = QStringLiteral("contab\\scadenzeexec");
+// The pages, in the order of the task list.
+const QStringList kPageKeys{QStringLiteral("cli"), QStringLiteral("for"), QStringLiteral("solleciti")};
 QPointer<frmScadView> theWindow;
 
 struct Column {
@@ -346,11 +349,9 @@ void frmScadView::build() {
     connect(grd_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ComputeSelectionTotals(); });
     connect(tasks_, &QListWidget::currentRowChanged, this, [this](int row) {
-        static const char* keys[] = {"cli", "for", "solleciti"};
-        if (row >= 0 && row < 3) ShowPage(QString::fromLatin1(keys[row]));
+        if (row >= 0 && row < kPageKeys.size()) ShowPage(kPageKeys[row]);
     });
     watchFields();
-    setEnterAsTab(true);
 
     setText(QStringLiteral("txt(2)"), QStringLiteral("60"));
     const db::Recordset bank = context_.connection.query(
@@ -410,6 +411,13 @@ void frmScadView::Init(const QString& tipoAnag, const QString& codice) {
 
 void frmScadView::ShowPage(const QString& key) {
     const int row = key == QLatin1String("cli") ? 0 : key == QLatin1String("for") ? 1 : 2;
+    showAllowedPages();
+    if (!host::LevelMayView(host::KeyLevel(ScheduleViewPageKey(key)))) {
+        ShowMessage(host::kKeyDenied, windowTitle(), PromptIcon::Warning);
+        const QSignalBlocker block(tasks_);
+        tasks_->setCurrentRow(int(kPageKeys.indexOf(pageKey_)));
+        return;
+    }
     pageKey_ = key;
     if (tasks_->currentRow() != row) {
         const QSignalBlocker block(tasks_);
@@ -761,5 +769,14 @@ void OpenScheduleView(const documents::DocumentContext& context, const QString& 
 }
 
 frmScadView* OpenScheduleViewWindow() { return theWindow; }
+
+void frmScadView::showAllowedPages() {
+    for (int row = 0; row < kPageKeys.size(); ++row)
+        tasks_->item(row)->setHidden(!host::LevelMayView(host::KeyLevel(ScheduleViewPageKey(kPageKeys[row]))));
+}
+
+QString ScheduleViewPageKey(const QString& page) {
+    return page == QLatin1String("for") ? QStringLiteral("contab\\scadview\\f") : QStringLiteral("contab\\scadview\\c");
+}
 
 }  // namespace velmarp::collections

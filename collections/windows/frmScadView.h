@@ -49,7 +49,9 @@ public:
     // A code or date filter accepted reloads the page.
     void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
     void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
-    // Page keys: "cli", "for", "solleciti".
+    // Page keys: "cli", "for", "solleciti". A page whose command key
+    // (ScheduleViewPageKey) the profile may not view is refused, read when
+    // it is asked for, and the page shown stays.
     void ShowPage(const QString& key);
     const QString& pageKey() const { return pageKey_; }
     void LoadSchedule();
@@ -83,6 +85,8 @@ protected:
 
 private:
     void build();
+    // The task list lists only the pages the profile may view now.
+    void showAllowedPages();
     DataGrid* makeGrid(bool reminders);
     void fillReminders(const std::vector<ScheduleRow>& rows);
     void bindSchedule(const QString& select);
@@ -111,6 +115,11 @@ private:
 
 // Opens the one schedule view (or brings it forward) on the page and code.
 void OpenScheduleView(const documents::DocumentContext& context, const QString& tipoAnag, const QString& codice);
+
+// The menu catalogue's key a page of the schedule view stands for:
+// "contab\scadview\f" for the suppliers' page ("for"), "contab\scadview\c"
+// for the clients' and the reminders' pages.
+QString ScheduleViewPageKey(const QString& page);
 // The window while it is open.
 frmScadView* OpenScheduleViewWindow();
 

@@ -119,7 +119,6 @@ void frmServiziPag::build() {
     applyAccountingRight();
     setLoading(false);
     watchFields();
-    setEnterAsTab(true);
     IsLoaded = true;
     resize(620, 380);
 }

@@ -127,7 +127,6 @@ frmMngF24::frmMngF24(QWidget* parent) : FieldTableForm(Fields(), parent) {
     connect(confirm_, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(exit_, &QPushButton::clicked, this, [this] { close(); });
     watchFields();
-    setEnterAsTab(true);
 }
 
 void frmMngF24::Init() {

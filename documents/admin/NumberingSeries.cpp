@@ -88,7 +88,8 @@ bool DeleteNumerazione(const DocumentContext& context, const QString& tipoDoc, i
     if (!AskYesNo(QStringLiteral("Attenzione: l'eliminazione di una numerazione correntemente utilizzata potrebbe "
                                  "generare delle anomalie nella gestione dei documenti. Si consiglia di eliminare una "
                                  "numerazione solo nel caso non vi siano dei documenti collegati.\n"
-                                 "Eliminare la numerazione selezionata?"),
+                                 "Eliminare la numerazione selezionata (tipo documento %1, serie \"%2\")?")
+                      .arg(tipoDoc, serie),
                   QString(), PromptIcon::Question))
         return false;
     db::Connection& c = context.connection;

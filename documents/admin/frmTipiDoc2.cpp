@@ -211,6 +211,13 @@ void frmTipiDoc2::setFieldText(const char* key, const QString& text) {
 
 QString frmTipiDoc2::typeCode() { return fieldText("txt(0)").toUpper(); }
 
+QString frmTipiDoc2::heldType() {
+    const QString held = ControlTag(keyControl());
+    if (typeCode().compare(held, Qt::CaseInsensitive) == 0) return held.toUpper();
+    Validate(ValidateField, keyControl());
+    return QString();
+}
+
 void frmTipiDoc2::buildLists() {
     // Page "Dati generali": the numbering and the allowed causals at the right of the fields.
     QWidget* general = pages().page(1);
@@ -496,10 +503,11 @@ void frmTipiDoc2::saveDependentRows(const QString& key) {
 bool frmTipiDoc2::SaveData() { return host::CheckMayWrite(kTypesKey) && RecordForm::SaveData(); }
 
 bool frmTipiDoc2::Delete() {
-    if (isNewRecord() || typeCode().isEmpty()) return false;
-    if (!host::CheckMayDelete(kTypesKey)) return false;
+    if (isNewRecord()) return false;
+    const QString type = heldType();
+    if (type.isEmpty() || !host::CheckMayDelete(kTypesKey)) return false;
     const DocumentContext ctx = context();
-    if (!DeleteDocumentType(ctx, typeCode(), fieldText("txt(1)"))) return false;
+    if (!DeleteDocumentType(ctx, type, fieldText("txt(1)"))) return false;
     recordDeleted();
     return true;
 }
@@ -615,7 +623,8 @@ void frmTipiDoc2::NuovaNumerazione() {
 }
 
 bool frmTipiDoc2::SaveNumerazione() {
-    if (typeCode().isEmpty() || !host::CheckMayWrite(kTypesKey)) return false;
+    const QString type = heldType();
+    if (type.isEmpty() || !host::CheckMayWrite(kTypesKey)) return false;
     for (const char* key : {"txt(4)", "txt(5)"})
         if (!Validate(ValidateWhole, control(QString::fromLatin1(key)))) return false;
     bool ok = false;
@@ -625,17 +634,17 @@ bool frmTipiDoc2::SaveNumerazione() {
         control(QStringLiteral("txt(5)"))->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (!documents::SaveNumerazione(context(), typeCode(), calendarYear_, fieldText("txt(4)").toUpper(), number))
-        return false;
+    if (!documents::SaveNumerazione(context(), type, calendarYear_, fieldText("txt(4)").toUpper(), number)) return false;
     NuovaNumerazione();
     return true;
 }
 
 bool frmTipiDoc2::DeleteNumerazione() {
+    const QString type = heldType();
     QTreeWidgetItem* item = lsvNum_->currentItem();
-    if (typeCode().isEmpty() || !item || !host::CheckMayWrite(kTypesKey)) return false;
+    if (type.isEmpty() || !item || !host::CheckMayWrite(kTypesKey)) return false;
     const QString serie = item->data(0, Qt::UserRole).toString().mid(1);
-    if (!documents::DeleteNumerazione(context(), typeCode(), fiscalYear_, calendarYear_, serie)) return false;
+    if (!documents::DeleteNumerazione(context(), type, fiscalYear_, calendarYear_, serie)) return false;
     NuovaNumerazione();
     return true;
 }

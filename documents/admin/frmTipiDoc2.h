@@ -69,6 +69,11 @@ private:
     QString fieldText(const char* key);
     void setFieldText(const char* key, const QString& text);
     QString typeCode();
+    // The type the window holds (loaded, or checked as new), on which its
+    // delete and its series act. A code typed over it is finished first, as
+    // leaving the field finishes it, and the answer is empty: what was to act
+    // stops there, and the user sees the type the code brought.
+    QString heldType();
     DocumentContext context() const;
 
     QTreeWidget* lsvCau_ = nullptr;

@@ -26,12 +26,15 @@ struct CounterRow {
     QString unavailableText;
 };
 
+// Completes a counter row's key inside the operation (a look-up that may
+// fail) and may settle the mode there.
+using CounterPrepare = std::function<void(CounterRow&, CounterMode&)>;
+
 // What a run's counters do with the rows they hold.
 class CounterRows {
 public:
     static long long step(RunCounters& counters, const DocumentContext& context, CounterRow& row, CounterMode mode,
-                          long long currentNumber, const QString& runKey,
-                          const std::function<void(CounterRow&)>& prepare);
+                          long long currentNumber, const QString& runKey, const CounterPrepare& prepare);
 };
 
 namespace {
@@ -138,16 +141,18 @@ long long counterStep(const DocumentContext& context, const CounterRow& row, Cou
 // `prepare` completes the row's key inside the operation (a look-up that may
 // fail); `runKey` names the row among a run's counters.
 long long runCounter(const DocumentContext& context, CounterRow row, CounterMode mode, long long currentNumber,
-                     const QString& runKey, const std::function<void(CounterRow&)>& prepare = {}) {
+                     const QString& runKey, const CounterPrepare& prepare = {}) {
     if (context.runCounters && context.connection.inTransaction())
         return CounterRows::step(*context.runCounters, context, row, mode, currentNumber, runKey, prepare);
     long long result = NoNumber;
     bool unavailable = false;
     const bool nested = context.connection.inTransaction();
+    const CounterMode asked = mode;
     const bool done = db::RunOperation(context.connection, row.title, [&] {
         result = NoNumber;
         unavailable = false;
-        if (prepare) prepare(row);
+        mode = asked;
+        if (prepare) prepare(row, mode);
         try {
             result = counterStep(context, row, mode, currentNumber);
         } catch (const CounterUnavailable&) {
@@ -201,8 +206,14 @@ long long RecuperoNuovoNumeroDocumento(const DocumentContext& context, CounterMo
                    title,
                    QStringLiteral("Attenzione: impossibile recuperare un numero documento valido!\n") + kAskAgain};
     const QString runKey = QStringLiteral("%1|%2|%3").arg(esercizio).arg(tipoDocNum, serie);
-    return runCounter(context, row, mode, currentNumber, runKey, [&](CounterRow& r) {
+    return runCounter(context, row, mode, currentNumber, runKey, [&](CounterRow& r, CounterMode& m) {
         r.keyValues[1] = Value(CalendarYearOfFiscalYear(context.connection, esercizio));
+        // A number that a document of the numbering still holds is not given
+        // back: the counter would propose it again.
+        if (m != CounterMode::GiveBack) return;
+        QStringList types = NumberingTypes(context.connection, tipoDocNum);
+        if (!types.contains(tipoDocNum, Qt::CaseInsensitive)) types << tipoDocNum;
+        if (NumberTakenInNumbering(context.connection, esercizio, types, serie, currentNumber)) m = CounterMode::Peek;
     });
 }
 
@@ -308,14 +319,16 @@ bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, c
 }
 
 long long CounterRows::step(RunCounters& counters, const DocumentContext& context, CounterRow& row, CounterMode mode,
-                            long long currentNumber, const QString& runKey,
-                            const std::function<void(CounterRow&)>& prepare) {
+                            long long currentNumber, const QString& runKey, const CounterPrepare& prepare) {
     const QString key = row.table.toUpper() + QLatin1Char('|') + runKey.toUpper();
     auto it = counters.held_.find(key);
     if (it == counters.held_.end()) {
-        if (prepare) prepare(row);
+        if (prepare) prepare(row, mode);
         const long long value = lockedValue(context, row);
         it = counters.held_.emplace(key, RunCounters::Held{std::make_shared<const CounterRow>(row), value, false}).first;
+    } else if (prepare && mode == CounterMode::GiveBack) {
+        CounterRow again = *it->second.row;
+        prepare(again, mode);
     }
     RunCounters::Held& held = it->second;
     const Step s = applyMode(row, held.value, mode, currentNumber);

@@ -37,6 +37,16 @@ QString linkedDocument(db::Connection& c, const db::Recordset& header) {
         .arg(dateText(linked.dateTime(QStringLiteral("DataDoc"))));
 }
 
+// "N° <series><number>"
+QString numberText(const DeleteRequest& r) { return QStringLiteral("N° %1%2").arg(r.serieDoc).arg(r.numDoc); }
+
+// Whether the stored header is the document of the request's type, series and number.
+bool isNamedDocument(const db::Recordset& header, const DeleteRequest& r) {
+    return header.text(QStringLiteral("TipoDoc")).compare(r.type.Codice, Qt::CaseInsensitive) == 0 &&
+           header.text(QStringLiteral("SerieDoc")).compare(r.serieDoc, Qt::CaseInsensitive) == 0 &&
+           header.integer(QStringLiteral("NumDoc")) == r.numDoc;
+}
+
 }  // namespace
 
 int ServicesBilledBy(db::Connection& connection, int esercizio, long long numero) {
@@ -47,7 +57,7 @@ int ServicesBilledBy(db::Connection& connection, int esercizio, long long numero
 }
 
 QString DeleteQuestion(const DeleteRequest& r) {
-    return QStringLiteral("Eliminare il documento N° %1%2 del %3 ?").arg(r.serieDoc).arg(r.numDoc).arg(dateText(r.dataDoc));
+    return QStringLiteral("Eliminare il documento %1 del %2 ?").arg(numberText(r), dateText(r.dataDoc));
 }
 
 DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& r) {
@@ -72,11 +82,17 @@ DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest
     try {
         done = db::RunOperation(c, DeleteTitle, [&] {
             const db::Recordset header = c.query(
-                QStringLiteral("SELECT ID, TipoControparte, Contropartita, Totale, Link_Esercizio, Link_Numero "
-                               "FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                QStringLiteral("SELECT ID, TipoDoc, SerieDoc, NumDoc, TipoControparte, Contropartita, Totale, "
+                               "Link_Esercizio, Link_Numero FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
                 {Value(r.esercizio), Value(r.numero)});
             if (header.isEmpty())
                 throw DeleteRefused{{{QStringLiteral("Il documento non esiste più."), DeleteTitle, PromptIcon::Warning}}};
+            // The question named the document by its type, series and number: another one is never deleted in its place.
+            if (!isNamedDocument(header, r))
+                throw DeleteRefused{{{QStringLiteral("Il documento registrato non è quello indicato (%1): impossibile "
+                                                     "eliminarlo.")
+                                          .arg(numberText(r)),
+                                      DeleteTitle, PromptIcon::Warning}}};
             QString linked = ReferringDocument(c, r.esercizio, r.numero);
             if (linked.isEmpty()) linked = linkedDocument(c, header);
             if (!linked.isEmpty())

@@ -159,12 +159,28 @@ private:
         refuse(QStringLiteral("Errore %1 durante l'aggiornamento dei movimenti.").arg(result));
     }
 
+    // A stored document keeps its series and number, or takes a number that no
+    // document of its numbering holds.
+    void keepOrFreeNumber(const db::Recordset& stored) {
+        if (stored.text(QStringLiteral("SerieDoc")).compare(d_.serieDoc, Qt::CaseInsensitive) == 0 &&
+            stored.integer(QStringLiteral("NumDoc")) == d_.numDoc)
+            return;
+        if (d_.numDoc <= 0 || NumberTakenInNumbering(c_, d_.esercizio, NumberingTypes(c_, numbering()), d_.serieDoc,
+                                                      d_.numDoc))
+            refuse(QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
+                                  "Verificare la numerazione progressiva per la tipologia documento '%2'")
+                       .arg(d_.numDoc)
+                       .arg(d_.type.Descrizione),
+                   PromptIcon::Error);
+    }
+
     void takeBackStock() {
         // Another workstation may have deleted the document meanwhile.
-        if (c_.query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-                     {Value(d_.esercizio), Value(d_.numero)})
-                .isEmpty())
-            refuse(QStringLiteral("Il documento non esiste più: impossibile salvarlo."));
+        const db::Recordset stored =
+            c_.query(QStringLiteral("SELECT SerieDoc, NumDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                     {Value(d_.esercizio), Value(d_.numero)});
+        if (stored.isEmpty()) refuse(QStringLiteral("Il documento non esiste più: impossibile salvarlo."));
+        keepOrFreeNumber(stored);
         stockResult(DocAggiornaMagazzino(ctx_, d_.esercizio, d_.numero, -1, false));
         c_.execute(QStringLiteral("DELETE FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
                    {Value(d_.esercizio), Value(d_.numero)});

@@ -230,6 +230,7 @@ void frmDoc::Clear(int mode) {
     }
     if (!engine_) engine_ = std::make_unique<EditorEngine>(EditorSettings{});
     rowInfo_->clear();
+    holdNewDocument();
     if (mode == 0) number->setFocus(Qt::OtherFocusReason);
     ApplyRights();
     modified_ = false;
@@ -245,6 +246,8 @@ void frmDoc::NewDocNumbers() {
     forms::SetControlText(control(QStringLiteral("txt(2)")), today);
     forms::SetControlText(control(QStringLiteral("txt(3)")), today);
     forms::SetControlText(control(QStringLiteral("txt(4)")), n.document < 0 ? QString() : QString::number(n.document));
+    // A new document is the one these numbers propose; a stored one stays held until its typed key is finished.
+    if (!held_.stored) holdNewDocument();
 }
 
 void frmDoc::ApplyRights() {

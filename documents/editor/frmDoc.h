@@ -5,6 +5,7 @@
 // are the engine's. Opened by the command key "documenti\<type>[\year\series
 // \number]", by the document administration list and by the run result list.
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calc/Currencies.h"
@@ -121,6 +123,9 @@ public:
     bool isNewDocument() const { return newDocument_; }
     bool amountsFrozen() const { return amountsFrozen_; }
     bool isModified() const { return modified_; }
+    // Whether the year, series and number shown are those of the document the
+    // window holds (the stored one it loaded, or the new one it proposed).
+    bool keyShownIsHeld();
     int fiscalYear() const;
     const EditorEngine& engine() const { return *engine_; }
     int serviceLink(int gridRow) const;
@@ -154,6 +159,16 @@ private:
     void showXmlMark(int esercizio, long long numero);
     void showTotals();
     void setCaption(const QString& suffix);
+    // The document held becomes the new one whose year, series and number are shown.
+    void holdNewDocument();
+    // A year, series or number typed over the document held and not yet
+    // finished is finished now, as leaving its field finishes it: the document
+    // it names is loaded, a new one prepared, or the text refused. False when
+    // anything was typed over it: what acts on the document stops there, so
+    // that nothing is written, deleted, printed or exported but the document
+    // the window held when the button was pressed, and the user sees what the
+    // typed key brought.
+    bool finishTypedKey();
     void moveGrid(int row, int col);
     void decode(const QString& key);
     void selectTab(int index);
@@ -246,6 +261,17 @@ private:
     bool customArticleLookup_ = false;
     int lastKey_ = 0;
     int currentPage_ = 0;  // none shown yet
+    // The document the window holds: what its save, delete and actions act on.
+    struct HeldDocument {
+        bool stored = false;
+        int year = 0;          // the calendar year shown with it
+        int esercizio = 0;
+        long long numero = 0;  // registration number (stored documents)
+        QString serie;
+        std::optional<long long> numDoc;
+        QDateTime dataDoc;     // as stored
+    };
+    HeldDocument held_;
     QString partyLoaded_;  // the counterpart last accepted, as shownPartyKey() gave it
     DocNavigation navigation_;
     CurrencyFormat currency_;

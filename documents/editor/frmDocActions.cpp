@@ -24,6 +24,7 @@ void frmDoc::GetAzioni() {
 }
 
 void frmDoc::ExecAzione(const QString& requested) {
+    if (!finishTypedKey()) return;
     QString key = requested;
     if (key.isEmpty()) {
         const DocActionLists lists = ActionLists(actions_);
@@ -41,7 +42,7 @@ void frmDoc::ExecAzione(const QString& requested) {
                     windowTitle(), PromptIcon::Information);
         return;
     }
-    const QString document = QStringLiteral("\\%1\\%2").arg(fiscalYear()).arg(text(QStringLiteral("txt(1)")).trimmed());
+    const QString document = QStringLiteral("\\%1\\%2").arg(held_.esercizio).arg(held_.numero);
     const auto runThenClear = [&](const QString& command) {
         if (Host().RunCommand(command)) Clear(0);
     };
@@ -63,7 +64,7 @@ void frmDoc::ExecAzione(const QString& requested) {
     } else if (key == QLatin1String("doc\\impservizi")) {
         ImportServizi();
     } else if (key == QLatin1String("vendite\\docdeletescad")) {
-        if (Host().DeleteScadenze(context(), fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong()))
+        if (Host().DeleteScadenze(context(), held_.esercizio, held_.numero))
             ShowData();
     } else if (key == QLatin1String("doc\\doc2XML")) {
         Doc2XMLAction();
@@ -79,6 +80,7 @@ void frmDoc::ExecAzione(const QString& requested) {
 }
 
 void frmDoc::StampaDoc() {
+    if (!finishTypedKey()) return;
     if (type_.Reports.empty()) {
         ShowMessage(QStringLiteral("Non è previsto alcun report per il documento corrente! Verificare nella procedura "
                                    "'Tipi documenti'"),
@@ -105,12 +107,13 @@ long frmDoc::PrintData(int reportIndex) {
                                      [&](const TypeReport& r) { return r.number == reportIndex; });
     if (report == type_.Reports.end()) return 0;
     const std::optional<DocPrintTarget> target =
-        ReadDocPrintTarget(fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong());
+        held_.stored ? ReadDocPrintTarget(held_.esercizio, held_.numero) : std::nullopt;
     if (!target) return 0;
     return PrintDocumentReport(*target, report->file);
 }
 
 long frmDoc::SendMail() {
+    if (!finishTypedKey()) return 0;
     if (type_.Reports.empty()) {
         ShowMessage(QStringLiteral("Non è previsto alcun report per il documento corrente! Verificare nella procedura "
                                    "'Tipi documenti'"),
@@ -122,7 +125,7 @@ long frmDoc::SendMail() {
         modified_ = false;
     }
     const std::optional<DocPrintTarget> target =
-        ReadDocPrintTarget(fiscalYear(), text(QStringLiteral("txt(1)")).trimmed().toLongLong());
+        held_.stored ? ReadDocPrintTarget(held_.esercizio, held_.numero) : std::nullopt;
     if (!target) return 0;
     return SendDocumentMail(*target, type_.Reports.front().file);
 }

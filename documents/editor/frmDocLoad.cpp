@@ -69,6 +69,8 @@ void frmDoc::loadDocument() {
         newDocument_ = false;
         Host().StatusText(QStringLiteral("Apertura documento in corso..."));
         const long long numero = header.integer(QStringLiteral("Numero"));
+        held_ = HeldDocument{true, int(ShownWhole(text(QStringLiteral("txtAnno")))), esercizio, numero, series,
+                             header.integer(QStringLiteral("NumDoc")), header.dateTime(QStringLiteral("DataDoc"))};
         const int state = int(header.integer(QStringLiteral("Stato")));
         forms::SetControlText(control(QStringLiteral("pnlID")), QString::number(header.integer(QStringLiteral("ID"))));
         // Below "edit" a stored document is only shown: printing, mailing,

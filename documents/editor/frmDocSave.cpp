@@ -37,6 +37,35 @@ void showMessages(const std::vector<SaveMessage>& messages) {
 
 }  // namespace
 
+// --- the document held ---
+
+void frmDoc::holdNewDocument() {
+    held_ = HeldDocument{};
+    held_.year = int(ShownWhole(text(QStringLiteral("txtAnno"))));
+    held_.esercizio = fiscalYear();
+    held_.serie = text(QStringLiteral("txt(5)"));
+    held_.numDoc = ReadWholeEntry(text(QStringLiteral("txt(4)")));
+}
+
+bool frmDoc::keyShownIsHeld() {
+    return ReadWholeEntry(text(QStringLiteral("txtAnno"))) == held_.year &&
+           text(QStringLiteral("txt(5)")).compare(held_.serie, Qt::CaseInsensitive) == 0 &&
+           ReadWholeEntry(text(QStringLiteral("txt(4)"))) == held_.numDoc;
+}
+
+bool frmDoc::finishTypedKey() {
+    if (keyShownIsHeld()) return true;
+    fillMode_ = forms::FillEditing;
+    if (ReadWholeEntry(text(QStringLiteral("txtAnno"))) != held_.year &&
+        !Validate(forms::ValidateField, control(QStringLiteral("txtAnno"))))
+        return false;
+    if (text(QStringLiteral("txt(5)")).compare(held_.serie, Qt::CaseInsensitive) != 0 &&
+        !Validate(forms::ValidateField, control(QStringLiteral("txt(5)"))))
+        return false;
+    Validate(forms::ValidateField, control(QStringLiteral("txt(4)")));
+    return false;
+}
+
 std::vector<std::vector<QString>> frmDoc::gridTexts(std::vector<long long>& services) const {
     std::vector<std::vector<QString>> rows;
     services.clear();
@@ -61,8 +90,9 @@ DocumentDraft frmDoc::draft() {
     DocumentDraft d;
     d.type = type_;
     d.columns = columns_;
-    d.esercizio = fiscalYear();
-    d.numero = ShownWhole(text(QStringLiteral("txt(1)")));
+    // A stored document is saved as the one loaded, whatever its number panel shows.
+    d.esercizio = held_.stored ? held_.esercizio : fiscalYear();
+    d.numero = held_.stored ? held_.numero : ShownWhole(text(QStringLiteral("txt(1)")));
     d.numDoc = ShownWhole(text(QStringLiteral("txt(4)")));
     d.serieDoc = text(QStringLiteral("txt(5)"));
     if (const auto date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today())) d.dataDoc = QDateTime(*date, QTime(0, 0));
@@ -87,6 +117,7 @@ DocumentDraft frmDoc::draft() {
 }
 
 bool frmDoc::DataOK() {
+    if (!finishTypedKey()) return false;
     if (grid_->inEditMode()) grid_->Update();
     chkExpand_->setChecked(false);
     fillMode_ = forms::FillChecking;
@@ -163,14 +194,16 @@ bool frmDoc::DataOK() {
 }
 
 bool frmDoc::SaveData() {
+    if (!finishTypedKey()) return false;
     if (amountsFrozen_)
         ShowMessage(QStringLiteral("Attenzione, tutti gli importi del documento risultano bloccati: verranno salvate "
                                    "solo le modifiche che non comportano variazioni dei totali documento."),
                     SaveTitle, PromptIcon::Information);
     SaveOutcome out;
+    DocumentDraft d;
     try {
         const DocumentContext ctx = context();
-        DocumentDraft d = draft();
+        d = draft();
         if (!d.newDocument && !d.amountsFrozen && d.type.FlgScadenze)
             d.regenerateDueDates = Host().ConfermaRigenerazioneScadenze(ctx, d.esercizio, d.numero);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -188,22 +221,25 @@ bool frmDoc::SaveData() {
     showMessages(out.messages);
     if (!out.saved) return false;
     forms::SetControlText(control(QStringLiteral("pnlID")), QString::number(out.headerId));
+    held_ = HeldDocument{true, int(ShownWhole(text(QStringLiteral("txtAnno")))), d.esercizio, out.numero, d.serieDoc,
+                         out.numDoc, d.dataDoc};
     newDocument_ = false;
     modified_ = false;
     return true;
 }
 
 bool frmDoc::Delete() {
+    // The document deleted, the number given back and the question's are those of the document held.
+    if (!finishTypedKey() || !held_.stored) return false;
     try {
         const DocumentContext ctx = context();
         DeleteRequest r;
         r.type = type_;
-        r.esercizio = fiscalYear();
-        r.numero = ShownWhole(text(QStringLiteral("txt(1)")));
-        r.serieDoc = text(QStringLiteral("txt(5)"));
-        r.numDoc = ShownWhole(text(QStringLiteral("txt(4)")));
-        if (const auto date = ReadDateEntry(text(QStringLiteral("txt(3)")), Today()))
-            r.dataDoc = QDateTime(*date, QTime(0, 0));
+        r.esercizio = held_.esercizio;
+        r.numero = held_.numero;
+        r.serieDoc = held_.serie;
+        r.numDoc = held_.numDoc.value_or(0);
+        r.dataDoc = held_.dataDoc;
         if (!AskYesNo(DeleteQuestion(r), DeleteTitle)) return false;
         if (ServicesBilledBy(ctx.connection, r.esercizio, r.numero) > 0) {
             const PromptAnswer a =

@@ -37,15 +37,16 @@ protected:
 void frmDoc::watchXmlLabel() { lblXml_->installEventFilter(new XmlLabelClick(lblXml_)); }
 
 void frmDoc::GeneraXML() {
+    if (!finishTypedKey()) return;
     if (editable_) {
         if (!DataOK() || !SaveData()) return;
         modified_ = false;
     }
-    const long long numero = text(QStringLiteral("txt(1)")).trimmed().toLongLong();
+    if (!held_.stored) return;
     try {
         const db::Recordset h = context().connection.query(
             QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-            {Value(fiscalYear()), Value(numero)});
+            {Value(held_.esercizio), Value(held_.numero)});
         if (h.isEmpty()) return;
         ShowDocFTEL({h.integer(QStringLiteral("ID"))}, window());
     } catch (const AppError& e) {
@@ -54,11 +55,11 @@ void frmDoc::GeneraXML() {
 }
 
 void frmDoc::Doc2XMLAction() {
-    const long long numero = text(QStringLiteral("txt(1)")).trimmed().toLongLong();
+    if (!finishTypedKey() || !held_.stored) return;
     QString warnings;
-    const bool written = Host().Doc2XML(fiscalYear(), numero, &warnings);
+    const bool written = Host().Doc2XML(held_.esercizio, held_.numero, &warnings);
     if (!warnings.trimmed().isEmpty()) ShowMessage(warnings.trimmed(), windowTitle(), PromptIcon::Information);
-    if (written) showXmlMark(fiscalYear(), numero);
+    if (written) showXmlMark(held_.esercizio, held_.numero);
 }
 
 }  // namespace velmarp::documents

@@ -15,6 +15,12 @@ QString StoredDocumentKey(db::Connection& connection, int esercizio, long long n
     return h.isEmpty() ? QString() : DocumentTypeKey(h.text(QStringLiteral("TipoDoc")));
 }
 
+bool CheckMayWriteDocumentTypes(const QStringList& types, const QString& title) {
+    for (const QString& type : types.isEmpty() ? QStringList{QStringLiteral("0")} : types)
+        if (!host::CheckMayWrite(DocumentTypeKey(type), title)) return false;
+    return true;
+}
+
 bool CheckMayWriteDocument(db::Connection& connection, int esercizio, long long numero, const QString& title) {
     const QString key = StoredDocumentKey(connection, esercizio, numero);
     return key.isEmpty() || host::CheckMayWrite(key, title);

@@ -29,6 +29,7 @@
 #include "db/Connection.h"
 #include "errors/ErrorReporter.h"
 #include "forms/CheckField.h"
+#include "forms/WholeNumberFields.h"
 #include "forms/FieldError.h"
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
@@ -155,6 +156,7 @@ void frmDocPdfSend::build() {
         addField(i, QString::fromUtf8(captions[i]), 1 + i / 2, (i % 2) * 2);
         txt_[i]->setToolTip(QString::fromUtf8(kHints[i]));
     }
+    for (int i : {2, 3}) forms::MarkWholeNumberField(txt_[i]);
     chk_ = new QCheckBox(QStringLiteral("Filtra serie doc."));
     chk_->setToolTip(QStringLiteral("E' possibile selezionare solo una particolare serie di numerazione"));
     g->addWidget(chk_, 1, 4);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -22,6 +23,14 @@ db::ConnectionSettings maintenanceSettings(const db::ConnectionSettings& server)
     db::ConnectionSettings s = server;
     s.database = QStringLiteral("postgres");
     return s;
+}
+
+// From the weakest; a mode that is none of them ranks below them all.
+int sslStrength(const QString& mode) {
+    static const QStringList order{QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    const QString written = mode.trimmed().toLower();
+    return int(order.indexOf(written.isEmpty() ? QStringLiteral("prefer") : written));
 }
 
 }  // namespace
@@ -62,6 +71,18 @@ bool SameServer(const QString& a, const QString& b) {
 QString ServerOf(const QString& location) {
     const db::ConnectionSettings s = LocationSettings(location);
     return s.host.toLower() + QLatin1Char(':') + QString::number(s.port);
+}
+
+bool TlsNoWeaker(const QString& location, const QString& heldFor) {
+    const db::ConnectionSettings to = LocationSettings(location), held = LocationSettings(heldFor);
+    const int strength = sslStrength(to.sslMode), heldStrength = sslStrength(held.sslMode);
+    if (strength < heldStrength) return false;
+    // A server verified against another root certificate is another server.
+    return heldStrength < sslStrength(QStringLiteral("verify-ca")) || to.sslRootCert == held.sslRootCert;
+}
+
+bool HeldPasswordServes(const QString& location, const QString& heldFor) {
+    return SameServer(location, heldFor) && TlsNoWeaker(location, heldFor);
 }
 
 QString CompanyLocation(const QString& baseLocation, const QString& companyCode, const QString& folder) {

@@ -23,6 +23,16 @@ db::ConnectionSettings LocationSettings(const QString& location, const QString& 
 bool SameServer(const QString& a, const QString& b);
 // The server a location is on (host or socket folder, and port), one text per server.
 QString ServerOf(const QString& location);
+// True when a connection to `location` is protected no less than one to
+// `heldFor`: its "sslmode" is as strong or stronger (disable < allow <
+// prefer < require < verify-ca < verify-full; none written is "prefer", a
+// value that is none of them the weakest) and, where `heldFor` verifies the
+// server (verify-ca, verify-full), it verifies it against the same
+// "sslrootcert".
+bool TlsNoWeaker(const QString& location, const QString& heldFor);
+// The password held for `heldFor` may be sent to `location`: the same
+// server, reached with TLS settings no weaker (TlsNoWeaker).
+bool HeldPasswordServes(const QString& location, const QString& heldFor);
 
 // The location of a company's database beside the base database: on the same
 // server the database "<base database>_<code>" (lower case, so that several

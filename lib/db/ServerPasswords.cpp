@@ -28,7 +28,7 @@ ServerPasswords ServerPasswords::Held(const QString& heldLocation, const QString
 std::optional<QString> ServerPasswords::find(const QString& location) const {
     if (!IsServerLocation(location)) return QString();
     const QString held = state_->heldLocation ? state_->heldLocation() : QString();
-    if (SameServer(location, held)) return state_->heldPassword ? state_->heldPassword() : QString();
+    if (HeldPasswordServes(location, held)) return state_->heldPassword ? state_->heldPassword() : QString();
     if (const std::optional<QString> typed = typedFor(location)) return typed;
     if (!state_->ask) return QString();
     const std::optional<QString> typed = state_->ask(location);

@@ -1,11 +1,12 @@
 #pragma once
 // The database-server passwords a run of a program may send. The one the
 // workstation holds (its secret store) belongs to the server of the location
-// it was stored for, the base database's; it is sent to that server only. A
-// location on any other server gets that server's own password: asked once
-// through `ask`, where a box may be shown, and kept for the run; where none
-// may be (no `ask`), it connects without one and the server's refusal is the
-// error reported. A file needs no password.
+// it was stored for, the base database's; it is sent to that server only, and
+// only with TLS settings no weaker than that location's (HeldPasswordServes).
+// A location on any other server, or on that server with weaker TLS settings,
+// gets its own password: asked once through `ask`, where a box may be shown,
+// and kept for the run; where none may be (no `ask`), it connects without one
+// and the server's refusal is the error reported. A file needs no password.
 //
 // Copies share what was typed, so every context handed one asks at most once
 // for each server.
@@ -27,7 +28,7 @@ public:
 
     // No held password: every server connects without one.
     ServerPasswords();
-    // The held password (read when it is needed) of the server of `heldLocation`.
+    // The held password (read when it is needed) of the location it was stored for, `heldLocation`.
     ServerPasswords(Text heldLocation, Text heldPassword, Asker ask = {});
     // A fixed held location and password, for a run that asks nothing.
     static ServerPasswords Held(const QString& heldLocation, const QString& heldPassword);

@@ -1,4 +1,8 @@
 #include "forms/CheckField.h"
+#include "forms/WholeNumberFields.h"
+
+#include <QVariant>
+#include <QWidget>
 
 #include "core/Clock.h"
 #include "forms/ControlValue.h"
@@ -9,6 +13,15 @@
 namespace velmarp::forms {
 
 namespace {
+
+const char* const kWholeNumbers = "velmarpWholeNumbers";
+
+// A typed number with nothing after the decimal comma but zeros: rounded down and up alike.
+bool IsWholeNumberEntry(const QString& text) {
+    const QString t = text.trimmed();
+    const auto down = FixedDecimal<0>::parseItalian(t, Rounding::Down);
+    return down && down == FixedDecimal<0>::parseItalian(t, Rounding::Up);
+}
 
 bool IsPlain(int row, int col) { return row == -1 && col == -1; }
 
@@ -24,6 +37,15 @@ void WriteBack(QWidget* control, GridCells* grid, int row, int col, const QStrin
 
 }  // namespace
 
+bool IsWholeNumberFormat(const QString& displayFormat) {
+    if (!displayFormat.contains(QLatin1Char('0')) && !displayFormat.contains(QLatin1Char('#'))) return false;
+    for (const QChar c : displayFormat)
+        if (c != QLatin1Char('0') && c != QLatin1Char('#') && c != QLatin1Char(',')) return false;
+    return true;
+}
+
+void MarkWholeNumberField(QWidget* control) { control->setProperty(kWholeNumbers, true); }
+
 bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& errorCode, int row, int col) {
     GridCells* grid = FindGridCells(control);
     const QString value = ReadValue(control, grid, row, col);
@@ -38,9 +60,11 @@ bool CheckField(QWidget* control, int kind, int maxLength, bool required, int& e
         if (maxLength > 0 && value.size() > maxLength) errorCode = TooLongCode(maxLength);
         break;
     case CheckNumeric:
-    case CheckNumber:
-        if (!IsNumberEntry(value)) errorCode = FieldNotNumeric;
+    case CheckNumber: {
+        const bool whole = IsPlain(row, col) && control->property(kWholeNumbers).toBool();
+        if (whole ? !IsWholeNumberEntry(value) : !IsNumberEntry(value)) errorCode = FieldNotNumeric;
         break;
+    }
     case CheckDate:
         if (auto d = ReadDateEntry(value, Today())) normalised = DateEntryText(*d);
         else errorCode = FieldBadDate;

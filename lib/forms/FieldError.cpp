@@ -1,5 +1,8 @@
 #include "forms/FieldError.h"
 
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,6 +11,7 @@
 
 #include "core/Prompt.h"
 #include "forms/FieldColors.h"
+#include "forms/FormControls.h"
 #include "forms/GridCells.h"
 #include "forms/ValidationCodes.h"
 #include "text/AccessKeys.h"
@@ -27,16 +31,46 @@ void SelectExcess(QWidget* control, int maxLength) {
     }
 }
 
+QString CaptionOf(const QLabel* label) {
+    QString caption = WithoutAccessKeys(label->text()).trimmed();
+    while (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+    return caption.trimmed();
+}
+
+// The label on the field's left in the layout that holds it (a grid's cell,
+// a form's row, the item before it in a box); null when there is none.
+QLabel* LabelBeside(QLayout* layout, QWidget* control) {
+    if (!layout) return nullptr;
+    if (auto* form = qobject_cast<QFormLayout*>(layout))
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(control))) return label;
+    const int at = layout->indexOf(control);
+    if (at >= 0) {
+        QLayoutItem* before = nullptr;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            if (column > 0) before = grid->itemAtPosition(row, column - 1);
+        } else if (qobject_cast<QBoxLayout*>(layout) && at > 0) {
+            before = layout->itemAt(at - 1);
+        }
+        auto* label = before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+        // A named label is a panel showing a value, not a caption.
+        return label && !IsControl(label) ? label : nullptr;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLabel* label = LabelBeside(layout->itemAt(i)->layout(), control)) return label;
+    return nullptr;
+}
+
 // The caption of the label standing for the field in its window ("Ragione
-// sociale"); empty when it has none.
+// sociale"): the label linked to it, else the label on its left; empty when
+// it has none.
 QString FieldCaption(QWidget* control) {
     if (!control) return QString();
-    for (QLabel* label : control->window()->findChildren<QLabel*>()) {
-        if (label->buddy() != control) continue;
-        QString caption = WithoutAccessKeys(label->text()).trimmed();
-        while (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-        return caption.trimmed();
-    }
+    for (QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control) return CaptionOf(label);
+    if (QWidget* parent = control->parentWidget())
+        if (QLabel* label = LabelBeside(parent->layout(), control)) return CaptionOf(label);
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #include "forms/FieldTableForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -52,9 +53,13 @@ QString FieldTableForm::text(const QString& key) { return DisplayText(ControlVal
 void FieldTableForm::setText(const QString& key, const QString& text) { SetControlText(control(key), text); }
 
 void FieldTableForm::watchFields() {
-    // A button that opens a field's list is pressed by itself, never by Enter in a field.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("...")) b->setAutoDefault(false);
+    // A button that opens a field's list is pressed by itself, never by Enter in a field, and
+    // reached by the mouse only: Tab or Enter in its field goes on to the next field, checking it.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (b->text() != QLatin1String("...")) continue;
+        if (auto* push = qobject_cast<QPushButton*>(b)) push->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
     for (QWidget* w : FormControlsOf(this)) {
         if (!isInput(w)) continue;
         w->installEventFilter(this);
@@ -102,6 +107,31 @@ void FieldTableForm::followListChoice(QWidget* control) {
     guardingFocus_ = true;
     FollowListChoice(this, control, [&] { return Validate(ValidateField, control); });
     guardingFocus_ = false;
+}
+
+void FieldTableForm::holdShownRecord(bool stored) {
+    shownKeys_.clear();
+    for (const QString& key : keyFields_) shownKeys_.insert(key, text(key).trimmed());
+    shownStored_ = stored;
+}
+
+bool FieldTableForm::keysMatchShownRecord() {
+    for (const QString& key : keyFields_) {
+        if (text(key).trimmed().compare(shownKey(key), Qt::CaseInsensitive) == 0) continue;
+        finishKeyField(control(key));
+        return false;
+    }
+    return true;
+}
+
+void FieldTableForm::finishKeyField(QWidget* field) { Validate(ValidateField, field); }
+
+void FieldTableForm::showKeyTaken(const QString& key, QWidget* field) {
+    ShowFieldError(FieldOwnMessage,
+                   QStringLiteral("Il codice %1 è già registrato: i dati non sono stati salvati. Verificare il "
+                                  "codice e ripetere il salvataggio.")
+                       .arg(key),
+                   field, ValidateWhole);
 }
 
 bool FieldTableForm::validateAll() {

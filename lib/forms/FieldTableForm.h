@@ -3,10 +3,16 @@
 // of keyed records: the company data and parameters (one row), the users
 // editor. It runs each field's check when the user leaves it (CheckField by
 // the table, the window's own rules, then Lookup with the field's format and
-// look-up) and keeps a refused field focused; the list key opens the field's
-// list and F6 the next page. The window loads and saves its own record.
+// look-up) and keeps a refused field focused; Enter moves on as Tab does, the
+// list key opens the field's list and F6 the next page. The window loads and saves its own record.
+// A window that shows a stored record by its key names its key fields and
+// holds the record it shows (its keys as loaded, or as proposed for a new
+// one); its save and delete ask keysMatchShownRecord first, so that they act
+// on that record only, whatever was typed or pressed in between.
 
 #include <QDialog>
+#include <QMap>
+#include <QStringList>
 
 class QGridLayout;
 class QListWidget;
@@ -44,7 +50,29 @@ public:
     int shownPage() const { return pages_->shownPage(); }
     FormPages& pages() { return *pages_; }
 
+    // The key of the record shown, in the key field given, as it was loaded
+    // or proposed; whether that record is stored (false: a new one, or none).
+    QString shownKey(const QString& keyField) const { return shownKeys_.value(keyField); }
+    bool shownRecordStored() const { return shownStored_; }
+    // True when the key fields hold the keys of the record shown. Otherwise a
+    // key typed over them is finished as leaving its field finishes it (its
+    // record loaded, a new one proposed, or the key refused with the cursor
+    // left in it) and false is answered: the save or delete asked for does not
+    // happen, and the user sees what a next one would act on.
+    bool keysMatchShownRecord();
+
 protected:
+    // The fields that hold the key of the record the window shows, in order.
+    void setKeyFields(const QStringList& keys) { keyFields_ = keys; }
+    // After a record was loaded, proposed as new, saved or the window emptied:
+    // the key fields as they stand name the record shown from now on.
+    void holdShownRecord(bool stored);
+    // Finishes a key field as leaving it does; the window's own way when
+    // its check alone does not load the record.
+    virtual void finishKeyField(QWidget* field);
+    // Shows that a new record's key was taken meanwhile: nothing is written.
+    void showKeyTaken(const QString& key, QWidget* field);
+
     // The window's own check of a field after CheckField: set errorCode (99 or
     // a negative code with a message) to refuse the value.
     virtual void checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
@@ -74,7 +102,8 @@ protected:
     // Whether the whole-record check (DataOK) also tests that codes exist;
     // otherwise only leaving a field does.
     void setLookUpOnWholeCheck(bool on) { lookUpOnWholeCheck_ = on; }
-    // Whether Enter in a one-line field moves to the next field, as Tab does.
+    // Whether Enter in a one-line field moves to the next field, as Tab does
+    // (as in every data window, unless the window says otherwise).
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     // Set while the record is loaded: nothing is checked.
     void setLoading(bool on) { loading_ = on; }
@@ -94,11 +123,14 @@ private:
 
     FieldTable fields_;
     FormPages* pages_;
+    QStringList keyFields_;
+    QMap<QString, QString> shownKeys_;  // by key field
+    bool shownStored_ = false;
     bool loading_ = false;
     bool guardingFocus_ = false;
     bool listOpen_ = false;  // a field's lookup list is open: the window does not close under it
     bool lookUpOnWholeCheck_ = false;
-    bool enterAsTab_ = false;
+    bool enterAsTab_ = true;
     int validationState_ = FillEditing;
     int lastKeyDown_ = 0;
 };

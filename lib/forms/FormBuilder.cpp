@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "forms/CheckField.h"
+#include "forms/WholeNumberFields.h"
 #include "forms/ControlAddress.h"
 #include "forms/FieldLooks.h"
 #include "forms/FormControls.h"
@@ -63,6 +65,8 @@ QWidget* CreateFieldWidget(const FieldSpec& field, const QString& source, QWidge
     if (!field.column.isEmpty()) SetBinding(w, field.column, source);
     if (!field.hint.isEmpty()) w->setToolTip(field.hint);
     if (field.widget == FieldWidget::Panel) SetLocked(w, true);
+    if ((field.check == CheckNumeric || field.check == CheckNumber) && IsWholeNumberFormat(field.format))
+        MarkWholeNumberField(w);
     return w;
 }
 

@@ -84,6 +84,7 @@ frmDest::frmDest(db::Connection& company, QWidget* parent)
     setObjectName(QStringLiteral("frmDest"));
     setWindowTitle(kTitle);
     setLookUpOnWholeCheck(true);
+    setKeyFields({QStringLiteral("txt(0)")});
     buildWindow();
 }
 
@@ -128,7 +129,7 @@ void frmDest::buildWindow() {
     QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmd"), 1, this, false);
     QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
     QPushButton* actions = NamedButton(QStringLiteral("&Azioni..."), QStringLiteral("cmd"), 9, this, false);
-    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmd"), 3, this, false);
+    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmd"), 3, this, true);
     QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
     print->setVisible(false);
     actions->setEnabled(false);
@@ -140,7 +141,7 @@ void frmDest::buildWindow() {
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (finishTypedParty() && Delete()) Clear(1);
+        if (Delete()) Clear(1);
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
@@ -164,7 +165,7 @@ void frmDest::Init() {
     if (!codanag.isEmpty()) {
         setText(QStringLiteral("txt(0)"), codanag);
         codanag.clear();
-        if (Validate(ValidateField, control(QStringLiteral("txt(0)")))) Exec(QStringLiteral("txt(0)"));
+        Validate(ValidateField, control(QStringLiteral("txt(0)")));
     }
 }
 
@@ -182,6 +183,7 @@ void frmDest::partyTypeChanged() {
     setText(QStringLiteral("txt(0)"), QString());
     setText(QStringLiteral("pnl(0)"), QString());
     lsv_->clear();
+    holdShownRecord(false);
     control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
     setLoading(false);
 }
@@ -198,6 +200,8 @@ void frmDest::checkFieldRules(const FieldSpec& field, QWidget* control, int& err
         message = QStringLiteral("Selezionare il tipo anagrafica (C: Cliente o F: Fornitore).");
         return;
     }
+    // An empty code is no code: the whole check asks for it at the save.
+    if (partyCode().isEmpty()) return;
     const ConfigContabile& context = host::Host().Context();
     const QString mask = type == QLatin1String("C") ? context.MaskCli : context.MaskFor;
     QString code = partyCode();
@@ -223,6 +227,11 @@ void frmDest::checkFieldRules(const FieldSpec& field, QWidget* control, int& err
     Q_UNUSED(message)
 }
 
+void frmDest::Lookup(QWidget* control, int& errorCode, int row, int col) {
+    FieldTableForm::Lookup(control, errorCode, row, col);
+    if (errorCode == FieldValid && !isLoading() && ControlKey(control) == QLatin1String("txt(0)")) Exec(ControlKey(control));
+}
+
 void frmDest::Exec(const QString& name, const Value&, int) {
     if (name.compare(QLatin1String("txt(0)"), Qt::CaseInsensitive) == 0 && validationState() != FillChecking) ShowData();
 }
@@ -245,6 +254,7 @@ void frmDest::ShowData() {
     }
     QApplication::restoreOverrideCursor();
     Clear(1);
+    holdShownRecord(true);
     // The emptied name is not being left by the user: no check on the way to the list.
     setLoading(true);
     lsv_->setFocus(Qt::OtherFocusReason);
@@ -292,6 +302,7 @@ void frmDest::Clear(int mode) {
         ClearForm(this);
         lsv_->clear();
         selectType(TipoAnag);
+        holdShownRecord(false);
         control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
     }
     shownType_.clear();
@@ -311,6 +322,7 @@ bool frmDest::DataOK() {
 }
 
 bool frmDest::SaveData() {
+    if (!keysMatchShownRecord()) return false;
     if (!CheckSaveRight(kRightsKey, kSaveTitle)) return false;
     if (shownNumber() > 0 && (shownType_ != partyType() || shownParty_ != partyCode())) {
         ShowMessage(kOtherParty, kSaveTitle, PromptIcon::Warning);
@@ -334,14 +346,8 @@ bool frmDest::Confirm() {
     return true;
 }
 
-bool frmDest::finishTypedParty() {
-    if (shownNumber() <= 0 || (shownType_ == partyType() && shownParty_ == partyCode())) return true;
-    QWidget* code = control(QStringLiteral("txt(0)"));
-    if (Validate(ValidateField, code)) Exec(QStringLiteral("txt(0)"));
-    return false;
-}
-
 bool frmDest::Delete() {
+    if (!keysMatchShownRecord()) return false;
     const int number = shownNumber();
     if (number <= 0 || shownParty_.isEmpty()) return false;
     if (!CheckDeleteRight(kRightsKey, QStringLiteral("Eliminazione"))) return false;

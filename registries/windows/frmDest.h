@@ -34,6 +34,8 @@ public:
     bool DataOK() override;
     bool Delete() override;
     void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
+    // A party code accepted as the user leaves it lists its destinations.
+    void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
 
     // "&Conferma": DataOK, SaveData, then Clear(1).
     bool Confirm();
@@ -55,9 +57,6 @@ private:
     void selectType(const QString& type);
     // A type chosen by the user: the party, its list and the shown destination belong to the old one.
     void partyTypeChanged();
-    // A party code typed over the shown destination's is finished before "E&limina" acts
-    // (its destinations listed, or the code refused); false then, and nothing is deleted.
-    bool finishTypedParty();
     QString partyType();
     QString partyCode();
     int shownNumber();
@@ -66,7 +65,8 @@ private:
     QComboBox* type_ = nullptr;
     QTreeWidget* lsv_ = nullptr;
     QString openedFor_;  // the party the window was opened for
-    // The type and party the shown destination was read from: it is saved only under them.
+    // The type and party the shown destination was read from: it is saved only under them
+    // (the party listed is the record the window shows, see FieldTableForm).
     QString shownType_;
     QString shownParty_;
 };

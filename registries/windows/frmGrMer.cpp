@@ -60,6 +60,7 @@ FieldTable groupFields() {
 frmGrMer::frmGrMer(db::Connection& company, QWidget* parent) : FieldTableForm(groupFields(), parent), company_(company) {
     setObjectName(QStringLiteral("frmGrMer"));
     setWindowTitle(kTitle);
+    setKeyFields({QStringLiteral("txt(0)"), QStringLiteral("txt(2)")});
     buildWindow();
 }
 
@@ -91,8 +92,8 @@ void frmGrMer::buildWindow() {
     auto* buttons = new QHBoxLayout;
     QPushButton* ok = NamedButton(QStringLiteral("&Conferma"), QStringLiteral("cmd"), 0, this, true);
     QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmd"), 1, this, false);
-    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, false);
-    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmd"), 3, this, false);
+    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 4, this, true);
+    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmd"), 3, this, true);
     QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
     for (QPushButton* b : {ok, clear, print}) buttons->addWidget(b);
     buttons->addStretch();
@@ -135,6 +136,8 @@ void frmGrMer::Clear(int mode) {
     newRow_ = true;
     setWindowTitle(kTitle);
     button(QStringLiteral("cmd(3)"))->setEnabled(false);
+    // A group kept while its lines are entered stays the group shown, as stored.
+    holdShownRecord(mode == 1 && !group().isEmpty());
     setLoading(false);
 }
 
@@ -185,6 +188,7 @@ void frmGrMer::ShowData(int mode) {
         button(QStringLiteral("cmd(3)"))->setEnabled(true);
         control(QStringLiteral("txt(2)"))->setFocus(Qt::OtherFocusReason);
     }
+    holdShownRecord(!newRow_);
     setLoading(false);
 }
 
@@ -194,6 +198,12 @@ void frmGrMer::Lookup(QWidget* control, int& errorCode, int row, int col) {
     const QString key = ControlKey(control);
     if (key == QLatin1String("txt(0)")) ShowData(0);
     else if (key == QLatin1String("txt(2)")) ShowData(1);
+}
+
+void frmGrMer::finishKeyField(QWidget* field) {
+    // A line code emptied over the line shown leaves the group: the group is shown.
+    if (field == control(QStringLiteral("txt(2)")) && line().isEmpty()) ShowData(0);
+    else FieldTableForm::finishKeyField(field);
 }
 
 void frmGrMer::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
@@ -213,17 +223,31 @@ void frmGrMer::checkFieldRules(const FieldSpec& field, QWidget* control, int& er
 bool frmGrMer::DataOK() { return validateAll(); }
 
 bool frmGrMer::SaveData() {
-    if (!CheckSaveRight(kRightsKey, QStringLiteral("Salvataggio gruppi merceologici"))) return false;
-    const QString l = line();
-    const bool saved = SaveGroupRow(company_, group(), l, [&](db::Recordset& row) {
+    if (!keysMatchShownRecord()) return false;
+    const QString title = QStringLiteral("Salvataggio gruppi merceologici");
+    if (!CheckSaveRight(kRightsKey, title)) return false;
+    const QString g = shownKey(QStringLiteral("txt(0)")).toUpper();
+    const QString l = shownKey(QStringLiteral("txt(2)")).toUpper();
+    try {
+        if (!shownRecordStored() && ReadGroupRow(company_, g, l)) {
+            showKeyTaken(l.isEmpty() ? g : l, control(l.isEmpty() ? QStringLiteral("txt(0)") : QStringLiteral("txt(2)")));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, title);
+        return false;
+    }
+    const bool saved = SaveGroupRow(company_, g, l, [&](db::Recordset& row) {
         SaveFormData(this, row, kSource, false, QString());
         if (l.isEmpty()) {
             row.setValue(QStringLiteral("ContoCosto"), Value(text(QStringLiteral("txt(19)")).trimmed()));
             row.setValue(QStringLiteral("ContoRic"), Value(text(QStringLiteral("txt(37)")).trimmed()));
         }
     });
-    if (saved) newRow_ = false;
-    return saved;
+    if (!saved) return false;
+    newRow_ = false;
+    holdShownRecord(true);
+    return true;
 }
 
 bool frmGrMer::Confirm() {
@@ -235,9 +259,10 @@ bool frmGrMer::Confirm() {
 void frmGrMer::Clean() { Clear(lock_->isChecked() ? 1 : 0); }
 
 bool frmGrMer::Delete() {
-    const QString g = group();
-    const QString l = line();
-    if (g.isEmpty()) return false;
+    if (!keysMatchShownRecord()) return false;
+    const QString g = shownKey(QStringLiteral("txt(0)")).toUpper();
+    const QString l = shownKey(QStringLiteral("txt(2)")).toUpper();
+    if (g.isEmpty() || !shownRecordStored()) return false;
     const QString title = QStringLiteral("Eliminazione gruppo merceologico/Linea");
     if (!CheckDeleteRight(kRightsKey, title)) return false;
     const auto ask = [&](const QString& text) {

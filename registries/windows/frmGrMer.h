@@ -44,6 +44,7 @@ public:
 protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
     void browseField(QWidget* control) override;
+    void finishKeyField(QWidget* field) override;
 
 private:
     void buildWindow();

@@ -234,6 +234,7 @@ frmTabelle::frmTabelle(db::Connection& company, QWidget* parent)
     setObjectName(QStringLiteral("frmTabelle"));
     setWindowTitle(kTitle);
     setLookUpOnWholeCheck(true);
+    setKeyFields({QStringLiteral("txt(0)")});
 }
 
 QPushButton* frmTabelle::button(const QString& name) { return findChild<QPushButton*>(name); }
@@ -308,8 +309,8 @@ void frmTabelle::buildWindow() {
     auto* buttons = new QHBoxLayout;
     QPushButton* ok = NamedButton(QStringLiteral("&Conferma"), QStringLiteral("cmd"), 0, this, true);
     QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmd"), 1, this, false);
-    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 2, this, false);
-    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmd"), 3, this, false);
+    QPushButton* print = NamedButton(QStringLiteral("&Stampa"), QStringLiteral("cmd"), 2, this, true);
+    QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmd"), 3, this, true);
     QPushButton* quit = NamedButton(QStringLiteral("&Esci"), QStringLiteral("cmd"), 99, this, false);
     buttons->addWidget(ok);
     buttons->addWidget(clear);
@@ -402,7 +403,6 @@ void frmTabelle::Clear() {
     ClearForm(pageStack());
     setText(QStringLiteral("txtCat"), category().code);
     button(QStringLiteral("cmd(3)"))->setEnabled(false);
-    stored_ = false;
     storedNature_.clear();
     comboOf(control("cbo(7)"))->setCurrentIndex(0);
     // A new payment term starts on a fixed date until the user chooses otherwise.
@@ -411,6 +411,7 @@ void frmTabelle::Clear() {
     applyStartOption();
     setCaptionSuffix(QString());
     control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
+    holdShownRecord(false);
     setLoading(false);
 }
 
@@ -473,6 +474,7 @@ void frmTabelle::ShowData() {
     Clear();
     setLoading(true);
     setText(QStringLiteral("txt(0)"), key);
+    bool stored = false;
     try {
         const db::Recordset rs = OpenCodedItem(company_, category(), key);
         if (rs.isEmpty()) {
@@ -481,7 +483,7 @@ void frmTabelle::ShowData() {
             db::Recordset row = rs;
             row.moveFirst();
             setCaptionSuffix(QStringLiteral(" - Variazione"));
-            stored_ = true;
+            stored = true;
             setValidationState(FillLoading);
             ShowFormData(this, row, category().code);
             setText(QStringLiteral("txt(1)"), row.text(category().descColumn));
@@ -495,6 +497,7 @@ void frmTabelle::ShowData() {
     setValidationState(FillEditing);
     applyFlagRules();
     applyStartOption();
+    holdShownRecord(stored);
     control(QStringLiteral("txt(1)"))->setFocus(Qt::OtherFocusReason);
     setLoading(false);
     QApplication::restoreOverrideCursor();
@@ -581,7 +584,7 @@ void frmTabelle::saveUnbound(db::Recordset& row) {
         // With no option ticked a stored value stays as it is; a new item takes 0.
         for (auto [column, options] : {std::pair{"Visualizza", &shownValues_}, std::pair{"Segno", &statisticSigns_}}) {
             if (const auto chosen = options->chosen()) row.setValue(QString::fromLatin1(column), Value(*chosen));
-            else if (!stored_) row.setValue(QString::fromLatin1(column), Value(0));
+            else if (!shownRecordStored()) row.setValue(QString::fromLatin1(column), Value(0));
         }
         row.setValue(QStringLiteral("TipoControparte"),
                      comboOf(control("cbo(3)"))->currentIndex() == 0 ? Value(QStringLiteral("C")) : Value::null());
@@ -595,8 +598,18 @@ void frmTabelle::saveUnbound(db::Recordset& row) {
 }
 
 bool frmTabelle::SaveData() {
+    if (!keysMatchShownRecord()) return false;
     if (!CheckSaveRight(kRightsKey, QStringLiteral("Salvataggio tabella"))) return false;
-    const QString key = code();
+    const QString key = shownKey(QStringLiteral("txt(0)")).toUpper();
+    try {
+        if (!shownRecordStored() && ReadCodedItem(company_, category(), key)) {
+            showKeyTaken(key, control(QStringLiteral("txt(0)")));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Salvataggio tabella"));
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = SaveCodedItem(
         company_, category(), key, text(QStringLiteral("txt(1)")),
@@ -613,6 +626,7 @@ bool frmTabelle::SaveData() {
         MngError(e, kTitle);
     }
     position_ = int(codes_.indexOf(key));
+    holdShownRecord(true);
     return true;
 }
 
@@ -623,8 +637,9 @@ bool frmTabelle::Confirm() {
 }
 
 bool frmTabelle::Delete() {
-    const QString key = code();
-    if (key.isEmpty() || !stored_ || !MayDeleteCodedItem(category().code, key)) return false;
+    if (!keysMatchShownRecord()) return false;
+    const QString key = shownKey(QStringLiteral("txt(0)")).toUpper();
+    if (key.isEmpty() || !shownRecordStored() || !MayDeleteCodedItem(category().code, key)) return false;
     if (!CheckDeleteRight(kRightsKey, QStringLiteral("Eliminazione tabella"))) return false;
     if (!AskYesNo(QStringLiteral("Eliminare l'elemento ") + key + QStringLiteral(" per la tabella ") +
                       category().caption + QStringLiteral(" ?"),

@@ -73,7 +73,6 @@ private:
     int current_ = 0;
     QStringList codes_;  // the category's codes, for the move buttons
     int position_ = -1;
-    bool stored_ = false;
     QString storedNature_;  // the IV item's nature as stored, kept when it is not offered
     QWidget* header_ = nullptr;
     // CM: Visualizza and Segno; CP: the start of the first instalment (sng3).

@@ -1,7 +1,6 @@
 #include "prints/PrintForm.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include "db/Connection.h"
@@ -46,17 +45,6 @@ void PrintForm::browseField(QWidget* field) {
     // The chosen code goes into the field the list was opened on.
     if (list.targets.isEmpty()) list.targets = forms::ControlKey(field);
     if (forms::OpenFieldList(field, list)) followListChoice(field);
-}
-
-bool PrintForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return FieldTableForm::eventFilter(watched, event);
 }
 
 QPushButton* PrintForm::addConfirmClearExit(QBoxLayout* main, std::function<void()> print) {

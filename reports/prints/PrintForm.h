@@ -1,6 +1,6 @@
 #pragma once
-// What the print windows share: Enter moves to the next field, and the list
-// key opens the field's list, puts the focus back on it and moves on once a
+// What the print windows share: Enter moves to the next field (as in every
+// field window), and the list key opens the field's list, puts the focus back on it and moves on once a
 // row was chosen.
 
 #include <functional>
@@ -37,7 +37,6 @@ protected:
     // The list a field opens: the field table's unless the window says otherwise.
     virtual forms::FieldList listOf(const QString& key);
     void browseField(QWidget* control) final;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The button row "&Conferma" (running `print` once the fields pass their
     // checks), "&Pulisci", "&Esci" at the foot of `main`; answers "&Conferma".
     QPushButton* addConfirmClearExit(QBoxLayout* main, std::function<void()> print);

@@ -28,6 +28,7 @@
 #include "editor/EditorKey.h"
 #include "files/Workstation.h"
 #include "forms/CheckField.h"
+#include "forms/WholeNumberFields.h"
 #include "forms/FieldError.h"
 #include "forms/FieldLeaveCheck.h"
 #include "forms/FieldLooks.h"
@@ -42,6 +43,7 @@
 #include "menus/PopupMenus.h"
 #include "procedures/GenerationProcedures.h"
 #include "procedures/ProcedureStore.h"
+#include "procedures/ProcedureDocumentRights.h"
 #include "procedures/frmDocAutoProc.h"
 #include "text/TypedEntry.h"
 #include "text/ValueFormat.h"
@@ -190,6 +192,7 @@ void frmDocmng::build() {
         g->addWidget(new QLabel(QString::fromUtf8(captions[i])), i / 2, (i % 2) * 2);
         g->addWidget(txt_[i], i / 2, (i % 2) * 2 + 1);
     }
+    for (int i : {2, 3}) forms::MarkWholeNumberField(txt_[i]);
     txt_[6] = new QLineEdit;
     forms::SetControlName(txt_[6], QStringLiteral("txt"), 6);
     g->addWidget(new QLabel(QStringLiteral("Genera i nuovi documenti in data")), 0, 4);
@@ -400,20 +403,22 @@ void frmDocmng::ShowGridPopup() {
 
 void frmDocmng::ShowProcedurePopup() {
     const bool chosen = procedureCode() != 0;
+    const QString level = host::KeyLevel(kBillingRunKey);
     const QString disabled = QStringLiteral("%1;%2;%3")
-                                 .arg(host::LevelMayWrite(rightsLevel_) ? 0 : 1)
-                                 .arg(chosen && host::LevelMayWrite(rightsLevel_) ? 0 : 1)
-                                 .arg(chosen && host::LevelMayDelete(rightsLevel_) ? 0 : 1);
+                                 .arg(host::LevelMayWrite(level) ? 0 : 1)
+                                 .arg(chosen && host::LevelMayWrite(level) ? 0 : 1)
+                                 .arg(chosen && host::LevelMayDelete(level) ? 0 : 1);
     const QString key = ShowPopupMenu(QStringLiteral("new;edit;del"),
                                       QStringLiteral("Nuova procedura;Modifica procedura;Elimina procedura"), {}, disabled);
     if (key == QLatin1String("new") || key == QLatin1String("edit")) {
         const int code = EditGenerationProcedure(context(), key == QLatin1String("new") ? 0 : procedureCode(),
-                                                 rightsLevel_, this);
+                                                 level, this);
         loadProcedures();
         selectProcedure(code);
         return;
     }
     if (key != QLatin1String("del") || !chosen) return;
+    if (!host::CheckMayDelete(kBillingRunKey, kCaption)) return;
     if (!AskYesNo(QStringLiteral("Eliminare la procedura di generazione automatica '%1' ?").arg(cbo_->currentText())))
         return;
     if (!DeleteGenerationProcedure(context().connection(), procedureCode())) return;
@@ -675,8 +680,11 @@ bool frmDocmng::runDocuments(const ServicesContext& ctx, ParametriGenerazione& r
 }
 
 void frmDocmng::confirm() {
-    if (!host::LevelMayWrite(rightsLevel_) || !isEnabled() || RunningOperation::current()) return;
+    if (!isEnabled() || RunningOperation::current()) return;
+    // The levels are read as the run starts: lowered since the window opened, they refuse it.
+    if (!host::CheckMayWrite(kBillingRunKey, kCaption)) return;
     if (!CheckBeforeRun()) return;
+    if (!CheckMayWriteProcedureDocuments(context().connection(), procedureCode(), kCaption)) return;
     if (!RunGeneration()) return;
     const int code = procedureCode();
     selectProcedure(code);

@@ -28,7 +28,9 @@ class frmDocmng : public QWidget {
 public:
     explicit frmDocmng(QWidget* parent = nullptr);
 
-    // The level of "vendite\docauto" for the session; "&Conferma" needs edit or above.
+    // The level of "vendite\docauto" for the session as the window opens:
+    // below edit "&Conferma" is locked. The run and the procedures' entries
+    // read the level again when they are chosen.
     void setRights(const QStringList& rights);
     // The opening set-up: procedures loaded, window reset.
     void Init();

@@ -233,6 +233,8 @@ void frmDocAutoProc::Init() {
 
 bool frmDocAutoProc::writable() const { return host::LevelMayWrite(rightsLevel); }
 
+bool frmDocAutoProc::mayWriteNow() const { return host::CheckMayWrite(kBillingRunKey, kCaption); }
+
 bool frmDocAutoProc::checked(const char* key) {
     auto* box = qobject_cast<QCheckBox*>(control(QString::fromLatin1(key)));
     return box && box->isChecked();
@@ -402,6 +404,7 @@ void frmDocAutoProc::addSourceType() {
 void frmDocAutoProc::removeSourceType() {
     QTreeWidgetItem* item = lsv_->currentItem();
     if (!writable() || !item) return;
+    if (code > 0 && !mayWriteNow()) return;
     const QString type = item->text(0);
     if (!AskYesNo(QStringLiteral("Escludere il tipo documento %1 dalla lista dei documenti da elaborare?\n"
                                  "(L'esclusione comporterà l'eventuale cancellazione dei parametri personalizzati di "
@@ -420,7 +423,7 @@ void frmDocAutoProc::removeSourceType() {
 }
 
 void frmDocAutoProc::saveTypeOptions() {
-    if (!writable() || code <= 0) return;
+    if (!writable() || code <= 0 || !mayWriteNow()) return;
     if (!validateAll()) return;
     const QString type = lsv_->topLevelItemCount() == 0 ? ServicesProcedureRow : shownType();
     bool saved = false;
@@ -432,7 +435,7 @@ void frmDocAutoProc::saveTypeOptions() {
 }
 
 void frmDocAutoProc::restoreTypeDefaults() {
-    if (!writable() || code <= 0) return;
+    if (!writable() || code <= 0 || !mayWriteNow()) return;
     if (!AskYesNo(QStringLiteral("Eliminare le impostazioni personalizzate e ripristinare quelle predefinite?"))) return;
     const QString type = lsv_->topLevelItemCount() == 0 ? ServicesProcedureRow : shownType();
     showTypeOptions(lsv_->currentItem(), true);
@@ -466,7 +469,7 @@ bool frmDocAutoProc::SaveData() {
 }
 
 void frmDocAutoProc::confirm() {
-    if (!writable()) return;
+    if (!writable() || !mayWriteNow()) return;
     if (DataOK() && SaveData()) accept();
 }
 

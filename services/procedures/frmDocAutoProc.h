@@ -20,6 +20,9 @@ namespace velmarp::services {
 
 struct ProcedureTypeOptions;
 
+// The key of the billing run and of its procedures' editor.
+inline const QString kBillingRunKey = QStringLiteral("vendite\\docauto");
+
 class frmDocAutoProc : public forms::FieldTableForm {
     Q_OBJECT
 public:
@@ -28,8 +31,9 @@ public:
     // The procedure edited, set before Init: 0 for a new one; after
     // "&Conferma" the saved code, after "&Esci" unchanged.
     int code = 0;
-    // The rights level of the billing-run window ("vendite\docauto"), set
-    // before Init: below edit the editor shows but writes nothing.
+    // The rights level on kBillingRunKey when the editor opens, set before
+    // Init: below edit its buttons that write are locked. Each write reads
+    // the level again when it runs.
     QString rightsLevel;
 
     // Sets the window up for `code`: short form, the procedure loaded.
@@ -72,6 +76,8 @@ private:
     void updateWriting();
     QTreeWidgetItem* appendType(const QString& type, const QString& description);
     bool writable() const;
+    // The level on kBillingRunKey read now; false, after telling the user, below edit.
+    bool mayWriteNow() const;
     bool checked(const char* key);
     void setChecked(const char* key, bool on);
 

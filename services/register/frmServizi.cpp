@@ -75,8 +75,13 @@ void addColumn(DataGrid& grid, const QString& key, const QString& caption, int w
 frmServizi::frmServizi(QWidget* parent) : forms::FieldTableForm(RegisterFieldTable(), parent) {
     setObjectName(QStringLiteral("frmServizi"));
     build();
-    // Enter moves to the next field, as Tab does.
-    setEnterAsTab(true);
+    // The register shows the services of one party: they are written and deleted under it only.
+    setKeyFields({QStringLiteral("cbotipo"), QStringLiteral("txt(0)")});
+}
+
+void frmServizi::finishKeyField(QWidget*) {
+    // The type and the code name the party together: the code's check reads both.
+    Validate(forms::ValidateField, control(QStringLiteral("txt(0)")));
 }
 
 QPushButton* frmServizi::button(const QString& key) { return findChild<QPushButton*>(key); }
@@ -132,6 +137,13 @@ void frmServizi::build() {
     tabs_->setTabToolTip(0, kServicesHint);
     tabs_->setTabToolTip(1, kAccountHint);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!pageShown(index)) {
+            ShowMessage(host::kKeyDenied, kCaption, PromptIcon::Warning);
+            const QSignalBlocker block(tabs_);
+            tabs_->setCurrentIndex(1 - index);
+            applyRights();
+            return;
+        }
         host::Host().Hint(index == 0 ? kServicesHint : kAccountHint);
         button(QStringLiteral("cmd(4)"))->setEnabled(!partyCode().isEmpty() || index == 1);
         applyRights();
@@ -347,7 +359,13 @@ QString frmServizi::pageLevel(host::RegisterGrid page) const {
     return host::StricterLevel(rightsLevel_, host::OperationLevel(host::RegisterPageKey(page), reachedBy_));
 }
 
+bool frmServizi::pageShown(int index) const {
+    return host::LevelMayView(host::KeyLevel(host::RegisterPageKey(host::RegisterPageOfView(index))));
+}
+
 void frmServizi::applyRights() {
+    for (int index = 0; index < tabs_->count(); ++index)
+        tabs_->setTabVisible(index, index == tabs_->currentIndex() || pageShown(index));
     // The service editor's buttons follow the services page; the print, the page shown.
     const documents::DocButtons services =
         documents::ApplyRightsLevel(pageLevel(host::RegisterGrid::Services).toUpper(), {true, true, true});
@@ -572,6 +590,7 @@ void frmServizi::ShowData(const QString& what) {
         setDate(QStringLiteral("txt(12)"), to);
         filling_ = false;
         loadParty();
+        holdShownRecord(true);
         loadServices();
         if (saved > 0)
             for (int row = 0; row < int(list_.rows.size()); ++row)

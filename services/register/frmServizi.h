@@ -106,6 +106,7 @@ protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
     void browseField(QWidget* control) override;
     void showNextPage() override;
+    void finishKeyField(QWidget* field) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +133,9 @@ private:
     void fillFromCatalogue();
     void applyUnitRule();
     void applyRights();
+    // Whether the profile may view the page now (its own key): a page it may
+    // not is neither listed among the tabs nor turned to.
+    bool pageShown(int index) const;
     void showGridPopup(int grid);
     host::RegisterGridContext gridContext(int grid);
     ServiceRecord editedRecord();

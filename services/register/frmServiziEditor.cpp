@@ -41,6 +41,11 @@ const QString kHoursRefused = QStringLiteral("L'ora finale non può precedere l'
 const QString kPriceFormat = QStringLiteral("#,0.00###;-#,0.00###;0");
 const QString kQuantityFormat = QStringLiteral("0.00;-0.00;#");
 
+// The key of the party's card, under which its own price list is written.
+QString partyCardKey(const QString& partyType) {
+    return partyType == QLatin1String("F") ? QStringLiteral("archivi\\fornitori") : QStringLiteral("archivi\\clienti");
+}
+
 QTime timeOf(const QString& text) {
     const QString t = text.trimmed();
     for (const char* format : {"hh:mm", "h:mm", "hh:mm:ss", "h:mm:ss"}) {
@@ -334,8 +339,24 @@ bool frmServizi::SaveData(int mode) {
         ShowMessage(host::kKeyDenied, kSaveTitle, PromptIcon::Warning);
         return false;
     }
+    // The service belongs to the party shown, which must still be stored.
+    if (!keysMatchShownRecord()) return false;
     const auto c = context();
     if (!c) return false;
+    try {
+        if (!LoadPartyDetails(c->connection, {partyType(), partyCode()})) {
+            ShowMessage(QStringLiteral("%1 %2 non è presente in archivio: il servizio non è stato salvato.")
+                            .arg(partyType() == QLatin1String("F") ? QStringLiteral("Il fornitore")
+                                                                    : QStringLiteral("Il cliente"),
+                                 partyCode()),
+                        kSaveTitle, PromptIcon::Warning);
+            control(QStringLiteral("txt(0)"))->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, kSaveTitle);
+        return false;
+    }
     ServiceSave save{editedRecord(), loaded_, false};
     // The question comes before anything is written.
     const ServiceRecord& s = save.record;
@@ -345,6 +366,8 @@ bool frmServizi::SaveData(int mode) {
                                     "listino personalizzato del %1?")
                          .arg(s.tipo == QLatin1String("C") ? QStringLiteral("cliente") : QStringLiteral("fornitore")),
                      kSaveTitle);
+    // The party's price list is the party's data: its card's key must allow writing too.
+    if (save.updatePriceList && !host::CheckMayWrite(partyCardKey(s.tipo), kSaveTitle)) return false;
     long long id = 0;
     switch (SaveService(*c, save, &id)) {
     case ServiceSaveResult::Saved: lastSaved_ = id; return true;
@@ -374,7 +397,7 @@ bool frmServizi::Delete(int mode) {
         if (outcome == host::RegisterGridOutcome::ReloadAccount) ShowData(QStringLiteral("INCASSI"));
         return outcome != host::RegisterGridOutcome::NotHandled && outcome != host::RegisterGridOutcome::Done;
     }
-    if (!loaded_ || text(QStringLiteral("txtID")).toLongLong() <= 0) return false;
+    if (!loaded_ || text(QStringLiteral("txtID")).toLongLong() <= 0 || !keysMatchShownRecord()) return false;
     if (!host::LevelMayDelete(pageLevel(host::RegisterGrid::Services))) {
         ShowMessage(host::kKeyDenied, kDeleteTitle, PromptIcon::Warning);
         return false;

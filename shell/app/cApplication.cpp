@@ -20,6 +20,7 @@
 #include "errors/ErrorReporter.h"
 #include "files/FileError.h"
 #include "grid/UserSettingsStore.h"
+#include "secrets/BaseDbPassword.h"
 #include "session/UserAccounts.h"
 #include "users/RightsDatabase.h"
 #include "users/SessionRights.h"
@@ -44,7 +45,7 @@ bool catalogueLists(db::Connection& c, const QString& key) {
 
 cApplication::cApplication(AppSession& session, QString programFolder, PasswordSource baseDbPassword)
     : session_(session), programFolder_(std::move(programFolder)),
-      serverPasswords_([this] { return DbBase; }, std::move(baseDbPassword),
+      serverPasswords_([this] { return BaseDbPasswordLocation(DbBase); }, std::move(baseDbPassword),
                        ServerPasswordBox(QStringLiteral("Connessione al server"))) {
     RegisterOwnMembers(*this);
 }
@@ -206,13 +207,14 @@ int cApplication::usrGetProfile(const QString& account, QString& profile, QStrin
 
 int cApplication::usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked,
                                QString& hidden) {
-    // The level by the program's rule; the flags and the answer from the key's own row.
+    // The level by the program's rule, whether or not the key has a row of its
+    // own; the flags from that row.
     const std::optional<QStringList> row = RightsRow(profile, key);
     rights = LevelByRule(key, [this, &profile](const QString& form) { return ProfileKeyRights(*this, profile, form); })
                  .toLower();
     locked = row ? row->value(1) : QString();
     hidden = row ? row->value(2) : QString();
-    return row ? 0 : -9;
+    return 0;
 }
 
 db::Connection* cApplication::rightsConnection() {

@@ -97,8 +97,8 @@ public:
     // The profile's level on the key by the program's rule (see
     // users/SessionRights.h and host/KeyRights.h: the strictest of the key's
     // forms, a listed key without a row "none" but for "Administrators"),
-    // lower-cased, and the key's own two flags; -9 when the profile has no
-    // row for the key itself.
+    // lower-cased, and the key's own two flags (empty without a row of its
+    // own). Always 0: the level is the answer, also for a key without a row.
     int usrGetRights(const QString& profile, const QString& key, QString& rights, QString& locked, QString& hidden);
     // The same level upper-cased, locked, hidden; the profile defaults to the session's.
     QStringList GetKeyRights(const QString& key, const QString& profile = QString());

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "session/UserAccounts.h"
 #include "text/TypedEntry.h"
 #include "forms/FieldLeaveCheck.h"
+#include "forms/FormKeys.h"
 
 namespace velmarp {
 
@@ -170,6 +172,11 @@ QLineEdit* frmNewAzi::addField(QFormLayout* layout, const QString& label, const 
 
 bool frmNewAzi::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) lblInfo_->setText(watched->property(kHelpProperty).toString());
+    // Enter moves to the next field, as in every data window; it never presses "OK".
+    if (event->type() == QEvent::KeyPress)
+        if (auto* field = qobject_cast<QWidget*>(watched);
+            field && forms::ApplyFieldKeys(field, static_cast<QKeyEvent*>(event)))
+            return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -240,6 +247,8 @@ CompanyForm frmNewAzi::form() const {
 
 void frmNewAzi::confirm() {
     if (!host::CheckMayAdminister(QStringLiteral("tools\\config_archivi"), windowTitle())) return;
+    // The year saved may have been typed without leaving its field: the dates follow it.
+    if (mode_ == 0) yearTyped();
     const CompanyForm f = form();
     CompanyFormContext ctx{*app_.cnnb, app_.DbBase, app_.serverPasswords(), app_.session(), app_.cnn.get(),
                            app_.DBAzienda};

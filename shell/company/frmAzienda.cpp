@@ -272,7 +272,6 @@ void frmAzienda::buildWindow() {
                 if (!isLoading()) redrawPreview();
             });
     watchFields();
-    setEnterAsTab(true);
 }
 
 void frmAzienda::Init() {

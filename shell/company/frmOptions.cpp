@@ -355,7 +355,6 @@ void frmOptions::buildWindow() {
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
-    setEnterAsTab(true);
 }
 
 void frmOptions::Init() {

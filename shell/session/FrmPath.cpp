@@ -28,7 +28,8 @@ namespace velmarp {
 FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QString companiesFolder, QWidget* parent)
     : QDialog(parent), mode_(mode), app_(app), companiesFolder_(std::move(companiesFolder)),
       storedLocation_(baseLocation.trimmed()),
-      passwords_([stored = storedLocation_] { return stored; }, &BaseDbPasswordSetting, ServerPasswordBox(kArchivesTitle)) {
+      passwords_([stored = storedLocation_] { return BaseDbPasswordLocation(stored); }, &BaseDbPasswordSetting,
+                 ServerPasswordBox(kArchivesTitle)) {
     setWindowTitle(kArchivesTitle);
     txtPath_ = new QLineEdit(baseLocation);
     auto* browseButton = new QPushButton(QStringLiteral("..."));
@@ -135,7 +136,7 @@ QString FrmPath::path() const { return txtPath_->text().trimmed(); }
 
 std::optional<QString> FrmPath::newServerPassword() const {
     const QString location = path();
-    if (SameServer(location, storedLocation_)) return std::nullopt;
+    if (HeldPasswordServes(location, BaseDbPasswordLocation(storedLocation_))) return std::nullopt;
     return passwords_.typedFor(location);
 }
 

@@ -162,9 +162,10 @@ bool Session::saveBaseLocation(const ArchivesChoice& choice) {
         ShowMessage(host::kKeyDenied, kArchivesTitle, PromptIcon::Warning);
         return false;
     }
-    // The held password goes with the server it was stored for: a new server's replaces it.
-    if (IsServerLocation(choice.location) && !SameServer(choice.location, app.DbBase) &&
-        !SaveBaseDbPassword(choice.serverPassword.value_or(QString()))) {
+    // The held password goes with the location it was stored for: the one
+    // asked for a new server, or for weaker TLS settings, replaces it.
+    if (IsServerLocation(choice.location) && !HeldPasswordServes(choice.location, BaseDbPasswordLocation(app.DbBase)) &&
+        !SaveBaseDbPassword(choice.serverPassword.value_or(QString()), choice.location)) {
         ShowMessage(QStringLiteral("La password del server non può essere conservata: il percorso dell'archivio di "
                                    "base non viene modificato."),
                     kArchivesTitle, PromptIcon::Warning);

@@ -5,6 +5,7 @@
 #include "KeyRights.h"
 #include "app/cApplication.h"
 #include "users/SessionRights.h"
+#include "users/UserAdmin.h"
 
 namespace velmarp {
 
@@ -36,6 +37,18 @@ bool AnotherProfileAdministersUsers(cApplication& app, const QString& profile) {
 
 bool AnotherAccountAdministersUsers(cApplication& app, const QString& account) {
     return activeAccountsAdministerUsers(app, QStringLiteral("Codice <> ?"), account);
+}
+
+bool LastUsersAdministrator(cApplication& app, const QString& account) {
+    const std::optional<AccountData> stored = ReadAccount(*app.cnnb, account);
+    return stored && stored->state == 0 && ProfileAdministersUsers(app, stored->profile) &&
+           !AnotherAccountAdministersUsers(app, account);
+}
+
+QString LastUsersAdministratorMessage(const QString& account) {
+    return QStringLiteral("L'utente '%1' è l'ultimo utente attivo che può amministrare utenti e profili: deve restare "
+                          "attivo, con un profilo che lo consenta.")
+        .arg(account);
 }
 
 }  // namespace velmarp

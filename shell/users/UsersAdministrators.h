@@ -20,4 +20,11 @@ bool AnotherProfileAdministersUsers(cApplication& app, const QString& profile);
 // Some active account other than `account` has a profile that allows administering users.
 bool AnotherAccountAdministersUsers(cApplication& app, const QString& account);
 
+// The stored account is the only active one whose profile allows
+// administering users: it may be neither suspended, moved to a profile that
+// does not allow it, nor deleted.
+bool LastUsersAdministrator(cApplication& app, const QString& account);
+// What the users editor tells when it refuses to lose that account.
+QString LastUsersAdministratorMessage(const QString& account);
+
 }  // namespace velmarp

@@ -178,7 +178,6 @@ void frmUsrMgr::buildWindow() {
     connect(tabs_, &QTabBar::currentChanged, this,
             [this](int index) { showPage(tabs_->tabData(index).toInt()); });
     watchFields();
-    setEnterAsTab(true);
 }
 
 void frmUsrMgr::showPage(int number) {
@@ -423,20 +422,14 @@ bool frmUsrMgr::keepsUsersAdministered() {
 bool frmUsrMgr::keepsUsersAdministered(const QString& code) {
     if (ItemName.isEmpty() || code.compare(ItemName, Qt::CaseInsensitive) != 0) return true;
     try {
-        const auto stored = ReadAccount(*app_.cnnb, code);
         const bool stays = ComboTextBefore(state_).trimmed().toInt() == 0 &&
                            ProfileAdministersUsers(app_, text(QStringLiteral("txt(4)")).trimmed());
-        if (stays || !stored || stored->state != 0 || !ProfileAdministersUsers(app_, stored->profile) ||
-            AnotherAccountAdministersUsers(app_, code))
-            return true;
+        if (stays || !LastUsersAdministrator(app_, code)) return true;
     } catch (const std::exception& e) {
         MngError(e, kSaveTitle);
         return false;
     }
-    return refuse(QStringLiteral("L'utente '%1' è l'ultimo utente attivo che può amministrare utenti e profili: deve "
-                                 "restare attivo, con un profilo che lo consenta.")
-                      .arg(code),
-                  QStringLiteral("txt(4)"));
+    return refuse(LastUsersAdministratorMessage(code), QStringLiteral("txt(4)"));
 }
 
 bool frmUsrMgr::SaveData() {
@@ -471,6 +464,15 @@ bool frmUsrMgr::SaveData() {
 bool frmUsrMgr::Delete() {
     if (!host::CheckMayAdminister(kUsersAdminKey, QStringLiteral("Eliminazione"))) return false;
     if (ItemType == 1) return DeleteProfile(*app_.cnnb, RightsDatabase(*app_.cnnb, app_.cnn.get()), ItemName);
+    try {
+        if (LastUsersAdministrator(app_, ItemName)) {
+            ShowMessage(LastUsersAdministratorMessage(ItemName), QStringLiteral("Eliminazione"), PromptIcon::Warning);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        MngError(e, QStringLiteral("Eliminazione"));
+        return false;
+    }
     return DeleteAccount(*app_.cnnb, ItemName);
 }
 

@@ -99,7 +99,6 @@ void FrmNuovoEsercizio::build() {
     QPushButton* confirmButton = AddConfirmExitButtons(*this, *layout);
     confirmButton->setAutoDefault(false);
     connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
-    setEnterAsTab(true);
     setLookUpOnWholeCheck(true);
     watchFields();
 }

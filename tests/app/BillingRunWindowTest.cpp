@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "KeyRights.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "billrun/frmDocmng.h"
@@ -430,13 +431,17 @@ TEST_P(BillingRunWindow, TheKeptDateComesBackAtTheNextOpening) {
 }
 
 // "&Conferma" runs only from edit upward; viewing, printing and a stored
-// value that is no level only look.
+// value that is no level only look. The profile's level locks the button and
+// is read again when the run starts.
 TEST_P(BillingRunWindow, OnlyEditOrAboveRuns) {
     open();
     const std::pair<const char*, bool> levels[] = {
         {"VIEW", false}, {"PRINT", false}, {"STRANO", false}, {"EDIT", true}, {"DELETE", true}};
     for (const auto& [level, runs] : levels) {
         SCOPED_TRACE(level);
+        app().cnnb->execute("DELETE FROM Rights WHERE Profilo = 'Administrators' AND Chiave = 'vendite\\docauto'");
+        Grant(*app().cnnb, QStringLiteral("Administrators"), QStringLiteral("vendite\\docauto"),
+              QString::fromLatin1(level));
         form_->setRights({QString::fromLatin1(level)});
         form_->Init();
         form_->selectProcedure(servicesProcedure());
@@ -444,9 +449,11 @@ TEST_P(BillingRunWindow, OnlyEditOrAboveRuns) {
         form_->field(6)->setText(QStringLiteral("15/03/2026"));
         EXPECT_EQ(form_->button(0)->isEnabled(), runs);
         if (!runs) {
+            const qsizetype shown = prompter_.shown.size();
             form_->button(0)->setEnabled(true);  // even a button forced on does not run
             form_->button(0)->click();
             EXPECT_EQ(app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n"), demoDocuments);
+            EXPECT_TRUE(shownSince(shown).contains(host::kKeyDenied));
         }
     }
 }

@@ -25,6 +25,7 @@
 #include "OnScreenTyping.h"
 #include "AccountNote.h"
 #include "ProgramSession.h"
+#include "TableContents.h"
 #include "app/cApplication.h"
 #include "db/Dialect.h"
 #include "db/TypedValue.h"
@@ -115,24 +116,7 @@ protected:
     // What the instalments hold as paid.
     Money paid() { return db::MoneyOf(app().cnn->query(QStringLiteral("SELECT SUM(Pagato) FROM ScadRighe")).value(0)); }
     // Every row of the table meeting the condition, every column but the audit stamp.
-    QStringList stored(const QString& table, const QString& condition) {
-        db::Recordset r = app().cnn->query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition));
-        QStringList rows;
-        for (r.moveFirst(); !r.eof(); r.moveNext()) {
-            QStringList row;
-            for (int i = 0; i < r.fieldCount(); ++i) {
-                const QString name = r.field(i).name;
-                if (name.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0 ||
-                    name.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0 ||
-                    name.compare(QLatin1String("Mode"), Qt::CaseInsensitive) == 0)
-                    continue;
-                row << name + QLatin1Char('=') + forms::DisplayText(r.value(i));
-            }
-            rows << row.join(QLatin1Char('|'));
-        }
-        rows.sort();
-        return rows;
-    }
+    QStringList stored(const QString& table, const QString& condition) { return StoredRows(*app().cnn, table, condition); }
 };
 
 // What one way of confirming left: the messages shown and the rows stored.
@@ -174,7 +158,7 @@ TEST_P(ConfirmKeysOnScreen, TheAltKeyOfConfirmStoresWhatTabAndAClickStore) {
             EXPECT_EQ(byAltKey.rows, before);
         }
         EXPECT_EQ(byAltKey.rows, byClick.rows);
-        EXPECT_EQ(byAltKey.shown, byClick.shown);
+        EXPECT_EQ(byAltKey.shown.join(QLatin1Char('|')).toStdString(), byClick.shown.join(QLatin1Char('|')).toStdString());
     }
 }
 

@@ -161,6 +161,24 @@ TEST_P(EditorByKey, ATypeThatDoesNotAskForTheOrderOfDatesTakesAnyDateOfTheYear) 
     leave(*w);
 }
 
+// A number with decimals typed as the document number is refused with the
+// number message, as the grid's whole-number cells refuse it: it never opens
+// the document its rounding names.
+TEST_P(EditorByKey, ADocumentNumberWithDecimalsIsRefused) {
+    invoice(990001, 1, day(2, 3));
+    invoice(990002, 2, day(3, 3));
+    frmDoc* w = open(QStringLiteral("documenti\\fatt\\%1\\z\\1").arg(year_));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->text(QStringLiteral("txt(1)")), QStringLiteral("990001"));
+    prompter_.answers = {PromptAnswer::Ok};
+    const qsizetype before = prompter_.shown.size();
+    EXPECT_FALSE(accept(*w, "txt(4)", "1,5"));
+    EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("E' richiesto un valore numerico.")});
+    EXPECT_EQ(w->text(QStringLiteral("txt(1)")), QStringLiteral("990001"));
+    EXPECT_FALSE(w->isNewDocument());
+    leave(*w);
+}
+
 // The "next" button from a client with notes to another client with notes:
 // the notes window closed for the first is deleted later, and the second
 // client's notes stay shown.

@@ -30,12 +30,13 @@
 namespace velmarp::test {
 namespace {
 
-// The server password held by the workstation, in a secret store of the test.
+// The server password held by the workstation, in a secret store of the test,
+// stored for `location` (none: as an earlier version stored it, without one).
 class HeldPassword {
 public:
-    explicit HeldPassword(const QString& password) {
+    explicit HeldPassword(const QString& password, const QString& location = QString()) {
         SetSecretStoreOpener([folder = folder_.path()] { return std::make_unique<FileSecretStore>(folder); });
-        SaveBaseDbPassword(password);
+        SaveBaseDbPassword(password, location);
     }
     ~HeldPassword() { SetSecretStoreOpener({}); }
 
@@ -257,6 +258,86 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverOfferedToAnotherHost) {
     captioned(dialog, "&Aggiorna")->click();
     EXPECT_EQ(boxes.asked().size(), 2u);
     EXPECT_FALSE(dialog.newServerPassword());
+}
+
+// The held password goes to the server it was stored for only with TLS
+// settings no weaker than those it was stored with: weaker ones, on that same
+// server, ask for its password as another server's location does, also when
+// the base location itself was weakened after the password was stored.
+TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverSentWithWeakerTls) {
+    login();
+    PasswordCatcher server;
+    const QString plain = server.location("velmarp");  // no sslmode: libpq's "prefer"
+    const struct {
+        const char* what;
+        QString storedFor;  // the location the password was stored for; empty: as an earlier version
+        QString base;       // the base location the dialog starts from
+        QString typed;      // the location typed and read
+        bool held;          // the held password goes there
+    } cases[] = {
+        {"the stored location", plain, plain, plain, true},
+        {"stored before the location was kept, the same location", {}, plain, plain, true},
+        {"sslmode=disable typed", plain, plain, plain + "?sslmode=disable", false},
+        {"sslmode=allow typed", plain, plain, plain + "?sslmode=allow", false},
+        {"stored before the location was kept, sslmode=disable typed", {}, plain, plain + "?sslmode=disable", false},
+        {"the base location weakened after the password was stored", plain, plain + "?sslmode=disable",
+         plain + "?sslmode=disable", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldPassword held(QStringLiteral("segreta-del-server"), c.storedFor);
+        ScriptedInputBox boxes;
+        boxes.answer(QStringLiteral("propria"));
+        // The dialog lists the base location's companies as it opens; then the typed location's.
+        FrmPath dialog(1, c.base, &app(), dir_.filePath("data"));
+        const qsizetype before = server.passwords().size();
+        pathField(dialog)->setText(c.typed);
+        captioned(dialog, "&Aggiorna")->click();
+        const QStringList sent = server.passwords().mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& password : sent) EXPECT_EQ(password, c.held ? "segreta-del-server" : "propria");
+        EXPECT_EQ(boxes.asked().size(), c.held ? 0u : 1u);
+        EXPECT_EQ(dialog.newServerPassword(), c.held ? std::nullopt : std::optional<QString>("propria"));
+    }
+
+    // A password an earlier version stored stays with the server location it
+    // served first: that location weakened afterwards asks for its own.
+    {
+        SCOPED_TRACE("stored before the location was kept, the base location weakened after it served");
+        HeldPassword held(QStringLiteral("segreta-del-server"));
+        { FrmPath first(1, plain, &app(), dir_.filePath("data")); }
+        ScriptedInputBox boxes;
+        boxes.answer(QStringLiteral("propria"));
+        const qsizetype before = server.passwords().size();
+        FrmPath dialog(1, plain + "?sslmode=disable", &app(), dir_.filePath("data"));
+        const QStringList sent = server.passwords().mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& password : sent) EXPECT_EQ(password, "propria");
+        EXPECT_EQ(boxes.asked().size(), 1u);
+    }
+
+    // The same from the menu, the session's base in a file (no password of
+    // its own to ask for): the stored location gets the held password, the
+    // same location with TLS disabled asks for its own.
+    if (GetParam() == db::Engine::PostgreSQL) return;
+    for (const bool weakened : {false, true}) {
+        SCOPED_TRACE(weakened ? "from the menu, sslmode=disable typed" : "from the menu, the stored location");
+        HeldPassword held(QStringLiteral("segreta-del-server"), plain);
+        ScriptedInputBox boxes;
+        boxes.answer(QStringLiteral("propria"));
+        qsizetype before = 0;
+        onArchivesDialog([&](FrmPath& dialog) {
+            before = server.passwords().size();
+            pathField(dialog)->setText(weakened ? plain + "?sslmode=disable" : plain);
+            captioned(dialog, "&Aggiorna")->click();
+        });
+        dispatcher().RunCommand("tools\\config_archivi");
+        QApplication::processEvents();
+        const QStringList sent = server.passwords().mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& password : sent) EXPECT_EQ(password, weakened ? "propria" : "segreta-del-server");
+        EXPECT_EQ(boxes.asked().size(), weakened ? 1u : 0u);
+    }
 }
 
 // A company listed on another server than the base database's gets that

@@ -27,13 +27,15 @@
 
 namespace velmarp::test {
 
-// Closes each modal dialog as soon as it runs, as Esc would.
+// Closes each modal dialog as soon as it runs, as Esc would; with
+// `popupsToo`, each popup menu as well; never `kept`, the modal window worked in.
 class ModalCloser {
 public:
-    ModalCloser() {
+    explicit ModalCloser(bool popupsToo = false, const QWidget* kept = nullptr) {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        QObject::connect(&timer_, &QTimer::timeout, [popupsToo, kept] {
+            if (QWidget* popup = popupsToo ? QApplication::activePopupWidget() : nullptr) popup->close();
+            else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != kept) modal->close();
         });
         timer_.start();
     }

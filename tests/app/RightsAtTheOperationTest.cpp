@@ -523,7 +523,7 @@ Operation Maintenance(const char* what, const QString& key) {
             .changesWhenAllowed = false};
 }
 
-std::vector<Operation> Operations() {
+std::vector<Operation> CompanyAndDocumentOperations() {
     using namespace host;
     const auto lockKey = [](Fixture& t) { return QStringLiteral("vendite\\bloccadettaglio\\") + t.document(901); };
     const auto unlocked = [](Fixture& t) { Lock(t, 901, 0); };
@@ -650,7 +650,15 @@ std::vector<Operation> Operations() {
          unlocked},
         {"a send recorded by a component", {"vendite\\docinviato"}, LevelMayWrite,
          RecordsSend([](Fixture& t) { t.componentCalls("DocInviato", {t.esercizio_, 901}); })},
+    };
+}
 
+// The writes of services, withholding, reminders, e-invoices and mail,
+// users and fiscal years (a test of their own, so that the two halves run
+// side by side).
+std::vector<Operation> ServiceWithholdingUserAndYearOperations() {
+    using namespace host;
+    return {
         // Services: the imports' registrations and saved codes.
         {"the payroll file's column given a service", {"zaru\\utilita"}, LevelMayWrite,
          [](Fixture& t, const QString&) {
@@ -1077,7 +1085,13 @@ void Fixture::tryEachWrite(const std::vector<Operation>& operations) {
     closeAll();
 }
 
-TEST_P(RightsAtTheOperation, EachWriteHappensOnlyAtTheLevelThatAllowsIt) { tryEachWrite(Operations()); }
+TEST_P(RightsAtTheOperation, EachWriteOfCompanyDataAndDocumentsHappensOnlyAtTheLevelThatAllowsIt) {
+    tryEachWrite(CompanyAndDocumentOperations());
+}
+
+TEST_P(RightsAtTheOperation, EachWriteOfServicesWithholdingUsersAndYearsHappensOnlyAtTheLevelThatAllowsIt) {
+    tryEachWrite(ServiceWithholdingUserAndYearOperations());
+}
 
 TEST_P(RightsAtTheOperation, EachWriteOfTheRegisterContactsAndStatisticsHappensOnlyAtItsLevel) {
     tryEachWrite(RegisterContactAndStatisticsOperations());
@@ -1123,6 +1137,7 @@ TEST_P(RightsAtTheOperation, EveryKeyAnOperationChecksIsOneAProfileCanSet) {
         "app\\duplicaticlifor",     "archivi\\anag_a",        "archivi\\anag_o",
         "archivi\\anag_x",          "archivi\\azienda",       "archivi\\cambiocodice\\cli",
         "archivi\\clienti",         "archivi\\dest",          "contab\\certificazioni",
+        "archivi\\fornitori",       "contab\\scadview\\c",    "contab\\scadview\\f",
         "contab\\modf24",           "contab\\numregass",      "contab\\numregriba",
         "contab\\parametri",        "contab\\regf24",         "contab\\scadenzeexec",
         "documenti\\0",             "documenti\\fatt",        "documenti\\nota",
@@ -1199,7 +1214,9 @@ TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
             EXPECT_EQ(host::KeyLevel(key), expected);
             EXPECT_EQ(componentCalls("GetKeyRights", {key}).toStringList().value(0), expected.toUpper());
             EXPECT_EQ(componentCalls("GetKeyRights", {key, "Tirocinio"}).toStringList().value(0), expected.toUpper());
-            EXPECT_EQ(componentCalls("usrGetRights", {"Tirocinio", key}).toList().value(1).toString(), expected);
+            const QVariantList answer = componentCalls("usrGetRights", {"Tirocinio", key}).toList();
+            EXPECT_EQ(answer.value(0).toInt(), 0);  // with or without a row, the level is the answer
+            EXPECT_EQ(answer.value(1).toString(), expected);
             EXPECT_EQ(componentCalls("GetKeyRights", {key + "\\000002"}).toStringList().value(0), expected.toUpper());
         }
     }
@@ -1229,8 +1246,9 @@ TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
                 const QString answered = componentCalls("GetKeyRights", {key}).toStringList().value(0);
                 EXPECT_EQ(answered, level.toUpper());
                 EXPECT_EQ(componentCalls("GetKeyRights", {key, "Tirocinio"}).toStringList().value(0), answered);
-                EXPECT_EQ(componentCalls("usrGetRights", {"Tirocinio", key}).toList().value(1).toString(),
-                          answered.toLower());
+                const QVariantList answer = componentCalls("usrGetRights", {"Tirocinio", key}).toList();
+                EXPECT_EQ(answer.value(0).toInt(), 0);
+                EXPECT_EQ(answer.value(1).toString(), answered.toLower());
                 const qsizetype shown = prompter_.shown.size();
                 run(key);
                 EXPECT_EQ(prompter_.since(shown).contains(host::kKeyDenied), !host::LevelMayView(answered.toLower()));

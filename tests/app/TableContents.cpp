@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 
+#include "db/Recordset.h"
 #include "db/RowView.h"
+#include "forms/ControlValue.h"
 
 namespace velmarp::test {
 
@@ -21,6 +23,25 @@ QMap<QString, QByteArray> Contents(db::Connection& c) {
         tables.insert(table.toLower(), QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha1));
     }
     return tables;
+}
+
+QStringList StoredRows(db::Connection& c, const QString& table, const QString& condition) {
+    db::Recordset r = c.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition));
+    QStringList rows;
+    for (r.moveFirst(); !r.eof(); r.moveNext()) {
+        QStringList row;
+        for (int i = 0; i < r.fieldCount(); ++i) {
+            const QString name = r.field(i).name;
+            if (name.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("Mode"), Qt::CaseInsensitive) == 0)
+                continue;
+            row << name + QLatin1Char('=') + forms::DisplayText(r.value(i));
+        }
+        rows << row.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
 }
 
 QStringList Changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {

@@ -17,6 +17,10 @@ QMap<QString, QByteArray> Contents(db::Connection& c);
 // The tables whose rows differ between two readings.
 QStringList Changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after);
 
+// Every row of the table meeting the condition, every column but the audit
+// stamp (User, Time, Mode), as "column=value" joined by "|", in sorted order.
+QStringList StoredRows(db::Connection& c, const QString& table, const QString& condition);
+
 // The tables of the base and of the company database ("base.<name>", "company.<name>").
 QMap<QString, QByteArray> Contents(db::Connection& base, db::Connection& company);
 

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "KeyRights.h"
@@ -32,6 +33,7 @@
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "lookup/ReportFileLookup.h"
+#include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 
 namespace velmarp::test {
@@ -190,6 +192,35 @@ TEST_P(TraineeProfile, TheReportUpdateSwitchIsSavedOnlyByAProfileThatAdministers
                   0);
         EXPECT_EQ(QFileInfo::exists(folder.filePath(QStringLiteral("elenco.generico.rpt"))), k.switchedOn);
     }
+}
+
+// The trainee, the last active account that may administer users (the
+// Administrator's is suspended), asks the control panel reached by its menu
+// key to delete its own account: refused with the message its suspension
+// gets, before the question, and nothing changes in either database.
+TEST_P(TraineeProfile, TheLastAccountThatAdministersUsersIsNotDeletedFromTheMenu) {
+    app().cnnb->execute("UPDATE Accounts SET Stato = -1 WHERE Codice = 'Administrator'");
+    loginAt("full");
+    bool listed = false;
+    std::pair<QStringList, QStringList> result;
+    onModal<frmConfig>([&](frmConfig& panel) {
+        if (!panel.selectSection(QStringLiteral("USERS"))) return;
+        const auto found = panel.list()->findItems(QStringLiteral("tirocinio"), Qt::MatchExactly);
+        if (found.size() != 1) return;
+        listed = true;
+        panel.list()->setCurrentItem(found.front());
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("del"));
+        prompter_.answers.assign(2, PromptAnswer::Yes);
+        result = writes([&] { panel.MenuUtentiProfili(); });
+        prompter_.answers.clear();
+    });
+    dispatcher().RunCommand(QStringLiteral("tools\\usrmgr"));
+    ASSERT_TRUE(listed);
+    const auto& [changed, told] = result;
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("l'ultimo utente attivo"))) << told.front().toStdString();
 }
 
 // The members a component calls that write hold the trainee to the level of

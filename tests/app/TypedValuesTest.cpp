@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -139,7 +140,8 @@ struct TypedEntry {
     const char* typed;
     Outcome outcome;
     const char* stored;
-    const char* whole;  // stored by a field shown as a whole number (format "0" or "#")
+    const char* whole;  // stored by a grid column of whole numbers; a field shown as one (format "0"
+                        // or "#") refuses an entry whose `whole` differs from `stored`
 };
 
 const TypedEntry kNumberEntries[] = {
@@ -247,7 +249,11 @@ protected:
     void typeEntry(const forms::FieldSpec& f, const TypedEntry& e, const Opened& o, const std::function<QString()>& read,
                    int& storedEntries) {
         const bool date = f.check == forms::CheckDate;
+        // A field shown as a whole number refuses a number with decimals with the number message.
         const bool whole = f.format == QLatin1String("0") || f.format == QLatin1String("#");
+        const Outcome outcome = whole && e.outcome == Outcome::Stored && std::strcmp(e.stored, e.whole) != 0
+                                    ? Outcome::Refused
+                                    : e.outcome;
         ASSERT_TRUE(o.form);
         QWidget* box = FieldOf(o.widget, f.key);
         ASSERT_TRUE(box);
@@ -261,7 +267,7 @@ protected:
         const QStringList shown = prompter_.since(shownBefore);
         const std::string after = read().toStdString();
         const std::string said = shown.join(QStringLiteral(" | ")).toStdString();
-        switch (e.outcome) {
+        switch (outcome) {
         case Outcome::Stored:
             if (saved) {
                 ++storedEntries;

@@ -28,8 +28,10 @@
 #include "grid/FlexGrid.h"
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
+#include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 #include "users/frmUsrMgr.h"
+#include "windows/frmGenLis.h"
 
 namespace velmarp::test {
 namespace {
@@ -145,23 +147,29 @@ TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
 }
 
 // Enter in a window whose fields take it as Tab: it moves on from a one-line
-// field and from a note, Ctrl+Enter starts a new line in a note, and no "..."
-// button is the default button that Enter would press.
+// field to where Tab goes (not to a button it would press) and from a note,
+// Ctrl+Enter starts a new line in a note, and no "..." button is the default
+// button that Enter would press.
 void ExpectEnterMovesOn(QWidget* form) {
     QLineEdit* line = nullptr;
     for (QLineEdit* l : form->findChildren<QLineEdit*>())
         if (!line && l->isVisible() && l->isEnabled() && !l->isReadOnly() && !l->parentWidget()->inherits("QComboBox")) line = l;
     QPlainTextEdit* notes = nullptr;
     for (QPlainTextEdit* n : form->findChildren<QPlainTextEdit*>())
-        if (!notes && n->isVisible() && n->isEnabled()) notes = n;
+        if (!notes && n->isVisible() && n->isEnabled() && !n->isReadOnly()) notes = n;
     ASSERT_TRUE(line || notes);
     if (line) {
         // Emptied, as an office empties a field it does not use: no check refuses it.
         TypeInto(line, QString());
         QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_Tab);
+        const QPointer<QWidget> byTab = QApplication::focusWidget();
+        ASSERT_NE(byTab, line) << "Tab moves on from " << line->objectName().toStdString();
+        TypeInto(line, QString());
         QTest::keyClick(line, Qt::Key_Return);
-        EXPECT_TRUE(WaitUntil([line] { return QApplication::focusWidget() != line; }))
-            << "Enter moves on from " << line->objectName().toStdString() << " \"" << line->text().toStdString() << "\"";
+        EXPECT_TRUE(WaitUntil([line, byTab] { return QApplication::focusWidget() == byTab; }))
+            << "Enter moves on from " << line->objectName().toStdString() << " \"" << line->text().toStdString()
+            << "\" as Tab does, to " << (byTab ? byTab->objectName().toStdString() : std::string());
     }
     if (notes) {
         ClickAt(notes);
@@ -202,6 +210,48 @@ TEST_P(TypedWorkOnScreen, EnterMovesOnInTheCompanyWindowsAndTheUsersEditor) {
     const qsizetype before = prompter_.shown.size();
     editor.close();
     EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString()) << "no list was opened";
+}
+
+// Enter moves on in every window built on a field table: those opened by their
+// menu keys (the print window stands for every print window), the numbering
+// dialog its key runs modally, the generation-procedure editor the billing
+// run's procedure button opens, and the price-list generator its caller opens.
+TEST_P(TypedWorkOnScreen, EnterMovesOnInTheFieldTableWindows) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const char* key : {"archivi\\dest\\c", "tabelle\\generali", "magazzino\\grmer", "zaru\\updlistini",
+                            "zaru\\updiva", "zaru\\updcpa", "archivi\\stampaclienti"}) {
+        SCOPED_TRACE(key);
+        QWidget* form = open(QString::fromLatin1(key));
+        ASSERT_TRUE(form);
+        ExpectEnterMovesOn(form);
+        closeAll();
+    }
+    {
+        SCOPED_TRACE("numbering");
+        inDialog([&] { dispatcher().RunCommand(QStringLiteral("magazzino\\numerazione")); },
+                 [](QDialog* dialog) { ExpectEnterMovesOn(dialog); });
+    }
+    {
+        SCOPED_TRACE("generation-procedure editor");
+        QWidget* billing = open(QStringLiteral("vendite\\docauto"));
+        ASSERT_TRUE(billing);
+        QPushButton* procedures = nullptr;
+        for (QPushButton* b : billing->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("...")) procedures = b;
+        ASSERT_TRUE(procedures);
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("new"));
+        inDialog([&] { procedures->click(); }, [](QDialog* dialog) { ExpectEnterMovesOn(dialog); });
+        closeAll();
+    }
+    SCOPED_TRACE("price-list generator");
+    registries::frmGenLis generator(*app().cnn, &window_);
+    generator.show();
+    generator.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &generator; }));
+    ExpectEnterMovesOn(&generator);
 }
 
 // A window whose fields are checked as they are left, the value typed that

@@ -169,7 +169,8 @@ TEST_P(DestinationWindow, AnotherTypeEmptiesThePartyAndTheShownDestination) {
 
 // A shown destination is saved under the party it was read from; with
 // another code typed over the party (and "&Conferma" by its Alt key, so the
-// box was never left) the save is refused and writes nothing.
+// box was never left) the save writes nothing: the typed party is finished
+// instead, its destinations listed, and nothing is asked.
 TEST_P(DestinationWindow, AShownDestinationIsSavedOnlyUnderItsParty) {
     frmDest* w = open("archivi\\dest");
     ASSERT_TRUE(w);
@@ -177,15 +178,14 @@ TEST_P(DestinationWindow, AShownDestinationIsSavedOnlyUnderItsParty) {
     EXPECT_EQ(w->text("pnlDest"), "1");
     const QStringList before = stored();
     forms::SetControlText(w->control("txt(0)"), "2");
-    prompter_.answer(PromptAnswer::Ok);
     w->button("cmd(0)")->click();
-    ASSERT_EQ(prompter_.asked().size(), 1u);
-    EXPECT_EQ(prompter_.asked()[0].title, "Salvataggio recapito");
-    EXPECT_TRUE(prompter_.asked()[0].text.startsWith("Il recapito mostrato non appartiene all'anagrafica indicata"));
+    EXPECT_TRUE(prompter_.asked().empty());
     EXPECT_EQ(stored(), before);
+    EXPECT_EQ(w->text("txt(0)"), "000002");
+    EXPECT_EQ(w->text("pnlDest"), "");
 
     // Back to its own party it is saved in place.
-    forms::SetControlText(w->control("txt(0)"), "1");
+    show(w, 0, "000001", 0);
     forms::SetControlText(w->control("txt(2)"), "Via Cavour, 3");
     w->button("cmd(0)")->click();
     EXPECT_EQ(db.rows("SELECT CodDest, RagSoc, Indirizzo FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = "

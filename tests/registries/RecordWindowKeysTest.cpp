@@ -219,8 +219,10 @@ TEST_P(NewOtherParties, APartyStoredWithKeyZeroIsSavedAgainAsItself) {
 
 VELMARP_ON_BOTH_ENGINES(NewOtherParties);
 
-// "Elimina" deletes the record shown, whatever code is typed over it meanwhile:
-// the service card's service, the destination of the party it was read from.
+// "Elimina" never deletes under a code typed over the record shown: the service
+// card deletes its service; the destinations window, whose save and delete
+// act only on the party they were read from, finishes the typed party first
+// (its destinations listed) and deletes nothing.
 using ShownRecordDeletes = RecordWindowKeys;
 
 TEST_P(ShownRecordDeletes, TheRecordShownIsDeletedNotTheCodeTyped) {
@@ -249,9 +251,11 @@ TEST_P(ShownRecordDeletes, TheRecordShownIsDeletedNotTheCodeTyped) {
     };
     ASSERT_EQ(destinations("000002"), 1);
     prompter_.answers = {PromptAnswer::Yes};
-    EXPECT_TRUE(dynamic_cast<forms::DataForm*>(window)->Delete());
-    EXPECT_EQ(destinations("000001"), 0);
+    EXPECT_FALSE(dynamic_cast<forms::DataForm*>(window)->Delete());
+    EXPECT_EQ(destinations("000001"), 1);
     EXPECT_EQ(destinations("000002"), 1);
+    EXPECT_EQ(textOf(window, QStringLiteral("pnlDest")), QString()) << "no destination is shown after the party changed";
+    EXPECT_EQ(list->topLevelItemCount(), db.count("SELECT CodDest FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = '000002'"));
 }
 
 VELMARP_ON_BOTH_ENGINES(ShownRecordDeletes);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "db/Connection.h"
@@ -34,6 +35,20 @@ protected:
     long long overrides(const char* code) {
         return db.count(QStringLiteral("SELECT COUNT(*) FROM TipiDocExt WHERE Tipo = 'DX' AND CodSub = ?"),
                         {Value(code)});
+    }
+    // True once a session of the server waits on a lock, false after ten
+    // seconds without one.
+    bool aSessionWaitsOnALock() {
+        const auto watcher = db.openAnother();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            if (watcher->query(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                              "AND datname = current_database()"))
+                    .recordCount() > 0)
+                return true;
+            std::this_thread::yield();
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
     }
     long long procedures(const char* code) {
         return db.count(QStringLiteral("SELECT COUNT(*) FROM Tabelle WHERE Cat = 'DX' AND Cod = ?"), {Value(code)});
@@ -178,7 +193,10 @@ TEST_P(ProcedureStore, TwoWorkstationsCreatingAtOnceTakeTwoCodes) {
     std::thread saving([&] {
         mine = SaveGenerationProcedure(c(), QStringLiteral("mario"), {0, QStringLiteral("Mia"), true, {}});
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // On a server the other commits once this one is seen waiting on its
+    // lock; an embedded archive shows no waiter, and the outcome is the same
+    // whichever comes first.
+    if (GetParam() == db::Engine::PostgreSQL) EXPECT_TRUE(aSessionWaitsOnALock());
     theirs.commit();
     saving.join();
     EXPECT_EQ(mine, 3);

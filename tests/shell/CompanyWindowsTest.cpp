@@ -7,10 +7,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "CompaniesTestSupport.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPrompter.h"
+#include "support/UserInput.h"
 #include "app/cApplication.h"
 #include "companies/CompanyPaths.h"
 #include "companies/frmNewAzi.h"
@@ -86,6 +89,50 @@ TEST_F(CompanyWindowsTest, NewCompanyWindowProposesTheDemoSourceAndTheCurrentYea
     frmNewAzi settings(*app_, 1, "DEMO_P");
     EXPECT_EQ(settings.form().code, "DEMO_P");
     EXPECT_TRUE(settings.findChildren<QLineEdit*>().first()->isReadOnly());  // not the open company
+}
+
+// On a real X display (run under Xvfb with the log-on window's case): Enter
+// in the new-company window moves from field to field as in every data
+// window, never pressing "OK", and the year it leaves brings its own first
+// and last day, which a company created then would have.
+TEST_F(CompanyWindowsTest, NewCompanyWindowOnScreenEnterMovesOnAndTheDatesFollowTheYear) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    test::ScriptedPrompter prompter;  // a box that should not come fails the test, not the run
+    frmNewAzi window(*app_, 0);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+    const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 5);
+    QLineEdit* code = fields[0];
+    QLineEdit* name = fields[1];
+    QLineEdit* year = fields[2];
+    QLineEdit* from = fields[3];
+    QLineEdit* to = fields[4];
+    ASSERT_EQ(year->text(), QStringLiteral("2026"));
+    test::ClickAt(code);
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        QLineEdit* next;
+    } steps[] = {{code, "NUOVA", name}, {name, "Nuova Srl", year}, {year, "2027", from}};
+    for (const auto& s : steps) {
+        ASSERT_EQ(QApplication::focusWidget(), s.field) << s.typed;
+        QTest::keyClick(s.field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(s.field, QString::fromUtf8(s.typed));
+        QTest::keyClick(s.field, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(window.isVisible()) << s.typed;
+        EXPECT_EQ(QApplication::focusWidget(), s.next) << s.typed;
+    }
+    EXPECT_EQ(window.result(), 0);
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(from->text(), QStringLiteral("01/01/2027"));
+    EXPECT_EQ(to->text(), QStringLiteral("31/12/2027"));
+    const CompanyForm f = window.form();
+    EXPECT_EQ(f.year, 2027);
+    EXPECT_EQ(f.start, QDate(2027, 1, 1));
+    EXPECT_EQ(f.end, QDate(2027, 12, 31));
 }
 
 // A new company copies only a company its creator may open.

@@ -103,6 +103,10 @@ TEST_P(AdminData, DeletingASeriesTakesBothRowsOrNone) {
     prompter.answer(PromptAnswer::No);
     EXPECT_FALSE(DeleteNumerazione(db.context(), "NOTA", 2, 2026, "B"));
     EXPECT_EQ(prompter.asked().back().escapeAnswer, PromptAnswer::No);
+    // The question names the type and the series it deletes.
+    EXPECT_TRUE(prompter.asked().back().text.endsWith(
+        QStringLiteral("Eliminare la numerazione selezionata (tipo documento NOTA, serie \"B\")?")))
+        << prompter.asked().back().text.toStdString();
     prompter.answer(PromptAnswer::Yes);
     EXPECT_TRUE(DeleteNumerazione(db.context(), "NOTA", 2, 2026, "B"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Tabelle WHERE Cat = 'NN'"), 0);

@@ -622,6 +622,53 @@ TEST_P(DocumentSave, DeletingGivesNumbersBackAndRefusesLinkedDocumentsAndWorkedD
     EXPECT_EQ(denied.messages[0].text, host::kKeyDenied);
 }
 
+// A stored document saved under another number than its own takes it only
+// when no document of its numbering holds it; a delete acts only on the
+// document its request (and its question) names.
+TEST_P(DocumentSave, AStoredDocumentTakesOnlyAFreeNumberAndIsDeletedOnlyUnderItsOwn) {
+    db::Connection& c = db_.connection();
+    ASSERT_TRUE(SaveDocument(db_.context(), draft("NOTA", {fee("CONS", "1", "80")})).saved);
+    ASSERT_TRUE(SaveDocument(db_.context(), draft("NOTA", {fee("CONT", "1", "150")})).saved);
+    const auto storedAs = [&](long long numDoc) {
+        DocumentDraft d = draft("NOTA", {fee("CONS", "1", "90")});
+        d.newDocument = false;
+        d.numero = 1;
+        d.numDoc = numDoc;
+        return SaveDocument(db_.context(), d);
+    };
+    const QStringList before = snapshot();
+    const SaveOutcome refused = storedAs(2);
+    EXPECT_FALSE(refused.saved);
+    ASSERT_FALSE(refused.messages.empty());
+    EXPECT_EQ(refused.messages[0].text, QStringLiteral("Attenzione: il numero documento 2 è già esistente!\n"
+                                                       "Verificare la numerazione progressiva per la tipologia "
+                                                       "documento '%1'")
+                                            .arg(type("NOTA").Descrizione));
+    EXPECT_EQ(snapshot(), before);
+
+    ASSERT_TRUE(storedAs(7).saved);
+    const auto numbers = [&] {
+        QStringList rows;
+        db::Recordset r = c.query(QStringLiteral("SELECT Numero, NumDoc FROM MovMagTestata ORDER BY Numero"));
+        for (; !r.eof(); r.moveNext()) rows << QStringLiteral("%1:%2").arg(r.integer("Numero")).arg(r.integer("NumDoc"));
+        return rows;
+    };
+    EXPECT_EQ(numbers(), (QStringList{"1:7", "2:2"}));
+
+    // Registration 1 named as number 2 (a number typed over it): nothing is deleted, no counter moves.
+    const QStringList stored = snapshot();
+    const QDateTime date(QDate(2026, 3, 10), QTime(0, 0));
+    const DeleteOutcome other = DeleteDocument(db_.context(), DeleteRequest{type("NOTA"), 1, 1, QString(), 2, date});
+    EXPECT_FALSE(other.deleted);
+    ASSERT_EQ(other.messages.size(), 1u);
+    EXPECT_EQ(other.messages[0].text,
+              QStringLiteral("Il documento registrato non è quello indicato (N° 2): impossibile eliminarlo."));
+    EXPECT_EQ(snapshot(), stored);
+    ASSERT_TRUE(DeleteDocument(db_.context(), DeleteRequest{type("NOTA"), 1, 1, QString(), 7, date}).deleted);
+    EXPECT_EQ(numbers(), QStringList{"2:2"});
+    EXPECT_EQ(PeekNewDocNumbers(db_.context(), 1, QStringLiteral("NOTA"), QString()).document, 3);
+}
+
 // The rules of the row cells and of the causal, as a table.
 TEST_P(DocumentSave, RowCellsAreCheckedDecodedAndFillTheirRates) {
     db::Connection& c = db_.connection();

@@ -1,9 +1,11 @@
-// A server location's TLS settings reach the PostgreSQL client library.
+// A server location's TLS settings reach the PostgreSQL client library, and
+// decide where the held server password may go.
 #include <gtest/gtest.h>
 
 #include "db/Connection.h"
 #include "db/DatabaseLocation.h"
 #include "db/DbError.h"
+#include "db/ServerPasswords.h"
 #include "support/DbTestSupport.h"
 
 namespace velmarp {
@@ -20,6 +22,47 @@ TEST(ServerLocation, TheLocationCarriesTheTlsModeAndTheCertificateAuthority) {
         CompanyLocation(QStringLiteral("postgresql://studio@db.example.it/velmarp?sslmode=verify-full"), "DEMO", {}));
     EXPECT_EQ(company.database, "velmarp_demo");
     EXPECT_EQ(company.sslMode, "verify-full");
+}
+
+// The password held for a location goes to another only on the same server
+// with TLS settings no weaker; a server verified against another root
+// certificate is another server, and the held one is asked for nowhere else.
+TEST(ServerLocation, TheHeldPasswordGoesOnlyWhereTlsIsNoWeaker) {
+    const QString server = QStringLiteral("postgresql://studio@db.example.it:5433/velmarp");
+    const auto at = [&server](const char* query) { return server + QString::fromLatin1(query); };
+    const struct {
+        QString heldFor, location;
+        bool serves;
+    } cases[] = {
+        {server, server, true},
+        {server, at("?sslmode=prefer"), true},
+        {server, at("?sslmode=require"), true},
+        {server, at("?sslmode=allow"), false},
+        {server, at("?sslmode=disable"), false},
+        {server, at("?sslmode=strano"), false},
+        {at("?sslmode=require"), server, false},
+        {at("?sslmode=require"), at("?sslmode=verify-ca&sslrootcert=/tmp/altra.pem"), true},
+        {at("?sslmode=verify-ca&sslrootcert=/etc/ca.pem"), at("?sslmode=verify-full&sslrootcert=/etc/ca.pem"), true},
+        {at("?sslmode=verify-ca&sslrootcert=/etc/ca.pem"), at("?sslmode=verify-full&sslrootcert=/tmp/altra.pem"), false},
+        {at("?sslmode=verify-full&sslrootcert=/etc/ca.pem"), at("?sslmode=verify-full"), false},
+        {at("?sslmode=verify-full&sslrootcert=/etc/ca.pem"), at("?sslmode=verify-ca&sslrootcert=/etc/ca.pem"), false},
+        {at("?sslmode=VERIFY-FULL&sslrootcert=/etc/ca.pem"), at("?sslmode=verify-full&sslrootcert=/etc/ca.pem"), true},
+        {server, QStringLiteral("postgresql://studio@db.example.it:5432/velmarp"), false},
+        {server, QStringLiteral("postgresql://studio@altro.example.it:5433/velmarp"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.heldFor + " -> " + c.location).toStdString());
+        EXPECT_EQ(HeldPasswordServes(c.location, c.heldFor), c.serves);
+        // The passwords a run sends follow the same rule.
+        int asked = 0;
+        const ServerPasswords passwords([&c] { return c.heldFor; }, [] { return QStringLiteral("segreta"); },
+                                        [&asked](const QString&) {
+                                            ++asked;
+                                            return std::optional<QString>(QStringLiteral("propria"));
+                                        });
+        EXPECT_EQ(passwords.passwordFor(c.location), c.serves ? "segreta" : "propria");
+        EXPECT_EQ(asked, c.serves ? 0 : 1);
+    }
 }
 
 TEST(ServerLocationPostgres, TheTlsModeReachesTheClientLibrary) {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "FormTestSupport.h"
 #include "forms/CheckField.h"
 #include "forms/FieldColors.h"
 #include "forms/FieldError.h"
+#include "forms/FormControls.h"
+#include "forms/WholeNumberFields.h"
 #include "forms/ValidationCodes.h"
 #include "support/ScriptedPrompter.h"
 
@@ -105,6 +111,29 @@ TEST(CheckField, ChecksEachKindAndWritesBackDatesAndTimes) {
     }
 }
 
+// A field of whole numbers (its format shows no decimals) refuses a number
+// with decimals as no number, where a numeric field of amounts takes it.
+TEST(CheckField, AWholeNumberFieldRefusesDecimals) {
+    const struct {
+        const char* format;
+        const char* typed;
+        int code;
+    } cases[] = {
+        {"0", "1,5", FieldNotNumeric},  {"0", "0,5", FieldNotNumeric},    {"0000", "2026,1", FieldNotNumeric},
+        {"#,##0", "1.250", 0},          {"0", "2", 0},                    {"0", "1,0", 0},
+        {"0", "-3", 0},                 {"0", "123456789012345", 0},      {"0", "abc", FieldNotNumeric},
+        {"0.00", "1,5", 0},             {"general number", "1,5", 0},     {"", "1,5", 0},
+    };
+    for (const auto& c : cases) {
+        QLineEdit field;
+        if (IsWholeNumberFormat(QString::fromLatin1(c.format))) MarkWholeNumberField(&field);
+        field.setText(QString::fromUtf8(c.typed));
+        int code = 0;
+        CheckField(&field, CheckNumeric, 0, false, code);
+        EXPECT_EQ(code, c.code) << c.format << " " << c.typed;
+    }
+}
+
 TEST(CheckField, ACodeAlreadySetIsNotCleared) {
     QLineEdit field;
     field.setText("10");
@@ -144,6 +173,54 @@ TEST_F(ShowFieldErrorTest, RequiredAndOwnMessagesLeaveTheFocusWhileEditingButNot
     EXPECT_EQ(BackgroundColor(second), ErrorColor());
     EXPECT_FALSE(ShowFieldError(FieldRequired, QString(), second, ValidateWhole));
     EXPECT_EQ(QApplication::focusWidget(), second);
+}
+
+// A required field is named in the message by the label linked to it or,
+// in a window laid out by hand, by the caption on its left in its layout;
+// a description panel on its left names nothing.
+TEST(ShowFieldError, ARequiredFieldIsNamedByTheCaptionBesideIt) {
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    auto* linked = new QLineEdit;
+    auto* linkedCaption = new QLabel(QStringLiteral("&Ragione sociale:"));
+    linkedCaption->setBuddy(linked);
+    grid->addWidget(new QLabel(QStringLiteral("Altro")), 0, 0);
+    grid->addWidget(linkedCaption, 0, 2);
+    grid->addWidget(linked, 0, 3);
+    auto* inGrid = new QLineEdit;
+    grid->addWidget(new QLabel(QStringLiteral("Genera i nuovi documenti in data")), 1, 0);
+    grid->addWidget(inGrid, 1, 1);
+    auto* box = new QHBoxLayout;
+    auto* inBox = new QLineEdit;
+    box->addWidget(new QLabel(QStringLiteral("Tipo documento")));
+    box->addWidget(inBox);
+    grid->addLayout(box, 2, 0, 1, 2);
+    auto* panel = new QLabel(QStringLiteral("Mario Rossi"));
+    SetControlName(panel, QStringLiteral("pnl"), 1);
+    auto* afterPanel = new QLineEdit;
+    grid->addWidget(panel, 3, 0);
+    grid->addWidget(afterPanel, 3, 1);
+    auto* form = new QFormLayout;
+    auto* inForm = new QLineEdit;
+    form->addRow(QStringLiteral("Anno esercizio"), inForm);
+    grid->addLayout(form, 4, 0, 1, 2);
+    const struct {
+        QLineEdit* field;
+        const char* message;
+    } cases[] = {
+        {linked, "Il valore richiesto è obbligatorio: \"Ragione sociale\"."},
+        {inGrid, "Il valore richiesto è obbligatorio: \"Genera i nuovi documenti in data\"."},
+        {inBox, "Il valore richiesto è obbligatorio: \"Tipo documento\"."},
+        {inForm, "Il valore richiesto è obbligatorio: \"Anno esercizio\"."},
+        {afterPanel, "Il valore richiesto è obbligatorio."},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(ShowFieldError(FieldRequired, QString(), c.field, ValidateWhole));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, QString::fromUtf8(c.message));
+    }
 }
 
 TEST_F(ShowFieldErrorTest, ACheckWithItsOwnDialogShowsNoSecondBoxButStillMarksTheField) {

@@ -45,7 +45,12 @@ TEST_P(RightsDatabaseTest, LookUpsReadTheRightsDatabase) {
     QString level, locked, hidden;
     ASSERT_EQ(app.usrGetRights("Administrators", "archivi\\clienti", level, locked, hidden), 0);
     EXPECT_EQ(level, "view");
-    EXPECT_EQ(app.usrGetRights("Administrators", "app\\quit", level, locked, hidden), -9);
+    // A key without a row of its own answers its level too, never a code a
+    // component could take for "no restriction".
+    EXPECT_EQ(app.usrGetRights("Administrators", "app\\quit", level, locked, hidden), 0);
+    EXPECT_EQ(level, "");
+    EXPECT_EQ(app.usrGetRights("Ospiti", "archivi\\clienti", level, locked, hidden), 0);
+    EXPECT_EQ(level, "none");
 }
 
 VELMARP_ON_BOTH_ENGINES(RightsDatabaseTest);

@@ -68,7 +68,7 @@ protected:
         test::ScriptedPopups popups;
         popups.choose(entry);
         panel.MenuUtentiProfili();
-        EXPECT_TRUE(shown);
+        EXPECT_EQ(shown, bool(work));  // no editor shows for a delete
     }
     static QPushButton* ok(frmUsrMgr& editor) {
         for (QPushButton* b : editor.findChildren<QPushButton*>())
@@ -216,6 +216,28 @@ TEST_P(TakenNames, TheLastProfileThatAdministersUsersKeepsThatRight) {
         });
     }
     EXPECT_EQ(tables().join("\n").toStdString(), held.join("\n").toStdString());
+    EXPECT_EQ(prompter_.pending(), 0);
+}
+
+// The last active account that may administer users is not deleted either:
+// refused with the message of its suspension, before the question.
+TEST_P(TakenNames, TheLastAccountThatAdministersUsersIsNotDeleted) {
+    addProfile(QStringLiteral("Gestori"), "full");
+    addAccount(QStringLiteral("Gestore"), QStringLiteral("Gestori"), 0);
+    fx_.base().execute("UPDATE Accounts SET Stato = -1 WHERE Codice = 'Administrator'");
+    const QStringList before = tables();
+    prompter_.answer(PromptAnswer::Yes);
+    fromPanel(QStringLiteral("USERS"), QStringLiteral("del"), QStringLiteral("Gestore"), {});
+    ASSERT_FALSE(prompter_.asked().empty());
+    EXPECT_TRUE(prompter_.asked().back().text.contains(QStringLiteral("l'ultimo utente attivo")))
+        << prompter_.asked().back().text.toStdString();
+    EXPECT_EQ(tables().join("\n").toStdString(), before.join("\n").toStdString());
+    EXPECT_EQ(prompter_.pending(), 0);
+    // Once another active account may administer users, it may be deleted.
+    addAccount(QStringLiteral("Secondo"), QStringLiteral("Gestori"), 0);
+    prompter_.answer(PromptAnswer::Yes);
+    fromPanel(QStringLiteral("USERS"), QStringLiteral("del"), QStringLiteral("Gestore"), {});
+    EXPECT_TRUE(fx_.base().query("SELECT Codice FROM Accounts WHERE Codice = 'Gestore'").isEmpty());
     EXPECT_EQ(prompter_.pending(), 0);
 }
 

@@ -1,0 +1,271 @@
+// On a real X display (the test command runs these cases under Xvfb,
+// elsewhere they are skipped): the windows that show a stored document or a
+// document type by its key, opened from their menu keys through the
+// dispatcher on the demonstration company. In each, another stored key is
+// typed over the one loaded and left unfinished, then a button that acts on
+// the record is pressed, by a click and by its Alt key: the stored rows are
+// those of before, whatever the button and the answers to its questions.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <functional>
+#include <vector>
+
+#include "OnScreenTyping.h"
+#include "admin/frmTipiDoc2.h"
+#include "app/cApplication.h"
+#include "editor/frmDoc.h"
+#include "forms/ControlValue.h"
+#include "support/EventWait.h"
+#include "support/ScriptedPopups.h"
+#include "support/UserInput.h"
+
+namespace velmarp::test {
+namespace {
+
+// A press of a button as a user presses it.
+enum class Press { Click, AltKey };
+
+void PressButton(QPushButton* button, Press how) {
+    if (how == Press::AltKey) PressAltKeyOf(button);
+    else ClickAt(button);
+    Settle();
+}
+
+// One way of acting on the record: the buttons pressed in turn (by control
+// key), each with the answers its questions get.
+struct Step {
+    const char* button;
+    std::vector<PromptAnswer> answers;
+};
+struct Action {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+// A window showing a stored record by its key: how it is opened and loaded,
+// the key typed over it, and the actions that act on its record.
+struct KeyedWindow {
+    const char* name;
+    std::function<QWidget*()> openLoaded;
+    const char* keyField;
+    const char* typed;
+    std::vector<Action> actions;
+};
+
+class DocumentKeysOnScreen : public OnScreenSession {
+protected:
+    void SetUp() override {
+        OnScreenSession::SetUp();
+        login();
+        year_ = app().context().AnnoEsercizio;
+        // Two invoices of a series of their own, ready to be saved as they are;
+        // the types' series of that series in the year.
+        exec("UPDATE TipiDoc SET DocSerie = 'Z', FlgMovCont = ? WHERE Codice = 'FATT'", {Value(false)});
+        seedInvoices();
+    }
+    void seedInvoices() {
+        exec("DELETE FROM MovMagTestata WHERE TipoDoc = 'FATT' AND SerieDoc = 'Z'");
+        const QString payment =
+            app().cnn->query(app().cnn->dialect().limit(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'CP' ORDER BY Cod"), 1))
+                .text(QStringLiteral("Cod"));
+        for (int n : {1, 2})
+            exec("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Causale, Stato, "
+                 "TipoControparte, Contropartita, CodVal, Cambio, CodPag, Imponibile, Imposta, Totale) VALUES (?, ?, "
+                 "'FATT', 'Z', ?, ?, 'VEN', 0, 'C', '000001', 'EUR', ?, ?, ?, ?, ?)",
+                 {Value(app().context().Esercizio), Value(990000 + n), Value(n), Value(QDate(year_, 3, n + 1)),
+                  Value(Decimal8::fromInt(1)), Value(payment), Value(Money()), Value(Money()), Value(Money())});
+        exec("DELETE FROM TblNumeri WHERE TipoDoc IN ('FATT', 'NOTA') AND Serie = 'Z'");
+        exec("INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('FATT', ?, 'Z', 3), ('NOTA', ?, 'Z', 7)",
+             {Value(year_), Value(year_)});
+    }
+    void exec(const char* sql, const std::vector<Value>& params = {}) { app().cnn->execute(QString::fromUtf8(sql), params); }
+    // What a field of the editor shows.
+    static QString shownIn(QWidget* form, const char* key) {
+        return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key))));
+    }
+
+    // The rows a save, a delete or a series button could change, as text.
+    QStringList stored() {
+        QStringList rows;
+        const auto read = [&](const char* sql) {
+            for (db::Recordset r = app().cnn->query(QString::fromUtf8(sql)); !r.eof(); r.moveNext()) {
+                QStringList row;
+                for (int i = 0; i < r.fieldCount(); ++i) row << forms::DisplayText(r.value(i));
+                rows << row.join(QLatin1Char('|'));
+            }
+        };
+        read("SELECT Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Contropartita, Totale, Stato FROM MovMagTestata "
+             "WHERE TipoDoc = 'FATT' ORDER BY Esercizio, Numero");
+        read("SELECT TipoDoc, Anno, Serie, NrDoc FROM TblNumeri ORDER BY TipoDoc, Anno, Serie");
+        read("SELECT Codice, Descrizione, TipoDocNum, DocSerie, Categoria FROM TipiDoc ORDER BY Codice");
+        return rows;
+    }
+
+    // Invoice Z1 in the editor, opened by its key.
+    QWidget* invoiceOne() { return open(QStringLiteral("documenti\\fatt\\%1\\z\\1").arg(year_)); }
+    // The types window with NOTA loaded as a user loads it, its series Z chosen in the list.
+    QWidget* typeNota() {
+        auto* w = qobject_cast<documents::frmTipiDoc2*>(open(QStringLiteral("vendite\\tipidoc")));
+        if (!w) return nullptr;
+        TypeInto(w->control(QStringLiteral("txt(0)")), QStringLiteral("NOTA"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+        QTreeWidget* series = w->seriesList();
+        for (int i = 0; i < series->topLevelItemCount(); ++i)
+            if (series->topLevelItem(i)->text(0) == QLatin1String("Z"))
+                ClickAt(series->viewport(), series->visualItemRect(series->topLevelItem(i)).center());
+        return w;
+    }
+
+    int year_ = 0;
+};
+
+const std::vector<PromptAnswer> kNo{PromptAnswer::No};
+const std::vector<PromptAnswer> kYes{PromptAnswer::Yes, PromptAnswer::Yes};
+
+TEST_P(DocumentKeysOnScreen, NoButtonActsOnAStoredKeyTypedOverTheOneLoaded) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(ShowActive(window_));
+    const std::vector<KeyedWindow> windows = {
+        {"document editor",
+         [this] { return invoiceOne(); },
+         "txt(4)",
+         "2",
+         {{"Conferma", {{"cmd(0)", {}}}},
+          {"Elimina, No", {{"cmd(3)", kNo}}},
+          {"Elimina, Si", {{"cmd(3)", kYes}}},
+          {"Elimina (No), then Conferma", {{"cmd(3)", kNo}, {"cmd(0)", {}}}},
+          {"Stampa", {{"cmd(4)", {}}}},
+          {"Azioni", {{"cmd(80)", {}}}},
+          {"Genera XML", {{"cmd(20)", {}}}},
+          {"first", {{"cmdMove(0)", {}}}},
+          {"previous", {{"cmdMove(1)", {}}}},
+          {"next", {{"cmdMove(2)", {}}}},
+          {"last", {{"cmdMove(3)", {}}}},
+          {"...", {{"cmdBrowse", {}}}}}},
+        {"document types",
+         [this] { return typeNota(); },
+         "txt(0)",
+         "FATT",
+         {{"Conferma", {{"cmdConferma", {}}}},
+          {"Elimina, No", {{"cmdElimina", kNo}}},
+          {"Elimina, Si", {{"cmdElimina", kYes}}},
+          {"Elimina (No), then Conferma", {{"cmdElimina", kNo}, {"cmdConferma", {}}}},
+          {"...", {{"cmdBrowse", {}}}},
+          {"series Nuova", {{"cmdNum(1)", {}}}},
+          {"series Salva", {{"cmdNum(0)", {}}}},
+          {"series Elimina, No", {{"cmdNum(2)", kNo}}},
+          {"series Elimina, Si", {{"cmdNum(2)", kYes}}}}},
+    };
+    const QStringList before = stored();
+    for (const KeyedWindow& w : windows) {
+        for (const Action& action : w.actions) {
+            for (const Press how : {Press::Click, Press::AltKey}) {
+                SCOPED_TRACE(std::string(w.name) + ": " + action.name + (how == Press::Click ? " by click" : " by Alt key"));
+                ScriptedPopups popups;
+                popups.dismiss().dismiss();
+                ModalCloser closer;  // the lists and the export dialog
+                QWidget* form = w.openLoaded();
+                ASSERT_TRUE(form);
+                TypeInto(FieldOf(form, QString::fromLatin1(w.keyField)), QString::fromLatin1(w.typed));
+                bool pressed = true;
+                for (const Step& step : action.steps) {
+                    auto* button = qobject_cast<QPushButton*>(FieldOf(form, QString::fromLatin1(step.button)));
+                    ASSERT_TRUE(button) << step.button;
+                    // A button without an Alt key is pressed by the mouse only.
+                    if (how == Press::AltKey && AltKeyOf(button) == Qt::Key_unknown) {
+                        pressed = false;
+                        break;
+                    }
+                    if (!button->isVisible() || !button->isEnabled()) break;
+                    prompter_.answers.assign(step.answers.begin(), step.answers.end());
+                    PressButton(button, how);
+                    prompter_.answers.clear();
+                }
+                if (pressed) {
+                    EXPECT_EQ(stored(), before);
+                }
+                closeAll();
+            }
+        }
+    }
+}
+
+// The editor's Elimina with another stored number typed over the one shown:
+// the typed number is finished first (its document comes up, nothing is
+// asked or deleted); pressed again, its question names the document shown,
+// which alone is deleted, and its number goes back to the counter.
+TEST_P(DocumentKeysOnScreen, TheEditorDeletesTheDocumentItShowsAndNames) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(ShowActive(window_));
+    const auto invoices = [&] {
+        QStringList numbers;
+        for (db::Recordset r = app().cnn->query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' "
+                                                               "AND SerieDoc = 'Z' ORDER BY NumDoc"));
+             !r.eof(); r.moveNext())
+            numbers << QString::number(r.integer("NumDoc"));
+        return numbers;
+    };
+    const auto counter = [&] {
+        return app().cnn->query(QStringLiteral("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'FATT' AND Serie = 'Z' AND Anno = ?"),
+                                {Value(year_)}).integer("NrDoc");
+    };
+    for (const Press how : {Press::Click, Press::AltKey}) {
+        SCOPED_TRACE(how == Press::Click ? "by click" : "by Alt key");
+        QWidget* form = invoiceOne();
+        ASSERT_TRUE(form);
+        auto* elimina = qobject_cast<QPushButton*>(FieldOf(form, QStringLiteral("cmd(3)")));
+        ASSERT_TRUE(elimina);
+        TypeInto(FieldOf(form, QStringLiteral("txt(4)")), QStringLiteral("2"));
+        const qsizetype asked = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        PressButton(elimina, how);
+        EXPECT_EQ(prompter_.since(asked), QStringList());
+        EXPECT_EQ(shownIn(form, "txt(1)"), QStringLiteral("990002"));
+        EXPECT_EQ(invoices(), (QStringList{"1", "2"}));
+        PressButton(elimina, how);
+        prompter_.answers.clear();
+        const QStringList shown = prompter_.since(asked);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.front(), QStringLiteral("Eliminare il documento N° Z2 del %1 ?")
+                                     .arg(QDate(year_, 3, 3).toString(QStringLiteral("dd/MM/yyyy"))));
+        EXPECT_EQ(invoices(), QStringList{"1"});
+        EXPECT_EQ(counter(), 2);
+        closeAll();
+        // Invoice 2 and its counter back for the next way of pressing.
+        seedInvoices();
+    }
+}
+
+// A document number with decimals typed in the editor's Numero and left by
+// Tab is refused with the number message, as the grid refuses it: the
+// document shown stays, and the one its rounding names is not opened.
+TEST_P(DocumentKeysOnScreen, TheEditorRefusesADocumentNumberWithDecimals) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(ShowActive(window_));
+    QWidget* form = invoiceOne();
+    ASSERT_TRUE(form);
+    QWidget* number = FieldOf(form, QStringLiteral("txt(4)"));
+    const qsizetype asked = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Ok};
+    TypeInto(number, QStringLiteral("1,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(prompter_.since(asked), QStringList{QStringLiteral("E' richiesto un valore numerico.")});
+    EXPECT_EQ(shownIn(form, "txt(1)"), QStringLiteral("990001"));
+    // A whole number typed there opens its document.
+    TypeInto(number, QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(shownIn(form, "txt(1)"), QStringLiteral("990002"));
+    closeAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, DocumentKeysOnScreen, ::testing::Values(db::Engine::SQLite));
+INSTANTIATE_TEST_SUITE_P(Postgres, DocumentKeysOnScreen, ::testing::Values(db::Engine::PostgreSQL));
+
+}  // namespace
+}  // namespace velmarp::test

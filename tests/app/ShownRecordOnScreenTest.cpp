@@ -1,0 +1,312 @@
+// On a real X display (the test command runs the "OnScreen" cases under
+// Xvfb, elsewhere they are skipped): a window that shows a stored record by
+// its key writes and deletes that record only. In every window of the list,
+// another stored key is typed over the loaded one, then each button that acts
+// on a record is pressed (by a click, and by its Alt key where it has one;
+// "E&limina" answered No and Sì; a menu or dialog it opens left without a
+// choice), then "&Conferma" is clicked: the loaded record's rows stay as they
+// were, and the typed record's rows too, unless a question that named it was
+// answered Sì and it was deleted.
+// A window joins the table by being on the list; its buttons are found on it.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+
+#include "OnScreenTyping.h"
+#include "ProgramSession.h"
+#include "TableContents.h"
+#include "app/cApplication.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldTableForm.h"
+#include "forms/RecordForm.h"
+#include "support/EventWait.h"
+#include "support/ScriptedPopups.h"
+#include "support/UserInput.h"
+#include "users/frmUsrMgr.h"
+
+namespace velmarp::test {
+namespace {
+
+enum class By { Click, AltKey };
+
+// A window that shows a stored record by its key, on the demonstration company.
+struct ShownRecordWindow {
+    const char* name;
+    // The menu key that opens the window, or, for a dialog its caller shows
+    // on a record chosen from a list, how that caller shows it.
+    const char* menuKey;
+    std::function<QWidget*(cApplication&, QWidget* mainWindow)> showByCaller;
+    // Brings the loaded record on screen as a user does, the window emptied first.
+    std::function<void(QWidget*)> showLoaded;
+    const char* keyField;
+    const char* loadedKey;
+    const char* typedKey;  // another stored record's key
+    const char* table;
+    const char* loadedRows;  // condition on the table
+    const char* typedRows;
+    bool inBase = false;  // the rows are in the users' database, not the company's
+};
+
+// The buttons that leave or empty the window act without finishing the field, as decided.
+bool Leaves(const QPushButton* b) {
+    return b->text() == QLatin1String("&Esci") || b->text() == QLatin1String("&Pulisci") ||
+           b->text() == QLatin1String("&Nuovo") || b->text() == QLatin1String("&Annulla");
+}
+
+// The buttons of the window that act on a record, in the order they are found.
+QList<QPushButton*> ActingButtons(QWidget* form) {
+    QList<QPushButton*> found;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled() && !Leaves(b)) found << b;
+    return found;
+}
+
+// Types the key into its field and leaves it with Tab, as a user loads a record.
+void LoadByKey(QWidget* form, const char* field, const char* key) {
+    TypeInto(FieldOf(form, QString::fromLatin1(field)), QString::fromLatin1(key));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+}
+
+// Whether the window shows a stored record under the key, as loaded (not a new one, nor none).
+bool ShowsStored(QWidget* form, const char* keyField, const char* key) {
+    if (auto* record = qobject_cast<forms::RecordForm*>(form)) return !record->isNewRecord();
+    // The users editor is given its account or profile by its caller.
+    if (auto* editor = qobject_cast<frmUsrMgr*>(form)) return editor->ItemName.compare(QString::fromLatin1(key)) == 0;
+    auto* fields = qobject_cast<forms::FieldTableForm*>(form);
+    return fields && fields->shownRecordStored() &&
+           fields->shownKey(QString::fromLatin1(keyField)).compare(QString::fromLatin1(key), Qt::CaseInsensitive) == 0;
+}
+
+void Empty(QWidget* form) {
+    if (QPushButton* clear = ButtonOf(form, QStringLiteral("&Pulisci"))) ClickAt(clear);
+    Settle();
+}
+
+// The users editor on one account (type 0) or profile (type 1), as the control panel shows it.
+std::function<QWidget*(cApplication&, QWidget*)> UsersEditorOn(int type, const char* name) {
+    return [type, name](cApplication& app, QWidget* mainWindow) -> QWidget* {
+        auto* editor = new frmUsrMgr(app, mainWindow);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->ItemType = type;
+        editor->ItemName = QString::fromLatin1(name);
+        editor->Init();
+        editor->show();
+        editor->activateWindow();
+        return WaitUntil([editor] { return QApplication::activeWindow() == editor; }) ? editor : nullptr;
+    };
+}
+
+// The users editor shows its account or profile again, as it does when its caller opens it.
+void ShowAgain(QWidget* form) {
+    if (auto* editor = qobject_cast<frmUsrMgr*>(form)) editor->ShowData();
+    Settle();
+}
+
+class ShownRecordOnScreen : public OnScreenSession {
+protected:
+    QStringList stored(const QString& table, const QString& condition, bool inBase = false) {
+        return StoredRows(inBase ? *app().cnnb : *app().cnn, table, condition);
+    }
+    // Closes every window but the form.
+    void closeOthers(QWidget* form) {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (sub->widget() != form) sub->close();
+        Settle();
+        if (QMdiSubWindow* own = qobject_cast<QMdiSubWindow*>(form->parentWidget())) window_.mdiArea()->setActiveSubWindow(own);
+        Settle();
+    }
+};
+
+// One press of the table: the button (its place among the acting ones), how, the answer to questions.
+struct Press {
+    int button;
+    By how;
+    PromptAnswer answer;
+};
+
+const ShownRecordWindow kShownRecordWindows[] = {
+    {"client card", "archivi\\clienti\\000002", {},
+     [](QWidget* w) { LoadByKey(w, "txt(0)", "000002"); }, "txt(0)", "000002", "000001", "TbClient",
+     "cmclcodcli = '000002'", "cmclcodcli = '000001'"},
+    {"service card", "zaru\\anagservizi\\CONS", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "CONS"); }, "txt(0)", "CONS",
+     "CPA", "Articoli", "CodArt = 'CONS'", "CodArt = 'CPA'"},
+    {"administrators", "archivi\\anag_a\\000001", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)",
+     "000001", "000002", "Anagrafiche", "TipoAnag = 'A' AND CodAnag = '000001'", "TipoAnag = 'A' AND CodAnag = '000002'"},
+    {"contacts", "archivi\\anag_x\\000001", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000001"); }, "txt(0)", "000001",
+     "000002", "Anagrafiche", "TipoAnag = 'X' AND CodAnag = '000001'", "TipoAnag = 'X' AND CodAnag = '000002'"},
+    {"coded tables, VAT codes", "tabelle\\generali", {},
+     [](QWidget* w) {
+         for (QListWidget* list : w->findChildren<QListWidget*>()) {
+             const QList<QListWidgetItem*> vat = list->findItems(QStringLiteral("I.V.A."), Qt::MatchExactly);
+             if (!vat.isEmpty()) ClickAt(list->viewport(), list->visualItemRect(vat.front()).center());
+         }
+         Settle();
+         LoadByKey(w, "txt(0)", "22");
+     },
+     "txt(0)", "22", "10", "TabIVA", "Codice_IVA = '22'", "Codice_IVA = '10'"},
+    {"merchandise groups", "magazzino\\grmer", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "FIS"); }, "txt(0)", "FIS", "CON",
+     "GruppiMerceologici", "Gruppo = 'FIS'", "Gruppo = 'CON'"},
+    {"destinations", "archivi\\dest\\c", {},
+     [](QWidget* w) {
+         LoadByKey(w, "txt(0)", "000001");
+         auto* list = w->findChild<QTreeWidget*>(QStringLiteral("lsv"));
+         if (!list || list->topLevelItemCount() == 0) return ADD_FAILURE() << "the party's destinations are listed";
+         ClickAt(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+         Settle();
+     },
+     "txt(0)", "000001", "000002", "Destinazioni", "TipoAnag = 'C' AND CodAnag = '000001'",
+     "TipoAnag = 'C' AND CodAnag = '000002'"},
+    {"services register", "zaru\\servizi\\0\\000002", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "000002"); }, "txt(0)",
+     "000002", "000001", "Servizi", "Tipo = 'C' AND Codice = '000002'", "Tipo = 'C' AND Codice = '000001'"},
+    {"users editor, an account", nullptr, UsersEditorOn(0, "bianchi"), ShowAgain, "txt(0)", "bianchi", "rossi",
+     "Accounts", "Codice = 'bianchi'", "Codice = 'rossi'", true},
+    {"users editor, a profile", nullptr, UsersEditorOn(1, "Segreteria"), ShowAgain, "txt(7)", "Segreteria",
+     "Contabilita", "Profiles", "Profilo = 'Segreteria'", "Profilo = 'Contabilita'", true},
+};
+
+TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    app().cnn->execute(QStringLiteral("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc, Loc) VALUES "
+                                      "('A', '000002', 0, 'Amministrazioni Rosse', 'Torino')"));
+    // A service of each client in the register's period.
+    for (const char* client : {"000001", "000002"})
+        app().cnn->execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, CodArt, Data, Des, UM, Qta, Prz, CodIVA, "
+                                          "Aliquota, Sospeso, Stato, TipoZaru, RicorrenzaNumero, IDParent, IDChild) "
+                                          "VALUES ('C', ?, 'CONS', ?, 'Consulenza', 'NR', ?, ?, '22', ?, ?, 0, 0, 0, 0, 0)"),
+                           {Value(QString::fromLatin1(client)), Value(LocalDateTime(QDate(2026, 3, 2))),
+                            Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(80)), Value(Decimal8::fromInt(22)),
+                            Value(false)});
+    // Two accounts and two profiles of the office, each with its own data.
+    for (const char* profile : {"Segreteria", "Contabilita"}) {
+        app().cnnb->execute(QStringLiteral("INSERT INTO Profiles (Profilo, Descrizione) VALUES (?, ?)"),
+                            {Value(QString::fromLatin1(profile)), Value(QStringLiteral("Ufficio ") + QLatin1String(profile))});
+        app().cnnb->execute(QStringLiteral("INSERT INTO Accounts (Codice, Nominativo, Profilo, Email, Note, Pwd, Stato) "
+                                           "VALUES (?, ?, ?, ?, 'nota', '', 0)"),
+                            {Value(QString::fromLatin1(profile[0] == 'S' ? "bianchi" : "rossi")),
+                             Value(QString::fromLatin1(profile[0] == 'S' ? "Anna Bianchi" : "Luca Rossi")),
+                             Value(QString::fromLatin1(profile)),
+                             Value(QString::fromLatin1(profile[0] == 'S' ? "a@example.it" : "l@example.it"))});
+    }
+    ASSERT_TRUE(ShowActive(window_));
+    for (const ShownRecordWindow& w : kShownRecordWindows) {
+        SCOPED_TRACE(w.name);
+        const QString table = QString::fromLatin1(w.table);
+        const auto rowsOf = [&](const char* condition) { return stored(table, QString::fromLatin1(condition), w.inBase); };
+        ASSERT_FALSE(rowsOf(w.loadedRows).isEmpty());
+        ASSERT_FALSE(rowsOf(w.typedRows).isEmpty());
+        QPointer<QWidget> form = w.menuKey ? open(QString::fromLatin1(w.menuKey)) : w.showByCaller(app(), &window_);
+        ASSERT_TRUE(form);
+        Empty(form);
+        w.showLoaded(form);
+        ASSERT_TRUE(ShowsStored(form, w.keyField, w.loadedKey)) << "the record is loaded as a user loads it";
+        // The loaded record saved once as shown, nothing typed over it: the rows each press is compared with
+        // are those the window writes for that record (the service card shows, and so stores, the VAT-inclusive
+        // price the demonstration data leave at 0; "|<" brings that card back and "&Conferma" saves it).
+        if (QPushButton* confirm = ButtonOf(form, QStringLiteral("&Conferma")); confirm && confirm->isEnabled()) {
+            ClickAt(confirm);
+            Settle();
+        }
+        // The presses, those that may delete last: the typed record is gone after them.
+        std::vector<Press> presses;
+        const QList<QPushButton*> buttons = ActingButtons(form);
+        ASSERT_FALSE(buttons.isEmpty());
+        for (int i = 0; i < int(buttons.size()); ++i)
+            for (By how : {By::Click, By::AltKey}) {
+                if (how == By::AltKey && AltKeyOf(buttons[i]) == Qt::Key_unknown) continue;
+                presses.push_back({i, how, PromptAnswer::No});
+                if (buttons[i]->text() == QLatin1String("E&limina")) presses.push_back({i, how, PromptAnswer::Yes});
+            }
+        std::stable_partition(presses.begin(), presses.end(), [](const Press& p) { return p.answer == PromptAnswer::No; });
+        for (const Press& p : presses) {
+            ASSERT_TRUE(form) << "the window stays open";
+            Empty(form);
+            w.showLoaded(form);
+            ASSERT_EQ(forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(w.keyField)))).trimmed(),
+                      QString::fromLatin1(w.loadedKey));
+            QPointer<QPushButton> button = buttons[p.button];
+            ASSERT_TRUE(button);
+            SCOPED_TRACE(button->text().toStdString() + " (" + button->objectName().toStdString() + ")" +
+                         (p.how == By::Click ? " clicked" : " by its Alt key") +
+                         (p.answer == PromptAnswer::Yes ? ", answered Sì" : ""));
+            const QStringList loadedBefore = rowsOf(w.loadedRows), typedBefore = rowsOf(w.typedRows);
+            if (typedBefore.isEmpty()) break;  // deleted by an earlier press that named it: the presses that may delete are left
+            const qsizetype shownBefore = prompter_.shown.size();
+            TypeInto(FieldOf(form, QString::fromLatin1(w.keyField)), QString::fromLatin1(w.typedKey));
+            prompter_.answers = {p.answer, p.answer};
+            {
+                ModalCloser closer(true, form);  // a list, a print dialog: left as Esc leaves them
+                ScriptedPopups popups;     // the actions or print menu a button opens: left without a choice
+                popups.dismiss();
+                if (p.how == By::AltKey) PressAltKeyOf(button);
+                else ClickAt(button);
+                Settle();
+            }
+            ASSERT_TRUE(form) << "the window stays open";
+            closeOthers(form);
+            QPushButton* confirm = ButtonOf(form, QStringLiteral("&Conferma"));
+            if (confirm && confirm != button && confirm->isEnabled()) {
+                ClickAt(confirm);
+                Settle();
+            }
+            prompter_.answers.clear();
+            const QStringList shown = prompter_.since(shownBefore);
+            EXPECT_EQ(rowsOf(w.loadedRows).join(QLatin1Char('\n')).toStdString(),
+                      loadedBefore.join(QLatin1Char('\n')).toStdString())
+                << shown.join(QLatin1Char('|')).toStdString();
+            const QStringList typedAfter = rowsOf(w.typedRows);
+            if (typedAfter != typedBefore) {
+                const bool named = std::any_of(shown.begin(), shown.end(), [&](const QString& text) {
+                    return text.contains(QString::fromLatin1(w.typedKey));
+                });
+                EXPECT_TRUE(p.answer == PromptAnswer::Yes && named && typedAfter.isEmpty())
+                    << "the typed record changed: " << typedAfter.join(QLatin1Char('\n')).toStdString() << "\nwas "
+                    << typedBefore.join(QLatin1Char('\n')).toStdString() << "\nshown "
+                    << shown.join(QLatin1Char('|')).toStdString();
+            }
+        }
+        if (!w.menuKey && form) form->close();
+        closeAll();
+    }
+}
+
+// A service entered under a party code typed and never checked ("Nuovo"
+// leaves the code unfinished): refused with a message, and nothing stored.
+TEST_P(ShownRecordOnScreen, AServiceIsStoredOnlyUnderAStoredParty) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    QWidget* form = open(QStringLiteral("zaru\\servizi\\0\\000002"));
+    ASSERT_TRUE(form);
+    const long long services = app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM Servizi")).value(0).toInt();
+    TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QStringLiteral("ZZZ"));
+    ClickAt(ButtonOf(form, QStringLiteral("&Nuovo")));
+    Settle();
+    const qsizetype shownBefore = prompter_.shown.size();
+    TypeInto(FieldOf(form, QStringLiteral("txt(3)")), QStringLiteral("Consulenza a vista"));
+    TypeInto(FieldOf(form, QStringLiteral("txt(6)")), QStringLiteral("80"));
+    TypeInto(FieldOf(form, QStringLiteral("txt(13)")), QStringLiteral("22"));
+    ClickAt(ButtonOf(form, QStringLiteral("&Conferma")));
+    Settle();
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM Servizi")).value(0).toInt(), services);
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Codice = 'ZZZ'")).value(0).toInt(), 0);
+    const QStringList shown = prompter_.since(shownBefore);
+    EXPECT_FALSE(shown.isEmpty()) << "the refusal is shown";
+    closeAll();
+}
+
+VELMARP_ON_BOTH_ENGINES(ShownRecordOnScreen);
+
+}  // namespace
+}  // namespace velmarp::test
