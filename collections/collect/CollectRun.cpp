@@ -120,17 +120,23 @@ host::CollectionInvoice generate(const documents::DocumentContext& context, cons
     return *invoice;
 }
 
+// Whether the run makes an invoice for the entry: the invoice was asked for
+// and the procedure took the document.
+bool invoiced(const CollectPlan& plan, size_t entry) {
+    return plan.choices.generate && entry < plan.sources.size() && !plan.sources[entry].empty();
+}
+
 // The entries reached by the amount, gathered as the run invoices and posts
-// them: when grouped, the documents priced with VAT in one group and those
-// priced without in another (an invoice prices one way), else each in a
-// group of its own.
+// them: when grouped, the invoiced documents priced with VAT in one group and
+// those priced without in another (an invoice prices one way); else, and for
+// the documents collected without an invoice, each in a group of its own.
 std::vector<std::vector<size_t>> groupsOf(const CollectPlan& plan) {
     std::vector<std::vector<size_t>> groups;
     std::map<bool, size_t> groupOfPricing;  // grouped: the group of each way of pricing
     for (size_t i = 0; i < plan.entries.size(); ++i) {
         const CollectionEntry& e = plan.entries[i];
         if (!e.reached) continue;
-        if (!plan.grouped) {
+        if (!plan.grouped || !invoiced(plan, i)) {
             groups.push_back({i});
             continue;
         }
@@ -139,6 +145,22 @@ std::vector<std::vector<size_t>> groupsOf(const CollectPlan& plan) {
         groups[group->second].push_back(i);
     }
     return groups;
+}
+
+// Whether a document of the category is among the account rows' documents.
+bool anyOfCategory(db::Connection& c, const std::vector<CollectionEntry>& entries, const QString& category) {
+    std::vector<long long> headers;
+    for (const CollectionEntry& e : entries) headers.push_back(e.id);
+    bool found = false;
+    db::ForKeyBatches(headers, {Value(category)}, [&](const QString& marks, const std::vector<Value>& params) {
+        if (found) return;
+        found = !c.query(QStringLiteral("SELECT h.ID FROM MovMagTestata h JOIN TipiDoc t ON t.Codice = h.TipoDoc "
+                                        "WHERE t.Categoria = ? AND h.ID IN (%1)")
+                             .arg(marks),
+                         params)
+                     .isEmpty();
+    });
+    return found;
 }
 
 // Why the invoice of `group` would have no line (the amount covers no cent
@@ -276,9 +298,10 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
                 for (const host::CollectionSource& source : **selected)
                     if (source.esercizio == e.esercizio && source.numero == e.numero) sources.push_back(source);
             if (sources.empty()) {
-                ShowMessage(QStringLiteral("Impossibile elaborare il documento ") + e.descrizione, kTitle,
-                            PromptIcon::Warning);
-                e.processable = false;
+                ShowMessage(QStringLiteral("La procedura di generazione scelta non trasforma in fattura il documento "
+                                           "%1: l'incasso del documento viene registrato senza fattura.")
+                                .arg(e.descrizione),
+                            kTitle, PromptIcon::Information);
                 continue;
             }
             plan.sources[i] = std::move(sources);
@@ -289,10 +312,14 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
     AllocateCollection(plan.entries, choices.amount);
     int reached = 0;
     for (const CollectionEntry& e : plan.entries) reached += e.reached ? 1 : 0;
-    plan.grouped = choices.generate && choices.group && reached >= 2;
+    int invoicedReached = 0;
+    for (size_t i = 0; i < plan.entries.size(); ++i)
+        invoicedReached += plan.entries[i].reached && invoiced(plan, i) ? 1 : 0;
+    plan.grouped = choices.generate && choices.group && invoicedReached >= 2;
     if (choices.generate) {
         // An invoice that would bill nothing is refused here, before anything is written.
         for (const std::vector<size_t>& group : groupsOf(plan)) {
+            if (!invoiced(plan, group.front())) continue;
             const QString refusal = emptyInvoiceRefusal(c, plan, group);
             if (refusal.isEmpty()) continue;
             ShowMessage(refusal, kTitle, PromptIcon::Warning);
@@ -314,7 +341,7 @@ CollectOutcome ExecuteCollection(const documents::DocumentContext& context, cons
     // documents, then one movement for what they took.
     for (const std::vector<size_t>& group : groupsOf(plan)) {
         host::CollectionInvoice invoice;
-        if (ch.generate) {
+        if (invoiced(plan, group.front())) {
             std::vector<long long> ids;
             std::vector<host::CollectionInvoiceLine> lines;
             for (size_t i : group) {
@@ -359,8 +386,24 @@ int CollectSelectedDocuments(const documents::DocumentContext& context, const Co
         return CollectNothing;
     }
     if (plan.entries.empty()) return CollectNothing;
-    const std::optional<CollectChoices> choices =
-        dialog(CollectProposal{client, settings.category, Today(), ResidualTotal(plan.entries)});
+    CollectProposal proposal{client, settings.category, Today(), ResidualTotal(plan.entries), true, {}};
+    // The questions and checks run while the dialog is open, so that a refusal keeps what was typed.
+    std::optional<CollectPlan> prepared;
+    try {
+        proposal.invoiceable = anyOfCategory(context.connection, plan.entries, settings.category);
+        proposal.accepts = [&](const CollectChoices& choices) {
+            CollectPlan attempt = plan;
+            attempt.choices = choices;
+            prepared.reset();
+            if (!PrepareCollection(context, attempt)) return false;
+            prepared = std::move(attempt);
+            return true;
+        };
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+        return CollectNothing;
+    }
+    const std::optional<CollectChoices> choices = dialog(proposal);
     if (!choices) return CollectNothing;
     plan.choices = *choices;
     // The invoice it makes is a document: the right to write what its procedure writes is needed too.
@@ -371,7 +414,10 @@ int CollectSelectedDocuments(const documents::DocumentContext& context, const Co
     for (;;) {
         try {
             CollectPlan attempt = plan;
-            if (!PrepareCollection(context, attempt)) return CollectConfirmed;
+            // Prepared by the dialog for these choices, or now for a dialog that did not check them.
+            if (prepared) attempt = std::move(*prepared);
+            else if (!PrepareCollection(context, attempt)) return CollectConfirmed;
+            prepared.reset();
             CollectOutcome done = ExecuteCollection(context, attempt, settings);
             QStringList lines{QStringLiteral("Incasso registrato.")};
             for (const host::CollectionInvoice& i : done.invoices)

@@ -45,6 +45,13 @@ struct CollectProposal {
     QString category;        // Ditta.TipoGestioneIncassi
     QDate date;
     Money amount;            // the residuals' sum
+    // Whether a selected document is of the category, the documents whose
+    // collection makes an invoice: otherwise no invoice is offered.
+    bool invoiceable = true;
+    // The run's questions and checks on the choices, run by the dialog before
+    // it closes: false (a refusal, or No to a question) keeps it open with what
+    // was typed. Empty: nothing to check.
+    std::function<bool(const CollectChoices&)> accepts;
 };
 
 // The company's settings the run reads.
@@ -79,8 +86,9 @@ struct CollectPlan {
 QString CollectExcessQuestion(Money amount, Money residuals);
 
 // Outside any transaction: the questions and the selection of each document
-// by the procedure; spreads the amount. False when the user stopped the run
-// or nothing is left to collect.
+// by the procedure; spreads the amount. A document the procedure makes no
+// invoice of is collected without one, the user told why. False when the
+// user stopped the run or nothing is left to collect.
 bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& plan);
 
 struct CollectOutcome {

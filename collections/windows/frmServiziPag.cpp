@@ -141,6 +141,13 @@ void frmServiziPag::loadGenerationProcedures() {
         generate_->setChecked(false);
         generate_->setEnabled(false);
         procedures_->setEnabled(false);
+    } else if (!proposal_.invoiceable) {
+        // The collection of these documents makes no invoice: the box is not offered, and the
+        // client's choice for the documents that make one is kept as it was saved.
+        keptGenerate_ = saved.generate;
+        generate_->setChecked(false);
+        generate_->setEnabled(false);
+        generate_->setToolTip(QStringLiteral("L'incasso dei documenti selezionati non genera fatture."));
     }
 }
 
@@ -202,6 +209,11 @@ bool frmServiziPag::Confirm() {
     }
     storeDialogFields();
     choices_.excessAccepted = !excess.isEmpty();
+    // The run's own questions and checks: a refusal keeps the dialog open with what was typed.
+    if (proposal_.accepts && !proposal_.accepts(choices_)) {
+        control(QStringLiteral("txt(1)"))->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     cancelSelected_ = false;
     accept();
     return true;
@@ -223,8 +235,8 @@ void frmServiziPag::done(int result) {
     if (!defaultsStored_) {
         defaultsStored_ = true;
         StoreCollectDefaults(context_.connection, proposal_.client,
-                             FormatCollectDefaults(selectedProcedure(), generate_->isChecked(), post_->isChecked(),
-                                                   text(QStringLiteral("txt(2)"))));
+                             FormatCollectDefaults(selectedProcedure(), keptGenerate_.value_or(generate_->isChecked()),
+                                                   post_->isChecked(), text(QStringLiteral("txt(2)"))));
     }
     forms::FieldTableForm::done(result);
 }

@@ -55,6 +55,7 @@ private:
     CollectChoices choices_;
     bool cancelSelected_ = true;
     bool defaultsStored_ = false;
+    std::optional<bool> keptGenerate_;  // the saved choice, while the box is not offered
     QCheckBox* generate_ = nullptr;
     QComboBox* procedures_ = nullptr;
     QCheckBox* group_ = nullptr;

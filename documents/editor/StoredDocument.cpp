@@ -110,6 +110,12 @@ QString XmlExportCaption(const XmlExportMark& mark) {
            mark.when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QLatin1Char(')');
 }
 
+bool IsCollectionInvoice(db::Connection& connection, long long headerId) {
+    const QString sql =
+        connection.dialect().limit(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE Lng1 = ? ORDER BY IDRec"), 1);
+    return headerId != 0 && !connection.query(sql, {Value(headerId)}).isEmpty();
+}
+
 QList<QStringList> ReadAttachments(db::Connection& connection, long long headerId) {
     QList<QStringList> files;
     connection.forEachRow(QStringLiteral("SELECT str50a, str255a FROM MovMagExt WHERE IDRec = ? AND Tipo = 'FILE' "

@@ -50,6 +50,11 @@ std::optional<XmlExportMark> LatestXmlExport(db::Connection& connection, int ese
 // "XML generato: <file>  (dd/mm/yyyy hh:mm)".
 QString XmlExportCaption(const XmlExportMark& mark);
 
+// Whether the document of header `headerId` is the invoice of a collection
+// (a paid instalment links to it, Lng1): made when a pro-forma note was
+// collected, its contribution is the note's, shared out.
+bool IsCollectionInvoice(db::Connection& connection, long long headerId);
+
 // The attached files of a header ID, in their stored order: {title, path} each.
 QList<QStringList> ReadAttachments(db::Connection& connection, long long headerId);
 

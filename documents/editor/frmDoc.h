@@ -282,6 +282,9 @@ private:
     // The base each contribution row's price stands on: computed on it, or
     // the price typed and kept; it is computed again only when this changes.
     std::map<int, Money> contributionBases_;
+    // An invoice made at collection: its contribution is its share of the
+    // collected note's, kept as made, never computed again on its own rows.
+    bool contributionAsMade_ = false;
     std::vector<DocAction> actions_;
     bool propertiesView_ = false;
 

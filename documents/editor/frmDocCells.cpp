@@ -156,7 +156,7 @@ std::vector<std::pair<int, size_t>> frmDoc::contributionRows() {
 }
 
 void frmDoc::recalcContributionRows() {
-    if (amountsFrozen_) return;
+    if (amountsFrozen_ || contributionAsMade_) return;
     for (const auto& [row, engineRow] : contributionRows()) {
         const auto kept = contributionBases_.find(row);
         if (kept != contributionBases_.end() && kept->second == engine_->ContributionBase(engineRow)) continue;

@@ -113,6 +113,7 @@ void frmDoc::loadDocument() {
         rowInfo_->setText(QStringLiteral("Riga 1"));
         showTotals();
         keepContributionBases();
+        contributionAsMade_ = IsCollectionInvoice(ctx.connection, header.integer(QStringLiteral("ID")));
         QApplication::processEvents();
 
         Host().StatusText(QStringLiteral("Caricamento allegati in corso..."));

@@ -1,5 +1,6 @@
 #include "export/Doc2XML.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "db/OperationRunner.h"
 #include "errors/ErrorReporter.h"
 #include "export/DocExportData.h"
+#include "export/WaitingExports.h"
 #include "records/AuditLog.h"
 #include "records/DocumentRights.h"
 
@@ -63,6 +65,36 @@ std::variant<BuiltFile, Refusal> BuildFile(const documents::DocumentContext& con
     }
 }
 
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The question before a new export of a document whose earlier files still wait to be sent.
+QString replaceQuestion(const QStringList& waiting) {
+    QStringList names;
+    for (const QString& file : waiting) names << fileNameOf(file);
+    return QStringLiteral("Il documento è già stato esportato nel file %1, ancora in attesa di invio nella cartella "
+                          "%2.\nGenerare un nuovo file? Il file precedente verrà spostato nella cartella \"%3\" e "
+                          "non dovrà essere inviato.")
+        .arg(names.join(QStringLiteral(", ")), QDir::toNativeSeparators(QFileInfo(waiting.first()).absolutePath()),
+             kReplacedExportsFolder);
+}
+
+// The earlier files moved aside once the new one is written, each move in the audit log.
+void moveAside(const documents::DocumentContext& context, const QStringList& waiting, const QString& written,
+               int esercizio, long long numero) {
+    for (const QString& file : waiting) {
+        try {
+            MoveExportAside(file);
+            documents::WriteAuditLog(context, {QStringLiteral("DOC"), QStringLiteral("DOCFTELSOST"),
+                                               QStringLiteral("File XML %1 sostituito dal file %2: spostato nella "
+                                                              "cartella %3")
+                                                   .arg(fileNameOf(file), fileNameOf(written), kReplacedExportsFolder),
+                                               esercizio, numero, std::nullopt, std::nullopt, std::nullopt});
+        } catch (const std::exception& e) {
+            MngError(e, kTitle);
+        }
+    }
+}
+
 }  // namespace
 
 QString EinvoiceFileName(const QString& codNaz, const QString& cf, const QString& piva, long long progressive) {
@@ -81,6 +113,15 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
         if (!written.isEmpty()) QFile::remove(written);
         written.clear();
     };
+    // A document whose earlier file still waits to be sent is asked about first, outside the operation.
+    QStringList waiting;
+    try {
+        waiting = WaitingExportFiles(c, workFolder, esercizio, numero);
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+        return result;
+    }
+    if (!waiting.isEmpty() && !AskYesNo(replaceQuestion(waiting), kTitle)) return result;
     // The reads, the number, the file and the audit row are one operation, so
     // the pre-check and the file see the same document and the database is
     // locked once per file. A refusal writes nothing and is shown after it.
@@ -156,6 +197,7 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
     }
     result.written = true;
     result.fileName = written;
+    moveAside(context, waiting, written, esercizio, numero);
     return result;
 }
 

@@ -371,13 +371,17 @@ void SqliteConnection::beginTransaction() {
             execute(QStringLiteral("BEGIN IMMEDIATE"));
             break;
         } catch (const DbError& e) {
+            // Every step that met the lock is shown, the last one too: on a busy
+            // machine the first step alone can outlast the whole timeout.
+            if (e.isLockConflict()) {
+                shown = true;
+                ShowLockWait(int(waited.elapsed()), busyTimeoutMs_, false);
+            }
             if (!e.isLockConflict() || waited.elapsed() >= busyTimeoutMs_) {
                 endWait();
                 throw;
             }
         }
-        shown = true;
-        ShowLockWait(int(waited.elapsed()), busyTimeoutMs_, false);
     }
     endWait();
 }

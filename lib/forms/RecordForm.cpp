@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -264,7 +265,41 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
     const FieldSpec* field = FindField(setup_.fields, key);
     if (!field) return;
     LookUpFieldSpec(*field, validationState_, control, errorCode, row, col);
-    if (errorCode == FieldValid && validationState_ == FillEditing) Exec(key, row, -1);
+    if (errorCode != FieldValid || validationState_ != FillEditing) return;
+    // A stored code typed over a new record holding typed data loads it only when the user says so;
+    // "No" keeps the data, the cursor in the code.
+    if (control == keyControl() && ControlTag(control).isEmpty() && !newRecordGivesWayTo(keyText())) {
+        errorCode = FieldOwnMessage;
+        return;
+    }
+    Exec(key, row, -1);
+}
+
+QStringList RecordForm::fieldTexts() {
+    QStringList texts;
+    QWidget* key = keyControl();
+    for (QWidget* w : FormControlsOf(this))
+        if (w != key && IsInputKind(KindOf(w))) texts << DisplayText(ControlValue(w));
+    return texts;
+}
+
+bool RecordForm::newRecordGivesWayTo(const QString& key) {
+    if (!newRecord_ || key.isEmpty() || fieldTexts() == clearedTexts_) return true;
+    db::Recordset stored;
+    try {
+        stored = readRecord(key);
+    } catch (const std::exception& e) {
+        MngError(e, setup_.title);
+        return false;
+    }
+    if (stored.isEmpty()) return true;
+    if (AskYesNo(QStringLiteral("Il codice %1 è già registrato: caricarne i dati? I dati digitati per il nuovo "
+                                "record andranno persi.")
+                     .arg(key),
+                 setup_.title))
+        return true;
+    declinedKey_ = key;
+    return false;
 }
 
 void RecordForm::Exec(const QString& name, const Value& argument, int) {
@@ -310,6 +345,8 @@ void RecordForm::Clear() {
     SetControlTag(key, QString());
     key->setFocus(Qt::OtherFocusReason);
     SelectOnFocus(key);
+    clearedTexts_ = fieldTexts();
+    declinedKey_.clear();
     loading_ = false;
 }
 
@@ -401,6 +438,13 @@ bool RecordForm::DataOK() {
         const QString shown = ControlTag(keyControl());
         if (!finishTypedKey() || newRecord_ || ControlTag(keyControl()).compare(shown, Qt::CaseInsensitive) != 0)
             return false;
+    }
+    // A new record under a stored code the user has just chosen not to load
+    // (leaving the code for this very button) stops here, without a second word.
+    const QString declined = std::exchange(declinedKey_, QString());
+    if (newRecord_ && !declined.isEmpty() && declined.compare(keyText(), Qt::CaseInsensitive) == 0) {
+        keyControl()->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     validationState_ = FillChecking;
     bool ok = ValidateForm(this) && checkRecord();

@@ -198,6 +198,12 @@ private:
     void positionKeyList(const Value& key);
     void setCaptionSuffix(const QString& suffix);
     void focusAfterKey();
+    // The texts of every field but the key, in the window's order.
+    QStringList fieldTexts();
+    // Whether a new record may give way to the stored record of `key`: true
+    // when nothing was typed into it, there is no such record, or the user
+    // agreed to load it over what was typed.
+    bool newRecordGivesWayTo(const QString& key);
     // "..." beside the key field.
     void addKeyListButton();
     void showStoredState(bool stored);
@@ -217,6 +223,8 @@ private:
     bool newRecord_ = true;
     int lastKeyDown_ = 0;
     std::optional<QString> greatestKey_;
+    QStringList clearedTexts_;  // the fields as Clear left them, before anything was typed
+    QString declinedKey_;       // the stored code the user chose not to load over the new record
 };
 
 }  // namespace velmarp::forms

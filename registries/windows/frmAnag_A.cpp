@@ -167,8 +167,8 @@ std::optional<long long> frmAnag_A::shownIdRec() {
 
 void frmAnag_A::buildButtons() {
     const PartyButtons buttons = AddPartyButtons(buttonRow(), this);
-    enableWithStoredRecord(buttons.print);
-    actOnRecord(buttons.print, {});
+    // These registries have no print of their own: the button stays, disabled, where the other registries have it.
+    buttons.print->setEnabled(false);
     actOnRecord(buttons.actions, [this] { RunAction(actions_.choose()); });
 }
 

@@ -10,6 +10,19 @@ namespace {
 // contribution of its fee notes goes to the accountants' fund.
 const char* const kDemoFundType = "TC02";
 
+struct Account {
+    const char* code;
+    const char* ledger;
+    const char* account;
+    const char* description;
+};
+
+// The clients' and suppliers' control accounts the company row names (sub-account 000).
+const Account kAccounts[] = {
+    {"1501", "15", "01", "Crediti verso clienti"},
+    {"2601", "26", "01", "Debiti verso fornitori"},
+};
+
 }  // namespace
 
 void SeedDemoCompanyData(db::Connection& company) {
@@ -24,6 +37,10 @@ void SeedDemoCompanyData(db::Connection& company) {
     company.execute(QStringLiteral("UPDATE Ditta SET ") + sets.join(QStringLiteral(", ")),
                     {Value("07654321012"), Value("07654321012"), Value(8), Value("RF01"), Value("06 1234567"),
                      Value("info@studiodemo.it"), Value("Roma"), Value(1), Value(kDemoFundType)});
+    for (const Account& a : kAccounts)
+        company.execute(QStringLiteral("INSERT INTO TbPiacon (cmpccodice, cmpcmastro, cmpcconto, cmpcsottoconto, "
+                                       "cmpcdescrizione) VALUES (?, ?, ?, '000', ?)"),
+                        {Value(a.code), Value(a.ledger), Value(a.account), Value(a.description)});
 }
 
 void SeedDemoEinvoiceFolders(db::Connection& company, const QString& code) {

@@ -11,7 +11,8 @@ class Connection;
 
 namespace velmarp::schema {
 
-// Completes the company's Ditta row (which must exist).
+// Completes the company's Ditta row (which must exist), and puts the clients'
+// and suppliers' accounts it names into the chart of accounts.
 void SeedDemoCompanyData(db::Connection& company);
 
 // The e-invoice folders of demonstration company `code` (AziendaCFG, Tipo

@@ -45,15 +45,17 @@ const char* const kExpenseVatCode = "E15";
 struct StockCausal {
     const char* code;
     const char* description;
-    const char* movement;  // V sale, X other
+    const char* movement;  // V sale: the rows take the service's VAT code and revenue account
     bool statistics;       // counts in the revenue statistics
     int sign;              // with this sign
 };
 
-// Pro-forma notes are no sale and count for nothing (their invoice counts);
-// invoices and credit notes are, the credit notes against the revenue.
+// A pro-forma note is written as a sale, so a row typed on it takes the same
+// VAT code and revenue account its invoice will, but it counts for nothing in
+// the statistics (its invoice counts); invoices and credit notes count, the
+// credit notes against the revenue.
 const StockCausal kCausals[] = {
-    {"PRO", "Notula pro-forma", "X", false, 0},
+    {"PRO", "Notula pro-forma", "V", false, 0},
     {"VEN", "Vendita prestazioni", "V", true, 1},
     {"NCV", "Nota di credito su vendita", "V", true, -1},
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "Catalogues.h"
+#include "KeyRights.h"
 #include "db/schema/DatabaseCreation.h"
 #include "companies/CompanyRegistry.h"
 #include "companies/ReportPackage.h"
@@ -285,13 +286,18 @@ bool Session::OpenArchives() {
 }
 
 bool Session::offerFirstCompany() {
+    // Offered to a user who may create companies, once a session: a wizard left
+    // without a company is not offered again at the next log-on or company change.
+    if (firstCompanyDeclined_ || !host::MayAdminister(kArchivesKey)) return false;
     try {
         if (!OnlyDemoCompanies(*app_->cnnb)) return false;
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Apertura archivi"));
         return false;
     }
-    return host_.runFirstCompany();
+    const bool made = host_.runFirstCompany();
+    firstCompanyDeclined_ = !made;
+    return made;
 }
 
 void Session::CloseConnections() {

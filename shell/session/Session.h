@@ -62,7 +62,8 @@ private:
     // its server's password when it moves to another server; false, after
     // telling the user, when it may not be changed.
     bool saveBaseLocation(const ArchivesChoice& choice);
-    // While only the demonstration companies exist: true once a company was created or imported.
+    // While only the demonstration companies exist, to a user who may create
+    // companies: true once a company was created or imported.
     bool offerFirstCompany();
     void CloseConnections();
 
@@ -72,6 +73,7 @@ private:
     AppSession session_;
     std::unique_ptr<cApplication> app_;
     std::unique_ptr<QLockFile> instanceLock_;
+    bool firstCompanyDeclined_ = false;  // the wizard was left without a company
 };
 
 }  // namespace velmarp

@@ -337,7 +337,10 @@ bool frmUsrMgr::DataOK() {
 
     const QString code = text(QStringLiteral("txt(0)")).trimmed();
     if (!IsLocked(control(QStringLiteral("txt(0)"))) && code.compare(kAdministratorAccount, Qt::CaseInsensitive) == 0)
-        return refuse(QStringLiteral("Impossibile utilizzare il codice 'Administrator'"), QStringLiteral("txt(0)"));
+        return refuse(QStringLiteral("Impossibile utilizzare il codice '%1': è riservato all'amministratore del "
+                                     "sistema. Scegliere un altro nome utente.")
+                          .arg(kAdministratorAccount),
+                      QStringLiteral("txt(0)"));
     if (!userCodeFree(code)) return false;
     const QString password = text(QStringLiteral("txt(2)"));
     if (password != text(QStringLiteral("txt(3)")))

@@ -197,7 +197,8 @@ protected:
             dialog->findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(invoice);
             dialog->findChild<QCheckBox*>(QStringLiteral("chkGrp"))->setChecked(grouped);
             if (!amount.isEmpty()) dialog->setText(QStringLiteral("txt(1)"), amount);
-            dialog->Confirm();
+            // A refused collection keeps the dialog open with what was typed: left by Esci.
+            if (!dialog->Confirm()) dialog->reject();
         });
         prompter_.answers = {PromptAnswer::Ok};
         f.RunGridPopupKey(1, QStringLiteral("incasso"));

@@ -50,8 +50,9 @@ TEST_P(ListColumnsOnScreen, EachListShowsItsValuesWholeUnderCaptions) {
         SCOPED_TRACE(std::string(c.menuKey) + " " + c.field);
         ASSERT_TRUE(dispatcher().RunCommand(QString::fromLatin1(c.menuKey)));
         Settle();
+        // On a busy X server the new window becomes the active one a little later.
+        ASSERT_TRUE(WaitUntil([this] { return window_.mdiArea()->activeSubWindow() != nullptr; }));
         QMdiSubWindow* frame = window_.mdiArea()->activeSubWindow();
-        ASSERT_NE(frame, nullptr);
         QWidget* field = nullptr;
         forms::FindControl(frame->widget(), QString::fromLatin1(c.field), field);
         ASSERT_NE(field, nullptr);

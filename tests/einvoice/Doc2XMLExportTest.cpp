@@ -423,17 +423,19 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     const QStringList before = files();
     auto logRows = [&] { return db_.connection().query("SELECT COUNT(*) AS n FROM LOG WHERE Operazione = 'DOCFTEL'").integer("n"); };
 
-    // The pre-check refuses a client outside Italy: its text, nothing else.
+    // The pre-check refuses a client outside Italy: its text, nothing else (the
+    // waiting file stays where it was, though the user agreed to replace it).
     db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'FR' WHERE cmclcodcli = '000001'");
-    prompts_.answer(PromptAnswer::Ok);
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(exportDoc(1).written);
-    ASSERT_EQ(prompts_.asked().size(), 1u);
-    EXPECT_TRUE(prompts_.asked()[0].text.startsWith("Documento non elaborabile")) << prompts_.asked()[0].text.toStdString();
+    ASSERT_EQ(prompts_.asked().size(), 2u);
+    EXPECT_TRUE(prompts_.asked()[0].text.contains(before.first())) << prompts_.asked()[0].text.toStdString();
+    EXPECT_TRUE(prompts_.asked()[1].text.startsWith("Documento non elaborabile")) << prompts_.asked()[1].text.toStdString();
     db_.connection().execute("UPDATE TbClient SET cmclcodnaz = 'IT' WHERE cmclcodcli = '000001'");
 
     // A VAT summary its lines do not add up to, as the exchange system checks it: its rule, no number.
     db_.connection().execute("UPDATE MovMagExt SET dbl1 = ? WHERE Tipo = 'IVA'", {Value(*Money::parse("102"))});
-    prompts_.answer(PromptAnswer::Ok);
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(exportDoc(1).written);
     EXPECT_TRUE(prompts_.asked().back().text.contains("2.2.2.5 <ImponibileImporto> non calcolato"))
         << prompts_.asked().back().text.toStdString();
@@ -451,7 +453,7 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     // A progressive past FFFFF: refused, the counter as it was.
     db_.connection().execute("UPDATE Contatori SET CTUltimoNumero = ? WHERE CTEsercizio = 0 AND CTQuale = 'FTEL'",
                              {Value(MaxEinvoiceProgressive + 1)});
-    prompts_.answer(PromptAnswer::Ok);
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(exportDoc(1).written);
     EXPECT_TRUE(prompts_.asked().back().text.contains("FFFFF")) << prompts_.asked().back().text.toStdString();
     EXPECT_EQ(counter(), MaxEinvoiceProgressive + 1);
@@ -507,16 +509,21 @@ TEST_P(Doc2XMLExportTest, CompanyAndClientValuesAreCheckedBeforeANumberIsTaken) 
         const db::Recordset old = c.query("SELECT " + r.column + " AS v FROM " + r.table);
         c.execute(set, {Value(QString::fromUtf8(r.value))});
         const qsizetype asked = prompts_.asked().size();
+        // The first export's file still waits: the new export is asked about first.
+        prompts_.answer(PromptAnswer::Yes);
         if (!r.refusal.isEmpty()) prompts_.answer(PromptAnswer::Ok);
         const Doc2XMLResult result = exportDoc(1);
         if (r.refusal.isEmpty()) {
             EXPECT_TRUE(result.written);
+            ASSERT_EQ(prompts_.asked().size(), size_t(asked + 1));
             ++expectedCounter;
             ++expectedLog;
             QFile::remove(result.fileName);
+            // The first file back in the folder, waiting as before.
+            ASSERT_TRUE(QFile::rename(dir_.filePath("Sostituiti/" + before.first()), dir_.filePath(before.first())));
         } else {
             EXPECT_FALSE(result.written);
-            ASSERT_EQ(prompts_.asked().size(), size_t(asked + 1));
+            ASSERT_EQ(prompts_.asked().size(), size_t(asked + 2));
             EXPECT_TRUE(prompts_.asked().back().text.startsWith(r.refusal)) << prompts_.asked().back().text.toStdString();
         }
         EXPECT_EQ(counter(), expectedCounter);
@@ -527,11 +534,12 @@ TEST_P(Doc2XMLExportTest, CompanyAndClientValuesAreCheckedBeforeANumberIsTaken) 
     // A certified mail the schema refuses, natural person or not.
     c.execute("UPDATE TbClient SET CodUfficioPA = '', PEC = 'fatture@@pec.it', cmclpersfis = ? "
               "WHERE cmclcodcli = '000001'", {Value(true)});
-    prompts_.answer(PromptAnswer::Ok);
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(exportDoc(1).written);
     EXPECT_TRUE(prompts_.asked().back().text.startsWith(
         "PEC destinatario non valida. Verificare l'anagrafica cliente, codice: 000001"));
     c.execute("UPDATE TbClient SET PEC = 'fatture@pec.rossi.it' WHERE cmclcodcli = '000001'");
+    prompts_.answer(PromptAnswer::Yes);
     EXPECT_TRUE(exported(1).contains("<PECDestinatario>fatture@pec.rossi.it</PECDestinatario>"));
 }
 
@@ -556,6 +564,8 @@ TEST_P(Doc2XMLExportTest, InstalmentsWithoutABankOfTheirOwnCarryTheCompanysWhole
         SCOPED_TRACE(r.prefix + std::string(r.cin) + r.account);
         c.execute("UPDATE Ditta SET CodBanca = 'B1', IBAN = ?, CIN = ?, ContoCorrente = ?",
                   {Value(QString(r.prefix)), Value(QString(r.cin)), Value(QString(r.account))});
+        // The file of the row before still waits: the new export is asked about first.
+        if (&r != rows) prompts_.answer(PromptAnswer::Yes);
         const QByteArray file = exported(1);
         if (*r.iban) {
             EXPECT_TRUE(Has(file, ("<IBAN>" + std::string(r.iban) + "</IBAN>").c_str())) << file.toStdString();
@@ -638,6 +648,8 @@ TEST_P(Doc2XMLExportTest, EveryRefusalIsShownOnlyOnceItsOperationHasEnded) {
         SCOPED_TRACE(k.name);
         k.arrange();
         TransactionWatchingPrompter watch(c);
+        // In the folder of the first export its file waits: the new export is asked about first.
+        if (k.folder == folder) prompts_.answer(PromptAnswer::Yes);
         prompts_.answer(PromptAnswer::Ok);
         EXPECT_FALSE(Doc2XML(db_.context(), k.folder, 1, 1).written);
         ASSERT_FALSE(prompts_.asked().empty());
@@ -661,11 +673,48 @@ TEST_P(Doc2XMLExportTest, SeveralTakenNamesAreSkippedAndTheCounterStoredPastThem
     ASSERT_TRUE(r.written);
     EXPECT_EQ(QFileInfo(r.fileName).fileName(), "IT01234567897_00004.xml");
     EXPECT_EQ(counter(), 5);
-    // The next export goes on from the stored counter.
+    // The next export goes on from the stored counter (the file it replaces moved aside).
+    prompts_.answer(PromptAnswer::Yes);
     const Doc2XMLResult next = exportDoc(1);
     ASSERT_TRUE(next.written);
     EXPECT_EQ(QFileInfo(next.fileName).fileName(), "IT01234567897_00005.xml");
     EXPECT_EQ(counter(), 6);
+}
+
+// One file of a document waits to be sent: a new export of a document whose
+// earlier file is still in the folder asks first, naming it; "No" writes
+// nothing, "Sì" moves the earlier file aside (never deletes it) and logs it.
+// A file no longer in the folder (sent) is not asked about.
+TEST_P(Doc2XMLExportTest, ANewExportOfADocumentWaitingToBeSentAsksAndMovesTheEarlierFileAside) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    ASSERT_TRUE(exportDoc(1).written);
+    const QStringList first = files();
+    ASSERT_EQ(first, QStringList{"IT01234567897_00001.xml"});
+
+    prompts_.answer(PromptAnswer::No);
+    EXPECT_FALSE(exportDoc(1).written);
+    ASSERT_EQ(prompts_.asked().size(), 1u);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("IT01234567897_00001.xml")) << prompts_.asked().back().text.toStdString();
+    EXPECT_EQ(files(), first);
+    EXPECT_EQ(counter(), 2) << "no number taken";
+
+    prompts_.answer(PromptAnswer::Yes);
+    const Doc2XMLResult again = exportDoc(1);
+    ASSERT_TRUE(again.written);
+    EXPECT_EQ(files(), QStringList{"IT01234567897_00002.xml"}) << "one file of the document waits";
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("Sostituiti/IT01234567897_00001.xml"))) << "moved aside, not deleted";
+    const db::Recordset moved = db_.connection().query(
+        "SELECT Log FROM LOG WHERE Tipo = 'DOC' AND Operazione = 'DOCFTELSOST' AND RifN1 = 1 AND RifN2 = 1");
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_EQ(moved.text("Log"),
+              "File XML IT01234567897_00001.xml sostituito dal file IT01234567897_00002.xml: spostato nella cartella "
+              "Sostituiti");
+
+    // Sent meanwhile (gone from the folder): exported again without a question.
+    ASSERT_TRUE(QFile::remove(again.fileName));
+    const size_t asked = prompts_.asked().size();
+    EXPECT_TRUE(exportDoc(1).written);
+    EXPECT_EQ(prompts_.asked().size(), asked);
 }
 
 VELMARP_ON_BOTH_ENGINES(Doc2XMLExportTest);

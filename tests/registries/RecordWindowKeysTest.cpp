@@ -341,7 +341,8 @@ TEST_P(RecordButtonsOnScreen, NoButtonClickedAfterATypedCodeLetsTheShownRecordBe
             closeAll();
         }
     }
-    EXPECT_EQ(clicked, 4 * 7 + 5 + 1) << "every button of every window clicked";
+    // Administrators, operators and contacts have no print of their own: their Stampa is disabled.
+    EXPECT_EQ(clicked, 4 * 7 + 5 + 1 - 3) << "every button of every window clicked";
 }
 
 VELMARP_ON_BOTH_ENGINES(RecordButtonsOnScreen);

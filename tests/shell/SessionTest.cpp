@@ -455,25 +455,26 @@ TEST_P(SessionTest, TheProgramsCompanyStepsOnARealCompany) {
     EXPECT_FALSE(objects.report);
 }
 
-// While only the demonstration companies are installed, every login offers
+// While only the demonstration companies are installed, the log-on offers
 // the company wizard; a company it makes leads to a new login, after which
-// the wizard is offered no more.
+// the wizard is offered no more. (Left without a company, it is not offered
+// again in the session: see FirstCompanyOffer in the program's tests.)
 TEST_P(SessionTest, TheFirstCompanyWizardIsOfferedUntilACompanyOfTheOfficeExists) {
     Session& s = start();
-    host_.logins = {{"Administrator", "", "DEMO"}};
-    ASSERT_TRUE(s.OpenArchives());
-    EXPECT_EQ(host_.firstCompanyOffers, 1);
-
     host_.firstCompany = [&] {
         s.app().cnnb->execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB, ReportsPath) "
                               "VALUES ('STUDIO', 'Studio Rossi', 'studio.db', '')");
         return true;
     };
     host_.logins = {{"Administrator", "", "DEMO"}, {"Administrator", "", "DEMO_P"}};
-    ASSERT_TRUE(s.RestartSession());
-    EXPECT_EQ(host_.firstCompanyOffers, 2);
+    ASSERT_TRUE(s.OpenArchives());
+    EXPECT_EQ(host_.firstCompanyOffers, 1);
     EXPECT_TRUE(host_.logins.empty()) << "the new login after the wizard";
     EXPECT_EQ(s.session().IDAzienda, "DEMO_P");
+
+    host_.logins = {{"Administrator", "", "DEMO"}};
+    ASSERT_TRUE(s.RestartSession());
+    EXPECT_EQ(host_.firstCompanyOffers, 1);
 }
 
 // The wizard's window: creating a company is chosen at once; an import needs

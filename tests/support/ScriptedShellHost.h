@@ -75,8 +75,13 @@ public:
         if (answer && !answer->isEmpty()) passwords[user.toLower()] = *answer;
         return answer;
     }
-    // Only the demonstration companies exist: the office keeps working on them.
-    bool runFirstCompany() override { return false; }
+    // Only the demonstration companies exist: the wizard offered is left, the
+    // office keeps working on them. Counted.
+    int firstCompanyOffers = 0;
+    bool runFirstCompany() override {
+        ++firstCompanyOffers;
+        return false;
+    }
 };
 
 // A user of the demonstration company with a profile of its own, in the base database.

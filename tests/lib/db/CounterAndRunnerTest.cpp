@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -201,6 +202,32 @@ TEST(SqliteWriteLock, SavesWaitingForAnotherWorkstationShowTheWaitThenRetry) {
     Connection& c = db.connection();
     EXPECT_EQ(c.query("SELECT COUNT(DISTINCT Codice) AS n FROM Prova").integer("n"), workers * takes);
     EXPECT_EQ(c.query("SELECT Numero FROM Contatori").integer("Numero"), workers * takes);
+}
+
+// A wait whose first step already outlasts the timeout (a busy machine, or a
+// timeout shorter than a step) is still shown, then ended, before the lock
+// conflict reaches the user.
+TEST(SqliteWriteLock, AWaitEndedAtItsFirstStepIsShownAndEnded) {
+    velmarp::test::TestDatabase db(Engine::SQLite);
+    velmarp::test::CreateProvaTables(db.connection());
+    auto holder = db.openAnother();
+    Transaction held = holder->transaction();
+    ConnectionSettings s = db.settings();
+    s.busyTimeoutMs = 20;
+    auto conn = OpenConnection(s);
+    std::vector<bool> shown;
+    SetLockWaitDisplay([&](int, int, bool done) { shown.push_back(done); });
+    try {
+        Transaction refused = conn->transaction();
+        ADD_FAILURE() << "the write lock was taken while another workstation held it";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isLockConflict());
+    }
+    SetLockWaitDisplay({});
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_FALSE(shown.front());
+    EXPECT_TRUE(shown.back());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 1);
 }
 
 

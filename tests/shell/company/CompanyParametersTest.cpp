@@ -22,8 +22,9 @@ protected:
         if (!c.tableNames().contains("TbPiacon", Qt::CaseInsensitive))
             c.execute("CREATE TABLE TbPiacon (CmpCCodice TEXT PRIMARY KEY, cmpcdescrizione TEXT)");
         for (const char* account : {"1501", "2601"})
-            c.execute("INSERT INTO TbPiacon (CmpCCodice, cmpcdescrizione) VALUES (?, ?)",
-                      {Value(account), Value(QString("Conto ") + account)});
+            if (c.query("SELECT CmpCCodice FROM TbPiacon WHERE CmpCCodice = ?", {Value(account)}).isEmpty())
+                c.execute("INSERT INTO TbPiacon (CmpCCodice, cmpcdescrizione) VALUES (?, ?)",
+                          {Value(account), Value(QString("Conto ") + account)});
     }
     frmOptions* open(const QString& pages = {}) {
         auto* w = new frmOptions(fx_.app());

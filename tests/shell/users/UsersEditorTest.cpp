@@ -220,7 +220,9 @@ TEST_F(UsersEditorTest, RefusedAccounts) {
         const char* confirm;
         const char* message;
     } cases[] = {
-        {"administrator", "x", "x", "Impossibile utilizzare il codice 'Administrator'"},
+        {"administrator", "x", "x",
+         "Impossibile utilizzare il codice 'Administrator': è riservato all'amministratore del sistema. Scegliere un "
+         "altro nome utente."},
         {"mrossi", "Segreta", "segreta", "Attenzione: le password digitate non coincidono! Ridigitare le password!"},
         {"", "x", "x", "Il valore richiesto è obbligatorio: \"Nome utente\"."},
     };

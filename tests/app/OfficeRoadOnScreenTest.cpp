@@ -1,0 +1,438 @@
+// The road a new office takes from the task panel and the menus, walked on a
+// real X display (the test command runs it under Xvfb on both engines;
+// elsewhere it is skipped) with the mouse and the keys: a pro-forma typed by
+// hand bills its VAT, the collect dialog records what it can and keeps what
+// was typed through a refusal, an invoice made at collection keeps its
+// contribution, the demonstration company's parameters agree with their
+// tables, a stored code typed over a new record asks before the typed data
+// go, and an invoice exported again leaves one file of it waiting to be sent.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <deque>
+#include <functional>
+#include <tuple>
+
+#include "AccountNote.h"
+#include "OnScreenTyping.h"
+#include "ProgramHost.h"
+#include "ProgramSession.h"
+#include "app/cApplication.h"
+#include "collect/CollectDialogRules.h"
+#include "company/frmOptions.h"
+#include "db/TypedValue.h"
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+#include "fatturapa/frmDocFTEL.h"
+#include "forms/ControlValue.h"
+#include "forms/KeyString.h"
+#include "grid/FlexGrid.h"
+#include "mainwindow/TaskPanel.h"
+#include "register/frmServizi.h"
+#include "support/EventWait.h"
+#include "support/ScriptedPopups.h"
+#include "support/UserInput.h"
+#include "windows/frmServiziPag.h"
+
+namespace velmarp::test {
+namespace {
+
+using documents::frmDoc;
+
+class OfficeRoadOnScreen : public OnScreenSession {
+protected:
+    void SetUp() override {
+        OnScreenSession::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    }
+    db::Connection& company() { return *app().cnn; }
+    QString shownSince(qsizetype before) const { return prompter_.since(before).join(QStringLiteral(" | ")); }
+    // A click into the field, its text typed over, then Tab.
+    static void typeField(QWidget* window, const QString& key, const QString& text) {
+        QWidget* field = FieldOf(window, key);
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        TypeInto(field, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+    }
+    // A click on a cell of the editor's rows, then the text typed and Enter.
+    static void typeCell(frmDoc* doc, int row, const char* column, const QString& text) {
+        FlexGrid* g = doc->grid();
+        QTableWidget* table = g->innerGrid();
+        const QModelIndex index = table->model()->index(row - g->FixedRows(), g->ColByName(QString::fromLatin1(column)));
+        ClickCell(table, index);
+        Settle();
+        ASSERT_TRUE(WaitUntil([g] { return g->isAncestorOf(QApplication::focusWidget()); })) << column;
+        forms::SendKeyString(text + QStringLiteral("{ENTER}"));
+        Settle();
+    }
+    static QString cell(frmDoc* doc, int row, const char* column) {
+        FlexGrid* g = doc->grid();
+        return g->TextMatrix(row, g->ColByName(QString::fromLatin1(column)));
+    }
+    // The account row (Scadenze.IDRec) of the demonstration's document of that type and client.
+    long long accountRow(const char* type, const char* client) {
+        return company()
+            .query(QStringLiteral("SELECT s.IDRec FROM Scadenze s JOIN MovMagTestata h ON h.Esercizio = s.Esercizio "
+                                  "AND h.Numero = s.NumRegMag WHERE h.TipoDoc = ? AND h.Contropartita = ? ORDER BY s.IDRec"),
+                   {Value(QString::fromLatin1(type)), Value(QString::fromLatin1(client))})
+            .value(0)
+            .toInt();
+    }
+    // The client's last collect choices: the pro-forma procedure with the invoice ticked.
+    void rememberInvoiceTicked(const QString& client) {
+        const auto procedures = collections::CollectGenerationProcedures(company(), QStringLiteral("PF"));
+        ASSERT_FALSE(procedures.empty());
+        collections::StoreCollectDefaults(company(), client,
+                                          collections::FormatCollectDefaults(procedures.front().code, true, false, QString()));
+    }
+    Money paid(const QString& type) {
+        return db::MoneyOf(company()
+                               .query(QStringLiteral("SELECT SUM(r.Pagato) FROM ScadRighe r JOIN Scadenze s ON "
+                                                     "s.Esercizio = r.Esercizio AND s.Numero = r.Numero JOIN MovMagTestata h "
+                                                     "ON h.Esercizio = s.Esercizio AND h.Numero = s.NumRegMag WHERE h.TipoDoc = ?"),
+                                      {Value(type)})
+                               .value(0));
+    }
+    long long invoices() { return company().query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'")).value(0).toInt(); }
+    // The collect dialog of the client's document (account row `scadenza`) opened from the
+    // services register's menu with the right button; `work` plays the user in it.
+    void collect(const QString& client, long long scadenza, const std::function<void(collections::frmServiziPag*)>& work) {
+        auto* reg = qobject_cast<services::frmServizi*>(open(QStringLiteral("zaru\\servizi\\1\\") + client));
+        ASSERT_NE(reg, nullptr);
+        ASSERT_TRUE(MakeNoteCurrent(*reg, scadenza));
+        DataGrid& account = reg->accountGrid();
+        const QModelIndex at = account.model()->index(account.currentIndex().row(), 1);
+        bool worked = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
+            if (worked || !dialog || QApplication::activeWindow() != dialog) return;
+            worked = true;
+            poll.stop();
+            work(dialog);
+            if (dialog->isVisible()) ClickAt(ButtonOf(dialog, QStringLiteral("&Esci")));
+        });
+        poll.start();
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("incasso"));
+        RightClickCell(&account, at);
+        Settle();
+        poll.stop();
+        EXPECT_TRUE(worked) << "the collect dialog";
+        closeAll();
+    }
+};
+
+// "Crea una proforma manuale": the rows of the services take their VAT code,
+// as the billing run's pro-forma of the same services does.
+TEST_P(OfficeRoadOnScreen, AProFormaTypedByHandTakesTheVatOfItsServices) {
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    auto* entry = window_.taskPanel()->findChild<QToolButton*>(QStringLiteral("documenti\\prof"));
+    ASSERT_NE(entry, nullptr);
+    ClickAt(entry);
+    Settle();
+    frmDoc* doc = child<frmDoc>();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->TipoDoc, QStringLiteral("PROF"));
+    const QString number = doc->text(QStringLiteral("txt(4)"));
+    ASSERT_NO_FATAL_FAILURE(typeField(doc, QStringLiteral("txt(8)"), QStringLiteral("000002")));
+    ASSERT_NO_FATAL_FAILURE(typeField(doc, QStringLiteral("txt(15)"), QStringLiteral("RD")));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, 1, "articolo", QStringLiteral("CONS")));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, 1, "Qta", QStringLiteral("3")));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, 2, "articolo", QStringLiteral("DICH")));
+    for (int row : {1, 2}) EXPECT_EQ(cell(doc, row, "codiva"), QStringLiteral("22")) << "row " << row;
+    const qsizetype before = prompter_.shown.size();
+    ClickAt(doc->button(0));  // "&Conferma"
+    Settle();
+    const db::Recordset saved = company().query(
+        QStringLiteral("SELECT Numero, c_Imposta FROM MovMagTestata WHERE TipoDoc = 'PROF' AND NumDoc = ?"), {Value(number.toLongLong())});
+    ASSERT_FALSE(saved.isEmpty()) << shownSince(before).toStdString();
+    EXPECT_EQ(saved.money(QStringLiteral("c_Imposta")), *Money::parse("140.8")) << "22 % of 240 + 400";
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Numero = ? AND TipoZaru = 0 AND CodIVA = '22'"),
+                         {Value(saved.integer(QStringLiteral("Numero")))})
+                  .value(0)
+                  .toInt(),
+              2);
+    closeAll();
+}
+
+// The collect dialog on a fee note, the invoice remembered ticked from a
+// pro-forma: the box is not offered, the collection is recorded without an
+// invoice. On a pro-forma, a question answered No keeps the dialog open with
+// the amount typed.
+TEST_P(OfficeRoadOnScreen, TheCollectDialogRecordsAFeeNoteWithoutAnInvoiceAndKeepsWhatWasTypedThroughARefusal) {
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    // The demonstration's fee note, its instalments no longer suspended.
+    company().execute(QStringLiteral("UPDATE ScadRighe SET flg3 = ?"), {Value(false)});
+    ASSERT_NO_FATAL_FAILURE(rememberInvoiceTicked(QStringLiteral("000001")));
+    const long long invoicesBefore = invoices();
+    const Money notePaid = paid(QStringLiteral("NOTA"));
+    qsizetype before = prompter_.shown.size();
+    collect(QStringLiteral("000001"), accountRow("NOTA", "000001"), [&](collections::frmServiziPag* dialog) {
+        auto* generate = dialog->findChild<QCheckBox*>(QStringLiteral("chk"));
+        EXPECT_FALSE(generate->isChecked());
+        EXPECT_FALSE(generate->isEnabled()) << "no invoice offered for a fee note";
+        TypeInto(dialog->control(QStringLiteral("txt(1)")), QStringLiteral("50"));
+        prompter_.answers = {PromptAnswer::Ok};
+        ClickAt(ButtonOf(dialog, QStringLiteral("&Conferma")));
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
+    });
+    prompter_.answers.clear();
+    EXPECT_EQ(paid(QStringLiteral("NOTA")) - notePaid, *Money::parse("50")) << shownSince(before).toStdString();
+    EXPECT_EQ(invoices(), invoicesBefore);
+    EXPECT_EQ(collections::ReadCollectDefaults(company(), QStringLiteral("000001")).generate, true)
+        << "the client's choice for its pro-forma notes kept";
+
+    // A pro-forma collected above what it still asks: "No" to the question
+    // keeps the dialog open and the amount typed.
+    ASSERT_NO_FATAL_FAILURE(rememberInvoiceTicked(QStringLiteral("000002")));
+    const Money proformaPaid = paid(QStringLiteral("PROF"));
+    before = prompter_.shown.size();
+    collect(QStringLiteral("000002"), accountRow("PROF", "000002"), [&](collections::frmServiziPag* dialog) {
+        auto* generate = dialog->findChild<QCheckBox*>(QStringLiteral("chk"));
+        EXPECT_TRUE(generate->isChecked() && generate->isEnabled());
+        TypeInto(dialog->control(QStringLiteral("txt(1)")), QStringLiteral("9000"));
+        prompter_.answers = {PromptAnswer::No};
+        ClickAt(ButtonOf(dialog, QStringLiteral("&Conferma")));
+        Settle();
+        EXPECT_TRUE(shownSince(before).contains(QStringLiteral("supera"))) << shownSince(before).toStdString();
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        EXPECT_TRUE(forms::DisplayText(forms::ControlValue(dialog->control(QStringLiteral("txt(1)")))).startsWith(QStringLiteral("9")));
+    });
+    prompter_.answers.clear();
+    EXPECT_EQ(paid(QStringLiteral("PROF")), proformaPaid);
+}
+
+// The invoice made when a pro-forma note was collected keeps the
+// contribution it was made with: saved in the editor, nothing is asked and
+// the contribution stays.
+TEST_P(OfficeRoadOnScreen, AnInvoiceMadeAtCollectionKeepsItsContribution) {
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    ASSERT_NO_FATAL_FAILURE(rememberInvoiceTicked(QStringLiteral("000002")));
+    const long long invoicesBefore = invoices();
+    qsizetype before = prompter_.shown.size();
+    collect(QStringLiteral("000002"), accountRow("PROF", "000002"), [&](collections::frmServiziPag* dialog) {
+        TypeInto(dialog->control(QStringLiteral("txt(1)")), QStringLiteral("100"));
+        prompter_.answers = {PromptAnswer::Ok};
+        ClickAt(ButtonOf(dialog, QStringLiteral("&Conferma")));
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
+    });
+    prompter_.answers.clear();
+    ASSERT_EQ(invoices(), invoicesBefore + 1) << shownSince(before).toStdString();
+    const db::Recordset made = company().query(
+        QStringLiteral("SELECT h.Numero, h.NumDoc, r.Costounitario FROM MovMagTestata h JOIN MovimentiMagazzino r ON "
+                       "r.Esercizio = h.Esercizio AND r.Numero = h.Numero WHERE h.TipoDoc = 'FATT' AND "
+                       "h.Contropartita = '000002' AND r.TipoZaru = 2"));
+    ASSERT_FALSE(made.isEmpty());
+    const Decimal8 contribution = made.decimal(QStringLiteral("Costounitario"));
+    closeAll();
+
+    auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\fatt\\%1\\\\%2")
+                                               .arg(app().context().AnnoEsercizio)
+                                               .arg(made.integer(QStringLiteral("NumDoc")))));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->isNewDocument());
+    ASSERT_TRUE(doc->button(0)->isEnabled()) << "the invoice can be saved";
+    before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+    ClickAt(doc->button(0));  // "&Conferma"
+    Settle();
+    prompter_.answers.clear();
+    EXPECT_FALSE(shownSince(before).contains(QStringLiteral("contributo previdenziale"))) << shownSince(before).toStdString();
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT Costounitario FROM MovimentiMagazzino WHERE Numero = ? AND TipoZaru = 2"),
+                         {Value(made.integer(QStringLiteral("Numero")))})
+                  .decimal(QStringLiteral("Costounitario")),
+              contribution);
+    closeAll();
+}
+
+// "Parametri azienda" of each demonstration company: every coded parameter
+// names a row of its table, and the clients' account is left with Tab as
+// stored. A value no longer in its table is left by "Esci" without a word.
+TEST_P(OfficeRoadOnScreen, TheDemonstrationParametersAgreeWithTheirTables) {
+    for (const char* code : {"DEMO", "DEMO_P"}) {
+        SCOPED_TRACE(code);
+        if (QLatin1String(code) == QLatin1String("DEMO")) login();
+        else {
+            host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("DEMO_P")}};
+            ASSERT_TRUE(session_->RestartSession());
+        }
+        ASSERT_TRUE(ShowActive(window_));
+        auto* options = qobject_cast<frmOptions*>(open(QStringLiteral("contab\\parametri")));
+        ASSERT_NE(options, nullptr);
+        const qsizetype before = prompter_.shown.size();
+        QWidget* clients = options->control(QStringLiteral("txt(0)"));
+        ClickAt(clients);
+        ASSERT_TRUE(WaitUntil([clients] { return clients->hasFocus(); }));
+        QTest::keyClick(clients, Qt::Key_Tab);
+        Settle();
+        EXPECT_FALSE(clients->hasFocus()) << "Tab leaves the stored account";
+        EXPECT_TRUE(options->DataOK()) << shownSince(before).toStdString();
+        EXPECT_EQ(shownSince(before), QString());
+        closeAll();
+    }
+    // An account removed from the chart: the field shows it, Esci leaves.
+    company().execute(QStringLiteral("UPDATE Ditta SET DtContoFornitori = '9999'"));
+    auto* options = qobject_cast<frmOptions*>(open(QStringLiteral("contab\\parametri")));
+    ASSERT_NE(options, nullptr);
+    const QPointer<frmOptions> shown(options);
+    const qsizetype before = prompter_.shown.size();
+    ClickAt(options->control(QStringLiteral("txt(1)")));
+    Settle();
+    ClickAt(ButtonOf(options, QStringLiteral("&Esci")));
+    Settle();
+    EXPECT_TRUE(!shown || !shown->isVisible()) << "left by Esci";
+    EXPECT_EQ(shownSince(before), QString());
+}
+
+// A stored code typed over a new record holding typed data: asked before it
+// is loaded; "No" keeps the data with the cursor in the code, and nothing is saved.
+TEST_P(OfficeRoadOnScreen, AStoredCodeTypedOverANewRecordAsksBeforeTheTypedDataGo) {
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const auto& [menuKey, table, condition] :
+         {std::tuple{"archivi\\clienti", "TbClient", "cmclcodcli = '000001'"},
+          std::tuple{"archivi\\anag_x", "Anagrafiche", "TipoAnag = 'X' AND CodAnag = '000001'"}}) {
+        SCOPED_TRACE(menuKey);
+        const auto stored = [&] {
+            db::Recordset r = company().query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(condition)));
+            QStringList values;
+            for (int i = 0; i < r.fieldCount(); ++i) values << forms::DisplayText(r.value(i));
+            return values;
+        };
+        const QStringList storedBefore = stored();
+        ASSERT_FALSE(storedBefore.isEmpty());
+        QWidget* form = open(QString::fromLatin1(menuKey));
+        ASSERT_NE(form, nullptr);
+        ASSERT_NO_FATAL_FAILURE(typeField(form, QStringLiteral("txt(0)"), FieldOf(form, QStringLiteral("txt(0)"))->property("text").toString()));
+        ASSERT_NO_FATAL_FAILURE(typeField(form, QStringLiteral("txt(1)"), QStringLiteral("NUOVO STUDIO ASSOCIATO")));
+        QWidget* key = FieldOf(form, QStringLiteral("txt(0)"));
+        TypeInto(key, QStringLiteral("000001"));
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::No};
+        ClickAt(ButtonOf(form, QStringLiteral("&Conferma")));
+        Settle();
+        prompter_.answers.clear();
+        const QStringList shown = prompter_.since(before);
+        ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("000001"))) << shown.first().toStdString();
+        EXPECT_EQ(forms::DisplayText(forms::ControlValue(FieldOf(form, QStringLiteral("txt(1)")))),
+                  QStringLiteral("NUOVO STUDIO ASSOCIATO"));
+        EXPECT_TRUE(key->hasFocus() || key->isAncestorOf(QApplication::focusWidget())) << "the cursor in the code";
+        EXPECT_EQ(stored(), storedBefore) << "the stored record as it was";
+        closeAll();
+    }
+}
+
+// "Amministratori" has no print: its "Stampa" is disabled, on a stored record too.
+TEST_P(OfficeRoadOnScreen, TheAdministratorsPrintIsDisabledWhereNothingPrints) {
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    QWidget* form = open(QStringLiteral("archivi\\anag_a\\000001"));
+    ASSERT_NE(form, nullptr);
+    QPushButton* print = ButtonOf(form, QStringLiteral("&Stampa"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    closeAll();
+}
+
+// "Genera XML..." again on an invoice whose file still waits in the work
+// folder: asked first, naming that file; "No" writes nothing; "Sì" leaves one
+// file of the invoice waiting, the earlier one moved aside (not deleted) and
+// the move in the log.
+TEST_P(OfficeRoadOnScreen, AnInvoiceExportedAgainLeavesOneFileOfItWaitingToBeSent) {
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const db::Recordset invoice = company().query(QStringLiteral(
+        "SELECT Esercizio, Numero, NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero"));
+    ASSERT_FALSE(invoice.isEmpty());
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists()) << work.path().toStdString();
+    const auto waiting = [&] { return work.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name); };
+    // The invoice opened by its key, "Genera XML..." clicked, the work folder
+    // typed in the export window and "&Genera" clicked with `answers` queued:
+    // the texts shown meanwhile.
+    const auto exportFromTheEditor = [&](std::deque<PromptAnswer> answers) {
+        QStringList shown;
+        auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\fatt\\%1\\\\%2")
+                                                   .arg(app().context().AnnoEsercizio)
+                                                   .arg(invoice.integer(QStringLiteral("NumDoc")))));
+        EXPECT_NE(doc, nullptr);
+        if (!doc) return shown;
+        // The demonstration's invoice is of a blocked client: the save before the export asks to go on.
+        const qsizetype opening = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes};
+        ClickAt(doc->button(documents::doc_detail::GeneraXml));
+        Settle();
+        prompter_.answers.clear();
+        documents::frmDocFTEL* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<documents::frmDocFTEL*>(w); d && d->isVisible()) dialog = d;
+        EXPECT_NE(dialog, nullptr) << "the export window: " << shownSince(opening).toStdString();
+        if (!dialog) return shown;
+        TypeInto(dialog->folderField(), work.absolutePath());
+        dialog->openAtEnd()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->openAtEnd(), Qt::Key_Space);  // "Apri cartella al termine" off
+        EXPECT_FALSE(dialog->openAtEnd()->isChecked());
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = std::move(answers);
+        ClickAt(dialog->button(0));  // "&Genera"
+        Settle();
+        prompter_.answers.clear();
+        shown = prompter_.since(before);
+        dialog->close();
+        closeAll();
+        return shown;
+    };
+    const QStringList before = waiting();
+    exportFromTheEditor({});
+    const QStringList once = waiting();
+    ASSERT_EQ(once.size(), before.size() + 1) << once.join(QStringLiteral(", ")).toStdString();
+    QString first;
+    for (const QString& f : once)
+        if (!before.contains(f)) first = f;
+
+    QStringList shown = exportFromTheEditor({PromptAnswer::No});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(first)) << shown.first().toStdString();
+    EXPECT_EQ(waiting(), once) << "No: nothing written";
+
+    shown = exportFromTheEditor({PromptAnswer::Yes});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(first)) << shown.first().toStdString();
+    const QStringList twice = waiting();
+    ASSERT_EQ(twice.size(), once.size()) << twice.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(twice.contains(first)) << "one file of the invoice waits";
+    QString second;
+    for (const QString& f : twice)
+        if (!once.contains(f)) second = f;
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("Sostituiti/") + first))) << "moved aside, not deleted";
+    const db::Recordset logged = company().query(
+        QStringLiteral("SELECT log FROM LOG WHERE Tipo = 'DOC' AND Operazione = 'DOCFTELSOST' AND RifN1 = ? AND RifN2 = ?"),
+        {invoice.value(QStringLiteral("Esercizio")), invoice.value(QStringLiteral("Numero"))});
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.text(QStringLiteral("log")).contains(first) && logged.text(QStringLiteral("log")).contains(second))
+        << logged.text(QStringLiteral("log")).toStdString();
+}
+
+VELMARP_ON_BOTH_ENGINES(OfficeRoadOnScreen);
+
+}  // namespace
+}  // namespace velmarp::test
