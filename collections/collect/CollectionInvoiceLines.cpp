@@ -1,9 +1,12 @@
 #include "collect/CollectionInvoiceLines.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
 #include "calc/AmountMath.h"
+#include "calc/DocumentTotals.h"
+#include "collect/AdvanceAim.h"
 #include "db/TypedValue.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
@@ -20,6 +23,8 @@ constexpr int kTakeAmountPartial = 1;
 constexpr int kTakeAmountBalance = -2;
 constexpr int kTakeAdvance = -3;
 
+constexpr int64_t kUnitsPerCent = 100;  // Money keeps four places
+
 const QString kAdvanceSuffix = QStringLiteral(" (Acconto)");
 const QString kAdvancesPaid = QStringLiteral("(Acconti già versati)");
 
@@ -30,6 +35,8 @@ struct SourceRow {
         qta2;
     QDateTime dataCons;
     Money totImp, cTotImp, impEvaso;
+    QString codRit;
+    Decimal8 aliqRit, notSubject;  // the withholding's rate and the share of the fee its code leaves out
 };
 
 std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long numero) {
@@ -37,8 +44,9 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
     c.forEachRow(
         QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, m.Quantita, "
                        "m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, m.PrzNetto, m.scInc1, "
-                       "m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso "
-                       "FROM MovimentiMagazzino m "
+                       "m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso, m.CodRit, "
+                       "m.AliqRit, w.dbl3 FROM MovimentiMagazzino m "
+                       "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                        "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato < 8 ORDER BY m.NumRiga"),
         {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
             SourceRow r;
@@ -57,6 +65,11 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
             r.totImp = db::MoneyOf(v.value(22));
             r.cTotImp = db::MoneyOf(v.value(23));
             r.impEvaso = db::MoneyOf(v.value(24));
+            r.codRit = db::TextOf(v.value(25));
+            if (!r.codRit.isEmpty()) {
+                r.aliqRit = db::DecimalOf(v.value(26));
+                r.notSubject = db::DecimalOf(v.value(27));
+            }
             rows.push_back(std::move(r));
             return true;
         });
@@ -131,8 +144,9 @@ public:
     // processed amount): the row covered whole from its open part, the row
     // where the money runs out by its share; a balance bills every open row
     // whole. Each contribution row is billed by what its fees' money covers
-    // of it, never below nothing. Answers the amount left beyond what the
-    // note asks.
+    // of it, never below nothing. An advance then asks its piece within a
+    // cent (AimAtPiece), the cents moved on the lines billing a row in part.
+    // Answers the amount left beyond what the note asks.
     Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
                   CollectionInvoiceMode mode) {
         const bool balance = mode == CollectionInvoiceMode::Balance;
@@ -141,6 +155,7 @@ public:
         const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, reached, cpa_);
         vatInclusive_ = cover.vatInclusive;
         const size_t first = lines_.size();
+        std::vector<AdjustableLine> adjustable;  // the lines billing a row in part
         std::vector<const SourceRow*> contributions;
         for (const SourceRow& r : rows) {
             const auto found = cover.rows.find(r.numRiga);
@@ -155,6 +170,7 @@ public:
             if (balance || rc.state == documents::RowStateDone) {
                 remainingRow(s, r, e);
             } else if (rc.state == documents::RowStatePartial && rc.covered > r.impEvaso) {
+                adjustable.push_back(partOfRow(r));
                 shareRow(s, r, e,
                          documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp));
             }
@@ -163,15 +179,80 @@ public:
             const documents::RowCover& rc = cover.rows.at(r->numRiga);
             const bool whole = balance || rc.state == documents::RowStateDone;
             const Money amount = (whole ? r->cTotImp : rc.covered) - r->impEvaso;
-            if (amount > Money()) contributionLine(s, *r, amount, whole);
+            if (amount <= Money()) continue;
+            if (!whole) adjustable.push_back(partOfRow(*r));
+            contributionLine(s, *r, amount, whole);
         }
-        if (vatInclusive_) grossOfLinesFrom(c, s, first);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
-        return balance || reached <= cover.due ? Money() : reached - cover.due;
+        const Money beyond = balance || reached <= cover.due ? Money() : reached - cover.due;
+        const CodeAmounts codes = vatInclusive_ ? codeAmounts(c, s) : CodeAmounts{};
+        if (!balance && !adjustable.empty()) {
+            const documents::AmountRounding vatRounding = vatRoundingOf(c, s);
+            AimAtPiece(lines_, adjustable, left - beyond, [&] {
+                if (vatInclusive_) grossOfLinesFrom(codes, first);
+                return asks(rows, vatRounding, first);
+            });
+            // A line left billing nothing goes: its row is billed by the next invoice.
+            for (auto a = adjustable.rbegin(); a != adjustable.rend(); ++a) {
+                host::CollectionInvoiceLine& l = lines_[a->line];
+                if (l.totImp.isZero())
+                    lines_.erase(lines_.begin() + std::ptrdiff_t(a->line));
+                else
+                    l.costounitario = priceOf(l.totImp, l.aliquota);
+            }
+        }
+        if (vatInclusive_) grossOfLinesFrom(codes, first);
+        return beyond;
     }
 
 private:
+    // The line about to be made for a row billed in part may bill nothing (it
+    // then goes), and at most what the row leaves to bill less a cent, so
+    // that it stays open for the invoice that pays it off.
+    AdjustableLine partOfRow(const SourceRow& r) const {
+        const int64_t left = (r.cTotImp - r.impEvaso).units() / kUnitsPerCent - 1;
+        return {lines_.size(), Money(), Money::fromUnits(left * kUnitsPerCent)};
+    }
+
+    static documents::AmountRounding vatRoundingOf(db::Connection& c, const host::CollectionSource& s) {
+        const db::Recordset h = c.query(QStringLiteral("SELECT CodVal FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                                        {Value(s.esercizio), Value(s.numero)});
+        return documents::VatRoundingFor(h.isEmpty() ? QString() : h.text(QStringLiteral("CodVal")));
+    }
+
+    // What the invoice of the lines from `first` on asks, its total less its
+    // withholding, worked out as its totals will be: the lines' taxable (with
+    // prices including VAT, their gross) by VAT code, with the withholding of
+    // the `rows` they bill.
+    Money asks(const std::vector<SourceRow>& rows, documents::AmountRounding vatRounding, size_t first) const {
+        using documents::AmountRounding;
+        std::vector<documents::TotalsRow> totals;
+        for (size_t i = first; i < lines_.size(); ++i) {
+            const host::CollectionInvoiceLine& l = lines_[i];
+            documents::TotalsRow t;
+            t.vatCode = l.codIva;
+            t.vatRate = l.aliquota;
+            t.taxable = documents::RoundAmount(l.totImp, decimals_, AmountRounding::HalfUp);
+            t.gross = documents::RoundAmount(l.gross.value_or(Money()), decimals_, AmountRounding::HalfUp);
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const SourceRow& r) { return r.numRiga == l.numRiga; });
+            if (row != rows.end()) {
+                t.withholdingCode = row->codRit;
+                t.withholdingRate = row->aliqRit;
+                t.withholdingNotSubject = row->notSubject;
+            }
+            totals.push_back(t);
+        }
+        documents::TotalsRules rules;
+        rules.decimals = decimals_;
+        rules.vatRounding = vatRounding;
+        rules.vatInclusive = vatInclusive_;
+        rules.skipZeroTaxable = true;
+        rules.emptyVatCodeIsEntry = false;
+        const documents::DocumentTotals sum = documents::SumDocument(totals, rules);
+        return sum.total - sum.withholdingAmount;
+    }
+
     // The unit price of a line billing `amount` of taxable, in the note's
     // terms: with VAT when the note's prices include it, so that the invoice
     // made from it, which keeps the note's choice, takes the same taxable back.
@@ -193,9 +274,15 @@ private:
     // its taxable. So the invoices made from a note bill together, for each
     // code, the note's taxable of that code, whatever the pieces, each with
     // its own VAT.
-    void grossOfLinesFrom(db::Connection& c, const host::CollectionSource& s, size_t first) {
-        using documents::AmountRounding;
-        std::map<QString, Money> processed, rowsTaxable, noteTaxable;  // by VAT code
+    // By VAT code: what the note's rows of the code were processed, their
+    // taxable, and the note's own taxable of the code.
+    struct CodeAmounts {
+        std::map<QString, Money> processed, rowsTaxable, noteTaxable;
+    };
+
+    static CodeAmounts codeAmounts(db::Connection& c, const host::CollectionSource& s) {
+        CodeAmounts k;
+        auto& [processed, rowsTaxable, noteTaxable] = k;
         c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
                                     "WHERE Esercizio = ? AND Numero = ?"),
                      {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
@@ -212,11 +299,20 @@ private:
                          noteTaxable[db::TextOf(v.value(0)).toUpper()] += db::MoneyOf(v.value(1));
                          return true;
                      });
+        return k;
+    }
+
+    void grossOfLinesFrom(const CodeAmounts& amounts, size_t first) {
+        using documents::AmountRounding;
+        std::map<QString, Money> processed = amounts.processed;
+        const std::map<QString, Money>& noteTaxable = amounts.noteTaxable;
         // What `amount` of the rows' taxable of `code` comes to, in cents: the
         // rows' taxable whole comes to the note's own taxable of the code.
         const auto cents = [&](const QString& code, Money amount) {
             const auto note = noteTaxable.find(code);
-            if (note != noteTaxable.end() && amount == rowsTaxable[code]) amount = note->second;
+            const auto rows = amounts.rowsTaxable.find(code);
+            if (note != noteTaxable.end() && rows != amounts.rowsTaxable.end() && amount == rows->second)
+                amount = note->second;
             return documents::RoundAmount(amount, decimals_, AmountRounding::HalfUp);
         };
         struct CodeLines {
@@ -340,10 +436,16 @@ void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<h
     Money left = amount;
     for (const host::CollectionSource& s : sources) {
         const std::vector<SourceRow> rows = openRows(connection, s.esercizio, s.numero);
-        if (mode == CollectionInvoiceMode::Whole)
+        // A note whose rows were billed in part before (its collection
+        // deleted, the invoice kept) is billed by what its rows leave, though
+        // its whole amount is collected.
+        const bool billedBefore =
+            std::any_of(rows.begin(), rows.end(), [](const SourceRow& r) { return !r.impEvaso.isZero(); });
+        if (mode == CollectionInvoiceMode::Whole && !billedBefore)
             builder.whole(s, rows);
         else
-            left = builder.partial(connection, s, rows, left, mode);
+            left = builder.partial(connection, s, rows, left,
+                                   mode == CollectionInvoiceMode::Whole ? CollectionInvoiceMode::Balance : mode);
     }
 }
 

@@ -10,10 +10,12 @@
 // mode bills every open row that way. A contribution row is never billed as
 // an ordinary row: its line bills what the money of the fees above it covers
 // of it beyond what was billed before, never less than nothing, so that the
-// contribution billed in all is the row's own amount. So the invoices made from a note bill each of its rows exactly
-// once it is collected whole, and nothing else: the cents by which the money
-// and the rows differ (each invoice works out its own VAT) are billed by no
-// line. The lines of a note whose prices include VAT also carry a gross
+// contribution billed in all is the row's own amount. An advance asks its
+// piece within a cent: where its own VAT and withholding take it further,
+// whole cents of taxable move on its lines billing a row in part (never a
+// row billed beyond what it leaves, a line left billing nothing dropped),
+// and the next invoice bills from what was billed. So the invoices made from a note bill each of
+// its rows exactly once it is collected whole, and nothing else. The lines of a note whose prices include VAT also carry a gross
 // amount, which gives each invoice, for each VAT code, the cents the note's
 // rows reach with it, so that its invoices add up to its taxable by code.
 

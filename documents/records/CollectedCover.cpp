@@ -192,20 +192,6 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
             const int64_t ofBlock = partial < rows.size() ? block[partial] : 1;
             numerator = full * ofBlock + (partial < rows.size() ? __int128(partialPortion) * paid[partial] : 0);
             denominator = __int128(shares[i]) * ofBlock;
-            if (!whole && partial < rows.size() && denominator > 0) {
-                // With the fee its money covers in part, the contribution takes
-                // the cents that bring the two together to what they cover.
-                const CoverRow& fee = rows[partial];
-                const __int128 jointUnits = __int128(fee.taxable.units()) * paid[partial] * shares[i] +
-                                            __int128(row.taxable.units()) * numerator;
-                const int64_t joint = fixed_detail::divideRounded(jointUnits, denominator * kUnitsPerCent,
-                                                                  Rounding::HalfUp);
-                const int64_t feeCents = partOf(fee.taxable, paid[partial], block[partial]).units() / kUnitsPerCent;
-                const int64_t ceiling = std::max<int64_t>(floorDiv(row.taxable.units(), kUnitsPerCent), 0);
-                rc.state = RowStatePartial;
-                rc.covered = Money::fromUnits(std::clamp<int64_t>(joint - feeCents, 0, ceiling) * kUnitsPerCent);
-                continue;
-            }
         } else {
             whole = done(i);
             some = paid[i] > 0;

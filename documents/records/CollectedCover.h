@@ -9,7 +9,9 @@
 // travels with them; a contribution row with no fee above it stands alone.
 // The money covers the rows by NumRiga: each row (with its part of the
 // contribution) covered whole while the money lasts, the row where it runs
-// out in proportion, the rest not at all. The note is complete exactly when
+// out in proportion, the rest not at all; a contribution row is covered in
+// the proportion of its share its fees' money covers. What a row covers
+// never falls as the money grows. The note is complete exactly when
 // its money is in. The state of a note and the invoices made at its
 // collections both follow this one spread, so that what the invoices bill of
 // a row is what the note records as collected.

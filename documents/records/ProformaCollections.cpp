@@ -2,11 +2,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "core/Clock.h"
 #include "db/Connection.h"
+#include "db/TypedValue.h"
 #include "lookups/ArticleCodes.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
@@ -18,25 +21,32 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
 
-// The contribution rows' ImpEvaso as stored, by NumRiga.
-std::map<long long, Money> storedContributionCover(db::Connection& c, int esercizio, long long numero,
-                                                   const CollectedCover& cover) {
-    std::map<long long, Money> stored;
-    c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
-                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
-                     const auto row = cover.rows.find(v.value(0).toInt());
-                     if (row != cover.rows.end() && row->second.contribution && !v.value(1).isNull())
-                         stored[row->first] = v.value(1).toMoney();
+// When documents were made from the note: what each row records as
+// processed, by NumRiga, never below what those documents billed of it (an
+// advance deducted counting against it). Nothing when none was made.
+std::optional<std::map<long long, Money>> processedAsBilled(db::Connection& c, int esercizio, long long numero) {
+    std::map<long long, Money> billed;
+    bool any = false;
+    c.forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino WHERE RifEsercizio = ? AND "
+                                "RifNumero = ? AND RifNumRiga <> 0 AND NOT (Esercizio = ? AND Numero = ?)"),
+                 {Value(esercizio), Value(numero), Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     billed[v.value(0).toInt()] += db::MoneyOf(v.value(1));
+                     any = true;
                      return true;
                  });
-    return stored;
+    if (!any) return std::nullopt;
+    std::map<long long, Money> processed;
+    c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     const long long numRiga = v.value(0).toInt();
+                     processed[numRiga] = std::max(db::MoneyOf(v.value(1)), billed[numRiga]);
+                     return true;
+                 });
+    return processed;
 }
 
-// `collecting`: the caller is recording a collection (money added) and its
-// transaction already holds the header's lock. A contribution row then
-// keeps at least what it recorded as covered before, since its cents against
-// a fee paid in part may fall back by one as the fee's own round up, and what
-// the invoices billed of it must not be billed again.
+// `collecting`: the caller is recording a collection and its transaction
+// already holds the header's lock.
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
             const std::optional<ContributionService>& service, bool collecting) {
     db::Connection& c = context.connection;
@@ -49,16 +59,18 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
                 {Value(esercizio), Value(numero)});
     const CollectedCover cover = CoverCollected(c, esercizio, numero, collected, service);
     if (!cover.stored) ThrowDocumentMissing();
-    // A row covered whole keeps nothing processed; a row covered in part and
-    // the contribution rows keep what was covered.
+    // A row covered whole keeps nothing processed, a contribution row covered
+    // whole its amount. Any other row keeps, once documents were made from
+    // the note, what it records as processed and at least what they billed of
+    // it (what was billed is neither billed again nor left out, whatever the
+    // money now covers); before, what the money covers of it.
+    const std::optional<std::map<long long, Money>> billed = processedAsBilled(c, esercizio, numero);
     std::map<long long, std::pair<int, Money>> states;  // by NumRiga: state and ImpEvaso
-    for (const auto& [numRiga, row] : cover.rows)
-        states[numRiga] = {row.state,
-                           row.state == RowStateDone && !row.contribution ? Money() : row.covered};
-    if (collecting)
-        for (const auto& [numRiga, before] : storedContributionCover(c, esercizio, numero, cover))
-            if (states[numRiga].first == RowStatePartial && before > states[numRiga].second)
-                states[numRiga].second = before;
+    for (const auto& [numRiga, row] : cover.rows) {
+        Money processed = billed ? billed->at(numRiga) : row.covered;
+        if (row.state == RowStateDone) processed = row.contribution ? row.covered : Money();
+        states[numRiga] = {row.state, processed};
+    }
     int state = DocStateNew;
     if (collected > Money()) state = cover.complete ? DocStateCompleted : DocStatePartial;
 

@@ -17,9 +17,10 @@ Money CollectedForDocument(const DocumentContext& context, int esercizio, long l
 
 // Sets the document and its rows from the money collected as the note's one
 // spread covers them (CoverCollected): rows covered whole are collected (10,
-// nothing processed), the row where the money runs out partly collected (7,
-// ImpEvaso the taxable covered), the rest open; a contribution row follows
-// the fees above it. The header is 10 when the money collected reaches what
+// nothing processed), the row where the money runs out partly collected (7),
+// the rest open; a contribution row follows the fees above it. A row not
+// collected whole keeps as processed (ImpEvaso) what the documents made from
+// the note billed of it, when any did, else the taxable covered. The header is 10 when the money collected reaches what
 // the note asks, 7 when some was collected, else 0. All in one transaction.
 // Returns the header state set, or -1 when the operation failed (rolled back
 // and shown).
@@ -28,8 +29,7 @@ int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, l
 // The same with the collected total known and the company's contribution
 // service already read, for a collection run over many documents that has
 // locked their headers in its transaction, settled them, and reads the
-// service once. A collection only adds money: a contribution row covered in
-// part keeps at least the ImpEvaso it held, which its invoices billed.
+// service once.
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service);
 

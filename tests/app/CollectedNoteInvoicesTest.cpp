@@ -14,6 +14,10 @@
 
 #include "CollectionInvoiceRun.h"
 #include "DemoCollections.h"
+#include "collect/CollectionActions.h"
+#include "records/CollectedCover.h"
+#include "records/DocumentStates.h"
+#include "records/ProformaCollections.h"
 
 namespace velmarp::test {
 namespace {
@@ -433,16 +437,18 @@ private:
 // Notes drawn from seeds 1 to 100, and from the seeds further on that once
 // showed a fault (an invoice of the contribution alone, or of a contribution
 // of nothing, that did not export; a VAT-inclusive note's invoices a cent off
-// its taxable of a code; a contribution billed a cent beyond its row), each
-// collected in its pieces through the run the collect dialog confirms; a
-// piece that covers no new cent of any row is refused with its message,
-// nothing written, and the next piece takes its money. A failure names its
+// its taxable of a code; a contribution billed a cent beyond its row; an
+// advance asking two cents off its piece), each collected in its pieces
+// through the run the collect dialog confirms; a piece that covers no new
+// cent of any row is refused with its message, nothing written, and the next
+// piece takes its money. A failure names its
 // seed and shows its note; the seeds that failed are listed at the end.
 TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
     std::vector<unsigned> seeds(100);
     std::iota(seeds.begin(), seeds.end(), 1u);
-    for (unsigned seed : {109u, 120u, 124u, 155u, 176u, 199u, 240u, 269u, 304u, 437u, 448u, 452u, 459u, 509u,
-                          629u, 679u, 689u, 708u, 718u, 724u, 796u})
+    for (unsigned seed : {109u, 119u, 120u, 124u, 155u, 176u, 199u, 221u, 226u, 240u, 269u, 304u, 413u, 437u, 448u,
+                          452u, 454u, 459u, 480u, 509u, 599u, 629u, 679u, 689u, 708u, 718u, 724u, 759u, 772u, 793u,
+                          795u, 796u})
         seeds.push_back(seed);
     std::vector<unsigned> failed;
     for (unsigned seed : seeds) {
@@ -478,6 +484,82 @@ TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
     std::string list;
     for (unsigned seed : failed) list += " " + std::to_string(seed);
     EXPECT_TRUE(failed.empty()) << failed.size() << " seeds failed:" << list;
+}
+
+// What an invoice made at collection billed is neither billed again nor
+// left out when the note's state is restored from its collections
+// afterwards: as after a payment is edited (the same money), or with the
+// collection deleted and its invoice kept (no money left, the invoice
+// standing). The next collection then bills what every row leaves, the rows
+// billed exactly in all. The note is drawn from a seed whose first advance,
+// to ask its piece within a cent, leaves to the next invoice a cent its
+// money covers.
+constexpr unsigned kRestoredSeed = 454;
+
+TEST_P(CollectedNoteInvoices, WhatAnInvoiceBilledStandsWhenTheStateIsRestored) {
+    const struct Case {
+        const char* name;
+        bool deleted;
+    } cases[] = {{"restored as after a payment edited", false}, {"collection deleted, its invoice kept", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Draw draw(kRestoredSeed);
+        const DrawnNote drawn = draw.note();
+        const long long scadenza = noteOf(drawn.lines, drawn.vatInclusive);
+        Note n = noteAt(scadenza);
+        const Money first = draw.pieces(n.due, Draw::payOffs(company(), n.numero)).front();
+        SCOPED_TRACE(drawn.described({first}));
+        const long long advance = collect(scadenza, &first);
+        ASSERT_NE(advance, 0);
+        afterInvoice(n, advance, first, false);
+        if (k.deleted) {
+            const long long payment = company()
+                                          .query(QStringLiteral("SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON "
+                                                                "s.Esercizio = r.Esercizio AND s.Numero = r.Numero "
+                                                                "WHERE s.IDRec = ? AND r.c_Pagato <> 0"),
+                                                 {Value(scadenza)})
+                                          .value(0)
+                                          .toInt();
+            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+            ASSERT_TRUE(collections::DeleteCollection(context(), payment, true));
+        } else {
+            ASSERT_EQ(documents::RipristinaStatoDocDaIncassi(context(), 1, n.numero), documents::DocStatePartial);
+        }
+        const Money residual = n.due - paid(scadenza);
+        const long long balance = collect(scadenza, nullptr);
+        ASSERT_NE(balance, 0);
+        afterInvoice(n, balance, residual, true);
+        for (const auto& [riga, taxable] : n.rowTaxable) EXPECT_EQ(n.billed[riga], taxable) << "row " << riga;
+    }
+}
+
+// The spread of a note's money never takes back what it covered: adding a
+// cent never lowers what any row (a contribution row beside a fee paid in
+// part among them) has covered. Checked on the notes drawn from the seeds,
+// the money cent by cent across each row's pay-off.
+TEST_P(CollectedNoteInvoices, WhatTheMoneyCoversNeverFallsAsItGrows) {
+    const std::optional<documents::ContributionService> service = documents::ReadContributionService(company());
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Draw draw(seed);
+        const DrawnNote drawn = draw.note();
+        const Note n = noteAt(noteOf(drawn.lines, drawn.vatInclusive));
+        SCOPED_TRACE(drawn.described({}));
+        for (const Money& payOff : Draw::payOffs(company(), n.numero)) {
+            std::map<long long, Money> before;
+            for (Money money = payOff - kCent.timesInt(40); money <= payOff + kCent.timesInt(40); money += kCent) {
+                const documents::CollectedCover cover = documents::CoverCollected(company(), 1, n.numero, money, service);
+                for (const auto& [riga, row] : cover.rows) {
+                    const auto last = before.find(riga);
+                    ASSERT_TRUE(last == before.end() || row.covered >= last->second)
+                        << "row " << riga << " covers " << row.covered.toItalian(4).toStdString() << " with "
+                        << money.toItalian().toStdString() << ", " << last->second.toItalian(4).toStdString()
+                        << " with a cent less";
+                    before[riga] = row.covered;
+                }
+            }
+        }
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);
