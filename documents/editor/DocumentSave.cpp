@@ -146,17 +146,22 @@ private:
         out_.numDoc = numDoc;
         numberChanged_ = numDoc != d_.numDoc;
         if (DocumentNumberUsed(c_, d_.esercizio, d_.type.Codice, d_.serieDoc, numDoc))
-            refuse(QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
-                                  "Verificare la numerazione progressiva per la tipologia documento '%2'")
-                       .arg(numDoc)
-                       .arg(d_.type.Descrizione),
-                   PromptIcon::Error);
+            refuseTakenNumber(numDoc);
     }
 
     void stockResult(int result) {
         if (result == 0) return;
         if (result == StockClosed) refuse(QStringLiteral("Impossibile aggiornare! Esercizio chiuso!"));
         refuse(QStringLiteral("Errore %1 durante l'aggiornamento dei movimenti.").arg(result));
+    }
+
+    // The number `numDoc` is held by another document of the numbering.
+    [[noreturn]] void refuseTakenNumber(long long numDoc) const {
+        refuse(QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
+                              "Verificare la numerazione progressiva per la tipologia documento '%2'")
+                   .arg(numDoc)
+                   .arg(d_.type.Descrizione),
+               PromptIcon::Error);
     }
 
     // A stored document keeps its series and number, or takes a number that no
@@ -167,11 +172,7 @@ private:
             return;
         if (d_.numDoc <= 0 || NumberTakenInNumbering(c_, d_.esercizio, NumberingTypes(c_, numbering()), d_.serieDoc,
                                                       d_.numDoc))
-            refuse(QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
-                                  "Verificare la numerazione progressiva per la tipologia documento '%2'")
-                       .arg(d_.numDoc)
-                       .arg(d_.type.Descrizione),
-                   PromptIcon::Error);
+            refuseTakenNumber(d_.numDoc);
     }
 
     void takeBackStock() {
