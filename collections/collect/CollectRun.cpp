@@ -163,21 +163,27 @@ bool anyOfCategory(db::Connection& c, const std::vector<CollectionEntry>& entrie
     return found;
 }
 
+// What the invoice of `group` bills of each of its documents.
+std::vector<CollectionInvoicePart> invoiceParts(const CollectPlan& plan, const std::vector<size_t>& group) {
+    std::vector<CollectionInvoicePart> parts;
+    for (size_t i : group) parts.push_back({plan.sources[i], plan.entries[i].applied, plan.entries[i].invoiceMode()});
+    return parts;
+}
+
 // Why the invoice of `group` would have no line (the amount covers no cent
 // of the rows beyond what earlier invoices billed); empty when it has one.
 // Whether a line bills anything does not hang on the currency's places.
 QString emptyInvoiceRefusal(db::Connection& c, const CollectPlan& plan, const std::vector<size_t>& group) {
     const std::optional<documents::ContributionService> contribution = documents::ReadContributionService(c);
     std::vector<host::CollectionInvoiceLine> lines;
+    BuildCollectionInvoiceLines(c, invoiceParts(plan, group), 2, contribution, lines);
+    if (!lines.empty()) return QString();
     QStringList documents;
     Money amount;
     for (size_t i : group) {
-        const CollectionEntry& e = plan.entries[i];
-        BuildCollectionInvoiceLines(c, plan.sources[i], e.applied, e.invoiceMode(), 2, contribution, lines);
-        documents << e.descrizione;
-        amount += e.applied;
+        documents << plan.entries[i].descrizione;
+        amount += plan.entries[i].applied;
     }
-    if (!lines.empty()) return QString();
     return QStringLiteral("L'importo di %1 incassato su %2 non copre alcun centesimo delle righe oltre a quanto già "
                           "fatturato: la fattura non avrebbe righe e l'incasso non è stato registrato. Incassare un "
                           "importo maggiore, oppure registrare l'incasso senza generare la fattura.")
@@ -343,13 +349,9 @@ CollectOutcome ExecuteCollection(const documents::DocumentContext& context, cons
         host::CollectionInvoice invoice;
         if (invoiced(plan, group.front())) {
             std::vector<long long> ids;
+            for (size_t i : group) ids.push_back(plan.entries[i].id);
             std::vector<host::CollectionInvoiceLine> lines;
-            for (size_t i : group) {
-                const CollectionEntry& e = plan.entries[i];
-                ids.push_back(e.id);
-                BuildCollectionInvoiceLines(c, plan.sources[i], e.applied, e.invoiceMode(), settings.decimals,
-                                            contribution, lines);
-            }
+            BuildCollectionInvoiceLines(c, invoiceParts(plan, group), settings.decimals, contribution, lines);
             invoice = generate(context, plan, settings, ids, std::move(lines), plan.grouped);
             out.notices += invoice.notices;
             out.invoices.push_back(invoice);

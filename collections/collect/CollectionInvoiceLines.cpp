@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "calc/AmountMath.h"
 #include "calc/DocumentTotals.h"
@@ -34,7 +36,7 @@ struct SourceRow {
     Decimal8 quantita, qte, qtp, costounitario, sc1, sc2, sc3, scExtra, scVal, przNetto, scInc1, scInc2, aliquota,
         qta2;
     QDateTime dataCons;
-    Money totImp, cTotImp, impEvaso;
+    Money totImp, cTotImp, cTotRiga, impEvaso;
     QString codRit;
     Decimal8 aliqRit, notSubject;  // the withholding's rate and the share of the fee its code leaves out
 };
@@ -45,7 +47,7 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
         QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, m.Quantita, "
                        "m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, m.PrzNetto, m.scInc1, "
                        "m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso, m.CodRit, "
-                       "m.AliqRit, w.dbl3 FROM MovimentiMagazzino m "
+                       "m.AliqRit, w.dbl3, m.c_TotRiga FROM MovimentiMagazzino m "
                        "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                        "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato < 8 ORDER BY m.NumRiga"),
         {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
@@ -70,6 +72,7 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
                 r.aliqRit = db::DecimalOf(v.value(26));
                 r.notSubject = db::DecimalOf(v.value(27));
             }
+            r.cTotRiga = db::MoneyOf(v.value(28));
             rows.push_back(std::move(r));
             return true;
         });
@@ -106,7 +109,17 @@ void billWhole(host::CollectionInvoiceLine& l, const SourceRow& r) {
 class LineBuilder {
 public:
     LineBuilder(const std::optional<documents::ContributionService>& cpa, int decimals, std::vector<host::CollectionInvoiceLine>& lines)
-        : cpa_(cpa), decimals_(decimals), lines_(lines) {}
+        : cpa_(cpa), decimals_(decimals), first_(lines.size()), lines_(lines) {}
+
+    // What the invoice's totals will take of the note's rows: their
+    // withholding and, for a row billed whole, its gross amount.
+    void remember(const host::CollectionSource& s, const std::vector<SourceRow>& rows) {
+        for (const SourceRow& r : rows)
+            facts_[{s.esercizio, s.numero, r.numRiga}] = {r.codRit, r.aliqRit, r.notSubject, r.cTotRiga};
+    }
+
+    // The invoice collects `piece` in all.
+    void collects(Money piece) { piece_ += piece; }
 
     void whole(const host::CollectionSource& s, const std::vector<SourceRow>& rows) {
         for (const SourceRow& r : rows) {
@@ -144,9 +157,8 @@ public:
     // processed amount): the row covered whole from its open part, the row
     // where the money runs out by its share; a balance bills every open row
     // whole. Each contribution row is billed by what its fees' money covers
-    // of it, never below nothing. An advance then asks its piece within a
-    // cent (AimAtPiece), the cents moved on the lines billing a row in part.
-    // Answers the amount left beyond what the note asks.
+    // of it, never below nothing. Answers the amount left beyond what the
+    // note asks.
     Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
                   CollectionInvoiceMode mode) {
         const bool balance = mode == CollectionInvoiceMode::Balance;
@@ -154,8 +166,6 @@ public:
         const Money reached = documents::CollectedForDocument(context, s.esercizio, s.numero) + left;
         const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, reached, cpa_);
         vatInclusive_ = cover.vatInclusive;
-        const size_t first = lines_.size();
-        std::vector<AdjustableLine> adjustable;  // the lines billing a row in part
         std::vector<const SourceRow*> contributions;
         for (const SourceRow& r : rows) {
             const auto found = cover.rows.find(r.numRiga);
@@ -170,31 +180,54 @@ public:
             if (balance || rc.state == documents::RowStateDone) {
                 remainingRow(s, r, e);
             } else if (rc.state == documents::RowStatePartial && rc.covered > r.impEvaso) {
-                adjustable.push_back(partOfRow(r));
+                adjustable_.push_back(partOfRow(r));
                 shareRow(s, r, e,
                          documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp));
+            } else if (const AdjustableLine spare = partOfRow(r); spare.most > Money()) {
+                // The money covers nothing more of the row: a line of nothing,
+                // which the aim may give cents to.
+                adjustable_.push_back(spare);
+                shareRow(s, r, e, Money());
             }
         }
         for (const SourceRow* r : contributions) {
             const documents::RowCover& rc = cover.rows.at(r->numRiga);
             const bool whole = balance || rc.state == documents::RowStateDone;
             const Money amount = (whole ? r->cTotImp : rc.covered) - r->impEvaso;
-            if (amount <= Money()) continue;
-            if (!whole) adjustable.push_back(partOfRow(*r));
-            contributionLine(s, *r, amount, whole);
+            // The money covering nothing more of a row left open, its line
+            // bills nothing, and the aim may give it cents.
+            const AdjustableLine part = partOfRow(*r);
+            if (amount <= Money() && (whole || part.most <= Money())) continue;
+            if (!whole) adjustable_.push_back(part);
+            contributionLine(s, *r, std::max(amount, Money()), whole);
         }
+        if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s);
+        if (!vatRounding_) vatRounding_ = vatRoundingOf(c, s);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
-        const Money beyond = balance || reached <= cover.due ? Money() : reached - cover.due;
-        const CodeAmounts codes = vatInclusive_ ? codeAmounts(c, s) : CodeAmounts{};
-        if (!balance && !adjustable.empty()) {
-            const documents::AmountRounding vatRounding = vatRoundingOf(c, s);
-            AimAtPiece(lines_, adjustable, left - beyond, [&] {
-                if (vatInclusive_) grossOfLinesFrom(codes, first);
-                return asks(rows, vatRounding, first);
-            });
-            // A line left billing nothing goes: its row is billed by the next invoice.
-            for (auto a = adjustable.rbegin(); a != adjustable.rend(); ++a) {
+        return balance || reached <= cover.due ? Money() : reached - cover.due;
+    }
+
+    // Once every note's lines are made: an invoice taking an advance asks
+    // the money it collects within a cent, its VAT and withholding worked
+    // out over all its lines, the cents moved on the lines of the rows left
+    // open, billed in part or not at all (AimAtPiece), and with prices
+    // including VAT a cent of a code's VAT (aimGross); a line left billing
+    // nothing goes, its row billed by the next invoice. With prices
+    // including VAT, the lines then carry their gross amounts.
+    void finish() {
+        // An invoice billing nothing is not aimed: it is not made.
+        const bool billsSomething = std::any_of(lines_.begin() + std::ptrdiff_t(first_), lines_.end(),
+                                                [](const host::CollectionInvoiceLine& l) { return !l.totImp.isZero(); });
+        if (!adjustable_.empty()) {
+            if (billsSomething) {
+                AimAtPiece(lines_, adjustable_, piece_, [&] {
+                    if (vatInclusive_) grossOfLines();
+                    return asks();
+                });
+                if (vatInclusive_) aimGross();
+            }
+            for (auto a = adjustable_.rbegin(); a != adjustable_.rend(); ++a) {
                 host::CollectionInvoiceLine& l = lines_[a->line];
                 if (l.totImp.isZero())
                     lines_.erase(lines_.begin() + std::ptrdiff_t(a->line));
@@ -202,8 +235,7 @@ public:
                     l.costounitario = priceOf(l.totImp, l.aliquota);
             }
         }
-        if (vatInclusive_) grossOfLinesFrom(codes, first);
-        return beyond;
+        if (vatInclusive_) grossOfLines();
     }
 
 private:
@@ -221,31 +253,28 @@ private:
         return documents::VatRoundingFor(h.isEmpty() ? QString() : h.text(QStringLiteral("CodVal")));
     }
 
-    // What the invoice of the lines from `first` on asks, its total less its
-    // withholding, worked out as its totals will be: the lines' taxable (with
-    // prices including VAT, their gross) by VAT code, with the withholding of
-    // the `rows` they bill.
-    Money asks(const std::vector<SourceRow>& rows, documents::AmountRounding vatRounding, size_t first) const {
+    // What the invoice asks, its total less its withholding, worked out as
+    // its totals will be: its lines' taxable (with prices including VAT,
+    // their gross) by VAT code, with the withholding of the rows they bill.
+    Money asks() const {
         using documents::AmountRounding;
         std::vector<documents::TotalsRow> totals;
-        for (size_t i = first; i < lines_.size(); ++i) {
+        for (size_t i = first_; i < lines_.size(); ++i) {
             const host::CollectionInvoiceLine& l = lines_[i];
+            const RowFacts& row = facts_.at({l.esercizio, l.numero, l.numRiga});
             documents::TotalsRow t;
             t.vatCode = l.codIva;
             t.vatRate = l.aliquota;
             t.taxable = documents::RoundAmount(l.totImp, decimals_, AmountRounding::HalfUp);
-            t.gross = documents::RoundAmount(l.gross.value_or(Money()), decimals_, AmountRounding::HalfUp);
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const SourceRow& r) { return r.numRiga == l.numRiga; });
-            if (row != rows.end()) {
-                t.withholdingCode = row->codRit;
-                t.withholdingRate = row->aliqRit;
-                t.withholdingNotSubject = row->notSubject;
-            }
+            t.gross = documents::RoundAmount(l.gross.value_or(row.gross), decimals_, AmountRounding::HalfUp);
+            t.withholdingCode = row.codRit;
+            t.withholdingRate = row.aliqRit;
+            t.withholdingNotSubject = row.notSubject;
             totals.push_back(t);
         }
         documents::TotalsRules rules;
         rules.decimals = decimals_;
-        rules.vatRounding = vatRounding;
+        rules.vatRounding = vatRounding_.value_or(documents::AmountRounding::HalfUp);
         rules.vatInclusive = vatInclusive_;
         rules.skipZeroTaxable = true;
         rules.emptyVatCodeIsEntry = false;
@@ -269,11 +298,13 @@ private:
     // once every row of the code is processed, that amount is the note's own
     // taxable of the code, which the note takes back from its rows' gross
     // amounts added up and may differ by a cent from its rows' taxables added
-    // up. The last line of each code takes the
-    // cents of VAT that make the invoice's gross of the code give back exactly
-    // its taxable. So the invoices made from a note bill together, for each
-    // code, the note's taxable of that code, whatever the pieces, each with
-    // its own VAT.
+    // up. The invoice's last line of each code so billed takes the cents of
+    // VAT that make their gross give back exactly their taxable. So the
+    // invoices made from a note bill together, for each code, the note's
+    // taxable of that code, whatever the pieces, each with its own VAT. A
+    // note billed whole in a grouped invoice keeps its rows' own amounts:
+    // the invoice then takes the taxable of a code back from its gross in
+    // all, which may differ by a cent from the notes' taxables added up.
     // By VAT code: what the note's rows of the code were processed, their
     // taxable, and the note's own taxable of the code.
     struct CodeAmounts {
@@ -302,16 +333,16 @@ private:
         return k;
     }
 
-    void grossOfLinesFrom(const CodeAmounts& amounts, size_t first) {
+    void grossOfLines() {
         using documents::AmountRounding;
-        std::map<QString, Money> processed = amounts.processed;
-        const std::map<QString, Money>& noteTaxable = amounts.noteTaxable;
-        // What `amount` of the rows' taxable of `code` comes to, in cents: the
-        // rows' taxable whole comes to the note's own taxable of the code.
-        const auto cents = [&](const QString& code, Money amount) {
-            const auto note = noteTaxable.find(code);
+        std::map<NoteKey, std::map<QString, Money>> processed;
+        for (const auto& [note, amounts] : codes_) processed[note] = amounts.processed;
+        // What `amount` of the note's rows' taxable of `code` comes to, in
+        // cents: the rows' taxable whole comes to the note's own taxable of the code.
+        const auto cents = [&](const CodeAmounts& amounts, const QString& code, Money amount) {
+            const auto note = amounts.noteTaxable.find(code);
             const auto rows = amounts.rowsTaxable.find(code);
-            if (note != noteTaxable.end() && rows != amounts.rowsTaxable.end() && amount == rows->second)
+            if (note != amounts.noteTaxable.end() && rows != amounts.rowsTaxable.end() && amount == rows->second)
                 amount = note->second;
             return documents::RoundAmount(amount, decimals_, AmountRounding::HalfUp);
         };
@@ -321,11 +352,14 @@ private:
             Decimal8 rate;
         };
         std::map<QString, CodeLines> codes;
-        for (size_t i = first; i < lines_.size(); ++i) {
+        for (size_t i = first_; i < lines_.size(); ++i) {
             host::CollectionInvoiceLine& l = lines_[i];
+            // A line of a note billed whole keeps its own amounts.
+            const auto note = codes_.find({l.esercizio, l.numero});
+            if (note == codes_.end()) continue;
             const QString code = l.codIva.toUpper();
-            Money& before = processed[code];
-            const Money billed = cents(code, before + l.totImp) - cents(code, before);
+            Money& before = processed[note->first][code];
+            const Money billed = cents(note->second, code, before + l.totImp) - cents(note->second, code, before);
             before += l.totImp;
             CodeLines& k = codes[code];
             k.taxable += billed;
@@ -340,10 +374,44 @@ private:
             k.gross += *l.gross;
             k.last = i;
         }
-        for (const auto& [code, k] : codes)
-            if (k.last)
-                *lines_[*k.last].gross +=
-                    k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp) - k.gross;
+        for (const auto& [code, k] : codes) {
+            if (!k.last) continue;
+            Money gross = k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp);
+            // A cent either side may give back the same taxable: the aim may take it.
+            const auto nudge = grossNudge_.find(code);
+            if (nudge != grossNudge_.end()) {
+                const Money nudged = gross + Money::fromUnits(nudge->second * kUnitsPerCent);
+                if (documents::TaxablePartOf(nudged, k.rate, decimals_, AmountRounding::HalfUp) == k.taxable)
+                    gross = nudged;
+            }
+            *lines_[*k.last].gross += gross - k.gross;
+        }
+    }
+
+    // Prices with VAT: where moving taxable left the invoice off its piece,
+    // the gross of a code may take a cent either side that gives back the
+    // same taxable (its VAT a cent more or less), as long as that brings
+    // what the invoice asks nearer.
+    void aimGross() {
+        std::set<QString> codes;
+        for (size_t i = first_; i < lines_.size(); ++i) codes.insert(lines_[i].codIva.toUpper());
+        const auto distance = [&] {
+            grossOfLines();
+            return (asks() - piece_).abs();
+        };
+        Money nearest = distance();
+        for (const QString& code : codes) {
+            if (nearest.isZero()) break;
+            for (const int cents : {-1, 1}) {
+                grossNudge_[code] = cents;
+                const Money tried = distance();
+                if (tried < nearest) {
+                    nearest = tried;
+                    break;
+                }
+                grossNudge_.erase(code);
+            }
+        }
     }
 
     static bool evades(const host::CollectionSource& s, const SourceRow& r) {
@@ -412,10 +480,24 @@ private:
         lines_.push_back(std::move(l));
     }
 
+    using NoteKey = std::pair<int, long long>;
+    struct RowFacts {
+        QString codRit;
+        Decimal8 aliqRit, notSubject;
+        Money gross;
+    };
+
     const std::optional<documents::ContributionService>& cpa_;
     int decimals_;
+    size_t first_;  // the invoice's first line
     std::vector<host::CollectionInvoiceLine>& lines_;
-    bool vatInclusive_ = false;  // the prices of the note being billed include VAT
+    bool vatInclusive_ = false;  // the prices of the notes being billed include VAT
+    std::optional<documents::AmountRounding> vatRounding_;  // of the first note billed by its money
+    Money piece_;                                          // what the invoice collects
+    std::vector<AdjustableLine> adjustable_;               // the lines of the rows left open
+    std::map<std::tuple<int, long long, long long>, RowFacts> facts_;  // by note and row
+    std::map<NoteKey, CodeAmounts> codes_;  // prices with VAT: of each note billed by its money
+    std::map<QString, int> grossNudge_;     // prices with VAT: cents the aim moved the gross of a code by
 };
 
 }  // namespace
@@ -428,25 +510,32 @@ QString CollectionLineError::message() const {
         .arg(numero);
 }
 
-void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<host::CollectionSource>& sources,
-                                 Money amount, CollectionInvoiceMode mode, int decimals,
-                                 const std::optional<documents::ContributionService>& contribution,
+void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<CollectionInvoicePart>& parts,
+                                 int decimals, const std::optional<documents::ContributionService>& contribution,
                                  std::vector<host::CollectionInvoiceLine>& lines) {
     LineBuilder builder(contribution, decimals, lines);
-    Money left = amount;
-    for (const host::CollectionSource& s : sources) {
-        const std::vector<SourceRow> rows = openRows(connection, s.esercizio, s.numero);
-        // A note whose rows were billed in part before (its collection
-        // deleted, the invoice kept) is billed by what its rows leave, though
-        // its whole amount is collected.
-        const bool billedBefore =
-            std::any_of(rows.begin(), rows.end(), [](const SourceRow& r) { return !r.impEvaso.isZero(); });
-        if (mode == CollectionInvoiceMode::Whole && !billedBefore)
-            builder.whole(s, rows);
-        else
-            left = builder.partial(connection, s, rows, left,
-                                   mode == CollectionInvoiceMode::Whole ? CollectionInvoiceMode::Balance : mode);
+    for (const CollectionInvoicePart& part : parts) {
+        Money left = part.amount;
+        for (const host::CollectionSource& s : part.sources) {
+            const std::vector<SourceRow> rows = openRows(connection, s.esercizio, s.numero);
+            builder.remember(s, rows);
+            // A note whose rows were billed in part before (its collection
+            // deleted, the invoice kept) is billed by what its rows leave, though
+            // its whole amount is collected.
+            const bool billedBefore =
+                std::any_of(rows.begin(), rows.end(), [](const SourceRow& r) { return !r.impEvaso.isZero(); });
+            if (part.mode == CollectionInvoiceMode::Whole && !billedBefore) {
+                builder.whole(s, rows);
+                left = Money();
+            } else {
+                left = builder.partial(connection, s, rows, left,
+                                       part.mode == CollectionInvoiceMode::Whole ? CollectionInvoiceMode::Balance
+                                                                                 : part.mode);
+            }
+        }
+        builder.collects(part.amount - left);
     }
+    builder.finish();
 }
 
 }  // namespace velmarp::collections

@@ -10,11 +10,13 @@
 // mode bills every open row that way. A contribution row is never billed as
 // an ordinary row: its line bills what the money of the fees above it covers
 // of it beyond what was billed before, never less than nothing, so that the
-// contribution billed in all is the row's own amount. An advance asks its
-// piece within a cent: where its own VAT and withholding take it further,
-// whole cents of taxable move on its lines billing a row in part (never a
-// row billed beyond what it leaves, a line left billing nothing dropped),
-// and the next invoice bills from what was billed. So the invoices made from a note bill each of
+// contribution billed in all is the row's own amount. An invoice taking an
+// advance, alone or grouped with other notes, asks the money it collects
+// within a cent where its rows allow it: where its VAT and withholding,
+// worked out over all its lines, take it further, whole cents of taxable
+// move on its lines of the rows it leaves open, billed in part or not at all
+// (never a row billed beyond what it leaves less a cent, a line left billing
+// nothing dropped), and the next invoice bills from what was billed. So the invoices made from a note bill each of
 // its rows exactly once it is collected whole, and nothing else. The lines of a note whose prices include VAT also carry a gross
 // amount, which gives each invoice, for each VAT code, the cents the note's
 // rows reach with it, so that its invoices add up to its taxable by code.
@@ -40,14 +42,23 @@ struct CollectionLineError {
     QString message() const;
 };
 
-// Appends the lines for `sources` (in order) to `lines`, spreading `amount`
-// by `mode`; amounts are rounded to `decimals`; `contribution` is the
-// company's contribution service (ReadContributionService). Throws
+// What one invoice bills of a document collected with it: the document's
+// sources, what it collects of it and how.
+struct CollectionInvoicePart {
+    std::vector<host::CollectionSource> sources;
+    Money amount;
+    CollectionInvoiceMode mode = CollectionInvoiceMode::Whole;
+};
+
+// Appends the lines of one invoice to `lines`: for each part, in order, the
+// lines of its sources (in order), spreading its amount by its mode; amounts
+// are rounded to `decimals`; `contribution` is the company's contribution
+// service (ReadContributionService). An invoice taking an advance asks what
+// its parts collect within a cent, over all its lines. Throws
 // CollectionLineError for a row whose factor is not positive, DbError on
 // database errors.
-void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<host::CollectionSource>& sources,
-                                 Money amount, CollectionInvoiceMode mode, int decimals,
-                                 const std::optional<documents::ContributionService>& contribution,
+void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<CollectionInvoicePart>& parts,
+                                 int decimals, const std::optional<documents::ContributionService>& contribution,
                                  std::vector<host::CollectionInvoiceLine>& lines);
 
 }  // namespace velmarp::collections

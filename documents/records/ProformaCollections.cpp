@@ -21,9 +21,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
 
-// When documents were made from the note: what each row records as
-// processed, by NumRiga, never below what those documents billed of it (an
-// advance deducted counting against it). Nothing when none was made.
+// When documents were made from the note, or its money was collected with
+// an invoice that still stands (one grouping several notes may bill none of
+// the cents this note's money covers): what each row records as processed,
+// by NumRiga, never below what those documents billed of it (an advance
+// deducted counting against it). Nothing otherwise.
 std::optional<std::map<long long, Money>> processedAsBilled(db::Connection& c, int esercizio, long long numero) {
     std::map<long long, Money> billed;
     bool any = false;
@@ -34,6 +36,12 @@ std::optional<std::map<long long, Money>> processedAsBilled(db::Connection& c, i
                      any = true;
                      return true;
                  });
+    if (!any)
+        any = !c.query(QStringLiteral("SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
+                                      "s.Numero = r.Numero JOIN MovMagTestata i ON i.ID = r.Lng1 "
+                                      "WHERE s.Esercizio = ? AND s.NumRegMag = ? AND r.Lng1 <> 0"),
+                       {Value(esercizio), Value(numero)})
+                    .isEmpty();
     if (!any) return std::nullopt;
     std::map<long long, Money> processed;
     c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),

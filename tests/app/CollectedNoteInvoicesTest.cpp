@@ -7,6 +7,7 @@
 // seen, collected from the services register, and on notes drawn from fixed
 // seeds, collected through the same run.
 
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
@@ -22,7 +23,6 @@
 namespace velmarp::test {
 namespace {
 
-Money Amount(const char* text) { return *Money::parse(text); }
 Decimal8 Number(const char* text) { return *Decimal8::parse(text); }
 const Money kCent = Money::fromUnits(100);
 
@@ -87,25 +87,36 @@ protected:
         return withDueDates(numero);
     }
 
-    // Collects `amount` (the residual proposed when null) through the run
-    // the collect dialog confirms, the invoice made; answers its ID, 0 when
-    // none was made.
-    long long collect(long long scadenza, const Money* amount) {
+    // Collects `amount` (the residuals proposed when null) on the notes of
+    // `scadenze`, in their order, through the run the collect dialog
+    // confirms, the invoice made (one for them all when `grouped`); answers
+    // the IDs of the invoices made.
+    std::vector<long long> collectAll(const std::vector<long long>& scadenze, const Money* amount, bool grouped) {
         const collections::CollectSettings settings = collections::ReadCollectSettings(context(), host::Host().Context());
         collections::CollectOutcome out;
         prompter_.answers = {PromptAnswer::Ok};
         collections::CollectSelectedDocuments(
-            context(), settings, QStringLiteral("000003"), {scadenza},
-            [amount](const collections::CollectProposal& p) {
+            context(), settings, QStringLiteral("000003"), scadenze,
+            [amount, grouped](const collections::CollectProposal& p) {
                 collections::CollectChoices ch;
                 ch.date = QDate(2026, 5, 4);
                 ch.amount = amount ? *amount : p.amount;
                 ch.generate = true;
                 ch.procedure = QStringLiteral("2");
+                ch.group = grouped;
                 return std::optional(ch);
             },
             &out);
-        return out.invoices.empty() ? 0 : out.invoices[0].id;
+        std::vector<long long> ids;
+        for (const host::CollectionInvoice& i : out.invoices) ids.push_back(i.id);
+        return ids;
+    }
+
+    // Collects `amount` (the residual proposed when null) on one note;
+    // answers the invoice's ID, 0 when none was made.
+    long long collect(long long scadenza, const Money* amount) {
+        const std::vector<long long> made = collectAll({scadenza}, amount, false);
+        return made.empty() ? 0 : made.front();
     }
 
     // A note being collected: what its rows and VAT codes come to, and what
@@ -163,19 +174,61 @@ protected:
     // After the invoice made for `piece` (`last`: the collection that took
     // the residual): no row billed beyond its amount or below nothing, no
     // contribution line below nothing, an advance asking its piece within a
-    // cent, and a file the schema and the exchange system's arithmetic accept.
+    // cent (AsksItsPiece), and a file the schema and the exchange system's
+    // arithmetic accept.
     void afterInvoice(Note& n, long long invoice, Money piece, bool last) {
         ++n.invoices;
         n.collected += piece;
-        const db::Recordset h = company().query(
-            QStringLiteral("SELECT Esercizio, Numero, c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"),
-            {Value(invoice)});
-        const Money asks = h.money("c_Totale") - h.money("c_TotRit");
+        const Money asks = asked(invoice);
         n.asked += asks;
-        if (!last) {
-            EXPECT_LE((asks - piece).abs(), kCent)
-                << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString();
-        }
+        const std::map<long long, Money> before = n.billed;
+        billedBy(n, invoice);
+        if (!last) AsksItsPiece(asks, piece, {{&n, before}});
+        for (const auto& [code, taxable] : summaryOf(invoice)) n.billedByCode[code] += taxable;
+        exportsValid(invoice);
+    }
+
+    // An invoice taking an advance asks its piece within a cent, unless the
+    // rows whose cents it may move are all at their bounds: asking less, it
+    // leaves every row it left open only its last cent to bill (the piece
+    // leaves a cent, say); asking more, it bills nothing of the rows it
+    // leaves open (it pays off the rows it reaches exactly, and the notes it
+    // closes ask more than their residual, say). Then it is off by the
+    // roundings of its notes, a cent each and one more. `notes`: the notes
+    // it bills, with what their rows were billed before it.
+    static void AsksItsPiece(Money asks, Money piece,
+                             const std::vector<std::pair<const Note*, std::map<long long, Money>>>& notes) {
+        const Money off = asks - piece;
+        if (off.abs() <= kCent) return;
+        const auto billedOf = [](const std::map<long long, Money>& billed, long long riga) {
+            const auto found = billed.find(riga);
+            return found == billed.end() ? Money() : found->second;
+        };
+        bool atBounds = true;
+        for (const auto& [n, before] : notes)
+            for (const auto& [riga, taxable] : n->rowTaxable) {
+                const Money billed = billedOf(n->billed, riga), left = taxable - billed;
+                if (left <= Money()) continue;
+                atBounds = atBounds && (off < Money() ? left < kCent.timesInt(2) : billed == billedOf(before, riga));
+            }
+        EXPECT_TRUE(atBounds && off.abs() <= kCent.timesInt(int(notes.size()) + 1))
+            << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString()
+            << (atBounds ? "" : ", its open rows not at their bounds");
+    }
+
+    // What the invoice asks: its total less its withholding.
+    Money asked(long long invoice) {
+        const db::Recordset h =
+            company().query(QStringLiteral("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
+        return h.money("c_Totale") - h.money("c_TotRit");
+    }
+
+    // Adds what the invoice billed of the note's rows to what they were
+    // billed, none beyond its amount or below nothing, no contribution line
+    // below nothing.
+    void billedBy(Note& n, long long invoice) {
+        const db::Recordset h =
+            company().query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
         company().forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp, TipoZaru FROM MovimentiMagazzino "
                                             "WHERE Esercizio = ? AND Numero = ? AND RifNumero = ? AND RifNumRiga <> 0"),
                              {h.value(QStringLiteral("Esercizio")), h.value(QStringLiteral("Numero")), Value(n.numero)},
@@ -192,7 +245,10 @@ protected:
             EXPECT_LE(billed, n.rowTaxable[riga]) << "row " << riga << " billed " << billed.toItalian(4).toStdString();
             EXPECT_GE(billed, Money()) << "row " << riga << " billed " << billed.toItalian(4).toStdString();
         }
-        for (const auto& [code, taxable] : summaryOf(invoice)) n.billedByCode[code] += taxable;
+    }
+
+    // The invoice exports to a file the schema and the exchange system's arithmetic accept.
+    void exportsValid(long long invoice) {
         const QByteArray file = exported(invoice);
         ASSERT_FALSE(file.isEmpty()) << "the invoice made is not exported";
         EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
@@ -203,14 +259,22 @@ protected:
     // code the note's, what the invoices ask what was collected within a cent
     // each, the note and every row complete, and nothing left for a documents run.
     void whole(const Note& n) {
-        for (const auto& [riga, taxable] : n.rowTaxable) {
-            const auto billed = n.billed.find(riga);
-            EXPECT_EQ(billed == n.billed.end() ? Money() : billed->second, taxable) << "row " << riga;
-        }
         EXPECT_EQ(n.billedByCode, n.byCode);
         EXPECT_LE((n.asked - n.collected).abs(), kCent.timesInt(n.invoices))
             << n.asked.toItalian().toStdString() << " asked for " << n.collected.toItalian().toStdString();
         EXPECT_EQ(n.collected, n.due);
+        completed(n);
+    }
+
+    // Every row of the note billed exactly, the note and every row complete,
+    // and nothing left for a documents run.
+    void completed(const Note& n) {
+        for (const auto& [riga, taxable] : n.rowTaxable) {
+            const auto billed = n.billed.find(riga);
+            EXPECT_EQ(billed == n.billed.end() ? Money() : billed->second, taxable)
+                << "row " << riga << " billed " << (billed == n.billed.end() ? Money() : billed->second).toItalian(4).toStdString()
+                << " of " << taxable.toItalian(4).toStdString();
+        }
         EXPECT_EQ(count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE ID = %1").arg(n.id)), 10);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
                                        "AND Stato <> 10")
@@ -290,6 +354,22 @@ TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAnd
 }
 
 // --- Notes drawn from fixed seeds ------------------------------------------------
+
+// Runs `check` on each seed, its failures naming it, and lists at the end the
+// seeds that failed.
+void CheckEachSeed(const std::vector<unsigned>& seeds, const std::function<void(unsigned)>& check) {
+    const auto failures = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+    std::vector<unsigned> failed;
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const int before = failures();
+        check(seed);
+        if (failures() > before) failed.push_back(seed);
+    }
+    std::string list;
+    for (unsigned seed : failed) list += " " + std::to_string(seed);
+    EXPECT_TRUE(failed.empty()) << failed.size() << " seeds failed:" << list;
+}
 
 // A note drawn from `seed`: one to four fees (CONS, CONT, DICH) at 22 % or
 // 10 %, withheld or not, of one to three units at a price in cents; up to two
@@ -447,18 +527,15 @@ TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
     std::vector<unsigned> seeds(100);
     std::iota(seeds.begin(), seeds.end(), 1u);
     for (unsigned seed : {109u, 119u, 120u, 124u, 155u, 176u, 199u, 221u, 226u, 240u, 269u, 304u, 413u, 437u, 448u,
-                          452u, 454u, 459u, 480u, 509u, 599u, 629u, 679u, 689u, 708u, 718u, 724u, 759u, 772u, 793u,
-                          795u, 796u})
+                          451u, 452u, 454u, 459u, 480u, 509u, 599u, 616u, 629u, 679u, 689u, 708u, 718u, 724u, 759u,
+                          772u, 793u, 795u, 796u})
         seeds.push_back(seed);
-    std::vector<unsigned> failed;
-    for (unsigned seed : seeds) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    CheckEachSeed(seeds, [&](unsigned seed) {
         Draw draw(seed);
         const DrawnNote drawn = draw.note();
         const long long scadenza = noteOf(drawn.lines, drawn.vatInclusive);
         Note n = noteAt(scadenza);
-        if (n.due <= Money()) continue;
+        if (n.due <= Money()) return;
         const std::vector<Money> pieces = draw.pieces(n.due, Draw::payOffs(company(), n.numero));
         SCOPED_TRACE(drawn.described(pieces));
         Money carried;  // the money of pieces refused, taken by the next
@@ -478,12 +555,121 @@ TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
             afterInvoice(n, invoice, last ? n.due - n.collected : piece, last);
         }
         whole(n);
-        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
-            failed.push_back(seed);
-    }
-    std::string list;
-    for (unsigned seed : failed) list += " " + std::to_string(seed);
-    EXPECT_TRUE(failed.empty()) << failed.size() << " seeds failed:" << list;
+    });
+}
+
+// Two or three notes drawn from a seed, priced the same way, collected
+// together with "Raggruppa i documenti in un'unica fattura" in one to four
+// pieces: each piece pays off the notes in their order and takes an advance
+// of the note where it runs out, all in one invoice. The cuts fall at a
+// row's pay-off, at a note's, a cent either side, or anywhere. Each invoice
+// bills no row beyond its amount or below nothing and exports; one that
+// takes an advance asks its piece within a cent (AsksItsPiece). Once the
+// money is in, every row of every note is billed exactly and every note is
+// complete; the invoices ask what was collected within a cent for each note
+// each billed, and bill the notes' taxable by VAT code (with prices
+// including VAT within a cent an invoice, each invoice taking its taxable
+// back from its gross in all). Seeds 1001 to 1100, and further ones once
+// showing an advance off its piece; a failure names its seed and shows its
+// notes.
+TEST_P(CollectedNoteInvoices, NotesCollectedTogetherAreBilledOnceWholeInOneInvoice) {
+    std::vector<unsigned> seeds(100);
+    std::iota(seeds.begin(), seeds.end(), 1001u);
+    for (unsigned seed : {1167u, 1254u, 1292u, 1353u, 1404u, 1426u, 1543u, 1626u, 1674u, 1691u, 1749u})
+        seeds.push_back(seed);
+    CheckEachSeed(seeds, [&](unsigned seed) {
+        Draw draw(seed);
+        const bool vatInclusive = draw.below(3) == 0;
+        std::vector<Note> notes;
+        std::vector<long long> scadenze;
+        std::vector<Money> payOffs;
+        Money due;
+        std::string described;
+        for (unsigned k = 0, count = 2 + draw.below(2); k < count; ++k) {
+            DrawnNote drawn = draw.note();
+            drawn.vatInclusive = vatInclusive;
+            const long long scadenza = noteOf(drawn.lines, vatInclusive);
+            Note n = noteAt(scadenza);
+            if (n.due <= Money()) continue;
+            for (const Money& at : Draw::payOffs(company(), n.numero)) payOffs.push_back(due + at);
+            due += n.due;
+            payOffs.push_back(due);
+            described += (described.empty() ? "" : " || ") + drawn.described({});
+            notes.push_back(n);
+            scadenze.push_back(scadenza);
+        }
+        if (notes.size() < 2) return;
+        const std::vector<Money> pieces = draw.pieces(due, payOffs);
+        std::string split;
+        for (const Money& p : pieces) split += " " + p.toItalian().toStdString();
+        SCOPED_TRACE(described + " | incassi" + split);
+        Money collected, carried;  // carried: the money of pieces refused, taken by the next
+        std::map<QString, Money> billedByCode, byCode;
+        for (const Note& n : notes)
+            for (const auto& [code, taxable] : n.byCode) byCode[code] += taxable;
+        Money askedInAll;
+        int invoices = 0;
+        std::vector<int> notesIn;  // by invoice: how many notes it bills
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const bool last = i + 1 == pieces.size();
+            const Money piece = last ? due - collected : pieces[i] + carried;
+            SCOPED_TRACE("piece " + piece.toItalian().toStdString());
+            const qsizetype shown = prompter_.shown.size();
+            // Whether the piece stops inside a note, taking an advance of it.
+            Money reached = collected;
+            bool advance = false;
+            for (const Note& n : notes) {
+                const Money open = n.due - n.collected;
+                if (open.isZero() || reached >= collected + piece) continue;
+                advance = advance || collected + piece < reached + open;
+                reached += open;
+            }
+            const std::vector<long long> made = collectAll(scadenze, last ? nullptr : &piece, true);
+            if (made.empty() && !last &&
+                prompter_.since(shown).join('\n').contains(QStringLiteral("non copre alcun centesimo"))) {
+                carried = piece;
+                continue;
+            }
+            carried = Money();
+            ASSERT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+            const long long invoice = made.front();
+            const Money asks = asked(invoice);
+            askedInAll += asks;
+            ++invoices;
+            notesIn.push_back(0);
+            Money left = piece;
+            std::vector<std::pair<const Note*, std::map<long long, Money>>> billed;
+            for (Note& n : notes) {
+                const Money taken = std::min(left, n.due - n.collected);
+                if (taken.isZero()) continue;
+                ++notesIn.back();
+                n.collected += taken;
+                left -= taken;
+                billed.emplace_back(&n, n.billed);
+                billedBy(n, invoice);
+            }
+            if (advance) AsksItsPiece(asks, piece, billed);
+            collected += piece;
+            for (const auto& [code, taxable] : summaryOf(invoice)) billedByCode[code] += taxable;
+            exportsValid(invoice);
+        }
+        // Prices with VAT: an invoice takes the taxable of a code back from
+        // the gross of its lines in all, the notes each from their own.
+        for (const auto& [code, taxable] : byCode) {
+            EXPECT_LE((billedByCode[code] - taxable).abs(), vatInclusive ? kCent.timesInt(invoices) : Money())
+                << "code " << code.toStdString() << ": " << billedByCode[code].toItalian().toStdString()
+                << " billed of " << taxable.toItalian().toStdString();
+        }
+        EXPECT_EQ(billedByCode.size(), byCode.size());
+        // An invoice paying notes off works its VAT out over them all, each
+        // note its own: a cent a note apart.
+        EXPECT_LE((askedInAll - due).abs(), kCent.timesInt(std::accumulate(notesIn.begin(), notesIn.end(), 0)))
+            << askedInAll.toItalian().toStdString() << " asked for " << due.toItalian().toStdString();
+        for (const Note& n : notes) {
+            EXPECT_EQ(paid(n.scadenza), n.due);
+            completed(n);
+        }
+    });
 }
 
 // What an invoice made at collection billed is neither billed again nor

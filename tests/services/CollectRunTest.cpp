@@ -233,7 +233,7 @@ protected:
 
     std::vector<host::CollectionInvoiceLine> build(const char* amount, CollectionInvoiceMode mode) {
         std::vector<host::CollectionInvoiceLine> lines;
-        BuildCollectionInvoiceLines(company.db.connection(), {{1, 101, true}}, M(amount), mode, 2,
+        BuildCollectionInvoiceLines(company.db.connection(), {{{{1, 101, true}}, M(amount), mode}}, 2,
                                     documents::ReadContributionService(company.db.connection()), lines);
         return lines;
     }
