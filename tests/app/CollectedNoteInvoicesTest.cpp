@@ -558,30 +558,29 @@ TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
     });
 }
 
-// Two or three notes drawn from a seed, priced the same way, collected
-// together with "Raggruppa i documenti in un'unica fattura" in one to four
-// pieces: each piece pays off the notes in their order and takes an advance
-// of the note where it runs out, all in one invoice. The cuts fall at a
-// row's pay-off, at a note's, a cent either side, or anywhere. Each invoice
-// bills no row beyond its amount or below nothing and exports; one that
-// takes an advance asks its piece within a cent (AsksItsPiece). Once the
-// money is in, every row of every note is billed exactly and every note is
-// complete; the invoices ask what was collected within a cent for each note
-// each billed, and bill the notes' taxable by VAT code (with prices
-// including VAT within a cent an invoice, each invoice taking its taxable
-// back from its gross in all). Seeds 1001 to 1100, and further ones once
-// showing an advance off its piece; a failure names its seed and shows its
-// notes.
-TEST_P(CollectedNoteInvoices, NotesCollectedTogetherAreBilledOnceWholeInOneInvoice) {
-    std::vector<unsigned> seeds(100);
-    std::iota(seeds.begin(), seeds.end(), 1001u);
-    for (unsigned seed : {1167u, 1254u, 1292u, 1353u, 1404u, 1426u, 1543u, 1626u, 1674u, 1691u, 1749u})
-        seeds.push_back(seed);
-    CheckEachSeed(seeds, [&](unsigned seed) {
+// Notes collected together, grouped in one invoice.
+class CollectedTogether : public CollectedNoteInvoices {
+protected:
+    // Collects `amount` (the residuals proposed when null) on the notes of
+    // the due-date rows given, grouped; answers the invoices made.
+    using Collector = std::function<std::vector<long long>(const std::vector<long long>&, const Money*)>;
+
+    // Two or three notes drawn from `seed`, priced the same way, collected
+    // together by `collect` in one to four pieces: each piece pays off the
+    // notes in their order and takes an advance of the note where it runs
+    // out, all in one invoice. The cuts fall at a row's pay-off, at a
+    // note's, a cent either side, or anywhere. Each invoice bills no row
+    // beyond its amount or below nothing and exports; one that takes an
+    // advance asks its piece within a cent (AsksItsPiece). Once the money is
+    // in, every row of every note is billed exactly and every note is
+    // complete; the invoices ask what was collected within a cent for each
+    // note each billed, and bill the notes' taxable by VAT code (with prices
+    // including VAT within a cent an invoice, each invoice taking its
+    // taxable back from its gross in all). A failure shows the notes.
+    void drawnAndCollected(unsigned seed, const Collector& collect) {
         Draw draw(seed);
         const bool vatInclusive = draw.below(3) == 0;
         std::vector<Note> notes;
-        std::vector<long long> scadenze;
         std::vector<Money> payOffs;
         Money due;
         std::string described;
@@ -596,7 +595,6 @@ TEST_P(CollectedNoteInvoices, NotesCollectedTogetherAreBilledOnceWholeInOneInvoi
             payOffs.push_back(due);
             described += (described.empty() ? "" : " || ") + drawn.described({});
             notes.push_back(n);
-            scadenze.push_back(scadenza);
         }
         if (notes.size() < 2) return;
         const std::vector<Money> pieces = draw.pieces(due, payOffs);
@@ -624,7 +622,10 @@ TEST_P(CollectedNoteInvoices, NotesCollectedTogetherAreBilledOnceWholeInOneInvoi
                 advance = advance || collected + piece < reached + open;
                 reached += open;
             }
-            const std::vector<long long> made = collectAll(scadenze, last ? nullptr : &piece, true);
+            std::vector<long long> open;
+            for (const Note& n : notes)
+                if (n.collected < n.due) open.push_back(n.scadenza);
+            const std::vector<long long> made = collect(open, last ? nullptr : &piece);
             if (made.empty() && !last &&
                 prompter_.since(shown).join('\n').contains(QStringLiteral("non copre alcun centesimo"))) {
                 carried = piece;
@@ -669,6 +670,37 @@ TEST_P(CollectedNoteInvoices, NotesCollectedTogetherAreBilledOnceWholeInOneInvoi
             EXPECT_EQ(paid(n.scadenza), n.due);
             completed(n);
         }
+    }
+};
+
+// Notes drawn from seeds 1001 to 1100, and from the seeds further on that
+// once showed an advance off its piece, collected through the run the
+// collect dialog confirms.
+TEST_P(CollectedTogether, NotesDrawnFromSeedsAreBilledOnceWholeInOneInvoice) {
+    std::vector<unsigned> seeds(100);
+    std::iota(seeds.begin(), seeds.end(), 1001u);
+    for (unsigned seed : {1167u, 1254u, 1292u, 1353u, 1404u, 1426u, 1543u, 1626u, 1674u, 1691u, 1749u})
+        seeds.push_back(seed);
+    CheckEachSeed(seeds, [&](unsigned seed) {
+        drawnAndCollected(seed, [&](const std::vector<long long>& scadenze, const Money* amount) {
+            return collectAll(scadenze, amount, true);
+        });
+    });
+}
+
+// The same from the services register's account: the notes selected
+// together, collected from the grid's menu with "Raggruppa i documenti in
+// un'unica fattura" ticked. Seed 1009 once had an advance asking 3.586,72
+// for 3.586,74; in seed 1023 the invoice collecting a note's first money
+// bills nothing of it, and a cent of its row was once never billed.
+TEST_P(CollectedTogether, NotesSelectedInTheRegisterAreBilledOnceWholeInOneInvoice) {
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_NE(f, nullptr);
+    CheckEachSeed({1009u, 1023u}, [&](unsigned seed) {
+        drawnAndCollected(seed, [&](const std::vector<long long>& scadenze, const Money* amount) {
+            f->ShowData();  // the account shows the notes just drawn
+            return collectNotes(*f, scadenze, amount ? amount->toItalian(2, false) : QString(), true, true);
+        });
     });
 }
 
@@ -749,6 +781,7 @@ TEST_P(CollectedNoteInvoices, WhatTheMoneyCoversNeverFallsAsItGrows) {
 }
 
 VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);
+VELMARP_ON_BOTH_ENGINES(CollectedTogether);
 
 }  // namespace
 }  // namespace velmarp::test

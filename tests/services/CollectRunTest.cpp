@@ -677,9 +677,10 @@ TEST_P(CollectRunTest, TheInvoicesMadeFromANoteBillItsRowsExactlyOnce) {
                 asked += asks;
                 // An advance asks its piece within the cent of its own VAT; the balance bills what the
                 // rows leave, so it also takes back the cents the advances asked beyond their pieces.
-                if (std::string(piece) != "rest" || split.size() == 1)
+                if (std::string(piece) != "rest" || split.size() == 1) {
                     EXPECT_LE((asks - (collected - collectedBefore)).abs(), cent)
                         << (asks.toItalian() + " / " + (collected - collectedBefore).toItalian()).toStdString();
+                }
                 collectedBefore = collected;
                 c.forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino "
                                             "WHERE Esercizio = ? AND Numero = ? AND RifNumRiga <> 0 ORDER BY NumRiga"),
