@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "dialogs/SessionServices.h"
+#include "errors/ErrorReporter.h"
 #include "forms/CheckField.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
@@ -126,12 +127,21 @@ bool FieldTableForm::keysMatchShownRecord() {
 
 void FieldTableForm::finishKeyField(QWidget* field) { Validate(ValidateField, field); }
 
-void FieldTableForm::showKeyTaken(const QString& key, QWidget* field) {
+bool FieldTableForm::newKeyIsFree(const std::function<bool()>& taken, const QString& key, QWidget* field,
+                                  const QString& title) {
+    if (shownStored_) return true;
+    try {
+        if (!taken()) return true;
+    } catch (const std::exception& e) {
+        MngError(e, title);
+        return false;
+    }
     ShowFieldError(FieldOwnMessage,
                    QStringLiteral("Il codice %1 è già registrato: i dati non sono stati salvati. Verificare il "
                                   "codice e ripetere il salvataggio.")
                        .arg(key),
                    field, ValidateWhole);
+    return false;
 }
 
 bool FieldTableForm::validateAll() {

@@ -11,6 +11,7 @@
 // on that record only, whatever was typed or pressed in between.
 
 #include <QDialog>
+#include <functional>
 #include <QMap>
 #include <QStringList>
 
@@ -70,8 +71,11 @@ protected:
     // Finishes a key field as leaving it does; the window's own way when
     // its check alone does not load the record.
     virtual void finishKeyField(QWidget* field);
-    // Shows that a new record's key was taken meanwhile: nothing is written.
-    void showKeyTaken(const QString& key, QWidget* field);
+    // Whether the record shown may be written under its key: a stored one
+    // always; a new one while no record holds `key` (`taken` reads whether one
+    // does now). Taken meanwhile, the user is told with the cursor in
+    // `field`; a read that fails is shown under `title`. False: nothing is written.
+    bool newKeyIsFree(const std::function<bool()>& taken, const QString& key, QWidget* field, const QString& title);
 
     // The window's own check of a field after CheckField: set errorCode (99 or
     // a negative code with a message) to refuse the value.

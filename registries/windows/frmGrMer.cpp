@@ -228,15 +228,9 @@ bool frmGrMer::SaveData() {
     if (!CheckSaveRight(kRightsKey, title)) return false;
     const QString g = shownKey(QStringLiteral("txt(0)")).toUpper();
     const QString l = shownKey(QStringLiteral("txt(2)")).toUpper();
-    try {
-        if (!shownRecordStored() && ReadGroupRow(company_, g, l)) {
-            showKeyTaken(l.isEmpty() ? g : l, control(l.isEmpty() ? QStringLiteral("txt(0)") : QStringLiteral("txt(2)")));
-            return false;
-        }
-    } catch (const std::exception& e) {
-        MngError(e, title);
+    if (!newKeyIsFree([&] { return ReadGroupRow(company_, g, l).has_value(); }, l.isEmpty() ? g : l,
+                      control(l.isEmpty() ? QStringLiteral("txt(0)") : QStringLiteral("txt(2)")), title))
         return false;
-    }
     const bool saved = SaveGroupRow(company_, g, l, [&](db::Recordset& row) {
         SaveFormData(this, row, kSource, false, QString());
         if (l.isEmpty()) {

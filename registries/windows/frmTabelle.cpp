@@ -601,15 +601,9 @@ bool frmTabelle::SaveData() {
     if (!keysMatchShownRecord()) return false;
     if (!CheckSaveRight(kRightsKey, QStringLiteral("Salvataggio tabella"))) return false;
     const QString key = shownKey(QStringLiteral("txt(0)")).toUpper();
-    try {
-        if (!shownRecordStored() && ReadCodedItem(company_, category(), key)) {
-            showKeyTaken(key, control(QStringLiteral("txt(0)")));
-            return false;
-        }
-    } catch (const std::exception& e) {
-        MngError(e, QStringLiteral("Salvataggio tabella"));
+    if (!newKeyIsFree([&] { return ReadCodedItem(company_, category(), key).has_value(); }, key,
+                      control(QStringLiteral("txt(0)")), QStringLiteral("Salvataggio tabella")))
         return false;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = SaveCodedItem(
         company_, category(), key, text(QStringLiteral("txt(1)")),
