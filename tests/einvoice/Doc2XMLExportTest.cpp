@@ -446,8 +446,8 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     EXPECT_FALSE(Doc2XML(db_.context(), QString(), 1, 1).written);
     EXPECT_TRUE(prompts_.asked().back().text.contains("cartella di lavoro"));
 
-    // A work folder that does not exist: rolled back, then told.
-    prompts_.answer(PromptAnswer::Ok);
+    // A work folder that does not exist: rolled back, then told (the earlier file asked about first).
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(Doc2XML(db_.context(), dir_.filePath("manca"), 1, 1).written);
 
     // A progressive past FFFFF: refused, the counter as it was.
@@ -648,8 +648,8 @@ TEST_P(Doc2XMLExportTest, EveryRefusalIsShownOnlyOnceItsOperationHasEnded) {
         SCOPED_TRACE(k.name);
         k.arrange();
         TransactionWatchingPrompter watch(c);
-        // In the folder of the first export its file waits: the new export is asked about first.
-        if (k.folder == folder) prompts_.answer(PromptAnswer::Yes);
+        // The first export's file is still where it was written: the new export is asked about first.
+        if (!k.folder.isEmpty()) prompts_.answer(PromptAnswer::Yes);
         prompts_.answer(PromptAnswer::Ok);
         EXPECT_FALSE(Doc2XML(db_.context(), k.folder, 1, 1).written);
         ASSERT_FALSE(prompts_.asked().empty());
@@ -715,6 +715,41 @@ TEST_P(Doc2XMLExportTest, ANewExportOfADocumentWaitingToBeSentAsksAndMovesTheEar
     const size_t asked = prompts_.asked().size();
     EXPECT_TRUE(exportDoc(1).written);
     EXPECT_EQ(prompts_.asked().size(), asked);
+}
+
+// The earlier file is found where it was written, whatever the work folder
+// is now: an export to a second folder asks about the file still in the
+// first, saying where it is (not whether it was sent), and moves it aside
+// there. A row that names a folder this machine does not have finds its file
+// by name in the work folder.
+TEST_P(Doc2XMLExportTest, AnExportToASecondFolderAsksAboutTheFileWhereItWasWritten) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    ASSERT_TRUE(exportDoc(1).written);
+    QTemporaryDir second;
+    prompts_.answer(PromptAnswer::Yes);
+    const Doc2XMLResult again = Doc2XML(db_.context(), second.path(), 1, 1);
+    ASSERT_TRUE(again.written);
+    ASSERT_EQ(prompts_.asked().size(), 1u);
+    EXPECT_EQ(prompts_.asked().back().text,
+              QStringLiteral("Il documento è già stato esportato nel file IT01234567897_00001.xml, ancora nella "
+                             "cartella %1.\nGenerare un nuovo file? Il file precedente verrà spostato nella cartella "
+                             "\"Sostituiti\" accanto ad esso e, se non è già stato inviato, non dovrà essere inviato.")
+                  .arg(QDir::toNativeSeparators(QDir(dir_.path()).absolutePath())));
+    EXPECT_TRUE(files().isEmpty()) << files().join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("Sostituiti/IT01234567897_00001.xml")));
+    EXPECT_TRUE(QFileInfo::exists(again.fileName));
+
+    // Written on another machine, under a folder this one does not have.
+    db_.connection().execute("UPDATE LOG SET log = ? WHERE Tipo = 'DOC' AND Operazione = 'DOCFTEL' AND log LIKE ?",
+                             {Value(QStringLiteral("Esportato in XML - file: \\\\server\\fatture\\IT01234567897_00002.xml")),
+                              Value(QStringLiteral("%_00002.xml"))});
+    ASSERT_TRUE(QFile::rename(again.fileName, dir_.filePath("IT01234567897_00002.xml")));
+    prompts_.answer(PromptAnswer::No);
+    EXPECT_FALSE(exportDoc(1).written);
+    ASSERT_EQ(prompts_.asked().size(), 2u);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("IT01234567897_00002.xml, ancora nella cartella " +
+                                                      QDir::toNativeSeparators(QDir(dir_.path()).absolutePath())))
+        << prompts_.asked().back().text.toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(Doc2XMLExportTest);
