@@ -807,6 +807,7 @@ public:
         ftel.FoldersInit(context_.connection, base_);
         work_ = ftel.FTELFolderTMP;
     }
+    QString EinvoiceWorkFolder() override { return work_; }
     bool Doc2XML(int esercizio, long long numero, QString* warnings) override {
         const Doc2XMLResult r = velmarp::Doc2XML(context_, work_, esercizio, numero);
         if (warnings) *warnings = r.warnings;
@@ -885,18 +886,22 @@ TEST_P(DocFTELDialog, WritesTheChosenDocumentsIntoTheFolderItRemembers) {
     EXPECT_TRUE(again.button(0)->isEnabled());
 }
 
+// A relative folder is the company's, as the export resolves it (never the
+// program's working folder).
 TEST_P(DocFTELDialog, ShowsItsFolderInFullAndNamesAFolderItCannotOpen) {
     store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
     const struct {
         QString stored, shown;
     } folders[] = {
-        {"fatture-xml", QDir::current().absoluteFilePath("fatture-xml")},
+        {"fatture-xml", dir_.filePath("fatture-xml")},
         {dir_.filePath("a/../uscita"), dir_.filePath("uscita")},
     };
     for (const auto& f : folders) {
         SCOPED_TRACE(f.stored.toStdString());
         documents::StoreEinvoiceOutputFolder(db_.connection(), f.stored);
+        host_.EinvoiceFoldersInit();  // as the company is opened
         EXPECT_EQ(open({id(1)}).folderField()->text(), f.shown);
+        EXPECT_NE(f.shown, QDir::current().absoluteFilePath(f.stored));
     }
 
     // No program of the desktop can open a folder: the export is done, and the folder is named.
