@@ -39,11 +39,15 @@ void RegisterServicesCommands(Dispatcher& dispatcher, frmMain& window) {
             return true;
         },
         [](const CommandKey& key) { return host::RegisterPageKey(host::RegisterPageOfView(key.part(2).toInt())); });
-    dispatcher.registerCommand(QStringLiteral("zaru"), QStringLiteral("servizibyid"), [](const Command& c) {
-        services::OpenServicesRegister(0, QString(), c.key.part(2).toLongLong(),
-                                       c.rights.isEmpty() ? QString() : c.rights.front(), c.key.text());
-        return true;
-    });
+    // A service's ID opens the services page: the key is read at that page's level too.
+    dispatcher.registerCommand(
+        QStringLiteral("zaru"), QStringLiteral("servizibyid"),
+        [](const Command& c) {
+            services::OpenServicesRegister(0, QString(), c.key.part(2).toLongLong(),
+                                           c.rights.isEmpty() ? QString() : c.rights.front(), c.key.text());
+            return true;
+        },
+        [](const CommandKey&) { return host::RegisterPageKey(host::RegisterGrid::Services); });
 }
 
 }  // namespace velmarp

@@ -7,15 +7,13 @@ namespace velmarp::registries {
 
 bool CheckSaveRight(const QString& commandKey, const QString& title, const QString& reachedBy) {
     if (host::MayWrite(commandKey, reachedBy)) return true;
-    ShowMessage(QStringLiteral("Il profilo dell'utente non è abilitato alla modifica di questi dati."), title,
-                PromptIcon::Warning);
+    ShowMessage(kSaveRefused, title, PromptIcon::Warning);
     return false;
 }
 
 bool CheckDeleteRight(const QString& commandKey, const QString& title, const QString& reachedBy) {
     if (host::MayDelete(commandKey, reachedBy)) return true;
-    ShowMessage(QStringLiteral("Il profilo dell'utente non è abilitato all'eliminazione di questi dati."), title,
-                PromptIcon::Warning);
+    ShowMessage(kDeleteRefused, title, PromptIcon::Warning);
     return false;
 }
 

@@ -6,6 +6,11 @@
 
 namespace velmarp::registries {
 
+// The refusals of a save and of a delete.
+inline const QString kSaveRefused = QStringLiteral("Il profilo dell'utente non è abilitato alla modifica di questi dati.");
+inline const QString kDeleteRefused =
+    QStringLiteral("Il profilo dell'utente non è abilitato all'eliminazione di questi dati.");
+
 // The level of the command key for the session (through the program host),
 // held as well to the sub-key the operation was reached by (when given);
 // false, after telling the user under `title`, when it does not allow the operation.

@@ -8,6 +8,8 @@
 
 #include "ProgramHost.h"
 #include "calc/AmountMath.h"
+#include "collect/CollectDialogRules.h"
+#include "collect/CollectPrecheck.h"
 #include "collect/CollectionInvoiceLines.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -18,7 +20,6 @@
 #include "errors/ErrorReporter.h"
 #include "payments/DocumentInstalments.h"
 #include "payments/PaymentSpreading.h"
-#include "records/DocumentRights.h"
 #include "records/ProformaCollections.h"
 
 namespace velmarp::collections {
@@ -413,12 +414,8 @@ int CollectSelectedDocuments(const documents::DocumentContext& context, const Co
     try {
         proposal.invoiceable = anyOfCategory(context.connection, plan.entries, settings.category);
         proposal.accepts = [&](const CollectChoices& choices) {
-            CollectPlan attempt = plan;
-            attempt.choices = choices;
-            prepared.reset();
-            if (!PrepareCollection(context, attempt)) return false;
-            prepared = std::move(attempt);
-            return true;
+            prepared = PrecheckCollection(context, plan, choices);
+            return prepared.has_value();
         };
     } catch (const std::exception& e) {
         MngError(e, kTitle);
@@ -427,19 +424,17 @@ int CollectSelectedDocuments(const documents::DocumentContext& context, const Co
     const std::optional<CollectChoices> choices = dialog(proposal);
     if (!choices) return CollectNothing;
     plan.choices = *choices;
-    // The invoice it makes is a document: the right to write what its procedure writes is needed too.
-    if (plan.choices.generate &&
-        !documents::CheckMayWriteDocumentTypes(
-            host::Host().GenerationProcedureTypes(context.connection, plan.choices.procedure), kTitle))
-        return CollectNothing;
     for (;;) {
         try {
-            CollectPlan attempt = plan;
-            // Prepared by the dialog for these choices, or now for a dialog that did not check them.
-            if (prepared) attempt = std::move(*prepared);
-            else if (!PrepareCollection(context, attempt)) return CollectConfirmed;
+            // Checked by the dialog for these choices, or now for a dialog that did not check them.
+            if (!prepared) prepared = PrecheckCollection(context, plan, plan.choices);
+            if (!prepared) return CollectConfirmed;
+            const CollectPlan attempt = std::move(*prepared);
             prepared.reset();
             CollectOutcome done = ExecuteCollection(context, attempt, settings);
+            // The client keeps the dialog's choices for next time once its collection is written.
+            if (!plan.choices.defaults.isEmpty())
+                StoreCollectDefaults(context.connection, plan.client, plan.choices.defaults);
             QStringList lines{QStringLiteral("Incasso registrato.")};
             for (const host::CollectionInvoice& i : done.invoices)
                 lines << QStringLiteral("Documento generato: ") + i.label;

@@ -37,6 +37,9 @@ struct CollectChoices {
     QString causal;
     bool group = false;      // one invoice for all documents
     bool excessAccepted = false;  // the user agreed to collect more than the residuals
+    // The client's choices kept for next time (TbClient.DftCodProc), stored
+    // once the collection is written; empty: nothing stored.
+    QString defaults;
 };
 
 // What the dialog is shown with.

@@ -228,17 +228,8 @@ void frmServiziPag::storeDialogFields() {
     choices_.post = post_->isChecked();
     choices_.causal = text(QStringLiteral("txt(2)")).trimmed().toUpper();
     choices_.group = group_->isChecked();
-}
-
-void frmServiziPag::done(int result) {
-    // Confirmed or left, the client keeps the dialog's choices for next time.
-    if (!defaultsStored_) {
-        defaultsStored_ = true;
-        StoreCollectDefaults(context_.connection, proposal_.client,
-                             FormatCollectDefaults(selectedProcedure(), keptGenerate_.value_or(generate_->isChecked()),
-                                                   post_->isChecked(), text(QStringLiteral("txt(2)"))));
-    }
-    forms::FieldTableForm::done(result);
+    choices_.defaults = FormatCollectDefaults(selectedProcedure(), keptGenerate_.value_or(generate_->isChecked()),
+                                              post_->isChecked(), text(QStringLiteral("txt(2)")));
 }
 
 std::optional<CollectChoices> AskCollectChoices(const documents::DocumentContext& context,

@@ -3,7 +3,8 @@
 // writes anything. It asks for the date, the amount and the notes of the
 // collection, whether to make the invoice (with which generation procedure,
 // grouped or not) and whether to post the accounting movement (with which
-// causal); the client's last choices are kept in its DftCodProc.
+// causal); the client's choices are proposed from its DftCodProc and kept
+// there by the run once the collection is written (never by one refused or left).
 
 #include <optional>
 
@@ -37,7 +38,6 @@ public:
 
 protected:
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
-    void done(int result) override;
 
 private:
     void build();
@@ -54,7 +54,6 @@ private:
     CollectProposal proposal_;
     CollectChoices choices_;
     bool cancelSelected_ = true;
-    bool defaultsStored_ = false;
     std::optional<bool> keptGenerate_;  // the saved choice, while the box is not offered
     QCheckBox* generate_ = nullptr;
     QComboBox* procedures_ = nullptr;

@@ -1,5 +1,8 @@
 #include "editor/DocumentDelete.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "KeyRights.h"
 #include "records/DocumentRights.h"
 #include "ProgramHost.h"
@@ -9,6 +12,7 @@
 #include "db/Recordset.h"
 #include "errors/ErrorReporter.h"
 #include "records/AuditLog.h"
+#include "records/DocumentExports.h"
 #include "records/SourceTakings.h"
 #include "stock/StockLedger.h"
 #include "text/ValueFormat.h"
@@ -60,6 +64,20 @@ QString DeleteQuestion(const DeleteRequest& r) {
     return QStringLiteral("Eliminare il documento %1 del %2 ?").arg(numberText(r), dateText(r.dataDoc));
 }
 
+QString DeleteExportWarning(db::Connection& connection, const QString& workFolder, int esercizio, long long numero) {
+    const std::vector<DocumentExport> exports = DocumentExports(connection, esercizio, numero);
+    if (exports.empty()) return QString();
+    const QString latest = QFileInfo(exports.back().file).fileName();
+    QString where;
+    for (const QString& file : ExportFilesStillThere(connection, workFolder, esercizio, numero))
+        if (QFileInfo(file).fileName() == latest)
+            where = QStringLiteral(", ancora nella cartella ") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    return QStringLiteral("Attenzione: la fattura elettronica del documento è stata generata nel file %1%2. Eliminare "
+                          "il documento non annulla un file già inviato (occorre una nota di credito); un file non "
+                          "ancora inviato non dovrà esserlo.")
+        .arg(latest, where);
+}
+
 DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& r) {
     DeleteOutcome out;
     auto tell = [&](const QString& text, PromptIcon icon) { out.messages.push_back({text, DeleteTitle, icon}); };
@@ -93,6 +111,8 @@ DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest
                                                      "eliminarlo.")
                                           .arg(numberText(r)),
                                       DeleteTitle, PromptIcon::Warning}}};
+            // Its e-invoice rows stay its own: the number given back never brings them to the next document.
+            KeepExportsWithDeletedDocument(c, r.esercizio, r.numero, header.integer(QStringLiteral("ID")));
             QString linked = ReferringDocument(c, r.esercizio, r.numero);
             if (linked.isEmpty()) linked = linkedDocument(c, header);
             if (!linked.isEmpty())

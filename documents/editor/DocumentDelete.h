@@ -3,7 +3,8 @@
 // rows, attached rows and due dates go in one transaction with the stock
 // movements taken back and the numbers given back; the services it billed
 // go back to be billed when asked; the extensions may veto; an audit row
-// follows the commit. The questions are asked by the caller beforehand.
+// follows the commit. Its e-invoice rows stay with it (the files stay where
+// they are). The questions are asked by the caller beforehand.
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +39,11 @@ int ServicesBilledBy(db::Connection& connection, int esercizio, long long numero
 
 // "Eliminare il documento N° <series><number> del <date> ?"
 QString DeleteQuestion(const DeleteRequest& request);
+
+// Shown before that question when the document's e-invoice was written: the
+// latest file written and, while it is still there, its folder (the row's
+// own, else `workFolder`). Empty when none was written.
+QString DeleteExportWarning(db::Connection& connection, const QString& workFolder, int esercizio, long long numero);
 
 // Refused while the session's rights on the type do not allow deleting, while
 // rows of another document refer to it (or the document it generated still

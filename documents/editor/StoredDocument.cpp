@@ -1,8 +1,9 @@
 #include "editor/StoredDocument.h"
 
-#include <algorithm>
+#include <QFileInfo>
 
 #include "db/Connection.h"
+#include "records/DocumentExports.h"
 #include "text/ValueFormat.h"
 
 namespace velmarp::documents {
@@ -94,15 +95,9 @@ std::vector<StoredRow> ReadDocumentRows(db::Connection& connection, const std::v
 }
 
 std::optional<XmlExportMark> LatestXmlExport(db::Connection& connection, int esercizio, long long numero) {
-    const QString sql = connection.dialect().limit(
-        QStringLiteral("SELECT log, Data FROM LOG WHERE Tipo = 'DOC' AND Operazione = 'DOCFTEL' AND RifN1 = ? "
-                       "AND RifN2 = ? ORDER BY ID DESC"),
-        1);
-    db::Recordset r = connection.query(sql, {Value(esercizio), Value(numero)});
-    if (r.isEmpty()) return std::nullopt;
-    QString path = r.text(QStringLiteral("log"));
-    path = path.mid(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1);
-    return XmlExportMark{path, r.dateTime(QStringLiteral("Data"))};
+    const std::vector<DocumentExport> exports = DocumentExports(connection, esercizio, numero);
+    if (exports.empty()) return std::nullopt;
+    return XmlExportMark{QFileInfo(exports.back().file).fileName(), exports.back().when};
 }
 
 QString XmlExportCaption(const XmlExportMark& mark) {

@@ -45,7 +45,7 @@ struct XmlExportMark {
     QString fileName;  // the exported file's name, without its folder
     QDateTime when;
 };
-// The latest export of the document's e-invoice (the LOG row with the highest ID).
+// The latest export of the e-invoice of the document now at (esercizio, numero).
 std::optional<XmlExportMark> LatestXmlExport(db::Connection& connection, int esercizio, long long numero);
 // "XML generato: <file>  (dd/mm/yyyy hh:mm)".
 QString XmlExportCaption(const XmlExportMark& mark);

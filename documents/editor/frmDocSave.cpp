@@ -240,7 +240,12 @@ bool frmDoc::Delete() {
         r.serieDoc = held_.serie;
         r.numDoc = held_.numDoc.value_or(0);
         r.dataDoc = held_.dataDoc;
-        if (!AskYesNo(DeleteQuestion(r), DeleteTitle)) return false;
+        // A document whose e-invoice was written says so first, naming the file.
+        const QString exported =
+            DeleteExportWarning(ctx.connection, Host().EinvoiceWorkFolder(), r.esercizio, r.numero);
+        if (!AskYesNo(exported.isEmpty() ? DeleteQuestion(r) : exported + QStringLiteral("\n\n") + DeleteQuestion(r),
+                      DeleteTitle, exported.isEmpty() ? PromptIcon::Question : PromptIcon::Warning))
+            return false;
         if (ServicesBilledBy(ctx.connection, r.esercizio, r.numero) > 0) {
             const PromptAnswer a =
                 ShowMessage(QStringLiteral("Attenzione: con il documento corrente sono stati fatturati uno o più servizi. "

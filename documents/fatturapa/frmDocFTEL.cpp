@@ -29,6 +29,10 @@ const QString kCaption = QStringLiteral("Fattura elettronica");
 const QString kRunTitle = QStringLiteral("Generazione fatture elettroniche");
 const QString kNoFolder = QStringLiteral("<selezionare una cartella>");
 
+bool sameFolder(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() && QDir(a).absolutePath() == QDir(b).absolutePath();
+}
+
 }  // namespace
 
 frmDocFTEL::frmDocFTEL(QWidget* parent) : QDialog(parent) {
@@ -81,13 +85,8 @@ frmDocFTEL::frmDocFTEL(QWidget* parent) : QDialog(parent) {
 }
 
 void frmDocFTEL::Init() {
-    db::Connection* c = host::Host().CompanyConnection();
-    QString folder;
-    try {
-        if (c) folder = ReadEinvoiceOutputFolder(*c);
-    } catch (const AppError& e) {
-        MngError(e, kCaption);
-    }
+    // The work folder as the export resolves it (a relative one under the company's folder).
+    const QString folder = host::Host().EinvoiceWorkFolder();
     txtFolder_->setText(folder.isEmpty() ? kNoFolder : QDir(folder).absolutePath());
     chkOpen_->setChecked(true);
     cmdGenera_->setEnabled(true);
@@ -133,8 +132,11 @@ int frmDocFTEL::Genera() {
                 continue;
             }
             if (!folderStored) {
-                if (!db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, folder); })) break;
-                h.EinvoiceFoldersInit();
+                // The folder proposed is kept as it is stored (relative or not); another one is stored.
+                if (!sameFolder(folder, h.EinvoiceWorkFolder())) {
+                    if (!db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, folder); })) break;
+                    h.EinvoiceFoldersInit();
+                }
                 folderStored = true;
             }
             lblMsg_->setText(QStringLiteral("Elaborazione documento %1 ...").arg(d->label));

@@ -20,6 +20,7 @@
 #include "export/DocExportData.h"
 #include "export/WaitingExports.h"
 #include "records/AuditLog.h"
+#include "records/DocumentExports.h"
 #include "records/DocumentRights.h"
 
 namespace velmarp {
@@ -67,28 +68,36 @@ std::variant<BuiltFile, Refusal> BuildFile(const documents::DocumentContext& con
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-// The question before a new export of a document whose earlier files still wait to be sent.
-QString replaceQuestion(const QStringList& waiting) {
-    QStringList names;
-    for (const QString& file : waiting) names << fileNameOf(file);
-    return QStringLiteral("Il documento è già stato esportato nel file %1, ancora in attesa di invio nella cartella "
-                          "%2.\nGenerare un nuovo file? Il file precedente verrà spostato nella cartella \"%3\" e "
-                          "non dovrà essere inviato.")
-        .arg(names.join(QStringLiteral(", ")), QDir::toNativeSeparators(QFileInfo(waiting.first()).absolutePath()),
-             kReplacedExportsFolder);
+// The question before a new export of a document whose earlier files are
+// still where they were written. Whether one was sent meanwhile the program
+// cannot know: it names where each file still is.
+QString replaceQuestion(const QStringList& earlier) {
+    QStringList where;
+    for (const QString& file : earlier)
+        where << QStringLiteral("%1, ancora nella cartella %2")
+                     .arg(fileNameOf(file), QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+    const QString text =
+        earlier.size() == 1
+            ? QStringLiteral("Il documento è già stato esportato nel file %1.\nGenerare un nuovo file? Il file "
+                             "precedente verrà spostato nella cartella \"%2\" accanto ad esso e, se non è già stato "
+                             "inviato, non dovrà essere inviato.")
+            : QStringLiteral("Il documento è già stato esportato nei file %1.\nGenerare un nuovo file? I file "
+                             "precedenti verranno spostati nella cartella \"%2\" accanto a ciascuno e, se non sono già "
+                             "stati inviati, non dovranno essere inviati.");
+    return text.arg(where.join(QStringLiteral("; ")), kReplacedExportsFolder);
 }
 
 // The earlier files moved aside once the new one is written, each move in the audit log.
-void moveAside(const documents::DocumentContext& context, const QStringList& waiting, const QString& written,
-               int esercizio, long long numero) {
-    for (const QString& file : waiting) {
+void moveAside(const documents::DocumentContext& context, const QStringList& earlier, const QString& written,
+               int esercizio, long long numero, long long headerId) {
+    for (const QString& file : earlier) {
         try {
             MoveExportAside(file);
-            documents::WriteAuditLog(context, {QStringLiteral("DOC"), QStringLiteral("DOCFTELSOST"),
+            documents::WriteAuditLog(context, {QStringLiteral("DOC"), documents::kReplacedExportOperation,
                                                QStringLiteral("File XML %1 sostituito dal file %2: spostato nella "
                                                               "cartella %3")
                                                    .arg(fileNameOf(file), fileNameOf(written), kReplacedExportsFolder),
-                                               esercizio, numero, std::nullopt, std::nullopt, std::nullopt});
+                                               esercizio, numero, headerId, std::nullopt, std::nullopt});
         } catch (const std::exception& e) {
             MngError(e, kTitle);
         }
@@ -113,15 +122,18 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
         if (!written.isEmpty()) QFile::remove(written);
         written.clear();
     };
-    // A document whose earlier file still waits to be sent is asked about first, outside the operation.
-    QStringList waiting;
+    // A document whose earlier file is still where it was written is asked about first, outside the operation.
+    QStringList earlier;
+    long long headerId = 0;
     try {
-        waiting = WaitingExportFiles(c, workFolder, esercizio, numero);
+        // Without a work folder the export is refused: nothing to ask.
+        if (!workFolder.trimmed().isEmpty())
+            earlier = documents::ExportFilesStillThere(c, workFolder, esercizio, numero);
     } catch (const std::exception& e) {
         MngError(e, kTitle);
         return result;
     }
-    if (!waiting.isEmpty() && !AskYesNo(replaceQuestion(waiting), kTitle)) return result;
+    if (!earlier.isEmpty() && !AskYesNo(replaceQuestion(earlier), kTitle)) return result;
     // The reads, the number, the file and the audit row are one operation, so
     // the pre-check and the file see the same document and the database is
     // locked once per file. A refusal writes nothing and is shown after it.
@@ -131,6 +143,7 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
         result.warnings.clear();
         // The company record serves the pre-check and the file alike.
         const ExportCompany company = ReadExportCompany(c);
+        headerId = documents::DocumentHeaderId(c, esercizio, numero);
         const QString check =
             Doc2XMLCheck(PrecheckAziendaOf(company), [&] { return ReadPrecheckDocumento(c, esercizio, numero); });
         if (!check.startsWith(QLatin1Char('1'))) {
@@ -178,9 +191,9 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
         try {
             counters.write();
             documents::WriteAuditLog(context,
-                                     {QStringLiteral("DOC"), QStringLiteral("DOCFTEL"),
-                                      QStringLiteral("Esportato in XML - file: ") + written, esercizio, numero,
-                                      std::nullopt, std::nullopt, std::nullopt},
+                                     {QStringLiteral("DOC"), documents::kExportOperation,
+                                      documents::kExportLogText + written, esercizio, numero, headerId, std::nullopt,
+                                      std::nullopt},
                                      db::Sending::WithNext);
         } catch (...) {
             removeWritten();
@@ -197,7 +210,7 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
     }
     result.written = true;
     result.fileName = written;
-    moveAside(context, waiting, written, esercizio, numero);
+    moveAside(context, earlier, written, esercizio, numero, headerId);
     return result;
 }
 

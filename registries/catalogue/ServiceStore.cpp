@@ -17,6 +17,11 @@ const QString kSaveTitle = QStringLiteral("Salvataggio Servizio");
 // Leaves the save transaction, rolled back, without an error box.
 struct SaveStopped {};
 
+// A price row that would change the list of `client`, refused.
+struct ClientPricesRefused {
+    QString client;
+};
+
 bool exists(db::Connection& c, const QString& sql, const std::vector<Value>& params) {
     return !c.query(c.dialect().limit(sql, 1), params).isEmpty();
 }
@@ -48,15 +53,41 @@ void ensureListHeader(db::Connection& c, const ServicePriceRow& row, const QStri
                Value(userName.left(20)), Value(Now())});
 }
 
-// Writes one grid row of the service's client prices, addressed by its IDRec.
+// A price row's figures as they are written: a periodicity of 0 is none.
+struct PriceFigures {
+    Value price, quantity, recurrence, start, end;
+    bool operator==(const PriceFigures&) const = default;
+};
+
+PriceFigures figuresOf(const Value& price, const Value& quantity, const Value& recurrence, const Value& start,
+                       const Value& end) {
+    Value period = recurrenceOrNull(recurrence);
+    if (!period.isNull() && period.toInt() == 0) period = Value::null();
+    return {decimalOrNull(price), decimalOrNull(quantity), period, dateOrNull(start), dateOrNull(end)};
+}
+
+// Whether the stored row IDRec already holds the figures of `row`.
+bool storedAsIs(db::Connection& c, const ServicePriceRow& row) {
+    const db::Recordset stored =
+        c.query(QStringLiteral("SELECT Prezzo, Qta, Ricorrenza, dt1, dt2 FROM Listini WHERE IDRec = ?"), {Value(row.idRec)});
+    return figuresOf(stored.value(0), stored.value(1), stored.value(2), stored.value(3), stored.value(4)) ==
+           figuresOf(row.price, row.quantity, row.recurrence, row.start, row.end);
+}
+
+// Writes one grid row of the service's client prices, addressed by its IDRec;
+// a row that changes nothing is left as it is. Throws the row whose stored
+// row vanished, ClientPricesRefused when the row would change a client's
+// price list that the save may not write.
 void writePriceRow(db::Connection& c, const QString& service, const ServicePriceRow& row, const QString& currency,
-                   const QString& userName) {
+                   const QString& userName, bool mayWriteClientPrices) {
     if (row.list.trimmed().isEmpty()) return;
     const db::Dialect& d = c.dialect();
     if (row.idRec > 0) {
         if (!exists(c, QStringLiteral("SELECT IDRec FROM Listini WHERE IDRec = ? AND CodLis = ? AND CodArt = ?"),
                     {Value(row.idRec), Value(row.list), Value(service)}))
             throw row;
+        if (!row.isEmpty() && storedAsIs(c, row)) return;
+        if (!mayWriteClientPrices) throw ClientPricesRefused{row.client};
         if (row.isEmpty()) {
             c.execute(QStringLiteral("DELETE FROM Listini WHERE IDRec = ?"), {Value(row.idRec)});
             return;
@@ -64,6 +95,7 @@ void writePriceRow(db::Connection& c, const QString& service, const ServicePrice
     } else if (row.isEmpty()) {
         return;
     }
+    if (!mayWriteClientPrices) throw ClientPricesRefused{row.client};
     ensureListHeader(c, row, currency, userName);
     const std::vector<Value> values{decimalOrNull(row.price), decimalOrNull(row.quantity),
                                     recurrenceOrNull(row.recurrence), dateOrNull(row.start), dateOrNull(row.end),
@@ -168,9 +200,12 @@ ServiceSaveOutcome SaveService(db::Connection& company, const ServiceSave& save,
             row.update();
             for (const ServicePriceRow& price : save.prices) {
                 try {
-                    writePriceRow(company, code, price, save.currency, userName);
+                    writePriceRow(company, code, price, save.currency, userName, save.mayWriteClientPrices);
                 } catch (const ServicePriceRow& gone) {
                     outcome = {ServiceSaveResult::PriceRowGone, gone.client};
+                    throw SaveStopped{};
+                } catch (const ClientPricesRefused& refused) {
+                    outcome = {ServiceSaveResult::ClientPricesRefused, refused.client};
                     throw SaveStopped{};
                 }
             }

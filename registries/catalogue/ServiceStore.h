@@ -4,7 +4,8 @@
 // the "C." list headers they need: a failure leaves none of them. Inside it
 // the single C.P.A. service is checked again (two workstations cannot both
 // add one), and a price row that vanished since it was shown (its client
-// saved from the client window) refuses the save with nothing written.
+// saved from the client window) refuses the save with nothing written. A
+// price row that changes nothing is not written again.
 
 #include <QString>
 #include <optional>
@@ -55,12 +56,19 @@ struct ServiceSave {
     ItemFill fill;  // writes the window's bound columns into the row
     std::vector<ServicePriceRow> prices;
     QString currency;  // of a new list header
+    // Whether the save may write the clients' price lists: a price row that
+    // changes one refuses the whole save when it may not.
+    bool mayWriteClientPrices = true;
 };
 
-enum class ServiceSaveResult { Saved, Failed, SecondCpa, PriceRowGone, TakenMeanwhile, GoneMeanwhile };
+enum class ServiceSaveResult {
+    Saved, Failed, SecondCpa, PriceRowGone, TakenMeanwhile, GoneMeanwhile, ClientPricesRefused
+};
 struct ServiceSaveOutcome {
     ServiceSaveResult result = ServiceSaveResult::Failed;
-    QString other;  // the C.P.A. service already there, or the client whose price row vanished
+    // The C.P.A. service already there, the client whose price row vanished
+    // or whose price list the save may not write.
+    QString other;
 };
 
 // Failed: the error was shown under "Salvataggio Servizio" and everything rolled back.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "RecordRights.h"
 #include "browse/BrowseSql.h"
@@ -46,6 +47,7 @@ namespace {
 const QString kTitle = QStringLiteral("Anagrafica Servizi");
 const QString kSource = QStringLiteral("anagser");
 const QString kRightsKey = QStringLiteral("zaru\\anagservizi");
+const QString kClientsKey = QStringLiteral("archivi\\clienti");
 const QString kSaveTitle = QStringLiteral("Salvataggio Servizio");
 const QString kPriceFormat = QStringLiteral("#,0.00###;-#,0.00###;0");
 
@@ -387,6 +389,8 @@ bool frmAnagSer::SaveData() {
     save.type = typeNumber();
     save.isNew = isNewRecord();
     save.currency = host::Host().Context().CodValuta;
+    // The clients' own prices are the clients' data: changing them needs the clients' key as well.
+    save.mayWriteClientPrices = host::MayWrite(kClientsKey);
     save.fill = [this](db::Recordset& row) { SaveFormData(this, row, kSource, false, QString()); };
     GridCommitRow(*grdlis_);
     for (int r : grdlis_->orderedDataRows()) {
@@ -417,6 +421,10 @@ bool frmAnagSer::SaveData() {
                                    "le modifiche.")
                         .arg(outcome.other),
                     kSaveTitle, PromptIcon::Warning);
+        return false;
+    case ServiceSaveResult::ClientPricesRefused:
+        pages().showItem(2);
+        ShowMessage(kSaveRefused, kSaveTitle, PromptIcon::Warning);
         return false;
     case ServiceSaveResult::TakenMeanwhile:
     case ServiceSaveResult::GoneMeanwhile:

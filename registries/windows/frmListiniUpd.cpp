@@ -161,7 +161,10 @@ QStringList frmListiniUpd::tickedClients() {
 
 bool frmListiniUpd::SaveData() {
     const QString title = QStringLiteral("Salvataggio dati");
-    if (!CheckSaveRight(QStringLiteral("zaru\\updlistini"), title)) return false;
+    // Every row it changes is a client's own price list: the clients' key must allow writing too.
+    if (!CheckSaveRight(QStringLiteral("zaru\\updlistini"), title) ||
+        !CheckSaveRight(QStringLiteral("archivi\\clienti"), title))
+        return false;
     PriceListUpdate update;
     update.clients = tickedClients();
     update.percent = ParseUpdatePercent(text(QStringLiteral("txt(0)"))).value_or(Decimal8());

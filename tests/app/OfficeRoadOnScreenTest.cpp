@@ -5,7 +5,8 @@
 // was typed through a refusal, an invoice made at collection keeps its
 // contribution, the demonstration company's parameters agree with their
 // tables, a stored code typed over a new record asks before the typed data
-// go, and an invoice exported again leaves one file of it waiting to be sent.
+// go, and an invoice exported again, to its folder or to a second one, leaves
+// one file of it waiting to be sent.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -104,6 +106,7 @@ protected:
                                       {Value(type)})
                                .value(0));
     }
+    QStringList exportInvoice(const QString& folder, std::deque<PromptAnswer> answers, QString* proposed = nullptr);
     long long invoices() { return company().query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'")).value(0).toInt(); }
     // The collect dialog of the client's document (account row `scadenza`) opened from the
     // services register's menu with the right button; `work` plays the user in it.
@@ -353,10 +356,53 @@ TEST_P(OfficeRoadOnScreen, TheAdministratorsPrintIsDisabledWhereNothingPrints) {
     closeAll();
 }
 
-// "Genera XML..." again on an invoice whose file still waits in the work
-// folder: asked first, naming that file; "No" writes nothing; "Sì" leaves one
-// file of the invoice waiting, the earlier one moved aside (not deleted) and
-// the move in the log.
+// The demonstration's first invoice opened by its key, "Genera XML..."
+// clicked, `folder` typed in the export window (when given) and "&Genera"
+// clicked with `answers` queued: the texts shown meanwhile, and the folder
+// the window proposed in `proposed`.
+QStringList OfficeRoadOnScreen::exportInvoice(const QString& folder, std::deque<PromptAnswer> answers,
+                                              QString* proposed) {
+    QStringList shown;
+    const db::Recordset invoice = company().query(
+        QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero"));
+    EXPECT_FALSE(invoice.isEmpty());
+    auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\fatt\\%1\\\\%2")
+                                               .arg(app().context().AnnoEsercizio)
+                                               .arg(invoice.integer(QStringLiteral("NumDoc")))));
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return shown;
+    // The demonstration's invoice is of a blocked client: the save before the export asks to go on.
+    const qsizetype opening = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    ClickAt(doc->button(documents::doc_detail::GeneraXml));
+    Settle();
+    prompter_.answers.clear();
+    documents::frmDocFTEL* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<documents::frmDocFTEL*>(w); d && d->isVisible()) dialog = d;
+    EXPECT_NE(dialog, nullptr) << "the export window: " << shownSince(opening).toStdString();
+    if (!dialog) return shown;
+    if (proposed) *proposed = dialog->folderField()->text();
+    if (!folder.isEmpty()) TypeInto(dialog->folderField(), folder);
+    dialog->openAtEnd()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->openAtEnd(), Qt::Key_Space);  // "Apri cartella al termine" off
+    EXPECT_FALSE(dialog->openAtEnd()->isChecked());
+    const qsizetype before = prompter_.shown.size();
+    prompter_.answers = std::move(answers);
+    ClickAt(dialog->button(0));  // "&Genera"
+    Settle();
+    prompter_.answers.clear();
+    shown = prompter_.since(before);
+    dialog->close();
+    closeAll();
+    return shown;
+}
+
+// "Genera XML..." again on an invoice whose file is still in the work folder:
+// asked first, naming that file and where it is; "No" writes nothing; "Sì"
+// leaves one file of the invoice waiting, the earlier one moved aside (not
+// deleted) and the move in the log. Exported then to a second folder, the
+// file still in the first is asked about and moved aside there.
 TEST_P(OfficeRoadOnScreen, AnInvoiceExportedAgainLeavesOneFileOfItWaitingToBeSent) {
     loginToProfessionalDemo();
     ASSERT_TRUE(ShowActive(window_));
@@ -365,59 +411,25 @@ TEST_P(OfficeRoadOnScreen, AnInvoiceExportedAgainLeavesOneFileOfItWaitingToBeSen
     ASSERT_FALSE(invoice.isEmpty());
     const QDir work(host::Host().EinvoiceWorkFolder());
     ASSERT_TRUE(work.exists()) << work.path().toStdString();
-    const auto waiting = [&] { return work.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name); };
-    // The invoice opened by its key, "Genera XML..." clicked, the work folder
-    // typed in the export window and "&Genera" clicked with `answers` queued:
-    // the texts shown meanwhile.
-    const auto exportFromTheEditor = [&](std::deque<PromptAnswer> answers) {
-        QStringList shown;
-        auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\fatt\\%1\\\\%2")
-                                                   .arg(app().context().AnnoEsercizio)
-                                                   .arg(invoice.integer(QStringLiteral("NumDoc")))));
-        EXPECT_NE(doc, nullptr);
-        if (!doc) return shown;
-        // The demonstration's invoice is of a blocked client: the save before the export asks to go on.
-        const qsizetype opening = prompter_.shown.size();
-        prompter_.answers = {PromptAnswer::Yes};
-        ClickAt(doc->button(documents::doc_detail::GeneraXml));
-        Settle();
-        prompter_.answers.clear();
-        documents::frmDocFTEL* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<documents::frmDocFTEL*>(w); d && d->isVisible()) dialog = d;
-        EXPECT_NE(dialog, nullptr) << "the export window: " << shownSince(opening).toStdString();
-        if (!dialog) return shown;
-        TypeInto(dialog->folderField(), work.absolutePath());
-        dialog->openAtEnd()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(dialog->openAtEnd(), Qt::Key_Space);  // "Apri cartella al termine" off
-        EXPECT_FALSE(dialog->openAtEnd()->isChecked());
-        const qsizetype before = prompter_.shown.size();
-        prompter_.answers = std::move(answers);
-        ClickAt(dialog->button(0));  // "&Genera"
-        Settle();
-        prompter_.answers.clear();
-        shown = prompter_.since(before);
-        dialog->close();
-        closeAll();
-        return shown;
-    };
-    const QStringList before = waiting();
-    exportFromTheEditor({});
-    const QStringList once = waiting();
+    const auto waiting = [](const QDir& dir) { return dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name); };
+    const QString stillThere = QStringLiteral(", ancora nella cartella ") + QDir::toNativeSeparators(work.absolutePath());
+    const QStringList before = waiting(work);
+    exportInvoice(work.absolutePath(), {});
+    const QStringList once = waiting(work);
     ASSERT_EQ(once.size(), before.size() + 1) << once.join(QStringLiteral(", ")).toStdString();
     QString first;
     for (const QString& f : once)
         if (!before.contains(f)) first = f;
 
-    QStringList shown = exportFromTheEditor({PromptAnswer::No});
+    QStringList shown = exportInvoice(work.absolutePath(), {PromptAnswer::No});
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.first().contains(first)) << shown.first().toStdString();
-    EXPECT_EQ(waiting(), once) << "No: nothing written";
+    EXPECT_TRUE(shown.first().contains(first + stillThere)) << shown.first().toStdString();
+    EXPECT_EQ(waiting(work), once) << "No: nothing written";
 
-    shown = exportFromTheEditor({PromptAnswer::Yes});
+    shown = exportInvoice(work.absolutePath(), {PromptAnswer::Yes});
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.first().contains(first)) << shown.first().toStdString();
-    const QStringList twice = waiting();
+    const QStringList twice = waiting(work);
     ASSERT_EQ(twice.size(), once.size()) << twice.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(twice.contains(first)) << "one file of the invoice waits";
     QString second;
@@ -430,6 +442,39 @@ TEST_P(OfficeRoadOnScreen, AnInvoiceExportedAgainLeavesOneFileOfItWaitingToBeSen
     ASSERT_FALSE(logged.isEmpty());
     EXPECT_TRUE(logged.text(QStringLiteral("log")).contains(first) && logged.text(QStringLiteral("log")).contains(second))
         << logged.text(QStringLiteral("log")).toStdString();
+
+    // To a second folder: the file still in the first is asked about, and moved aside where it is.
+    QTemporaryDir other;
+    shown = exportInvoice(other.path(), {PromptAnswer::Yes});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(second + stillThere)) << shown.first().toStdString();
+    EXPECT_EQ(waiting(QDir(other.path())).size(), 1) << shownSince(0).toStdString();
+    EXPECT_FALSE(waiting(work).contains(second)) << "one file of the invoice waits";
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("Sostituiti/") + second)));
+}
+
+// The demonstration's work folder is stored relative, under the company's
+// folder: the export window proposes the folder the export writes into, and
+// exporting there keeps the stored value as it was.
+TEST_P(OfficeRoadOnScreen, TheExportWindowProposesTheFolderTheExportWritesInto) {
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    const auto stored = [&] {
+        return company()
+            .query(QStringLiteral("SELECT Valore FROM AziendaCFG WHERE Parametro = 'FTELFolderOUTTmp'"))
+            .text(QStringLiteral("Valore"));
+    };
+    const QString relative = stored();
+    ASSERT_TRUE(QDir::isRelativePath(relative)) << relative.toStdString();
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists()) << work.path().toStdString();
+    ASSERT_NE(work.absolutePath(), QDir(relative).absolutePath()) << "the company's folder is not the working one";
+    const qsizetype before = work.entryList({QStringLiteral("*.xml")}, QDir::Files).size();
+    QString proposed;
+    const QStringList shown = exportInvoice(QString(), {PromptAnswer::Yes}, &proposed);
+    EXPECT_EQ(proposed, work.absolutePath()) << shownSince(0).toStdString();
+    EXPECT_EQ(work.entryList({QStringLiteral("*.xml")}, QDir::Files).size(), before + 1) << shown.join(" | ").toStdString();
+    EXPECT_EQ(stored(), relative);
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeRoadOnScreen);

@@ -1229,7 +1229,8 @@ TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
         std::vector<const char*> spellings;
     } keys[] = {
         {"zaru\\servizi\\0",
-         {"zaru\\servizi\\0", "zaru\\servizi\\00\\000002", "zaru\\servizi\\00\\x", "ZARU\\Servizi\\0\\", "Zaru\\Servizi\\00"}},
+         {"zaru\\servizi\\0", "zaru\\servizi\\00\\000002", "zaru\\servizi\\00\\x", "ZARU\\Servizi\\0\\", "Zaru\\Servizi\\00",
+          "zaru\\servizibyid\\1"}},
         {"zaru\\servizi\\1", {"zaru\\servizi\\01\\000002", "zaru\\servizi\\1\\", "ZARU\\SERVIZI\\01\\x"}},
         {"archivi\\clienti", {"ARCHIVI\\Clienti\\", "archivi\\clienti\\000002"}},
         {"vendite\\docauto", {"ZARU\\DocAuto", "zaru\\docauto\\"}},

@@ -28,6 +28,10 @@
 #include "grid/DataGrid.h"
 #include "procedures/frmDocAutoProc.h"
 #include "register/frmServizi.h"
+#include "RecordRights.h"
+#include "grid/GridHelpers.h"
+#include "windows/frmAnagSer.h"
+#include "windows/frmListiniUpd.h"
 #include "support/ScriptedPopups.h"
 #include "windows/frmScadView.h"
 #include "windows/frmServiziPag.h"
@@ -98,6 +102,7 @@ struct Operation {
     std::function<void(Fixture&)> open;
     std::function<void(Fixture&, const Lower& lower, int unique)> write;
     std::function<void(Fixture&)> prepare = {};
+    QString refusal = host::kKeyDenied;  // what a refused write tells
 };
 
 struct Trial {
@@ -137,10 +142,10 @@ void TryEachLevel(Fixture& t, const Operation& op) {
         const QStringList told = t.prompter_.since(shown);
         if (host::LevelMayWrite(trial.level)) {
             EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
-            EXPECT_FALSE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+            EXPECT_FALSE(told.contains(op.refusal)) << told.join(" | ").toStdString();
         } else {
             EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
-            EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+            EXPECT_TRUE(told.contains(op.refusal)) << told.join(" | ").toStdString();
         }
     }
     t.closeAll();
@@ -239,6 +244,112 @@ const Operation kServiceWithPriceList{
     },
 };
 
+// The collect dialog of client 000002's pro-forma note, its invoice asked for
+// and 1,00 typed, by a profile that may only view the documents: the refusal
+// answers while the dialog is open, what was typed is kept, and neither the
+// refusal nor "Esci" writes anything, the client's saved choices included. A
+// collection written keeps the dialog's choices for the client.
+TEST_P(RightsOnEveryKindOfData, ACollectionRefusedOrLeftAnswersInItsDialogAndWritesNothing) {
+    const auto savedChoices = [&] {
+        return app().cnn->query("SELECT DftCodProc FROM TbClient WHERE cmclcodcli = '000002'").text("DftCodProc");
+    };
+    app().cnn->execute("UPDATE TbClient SET DftCodProc = '' WHERE cmclcodcli = '000002'");
+    setLevel(QStringLiteral("full"), QStringLiteral("documenti\\0"), QStringLiteral("view"));
+    run(QStringLiteral("zaru\\servizi\\1\\000002"));
+    auto* f = child<services::frmServizi>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(MakeNoteCurrent(*f));
+    const QMap<QString, QByteArray> before = Contents(*app().cnnb, *app().cnn);
+    struct Seen {
+        bool shown = false, refused = false, stillOpen = false;
+        QString told, amount;
+    } seen;
+    onDialog<collections::frmServiziPag>([this, &seen](collections::frmServiziPag& d) {
+        seen.shown = true;
+        d.findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
+        d.setText(QStringLiteral("txt(1)"), QStringLiteral("1,00"));
+        const qsizetype shown = prompter_.shown.size();
+        prompter_.answers.assign(4, PromptAnswer::Yes);
+        seen.refused = !d.Confirm();
+        prompter_.answers.clear();
+        seen.told = prompter_.since(shown).join(" | ");
+        seen.stillOpen = d.isVisible();
+        seen.amount = d.text(QStringLiteral("txt(1)"));
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("&Esci")) b->click();
+    });
+    const qsizetype shown = prompter_.shown.size();
+    f->RunGridPopupKey(1, QStringLiteral("incasso"));
+    QApplication::processEvents();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.refused);
+    EXPECT_TRUE(seen.stillOpen) << "refused while the dialog is open";
+    EXPECT_TRUE(seen.told.contains(host::kKeyDenied)) << seen.told.toStdString();
+    EXPECT_EQ(seen.amount, QStringLiteral("1,00"));
+    EXPECT_EQ(prompter_.since(shown).count(host::kKeyDenied), 1) << "told once";
+    EXPECT_EQ(Changed(before, Contents(*app().cnnb, *app().cnn)), QStringList());
+    EXPECT_EQ(savedChoices(), QString());
+
+    // Allowed, the collection is written and the client keeps the choices.
+    setLevel(QStringLiteral("full"));
+    ASSERT_TRUE(MakeNoteCurrent(*f));
+    onDialog<collections::frmServiziPag>([this](collections::frmServiziPag& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("chk"))->setChecked(true);
+        d.setText(QStringLiteral("txt(1)"), QStringLiteral("1,00"));
+        prompter_.answers.assign(6, PromptAnswer::Yes);
+        d.Confirm();
+        if (d.isVisible()) d.reject();
+    });
+    f->RunGridPopupKey(1, QStringLiteral("incasso"));
+    QApplication::processEvents();
+    prompter_.answers.clear();
+    EXPECT_TRUE(savedChoices().contains(QStringLiteral(";1;"))) << savedChoices().toStdString();
+    closeAll();
+}
+
+// A service of client 000001's own price list: its code.
+QString OwnListService(Fixture& t) {
+    return t.app()
+        .cnn->query(t.app().cnn->dialect().limit("SELECT CodArt FROM Listini WHERE CodLis = 'C.000001' ORDER BY IDRec", 1))
+        .text("CodArt");
+}
+
+// The service card of a service in client 000001's own price list, given a new price for that client.
+const Operation kServiceCardWithPriceList{
+    "a service card saved with a new price in a client's own price list",
+    {"zaru\\anagservizi", "archivi\\clienti"},
+    [](Fixture& t) { t.run("zaru\\anagservizi\\" + OwnListService(t)); },
+    [](Fixture& t, const Lower&, int unique) {
+        auto* w = t.child<registries::frmAnagSer>();
+        if (!w) return;
+        DataGrid& prices = *w->prices();
+        for (int r : prices.orderedDataRows())
+            if (GridDataValue(prices, r, QStringLiteral("codanag")).toText() == QLatin1String("000001"))
+                SetGridDataValue(prices, r, QStringLiteral("prezzo"), Value(Decimal8::fromInt(500 + unique)));
+        w->Confirm();
+    },
+    [](Fixture& t) {
+        t.app().cnn->execute("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = '000001'", {Value(true)});
+    },
+    registries::kSaveRefused,
+};
+
+// "Aggiornamento prezzi listini" raising every own price list by 1 %.
+const Operation kPriceListUpdate{
+    "the clients' own price lists raised",
+    {"zaru\\updlistini", "archivi\\clienti"},
+    [](Fixture& t) { t.run("zaru\\updlistini"); },
+    [](Fixture& t, const Lower&, int) {
+        auto* w = t.child<registries::frmListiniUpd>();
+        if (!w) return;
+        w->SelezionaTutti();
+        forms::SetControlText(w->control("txt(0)"), "1");
+        w->Confirm();
+    },
+    {},
+    registries::kSaveRefused,
+};
+
 // Each on a company of its own: a billing run bills the services the others use.
 TEST_P(RightsOnEveryKindOfData, TheBillingRunNeedsTheRightOnTheDocumentsItWrites) { TryEachLevel(*this, kBillingRun); }
 TEST_P(RightsOnEveryKindOfData, TheProcedureEditorReadsTheLevelWhenItSaves) { TryEachLevel(*this, kProcedureEditor); }
@@ -247,6 +358,32 @@ TEST_P(RightsOnEveryKindOfData, ACollectionNeedsTheRightOnTheInvoiceItMakes) {
 }
 TEST_P(RightsOnEveryKindOfData, AServiceNeedsTheRightOnTheClientWhosePriceListItWrites) {
     TryEachLevel(*this, kServiceWithPriceList);
+}
+TEST_P(RightsOnEveryKindOfData, TheServiceCardNeedsTheRightOnTheClientWhosePriceListItWrites) {
+    TryEachLevel(*this, kServiceCardWithPriceList);
+}
+TEST_P(RightsOnEveryKindOfData, ThePriceListUpdateNeedsTheRightOnTheClients) { TryEachLevel(*this, kPriceListUpdate); }
+
+// The service card saved with its clients' prices as they were is no write of
+// a price list: the clients' key at "visualizza" lets it save, and the price
+// rows keep who wrote them last.
+TEST_P(RightsOnEveryKindOfData, TheServiceCardSavedWithItsClientPricesUntouchedNeedsNoClientRight) {
+    app().cnn->execute("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = '000001'", {Value(true)});
+    const QString service = OwnListService(*this);
+    run("zaru\\anagservizi\\" + service);
+    auto* w = child<registries::frmAnagSer>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->prices()->dataRowCount(), 0);
+    setLevel(QStringLiteral("full"), QStringLiteral("archivi\\clienti"), QStringLiteral("view"));
+    const auto prices = [&] { return Contents(*app().cnn).value(QStringLiteral("listini")); };
+    const QByteArray before = prices();
+    forms::SetControlText(w->control("txt(1)"), "Descrizione cambiata");
+    const qsizetype shown = prompter_.shown.size();
+    EXPECT_TRUE(w->Confirm()) << prompter_.since(shown).join(" | ").toStdString();
+    EXPECT_EQ(app().cnn->query("SELECT Descrizione FROM Articoli WHERE CodArt = ?", {Value(service)}).text("Descrizione"),
+              QStringLiteral("Descrizione cambiata"));
+    EXPECT_EQ(prices(), before);
+    closeAll();
 }
 
 // The schedule view's bare key is read at the level of the clients' page it

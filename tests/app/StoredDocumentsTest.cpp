@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,11 +13,13 @@
 #include <QTemporaryDir>
 
 #include "PrintDialogAnswers.h"
+#include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "db/Connection.h"
 #include "db/RowView.h"
 #include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "forms/ControlValue.h"
 #include "grid/FlexGrid.h"
@@ -52,11 +55,11 @@ protected:
         prompter_.answers.clear();
     }
     // A document of that type typed by hand: a client, its payment terms, one fee.
-    void writeNew(const QString& type) {
+    void writeNew(const QString& type, const QString& client = QStringLiteral("000002")) {
         frmDoc* doc = open(QStringLiteral("documenti\\") + type);
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(doc->isNewDocument());
-        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), client);
         forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
         FlexGrid* g = doc->grid();
         const std::pair<const char*, const char*> cells[] = {
@@ -213,6 +216,77 @@ TEST_P(StoredDocuments, ARowCodeNotInTheArchiveIsRefusedAtItsCellBeforeTheSave) 
         closeEditor(doc);
     }
     EXPECT_EQ(storedRows(), before);
+}
+
+// An invoice exported from its editor, then deleted there: the deletion names
+// its file before the question; the next invoice, of another client, takes
+// its registration number and shows no e-invoice, and its own export asks
+// nothing about the deleted invoice's file, which stays where it was.
+TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
+    loginToProfessionalDemo();
+    const auto latest = [&] {
+        return company().query(
+            QStringLiteral("SELECT Numero, NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero DESC"));
+    };
+    const auto exportFromTheEditor = [&](long long numDoc) {
+        frmDoc* doc = open(documentKey(QStringLiteral("FATT"), numDoc));
+        const qsizetype before = prompter_.shown.size();
+        if (doc) {
+            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+            doc->ExecAzione(QStringLiteral("doc\\doc2XML"));
+            QCoreApplication::processEvents();
+            closeEditor(doc);
+        }
+        return prompter_.since(before).join('|');
+    };
+    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
+    const long long numero = latest().integer(QStringLiteral("Numero"));
+    const long long numDoc = latest().integer(QStringLiteral("NumDoc"));
+    exportFromTheEditor(numDoc);
+    const QString logged = company()
+                               .query(QStringLiteral("SELECT log FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ?"),
+                                      {Value(numero)})
+                               .text(QStringLiteral("log"));
+    const QString file = QFileInfo(logged).fileName();
+    ASSERT_TRUE(file.endsWith(QStringLiteral(".xml"))) << logged.toStdString();
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists(file));
+
+    frmDoc* doc = open(documentKey(QStringLiteral("FATT"), numDoc));
+    ASSERT_NE(doc, nullptr);
+    qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes};
+    doc->button(documents::doc_detail::Elimina)->click();
+    QCoreApplication::processEvents();
+    const QStringList asked = prompter_.since(before);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Attenzione: la fattura elettronica del documento è stata "
+                                                        "generata nel file %1, ancora nella cartella %2.")
+                                             .arg(file, QDir::toNativeSeparators(work.absolutePath()))))
+        << asked.first().toStdString();
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("\n\nEliminare il documento N° %1 del ").arg(numDoc)))
+        << asked.first().toStdString();
+    EXPECT_TRUE(company()
+                    .query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Numero = ?"), {Value(numero)})
+                    .isEmpty())
+        << prompter_.since(before).join('|').toStdString();
+    closeEditor(doc);
+
+    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT"), QStringLiteral("000001")));
+    ASSERT_EQ(latest().integer(QStringLiteral("Numero")), numero) << "the number given back is taken again";
+    doc = open(documentKey(QStringLiteral("FATT"), latest().integer(QStringLiteral("NumDoc"))));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->xmlLabel()->text().contains(file)) << doc->xmlLabel()->text().toStdString();
+    closeEditor(doc);
+    const QString shown = exportFromTheEditor(latest().integer(QStringLiteral("NumDoc")));
+    EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
+    EXPECT_TRUE(work.exists(file)) << "the deleted invoice's file stays where it was";
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT COUNT(*) AS n FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ?"),
+                         {Value(numero)})
+                  .integer(QStringLiteral("n")),
+              2)
+        << shown.toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(StoredDocuments);

@@ -446,8 +446,8 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     EXPECT_FALSE(Doc2XML(db_.context(), QString(), 1, 1).written);
     EXPECT_TRUE(prompts_.asked().back().text.contains("cartella di lavoro"));
 
-    // A work folder that does not exist: rolled back, then told.
-    prompts_.answer(PromptAnswer::Ok);
+    // A work folder that does not exist: rolled back, then told (the earlier file asked about first).
+    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(Doc2XML(db_.context(), dir_.filePath("manca"), 1, 1).written);
 
     // A progressive past FFFFF: refused, the counter as it was.
@@ -648,8 +648,8 @@ TEST_P(Doc2XMLExportTest, EveryRefusalIsShownOnlyOnceItsOperationHasEnded) {
         SCOPED_TRACE(k.name);
         k.arrange();
         TransactionWatchingPrompter watch(c);
-        // In the folder of the first export its file waits: the new export is asked about first.
-        if (k.folder == folder) prompts_.answer(PromptAnswer::Yes);
+        // The first export's file is still where it was written: the new export is asked about first.
+        if (!k.folder.isEmpty()) prompts_.answer(PromptAnswer::Yes);
         prompts_.answer(PromptAnswer::Ok);
         EXPECT_FALSE(Doc2XML(db_.context(), k.folder, 1, 1).written);
         ASSERT_FALSE(prompts_.asked().empty());
@@ -717,6 +717,41 @@ TEST_P(Doc2XMLExportTest, ANewExportOfADocumentWaitingToBeSentAsksAndMovesTheEar
     EXPECT_EQ(prompts_.asked().size(), asked);
 }
 
+// The earlier file is found where it was written, whatever the work folder
+// is now: an export to a second folder asks about the file still in the
+// first, saying where it is (not whether it was sent), and moves it aside
+// there. A row that names a folder this machine does not have finds its file
+// by name in the work folder.
+TEST_P(Doc2XMLExportTest, AnExportToASecondFolderAsksAboutTheFileWhereItWasWritten) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    ASSERT_TRUE(exportDoc(1).written);
+    QTemporaryDir second;
+    prompts_.answer(PromptAnswer::Yes);
+    const Doc2XMLResult again = Doc2XML(db_.context(), second.path(), 1, 1);
+    ASSERT_TRUE(again.written);
+    ASSERT_EQ(prompts_.asked().size(), 1u);
+    EXPECT_EQ(prompts_.asked().back().text,
+              QStringLiteral("Il documento è già stato esportato nel file IT01234567897_00001.xml, ancora nella "
+                             "cartella %1.\nGenerare un nuovo file? Il file precedente verrà spostato nella cartella "
+                             "\"Sostituiti\" accanto ad esso e, se non è già stato inviato, non dovrà essere inviato.")
+                  .arg(QDir::toNativeSeparators(QDir(dir_.path()).absolutePath())));
+    EXPECT_TRUE(files().isEmpty()) << files().join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("Sostituiti/IT01234567897_00001.xml")));
+    EXPECT_TRUE(QFileInfo::exists(again.fileName));
+
+    // Written on another machine, under a folder this one does not have.
+    db_.connection().execute("UPDATE LOG SET log = ? WHERE Tipo = 'DOC' AND Operazione = 'DOCFTEL' AND log LIKE ?",
+                             {Value(QStringLiteral("Esportato in XML - file: \\\\server\\fatture\\IT01234567897_00002.xml")),
+                              Value(QStringLiteral("%_00002.xml"))});
+    ASSERT_TRUE(QFile::rename(again.fileName, dir_.filePath("IT01234567897_00002.xml")));
+    prompts_.answer(PromptAnswer::No);
+    EXPECT_FALSE(exportDoc(1).written);
+    ASSERT_EQ(prompts_.asked().size(), 2u);
+    EXPECT_TRUE(prompts_.asked().back().text.contains("IT01234567897_00002.xml, ancora nella cartella " +
+                                                      QDir::toNativeSeparators(QDir(dir_.path()).absolutePath())))
+        << prompts_.asked().back().text.toStdString();
+}
+
 VELMARP_ON_BOTH_ENGINES(Doc2XMLExportTest);
 
 constexpr int kExportsEach = 100;
@@ -772,6 +807,7 @@ public:
         ftel.FoldersInit(context_.connection, base_);
         work_ = ftel.FTELFolderTMP;
     }
+    QString EinvoiceWorkFolder() override { return work_; }
     bool Doc2XML(int esercizio, long long numero, QString* warnings) override {
         const Doc2XMLResult r = velmarp::Doc2XML(context_, work_, esercizio, numero);
         if (warnings) *warnings = r.warnings;
@@ -850,18 +886,22 @@ TEST_P(DocFTELDialog, WritesTheChosenDocumentsIntoTheFolderItRemembers) {
     EXPECT_TRUE(again.button(0)->isEnabled());
 }
 
+// A relative folder is the company's, as the export resolves it (never the
+// program's working folder).
 TEST_P(DocFTELDialog, ShowsItsFolderInFullAndNamesAFolderItCannotOpen) {
     store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
     const struct {
         QString stored, shown;
     } folders[] = {
-        {"fatture-xml", QDir::current().absoluteFilePath("fatture-xml")},
+        {"fatture-xml", dir_.filePath("fatture-xml")},
         {dir_.filePath("a/../uscita"), dir_.filePath("uscita")},
     };
     for (const auto& f : folders) {
         SCOPED_TRACE(f.stored.toStdString());
         documents::StoreEinvoiceOutputFolder(db_.connection(), f.stored);
+        host_.EinvoiceFoldersInit();  // as the company is opened
         EXPECT_EQ(open({id(1)}).folderField()->text(), f.shown);
+        EXPECT_NE(f.shown, QDir::current().absoluteFilePath(f.stored));
     }
 
     // No program of the desktop can open a folder: the export is done, and the folder is named.

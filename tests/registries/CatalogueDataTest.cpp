@@ -5,6 +5,8 @@
 // failure injected half-way leaving everything as it was, and a rerun.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -126,7 +128,8 @@ TEST_P(CatalogueData, ServiceSaveWritesItsPricesByRowAndMakesTheListHeaders) {
     save.prices[0].recurrence = Value::null();
     save.prices[2].price = Value(QStringLiteral("99,5"));  // the July row only
     EXPECT_EQ(SaveService(c(), save, "Tester").result, ServiceSaveResult::Saved);
-    EXPECT_ROWS(listRows("CONS"), (QStringList{"C.000002|90|||2026-01-01 00:00:00", "C.000002|99.5|||2026-07-01 00:00:00"}));
+    // The January row, left as it was, is not written again: its stored "(nessuna)" stays 0.
+    EXPECT_ROWS(listRows("CONS"), (QStringList{"C.000002|90||0|2026-01-01 00:00:00", "C.000002|99.5|||2026-07-01 00:00:00"}));
 
     // A new service priced for one client makes that client's header; a row of "(nessuna)" alone is kept.
     c().execute("DELETE FROM TabLis WHERE Codice = 'C.000002'");
@@ -141,6 +144,42 @@ TEST_P(CatalogueData, ServiceSaveWritesItsPricesByRowAndMakesTheListHeaders) {
     EXPECT_ROWS(db.rows("SELECT CodUMVen, NoMag, TipoZaru FROM Articoli WHERE CodArt = 'NEW1'"), QStringList{"NR|1|0"});
     // The same code saved again as new: taken meanwhile, nothing written.
     EXPECT_EQ(SaveService(c(), newService("NEW1"), "Tester").result, ServiceSaveResult::TakenMeanwhile);
+}
+
+// A save that may not write the clients' price lists: with their prices as
+// read it saves the service; a price changed, emptied or added refuses the
+// whole save, naming the client, with nothing written.
+TEST_P(CatalogueData, ServiceSaveWritesNoClientsPriceListItMayNotWrite) {
+    c().execute("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = '000002'", {Value(true)});
+    const QStringList before = listRows("CONS");
+    ServiceSave untouched = newService("CONS");
+    untouched.isNew = false;
+    untouched.mayWriteClientPrices = false;
+    untouched.prices = ReadServicePrices(c(), "CONS");
+    ASSERT_EQ(untouched.prices.size(), 2u);
+    EXPECT_EQ(SaveService(c(), untouched, "Tester").result, ServiceSaveResult::Saved);
+    EXPECT_EQ(listRows("CONS"), before);
+    const std::function<void(ServiceSave&)> changes[] = {
+        [](ServiceSave& s) { s.prices[0].price = Value(D("81")); },
+        [](ServiceSave& s) {
+            s.prices[0].price = Value::null();
+            s.prices[0].quantity = Value::null();
+            s.prices[0].recurrence = Value::null();
+        },
+        [](ServiceSave& s) { s.prices[1].price = Value(D("5")); },
+    };
+    for (const auto& change : changes) {
+        ServiceSave save = untouched;
+        change(save);
+        save.fill = [](db::Recordset& row) { row.setValue(QStringLiteral("Descrizione"), Value(QStringLiteral("Cambiata"))); };
+        const QString client = save.prices[save.prices[0].price == untouched.prices[0].price ? 1 : 0].client;
+        const ServiceSaveOutcome refused = SaveService(c(), save, "Tester");
+        EXPECT_EQ(refused.result, ServiceSaveResult::ClientPricesRefused);
+        EXPECT_EQ(refused.other, client);
+        EXPECT_EQ(listRows("CONS"), before);
+        EXPECT_EQ(db.count("SELECT CodArt FROM Articoli WHERE Descrizione = 'Cambiata'"), 0);
+        EXPECT_EQ(db.count("SELECT Codice FROM TabLis WHERE Codice = 'C.000002'"), 0);
+    }
 }
 
 TEST_P(CatalogueData, ServiceSaveRefusesAVanishedPriceRowAndRollsBackAFailure) {

@@ -97,6 +97,7 @@ TEST_P(CollectDialog, ConfirmedChoicesAndTheClientsDefaults) {
     EXPECT_EQ(ch.procedure, QStringLiteral("3"));
     EXPECT_EQ(ch.causal, QStringLiteral("INC"));
     EXPECT_EQ(ch.notes, QStringLiteral("Bonifico"));
+    EXPECT_EQ(ch.defaults, QStringLiteral("3;1;1;INC"));
 }
 
 // "Importo incassato" typed and confirmed with the cursor still in it (as
@@ -179,7 +180,14 @@ TEST_P(CollectDialog, AnAmountOverTheResidualsAnsweredNoReturnsToIt) {
     EXPECT_TRUE(dialog.choices().excessAccepted);
 }
 
-TEST_P(CollectDialog, AnUnbalancedCausalOrADateOutsideTheYearIsRefusedAndLeavingKeepsTheChoices) {
+// Refused or left, the dialog writes nothing of the client: its saved choices stay as they were.
+TEST_P(CollectDialog, AnUnbalancedCausalOrADateOutsideTheYearIsRefusedAndLeavingWritesNothing) {
+    const auto saved = [&] {
+        return db.connection()
+            .query(QStringLiteral("SELECT DftCodProc FROM TbClient WHERE cmclcodcli = 'C1'"))
+            .text(QStringLiteral("DftCodProc"));
+    };
+    const QString before = saved();
     frmServiziPag dialog(db.context().documents, fiscalYear, proposal);
     dialog.findChild<QCheckBox*>(QStringLiteral("chkcont"))->setChecked(true);
     dialog.setText(QStringLiteral("txt(2)"), QStringLiteral("GIRO"));
@@ -192,10 +200,7 @@ TEST_P(CollectDialog, AnUnbalancedCausalOrADateOutsideTheYearIsRefusedAndLeaving
     EXPECT_FALSE(dialog.Confirm());
     EXPECT_TRUE(dialog.CancelSelected());
     dialog.reject();
-    EXPECT_EQ(db.connection()
-                  .query(QStringLiteral("SELECT DftCodProc FROM TbClient WHERE cmclcodcli = 'C1'"))
-                  .text(QStringLiteral("DftCodProc")),
-              QStringLiteral("2;0;1;INC"));
+    EXPECT_EQ(saved(), before);
 }
 
 TEST_P(CollectDialog, WithoutTheAccountingRightThePostBoxIsNeverTicked) {
