@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 
+#include "KeyRights.h"
 #include "companies/FrmAziendaImp.h"
 #include "core/Prompt.h"
 #include "dialogs/frmVoid.h"
@@ -180,7 +181,14 @@ void ShellHost::companyOpened() {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Inizializzazione componenti esterni"));
     }
-    window_.taskPanel()->CreateTaskPanel(window_.images());
+    // The entries the profile may open, as the dispatcher lets them through (rights that cannot be read: none).
+    window_.taskPanel()->CreateTaskPanel(window_.images(), [this](const QString& key) {
+        try {
+            return host::LevelMayView(dispatcher_.KeyLevel(key, [this](const QString& k) { return rightsOf(k); }));
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
 }
 
 void ShellHost::maintenanceOpened() {
