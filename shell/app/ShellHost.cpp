@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 
-#include "KeyRights.h"
 #include "companies/FrmAziendaImp.h"
 #include "core/Prompt.h"
 #include "dialogs/frmVoid.h"
@@ -181,14 +180,7 @@ void ShellHost::companyOpened() {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Inizializzazione componenti esterni"));
     }
-    // The entries the profile may open, as the dispatcher lets them through (rights that cannot be read: none).
-    window_.taskPanel()->CreateTaskPanel(window_.images(), [this](const QString& key) {
-        try {
-            return host::LevelMayView(dispatcher_.KeyLevel(key, [this](const QString& k) { return rightsOf(k); }));
-        } catch (const std::exception&) {
-            return false;
-        }
-    });
+    window_.taskPanel()->CreateTaskPanel(window_.images());
 }
 
 void ShellHost::maintenanceOpened() {

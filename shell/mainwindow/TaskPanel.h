@@ -1,15 +1,12 @@
 #pragma once
 // The task panel docked on the main window's left: four groups of frequent
 // commands and the hint item that the application object rewrites. A click
-// on an item sends its command key. As the menus, it offers only what the
-// profile may open: an entry whose key it may not open is left out, and a
-// group left without entries with it.
+// on an item sends its command key.
 
 #include <QDockWidget>
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <functional>
 #include <vector>
 
 class QLabel;
@@ -45,11 +42,8 @@ class TaskPanel : public QDockWidget {
 public:
     explicit TaskPanel(QWidget* parent = nullptr);
 
-    // Whether the session's profile may open a command key.
-    using KeyOpens = std::function<bool(const QString& key)>;
-
-    // Empties the panel and builds its groups with the entries whose keys `mayOpen` lets through (CreateTaskPanel).
-    void CreateTaskPanel(const ImageList& images, const KeyOpens& mayOpen);
+    // Empties the panel and builds its groups (CreateTaskPanel).
+    void CreateTaskPanel(const ImageList& images);
     void setHint(const QString& text);
     QString hint() const;
 
