@@ -231,6 +231,9 @@ void frmDoc::Clear(int mode) {
     if (!engine_) engine_ = std::make_unique<EditorEngine>(EditorSettings{});
     rowInfo_->clear();
     holdNewDocument();
+    clearedTexts_ = typedHeaderTexts();
+    declinedNumber_.reset();
+    loadedOverTyped_ = false;
     if (mode == 0) number->setFocus(Qt::OtherFocusReason);
     ApplyRights();
     modified_ = false;

@@ -169,6 +169,16 @@ private:
     // the window held when the button was pressed, and the user sees what the
     // typed key brought.
     bool finishTypedKey();
+    // Whether the new document holds work typed since it was prepared: a row,
+    // or a header field other than its year, series, numbers and dates.
+    bool holdsTypedWork();
+    QStringList typedHeaderTexts();
+    // A number finished over a new document holding typed work: a stored
+    // document's loads it only when the user agrees (No refuses the number,
+    // with its own message code, the cursor left in it); another number gives
+    // the document back its own, what was typed staying. True when the typed
+    // document stays and nothing is loaded.
+    bool keepTypedDocument(int& errorCode);
     void moveGrid(int row, int col);
     void decode(const QString& key);
     void selectTab(int index);
@@ -273,6 +283,11 @@ private:
     };
     HeldDocument held_;
     QString partyLoaded_;  // the counterpart last accepted, as shownPartyKey() gave it
+    QStringList clearedTexts_;  // typedHeaderTexts() as the new document was prepared
+    // The stored number the user chose not to load over the new document's typed work.
+    std::optional<long long> declinedNumber_;
+    // A stored document just loaded over a new document's typed work, nothing changed in it yet.
+    bool loadedOverTyped_ = false;
     DocNavigation navigation_;
     CurrencyFormat currency_;
     std::unique_ptr<EditorEngine> engine_;

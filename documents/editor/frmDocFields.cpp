@@ -114,7 +114,15 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
         showRecipient();
     if ((key == QLatin1String("txt(24)") || key == QLatin1String("txt(25)")) && errorCode == forms::FieldValid)
         lookUpVatRegister(key, errorCode);
-    if (errorCode == forms::FieldValid && fillMode_ == forms::FillEditing) Exec(key, Value(row), col);
+    if (errorCode != forms::FieldValid || fillMode_ != forms::FillEditing) return;
+    if (key != QLatin1String("txt(4)")) {
+        Exec(key, Value(row), col);
+        return;
+    }
+    const bool typedOver = holdsTypedWork();
+    if (keepTypedDocument(errorCode)) return;
+    Exec(key, Value(row), col);
+    loadedOverTyped_ = typedOver && !newDocument_;
 }
 
 void frmDoc::Exec(const QString& name, const Value&, int) {
@@ -355,8 +363,10 @@ void frmDoc::MoveDocument(int direction) {
     const long long number = navigation_.move(direction);
     if (number < 0) return;
     QWidget* field = control(QStringLiteral("txt(4)"));
+    const QString before = text(QStringLiteral("txt(4)"));
     forms::SetControlText(field, QString::number(number));
-    Validate(forms::ValidateField, field);
+    // Declined over a new document's typed work, the move does not happen: its own number stays.
+    if (!Validate(forms::ValidateField, field) && newDocument_) forms::SetControlText(field, before);
 }
 
 void frmDoc::SetDataOraTrasporto() {

@@ -8,13 +8,16 @@
 
 #include "KeyRights.h"
 #include "ProgramHost.h"
+#include "core/Prompt.h"
 #include "db/Connection.h"
 #include "editor/DocFields.h"
+#include "editor/StoredDocument.h"
 #include "errors/ErrorReporter.h"
 #include "fileview/FileView.h"
 #include "forms/ControlValue.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
+#include "forms/ValidationCodes.h"
 #include "grid/FlexGrid.h"
 #include "records/DocumentStates.h"
 #include "text/ValueFormat.h"
@@ -25,6 +28,54 @@ using namespace doc_detail;
 using host::Host;
 
 // --- loading a document ---
+
+QStringList frmDoc::typedHeaderTexts() {
+    // What the numbering proposes is not typed work.
+    static const QStringList proposed{QStringLiteral("txtAnno"), QStringLiteral("txt(5)"), QStringLiteral("txt(4)"),
+                                      QStringLiteral("txt(1)"),  QStringLiteral("txt(2)"), QStringLiteral("txt(3)"),
+                                      QStringLiteral("pnlEsercizio"), QStringLiteral("txtStato")};
+    QStringList texts;
+    for (const forms::FieldSpec& field : DocFieldTable())
+        if (!proposed.contains(field.key) && control(field.key)) texts << text(field.key);
+    return texts;
+}
+
+bool frmDoc::holdsTypedWork() {
+    if (!newDocument_) return false;
+    if (grid_->inEditMode()) grid_->Update();
+    std::vector<long long> services;
+    return !gridTexts(services).empty() || typedHeaderTexts() != clearedTexts_;
+}
+
+bool frmDoc::keepTypedDocument(int& errorCode) {
+    if (!holdsTypedWork()) return false;
+    // Its own number finished again: nothing to load.
+    if (keyShownIsHeld()) return true;
+    const long long number = ShownWhole(text(QStringLiteral("txt(4)")));
+    bool stored = false;
+    try {
+        stored = !ReadDocumentHeader(context().connection, TipoDoc, fiscalYear(), text(QStringLiteral("txt(5)")), number)
+                      .isEmpty();
+    } catch (const std::exception& e) {
+        MngError(e, ShowTitle);
+        errorCode = forms::FieldOwnMessage;
+        return true;
+    }
+    if (!stored) {
+        // A number no document holds prepares a new document, which this one already is.
+        forms::SetControlText(control(QStringLiteral("txt(4)")),
+                              held_.numDoc ? QString::number(*held_.numDoc) : QString());
+        return true;
+    }
+    if (AskYesNo(QStringLiteral("Il documento numero %1 è già registrato: caricarlo? I dati digitati per il nuovo "
+                                "documento andranno persi.")
+                     .arg(number),
+                 type_.Descrizione))
+        return false;
+    declinedNumber_ = number;
+    errorCode = forms::FieldOwnMessage;
+    return true;
+}
 
 void frmDoc::ShowData() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <utility>
 
 #include "ProgramHost.h"
 #include "core/Clock.h"
@@ -117,6 +118,15 @@ DocumentDraft frmDoc::draft() {
 }
 
 bool frmDoc::DataOK() {
+    // A stored number the user has just chosen not to load over the new
+    // document (leaving it for this very button) stops here, without a second
+    // word; a stored document just loaded over it is shown, not saved.
+    const std::optional<long long> declined = std::exchange(declinedNumber_, std::nullopt);
+    if (newDocument_ && declined && ReadWholeEntry(text(QStringLiteral("txt(4)"))) == declined) {
+        control(QStringLiteral("txt(4)"))->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (std::exchange(loadedOverTyped_, false) && !newDocument_ && !modified_) return false;
     if (!finishTypedKey()) return false;
     if (grid_->inEditMode()) grid_->Update();
     chkExpand_->setChecked(false);

@@ -1,6 +1,7 @@
 #include "forms/FormPages.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -12,8 +13,25 @@
 
 #include "dialogs/GradientBand.h"
 #include "forms/DataForm.h"
+#include "forms/FormKeys.h"
 
 namespace velmarp::forms {
+
+namespace {
+
+int PageNumberOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toString().mid(1).toInt(); }
+
+// Enter on the side list moves on as Tab does, as in the window's fields.
+class EnterMovesOn : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* list = qobject_cast<QWidget*>(watched);
+        return list && event->type() == QEvent::KeyPress && ApplyFieldKeys(list, static_cast<QKeyEvent*>(event));
+    }
+};
+
+}  // namespace
 
 FormPages::FormPages(QWidget* window) : QObject(window), window_(window) {}
 
@@ -34,6 +52,12 @@ QListWidget* FormPages::sideList() {
         list_ = new QListWidget(window_);
         list_->setObjectName(QStringLiteral("lvw"));
         connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { showItem(list_->row(item)); });
+        // The arrow keys move the list's current item: the page follows it.
+        connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+            QListWidgetItem* item = list_->item(row);
+            if (item && PageNumberOf(item) != shownPage_) showItem(row);
+        });
+        list_->installEventFilter(new EnterMovesOn(list_));
     }
     return list_;
 }
@@ -67,9 +91,10 @@ bool FormPages::isEmpty() const { return !list_ || list_->count() == 0; }
 void FormPages::showItem(int row) {
     QListWidgetItem* item = sideList()->item(row);
     if (!item) return;
-    sideList()->setCurrentRow(row);
-    showPage(item->data(Qt::UserRole).toString().mid(1).toInt());
+    // The page first, so that the list's own change finds it shown.
+    showPage(PageNumberOf(item));
     if (title_) title_->setText(QLatin1Char(' ') + item->text().trimmed());
+    sideList()->setCurrentRow(row);
     // A linked window follows the pages the user shows.
     DataForm* form = AsDataForm(window_);
     if (form && form->IsLoaded) SendToLinkedForm(*form, LinkedCommand::Show, Value(shownPage_));

@@ -210,9 +210,16 @@ void RecordForm::Init() {
         setUp();
     }
     if (!codanag.isEmpty()) {
-        SetControlText(keyControl(), codanag.toUpper());
+        const QString key = codanag.toUpper();
         codanag.clear();
-        ShowData();
+        // Opened by a code over a new record holding typed data: as for a code typed.
+        switch (finishOverNewRecord(key)) {
+        case KeyFinish::Stop: return;
+        case KeyFinish::Keep: keepTypedUnder(key); return;
+        case KeyFinish::Load:
+            SetControlText(keyControl(), key);
+            ShowData();
+        }
     }
 }
 
@@ -268,11 +275,21 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
     if (errorCode != FieldValid || validationState_ != FillEditing) return;
     // A stored code typed over a new record holding typed data loads it only when the user says so;
     // "No" keeps the data, the cursor in the code.
-    if (control == keyControl() && ControlTag(control).isEmpty() && !newRecordGivesWayTo(keyText())) {
-        errorCode = FieldOwnMessage;
+    if (control != keyControl() || !ControlTag(control).isEmpty()) {
+        Exec(key, row, -1);
         return;
     }
-    Exec(key, row, -1);
+    const bool typedOver = newRecord_ && fieldTexts() != clearedTexts_;
+    switch (finishOverNewRecord(keyText())) {
+    case KeyFinish::Stop:
+        declinedKey_ = keyText();
+        errorCode = FieldOwnMessage;
+        return;
+    case KeyFinish::Keep: keepTypedUnder(keyText()); return;
+    case KeyFinish::Load:
+        Exec(key, row, -1);
+        if (typedOver && !newRecord_) loadedOverTyped_ = fieldTexts();
+    }
 }
 
 QStringList RecordForm::fieldTexts() {
@@ -283,23 +300,28 @@ QStringList RecordForm::fieldTexts() {
     return texts;
 }
 
-bool RecordForm::newRecordGivesWayTo(const QString& key) {
-    if (!newRecord_ || key.isEmpty() || fieldTexts() == clearedTexts_) return true;
+RecordForm::KeyFinish RecordForm::finishOverNewRecord(const QString& key) {
+    if (!newRecord_ || key.isEmpty() || fieldTexts() == clearedTexts_) return KeyFinish::Load;
     db::Recordset stored;
     try {
         stored = readRecord(key);
     } catch (const std::exception& e) {
         MngError(e, setup_.title);
-        return false;
+        return KeyFinish::Stop;
     }
-    if (stored.isEmpty()) return true;
-    if (AskYesNo(QStringLiteral("Il codice %1 è già registrato: caricarne i dati? I dati digitati per il nuovo "
-                                "record andranno persi.")
-                     .arg(key),
-                 setup_.title))
-        return true;
-    declinedKey_ = key;
-    return false;
+    if (stored.isEmpty()) return KeyFinish::Keep;
+    const bool load = AskYesNo(QStringLiteral("Il codice %1 è già registrato: caricarne i dati? I dati digitati per "
+                                              "il nuovo record andranno persi.")
+                                   .arg(key),
+                               setup_.title);
+    return load ? KeyFinish::Load : KeyFinish::Stop;
+}
+
+void RecordForm::keepTypedUnder(const QString& key) {
+    QWidget* field = keyControl();
+    SetControlText(field, key);
+    SetControlTag(field, keyText());
+    setWindowTitle(setup_.title + QStringLiteral(" - Inserimento"));
 }
 
 void RecordForm::Exec(const QString& name, const Value& argument, int) {
@@ -347,6 +369,7 @@ void RecordForm::Clear() {
     SelectOnFocus(key);
     clearedTexts_ = fieldTexts();
     declinedKey_.clear();
+    loadedOverTyped_.reset();
     loading_ = false;
 }
 
@@ -444,6 +467,13 @@ bool RecordForm::DataOK() {
     const QString declined = std::exchange(declinedKey_, QString());
     if (newRecord_ && !declined.isEmpty() && declined.compare(keyText(), Qt::CaseInsensitive) == 0) {
         keyControl()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // A stored record just loaded over a new record's typed data (leaving the
+    // code for this very button) is shown, not saved: nothing was changed in it yet.
+    const std::optional<QStringList> loaded = std::exchange(loadedOverTyped_, std::nullopt);
+    if (!newRecord_ && loaded && *loaded == fieldTexts()) {
+        focusAfterKey();
         return false;
     }
     validationState_ = FillChecking;
@@ -574,8 +604,14 @@ void RecordForm::MoveRecord(int direction) {
         db::MoveRecord(db::MoveDirection(direction), keyList_, QStringList{setup_.keyColumn});
     if (keys.empty() || DisplayText(keys.front()).isEmpty()) return;
     QWidget* key = keyControl();
+    const QString before = keyText(), beforeTag = ControlTag(key);
     SetControlText(key, DisplayText(keys.front()));
-    Validate(ValidateField, key);
+    // Declined over a new record's typed data, the move does not happen: its own code stays.
+    if (!Validate(ValidateField, key) && newRecord_ && !declinedKey_.isEmpty()) {
+        SetControlText(key, before);
+        SetControlTag(key, beforeTag);
+        declinedKey_.clear();
+    }
 }
 
 // --- keys and focus ---

@@ -200,10 +200,15 @@ private:
     void focusAfterKey();
     // The texts of every field but the key, in the window's order.
     QStringList fieldTexts();
-    // Whether a new record may give way to the stored record of `key`: true
-    // when nothing was typed into it, there is no such record, or the user
-    // agreed to load it over what was typed.
-    bool newRecordGivesWayTo(const QString& key);
+    // What finishing the key `key` does to a new record holding typed data,
+    // whichever way the key came (typed, a move button, a caller opening the
+    // window on a code): Load when nothing was typed into it, or the user
+    // agreed to load the stored record over what was typed; Keep when no
+    // record holds the key (what was typed stays, under that key); Stop when
+    // the user declined, or the record could not be read.
+    enum class KeyFinish { Load, Keep, Stop };
+    KeyFinish finishOverNewRecord(const QString& key);
+    void keepTypedUnder(const QString& key);
     // "..." beside the key field.
     void addKeyListButton();
     void showStoredState(bool stored);
@@ -225,6 +230,8 @@ private:
     std::optional<QString> greatestKey_;
     QStringList clearedTexts_;  // the fields as Clear left them, before anything was typed
     QString declinedKey_;       // the stored code the user chose not to load over the new record
+    // The fields of the stored record loaded over a new record's typed data, as loaded.
+    std::optional<QStringList> loadedOverTyped_;
 };
 
 }  // namespace velmarp::forms

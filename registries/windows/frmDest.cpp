@@ -178,6 +178,11 @@ void frmDest::selectType(const QString& type) {
 
 void frmDest::partyTypeChanged() {
     if (isLoading()) return;
+    // A code typed before any party was listed waits for its type: it is finished now.
+    if (shownKey(QStringLiteral("txt(0)")).isEmpty() && !partyCode().isEmpty() && IsDestinationPartyType(partyType())) {
+        Validate(ValidateField, control(QStringLiteral("txt(0)")));
+        return;
+    }
     Clear(1);
     setLoading(true);
     setText(QStringLiteral("txt(0)"), QString());
@@ -196,6 +201,8 @@ void frmDest::checkFieldRules(const FieldSpec& field, QWidget* control, int& err
     if (field.key != QLatin1String("txt(0)")) return;
     const QString type = partyType();
     if (!IsDestinationPartyType(type)) {
+        // The code may be left before the type is chosen; the save asks for the type.
+        if (validationState() != FillChecking) return;
         errorCode = FieldOwnMessage;
         message = QStringLiteral("Selezionare il tipo anagrafica (C: Cliente o F: Fornitore).");
         return;
@@ -229,7 +236,10 @@ void frmDest::checkFieldRules(const FieldSpec& field, QWidget* control, int& err
 
 void frmDest::Lookup(QWidget* control, int& errorCode, int row, int col) {
     FieldTableForm::Lookup(control, errorCode, row, col);
-    if (errorCode == FieldValid && !isLoading() && ControlKey(control) == QLatin1String("txt(0)")) Exec(ControlKey(control));
+    // Without a type the code names no party yet: nothing is listed.
+    if (errorCode == FieldValid && !isLoading() && ControlKey(control) == QLatin1String("txt(0)") &&
+        IsDestinationPartyType(partyType()))
+        Exec(ControlKey(control));
 }
 
 void frmDest::Exec(const QString& name, const Value&, int) {
@@ -237,6 +247,8 @@ void frmDest::Exec(const QString& name, const Value&, int) {
 }
 
 void frmDest::ShowData() {
+    // A new destination typed before any party was listed stays, for the party listed now.
+    const bool keepTyped = shownKey(QStringLiteral("txt(0)")).isEmpty() && shownNumber() == 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lsv_->clear();
     try {
@@ -253,7 +265,7 @@ void frmDest::ShowData() {
         MngError(e, QStringLiteral("Visualizzazione recapiti"));
     }
     QApplication::restoreOverrideCursor();
-    Clear(1);
+    if (!keepTyped) Clear(1);
     holdShownRecord(true);
     // The emptied name is not being left by the user: no check on the way to the list.
     setLoading(true);

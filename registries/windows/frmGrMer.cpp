@@ -250,7 +250,27 @@ bool frmGrMer::Confirm() {
     return true;
 }
 
-void frmGrMer::Clean() { Clear(lock_->isChecked() ? 1 : 0); }
+void frmGrMer::Clean() {
+    if (!lock_->isChecked()) {
+        Clear(0);
+        return;
+    }
+    // The group kept is the stored group shown: a code typed over it is finished
+    // first (its group loaded, a new one proposed, or the code refused with the
+    // cursor left in it), and a group not stored is not kept.
+    const QString shown = QStringLiteral("txt(0)");
+    if (group().compare(shownKey(shown), Qt::CaseInsensitive) != 0) {
+        finishKeyField(control(shown));
+        if (group().compare(shownKey(shown), Qt::CaseInsensitive) != 0) return;
+    }
+    bool stored = false;
+    try {
+        stored = !group().isEmpty() && ReadGroupRow(company_, group(), QString()).has_value();
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+    }
+    Clear(stored ? 1 : 0);
+}
 
 bool frmGrMer::Delete() {
     if (!keysMatchShownRecord()) return false;

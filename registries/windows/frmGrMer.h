@@ -35,7 +35,8 @@ public:
 
     // "&Conferma": DataOK, SaveData, then "&Pulisci".
     bool Confirm();
-    // "&Pulisci": the line only while the group is locked, else everything.
+    // "&Pulisci": the line only while the group is locked and the group shown
+    // is a stored one (a code typed over it finished first), else everything.
     void Clean();
     void Print();
     QPushButton* button(const QString& name);

@@ -6,10 +6,14 @@
 // "E&limina" answered No and Sì; a menu or dialog it opens left without a
 // choice), then "&Conferma" is clicked: the loaded record's rows stay as they
 // were, and the typed record's rows too, unless a question that named it was
-// answered Sì and it was deleted.
+// answered Sì and it was deleted. With the group lock of the merchandise
+// groups ticked, "&Pulisci" keeps the group shown, so it is pressed too.
 // A window joins the table by being on the list; its buttons are found on it.
+// The coded tables' side list moved by its keys before a save: the item is
+// written in the category whose page and title are shown.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +40,9 @@
 #include "support/UserInput.h"
 #include "users/frmUsrMgr.h"
 #include "companies/frmNewAzi.h"
+#include "tables/CodedCategories.h"
+#include "tables/CodedItems.h"
+#include "windows/frmTabelle.h"
 
 namespace velmarp::test {
 namespace {
@@ -58,6 +65,8 @@ struct ShownRecordWindow {
     const char* loadedRows;  // condition on the table
     const char* typedRows;
     bool inBase = false;  // the rows are in the users' database, not the company's
+    // "&Pulisci" keeps the record shown (a group kept while its lines are entered): it acts on the record.
+    bool clearKeepsRecord = false;
 };
 
 // The buttons that leave or empty the window act without finishing the field, as decided.
@@ -68,10 +77,12 @@ bool Leaves(const QPushButton* b) {
 }
 
 // The buttons of the window that act on a record, in the order they are found.
-QList<QPushButton*> ActingButtons(QWidget* form) {
+QList<QPushButton*> ActingButtons(QWidget* form, bool clearKeepsRecord) {
     QList<QPushButton*> found;
     for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->isVisible() && b->isEnabled() && !Leaves(b)) found << b;
+        if (b->isVisible() && b->isEnabled() &&
+            (!Leaves(b) || (clearKeepsRecord && b->text() == QLatin1String("&Pulisci"))))
+            found << b;
     return found;
 }
 
@@ -152,6 +163,19 @@ std::function<void(QWidget*)> OnCodedPage(const char* caption, const char* code)
     };
 }
 
+// "Blocca codice di gruppo" ticked, as a user ticks it, then the group of that code loaded.
+std::function<void(QWidget*)> GroupLocked(const char* code) {
+    return [code](QWidget* w) {
+        QCheckBox* lock = nullptr;
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->text() == QLatin1String("Blocca codice di gruppo")) lock = box;
+        if (!lock) return ADD_FAILURE() << "the group lock";
+        if (!lock->isChecked()) ClickAt(lock);
+        Settle();
+        LoadByKey(w, "txt(0)", code);
+    };
+}
+
 class ShownRecordOnScreen : public OnScreenSession {
 protected:
     QStringList stored(const QString& table, const QString& condition, bool inBase = false) {
@@ -202,6 +226,8 @@ const ShownRecordWindow kShownRecordWindows[] = {
      "Cat = 'NA' AND Cod = 'FR'", "Cat = 'NA' AND Cod = 'DE'"},
     {"merchandise groups", "magazzino\\grmer", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "FIS"); }, "txt(0)", "FIS", "CON",
      "GruppiMerceologici", "Gruppo = 'FIS'", "Gruppo = 'CON'"},
+    {"merchandise groups, the group locked", "magazzino\\grmer", {}, GroupLocked("FIS"), "txt(0)", "FIS", "CON",
+     "GruppiMerceologici", "Gruppo = 'FIS'", "Gruppo = 'CON'", false, true},
     {"destinations", "archivi\\dest\\c", {},
      [](QWidget* w) {
          LoadByKey(w, "txt(0)", "000001");
@@ -279,7 +305,7 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
         }
         // The presses, those that may delete last: the typed record is gone after them.
         std::vector<Press> presses;
-        const QList<QPushButton*> buttons = ActingButtons(form);
+        const QList<QPushButton*> buttons = ActingButtons(form, w.clearKeepsRecord);
         ASSERT_FALSE(buttons.isEmpty());
         for (int i = 0; i < int(buttons.size()); ++i)
             for (By how : {By::Click, By::AltKey}) {
@@ -363,6 +389,45 @@ TEST_P(ShownRecordOnScreen, AServiceIsStoredOnlyUnderAStoredParty) {
     const QStringList shown = prompter_.since(shownBefore);
     EXPECT_FALSE(shown.isEmpty()) << "the refusal is shown";
     closeAll();
+}
+
+// "Tabelle generali" on the "Unità di misura" page, a click on its item in the
+// side list and an arrow key, then a new code and its description typed and
+// "&Conferma" clicked: the page and the title turned with the list, and the
+// item is stored in the category shown, never in the one the page showed before.
+TEST_P(ShownRecordOnScreen, TheCodedTablesWriteTheCategoryShownWhicheverWayTheListMoved) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(arrow == Qt::Key_Down ? "Down" : "Up");
+        auto* tables = qobject_cast<registries::frmTabelle*>(open(QStringLiteral("tabelle\\generali")));
+        ASSERT_TRUE(tables);
+        OnCodedPage("Unità di misura", "PZ")(tables);
+        Empty(tables);
+        const QString units = tables->category().code;
+        ASSERT_EQ(units, QStringLiteral("UM"));
+        QListWidget* list = tables->sideList();
+        ClickAt(list->viewport(), list->visualItemRect(list->currentItem()).center());
+        ASSERT_TRUE(WaitUntil([list] { return QApplication::focusWidget() == list; }));
+        QTest::keyClick(tables->sideList(), arrow);
+        Settle();
+        const int row = tables->sideList()->currentRow();
+        const QString shownCategory = tables->pages().page(tables->shownPage())->property("Tag").toString();
+        EXPECT_EQ(tables->shownPage(), row + 1) << "the page turned with the list";
+        EXPECT_EQ(shownCategory, tables->category().code) << "the category written is the one shown";
+        EXPECT_NE(shownCategory, units);
+        LoadByKey(tables, "txt(0)", "PZ2");
+        TypeInto(FieldOf(tables, QStringLiteral("txt(1)")), QStringLiteral("Pezzi da due"));
+        ClickAt(ButtonOf(tables, QStringLiteral("&Conferma")));
+        Settle();
+        const registries::CodedCategory* shown = registries::FindCategory(shownCategory);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(registries::ReadCodedItem(*app().cnn, *shown, QStringLiteral("PZ2")).has_value())
+            << "stored as an item of " << shownCategory.toStdString();
+        EXPECT_FALSE(registries::ReadCodedItem(*app().cnn, *registries::FindCategory(units), QStringLiteral("PZ2")).has_value());
+        closeAll();
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(ShownRecordOnScreen);

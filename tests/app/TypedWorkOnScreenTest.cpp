@@ -6,8 +6,10 @@
 // document number typed with a thousands point opens that document.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -16,6 +18,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 
 #include "AccountNote.h"
@@ -31,6 +35,7 @@
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 #include "users/frmUsrMgr.h"
+#include "windows/frmDest.h"
 #include "windows/frmGenLis.h"
 
 namespace velmarp::test {
@@ -252,6 +257,69 @@ TEST_P(TypedWorkOnScreen, EnterMovesOnInTheFieldTableWindows) {
     generator.activateWindow();
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &generator; }));
     ExpectEnterMovesOn(&generator);
+}
+
+// Enter on a window's page list moves on as Tab does: the focus goes where Tab sends it.
+TEST_P(TypedWorkOnScreen, EnterOnAPageListMovesOnAsTabDoes) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    for (const char* key : {"tabelle\\generali"}) {
+        SCOPED_TRACE(key);
+        QWidget* form = open(QString::fromLatin1(key));
+        ASSERT_TRUE(form);
+        QListWidget* pages = form->findChild<QListWidget*>(QStringLiteral("lvw"));
+        ASSERT_TRUE(pages && pages->isVisible() && pages->count() > 1);
+        const auto intoList = [pages] {
+            // The page shown: a click on another would turn the page and empty the window.
+            ClickAt(pages->viewport(), pages->visualItemRect(pages->item(std::max(0, pages->currentRow()))).center());
+            Settle();
+            return WaitUntil([pages] { return QApplication::focusWidget() == pages; });
+        };
+        ASSERT_TRUE(intoList());
+        QTest::keyClick(pages, Qt::Key_Tab);
+        Settle();
+        const QPointer<QWidget> byTab = QApplication::focusWidget();
+        ASSERT_NE(byTab, pages) << "Tab moves on";
+        ASSERT_TRUE(intoList());
+        QTest::keyClick(pages, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([byTab] { return QApplication::focusWidget() == byTab; }))
+            << "Enter moves on to " << (byTab ? byTab->objectName().toStdString() : std::string());
+        closeAll();
+    }
+}
+
+// "Recapiti diversi" opened without a party type: a code typed is left by Tab
+// without a word; "&Conferma" asks for the type and stores nothing; the type
+// chosen then lists the party of the code typed, the destination typed kept.
+TEST_P(TypedWorkOnScreen, TheDestinationsCodeIsLeftBeforeThePartyTypeAndTheSaveAsks) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    auto* form = qobject_cast<registries::frmDest*>(open(QStringLiteral("archivi\\dest")));
+    ASSERT_TRUE(form);
+    auto* type = qobject_cast<QComboBox*>(FieldOf(form, QStringLiteral("cbo(0)")));
+    ASSERT_TRUE(type && type->isEnabled());
+    ASSERT_EQ(type->currentIndex(), -1);
+    QWidget* code = FieldOf(form, QStringLiteral("txt(0)"));
+    const long long stored = app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM Destinazioni")).value(0).toInt();
+    qsizetype before = prompter_.shown.size();
+    TypeInto(code, QStringLiteral("000001"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_NE(QApplication::focusWidget(), code) << "Tab leaves the code";
+    EXPECT_EQ(prompter_.since(before), QStringList());
+    TypeInto(FieldOf(form, QStringLiteral("txt(1)")), QStringLiteral("Magazzino nord"));
+    before = prompter_.shown.size();
+    pressBy(ButtonOf(form, QStringLiteral("&Conferma")), By::Click);
+    EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("Selezionare il tipo anagrafica (C: Cliente o F: Fornitore).")});
+    EXPECT_EQ(app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM Destinazioni")).value(0).toInt(), stored);
+    type->setCurrentIndex(0);
+    Settle();
+    EXPECT_EQ(forms::DisplayText(forms::ControlValue(code)), QStringLiteral("000001"));
+    EXPECT_GT(form->list()->topLevelItemCount(), 0) << "the client's destinations listed";
+    EXPECT_EQ(forms::DisplayText(forms::ControlValue(FieldOf(form, QStringLiteral("txt(1)")))), QStringLiteral("Magazzino nord"));
+    closeAll();
 }
 
 // A window whose fields are checked as they are left, the value typed that

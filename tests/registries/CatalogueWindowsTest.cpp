@@ -195,7 +195,10 @@ TEST_F(CatalogueWindows, ServiceTypeChangeSecondCpaAndDelete) {
                             "solo codice C.P.A.!");
 
     db.connection().execute("INSERT INTO Servizi (Tipo, Codice, CodArt, Stato) VALUES ('C', '000001', 'CONS', 0)");
+    // Opened by its key over the new service typed: asked first, as a code typed over it.
+    prompter_.answer(PromptAnswer::Yes);
     ASSERT_TRUE(dispatcher_.RunCommand("zaru\\anagservizi\\cons"));
+    EXPECT_TRUE(lastPrompt().startsWith("Il codice CONS è già registrato: caricarne i dati?"));
     prompter_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
     EXPECT_FALSE(w->Delete());
     EXPECT_EQ(lastPrompt().toStdString(), "Impossibile eliminare il servizio CONS in quanto è presente in uno o più servizi.");

@@ -208,10 +208,15 @@ TEST_F(RegistryWindows, DestinationsNeedAPartyType) {
     ASSERT_TRUE(w);
     EXPECT_TRUE(qobject_cast<QComboBox*>(w->control("cbo(0)"))->isEnabled());
     type(w->control("txt(0)"), "000001");
-    prompter_.answer(PromptAnswer::Ok);
-    EXPECT_FALSE(w->Validate(forms::ValidateField, w->control("txt(0)")));
-    EXPECT_TRUE(prompter_.asked().back().text.startsWith("Selezionare il tipo anagrafica"));
+    // The code is left without a word and lists nothing; the save asks for the type.
+    const size_t before = prompter_.asked().size();
+    EXPECT_TRUE(w->Validate(forms::ValidateField, w->control("txt(0)")));
+    EXPECT_EQ(prompter_.asked().size(), before);
     EXPECT_EQ(w->list()->topLevelItemCount(), 0);
+    prompter_.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(w->DataOK());
+    ASSERT_EQ(prompter_.asked().size(), before + 1);
+    EXPECT_TRUE(prompter_.asked().back().text.startsWith("Selezionare il tipo anagrafica"));
 }
 
 TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
