@@ -5,6 +5,7 @@
 // run) finds the same amounts.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -15,7 +16,7 @@
 #include "db/Connection.h"
 #include "editor/StoredDocument.h"
 #include "engine/EditorEngine.h"
-#include "forms/FormControls.h"
+#include "forms/ControlValue.h"
 #include "windows/frmLogView.h"
 #include "windows/frmUtilCPA.h"
 #include "windows/frmUtilIva.h"
@@ -141,7 +142,8 @@ TEST_P(VatInclusiveReplacements, TheCpaRowIsStoredAtItsGrossPrice) {
 TEST_P(VatInclusiveReplacements, TheVatRowKeepsItsGrossPrice) {
     company().execute("DELETE FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND NumRiga = 2",
                       {Value(year_), Value(kNote)});
-    company().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('23', 'IVA 23%', 23)");
+    company().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('23', 'IVA 23%', ?)",
+                      {Value(Decimal8::fromInt(23))});
     ASSERT_TRUE(host::Host().RecalcDocTotals(year_, kNote));
     auto* form = open<registries::frmUtilIva>("zaru\\updiva");
     ASSERT_TRUE(form);
