@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     input.foldersOf = [](const QString& folder) { return ProgramFolders::of(folder, QStringLiteral("velmarp")); };
     input.chooseFolder = [] { return updater::AskInstallationFolder(); };
     input.password = BaseDbPasswordSetting();
-    input.passwordLocation = BaseDbPasswordLocation(QString());
+    input.passwordLocation = &BaseDbPasswordLocation;
     const std::optional<updater::Installation> found = updater::LookUpInstallation(input);
     if (!found) return 0;
     updater::WizardRunInput run;
@@ -43,7 +43,6 @@ int main(int argc, char* argv[]) {
     run.backupFolder = installed.dataFolder();
     run.packageFolder = QCoreApplication::applicationDirPath();
     run.password = input.password;
-    run.passwordLocation = input.passwordLocation;
     run.versionText = version;
     const updater::UpgradeLog log = updater::WizardRunLog(run);
 

@@ -75,6 +75,7 @@ public:
         }
         const AppliedVersion applied = LastAppliedVersion(c_, options_.installedVersion);
         result_.lastApplied = applied.text;
+        result_.versionUnrecorded = applied.fromInstalled;
         bool rebuild = NeedsDueDateRebuild(applied);
         if (!applied.parts)
             result_.log << QStringLiteral("Versione applicata non riconosciuta ('%1'): l'archivio delle scadenze non "

@@ -62,6 +62,7 @@ struct CompanyUpgradeResult {
     QString error;          // for the log, when result is not 0
     QStringList log;        // what the run's log should also say
     QString lastApplied;    // the version found before this run
+    bool versionUnrecorded = false;  // the company had no 'UPD' row: the installed version stood in
     bool rebuilt = false;   // the due dates were rebuilt
     bool succeeded() const { return result == UpgradeDone; }
 };

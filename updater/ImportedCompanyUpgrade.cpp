@@ -10,10 +10,13 @@ CompanyUpgradeResult UpgradeImportedCompany(const db::ConnectionSettings& databa
                                             const QString& programFolder) {
     UpgradeOptions options;
     options.postcodeFile = PostcodeFileIn(programFolder);
-    options.installedVersion = ProgramVersionText();
+    // An archive made by the old program and never upgraded records no version.
+    options.installedVersion = OldestVersionText();
     options.rebuildDueDates = RebuildDueDates;
     options.confirmRebuild = [title](db::Connection& company) { return MayReplaceDueDates(company, title); };
-    return UpgradeCompany(database, UpgradeType::Quick, options);
+    CompanyUpgradeResult result = UpgradeCompany(database, UpgradeType::Quick, options);
+    if (result.succeeded() && result.versionUnrecorded) result.log.prepend(UnrecordedVersionNote());
+    return result;
 }
 
 }  // namespace velmarp::updater

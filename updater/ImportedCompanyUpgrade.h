@@ -2,8 +2,9 @@
 // A company database just made from an old archive, brought to this version
 // as the run brings an installed company: quick and without a backup (the
 // archive it came from is untouched). The version it was last upgraded to is
-// read from its own 'UPD' rows; without any, this program's version stands
-// in, so nothing is rebuilt.
+// read from its own 'UPD' rows; without any, it is upgraded as an archive of
+// the oldest versions (its due dates rebuilt, after the question when it
+// holds some), and its log says so first.
 
 #include <QString>
 

@@ -92,9 +92,9 @@ std::optional<Installation> LookUpInstallation(const LookupInput& in) {
         found.folder = *chosen;
     }
     found.baseLocation = BaseDatabaseLocation(in.foldersOf(found.folder));
-    const QString heldFor = in.passwordLocation.isEmpty() ? found.baseLocation : in.passwordLocation;
-    std::optional<std::vector<InstalledCompany>> companies =
-        LoadInstalledCompanies(found.baseLocation, ServerPasswords::Held(heldFor, in.password).passwordFor(found.baseLocation));
+    found.passwordLocation = in.passwordLocation ? in.passwordLocation(found.baseLocation) : found.baseLocation;
+    std::optional<std::vector<InstalledCompany>> companies = LoadInstalledCompanies(
+        found.baseLocation, ServerPasswords::Held(found.passwordLocation, in.password).passwordFor(found.baseLocation));
     if (!companies) {
         ShowMessage(QStringLiteral("Impossibile recuperare le aziende installate dall'archivio ") +
                         (found.baseLocation.isEmpty() ? kBaseArchiveFile : found.baseLocation),

@@ -25,6 +25,7 @@ struct Installation {
     QString installedVersion;  // empty when the main program never wrote it
     QString baseLocation;
     std::vector<InstalledCompany> companies;  // in the order of TabDitte's codes
+    QString passwordLocation;  // the location the held password was stored for; empty: the base database's
 };
 
 // "Settings"/"Application path" and "Version"; a missing key reads as empty.
@@ -63,7 +64,11 @@ struct LookupInput {
     // (already accepted by AcceptChosenFolder), or nothing when given up.
     std::function<std::optional<QString>()> chooseFolder;
     QString password;  // of the base database
-    QString passwordLocation;  // the location the password was stored for; empty: the base database's
+    // The location the password was stored for, told the base database's
+    // location; absent: the base database's. The program's own rule (a
+    // password an earlier version stored belongs to the server location it is
+    // first sent to) records that location there.
+    std::function<QString(const QString& baseLocation)> passwordLocation;
 };
 
 // The whole look-up; every failure is told to the user before nothing is

@@ -7,6 +7,13 @@
 
 namespace velmarp::updater {
 
+namespace {
+
+// The first version whose archives keep their due dates as they are.
+const VersionParts kDueDatesKeptSince{2, 6};
+
+}  // namespace
+
 std::optional<VersionParts> ParseVersion(const QString& text) {
     const QStringList pieces = text.trimmed().split(QLatin1Char('.'));
     if (pieces.size() < 2) return std::nullopt;
@@ -56,7 +63,16 @@ AppliedVersion LastAppliedVersion(db::Connection& c, const QString& installedVer
 }
 
 bool NeedsDueDateRebuild(const AppliedVersion& version) {
-    return version.parts && CompareVersions(*version.parts, {2, 6}) < 0;
+    return version.parts && CompareVersions(*version.parts, kDueDatesKeptSince) < 0;
+}
+
+QString OldestVersionText() { return QStringLiteral("0.0.000"); }
+
+QString UnrecordedVersionNote() {
+    return QStringLiteral("L'archivio non indica la versione dell'ultimo aggiornamento: è stato aggiornato come un "
+                          "archivio delle versioni precedenti alla %1.%2")
+        .arg(kDueDatesKeptSince[0])
+        .arg(kDueDatesKeptSince[1]);
 }
 
 }  // namespace velmarp::updater

@@ -37,4 +37,11 @@ AppliedVersion LastAppliedVersion(db::Connection& company, const QString& instal
 // Archives last upgraded below 2.6 have their due dates rebuilt from the documents.
 bool NeedsDueDateRebuild(const AppliedVersion& version);
 
+// The version an archive that records none is taken for when nothing else
+// stands in: older than any the upgrade tells apart, so every step it keys on
+// a version runs (each is safe on an archive that already had it).
+QString OldestVersionText();
+// What the upgrade of such an archive reports.
+QString UnrecordedVersionNote();
+
 }  // namespace velmarp::updater

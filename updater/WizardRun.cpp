@@ -22,7 +22,8 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
     // settings no weaker: another server, the base database's too when its
     // settings were weakened since, is reached without one and its refusal logged.
     const ServerPasswords passwords = ServerPasswords::Held(
-        in.passwordLocation.isEmpty() ? in.installation.baseLocation : in.passwordLocation, in.password);
+        in.installation.passwordLocation.isEmpty() ? in.installation.baseLocation : in.installation.passwordLocation,
+        in.password);
     std::unique_ptr<db::Connection> base;
     try {
         base = db::OpenConnection(passwords.settingsFor(in.installation.baseLocation));

@@ -19,7 +19,6 @@ struct WizardRunInput {
     QString backupFolder;  // where copies of server databases go
     QString packageFolder;   // the updater's own folder: setup.lst and its files
     QString password;        // held for the base database's server, sent to no other
-    QString passwordLocation;  // the location the password was stored for; empty: the base database's
     QString versionText;
     std::function<void(const QString& line1, const QString& line2, int percent)> status;
 };

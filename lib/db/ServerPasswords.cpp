@@ -31,7 +31,7 @@ std::optional<QString> ServerPasswords::find(const QString& location) const {
     if (HeldPasswordServes(location, held)) return state_->heldPassword ? state_->heldPassword() : QString();
     if (const std::optional<QString> typed = typedFor(location)) return typed;
     if (!state_->ask) return QString();
-    const std::optional<QString> typed = state_->ask(location);
+    const std::optional<QString> typed = state_->ask(location, held);
     if (typed) keep(location, *typed);
     return typed;
 }
@@ -62,9 +62,19 @@ void ServerPasswords::forget(const QString& location) const {
 }
 
 ServerPasswords::Asker ServerPasswordBox(const QString& title) {
-    return [title](const QString& location) {
-        return PasswordBox(QStringLiteral("Password per il server %1:").arg(LocationSettings(location).host), title);
+    return [title](const QString& location, const QString& heldFor) {
+        return PasswordBox(ServerPasswordQuestion(location, heldFor), title);
     };
+}
+
+QString ServerPasswordQuestion(const QString& location, const QString& heldFor) {
+    const QString host = LocationSettings(location).host;
+    const QString question = QStringLiteral("Password per il server %1:").arg(host);
+    if (!SameServer(location, heldFor)) return question;
+    return QStringLiteral("La connessione indicata al server %1 è meno protetta di quella per cui è stata conservata "
+                          "la password, che perciò non viene inviata.\n")
+               .arg(host) +
+           question;
 }
 
 }  // namespace velmarp

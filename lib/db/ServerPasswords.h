@@ -23,8 +23,9 @@ namespace velmarp {
 class ServerPasswords {
 public:
     using Text = std::function<QString()>;
-    // The server's password for a location, nullopt when the box was cancelled.
-    using Asker = std::function<std::optional<QString>(const QString& location)>;
+    // The server's password for a location, nullopt when the box was cancelled;
+    // `heldFor` is the location the held password was stored for.
+    using Asker = std::function<std::optional<QString>(const QString& location, const QString& heldFor)>;
 
     // No held password: every server connects without one.
     ServerPasswords();
@@ -56,5 +57,9 @@ private:
 
 // Asks the user for a server's password in a password box under `title`.
 ServerPasswords::Asker ServerPasswordBox(const QString& title);
+// The box's question. On the server of the held password's location (reached
+// with weaker TLS settings, or another root certificate) it first says that
+// the connection is less protected than the one the password was kept for.
+QString ServerPasswordQuestion(const QString& location, const QString& heldFor);
 
 }  // namespace velmarp

@@ -43,15 +43,17 @@ void SeedDemoCompanyData(db::Connection& company) {
                         {Value(a.code), Value(a.ledger), Value(a.account), Value(a.description)});
 }
 
-void SeedDemoEinvoiceFolders(db::Connection& company, const QString& code) {
+void SeedEinvoiceFolders(db::Connection& company, const QString& code) {
     const QString base = QStringLiteral("FatturaPA/") + code + QLatin1Char('/');
     const std::pair<const char*, const char*> folders[] = {{"FTELFolderOUT", "Inviate"},
                                                            {"FTELFolderOUTTmp", "DaInviare"},
                                                            {"FTELFolderIN", "Ricevute"},
                                                            {"FTELFolderRIC", "Notifiche"}};
-    for (const auto& [parametro, folder] : folders)
+    for (const auto& [parametro, folder] : folders) {
+        company.execute(QStringLiteral("DELETE FROM AziendaCFG WHERE Parametro = ?"), {Value(parametro)});
         company.execute(QStringLiteral("INSERT INTO AziendaCFG (Parametro, Tipo, Valore) VALUES (?, 'FTEL', ?)"),
                         {Value(parametro), Value(base + QString::fromLatin1(folder))});
+    }
 }
 
 }  // namespace velmarp::schema

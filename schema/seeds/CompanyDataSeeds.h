@@ -15,8 +15,9 @@ namespace velmarp::schema {
 // and suppliers' accounts it names into the chart of accounts.
 void SeedDemoCompanyData(db::Connection& company);
 
-// The e-invoice folders of demonstration company `code` (AziendaCFG, Tipo
-// 'FTEL'), relative: they lie beside the company's database.
-void SeedDemoEinvoiceFolders(db::Connection& company, const QString& code);
+// The e-invoice folders of company `code` (AziendaCFG, Tipo 'FTEL'),
+// relative: they lie beside the company's database. Folders the company held
+// are replaced.
+void SeedEinvoiceFolders(db::Connection& company, const QString& code);
 
 }  // namespace velmarp::schema

@@ -14,6 +14,8 @@
 #include "db/DbError.h"
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/SchemaTools.h"
+#include "seeds/CompanyDataSeeds.h"
+#include "errors/ErrorNumbers.h"
 #include "errors/ErrorReporter.h"
 #include "session/DatabaseLocation.h"
 
@@ -25,13 +27,11 @@ const QString kTitle = QStringLiteral("Creazione nuova azienda");
 
 // Tables emptied whole, by the group whose flag keeps them.
 const char* const kGeneralTables[] = {
-    "BilancioExt", "Cespiti", "CespitiMov", "CespitiReg", "Corrispettivi", "EstrattoConto", "EstrattoContoPar",
-    "Inventario", "LiqPeIvDet", "LiqPerIVA", "Listini", "LOG", "MovCoDetConti", "MovCoDetIVA", "MovCoTestata",
-    "MovimentiContabili", "MovimentiMagazzino", "MovimentiMagazzinoExt", "MovMagExt", "MovMagTestata", "Ritenute",
-    "Scadenze", "ScadRighe", "Servizi", "ServiziPag", "TabCorrisp", "TblNumeri", "TabLis", "TabMemory", "TbEsercizi",
-    "Titoli", "TitoliMov"};
+    "Doc_MailLOG", "Listini", "LOG", "MovCoDetConti", "MovCoDetIVA", "MovCoTestata", "MovimentiContabili",
+    "MovimentiMagazzino", "MovimentiMagazzinoExt", "MovMagExt", "MovMagTestata", "Ritenute", "Scadenze", "ScadRighe",
+    "Servizi", "ServiziPag", "TblNumeri", "TabLis", "TbEsercizi"};
 const char* const kPartyTables[] = {"TbClient", "Destinazioni", "TbFornitori", "BancheCliFor"};
-const char* const kCatalogueTables[] = {"Articoli", "Distinta", "DibaVar", "SaldiMagazzino", "Posizioni"};
+const char* const kCatalogueTables[] = {"Articoli", "Distinta", "SaldiMagazzino"};
 
 struct Statement {
     const char* table;
@@ -41,12 +41,10 @@ struct Statement {
 const Statement kGeneralStatements[] = {
     {"COMPOSIVA", "DELETE FROM COMPOSIVA WHERE SIANNO <> 1"},
     {"COMPOSIVA", "UPDATE COMPOSIVA SET siivacreditoap = 0"},
-    {"COMPOSNOIVA", "DELETE FROM COMPOSNOIVA WHERE SNANNO <> 1"},
     {"Contatori", "DELETE FROM Contatori WHERE CTEsercizio <> 1"},
     {"Contatori", "UPDATE Contatori SET CTUltimoNumero = 0"},
     {"ProtContatIVA", "DELETE FROM ProtContatIVA WHERE poanno <> 1"},
     {"ProtContatIVA", "UPDATE ProtContatIVA SET poultimonumero = 0"},
-    {"PROTCONTNOIVA", "DELETE FROM PROTCONTNOIVA WHERE PNANNO <> 1"},
     {"Tabelle", "DELETE FROM Tabelle WHERE Cat = 'NN'"},
     {"Tabelle", "DELETE FROM Tabelle WHERE Cat = 'UPD'"},
     {"TbSaldCont", "UPDATE TbSaldCont SET SCDare = 0, SCAvere = 0"},
@@ -56,34 +54,60 @@ const Statement kPartyStatements[] = {
     {"TbSaldCont", "DELETE FROM TbSaldCont WHERE SCTipoConto = 'F'"},
 };
 
+// The company row's identity, address and registrations, which belong to the
+// source: emptied text, and no dates.
+const char* const kEmptiedCompanyTexts[] = {
+    "DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "Tel2", "Fax", "Modem", "DtE-mail", "Internet",
+    "DtPartita IVA", "DtCodice Fiscale", "IndResidenza", "LocResidenza", "PrvResidenza", "CodCustom",
+    "DtNumero Iscrizione Registro Imprese", "PrvRegImprese", "DtNumero Iscrizione Rea", "PrvREA",
+    "DtNumero Iscrizione Rec"};
+const char* const kEmptiedCompanyDates[] = {"DtData Iscrizione Rea", "DtData Iscrizione Registro Imprese",
+                                            "DtData Iscrizione Rec"};
+
 bool keepsGeneral(int flags) { return flags & kFullCopy; }
 bool keepsParties(int flags) { return flags & (kFullCopy | kCarryParties); }
 bool keepsCatalogue(int flags) { return flags & (kFullCopy | kCarryCatalogue); }
 
-template <size_t N>
-void addTables(QSet<QString>& set, const char* const (&tables)[N]) {
-    for (const char* t : tables) set.insert(QString::fromLatin1(t).toLower());
+// A name of the lists above must be the catalogue's: one it does not know
+// would leave the source's data in the copy, so it stops the creation.
+const db::TableDef& knownTable(const db::SchemaCatalogue& catalogue, const QString& name) {
+    const db::TableDef* table = catalogue.table(name);
+    if (!table) throw AppError(ErrTableMissing, QStringLiteral("Tabella %1 non prevista dall'archivio.").arg(name));
+    return *table;
 }
 
-QSet<QString> emptiedTables(int flags) {
+const db::ColumnDef& knownColumn(const db::TableDef& table, const QString& name) {
+    const db::ColumnDef* column = table.column(name);
+    if (!column)
+        throw AppError(ErrColumnMissing, QStringLiteral("Campo %1 non previsto nella tabella %2.").arg(name, table.name));
+    return *column;
+}
+
+template <size_t N>
+void addTables(QSet<QString>& set, const db::SchemaCatalogue& catalogue, const char* const (&tables)[N]) {
+    for (const char* t : tables) set.insert(knownTable(catalogue, QString::fromLatin1(t)).name.toLower());
+}
+
+QSet<QString> emptiedTables(const db::SchemaCatalogue& catalogue, int flags) {
     QSet<QString> tables;
-    if (!keepsGeneral(flags)) addTables(tables, kGeneralTables);
-    if (!keepsParties(flags)) addTables(tables, kPartyTables);
-    if (!keepsCatalogue(flags)) addTables(tables, kCatalogueTables);
+    if (!keepsGeneral(flags)) addTables(tables, catalogue, kGeneralTables);
+    if (!keepsParties(flags)) addTables(tables, catalogue, kPartyTables);
+    if (!keepsCatalogue(flags)) addTables(tables, catalogue, kCatalogueTables);
     return tables;
 }
 
 template <size_t N>
 void runStatements(db::Connection& copy, const db::SchemaCatalogue& catalogue, const Statement (&list)[N]) {
-    for (const Statement& s : list)
-        if (catalogue.table(QString::fromLatin1(s.table))) copy.execute(QString::fromLatin1(s.sql));
+    for (const Statement& s : list) {
+        knownTable(catalogue, QString::fromLatin1(s.table));
+        copy.execute(QString::fromLatin1(s.sql));
+    }
 }
 
-// The company row of the copy: the new code and name, the address and
-// registration data emptied, year 1 current.
+// The company row of the copy: the new code and name, the identity, address
+// and registration data emptied, year 1 current.
 void writeCompanyRow(db::Connection& copy, const db::SchemaCatalogue& catalogue, const NuovaAziendaInfo& r) {
-    const db::TableDef* ditta = catalogue.table(QStringLiteral("Ditta"));
-    if (!ditta) return;
+    const db::TableDef& ditta = knownTable(catalogue, QStringLiteral("Ditta"));
     db::Recordset rows = copy.query(QStringLiteral("SELECT DtCodice_Ditta FROM Ditta ORDER BY DtCodice_Ditta"));
     if (rows.isEmpty()) {
         copy.execute(QStringLiteral("INSERT INTO Ditta (DtCodice_Ditta) VALUES (?)"), {Value(r.code)});
@@ -93,21 +117,15 @@ void writeCompanyRow(db::Connection& copy, const db::SchemaCatalogue& catalogue,
     }
     std::vector<std::pair<QString, Value>> values = {
         {QStringLiteral("DtDenominazione"), Value(r.name)},
-        {QStringLiteral("DtCampoUnione"), Value(r.code + QStringLiteral(" - ") + r.name)},
         {QStringLiteral("DtPeriodicitaLiquidazioneIva"), Value(3)},
         {QStringLiteral("DtNumeroEsercizio"), Value(1)},
     };
-    for (const char* c : {"DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "Tel2", "Fax", "MODEM",
-                          "DtEMail", "Internet", "DtPartitaIVA", "DtCodiceFiscale", "IndResidenza", "LocResidenza",
-                          "PrvResidenza", "CodCustom"})
-        values.emplace_back(QString::fromLatin1(c), Value(QString()));
-    for (const char* c : {"DtDataIscrizioneRea", "DtDataIscrizioneRegistroImprese", "DtDataIscrizioneRec"})
-        values.emplace_back(QString::fromLatin1(c), Value::null());
+    for (const char* c : kEmptiedCompanyTexts) values.emplace_back(QString::fromLatin1(c), Value(QString()));
+    for (const char* c : kEmptiedCompanyDates) values.emplace_back(QString::fromLatin1(c), Value::null());
     QStringList sets;
     std::vector<Value> params;
     for (auto& [column, value] : values) {
-        if (!ditta->column(column)) continue;
-        sets << copy.dialect().identifier(column) + QStringLiteral(" = ?");
+        sets << copy.dialect().identifier(knownColumn(ditta, column).name) + QStringLiteral(" = ?");
         params.push_back(value);
     }
     copy.execute(QStringLiteral("UPDATE Ditta SET ") + sets.join(QStringLiteral(", ")), params);
@@ -133,10 +151,12 @@ void buildCopy(const db::ConnectionSettings& sourceSettings, const db::Connectio
     db::CreateDatabase(*copy, catalogue);
     {
         db::Transaction tx = copy->transaction();
-        CopyCompanyData(*source, *copy, catalogue, {emptiedTables(r.flags)});
+        CopyCompanyData(*source, *copy, catalogue, {emptiedTables(catalogue, r.flags)});
         if (!keepsGeneral(r.flags)) runStatements(*copy, catalogue, kGeneralStatements);
         if (!keepsParties(r.flags)) runStatements(*copy, catalogue, kPartyStatements);
         writeCompanyRow(*copy, catalogue, r);
+        // Its e-invoices go to folders of its own, never to the source's.
+        schema::SeedEinvoiceFolders(*copy, r.code);
         if (!keepsGeneral(r.flags)) writeFirstYear(*copy, r);
         tx.commit();
     }
@@ -151,7 +171,7 @@ bool targetAllowed(const NuovaAziendaInfo& r, const CreationEnvironment& env, co
     const QString owner = CompanyAtLocation(env.base, r.archive);
     if (!owner.isEmpty() || SameLocation(r.archive, env.openCompanyLocation) || db::DatabaseInUse(target)) {
         ShowMessage(owner.isEmpty()
-                        ? QStringLiteral("L'archivio %1 è in uso e non può essere sostituito.").arg(r.archive)
+                        ? ArchiveInUseMessage(r.archive, QStringLiteral("sostituito"))
                         : QStringLiteral("L'archivio %1 appartiene all'azienda %2 e non può essere sostituito.")
                               .arg(r.archive, owner),
                     kTitle, PromptIcon::Warning);

@@ -3,6 +3,8 @@
 #include "companies/CompanyRegistry.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "db/DatabaseUse.h"
+#include "errors/ErrorNumbers.h"
 #include "errors/ErrorReporter.h"
 #include "session/DatabaseLocation.h"
 
@@ -32,6 +34,12 @@ int EliminaAzienda(db::Connection& base, const QString& companyCode, const Serve
         company = FindCompany(base, companyCode);
         if (!company) return 0;
         dropDatabase = mayDeleteDatabase(base, *company, passwords, openCompanyLocation);
+        // Another workstation's session would go on writing into a removed
+        // file, or be cut off by the server: nothing is removed while it works.
+        if (dropDatabase && db::DatabaseInUse(passwords.settingsFor(company->archive))) {
+            ShowMessage(ArchiveInUseMessage(company->archive, QStringLiteral("eliminato")), kTitle, PromptIcon::Warning);
+            return ErrExclusive;
+        }
         db::Transaction tx = base.transaction();
         base.execute(QStringLiteral("DELETE FROM TabDitte WHERE Codice_Ditta = ?"), {Value(company->code)});
         base.execute(QStringLiteral("DELETE FROM TbUtenti2 WHERE Codice_Ditta_UT2 = ?"), {Value(company->code)});

@@ -1,7 +1,8 @@
 #pragma once
 // Deleting an installed company: its registration always, its database only
 // when the user agrees, nobody else's registration points to it and it is
-// not the session's open company.
+// not the session's open company. While another session holds that database
+// nothing is deleted.
 
 #include <QString>
 
@@ -13,7 +14,8 @@ class Connection;
 
 namespace velmarp {
 
-// The question about the file is asked before anything changes; the
+// The question about the file is asked before anything changes, and a file
+// in use is then refused with its message (under "Eliminazione azienda"); the
 // registration (TabDitte and every user's TbUtenti2 row) is removed in one
 // transaction; only after the commit is the database removed. Returns 0, or
 // the number of the error that stopped it (shown under "Eliminazione azienda").

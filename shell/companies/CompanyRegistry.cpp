@@ -67,6 +67,10 @@ QString CompanyAtLocation(db::Connection& base, const QString& location, const Q
     return QString();
 }
 
+QString ArchiveInUseMessage(const QString& location, const QString& change) {
+    return QStringLiteral("L'archivio %1 è in uso e non può essere %2.").arg(location, change);
+}
+
 void RegisterCompany(db::Connection& base, const CompanyRecord& company, const QString& userName) {
     db::Transaction tx = base.transaction();
     base.execute(QStringLiteral("INSERT INTO TabDitte (Codice_Ditta, Denominazione, CampoUnione, PercorsoMDB, "

@@ -32,6 +32,10 @@ bool SameLocation(const QString& a, const QString& b);
 // at the location; empty when none.
 QString CompanyAtLocation(db::Connection& base, const QString& location, const QString& exceptCode = QString());
 
+// The refusal of a change to a database some session holds open; `change`
+// names what it would undergo ("sostituito", "eliminato").
+QString ArchiveInUseMessage(const QString& location, const QString& change);
+
 // Writes the company's TabDitte row and the access rows of the Administrator
 // and of the user, in one transaction.
 void RegisterCompany(db::Connection& base, const CompanyRecord& company, const QString& userName);

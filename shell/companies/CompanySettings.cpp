@@ -95,7 +95,10 @@ bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     if (f.name.trimmed().isEmpty() || f.name.size() > kCompanyNameMaxLength)
         return refuse(QStringLiteral("Specificare la ragione sociale dell'azienda (al massimo %1 caratteri).")
                           .arg(kCompanyNameMaxLength));
-    if (f.archive.trimmed().isEmpty()) return refuse(QStringLiteral("Specificare il percorso dell'archivio."));
+    // A new company of a server installation takes its database on the server, never a folder.
+    const bool takesFolder = f.mode == 1 || !IsServerLocation(ctx.baseLocation);
+    if (takesFolder && f.archive.trimmed().isEmpty())
+        return refuse(QStringLiteral("Specificare il percorso dell'archivio."));
     if (f.reports.trimmed().isEmpty()) return refuse(QStringLiteral("Specificare il percorso dei reports."));
     const QString exists = QStringLiteral("Attenzione: l'azienda specificata risulta già esistente!");
     if (f.mode == 1) {

@@ -103,11 +103,16 @@ frmNewAzi::frmNewAzi(cApplication& app, int mode, const QString& code, QWidget* 
             return true;
         });
     }
+    QToolButton* browseArchiveButton = nullptr;
     txtArchive_ = addField(layout, QStringLiteral("Percorso archivio"),
                            QStringLiteral("Specificare il percorso completo dell'archivio della nuova azienda. E' "
                                           "possibile modificare il percorso suggerito per posizionare l'archivio "
                                           "aziendale in una diversa cartella."),
-                           &frmNewAzi::browseArchive);
+                           &frmNewAzi::browseArchive, &browseArchiveButton);
+    // A new company of a server installation is a database on that server: no folder to choose.
+    if (mode == 0 && IsServerLocation(app_.DbBase))
+        for (QWidget* unused : {static_cast<QWidget*>(txtArchive_), static_cast<QWidget*>(browseArchiveButton)})
+            unused->setEnabled(false);
     txtReports_ = addField(layout, QStringLiteral("Percorso reports"),
                            QStringLiteral("Specificare il percorso della cartella contenente i reports (stampe) della "
                                           "nuova azienda. E' consigliato lasciare inalterato il percorso suggerito."),
@@ -151,7 +156,8 @@ frmNewAzi::frmNewAzi(cApplication& app, int mode, const QString& code, QWidget* 
     }
 }
 
-QLineEdit* frmNewAzi::addField(QFormLayout* layout, const QString& label, const QString& help, void (frmNewAzi::*browse)()) {
+QLineEdit* frmNewAzi::addField(QFormLayout* layout, const QString& label, const QString& help, void (frmNewAzi::*browse)(),
+                               QToolButton** browseButton) {
     auto* edit = new QLineEdit;
     edit->setProperty(kHelpProperty, help);
     edit->installEventFilter(this);
@@ -166,6 +172,7 @@ QLineEdit* frmNewAzi::addField(QFormLayout* layout, const QString& label, const 
     button->setToolTip(QStringLiteral("Scegli percorso..."));
     connect(button, &QToolButton::clicked, this, browse);
     row->addWidget(button);
+    if (browseButton) *browseButton = button;
     layout->addRow(label, row);
     return edit;
 }

@@ -11,6 +11,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 namespace velmarp {
 
@@ -29,7 +30,7 @@ protected:
 
 private:
     QLineEdit* addField(QFormLayout* layout, const QString& label, const QString& help,
-                        void (frmNewAzi::*browse)() = nullptr);
+                        void (frmNewAzi::*browse)() = nullptr, QToolButton** browseButton = nullptr);
     void sourceChosen();
     void proposeReports();
     // The first and last day of a year typed other than the one last proposed.

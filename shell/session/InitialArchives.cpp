@@ -124,7 +124,7 @@ void SeedDemoCompany(db::Connection& company, const QString& code) {
     schema::SeedDemoOtherParties(company);
     schema::SeedDemoServices(company, code);
     schema::SeedDemoCompanyData(company);
-    schema::SeedDemoEinvoiceFolders(company, code);
+    schema::SeedEinvoiceFolders(company, code);
     schema::SeedDemoFeeCodes(company);
     schema::SeedDemoMerchandiseGroups(company);
     schema::SeedDemoRegistries(company);

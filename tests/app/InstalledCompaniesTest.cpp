@@ -244,6 +244,7 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverOfferedToAnotherHost) {
     EXPECT_FALSE(sent.contains("segreta-del-server"));
     ASSERT_EQ(boxes.asked().size(), 2u);
     EXPECT_TRUE(boxes.asked().back().secret);
+    EXPECT_TRUE(boxes.asked().back().prompt.startsWith("Password per il server "));  // another server: nothing to explain
     EXPECT_FALSE(sent.isEmpty());
     for (const QString& password : sent) EXPECT_EQ(password, "propria-dell-altro");
     EXPECT_EQ(typed, QStringLiteral("propria-dell-altro"));
@@ -296,7 +297,12 @@ TEST_P(InstalledCompanies, TheHeldServerPasswordIsNeverSentWithWeakerTls) {
         const QStringList sent = server.passwords().mid(before);
         ASSERT_FALSE(sent.isEmpty());
         for (const QString& password : sent) EXPECT_EQ(password, c.held ? "segreta-del-server" : "propria");
-        EXPECT_EQ(boxes.asked().size(), c.held ? 0u : 1u);
+        ASSERT_EQ(boxes.asked().size(), c.held ? 0u : 1u);
+        // The box says why the held password is not sent there.
+        if (!c.held)
+            EXPECT_EQ(boxes.asked()[0].prompt,
+                      "La connessione indicata al server 127.0.0.1 è meno protetta di quella per cui è stata "
+                      "conservata la password, che perciò non viene inviata.\nPassword per il server 127.0.0.1:");
         EXPECT_EQ(dialog.newServerPassword(), c.held ? std::nullopt : std::optional<QString>("propria"));
     }
 

@@ -17,6 +17,7 @@
 #include "companies/CompanySettings.h"
 #include "context/ConfigContabile.h"
 #include "core/LocalDateTime.h"
+#include "db/DatabaseUse.h"
 #include "db/PostgresConnection.h"
 #include "session/AppSession.h"
 #include "session/DatabaseLocation.h"
@@ -160,6 +161,37 @@ TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
         EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
         EXPECT_EQ(CountRows(inst_->base(), "TbUtenti2", "Codice_Ditta_UT2 IN ('NUOVA', 'ALTRA')"), 0);
     }
+}
+
+// A database another session holds open is never removed under it: the whole
+// deletion is refused after the question about the file, with the message
+// the creation gives for a database in use, and the company stays installed.
+TEST_P(CompanyCreationTest, DeletionIsRefusedWhileAnotherSessionHasTheDatabaseOpen) {
+    {
+        test::ScriptedPrompter prompter;
+        ASSERT_TRUE(create(newCompany("NUOVA")));
+    }
+    const QString location = inst_->companyLocation("NUOVA");
+    {
+        auto otherWorkstation = inst_->openCompany("NUOVA");
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+        EXPECT_NE(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString()), 0);
+        ASSERT_EQ(prompter.asked().size(), 2u);
+        EXPECT_EQ(prompter.asked()[1].text, "L'archivio " + location + " è in uso e non può essere eliminato.");
+        EXPECT_EQ(prompter.asked()[1].title, "Eliminazione azienda");
+        EXPECT_TRUE(FindCompany(inst_->base(), "NUOVA"));
+        EXPECT_EQ(CountRows(inst_->base(), "TbUtenti2", "Codice_Ditta_UT2 = 'NUOVA'"), 2);
+        EXPECT_TRUE(DatabaseExists(LocationSettings(location)));
+        EXPECT_EQ(CountRows(*otherWorkstation, "Ditta", "DtCodice_Ditta = 'NUOVA'"), 1);  // its session goes on
+    }
+    // Once that session has ended, the company goes with its database.
+    ASSERT_FALSE(db::DatabaseInUse(LocationSettings(location), std::chrono::seconds(30)));
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Yes);
+    EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString()), 0);
+    EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
+    EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
 }
 
 TEST_P(CompanyCreationTest, BackupIsNamedByTheTimeAndRestoresTheData) {

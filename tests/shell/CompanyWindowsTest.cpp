@@ -145,12 +145,10 @@ TEST_P(NewCompanyOnScreen, EnterMovesOnAndTheCompanyTakesTheDatesOfItsYear) {
     EXPECT_EQ(to->text(), QStringLiteral("31/12/2027"));
     EXPECT_FALSE(FindCompany(*app_->cnnb, "NUOVA")) << "nothing is created before OK";
 
-    // The archive's folder is required; a source on a server leaves it for the user to fill.
+    // A file installation proposes the source's folder; a server installation asks none.
     QLineEdit* archive = fields[5];
-    if (archive->text().isEmpty()) {
-        test::ClickAt(archive);
-        QTest::keyClicks(archive, inst_->folder());
-    }
+    EXPECT_EQ(archive->isEnabled(), GetParam() == db::Engine::SQLite);
+    EXPECT_EQ(archive->text().isEmpty(), GetParam() == db::Engine::PostgreSQL);
     QPushButton* ok = nullptr;
     for (QPushButton* b : window.findChildren<QPushButton*>())
         if (b->text() == QLatin1String("OK")) ok = b;
@@ -168,6 +166,77 @@ TEST_P(NewCompanyOnScreen, EnterMovesOnAndTheCompanyTakesTheDatesOfItsYear) {
 }
 
 VELMARP_ON_BOTH_ENGINES(NewCompanyOnScreen);
+
+// "Nuova azienda" from the demonstration company, confirmed with OK: the new
+// company's row keeps none of the demonstration's identity (VAT number, tax
+// code, e-mail, REA and register data), its send log starts empty and its
+// e-invoices go to folders of its own code. A server installation asks no
+// folder for the new database.
+class NewCompanyFromDemo : public CompanyWindowsSession, public ::testing::WithParamInterface<db::Engine> {
+protected:
+    db::Engine engine() const override { return GetParam(); }
+};
+
+TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoiceFolders) {
+    const db::Dialect& d = app_->cnn->dialect();
+    const QStringList identity = {"DtPartita IVA",        "DtCodice Fiscale",
+                                  "DtE-mail",             "DtNumero Iscrizione Rea",
+                                  "PrvREA",               "DtData Iscrizione Rea",
+                                  "DtNumero Iscrizione Registro Imprese", "DtData Iscrizione Registro Imprese",
+                                  "PrvRegImprese",        "DtNumero Iscrizione Rec",
+                                  "DtData Iscrizione Rec"};
+    QStringList sets;
+    for (const QString& column : identity) sets << d.identifier(column) + " = ?";
+    const Value registered(LocalDateTime(QDate(2010, 5, 4)));
+    app_->cnn->execute("UPDATE Ditta SET " + sets.join(", "),
+                       {Value("07654321012"), Value("07654321012"), Value("info@studiodemo.it"), Value("123456"),
+                        Value("RM"), registered, Value("RM-2010-1"), registered, Value("RM"), Value("R1"), registered});
+    // The demonstration's document was e-mailed to its client.
+    app_->cnn->execute("INSERT INTO Doc_MailLOG (IDRec, Tipo, Codice, InviatoDa, InviatoA, InviatoIl) "
+                       "SELECT ID, 'MAIL', '1', 'info@studiodemo.it', 'cliente@example.it', ? FROM MovMagTestata "
+                       "WHERE Esercizio = 1 AND Numero = 1",
+                       {registered});
+
+    test::ScriptedPrompter prompter;
+    frmNewAzi window(*app_, 0);
+    const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 6);
+    fields[0]->setText("NUOVA");
+    fields[1]->setText("Nuova Srl");
+    QLineEdit* archive = fields[5];
+    const bool server = GetParam() == db::Engine::PostgreSQL;
+    EXPECT_EQ(archive->isEnabled(), !server);
+    EXPECT_EQ(archive->text().isEmpty(), server);
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("OK")) b->click();
+    ASSERT_EQ(window.result(), QDialog::Accepted)
+        << (prompter.asked().empty() ? std::string() : prompter.asked().back().text.toStdString());
+
+    const auto created = inst_->openCompany("NUOVA");
+    QStringList read{d.identifier("DtCodice_Ditta"), d.identifier("DtDenominazione")};
+    for (const QString& column : identity) read << d.identifier(column);
+    db::Recordset row = created->query("SELECT " + read.join(", ") + " FROM Ditta");
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_EQ(row.value(0).toText(), "NUOVA");
+    EXPECT_EQ(row.value(1).toText(), "Nuova Srl");
+    for (int i = 0; i < identity.size(); ++i) {
+        const Value v = row.value(i + 2);
+        EXPECT_TRUE(v.isNull() || v.toText().isEmpty()) << identity[i].toStdString() << ": " << v.toText().toStdString();
+    }
+    EXPECT_EQ(test::CountRows(*created, "Doc_MailLOG"), 0);
+    QStringList folders;
+    created->forEachRow("SELECT Parametro, Tipo, Valore FROM AziendaCFG ORDER BY Parametro", {},
+                        [&](const db::RowView& r) {
+                            folders << r.value(0).toText() + "|" + r.value(1).toText() + "|" + r.value(2).toText();
+                            return true;
+                        });
+    EXPECT_EQ(folders, (QStringList{"FTELFolderIN|FTEL|FatturaPA/NUOVA/Ricevute",
+                                    "FTELFolderOUT|FTEL|FatturaPA/NUOVA/Inviate",
+                                    "FTELFolderOUTTmp|FTEL|FatturaPA/NUOVA/DaInviare",
+                                    "FTELFolderRIC|FTEL|FatturaPA/NUOVA/Notifiche"}));
+}
+
+VELMARP_ON_BOTH_ENGINES(NewCompanyFromDemo);
 
 // A new company copies only a company its creator may open.
 TEST_F(CompanyWindowsTest, NewCompanySourcesAreTheCompaniesTheUserIsEnabledFor) {

@@ -513,16 +513,45 @@ TEST_P(OldVersionImportTest, AnArchiveOfVersion25GetsItsDataStepsAndItsDueDatesR
                                         "2|1|400|400|1|2024-06-01|", "2|2|600|0|0||"}));
 }
 
-TEST_P(OldVersionImportTest, AnArchiveOfThisVersionOrUnmarkedIsNotRebuilt) {
-    for (const QString marker : {QString("2.6.000"), QString()}) {
-        SCOPED_TRACE(marker.toStdString());
-        code_ = marker.isEmpty() ? "SENZA" : "B26";
-        test::ScriptedPrompter prompter;
-        ASSERT_TRUE(import(marker).imported);
-        EXPECT_EQ(rows("SELECT COUNT(*) FROM Scadenze"), QStringList{"0"});
-        EXPECT_EQ(rows("SELECT Codice, Categoria FROM TipiDoc ORDER BY Codice"), (QStringList{"FATT|FA", "PARC|PF"}));
-        EXPECT_EQ(rows("SELECT Cod FROM Tabelle WHERE Cat = 'UPD' ORDER BY Cod"), QStringList{"2.6.000"});
-    }
+const QString kUnrecordedVersion =
+    "L'archivio non indica la versione dell'ultimo aggiornamento: è stato aggiornato come un archivio delle versioni "
+    "precedenti alla 2.6";
+
+TEST_P(OldVersionImportTest, AnArchiveOfThisVersionIsNotRebuilt) {
+    test::ScriptedPrompter prompter;
+    const ImportOutcome out = import("2.6.000");
+    ASSERT_TRUE(out.imported);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Scadenze"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT Codice, Categoria FROM TipiDoc ORDER BY Codice"), (QStringList{"FATT|FA", "PARC|PF"}));
+    EXPECT_EQ(rows("SELECT Cod FROM Tabelle WHERE Cat = 'UPD' ORDER BY Cod"), QStringList{"2.6.000"});
+    EXPECT_FALSE(out.report.upgradeLog.contains(kUnrecordedVersion));
+}
+
+// An archive that records no version (made by the old program and never
+// upgraded) is upgraded as one of the oldest versions: its due dates are
+// rebuilt from its old collections as for version 2.5, the marker then
+// written stops no later step, and the report says first what was assumed.
+TEST_P(OldVersionImportTest, AnUnmarkedArchiveIsUpgradedAsTheOldestAndTheReportSaysSo) {
+    test::ScriptedPrompter prompter;
+    const ImportOutcome marked = import("2.5.012");
+    ASSERT_TRUE(marked.imported);
+    EXPECT_FALSE(marked.report.upgradeLog.contains(kUnrecordedVersion));
+    const QString rebuilt = "SELECT s.Numero, s.NumRegMag, s.Documento, r.NRata, r.c_Importo, r.c_Pagato, r.flg1 "
+                            "FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero "
+                            "ORDER BY s.Numero, r.NRata";
+    const QStringList asVersion25 = rows(rebuilt);
+    ASSERT_EQ(asVersion25.size(), 4);
+
+    code_ = "SENZA";
+    const ImportOutcome unmarked = import(QString());
+    ASSERT_TRUE(unmarked.imported);
+    EXPECT_TRUE(prompter.asked().empty());
+    ASSERT_FALSE(unmarked.report.upgradeLog.isEmpty());
+    EXPECT_EQ(unmarked.report.upgradeLog.first(), kUnrecordedVersion);
+    EXPECT_EQ(rows(rebuilt), asVersion25);
+    EXPECT_EQ(rows("SELECT Codice, Categoria, FlgScadenze FROM TipiDoc ORDER BY Codice"),
+              (QStringList{"FATT|FA|1", "PARC|PF|1"}));
+    EXPECT_EQ(rows("SELECT Cod FROM Tabelle WHERE Cat = 'UPD' ORDER BY Cod"), QStringList{"2.6.000"});
 }
 
 TEST_P(OldVersionImportTest, AFailedUpgradeRegistersNothingAndLeavesNoDatabase) {

@@ -10,7 +10,10 @@
 #include "db/DatabaseLocation.h"
 #include "db/schema/DatabaseCreation.h"
 #include "files/IniAccess.h"
+#include "secrets/BaseDbPassword.h"
+#include "secrets/FileSecretStore.h"
 #include "support/DbTestSupport.h"
+#include "support/PasswordCatcher.h"
 #include "support/ScriptedPrompter.h"
 
 using namespace velmarp;
@@ -256,6 +259,37 @@ TEST(InstallationLookupTest, ABaseDatabaseThatCannotBeReadEndsTheUpdater) {
         EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), original);
         EXPECT_EQ(QFileInfo::exists(path), QString(c.file) != "manca.db");
     }
+}
+
+// A server password an earlier version stored, without the location it was
+// stored for, belongs to the server location the updater first sends it to,
+// as in the program: the INI's location weakened afterwards never gets it.
+TEST(InstallationLookupTest, APasswordStoredByAnEarlierVersionStaysWithTheLocationItFirstServed) {
+    QTemporaryDir secrets;
+    SetSecretStoreOpener([folder = secrets.path()] { return std::make_unique<FileSecretStore>(folder); });
+    SaveBaseDbPassword("segreta-del-server", QString());
+    test::PasswordCatcher server;
+    const QString plain = server.location("velmarp");
+    Installed inst;
+    inst.setSettings(inst.program(), "2.5.12");
+    const auto lookUp = [&](const QString& baseLocation) {
+        LookupInput in = inst.input();
+        IniWrite("Percorsi", "Archivio_BASE", baseLocation, in.foldersOf(inst.program()).iniFilePath());
+        in.password = BaseDbPasswordSetting();
+        in.passwordLocation = &BaseDbPasswordLocation;
+        test::ScriptedPrompter prompts;
+        prompts.answer(PromptAnswer::Ok);  // the server refuses every log-in
+        const qsizetype before = server.passwords().size();
+        EXPECT_FALSE(LookUpInstallation(in));
+        return server.passwords().mid(before);
+    };
+    const QStringList first = lookUp(plain);
+    ASSERT_FALSE(first.isEmpty());
+    for (const QString& password : first) EXPECT_EQ(password, "segreta-del-server");
+    EXPECT_EQ(BaseDbPasswordLocation(QString()), plain);
+    EXPECT_FALSE(lookUp(plain + "?sslmode=disable").contains("segreta-del-server"));
+    EXPECT_EQ(BaseDbPasswordLocation(QString()), plain);
+    SetSecretStoreOpener({});
 }
 
 class InstalledCompaniesTest : public ::testing::TestWithParam<db::Engine> {};
