@@ -11,6 +11,7 @@
 #include "call/cReport.h"
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
+#include "editor/StoredRowRecalc.h"
 #include "cFTEL.h"
 #include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
@@ -178,16 +179,27 @@ host::RegisterGridOutcome ProgramHostImpl::RunRegisterGridAction(const QString& 
     return collections::RunCollectionsGridAction(key, context);
 }
 
-bool ProgramHostImpl::RecalcDocTotals(int esercizio, long long numero) {
+std::optional<documents::DocumentContext> ProgramHostImpl::openCompanyDocuments() {
     db::Connection* company = CompanyConnection();
-    if (!company) return false;
+    if (!company) return std::nullopt;
     cApplication& app = session_.app();
-    const documents::DocumentContext context{*company, Session().UserName, Session().IDPC,
-                                             app.context().CodValuta.isEmpty() ? QStringLiteral("EUR")
-                                                                               : app.context().CodValuta,
-                                             app.context().Esercizio};
+    return documents::DocumentContext{*company, Session().UserName, Session().IDPC,
+                                      app.context().CodValuta.isEmpty() ? QStringLiteral("EUR")
+                                                                        : app.context().CodValuta,
+                                      app.context().Esercizio};
+}
+
+bool ProgramHostImpl::RecalcDocTotals(int esercizio, long long numero) {
+    const std::optional<documents::DocumentContext> context = openCompanyDocuments();
+    if (!context) return false;
     Money total;
-    return documents::RecalcDocTotals(context, esercizio, numero, total) == 0;
+    return documents::RecalcDocTotals(*context, esercizio, numero, total) == 0;
+}
+
+bool ProgramHostImpl::RecalcDocRow(int esercizio, long long numero, long long numRiga,
+                                   std::optional<Decimal8> contributionPercent) {
+    const std::optional<documents::DocumentContext> context = openCompanyDocuments();
+    return context && documents::RecalcStoredRow(*context, esercizio, numero, numRiga, contributionPercent);
 }
 
 std::optional<std::pair<QString, int>> ProgramHostImpl::GetCurrencyFormat(const QString& code) {

@@ -3,6 +3,7 @@
 // dispatcher and extension components, and the open company's objects.
 
 #include "ProgramHost.h"
+#include "records/DocumentContext.h"
 
 namespace velmarp {
 
@@ -58,11 +59,16 @@ public:
     std::vector<PopupEntry> RegisterGridActions(const host::RegisterGridContext& context) override;
     host::RegisterGridOutcome RunRegisterGridAction(const QString& key, const host::RegisterGridContext& context) override;
     bool RecalcDocTotals(int esercizio, long long numero) override;
+    bool RecalcDocRow(int esercizio, long long numero, long long numRiga,
+                      std::optional<Decimal8> contributionPercent) override;
     std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;
     int RaiseHook(const QVariantList& event, QVariant* reply) override;
     std::optional<std::vector<long long>> PickServices(const QString& partyType, const QString& partyCode) override;
 
 private:
+    // The documents engines' context on the open company; nothing while none is open.
+    std::optional<documents::DocumentContext> openCompanyDocuments();
+
     velmarp::Session& session_;
     ShellHost& shell_;
     CompanyObjects& objects_;

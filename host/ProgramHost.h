@@ -20,6 +20,7 @@
 
 #include "CollectionInvoice.h"
 #include "context/FiscalYearContext.h"
+#include "core/FixedDecimal.h"
 #include "menus/PopupBand.h"
 #include "register/RegisterGrids.h"
 #include "session/AppSession.h"
@@ -190,6 +191,16 @@ public:
     // company inside the caller's transaction, throwing to stop the caller's
     // operation; false when no documents engine is there.
     virtual bool RecalcDocTotals(int esercizio, long long numero) { return false; }
+    // Works out row `numRiga` of a stored document of the open company again
+    // as the document editor's row engine does (prices including VAT kept
+    // gross), inside the caller's transaction, throwing to stop the caller's
+    // operation; with a contribution percentage the row becomes the
+    // contribution of the fee rows above it. The header's totals are left to
+    // RecalcDocTotals. False when no documents engine or no such row is there.
+    virtual bool RecalcDocRow(int esercizio, long long numero, long long numRiga,
+                              std::optional<Decimal8> contributionPercent) {
+        return false;
+    }
     // The amount format of a currency and its decimals; nothing when no
     // documents engine is there.
     virtual std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) { return std::nullopt; }

@@ -32,9 +32,7 @@ QString FormatStoredCell(const DocGridColumn& column, const Value& value, const 
     return FormatAsText(value, QString());
 }
 
-namespace {
-
-EditorRow engineRow(const db::RowView& r) {
+EditorRow StoredEditorRow(const db::RowView& r) {
     auto dec = [&](const char* name) { return r.value(QString::fromLatin1(name)).toDecimal(); };
     auto money = [&](const char* name) { return r.value(QString::fromLatin1(name)).toMoney(); };
     auto text = [&](const char* name) { return r.value(QString::fromLatin1(name)).toText(); };
@@ -63,8 +61,6 @@ EditorRow engineRow(const db::RowView& r) {
     return row;
 }
 
-}  // namespace
-
 std::vector<StoredRow> ReadDocumentRows(db::Connection& connection, const std::vector<DocGridColumn>& columns,
                                         int esercizio, long long numero, const QString& currencyFormat) {
     // The service a row billed points at the row by (RifEsercizio, RifNumero, RifNumRiga).
@@ -84,7 +80,7 @@ std::vector<StoredRow> ReadDocumentRows(db::Connection& connection, const std::v
         for (size_t i = 0; i < columns.size(); ++i)
             if (fieldOf[i] >= 0) row.cells[i] = FormatStoredCell(columns[i], r.value(fieldOf[i]), currencyFormat);
         row.state = int(r.value(QStringLiteral("Stato")).toInt());
-        row.amounts = engineRow(r);
+        row.amounts = StoredEditorRow(r);
         row.unconditionalDiscount = !row.amounts.scInc1.isZero() || !row.amounts.scInc2.isZero();
         row.idServizio = r.value(QStringLiteral("LinkedService")).toInt();
         if (idColumn >= 0 && row.idServizio != 0) row.cells[idColumn] = QString::number(row.idServizio);

@@ -12,6 +12,7 @@
 
 #include "core/Value.h"
 #include "db/Recordset.h"
+#include "db/RowView.h"
 #include "editor/DocGridColumns.h"
 #include "engine/EditorEngine.h"
 
@@ -32,6 +33,9 @@ struct StoredRow {
     long long idServizio = 0;            // the service this row billed, 0 when none
     EditorRow amounts;                   // the row as the row engine keeps it
 };
+
+// A stored MovimentiMagazzino row as the row engine keeps it.
+EditorRow StoredEditorRow(const db::RowView& row);
 
 // The rows of registration (esercizio, numero) in NumRiga order, each cell
 // formatted for its column (amounts in `currencyFormat`, a zero amount empty).

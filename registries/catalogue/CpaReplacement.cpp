@@ -3,14 +3,12 @@
 #include <QRegularExpression>
 #include <vector>
 
-#include "catalogue/PriceMath.h"
 #include "catalogue/ReplacementLog.h"
 #include "catalogue/ServiceStore.h"
 #include "core/Value.h"
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
-#include "text/RoundValue.h"
 
 namespace velmarp::registries {
 
@@ -49,28 +47,18 @@ void createService(db::Connection& c, const CpaReplacement& r) {
                Value(ServiceCpa), Value(r.oldCode)});
 }
 
-// Rewrites the document's one C.P.A. row at the new percentage of its fees.
-void rewriteRow(db::Connection& c, const LoggedDocument& doc, const CpaReplacement& r) {
-    const std::vector<Value> key{Value(doc.esercizio), Value(doc.numero)};
-    // A sum has no column type of its own: the recordset reads it in the column's stored units.
-    const db::Recordset sum = c.query(QStringLiteral("SELECT SUM(TotImp) AS Fees FROM MovimentiMagazzino WHERE "
-                                                     "Esercizio = ? AND Numero = ? AND COALESCE(TipoZaru, 0) = 0"),
-                                      key);
-    const Money fees = sum.isEmpty() ? Money() : sum.money(QStringLiteral("Fees"));
-    const Money amount = RoundValue(PercentOfAmount(fees, r.percent), 2, 0);
-    db::Recordset row = c.query(QStringLiteral("SELECT NumRiga, Aliquota FROM MovimentiMagazzino WHERE Esercizio = ? "
-                                               "AND Numero = ? AND Articolo = ? ORDER BY NumRiga"),
-                                {Value(doc.esercizio), Value(doc.numero), Value(r.oldCode)});
+// The document's one C.P.A. row takes the new code and description, and is
+// worked out again as the contribution at the new percentage.
+void rewriteRow(db::Connection& c, const LoggedDocument& doc, const CpaReplacement& r, const DocumentRecalc& recalc) {
+    const db::Recordset row = c.query(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = ? AND "
+                                                     "Numero = ? AND Articolo = ? ORDER BY NumRiga"),
+                                      {Value(doc.esercizio), Value(doc.numero), Value(r.oldCode)});
     if (row.isEmpty()) return;
-    const Money tax = RoundValue(PercentOfAmount(amount, row.value(1).toDecimal()), 4, 0);
-    const Money total = amount + tax;
-    const Decimal8 unit = amount.to<8>(Rounding::HalfUp);
-    c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Articolo = ?, Descrizione = ?, Costounitario = ?, c_Prz = ?, "
-                             "TotImp = ?, TotIVA = ?, TotRiga = ?, c_TotImp = ?, c_TotIva = ?, c_TotRiga = ?, Totale = ? "
-                             "WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?"),
-              {Value(r.newCode), Value(r.description), Value(unit), Value(unit), Value(amount), Value(tax), Value(total),
-               Value(amount), Value(tax), Value(total), Value(total), Value(doc.esercizio), Value(doc.numero),
-               Value(row.value(0).toInt())});
+    const long long numRiga = row.value(0).toInt();
+    c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Articolo = ?, Descrizione = ? WHERE Esercizio = ? AND "
+                             "Numero = ? AND NumRiga = ?"),
+              {Value(r.newCode), Value(r.description), Value(doc.esercizio), Value(doc.numero), Value(numRiga)});
+    recalc.row(doc.esercizio, doc.numero, numRiga, r.percent);
 }
 
 }  // namespace
@@ -136,8 +124,8 @@ CpaReplacementRun RunCpaReplacement(db::Connection& company, const CpaReplacemen
                 ++run.counts.skipped;
                 continue;
             }
-            rewriteRow(company, doc.document, r);
-            recalc(doc.document.esercizio, doc.document.numero);
+            rewriteRow(company, doc.document, r, recalc);
+            recalc.totals(doc.document.esercizio, doc.document.numero);
             log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.document);
             ++run.counts.documents;
         }

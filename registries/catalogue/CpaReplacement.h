@@ -2,8 +2,10 @@
 // Replacing the C.P.A. service when the contribution's percentage changes:
 // the new C.P.A. service is created (its percentage the one typed, its VAT
 // codes and units those of the old one), the old one becomes a fee, and the
-// C.P.A. row of every open pro-forma document takes the new code with its
-// amount recomputed at the new percentage, the document's totals following.
+// C.P.A. row of every open pro-forma document takes the new code and is
+// worked out again as the document editor works out a contribution at the
+// new percentage (its price including VAT where the document's prices do),
+// the document's totals following.
 // A document with two or more rows of the old code is left as it is and
 // listed in the log. The whole replacement is one transaction; its log lines
 // are written only after it committed.

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "catalogue/PriceMath.h"
 #include "catalogue/ReplacementLog.h"
 #include "ProgramHost.h"
 #include "core/AppError.h"
@@ -34,28 +33,16 @@ long long countOf(db::Connection& c, const QString& sql, const std::vector<Value
     return c.query(sql, params).value(0).toInt();
 }
 
-struct RowAmounts {
-    long long row;
-    Money taxable, convertedTaxable;
-};
-
-// The rows of the document that now hold the new code get their VAT and totals at the new rate.
-void recomputeRows(db::Connection& c, const LoggedDocument& doc, const QString& code, Decimal8 rate) {
-    std::vector<RowAmounts> rows;
-    c.forEachRow(QStringLiteral("SELECT NumRiga, TotImp, c_TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND "
-                                "Numero = ? AND CodIVA = ? ORDER BY NumRiga"),
+// The rows of the document that now hold the new code, worked out again at the new rate.
+void recomputeRows(db::Connection& c, const LoggedDocument& doc, const QString& code, const DocumentRecalc& recalc) {
+    std::vector<long long> rows;
+    c.forEachRow(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND "
+                                "CodIVA = ? ORDER BY NumRiga"),
                  {Value(doc.esercizio), Value(doc.numero), Value(code)}, [&](const db::RowView& r) {
-                     rows.push_back({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toMoney()});
+                     rows.push_back(r.value(0).toInt());
                      return true;
                  });
-    for (const RowAmounts& r : rows) {
-        const Money tax = PercentOfAmount(r.taxable, rate);
-        const Money convertedTax = PercentOfAmount(r.convertedTaxable, rate);
-        c.execute(QStringLiteral("UPDATE MovimentiMagazzino SET TotIVA = ?, TotRiga = ?, c_TotIva = ?, c_TotRiga = ? "
-                                 "WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?"),
-                  {Value(tax), Value(r.taxable + tax), Value(convertedTax), Value(r.convertedTaxable + convertedTax),
-                   Value(doc.esercizio), Value(doc.numero), Value(r.row)});
-    }
+    for (const long long row : rows) recalc.row(doc.esercizio, doc.numero, row, std::nullopt);
 }
 
 }  // namespace
@@ -82,12 +69,19 @@ bool AddDefaultVatCode(db::Connection& company) {
 }
 
 DocumentRecalc HostDocumentRecalc() {
-    return [](int esercizio, long long numero) {
-        if (!host::Host().RecalcDocTotals(esercizio, numero))
-            throw AppError(5, QStringLiteral("Impossibile ricalcolare i totali del documento %1/%2.")
-                                  .arg(esercizio)
-                                  .arg(numero));
-    };
+    return {[](int esercizio, long long numero, long long numRiga, std::optional<Decimal8> contribution) {
+                if (!host::Host().RecalcDocRow(esercizio, numero, numRiga, contribution))
+                    throw AppError(5, QStringLiteral("Impossibile ricalcolare la riga %3 del documento %1/%2.")
+                                          .arg(esercizio)
+                                          .arg(numero)
+                                          .arg(numRiga));
+            },
+            [](int esercizio, long long numero) {
+                if (!host::Host().RecalcDocTotals(esercizio, numero))
+                    throw AppError(5, QStringLiteral("Impossibile ricalcolare i totali del documento %1/%2.")
+                                          .arg(esercizio)
+                                          .arg(numero));
+            }};
 }
 
 VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatReplacement& r) {
@@ -154,8 +148,8 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
                                    "Numero = ? AND CodIVA = ?"),
                     {Value(r.newCode), Value(*rate), Value(doc.esercizio), Value(doc.numero), Value(r.oldCode)});
                 if (changed == 0) continue;
-                recomputeRows(company, doc, r.newCode, *rate);
-                recalc(doc.esercizio, doc.numero);
+                recomputeRows(company, doc, r.newCode, recalc);
+                recalc.totals(doc.esercizio, doc.numero);
                 log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc);
                 ++run.counts.documents;
             }

@@ -46,10 +46,16 @@ VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatRep
 // The lines asking to go on: the counts of the ticked targets.
 QString VatPreviewText(const VatReplacement& replacement, const VatReplacementCounts& counts);
 
-// Recomputes a stored document's totals and VAT summary inside the running
-// transaction; throws to stop it.
-using DocumentRecalc = std::function<void(int esercizio, long long numero)>;
-// The program host's recalculation; without a documents engine it stops the run.
+// The documents engine as a replacement reaches it, inside the running
+// transaction; each throws to stop it.
+struct DocumentRecalc {
+    // Works a stored row out again as the document editor does; with a
+    // contribution percentage, as the contribution of the fee rows above it.
+    std::function<void(int esercizio, long long numero, long long numRiga, std::optional<Decimal8> contribution)> row;
+    // Recomputes a stored document's totals and VAT summary.
+    std::function<void(int esercizio, long long numero)> totals;
+};
+// The program host's recalculations; without a documents engine they stop the run.
 DocumentRecalc HostDocumentRecalc();
 
 struct VatReplacementRun {

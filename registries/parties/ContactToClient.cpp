@@ -130,13 +130,22 @@ bool ConvertContact(db::Connection& company, const QString& contact, const QStri
             company.execute(QStringLiteral("UPDATE AnagraficheExt SET TipoAnag = 'C', CodAnag = ? WHERE TipoAnag = 'X' "
                                            "AND CodAnag = ?"),
                             codes);
+            // The documents' recipient and due dates name the contact too: they move with them.
+            company.execute(QStringLiteral("UPDATE MovMagTestata SET CodDest = ? WHERE TipoControparte = 'X' AND "
+                                           "Contropartita = ? AND CodDest = ?"),
+                            {Value(newCode), Value(contact), Value(contact)});
             company.execute(QStringLiteral("UPDATE MovMagTestata SET TipoControparte = 'C', Contropartita = ? WHERE "
                                            "TipoControparte = 'X' AND Contropartita = ?"),
+                            codes);
+            company.execute(QStringLiteral("UPDATE Scadenze SET Tipo = 'C', CodAnag = ? WHERE Tipo = 'X' AND CodAnag = ?"),
                             codes);
             company.execute(QStringLiteral("UPDATE BancheCliFor SET Tipo = 'C', CodAnag = ? WHERE Tipo = 'X' AND "
                                            "CodAnag = ?"),
                             codes);
             company.execute(QStringLiteral("UPDATE Servizi SET Tipo = 'C', Codice = ? WHERE Tipo = 'X' AND Codice = ?"),
+                            codes);
+            company.execute(QStringLiteral("UPDATE ServiziPag SET TipoAnag = 'C', CodAnag = ? WHERE TipoAnag = 'X' AND "
+                                           "CodAnag = ?"),
                             codes);
             company.execute(QStringLiteral("DELETE FROM Anagrafiche WHERE TipoAnag = 'X' AND CodAnag = ?"),
                             {Value(contact)});

@@ -1,9 +1,10 @@
 #pragma once
 // An address-book contact (type X) made a client: a new client row from the
 // contact's main row under a code the user confirms, the contact's extension
-// rows, documents, bank accounts and services moved to it, and the contact
-// deleted, all in one transaction. The new code is checked before the
-// transaction; a contact without exactly one main row is refused before anything.
+// rows, documents (with their recipient and due dates), bank accounts,
+// services and service payments moved to it, and the contact deleted, all in
+// one transaction. The new code is checked before the transaction; a contact
+// without exactly one main row is refused before anything.
 
 #include <QString>
 #include <optional>

@@ -175,11 +175,16 @@ ChannelImportResult ImportChannelRows(const ServicesContext& context) {
         }
         accepted.emplace_back(&row, *service);
     }
+    std::map<QString, QString> clientVatCodes;
     std::map<QString, std::optional<Decimal8>> rates;
     ServiceWriter writer(context);
     for (const auto& [row, service] : accepted) {
-        auto rate = rates.find(service.codIvaVen);
-        if (rate == rates.end()) rate = rates.emplace(service.codIvaVen, VatRate(c, service.codIvaVen)).first;
+        auto clientVat = clientVatCodes.find(row->codCli);
+        if (clientVat == clientVatCodes.end())
+            clientVat = clientVatCodes.emplace(row->codCli, ClientVatCode(c, row->codCli)).first;
+        const QString vatCode = ClientServiceVatCode(c, clientVat->second, service.codIvaVen);
+        auto rate = rates.find(vatCode);
+        if (rate == rates.end()) rate = rates.emplace(vatCode, VatRate(c, vatCode)).first;
         NewService s;
         s.codice = row->codCli;
         s.data = row->data;
@@ -188,7 +193,7 @@ ChannelImportResult ImportChannelRows(const ServicesContext& context) {
         s.um = service.codUM;
         s.qta = row->qta;
         s.prz = row->prz;
-        s.codIva = service.codIvaVen;
+        s.codIva = vatCode;
         s.aliquota = rate->second;
         s.tipoZaru = service.tipoZaru;
         s.note = QStringLiteral("-> da file: ") + row->file;

@@ -68,7 +68,8 @@ private:
 };
 
 // Records the ticked rows of the workstation's table whose service is in the
-// catalogue, in one transaction under the import's lock; a row whose service
+// catalogue, with the VAT code ClientServiceVatCode gives the client, in one
+// transaction under the import's lock; a row whose service
 // the client already has on that day (stored before the import began) is
 // skipped and counted. Errors roll everything back and reach the caller.
 struct ChannelImportResult {

@@ -1,5 +1,6 @@
 #include "imports/ImportedServices.h"
 
+#include "ProgramHost.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
@@ -27,6 +28,23 @@ std::optional<Decimal8> VatRate(db::Connection& c, const QString& codIva) {
     return r.decimal(QStringLiteral("Aliquota"));
 }
 
+QString ClientServiceVatCode(db::Connection& c, const QString& clientVatCode, const QString& serviceVatCode) {
+    const QString client = clientVatCode.trimmed();
+    if (client.isEmpty()) return serviceVatCode;
+    const std::optional<Decimal8> rate = VatRate(c, client);
+    if (!rate || *rate != Decimal8()) return serviceVatCode;
+    const QString serviceClass = host::Host().GetClasseIva(serviceVatCode).toUpper();
+    if (serviceClass == QLatin1String("ES") || serviceClass == QLatin1String("FC") || serviceClass == QLatin1String("NI"))
+        return serviceVatCode;
+    return client;
+}
+
+QString ClientVatCode(db::Connection& c, const QString& client) {
+    const db::Recordset r =
+        c.query(QStringLiteral("SELECT cmclcoivdf FROM TbClient WHERE cmclcodcli = ?"), {Value(client)});
+    return r.isEmpty() ? QString() : r.text(QStringLiteral("cmclcoivdf")).trimmed();
+}
+
 QString TableText(db::Connection& c, const QString& cat, const QString& cod) {
     const db::Recordset r =
         c.query(QStringLiteral("SELECT str1 FROM Tabelle WHERE Cat = ? AND Cod = ?"), {Value(cat), Value(cod)});
@@ -47,22 +65,34 @@ ClientIndex::ClientIndex(db::Connection& c, bool activeOnly) {
                      clients_.push_back({db::TextOf(r.value(0)), db::TextOf(r.value(1)), db::TextOf(r.value(2)).trimmed()});
                      const QString fiscalCode = db::TextOf(r.value(3)).trimmed().toUpper();
                      const QString vatNumber = db::TextOf(r.value(4)).trimmed().toUpper();
-                     if (!fiscalCode.isEmpty()) fiscalCodes_.emplace(fiscalCode, at);
-                     if (!vatNumber.isEmpty()) vatNumbers_.emplace(vatNumber, at);
+                     if (!fiscalCode.isEmpty()) fiscalCodes_[fiscalCode].push_back(at);
+                     if (!vatNumber.isEmpty()) vatNumbers_[vatNumber].push_back(at);
                      return true;
                  });
 }
 
+std::vector<FoundClient> ClientIndex::holding(const Holders& holders, const QString& code) const {
+    std::vector<FoundClient> found;
+    const auto at = holders.find(code.trimmed().toUpper());
+    if (at != holders.end())
+        for (const size_t client : at->second) found.push_back(clients_[client]);
+    return found;
+}
+
+std::vector<FoundClient> ClientIndex::allByFiscalCode(const QString& code) const { return holding(fiscalCodes_, code); }
+
+std::vector<FoundClient> ClientIndex::allByVatNumber(const QString& code) const { return holding(vatNumbers_, code); }
+
 std::optional<FoundClient> ClientIndex::byFiscalCode(const QString& code) const {
-    const auto found = fiscalCodes_.find(code.trimmed().toUpper());
-    if (found == fiscalCodes_.end()) return std::nullopt;
-    return clients_[found->second];
+    const std::vector<FoundClient> found = allByFiscalCode(code);
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 std::optional<FoundClient> ClientIndex::byVatNumber(const QString& code) const {
-    const auto found = vatNumbers_.find(code.trimmed().toUpper());
-    if (found == vatNumbers_.end()) return std::nullopt;
-    return clients_[found->second];
+    const std::vector<FoundClient> found = allByVatNumber(code);
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 namespace {

@@ -29,6 +29,13 @@ struct CatalogueService {
 std::optional<CatalogueService> ReadCatalogueService(db::Connection& c, const QString& codArt);
 // The rate of a VAT code in `TabIVA`; nothing for an empty or unknown code.
 std::optional<Decimal8> VatRate(db::Connection& c, const QString& codIva);
+// The VAT code of a client's service, as the services register gives it: the
+// client's own code (`clientVatCode`, trimmed) where it bills no VAT (a code
+// at 0 %) while the service's sales code is not itself of an exempt,
+// non-taxable or out-of-scope class (ES, NI, FC); otherwise the service's code.
+QString ClientServiceVatCode(db::Connection& c, const QString& clientVatCode, const QString& serviceVatCode);
+// The client's own VAT code (`cmclcoivdf`, trimmed); empty when it has none or does not exist.
+QString ClientVatCode(db::Connection& c, const QString& client);
 // The `Str1` of a `Tabelle` row, empty when the row is missing.
 QString TableText(db::Connection& c, const QString& cat, const QString& cod);
 
@@ -44,18 +51,24 @@ struct FoundClient {
 };
 
 // The clients read once for a whole import, found by fiscal code or VAT
-// number (blanks trimmed, without regard to case); where several share a
-// code, the lowest client code.
+// number (blanks trimmed, without regard to case).
 class ClientIndex {
 public:
     ClientIndex(db::Connection& c, bool activeOnly);
+    // Where several share the code, the lowest client code.
     std::optional<FoundClient> byFiscalCode(const QString& code) const;
     std::optional<FoundClient> byVatNumber(const QString& code) const;
+    // Every client holding the code, by client code.
+    std::vector<FoundClient> allByFiscalCode(const QString& code) const;
+    std::vector<FoundClient> allByVatNumber(const QString& code) const;
 
 private:
+    using Holders = std::map<QString, std::vector<size_t>>;
+    std::vector<FoundClient> holding(const Holders& holders, const QString& code) const;
+
     std::vector<FoundClient> clients_;
-    std::map<QString, size_t> fiscalCodes_;
-    std::map<QString, size_t> vatNumbers_;
+    Holders fiscalCodes_;
+    Holders vatNumbers_;
 };
 
 struct NewService {

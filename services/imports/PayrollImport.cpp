@@ -22,16 +22,15 @@ const QString kCat = QStringLiteral("TSVN");
 
 QString logDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// The client's default VAT code only where it bills no VAT while the service
-// would be taxed; otherwise the service's own sales code.
-QString serviceVatCode(db::Connection& c, const QString& clientCode, const QString& serviceCode) {
-    if (clientCode.isEmpty()) return serviceCode;
-    const std::optional<Decimal8> rate = VatRate(c, clientCode);
-    if (!rate || *rate != Decimal8()) return serviceCode;
-    const QString serviceClass = host::Host().GetClasseIva(serviceCode).toUpper();
-    if (serviceClass == QLatin1String("ES") || serviceClass == QLatin1String("FC") || serviceClass == QLatin1String("NI"))
-        return serviceCode;
-    return clientCode;
+// The log line of a file's client that is no single active client: none
+// holds its number, or several do (they are listed, the user chooses).
+QString unmatchedClientLine(const QString& name, const QString& key, const std::vector<FoundClient>& holders) {
+    if (holders.empty())
+        return QStringLiteral("*** CLIENTE NON TROVATO in anagrafica (%1 - P.IVA/CF %2)").arg(name, key);
+    QStringList codes;
+    for (const FoundClient& holder : holders) codes << QStringLiteral("%1-%2").arg(holder.code, holder.name);
+    return QStringLiteral("*** CLIENTE NON UNIVOCO in anagrafica (%1 - P.IVA/CF %2): clienti attivi %3")
+        .arg(name, key, codes.join(QStringLiteral(", ")));
 }
 
 bool alreadyImported(db::Connection& c, const QString& client, const QString& codArt, const QDate& date) {
@@ -107,7 +106,8 @@ PayrollPassResult PayrollImport::walk(bool importing, QStringList& log, std::vec
         log << QStringLiteral("*** ") + e.text;
         ++result.errors;
     }
-    const ClientIndex clients(c, false);
+    // A cancelled client (one merged into another) is never billed.
+    const ClientIndex clients(c, true);
     std::optional<FoundClient> client;
     QString previous;
     bool first = true;
@@ -124,17 +124,16 @@ PayrollPassResult PayrollImport::walk(bool importing, QStringList& log, std::vec
         if (first || key != previous) {
             first = false;
             previous = key;
-            client = clients.byVatNumber(key);
-            if (!client) client = clients.byFiscalCode(key);
+            std::vector<FoundClient> holders = clients.allByVatNumber(key);
+            if (holders.empty()) holders = clients.allByFiscalCode(key);
+            client = holders.size() == 1 ? std::optional<FoundClient>(holders.front()) : std::nullopt;
             if (!importing) log << QString();
             if (client) {
                 host::Host().StatusText(
                     QStringLiteral("Importazione servizi cliente %1 %2 ...").arg(client->code, client->name));
                 if (!importing) log << QStringLiteral("CLIENTE %1-%2").arg(client->code, client->name);
             } else {
-                if (!importing)
-                    log << QStringLiteral("*** CLIENTE NON TROVATO in anagrafica (%1 - P.IVA/CF %2)")
-                               .arg(line.field(PayrollNameColumn), key);
+                if (!importing) log << unmatchedClientLine(line.field(PayrollNameColumn), key, holders);
                 ++result.errors;
             }
         }
@@ -180,7 +179,7 @@ PayrollPassResult PayrollImport::walk(bool importing, QStringList& log, std::vec
             s.um = service.codUMVen.trimmed().isEmpty() ? QStringLiteral("NR") : service.codUMVen;
             s.qta = *qta;
             s.prz = prz;
-            s.codIva = serviceVatCode(c, client->vatCode, service.codIvaVen);
+            s.codIva = ClientServiceVatCode(c, client->vatCode, service.codIvaVen);
             s.aliquota = VatRate(c, s.codIva).value_or(Decimal8());
             s.tipoZaru = service.tipoZaru;
             s.note = kPayrollNote;

@@ -26,7 +26,7 @@ void SavePayrollMapping(db::Connection& c, int column, const QString& headerText
                         const QString& userName);
 
 struct PayrollPassResult {
-    int errors = 0;     // unknown clients, periods not recognised, damaged lines
+    int errors = 0;     // clients not found or held by several active clients, periods not recognised, damaged lines
     int services = 0;   // services recorded (import) or that would be (check)
     int skipped = 0;    // already recorded by an earlier import
 };

@@ -1,5 +1,9 @@
 #include "imports/PeriodicServices.h"
 
+#include <map>
+#include <set>
+#include <tuple>
+
 #include "core/Value.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
@@ -7,6 +11,7 @@
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/SchemaTools.h"
 #include "imports/ImportedServices.h"
+#include "prices/PriceListRows.h"
 #include "text/DateUtils.h"
 #include "text/ValueFormat.h"
 
@@ -68,7 +73,7 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
     // Only the own lists of existing clients.
     QString sql = QStringLiteral(
         "SELECT l.CodLis, l.CodArt, l.Prezzo, l.Qta, l.Ricorrenza, l.dt1, l.dt2, a.Descrizione, a.CodUM, "
-        "k.cmclcodcli, k.cmclragsoc, a.DescAgg FROM (Listini l INNER JOIN Articoli a ON a.CodArt = l.CodArt) "
+        "k.cmclcodcli, k.cmclragsoc, a.DescAgg, l.IDRec FROM (Listini l INNER JOIN Articoli a ON a.CodArt = l.CodArt) "
         "INNER JOIN TbClient k ON l.CodLis = %1 "
         "WHERE l.Ricorrenza > 0")
                       .arg(c.dialect().concat({QStringLiteral("'C.'"), QStringLiteral("k.cmclcodcli")}));
@@ -79,11 +84,13 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
     }
     sql += QStringLiteral(" ORDER BY l.CodLis, l.CodArt, l.IDRec");
     std::vector<PeriodicProposal> due;
+    std::vector<long long> dueRows;  // the list row of each due proposal
     c.forEachRow(sql, params, [&](const db::RowView& r) {
         const int ricorrenza = int(db::IntegerOf(r.value(4)));
         const QDate dt1 = db::DateTimeOf(r.value(5)).date();
         const QDate dt2 = db::DateTimeOf(r.value(6)).date();
         if (!IsDueInMonth(ricorrenza, dt1, dt2, reference)) return true;
+        dueRows.push_back(db::IntegerOf(r.value(12)));
         PeriodicProposal p;
         p.codAnag = db::TextOf(r.value(9));
         p.ragSoc = db::TextOf(r.value(10));
@@ -102,9 +109,16 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
         due.push_back(std::move(p));
         return true;
     });
+    // A service whose price changed from a date has a row for each price: the
+    // month is charged once, by the row in force on its last day.
     std::vector<PeriodicProposal> proposals;
-    for (PeriodicProposal& p : due)
+    for (size_t i = 0; i < due.size(); ++i) {
+        PeriodicProposal& p = due[i];
+        const std::optional<documents::PriceListRow> inForce = documents::PriceListRowAt(
+            c, documents::ClientPriceListCode(p.codAnag), p.codArt, reference, documents::UndatedRows::Count);
+        if (!inForce || inForce->IDRec != dueRows[i]) continue;
         if (!hasServiceInMonth(c, p.codAnag, p.codArt, reference)) proposals.push_back(std::move(p));
+    }
     const QString table = c.dialect().identifier(kPeriodicWorkTable);
     for (PeriodicProposal& p : proposals) {
         const db::Recordset added = c.query(
@@ -127,14 +141,20 @@ PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
     db::Transaction t = c.transaction();
     TakeImportLock(c, ImportLock::PeriodicServices);
     std::vector<NewService> services;
+    std::set<std::tuple<QString, QString, int>> charged;  // client, service and month of each service written
+    std::map<QString, QString> clientVatCodes;
     for (const PeriodicProposal& p : proposals) {
         if (!p.selected) continue;
         const std::optional<CatalogueService> service = ReadCatalogueService(c, p.codArt);
         if (!service) continue;
-        if (hasServiceInMonth(c, p.codAnag, service->codArt, p.data)) {
+        if (!charged.emplace(p.codAnag, service->codArt, monthIndex(p.data)).second ||
+            hasServiceInMonth(c, p.codAnag, service->codArt, p.data)) {
             ++result.skipped;
             continue;
         }
+        auto clientVat = clientVatCodes.find(p.codAnag);
+        if (clientVat == clientVatCodes.end())
+            clientVat = clientVatCodes.emplace(p.codAnag, ClientVatCode(c, p.codAnag)).first;
         NewService s;
         s.codice = p.codAnag;
         s.data = p.data;
@@ -143,8 +163,8 @@ PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
         s.um = p.um;
         s.qta = p.qta;
         s.prz = p.prezzo.to<8>(Rounding::HalfUp);
-        s.codIva = service->codIvaVen;
-        s.aliquota = VatRate(c, service->codIvaVen).value_or(Decimal8());
+        s.codIva = ClientServiceVatCode(c, clientVat->second, service->codIvaVen);
+        s.aliquota = VatRate(c, s.codIva).value_or(Decimal8());
         s.tipoZaru = service->tipoZaru;
         s.note = p.desAgg;
         services.push_back(std::move(s));

@@ -48,7 +48,8 @@ struct PeriodicRequest {
 };
 
 // Replaces the workstation's proposals for the month and answers them, by
-// client and service.
+// client and service: one a service, from the list row in force on the
+// month's last day (the latest start not after it), when that row is due.
 std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& context, const PeriodicRequest& request);
 
 struct PeriodicRegistration {
@@ -56,9 +57,11 @@ struct PeriodicRegistration {
     int skipped = 0;  // the client already had the service in that month
 };
 
-// Records the ticked proposals in one transaction under the import's lock;
-// a proposal whose client already had the service in its month before the
-// registration began is skipped. Errors roll it all back and reach the caller.
+// Records the ticked proposals in one transaction under the import's lock,
+// each with the VAT code ClientServiceVatCode gives its client; a proposal
+// whose client already had the service in its month, before the registration
+// or from an earlier proposal of the same run, is skipped. Errors roll it all
+// back and reach the caller.
 PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
                                               const std::vector<PeriodicProposal>& proposals);
 

@@ -257,6 +257,82 @@ TEST_P(ServicesImportWindows, PayrollIsCheckedImportedAndItsLogShown) {
     EXPECT_TRUE(log.readAll().contains("CLIENTE IMP1-ROSSI SRL\r\n"));
 }
 
+// A price changed from a date leaves two recurring rows of one service: the
+// month is proposed and charged once, at the price in force; a client whose
+// own VAT code bills no VAT gets it on the service, as the register gives it.
+TEST_P(ServicesImportWindows, APeriodicServiceIsChargedOnceAtThePriceInForceWithTheClientsVat) {
+    company().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1) VALUES ('C.IMP1', 'CONS', ?, ?, 1, ?)",
+                      {Value(Decimal8::fromInt(75)), Value(Decimal8::fromInt(1)), Value(QDate(2026, 4, 1))});
+    company().execute("UPDATE TbClient SET cmclcoivdf = 'FORF' WHERE cmclcodcli = 'IMP1'");
+    auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
+    ASSERT_TRUE(form);
+    click(form, "Visualizza i servizi da generare");
+    ASSERT_EQ(form->grid->dataRowCount(), 1);
+    EXPECT_EQ(form->grid->arrayValue(0, 9), Value(*Money::parse("75")));
+    prompter_.answers = {PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(lastShown(), "E' stato registrato automaticamente 1 servizio.");
+    const db::Recordset s = company().query("SELECT Prz, CodIVA, Aliquota FROM Servizi WHERE Codice = 'IMP1'");
+    ASSERT_EQ(s.recordCount(), 1);
+    EXPECT_EQ(s.decimal("Prz"), Decimal8::fromInt(75));
+    EXPECT_EQ(s.text("CodIVA"), "FORF");
+    EXPECT_EQ(s.decimal("Aliquota"), Decimal8());
+}
+
+TEST_P(ServicesImportWindows, AChannelServiceTakesTheClientsVatWhereItBillsNone) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(FixturesDir() + "/channel/good/spesometro.NSP", folder.filePath("spesometro.NSP")));
+    ASSERT_TRUE(QFile::copy(FixturesDir() + "/channel/good/bom.NSP", folder.filePath("bom.NSP")));
+    company().execute("UPDATE TbClient SET cmclcoivdf = 'FORF' WHERE cmclcodcli = 'IMP1'");
+    auto* form = open<services::frmImpEntratel>("zaru\\importentratel");
+    ASSERT_TRUE(form);
+    form->folderField->setText(folder.path());
+    form->dateField->setText("31/03/2026");
+    click(form, "&Verifica");
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(lastShown(), "Sono stati inseriti 2 servizi in 'Gestione servizi'.");
+    const db::Recordset s = company().query(
+        "SELECT Codice, CodIVA, Aliquota FROM Servizi WHERE Codice IN ('IMP1', 'IMP2') ORDER BY Codice");
+    ASSERT_EQ(s.recordCount(), 2);
+    const QString vat = QStringLiteral("%1 %2 %3").arg(s.text("Codice"), s.text("CodIVA"), s.decimal("Aliquota").toItalian(0, false));
+    EXPECT_EQ(vat, "IMP1 FORF 0");
+}
+
+// A client merged into another stays cancelled (state -2) with its VAT number:
+// the payroll bills the active one; a number two active clients hold is listed
+// in the log and blocks the import.
+TEST_P(ServicesImportWindows, ThePayrollMatchesOnlyActiveClientsAndListsASharedNumber) {
+    company().execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva) VALUES "
+                      "('IMP0', -2, 'ROSSI SRL (unito)', '01234567890'), ('IMP3', 0, 'ROSSI DUE SRL', '01234567890')");
+    QTemporaryDir logs;
+    auto* form = open<services::frmServiziOpt>("zaru\\utilita");
+    ASSERT_TRUE(form);
+    form->logFolder = logs.path();
+    form->yearField->setText("2025");
+    form->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
+    form->startLineField->setText("2");
+    click(form, "Aggiorna anteprima file");
+    form->selectColumn(6);
+    form->serviceField->setText("cons");
+    click(form, "Associa");
+
+    ModalCloser closer;
+    click(form, "&Conferma");
+    QFile log(QDir(logs.path()).filePath("imp.tesvana.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("*** CLIENTE NON UNIVOCO in anagrafica (ROSSI SRL - P.IVA/CF 01234567890): "
+                                       "clienti attivi IMP1-ROSSI SRL, IMP3-ROSSI DUE SRL\r\n"));
+    log.close();
+    EXPECT_EQ(services("IMP1") + services("IMP3") + services("IMP2"), 0);
+
+    company().execute("UPDATE TbClient SET Stato = -2 WHERE cmclcodcli = 'IMP3'");
+    prompter_.answers = {PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(services("IMP1"), 3);
+    EXPECT_EQ(services("IMP0") + services("IMP3"), 0);
+}
+
 // "Seleziona tutti i servizi per il cliente" takes the client of the current
 // row as shown, under a filter too.
 TEST_P(ServicesImportWindows, ThePopupsClientIsTheOneOfTheRowShown) {

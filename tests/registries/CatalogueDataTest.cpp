@@ -380,7 +380,9 @@ TEST_P(Replacements, VatCodeReplacedInOneTransaction) {
     const QStringList before = everything();
     prompter.answer(PromptAnswer::Ok);
     const VatReplacementRun failed =
-        RunVatReplacement(c(), r, [](int, long long) { throw AppError(5, QStringLiteral("guasto simulato")); });
+        RunVatReplacement(c(), r, {HostDocumentRecalc().row, [](int, long long) {
+                              throw AppError(5, QStringLiteral("guasto simulato"));
+                          }});
     EXPECT_EQ(failed.outcome, VatReplacementRun::Failed);
     EXPECT_TRUE(failed.log.isEmpty());
     EXPECT_EQ(everything(), before);
@@ -452,10 +454,11 @@ TEST_P(Replacements, CpaCodeReplacedInOneTransaction) {
     ASSERT_TRUE(run.done);
     EXPECT_EQ(run.counts.documents, 2);
     EXPECT_EQ(run.counts.skipped, 1);
-    // Fees 1,000 at 5 %: 50.00, VAT 20 % 10; fees 333.33 at 5 %: 16.6665 -> 16.67, VAT 22 % 3.6674.
+    // Fees 1,000 at 5 %: 50.00, VAT 20 % 10; fees 333.33 at 5 %: 16.6665 -> 16.67, VAT 22 % 3.67 in
+    // cents, as the editor works the row out.
     EXPECT_ROWS(document(1), (QStringList{"CONS|20|20|1000|200|1200", "SPESE|E15|0|50|0|50", "CPA5|20|20|50|10|60",
                                          "1100|210|1310", "20|1050|210", "E15|50|0"}));
-    EXPECT_ROWS(document(2).mid(0, 2), (QStringList{"DICH|22|22|333.33|73.3326|406.6626", "CPA5|22|22|16.67|3.6674|20.3374"}));
+    EXPECT_ROWS(document(2).mid(0, 2), (QStringList{"DICH|22|22|333.33|73.3326|406.6626", "CPA5|22|22|16.67|3.67|20.34"}));
     EXPECT_ROWS(db.rows("SELECT Articolo FROM MovimentiMagazzino WHERE Numero IN (3, 4) ORDER BY Numero, NumRiga"),
               (QStringList{"CONS", "CPA", "CONS", "CPA", "CPA"}));
     // The new service: the typed percentage, the old one's codes; the old one a fee.

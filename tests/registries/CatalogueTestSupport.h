@@ -5,6 +5,7 @@
 
 #include "calc/Currencies.h"
 #include "calc/StoredDocumentCalc.h"
+#include "editor/StoredRowRecalc.h"
 #include "registries/RegistriesTestSupport.h"
 
 
@@ -21,6 +22,12 @@ public:
         const documents::DocumentContext context{*company, Session().UserName, Session().IDPC};
         Money total;
         return documents::RecalcDocTotals(context, esercizio, numero, total) == 0;
+    }
+    bool RecalcDocRow(int esercizio, long long numero, long long numRiga,
+                      std::optional<Decimal8> contributionPercent) override {
+        if (!company) return false;
+        const documents::DocumentContext context{*company, Session().UserName, Session().IDPC};
+        return documents::RecalcStoredRow(context, esercizio, numero, numRiga, contributionPercent);
     }
     std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override {
         if (!company) return std::nullopt;

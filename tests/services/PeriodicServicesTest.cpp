@@ -140,6 +140,42 @@ TEST_P(PeriodicServices, RegisteredOnceAndNotProposedAgain) {
     EXPECT_TRUE(propose(2, 2025).empty());
 }
 
+// ROSSI's CONS (30 quarterly from February 2024) gets a new price from a
+// date: the row in force on the month's last day is the only one, proposed
+// when it falls due; before its start the old row still holds.
+TEST_P(PeriodicServices, AServiceIsProposedOnceByTheRowInForce) {
+    addRow("C.000001", "CONS", "45", "1", 1, QDate(2025, 1, 1), {});
+    addRow("C.000001", "CONS", "50", "1", 3, QDate(2025, 6, 1), {});
+    const struct {
+        int month, year;
+        const char* price;  // empty: not proposed
+    } cases[] = {
+        {11, 2024, "30"},  // before the new prices
+        {2, 2025, "45"},   // both older rows due: the newer holds
+        {6, 2025, "50"},
+        {7, 2025, ""},     // the June row holds and is quarterly
+    };
+    for (const auto& k : cases) {
+        QStringList prices;
+        for (const PeriodicProposal& p : propose(k.month, k.year, QStringLiteral("000001")))
+            if (p.codArt == QLatin1String("CONS")) prices << Value(p.prezzo).toText();
+        EXPECT_EQ(prices.join(','), QString::fromLatin1(k.price)) << k.month << "/" << k.year;
+    }
+}
+
+// Proposals that name one client's service twice in a month write it once.
+TEST_P(PeriodicServices, AMonthIsChargedOnceWhateverTheProposalsSay) {
+    std::vector<PeriodicProposal> p = propose(2, 2025);
+    ASSERT_EQ(p.size(), 2u);
+    p.push_back(p[0]);
+    p.back().prezzo = Money::fromInt(99);
+    const PeriodicRegistration done = RegisterPeriodicServices(database_.context(), p);
+    EXPECT_EQ(done.inserted, 2);
+    EXPECT_EQ(done.skipped, 1);
+    EXPECT_EQ(database_.count(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Codice = '000001' AND CodArt = 'CONS'")),
+              1);
+}
+
 TEST_P(PeriodicServices, AFailureLeavesNothingAndTwoConnectionsRegisterOnce) {
     const std::vector<PeriodicProposal> p = propose(2, 2025);
     {
