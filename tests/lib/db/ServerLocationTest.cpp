@@ -56,7 +56,7 @@ TEST(ServerLocation, TheHeldPasswordGoesOnlyWhereTlsIsNoWeaker) {
         // The passwords a run sends follow the same rule.
         int asked = 0;
         const ServerPasswords passwords([&c] { return c.heldFor; }, [] { return QStringLiteral("segreta"); },
-                                        [&asked](const QString&) {
+                                        [&asked](const QString&, const QString&) {
                                             ++asked;
                                             return std::optional<QString>(QStringLiteral("propria"));
                                         });
