@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ProgramHost.h"
+#include "calc/AmountMath.h"
 #include "collect/CollectionInvoiceLines.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -170,24 +171,43 @@ std::vector<CollectionInvoicePart> invoiceParts(const CollectPlan& plan, const s
     return parts;
 }
 
-// Why the invoice of `group` would have no line (the amount covers no cent
-// of the rows beyond what earlier invoices billed); empty when it has one.
-// Whether a line bills anything does not hang on the currency's places.
-QString emptyInvoiceRefusal(db::Connection& c, const CollectPlan& plan, const std::vector<size_t>& group) {
+// Why the invoice of `group` is not made (the amount covers nothing of the
+// rows beyond what is billed of them, so its lines would bill nothing in
+// all): the collection of its documents is recorded without it. Empty when
+// it bills something. Whether a line bills anything does not hang on the
+// currency's places.
+QString invoiceOfNothing(db::Connection& c, const CollectPlan& plan, const std::vector<size_t>& group) {
     const std::optional<documents::ContributionService> contribution = documents::ReadContributionService(c);
     std::vector<host::CollectionInvoiceLine> lines;
     BuildCollectionInvoiceLines(c, invoiceParts(plan, group), 2, contribution, lines);
-    if (!lines.empty()) return QString();
+    // A line of less than half a cent (a row's taxable has four places) bills
+    // nothing the invoice can show.
+    const auto cents = [](Money m) { return documents::RoundAmount(m, 2, documents::AmountRounding::HalfUp); };
+    Money billed;
+    bool any = false;
+    for (const host::CollectionInvoiceLine& l : lines) {
+        billed += l.totImp;
+        any = any || !cents(l.totImp).isZero();
+    }
+    if (any && !cents(billed).isZero()) return QString();
     QStringList documents;
     Money amount;
     for (size_t i : group) {
         documents << plan.entries[i].descrizione;
         amount += plan.entries[i].applied;
     }
-    return QStringLiteral("L'importo di %1 incassato su %2 non copre alcun centesimo delle righe oltre a quanto già "
-                          "fatturato: la fattura non avrebbe righe e l'incasso non è stato registrato. Incassare un "
-                          "importo maggiore, oppure registrare l'incasso senza generare la fattura.")
+    return QStringLiteral("L'importo di %1 incassato su %2 non copre alcun importo delle righe oltre a quanto già "
+                          "fatturato: la fattura non viene generata e l'incasso viene registrato senza fattura.")
         .arg(amountText(amount), documents.join(QStringLiteral(", ")));
+}
+
+// Whether the plan groups its invoiced documents in one invoice: asked, and
+// at least two reached that are invoiced.
+bool groupedInvoice(const CollectPlan& plan) {
+    int invoicedReached = 0;
+    for (size_t i = 0; i < plan.entries.size(); ++i)
+        invoicedReached += plan.entries[i].reached && invoiced(plan, i) ? 1 : 0;
+    return plan.choices.generate && plan.choices.group && invoicedReached >= 2;
 }
 
 }  // namespace
@@ -318,19 +338,18 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
     AllocateCollection(plan.entries, choices.amount);
     int reached = 0;
     for (const CollectionEntry& e : plan.entries) reached += e.reached ? 1 : 0;
-    int invoicedReached = 0;
-    for (size_t i = 0; i < plan.entries.size(); ++i)
-        invoicedReached += plan.entries[i].reached && invoiced(plan, i) ? 1 : 0;
-    plan.grouped = choices.generate && choices.group && invoicedReached >= 2;
+    plan.grouped = groupedInvoice(plan);
     if (choices.generate) {
-        // An invoice that would bill nothing is refused here, before anything is written.
+        // An invoice that would bill nothing is not made: its documents are
+        // collected without it, the user told why.
         for (const std::vector<size_t>& group : groupsOf(plan)) {
             if (!invoiced(plan, group.front())) continue;
-            const QString refusal = emptyInvoiceRefusal(c, plan, group);
-            if (refusal.isEmpty()) continue;
-            ShowMessage(refusal, kTitle, PromptIcon::Warning);
-            return false;
+            const QString nothing = invoiceOfNothing(c, plan, group);
+            if (nothing.isEmpty()) continue;
+            ShowMessage(nothing, kTitle, PromptIcon::Information);
+            for (size_t i : group) plan.sources[i].clear();
         }
+        plan.grouped = groupedInvoice(plan);
     }
     return reached > 0;
 }

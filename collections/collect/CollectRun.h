@@ -87,8 +87,10 @@ QString CollectExcessQuestion(Money amount, Money residuals);
 
 // Outside any transaction: the questions and the selection of each document
 // by the procedure; spreads the amount. A document the procedure makes no
-// invoice of is collected without one, the user told why. False when the
-// user stopped the run or nothing is left to collect.
+// invoice of, or whose invoice would bill nothing (the amount covers nothing
+// of its rows beyond what is billed of them), is collected without one, the
+// user told why. False when the user stopped the run or nothing is left to
+// collect.
 bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& plan);
 
 struct CollectOutcome {

@@ -10,6 +10,7 @@
 #include "calc/DocumentTotals.h"
 #include "collect/AdvanceAim.h"
 #include "db/TypedValue.h"
+#include "records/BilledRows.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
 #include "records/ProformaCollections.h"
@@ -41,15 +42,17 @@ struct SourceRow {
     Decimal8 aliqRit, notSubject;  // the withholding's rate and the share of the fee its code leaves out
 };
 
+// The rows of a note left to bill.
 std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long numero) {
+    const std::map<long long, Money> billedOfRows = documents::BilledOfRows(c, esercizio, numero);
     std::vector<SourceRow> rows;
     c.forEachRow(
         QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, m.Quantita, "
                        "m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, m.PrzNetto, m.scInc1, "
                        "m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso, m.CodRit, "
-                       "m.AliqRit, w.dbl3, m.c_TotRiga FROM MovimentiMagazzino m "
+                       "m.AliqRit, w.dbl3, m.c_TotRiga, m.Stato FROM MovimentiMagazzino m "
                        "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
-                       "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato < 8 ORDER BY m.NumRiga"),
+                       "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato <> 99 ORDER BY m.NumRiga"),
         {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
             SourceRow r;
             r.numRiga = v.value(0).toInt();
@@ -73,7 +76,13 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
                 r.notSubject = db::DecimalOf(v.value(27));
             }
             r.cTotRiga = db::MoneyOf(v.value(28));
-            rows.push_back(std::move(r));
+            // What the row has been billed is what the documents made from the note bill of it.
+            const auto billed = billedOfRows.find(r.numRiga);
+            r.impEvaso = billed == billedOfRows.end() ? Money() : billed->second;
+            // A row is left to bill while what it was billed is not its amount;
+            // a row of no amount (a description) until it is processed.
+            if (r.impEvaso != r.cTotImp || (r.cTotImp.isZero() && v.value(29).toInt() <= documents::RowStatePartial))
+                rows.push_back(std::move(r));
             return true;
         });
     return rows;
@@ -152,19 +161,29 @@ public:
         }
     }
 
-    // Bills what `left`, added to what the note collected before, covers of
-    // each row beyond what the invoices made before billed of it (its
-    // processed amount): the row covered whole from its open part, the row
-    // where the money runs out by its share; a balance bills every open row
-    // whole. Each contribution row is billed by what its fees' money covers
-    // of it, never below nothing. Answers the amount left beyond what the
-    // note asks.
+    // Bills what `left`, the money of this collection, covers of each row
+    // beyond what the invoices made before billed of it (its processed
+    // amount) and beyond what the money collected before covered of it (which,
+    // collected without an invoice, stays for the balance or a documents run):
+    // the row the money covers whole from its open part, the row where it runs
+    // out by its share; a balance bills every row's rest. Each contribution
+    // row is billed by what its fees' money covers of it the same way, never
+    // below nothing. Answers the amount left beyond what the note asks.
     Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
                   CollectionInvoiceMode mode) {
         const bool balance = mode == CollectionInvoiceMode::Balance;
         const documents::DocumentContext context{c, QString(), QString()};
-        const Money reached = documents::CollectedForDocument(context, s.esercizio, s.numero) + left;
+        const Money before = documents::CollectedForDocument(context, s.esercizio, s.numero);
+        const Money reached = before + left;
         const documents::CollectedCover cover = documents::CoverCollected(c, s.esercizio, s.numero, reached, cpa_);
+        const documents::CollectedCover earlier = documents::CoverCollected(c, s.esercizio, s.numero, before, cpa_);
+        // Where this collection's money begins on a row: past what is billed
+        // of it and what the money before covered (below both, on a negative row).
+        const auto from = [&](const SourceRow& r) {
+            const auto found = earlier.rows.find(r.numRiga);
+            const Money covered = found == earlier.rows.end() ? Money() : found->second.covered;
+            return r.cTotImp.isNegative() ? std::min(r.impEvaso, covered) : std::max(r.impEvaso, covered);
+        };
         vatInclusive_ = cover.vatInclusive;
         std::vector<const SourceRow*> contributions;
         for (const SourceRow& r : rows) {
@@ -177,12 +196,14 @@ public:
             }
             if (rc.costless) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
             const bool e = evades(s, r);
-            if (balance || rc.state == documents::RowStateDone) {
+            const Money start = from(r);
+            if (balance || (rc.state == documents::RowStateDone && start == r.impEvaso)) {
                 remainingRow(s, r, e);
-            } else if (rc.state == documents::RowStatePartial && rc.covered > r.impEvaso) {
-                adjustable_.push_back(partOfRow(r));
-                shareRow(s, r, e,
-                         documents::RoundAmount(rc.covered - r.impEvaso, decimals_, documents::AmountRounding::HalfUp));
+            } else if (const bool negative = r.cTotImp.isNegative();
+                       rc.state != documents::RowStateOpen && (negative ? rc.covered < start : rc.covered > start)) {
+                // A negative row is billed with the row it reduces; the aim moves no cents on it.
+                if (!negative) adjustable_.push_back(partOfRow(r));
+                shareRow(s, r, e, documents::RoundAmount(rc.covered - start, decimals_, documents::AmountRounding::HalfUp));
             } else if (const AdjustableLine spare = partOfRow(r); spare.most > Money()) {
                 // The money covers nothing more of the row: a line of nothing,
                 // which the aim may give cents to.
@@ -192,8 +213,9 @@ public:
         }
         for (const SourceRow* r : contributions) {
             const documents::RowCover& rc = cover.rows.at(r->numRiga);
-            const bool whole = balance || rc.state == documents::RowStateDone;
-            const Money amount = (whole ? r->cTotImp : rc.covered) - r->impEvaso;
+            const Money start = from(*r);
+            const bool whole = balance || (rc.state == documents::RowStateDone && start == r->impEvaso);
+            const Money amount = whole ? r->cTotImp - r->impEvaso : rc.covered - start;
             // The money covering nothing more of a row left open, its line
             // bills nothing, and the aim may give it cents.
             const AdjustableLine part = partOfRow(*r);
@@ -314,13 +336,14 @@ private:
     static CodeAmounts codeAmounts(db::Connection& c, const host::CollectionSource& s) {
         CodeAmounts k;
         auto& [processed, rowsTaxable, noteTaxable] = k;
-        c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
+        const std::map<long long, Money> billed = documents::BilledOfRows(c, s.esercizio, s.numero);
+        c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, NumRiga FROM MovimentiMagazzino "
                                     "WHERE Esercizio = ? AND Numero = ?"),
                      {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
-                         const int state = int(v.value(1).toInt());
-                         if (state == documents::RowStateCancelled) return true;
+                         if (v.value(1).toInt() == documents::RowStateCancelled) return true;
                          const QString code = db::TextOf(v.value(0)).toUpper();
-                         processed[code] += db::MoneyOf(v.value(state >= documents::RowStateDone ? 2 : 3));
+                         const auto row = billed.find(v.value(3).toInt());
+                         if (row != billed.end()) processed[code] += row->second;
                          rowsTaxable[code] += db::MoneyOf(v.value(2));
                          return true;
                      });
@@ -500,6 +523,32 @@ private:
     std::map<QString, int> grossNudge_;     // prices with VAT: cents the aim moved the gross of a code by
 };
 
+// What the invoices made at the note's earlier collections, each billing
+// this note alone, asked short of the money those collections brought (a
+// cent or two an advance may leave at its bounds; what they asked beyond it,
+// negative): the next advance asks it back.
+Money askedShortOfCollected(db::Connection& c, int esercizio, long long numero) {
+    std::map<long long, Money> collected;  // by invoice (MovMagTestata.ID)
+    c.forEachRow(QStringLiteral("SELECT r.Lng1, r.c_Pagato FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = "
+                                "r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND s.NumRegMag = ? "
+                                "AND r.Lng1 <> 0"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     collected[v.value(0).toInt()] += db::MoneyOf(v.value(1));
+                     return true;
+                 });
+    Money shortfall;
+    for (const auto& [invoice, money] : collected) {
+        if (money <= Money()) continue;  // its collection cancelled: the invoice stands for money no longer in
+        const db::Recordset h = c.query(
+            QStringLiteral("SELECT h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE h.ID = ? AND NOT EXISTS "
+                           "(SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND m.Numero = "
+                           "h.Numero AND m.RifNumero <> 0 AND NOT (m.RifEsercizio = ? AND m.RifNumero = ?))"),
+            {Value(invoice), Value(esercizio), Value(numero)});
+        if (!h.isEmpty()) shortfall += money - (h.money(QStringLiteral("c_Totale")) - h.money(QStringLiteral("c_TotRit")));
+    }
+    return shortfall;
+}
+
 }  // namespace
 
 QString CollectionLineError::message() const {
@@ -533,7 +582,11 @@ void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<C
                                                                                  : part.mode);
             }
         }
-        builder.collects(part.amount - left);
+        // An advance asks its piece and what the note's earlier invoices asked short of theirs.
+        Money owed;
+        if (part.mode == CollectionInvoiceMode::Advance && !part.sources.empty())
+            owed = askedShortOfCollected(connection, part.sources.front().esercizio, part.sources.front().numero);
+        builder.collects(part.amount - left + owed);
     }
     builder.finish();
 }

@@ -1,25 +1,33 @@
 #pragma once
 // The lines of the invoice made at collection: the collected amount, which
 // is gross (fees plus contribution plus VAT, less withholding), turned back
-// into taxable amounts row by row of the collected document. Whole mode
-// copies every open row. Advance mode spreads what the note will have
-// collected as the note's state spreads it (CoverCollected) and bills of
-// each row what that covers beyond what earlier invoices billed of it (the
-// row's processed amount): an advance share for the row covered in part,
-// the row whole less the advances already paid for a row paid off. Balance
-// mode bills every open row that way. A contribution row is never billed as
-// an ordinary row: its line bills what the money of the fees above it covers
-// of it beyond what was billed before, never less than nothing, so that the
-// contribution billed in all is the row's own amount. An invoice taking an
-// advance, alone or grouped with other notes, asks the money it collects
-// within a cent where its rows allow it: where its VAT and withholding,
-// worked out over all its lines, take it further, whole cents of taxable
-// move on its lines of the rows it leaves open, billed in part or not at all
-// (never a row billed beyond what it leaves less a cent, a line left billing
-// nothing dropped), and the next invoice bills from what was billed. So the invoices made from a note bill each of
-// its rows exactly once it is collected whole, and nothing else. The lines of a note whose prices include VAT also carry a gross
-// amount, which gives each invoice, for each VAT code, the cents the note's
-// rows reach with it, so that its invoices add up to its taxable by code.
+// into taxable amounts row by row of the collected document. The rows are
+// those left to bill: what each has been billed is what the standing
+// documents made from the note bill of it (BilledOfRows). Whole mode copies
+// every row of a note nothing billed yet. Advance mode spreads what the note
+// will have collected as the note's state spreads it (CoverCollected) and
+// bills of each row what this collection's money covers beyond what was
+// billed of it and beyond what the money collected before covered (money
+// recorded without an invoice stays for the balance or a documents run): an
+// advance share for the row covered in part, the row whole less what was
+// billed of it for a row paid off. Balance mode bills every row's rest that
+// way. A negative row (a discount) is covered and billed with the row it
+// reduces. A contribution row is never billed as an ordinary row: its line
+// bills what the money of the fees above it covers of it the same way, never
+// less than nothing, so that the contribution billed in all is the row's own
+// amount. An invoice taking an advance, alone or grouped with other notes,
+// asks the money it collects within a cent where its rows allow it, and with
+// it what the note's earlier invoices, each billing the note alone, asked
+// short of the money their collections brought: where its VAT and
+// withholding, worked out over all its lines, take it further, whole cents
+// of taxable move on its lines of the rows it leaves open, billed in part or
+// not at all (never a row billed beyond what it leaves less a cent, a line
+// left billing nothing dropped), and the next invoice bills from what was
+// billed. So the invoices made from a note bill each of its rows exactly
+// once it is collected whole, and nothing else. The lines of a note whose
+// prices include VAT also carry a gross amount, which gives each invoice,
+// for each VAT code, the cents the note's rows reach with it, so that its
+// invoices add up to its taxable by code.
 
 #include <QString>
 #include <optional>

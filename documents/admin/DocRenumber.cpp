@@ -12,6 +12,7 @@
 #include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
+#include "editor/StoredDocument.h"
 #include "lookups/ReportedRead.h"
 #include "records/AuditLog.h"
 #include "records/DocumentStates.h"
@@ -66,18 +67,43 @@ Header readHeader(db::Connection& c, int esercizio, long long numReg, bool locke
     return h;
 }
 
+// The numbering the document's type takes its numbers from, and the types
+// that share it: a number, and the order of the dates, of any of them counts
+// for all, as in the editor's save.
+struct Numbering {
+    QString code;         // the counter's numbering type
+    QString description;  // the document type's, as the due dates name it
+    QStringList types;
+};
+
+Numbering readNumbering(db::Connection& c, const QString& tipoDoc) {
+    const db::Recordset type =
+        c.query(QStringLiteral("SELECT Descrizione, TipoDocNum FROM TipiDoc WHERE Codice = ?"), {Value(tipoDoc)});
+    Numbering n;
+    n.code = type.isEmpty() || type.text(QStringLiteral("TipoDocNum")).isEmpty() ? tipoDoc
+                                                                                  : type.text(QStringLiteral("TipoDocNum"));
+    n.description = type.isEmpty() ? QString() : type.text(QStringLiteral("Descrizione"));
+    n.types = NumberingTypes(c, n.code);
+    if (!n.types.contains(tipoDoc, Qt::CaseInsensitive)) n.types << tipoDoc;
+    return n;
+}
+
 struct Bounds {
     QDate lower, upper;
     bool contains(const QDate& d) const { return d >= lower && d <= upper; }
 };
 
-// The dates of the neighbouring numbers of the series (the document itself
-// counts under its old number), else the bounds of the document's fiscal year.
-Bounds dateBounds(db::Connection& c, int esercizio, const Header& h, long long newNumber) {
+// The dates of the neighbouring numbers of the series in the numbering (the
+// document itself counts under its old number), else the bounds of the
+// document's fiscal year.
+Bounds dateBounds(db::Connection& c, int esercizio, const Numbering& n, const Header& h, long long newNumber) {
     const db::Dialect& d = c.dialect();
-    const QString series = QStringLiteral("SELECT DataDoc FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = ? AND "
-                                          "SerieDoc = ? AND ");
-    const std::vector<Value> params{Value(esercizio), Value(h.tipoDoc), Value(h.serieDoc), Value(newNumber)};
+    const QString series = QStringLiteral("SELECT DataDoc FROM MovMagTestata WHERE TipoDoc IN (%1) AND Esercizio = ? "
+                                          "AND SerieDoc = ? AND ")
+                               .arg(db::ParameterMarks(size_t(n.types.size())));
+    std::vector<Value> params;
+    for (const QString& t : n.types) params.push_back(Value(t));
+    params.insert(params.end(), {Value(esercizio), Value(h.serieDoc), Value(newNumber)});
     const db::Recordset below =
         c.query(d.limit(series + QStringLiteral("NumDoc < ? ORDER BY NumDoc DESC, Numero DESC"), 1), params);
     const db::Recordset above = c.query(d.limit(series + QStringLiteral("NumDoc > ? ORDER BY NumDoc, Numero"), 1), params);
@@ -117,6 +143,19 @@ private:
 
 void warn(const QString& text) { ShowMessage(text, QString(), PromptIcon::Warning); }
 
+// A document whose e-invoice was written: its file carries the number the
+// renumbering would change. The user chooses; closing the box answers No.
+bool goOnDespiteTheEInvoice(const XmlExportMark& mark) {
+    const PromptRequest request{
+        kBoxTitle,
+        QStringLiteral("Attenzione: il file XML della fattura elettronica del documento è già stato generato (%1 del "
+                       "%2) e riporta il numero attuale: dopo la modifica andrà generato di nuovo.\n"
+                       "Proseguire ugualmente?")
+            .arg(mark.fileName, mark.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"))),
+        PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No};
+    return CurrentPrompter().ask(request) == PromptAnswer::Yes;
+}
+
 }  // namespace
 
 int DocCambiaNumero(const DocumentContext& context, int esercizio, long long numReg) {
@@ -143,18 +182,26 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
         return RenumberNotDone;
     }
 
+    const std::optional<std::optional<XmlExportMark>> exported = readStep<std::optional<XmlExportMark>>(
+        c, [&] { return LatestXmlExport(c, esercizio, numReg); });
+    if (!exported) return RenumberNotDone;
+    if (*exported && !goOnDespiteTheEInvoice(**exported)) return RenumberNotDone;
+    const std::optional<Numbering> numbering = readStep<Numbering>(c, [&] { return readNumbering(c, h.tipoDoc); });
+    if (!numbering) return RenumberNotDone;
+
     const std::optional<QString> numberText = InputBox(QStringLiteral("Digitare il nuovo numero per il documento:"),
                                                        kBoxTitle, QString::number(h.numDoc));
     const long long newNumber = numberText ? ShownWhole(*numberText) : 0;
     if (newNumber < 1) return RenumberNotDone;
     const std::optional<bool> used = readStep<bool>(
-        c, [&] { return DocumentNumberUsed(c, esercizio, h.tipoDoc, h.serieDoc, newNumber); });
+        c, [&] { return NumberTakenInNumbering(c, esercizio, numbering->types, h.serieDoc, newNumber); });
     if (!used) return RenumberNotDone;
     if (*used) {
         warn(alreadyExists(h, newNumber));
         return RenumberNotDone;
     }
-    const std::optional<Bounds> bounds = readStep<Bounds>(c, [&] { return dateBounds(c, esercizio, h, newNumber); });
+    const std::optional<Bounds> bounds =
+        readStep<Bounds>(c, [&] { return dateBounds(c, esercizio, *numbering, h, newNumber); });
     if (!bounds) return RenumberNotDone;
 
     QDate newDate;
@@ -186,21 +233,15 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
             // The series' counter row is locked first: two workstations
             // renumbering in one series pass here one after the other, and
             // each checks what the other has committed.
-            const db::Recordset type =
-                c.query(QStringLiteral("SELECT Codice, Descrizione, TipoDocNum FROM TipiDoc WHERE Codice = ?"),
-                        {Value(h.tipoDoc)});
-            const QString numbering = type.isEmpty() || type.text(QStringLiteral("TipoDocNum")).isEmpty()
-                                          ? h.tipoDoc
-                                          : type.text(QStringLiteral("TipoDocNum"));
-            RecuperoNuovoNumeroDocumento(context, CounterMode::Peek, esercizio, numbering, h.serieDoc);
+            RecuperoNuovoNumeroDocumento(context, CounterMode::Peek, esercizio, numbering->code, h.serieDoc);
             const Header now = readHeader(c, esercizio, numReg, true);
             if (!now.exists || now.stato != DocStateNew || now.completedRows || now.numDoc != h.numDoc ||
                 now.serieDoc != h.serieDoc)
                 throw Refused{QStringLiteral("Il documento è stato modificato da un'altra postazione! La modifica non "
                                              "verrà effettuata.")};
-            if (DocumentNumberUsed(c, esercizio, h.tipoDoc, h.serieDoc, newNumber))
+            if (NumberTakenInNumbering(c, esercizio, numbering->types, h.serieDoc, newNumber))
                 throw Refused{alreadyExists(h, newNumber)};
-            if (!dateBounds(c, esercizio, h, newNumber).contains(newDate)) throw Refused{kDateOutOfBounds};
+            if (!dateBounds(c, esercizio, *numbering, h, newNumber).contains(newDate)) throw Refused{kDateOutOfBounds};
 
             const db::Dialect& d = c.dialect();
             const QDateTime when(newDate, QTime(0, 0));
@@ -213,14 +254,14 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
             c.execute(QStringLiteral("UPDATE Scadenze SET NumDoc = ?, DataDoc = ?, Documento = ? "
                                      "WHERE Esercizio = ? AND NumRegMag = ?"),
                       {Value(newNumber), Value(when),
-                       Value(ScheduleDocumentText(type.text(QStringLiteral("Descrizione")), newNumber, h.serieDoc,
-                                                  newDate)),
+                       Value(ScheduleDocumentText(numbering->description, newNumber, h.serieDoc, newDate)),
                        Value(esercizio), Value(numReg)});
-            RecuperoNuovoNumeroDocumento(context, CounterMode::GiveBack, esercizio, numbering, h.serieDoc, h.numDoc);
+            RecuperoNuovoNumeroDocumento(context, CounterMode::GiveBack, esercizio, numbering->code, h.serieDoc,
+                                         h.numDoc);
             const long long next =
-                RecuperoNuovoNumeroDocumento(context, CounterMode::Peek, esercizio, numbering, h.serieDoc);
+                RecuperoNuovoNumeroDocumento(context, CounterMode::Peek, esercizio, numbering->code, h.serieDoc);
             if (newNumber >= next)
-                StoreSeriesNumber(context, numbering, CalendarYearOfFiscalYear(c, esercizio), h.serieDoc,
+                StoreSeriesNumber(context, numbering->code, CalendarYearOfFiscalYear(c, esercizio), h.serieDoc,
                                   newNumber + 1);
 
             AuditEntry entry;

@@ -8,6 +8,9 @@ namespace {
 
 const QString QtyFormat = QStringLiteral("0.00;-0.00;#");
 const QString RateFormat = QStringLiteral("0.0#;-0.0#;#");
+// A discount shows every decimal it was typed and stored with: the save
+// reads the rows back from what the cells show.
+const QString DiscountFormat = QStringLiteral("0.00######;-0.00######;#");
 
 DocGridColumn col(const char* key, const char* caption, CellType type, int width, CellAlign align) {
     DocGridColumn c;
@@ -76,18 +79,18 @@ std::vector<DocGridColumn> DocGridColumns(const TipoDocInfo& t, bool debugMode) 
         loads(add(col("qta2", "Q.tà 2", T::Single, 1000, A::Right)), "Qta2", F::Pattern, QtyFormat);
     }
     loads(add(col("prezzo", "Prezzo", T::Double, 1600, A::Right)), "Costounitario", F::Pattern, PriceCellFormat());
-    loads(add(col("sc1", "sc1%", T::Single, 600, A::Right)), "sc1", F::Pattern, QtyFormat);
-    loads(add(col("sc2", "sc2%", T::Single, 600, A::Right)), "sc2", F::Pattern, QtyFormat);
-    loads(hidden(col("sc3", "sc3%", T::Single, 600, A::Right)), "sc3", F::Pattern, QtyFormat);
-    loads(hidden(col("scextra", "sc ex%", T::Single, 650, A::Right)), "scextra", F::Pattern, QtyFormat);
+    loads(add(col("sc1", "sc1%", T::Single, 600, A::Right)), "sc1", F::Pattern, DiscountFormat);
+    loads(add(col("sc2", "sc2%", T::Single, 600, A::Right)), "sc2", F::Pattern, DiscountFormat);
+    loads(hidden(col("sc3", "sc3%", T::Single, 600, A::Right)), "sc3", F::Pattern, DiscountFormat);
+    loads(hidden(col("scextra", "sc ex%", T::Single, 650, A::Right)), "scextra", F::Pattern, DiscountFormat);
     loads(hidden(col("scval", "sc val", T::Single, 650, A::Right)), "scval", F::Pattern,
-          QStringLiteral("#,0.00###;-#,0.00###;0"));
+          QStringLiteral("#,0.00######;-#,0.00######;0"));
     hidden(col("scm", "Sc m", T::Single, 650, A::Right));
     loads(hidden(col("PrzNetto", "Prz netto", T::Double, 1600, A::Right)), "PrzNetto", F::Pattern, PriceCellFormat());
     for (const char* key : {"scInc1", "scInc2"}) {
         DocGridColumn& c = debugCol(col(key, key[5] == '1' ? "sc.inc1" : "sc.inc2", T::Single, 600, A::Right));
         c.locked = true;
-        loads(c, key, F::Pattern, QtyFormat);
+        loads(c, key, F::Pattern, DiscountFormat);
     }
     loads(locked(col("imponibile", "Imponibile", T::Double, 1300, A::Right)), "TotImp", F::Currency);
     loads(add(col("codiva", "C.IVA", T::Text, 600, A::Left)), "CodIVA");

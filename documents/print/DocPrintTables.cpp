@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "calc/Currencies.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/SchemaModel.h"
@@ -44,6 +45,28 @@ void fill(db::Connection& c, const DocPrintSource& s, const QString& idpc, int e
               {Value(esercizio), Value(numero)});
 }
 
+// The header keeps the withholding in the company's currency only: the
+// print states it, and the net to pay, in the document's currency as the
+// rest of its figures.
+void fillWithholding(db::Connection& c, const QString& idpc, int esercizio, long long numero) {
+    const db::Recordset h = c.query(QStringLiteral("SELECT CodVal, Cambio, Totale, c_TotImpRit, c_TotRit FROM "
+                                                   "MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                                    {Value(esercizio), Value(numero)});
+    if (h.isEmpty()) return;
+    const DocumentContext context{c};
+    const QString codVal = h.text(QStringLiteral("CodVal"));
+    const Decimal8 rate = h.decimal(QStringLiteral("Cambio"));
+    auto inDocumentCurrency = [&](const char* column) {
+        const Money amount = h.money(QString::fromLatin1(column));
+        return rate.isZero() ? amount : AmountInDocumentCurrency(context, amount, codVal, rate);
+    };
+    const Money withholding = inDocumentCurrency("c_TotRit");
+    c.execute(QStringLiteral("UPDATE zTEMP_DocPrtHead SET TotImpRit = ?, TotRit = ?, NettoPagare = ? WHERE IDPC = ? "
+                             "AND Esercizio = ? AND Numero = ?"),
+              {Value(inDocumentCurrency("c_TotImpRit")), Value(withholding),
+               Value(h.money(QStringLiteral("Totale")) - withholding), Value(idpc), Value(esercizio), Value(numero)});
+}
+
 }  // namespace
 
 bool IsCustomCode(const QString& code) {
@@ -65,6 +88,7 @@ void FillDocPrintTables(db::Connection& connection, const DocPrintSources& sourc
         db::ClearWorkRows(connection, s->workTable, idpc);
     for (const DocPrintSource* s : {&sources.heads, &sources.rows, &sources.instalments})
         fill(connection, *s, idpc, esercizio, numero);
+    fillWithholding(connection, idpc, esercizio, numero);
     t.commit();
 }
 

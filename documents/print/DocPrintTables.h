@@ -36,7 +36,9 @@ DocPrintSources DocPrintQueries(db::Connection& connection, const QString& custo
 
 // Replaces the workstation's rows of the three work tables with those of the
 // document (fiscal year, registration number), in one transaction; each work
-// table takes the columns it shares with its source. Throws DbError.
+// table takes the columns it shares with its source, and the header its
+// withholding, its taxable subject to it and the net to pay in the document's
+// currency. Throws DbError.
 void FillDocPrintTables(db::Connection& connection, const DocPrintSources& sources, const QString& idpc,
                         int esercizio, long long numero);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "calc/AmountMath.h"
@@ -61,14 +62,17 @@ std::vector<int64_t> spreadCents(int64_t total, const std::vector<int64_t>& weig
     return parts;
 }
 
-// `whole` × numerator ÷ denominator in cents, rounded half up, never above
-// the cents `whole` holds: the part of a row covered while it is not paid off.
+// `whole` × numerator ÷ denominator in cents, rounded half up, never beyond
+// the cents `whole` holds: the part of a row covered while it is not paid
+// off (of a negative row, a negative part).
 Money partOf(Money whole, __int128 numerator, __int128 denominator) {
     if (denominator <= 0 || numerator <= 0) return Money();
-    const int64_t cents = fixed_detail::divideRounded(__int128(whole.units()) * numerator,
-                                                      denominator * kUnitsPerCent, Rounding::HalfUp);
-    const int64_t ceiling = floorDiv(whole.units(), kUnitsPerCent);
-    return Money::fromUnits(std::clamp<int64_t>(cents, 0, std::max<int64_t>(ceiling, 0)) * kUnitsPerCent);
+    const bool negative = whole.isNegative();
+    const __int128 size = negative ? -__int128(whole.units()) : __int128(whole.units());
+    const int64_t cents = fixed_detail::divideRounded(size * numerator, denominator * kUnitsPerCent, Rounding::HalfUp);
+    const int64_t ceiling = floorDiv(size, kUnitsPerCent);
+    const int64_t part = std::clamp<int64_t>(cents, 0, std::max<int64_t>(ceiling, 0));
+    return Money::fromUnits((negative ? -part : part) * kUnitsPerCent);
 }
 
 }  // namespace
@@ -98,11 +102,10 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
                      // A code is taxed at each rate its rows carry.
                      t.vatCode = r.value(4).toText() + QLatin1Char('|') + QString::fromStdString(r.value(5).toDecimal().toString());
                      t.vatRate = r.value(5).toDecimal();
-                     // The row's rate withholds, as the collected state always read it, with or
-                     // without a code: a rate without a code counts under a code of its own.
+                     // The row withholds as the note's totals count it: by its code, a
+                     // rate without a code (carried from older archives) withholding nothing.
                      t.withholdingCode = r.value(6).toText();
-                     t.withholdingRate = r.value(7).isNull() ? Decimal8() : r.value(7).toDecimal();
-                     if (t.withholdingCode.isEmpty() && !t.withholdingRate.isZero()) t.withholdingCode = QStringLiteral(" ");
+                     if (!t.withholdingCode.isEmpty() && !r.value(7).isNull()) t.withholdingRate = r.value(7).toDecimal();
                      if (!r.value(11).isNull()) t.withholdingNotSubject = r.value(11).toDecimal();
                      t.taxable = RoundAmount(row.taxable, 2, AmountRounding::HalfUp);
                      t.gross = RoundAmount(r.value(9).isNull() ? Money() : r.value(9).toMoney(), 2, AmountRounding::HalfUp);
@@ -132,6 +135,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         CoverRow& row = rows[i];
         RowCover& rc = cover.rows[row.numRiga];
         rc.contribution = row.contribution;
+        rc.taxable = row.taxable;
         rc.costless = row.taxable > Money() && row.cost <= Money();
         rc.share = Money::fromUnits(shares[i] * kUnitsPerCent);
         if (!row.contribution) continue;
@@ -145,11 +149,26 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
     }
 
     // The blocks the money walks: each row other than a contribution row, with
-    // its parts of the contribution; a contribution row standing alone.
+    // its parts of the contribution; a contribution row standing alone. A
+    // negative row (a discount) belongs to the block of the row it reduces,
+    // the positive row before it (else the first after it), and is covered
+    // with it.
+    std::vector<size_t> owner(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) owner[i] = i;
+    const auto walked = [&](size_t i) { return !rows[i].contribution || rows[i].fees.empty(); };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!walked(i) || !rows[i].taxable.isNegative()) continue;
+        std::optional<size_t> reduced;
+        for (size_t k = i; k-- > 0 && !reduced;)
+            if (walked(k) && rows[k].taxable > Money()) reduced = k;
+        for (size_t k = i + 1; k < rows.size() && !reduced; ++k)
+            if (walked(k) && rows[k].taxable > Money()) reduced = k;
+        if (reduced) owner[i] = *reduced;
+    }
     std::vector<int64_t> block(rows.size(), 0);
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].contribution || rows[i].fees.empty()) block[i] += shares[i];
-        for (size_t k = 0; k < rows[i].fees.size(); ++k) block[rows[i].fees[k]] += rows[i].feePortions[k];
+        if (walked(i)) block[owner[i]] += shares[i];
+        for (size_t k = 0; k < rows[i].fees.size(); ++k) block[owner[rows[i].fees[k]]] += rows[i].feePortions[k];
     }
     // Blocks covered whole while the money lasts, the one where it runs out in part.
     std::vector<int64_t> paid(rows.size(), 0);
@@ -157,26 +176,26 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
     int64_t left = collected > Money() ? floorDiv(collected.units(), kUnitsPerCent) : 0;
     bool runOut = left <= 0;
     for (size_t i = 0; i < rows.size() && !runOut; ++i) {
-        if (rows[i].contribution && !rows[i].fees.empty()) continue;
+        if (!walked(i) || owner[i] != i) continue;
         reached[i] = true;
         paid[i] = std::min(left, block[i]);
         left -= paid[i];
         runOut = paid[i] < block[i];
     }
-    const auto done = [&](size_t i) { return reached[i] && paid[i] == block[i]; };
+    const auto done = [&](size_t i) { return reached[owner[i]] && paid[owner[i]] == block[owner[i]]; };
     for (size_t i = 0; i < rows.size(); ++i) {
         const CoverRow& row = rows[i];
         RowCover& rc = cover.rows[row.numRiga];
         bool whole = false, some = false;
         __int128 numerator = 0, denominator = 1;
-        if (row.contribution && !row.fees.empty()) {
-            // The contribution covered with the parts of its fees covered.
+        if (!walked(i)) {
+            // The contribution covered with the parts of its fees covered: those
+            // of fees paid off whole, and those of the block where the money runs out.
             whole = true;
-            __int128 full = 0;
-            size_t partial = rows.size();
-            int64_t partialPortion = 0;
+            __int128 full = 0, partialPortions = 0;
+            std::optional<size_t> partial;
             for (size_t k = 0; k < row.fees.size(); ++k) {
-                const size_t f = row.fees[k];
+                const size_t f = owner[row.fees[k]];
                 if (done(f)) {
                     full += row.feePortions[k];
                     some = true;
@@ -184,19 +203,19 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
                     whole = false;
                     if (paid[f] > 0) {
                         partial = f;
-                        partialPortion = row.feePortions[k];
+                        partialPortions += row.feePortions[k];
                         some = true;
                     }
                 }
             }
-            const int64_t ofBlock = partial < rows.size() ? block[partial] : 1;
-            numerator = full * ofBlock + (partial < rows.size() ? __int128(partialPortion) * paid[partial] : 0);
+            const int64_t ofBlock = partial ? block[*partial] : 1;
+            numerator = full * ofBlock + (partial ? partialPortions * paid[*partial] : 0);
             denominator = __int128(shares[i]) * ofBlock;
         } else {
             whole = done(i);
-            some = paid[i] > 0;
-            numerator = paid[i];
-            denominator = block[i];
+            some = paid[owner[i]] > 0;
+            numerator = paid[owner[i]];
+            denominator = block[owner[i]];
         }
         if (whole) {
             rc.state = RowStateDone;

@@ -29,6 +29,7 @@ struct RowCover {
     bool contribution = false;  // a row of the contribution service: it follows the fees above it
     bool costless = false;      // a positive taxable that costs the client nothing or less (withholding beyond VAT)
     int state = 0;              // RowStateOpen, RowStatePartial or RowStateDone
+    Money taxable;              // the row's taxable (c_TotImp)
     Money share;                // what the row asks of the note's money, in cents
     Money covered;              // the taxable covered: whole when done, in cents below it otherwise
 };

@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "lookups/ArticleCodes.h"
+#include "records/BilledRows.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
 #include "records/OperationResult.h"
@@ -20,38 +21,6 @@ namespace velmarp::documents {
 namespace {
 
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
-
-// When documents were made from the note, or its money was collected with
-// an invoice that still stands (one grouping several notes may bill none of
-// the cents this note's money covers): what each row records as processed,
-// by NumRiga, never below what those documents billed of it (an advance
-// deducted counting against it). Nothing otherwise.
-std::optional<std::map<long long, Money>> processedAsBilled(db::Connection& c, int esercizio, long long numero) {
-    std::map<long long, Money> billed;
-    bool any = false;
-    c.forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino WHERE RifEsercizio = ? AND "
-                                "RifNumero = ? AND RifNumRiga <> 0 AND NOT (Esercizio = ? AND Numero = ?)"),
-                 {Value(esercizio), Value(numero), Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
-                     billed[v.value(0).toInt()] += db::MoneyOf(v.value(1));
-                     any = true;
-                     return true;
-                 });
-    if (!any)
-        any = !c.query(QStringLiteral("SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
-                                      "s.Numero = r.Numero JOIN MovMagTestata i ON i.ID = r.Lng1 "
-                                      "WHERE s.Esercizio = ? AND s.NumRegMag = ? AND r.Lng1 <> 0"),
-                       {Value(esercizio), Value(numero)})
-                    .isEmpty();
-    if (!any) return std::nullopt;
-    std::map<long long, Money> processed;
-    c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
-                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
-                     const long long numRiga = v.value(0).toInt();
-                     processed[numRiga] = std::max(db::MoneyOf(v.value(1)), billed[numRiga]);
-                     return true;
-                 });
-    return processed;
-}
 
 // `collecting`: the caller is recording a collection and its transaction
 // already holds the header's lock.
@@ -67,17 +36,28 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
                 {Value(esercizio), Value(numero)});
     const CollectedCover cover = CoverCollected(c, esercizio, numero, collected, service);
     if (!cover.stored) ThrowDocumentMissing();
-    // A row covered whole keeps nothing processed, a contribution row covered
-    // whole its amount. Any other row keeps, once documents were made from
-    // the note, what it records as processed and at least what they billed of
-    // it (what was billed is neither billed again nor left out, whatever the
-    // money now covers); before, what the money covers of it.
-    const std::optional<std::map<long long, Money>> billed = processedAsBilled(c, esercizio, numero);
+    // A fee note's row keeps as processed what the documents made from the
+    // note bill of it, whatever the money covers: money recorded without an
+    // invoice is billed by none. It is completed once the money covers it
+    // whole and it is billed whole; partly, once either has begun. Another
+    // document, which nothing bills, keeps as processed the taxable the money
+    // covers of a row not covered whole (a contribution row covered whole its
+    // amount), and its rows follow the money alone.
+    const bool feeNote = IsFeeNote(c, esercizio, numero);
+    const std::map<long long, Money> billed = feeNote ? BilledOfRows(c, esercizio, numero) : std::map<long long, Money>();
     std::map<long long, std::pair<int, Money>> states;  // by NumRiga: state and ImpEvaso
     for (const auto& [numRiga, row] : cover.rows) {
-        Money processed = billed ? billed->at(numRiga) : row.covered;
-        if (row.state == RowStateDone) processed = row.contribution ? row.covered : Money();
-        states[numRiga] = {row.state, processed};
+        if (!feeNote) {
+            const Money processed = row.state != RowStateDone || row.contribution ? row.covered : Money();
+            states[numRiga] = {row.state, processed};
+            continue;
+        }
+        const auto found = billed.find(numRiga);
+        const Money processed = found == billed.end() ? Money() : found->second;
+        int rowState = RowStatePartial;
+        if (row.state == RowStateDone && processed == row.taxable) rowState = RowStateDone;
+        else if (row.state == RowStateOpen && processed.isZero()) rowState = RowStateOpen;
+        states[numRiga] = {rowState, processed};
     }
     int state = DocStateNew;
     if (collected > Money()) state = cover.complete ? DocStateCompleted : DocStatePartial;

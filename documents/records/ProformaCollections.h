@@ -16,12 +16,15 @@ namespace velmarp::documents {
 Money CollectedForDocument(const DocumentContext& context, int esercizio, long long numero);
 
 // Sets the document and its rows from the money collected as the note's one
-// spread covers them (CoverCollected): rows covered whole are collected (10,
-// nothing processed), the row where the money runs out partly collected (7),
-// the rest open; a contribution row follows the fees above it. A row not
-// collected whole keeps as processed (ImpEvaso) what the documents made from
-// the note billed of it, when any did, else the taxable covered. The header is 10 when the money collected reaches what
-// the note asks, 7 when some was collected, else 0. All in one transaction.
+// spread covers them (CoverCollected). A fee note's rows also follow what the
+// documents made from it bill of each row (BilledOfRows), which each keeps as
+// processed (ImpEvaso): a row covered whole and billed whole is completed
+// (10), a row covered or billed in part partly (7), the rest open. Another
+// document's rows follow the money alone: covered whole, completed (10,
+// nothing processed; a contribution row its amount), the row where the money
+// runs out partly (7, the taxable covered processed), the rest open. The
+// header is 10 when the money collected reaches what the note asks, 7 when
+// some was collected, else 0. All in one transaction.
 // Returns the header state set, or -1 when the operation failed (rolled back
 // and shown).
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero);

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/RowView.h"
 #include "db/TypedValue.h"
+#include "records/BilledRows.h"
 #include "records/DocumentStates.h"
 #include "stock/StockLedger.h"
 
@@ -170,7 +171,11 @@ int GiveBackSourceTakings(const DocumentContext& context, int esercizio, long lo
         back.c_TotImp = -back.c_TotImp;
         if (const int result = AggiornamentoSaldiMagazzino(context, back); result == StockClosed) return result;
     }
-    for (const SourceKey& source : sources) headerFromRows(context, source);
+    for (const SourceKey& source : sources) {
+        headerFromRows(context, source);
+        // What a fee note's rows have been billed no longer counts this document.
+        if (IsFeeNote(c, source.first, source.second)) RecordBilledOfRows(c, source.first, source.second, std::pair(esercizio, numero));
+    }
     c.execute(QStringLiteral("UPDATE MovMagTestata SET Link_TipoDoc = NULL, Link_Esercizio = NULL, Link_Numero = NULL "
                              "WHERE Link_Esercizio = ? AND Link_Numero = ?"),
               {Value(esercizio), Value(numero)});

@@ -4,6 +4,7 @@
 
 #include "db/TypedValue.h"
 #include "procedures/GenerationProcedures.h"
+#include "records/BilledRows.h"
 #include "records/ServiceStates.h"
 
 namespace velmarp::services {
@@ -83,10 +84,11 @@ std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection
                        "ON p.TipoControparte = h.TipoControparte AND p.Codice = h.Contropartita AND p.Dest = 0) "
                        "LEFT JOIN qry_TabCP cp ON cp.Cod = h.CodPag) "
                        "LEFT JOIN qry_TabTFAT t ON t.Cod = p.CodiceFatt "
-                       "WHERE h.TipoDoc IN (%3) AND %4 < 10 "
+                       "WHERE h.TipoDoc IN (%3) AND (%4 < 10 OR %5) "
                        "ORDER BY h.Esercizio, h.DataDoc, h.TipoDoc, h.SerieDoc, h.NumDoc, h.ID")
             .arg(d.identifier(QStringLiteral("ragione sociale")), d.identifier(QStringLiteral("Desc")),
-                 db::ParameterMarks(params.size()), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0"))),
+                 db::ParameterMarks(params.size()), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0")),
+                 documents::CollectedNoteLeftToBill(d)),
         params, [&](const db::RowView& r) {
             DocumentCandidate c;
             c.id = db::IntegerOf(r.value(0));

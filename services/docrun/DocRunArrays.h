@@ -30,6 +30,7 @@ struct DocSource {
     int flags = 0;                 // of the procedure's override (ProcedureFlag...)
     QString codPag;                // the new document's payment terms
     bool vatInclusive = false;     // the note's prices include VAT (flgIVAIncl)
+    bool feeNote = false;          // a fee note (pro-forma category): billed against what each row was billed
 
     bool leftOut() const { return esercizio == -1 || numero == -1; }
 };

@@ -22,6 +22,7 @@
 #include "lookups/DocumentNotes.h"
 #include "lookups/WithholdingCodes.h"
 #include "procedures/GenerationProcedures.h"
+#include "records/BilledRows.h"
 #include "records/SourceTakings.h"
 #include "stock/StockLedger.h"
 #include "text/RoundValue.h"
@@ -202,7 +203,7 @@ private:
             return;
         }
         const int stato = int(header.integer(QStringLiteral("Stato")));
-        if (stato < 0 || stato > 9) {
+        if (stato < 0 || (stato > 9 && !(s.feeNote && collectedNoteLeftToBill(s)))) {
             outcome_.leftOut << who;
             return;
         }
@@ -225,8 +226,17 @@ private:
             collectAdvances(header.integer(QStringLiteral("ID")));
         }
         takenStates_.clear();
+        if (hasRowsToTake && s.feeNote) billedNotes_.insert({s.esercizio, s.numero});
         if (numero_ != 0) transferRows(s, header, rows, first, last, hasRowsToTake);
         updateSource(s, rows, hasRowsToTake);
+    }
+
+    // A fee note completed by its money whose rows are left to bill.
+    bool collectedNoteLeftToBill(const DocSource& s) {
+        return !c_.query(QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE h.Esercizio = ? AND h.Numero = ? AND ") +
+                             documents::CollectedNoteLeftToBill(c_.dialect()),
+                         {Value(s.esercizio), Value(s.numero)})
+                    .isEmpty();
     }
 
     db::Recordset readRows(const DocSource& s, const QString& lock) {
@@ -512,6 +522,8 @@ private:
             if (l.articolo.isEmpty() || !l.toTake.isZero()) copied = copyRow(s, l, rows, stamp);
             // Kept with the new document, so that deleting it gives the source row back.
             documents::SourceTaking taking = recordProcessing(l, rows, copied.converted, stamp);
+            // A fee note's row was billed what this document's rows naming it bill: deleting it gives that back.
+            if (s.feeNote) taking.amount = copied.converted;
             if (const std::optional<documents::MovimentoMagazzino> stock = moveStock(s, l, rows, copied.quantity))
                 taking.stock = *stock;
             documents::RecordSourceTaking(docs_, id_, ++takings_, taking);
@@ -750,6 +762,9 @@ private:
     void finishDocument() {
         if (numero_ == 0) return;
         rows_.flush();  // the document's rows, kept as they were made, go in before anything reads them
+        // What each row of the fee notes billed has been billed now counts this document.
+        for (const auto& [esercizio, numero] : billedNotes_) documents::RecordBilledOfRows(c_, esercizio, numero);
+        billedNotes_.clear();
         const int esercizio = ctx_.esercizio();
         const QString what = documentLabel(tipo_, numDoc_, serie_, in_.generationDate);
         rebuildTotals(esercizio, numero_, what);
@@ -792,6 +807,7 @@ private:
     std::map<std::pair<int, long long>, std::pair<int, int>> lineRanges_;  // first and last line of each source
     std::map<long long, int> rowAt_;  // source rows by NumRiga: position in the recordset read
     std::map<long long, int> takenStates_;  // the source's rows taken so far, by NumRiga: the state given
+    std::set<std::pair<int, long long>> billedNotes_;  // the fee notes the current document bills
     std::vector<int> rowPositions_;   // the written columns in a "SELECT *" of the rows
     db::TableInserter headers_, rows_;
     std::map<std::pair<int, long long>, std::vector<SourceRowCorrection>> corrections_;

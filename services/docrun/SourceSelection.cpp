@@ -1,15 +1,18 @@
 #include "docrun/SourceSelection.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "billing/GenerationDateCheck.h"
+#include "calc/AmountMath.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "errors/ErrorReporter.h"
 #include "procedures/GenerationProcedures.h"
+#include "records/BilledRows.h"
 
 namespace velmarp::services {
 
@@ -141,6 +144,30 @@ DocLine lineOf(const DocSource& s, const db::RowView& r) {
     return l;
 }
 
+// The line that deducts from a fee note's row billed whole by `whole` what
+// documents made from the note billed of it before.
+DocLine billedBefore(const DocSource& s, const DocLine& whole, Money billed) {
+    DocLine l;
+    l.esercizio = whole.esercizio;
+    l.numero = whole.numero;
+    l.numRiga = whole.numRiga;
+    l.articolo = whole.articolo;
+    l.um = whole.um;
+    l.deposito = whole.deposito;
+    l.codIva = whole.codIva;
+    l.aliquota = whole.aliquota;
+    l.quantita = l.toTake = l.taken = Decimal8::fromInt(-1);
+    l.state = TakeAdvance;
+    l.descrizione = QStringLiteral("(Acconti già versati)");
+    const Decimal8 net = billed.to<8>(Rounding::HalfUp);
+    l.costounitario = l.przNetto = s.vatInclusive ? documents::PriceWithVat(net, l.aliquota, Decimal8::places) : net;
+    l.totImp = -billed;
+    if (s.vatInclusive)
+        l.gross = -(billed + documents::PercentOf(documents::RoundAmount(billed, 2, documents::AmountRounding::HalfUp),
+                                                  l.aliquota, 2, documents::AmountRounding::HalfUp));
+    return l;
+}
+
 }  // namespace
 
 std::vector<GroupingKey> GroupingKeys(bool groupByParty) {
@@ -191,9 +218,11 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
     // Documents named by ID are found by key, their type only checked (as an
     // expression, which no index of the type offers to find them by); the
     // others are found through their type.
-    QString where = QStringLiteral("%1 IN (%2) AND t.FlgNewDoc <> %3 AND COALESCE(h.Stato, 0) BETWEEN 0 AND 9")
+    // A fee note whose money is in is taken while rows of it are left to bill.
+    QString where = QStringLiteral("%1 IN (%2) AND t.FlgNewDoc <> %3 AND (COALESCE(h.Stato, 0) BETWEEN 0 AND 9 OR %4)")
                         .arg(run.selectByIds ? QStringLiteral("COALESCE(h.TipoDoc, '')") : QStringLiteral("h.TipoDoc"),
-                             db::ParameterMarks(size_t(run.sourceTypes.size())), d.boolLiteral(false));
+                             db::ParameterMarks(size_t(run.sourceTypes.size())), d.boolLiteral(false),
+                             documents::CollectedNoteLeftToBill(d));
     std::vector<Value> params{Value(context.documents.workstation)};
     for (const QString& type : run.sourceTypes) params.emplace_back(type);
     if (run.selectByIds) {
@@ -223,18 +252,21 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
             "SELECT h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.CodVal, h.TipoControparte, "
             "h.Contropartita, h.CodPag, t.NewDocTipo, t.NewDocSerie, t.NewDocCau, t.NewDocDes, t.MovMagCau, "
             "t.RichiediEvasione, t.NewDocRegIVATipo, t.NewDocRegIVASerie, COALESCE(t.Flags, 0) AS Flags, h.incl, "
-            "%1 FROM (SELECT x.*, %2 AS sep, %6 AS incl FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
+            "%7, %1 FROM (SELECT x.*, %2 AS sep, %6 AS incl FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
             "x.TipoControparte AND g.CodAnag = x.CodDest AND g.CodDest = x.NrDest) h "
             "INNER JOIN %3 t ON t.Codice = h.TipoDoc AND t.IDPC = ? "
             "WHERE %4 ORDER BY %5")
             .arg(keySelect.join(QStringLiteral(", ")), separate, d.identifier(QStringLiteral("zTEMP_TipiDoc")), where,
-                 order.join(QStringLiteral(", ")), vatInclusive);
+                 order.join(QStringLiteral(", ")), vatInclusive,
+                 d.caseWhen(QStringLiteral("EXISTS (SELECT 1 FROM TipiDoc k WHERE k.Codice = h.TipoDoc AND "
+                                           "k.Categoria = 'PF')"),
+                            QStringLiteral("1"), QStringLiteral("0")));
 
     // The documents in order with their grouping keys; a document whose party
     // no longer exists is left out, and the groups are cut over the others.
     std::vector<std::pair<DocSource, KeyValues>> found;
     std::set<std::pair<QString, QString>> parties;
-    const int firstKey = 20;  // the key columns follow the 20 named ones
+    const int firstKey = 21;  // the key columns follow the 21 named ones
     c.forEachRow(sql, params, [&](const db::RowView& r) {
         KeyValues current;
         for (size_t i = 0; i < keys.size(); ++i) current.values.push_back(db::TextOf(r.value(firstKey + int(i))));
@@ -263,6 +295,7 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
         s.newDocRegIvaSerie = db::TextOf(r.value(17));
         s.flags = current.flags;
         s.vatInclusive = db::TextOf(r.value(19)) == QLatin1String("1");
+        s.feeNote = db::TextOf(r.value(20)) == QLatin1String("1");
         parties.emplace(s.tipoControparte, s.contropartita);
         found.emplace_back(std::move(s), std::move(current));
         return true;
@@ -316,16 +349,43 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                 params.emplace_back(docs[i]->numero);
                 review[docs[i]->numero] = docs[i];
             }
+            // What each row of the fee notes has been billed: what the documents made from them bill of it.
+            std::map<std::pair<long long, long long>, Money> billed;
+            if (std::any_of(docs.begin() + std::ptrdiff_t(from), docs.begin() + std::ptrdiff_t(to),
+                            [](const DocSource* d) { return d->feeNote; }))
+                c.forEachRow(QStringLiteral("SELECT RifNumero, RifNumRiga, c_TotImp FROM MovimentiMagazzino "
+                                            "WHERE RifEsercizio = ? AND RifNumero IN (%1) AND RifNumRiga <> 0 AND "
+                                            "NOT (Esercizio = RifEsercizio AND Numero = RifNumero)")
+                                 .arg(db::ParameterMarks(to - from)),
+                             params, [&](const db::RowView& r) {
+                                 billed[{db::IntegerOf(r.value(0)), db::IntegerOf(r.value(1))}] += db::MoneyOf(r.value(2));
+                                 return true;
+                             });
             c.forEachRow(
                 QStringLiteral("SELECT NumRiga, COALESCE(Stato, 0), Articolo, UM, Quantita, DataCons, Qte, Qtp, "
                                "Deposito, Descrizione, Costounitario, sc1, sc2, CodIVA, Aliquota, TotImp, sc3, scExtra, "
-                               "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero FROM MovimentiMagazzino "
+                               "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero, c_TotImp "
+                               "FROM MovimentiMagazzino "
                                "WHERE Esercizio = ? AND Numero IN (%1) AND COALESCE(Stato, 0) < 8 "
                                "ORDER BY Numero, NumRiga")
                     .arg(db::ParameterMarks(to - from)),
                 params, [&](const db::RowView& r) {
                     const DocSource& s = *review.at(db::IntegerOf(r.value(24)));
-                    byDocument[{s.esercizio, s.numero}].push_back(lineOf(s, r));
+                    DocLineArray& lines = byDocument[{s.esercizio, s.numero}];
+                    if (!s.feeNote) {
+                        lines.push_back(lineOf(s, r));
+                        return true;
+                    }
+                    // A fee note's row is billed for what is left of it: a row
+                    // billed whole is left alone, a row billed in part is billed
+                    // whole less what it was billed, as the balance invoice made
+                    // at a collection bills it.
+                    const auto found = billed.find({s.numero, db::IntegerOf(r.value(0))});
+                    const Money before = found == billed.end() ? Money() : found->second;
+                    const Money taxable = db::MoneyOf(r.value(25));
+                    if (!taxable.isZero() && before == taxable) return true;
+                    lines.push_back(lineOf(s, r));
+                    if (!before.isZero()) lines.push_back(billedBefore(s, lines.back(), before));
                     return true;
                 });
         }

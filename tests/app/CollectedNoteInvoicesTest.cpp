@@ -7,7 +7,9 @@
 // seen, collected from the services register, and on notes drawn from fixed
 // seeds, collected through the same run.
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <numeric>
 #include <random>
@@ -15,6 +17,14 @@
 
 #include "CollectionInvoiceRun.h"
 #include "DemoCollections.h"
+#include "billrun/frmDocmng.h"
+#include "docrun/DocumentsGeneration.h"
+#include "docrun/SourceSelection.h"
+#include "editor/DocumentDelete.h"
+#include "files/Workstation.h"
+#include "schedule/DueDateActions.h"
+#include "types/DocumentType.h"
+#include "support/FieldLeaving.h"
 #include "collect/CollectionActions.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
@@ -27,13 +37,15 @@ Decimal8 Number(const char* text) { return *Decimal8::parse(text); }
 const Money kCent = Money::fromUnits(100);
 
 // A row of a note: its kind (0 fee, 1 expense, 2 contribution), VAT code and
-// whether it withholds (R20).
+// whether it withholds (R20; a rate of 20 % without its code, as rows carried
+// from older archives hold, when `codeless`).
 struct NoteLine {
     QString article;
     int kind = 0;
     Decimal8 quantity, price;
     QString vat;
     bool withheld = false;
+    bool codeless = false;
 };
 
 NoteLine Fee(const char* article, const char* quantity, const char* price, const char* vat = "22",
@@ -62,7 +74,7 @@ protected:
                                      "'PRO', ?, ?, 'NR', ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {Value(numero), Value(++riga), Value(l.article), Value(l.article + QStringLiteral(" riga")),
                        Value(l.quantity), Value(l.price), Value(l.price), Value(l.vat), Value(rate),
-                       Value(l.withheld ? QStringLiteral("R20") : QString()),
+                       Value(l.withheld && !l.codeless ? QStringLiteral("R20") : QString()),
                        Value(l.withheld ? Decimal8::fromInt(20) : Decimal8()), Value(l.kind)});
             if (!vatInclusive) continue;
             const Money gross = documents::RoundAmount(
@@ -177,13 +189,15 @@ protected:
     // cent (AsksItsPiece), and a file the schema and the exchange system's
     // arithmetic accept.
     void afterInvoice(Note& n, long long invoice, Money piece, bool last) {
+        // An advance also asks what the earlier invoices asked short of their money.
+        const Money owed = n.collected - n.asked;
         ++n.invoices;
         n.collected += piece;
         const Money asks = asked(invoice);
         n.asked += asks;
         const std::map<long long, Money> before = n.billed;
         billedBy(n, invoice);
-        if (!last) AsksItsPiece(asks, piece, {{&n, before}});
+        if (!last) AsksItsPiece(asks, piece + owed, {{&n, before}});
         for (const auto& [code, taxable] : summaryOf(invoice)) n.billedByCode[code] += taxable;
         exportsValid(invoice);
     }
@@ -301,15 +315,15 @@ protected:
 // - a balance of 0,02 of a fee withheld at 20 % withholds nothing, and the
 //   export refused the invoice;
 // - 0,01 that covers no new cent of the fee (0,08 covers 0,07 of 100,00 at
-//   22 %, 0,09 still 0,07) is refused, nothing written, before a later
-//   collection takes the rest;
+//   22 %, 0,09 still 0,07) is recorded without an invoice, the user told
+//   why, and the balance bills it;
 // - an advance asking its piece within a cent.
 TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAndExport) {
     const struct Case {
         const char* name;
         std::vector<NoteLine> lines;
         std::vector<const char*> pieces;
-        const char* refused = nullptr;  // the piece refused
+        const char* withoutInvoice = nullptr;  // the piece recorded without an invoice
     } cases[] = {
         {"collected whole", {Fee("CONS", "1", "71.15"), Fee("CONT", "1", "86.29"), Fee("DICH", "1", "105.65"),
                              Contribution("10.52")}, {""}},
@@ -337,11 +351,12 @@ TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAnd
             const Money residual = n.due - n.collected;
             const qsizetype shown = prompter_.shown.size();
             const long long invoice = collectFromAccount(*f, scadenza, piece);
-            if (k.refused && piece == QLatin1String(k.refused)) {
+            if (k.withoutInvoice && piece == QLatin1String(k.withoutInvoice)) {
                 EXPECT_EQ(invoice, 0);
-                EXPECT_TRUE(prompter_.since(shown).join('\n').contains(QStringLiteral("non copre alcun centesimo")))
+                EXPECT_TRUE(prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura")))
                     << prompter_.since(shown).join('\n').toStdString();
-                EXPECT_EQ(paid(scadenza), n.collected) << "the refused piece was recorded";
+                n.collected += *Money::parse(QString(piece).replace(',', '.').toStdString());
+                EXPECT_EQ(paid(scadenza), n.collected) << "the piece is not recorded";
                 continue;
             }
             ASSERT_NE(invoice, 0) << prompter_.since(shown).join('\n').toStdString();
@@ -520,8 +535,8 @@ private:
 // its taxable of a code; a contribution billed a cent beyond its row; an
 // advance asking two cents off its piece), each collected in its pieces
 // through the run the collect dialog confirms; a piece that covers no new
-// cent of any row is refused with its message, nothing written, and the next
-// piece takes its money. A failure names its
+// cent of any row is recorded without an invoice, the user told why, and the
+// next invoice bills its money. A failure names its
 // seed and shows its note; the seeds that failed are listed at the end.
 TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
     std::vector<unsigned> seeds(100);
@@ -538,21 +553,20 @@ TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
         if (n.due <= Money()) return;
         const std::vector<Money> pieces = draw.pieces(n.due, Draw::payOffs(company(), n.numero));
         SCOPED_TRACE(drawn.described(pieces));
-        Money carried;  // the money of pieces refused, taken by the next
+        Money carried;  // the money of pieces recorded without an invoice, billed by the next
         for (size_t i = 0; i < pieces.size(); ++i) {
             const bool last = i + 1 == pieces.size();
-            const Money piece = pieces[i] + carried;
+            const Money piece = pieces[i];
             SCOPED_TRACE("piece " + piece.toItalian().toStdString());
             const qsizetype shown = prompter_.shown.size();
             const long long invoice = collect(scadenza, last ? nullptr : &piece);
-            if (invoice == 0 && !last &&
-                prompter_.since(shown).join('\n').contains(QStringLiteral("non copre alcun centesimo"))) {
-                carried = piece;
+            if (invoice == 0 && !last && prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura"))) {
+                carried += piece;
                 continue;
             }
-            carried = Money();
             ASSERT_NE(invoice, 0) << prompter_.since(shown).join('\n').toStdString();
-            afterInvoice(n, invoice, last ? n.due - n.collected : piece, last);
+            afterInvoice(n, invoice, last ? n.due - n.collected : piece + carried, last);
+            carried = Money();
         }
         whole(n);
     });
@@ -601,7 +615,7 @@ protected:
         std::string split;
         for (const Money& p : pieces) split += " " + p.toItalian().toStdString();
         SCOPED_TRACE(described + " | incassi" + split);
-        Money collected, carried;  // carried: the money of pieces refused, taken by the next
+        Money collected, carried;  // carried: the money of pieces recorded without an invoice, billed by the next
         std::map<QString, Money> billedByCode, byCode;
         for (const Note& n : notes)
             for (const auto& [code, taxable] : n.byCode) byCode[code] += taxable;
@@ -610,7 +624,7 @@ protected:
         std::vector<int> notesIn;  // by invoice: how many notes it bills
         for (size_t i = 0; i < pieces.size(); ++i) {
             const bool last = i + 1 == pieces.size();
-            const Money piece = last ? due - collected : pieces[i] + carried;
+            const Money piece = last ? due - collected : pieces[i];
             SCOPED_TRACE("piece " + piece.toItalian().toStdString());
             const qsizetype shown = prompter_.shown.size();
             // Whether the piece stops inside a note, taking an advance of it.
@@ -626,12 +640,18 @@ protected:
             for (const Note& n : notes)
                 if (n.collected < n.due) open.push_back(n.scadenza);
             const std::vector<long long> made = collect(open, last ? nullptr : &piece);
-            if (made.empty() && !last &&
-                prompter_.since(shown).join('\n').contains(QStringLiteral("non copre alcun centesimo"))) {
-                carried = piece;
+            if (made.empty() && !last && prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura"))) {
+                // Recorded on the notes in their order, as the run spreads it.
+                Money left = piece;
+                for (Note& n : notes) {
+                    const Money taken = std::min(left, n.due - n.collected);
+                    n.collected += taken;
+                    left -= taken;
+                }
+                collected += piece;
+                carried += piece;
                 continue;
             }
-            carried = Money();
             ASSERT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
             const long long invoice = made.front();
             const Money asks = asked(invoice);
@@ -649,8 +669,9 @@ protected:
                 billed.emplace_back(&n, n.billed);
                 billedBy(n, invoice);
             }
-            if (advance) AsksItsPiece(asks, piece, billed);
+            if (advance) AsksItsPiece(asks, piece + carried, billed);
             collected += piece;
+            carried = Money();
             for (const auto& [code, taxable] : summaryOf(invoice)) billedByCode[code] += taxable;
             exportsValid(invoice);
         }
@@ -780,7 +801,480 @@ TEST_P(CollectedNoteInvoices, WhatTheMoneyCoversNeverFallsAsItGrows) {
     }
 }
 
+
+// --- The roads an office bills a note along -----------------------------------
+
+// One act on a note, through the entry a user takes: a collection from the
+// services register's account (the residual proposed when the amount is
+// empty), with "Genera automaticamente la fattura" or without; its payment
+// cancelled from the schedule view ("-SALDO"); the collection deleted, its
+// invoice kept; the documents run "Fatture da proforma" from the billing-run
+// window over the note's client.
+struct Act {
+    enum Kind { Collect, CollectWithout, Cancel, Delete, DocumentsRun } kind;
+    const char* amount = "";
+    bool invoiced = true;  // a collection with the tick makes an invoice
+};
+
+class NoteRoads : public CollectedNoteInvoices {
+protected:
+    // The payment recorded on the note's instalments.
+    long long payment(long long scadenza) {
+        const db::Recordset r = company().query(
+            QStringLiteral("SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
+                           "s.Numero = r.Numero WHERE s.IDRec = ? AND r.c_Pagato <> 0 ORDER BY r.IDRec DESC"),
+            {Value(scadenza)});
+        return r.isEmpty() ? 0 : r.integer("IDRec");
+    }
+
+    void cancelPayment(long long scadenza) {
+        const long long instalment = payment(scadenza);
+        ASSERT_NE(instalment, 0);
+        ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("contab\\scadview")));
+        collections::frmScadView* w = collections::OpenScheduleViewWindow();
+        ASSERT_TRUE(w);
+        prompter_.answers = {PromptAnswer::Yes};
+        w->RunPopupKey(QStringLiteral("contab\\scadenzeexec\\-SALDO\\%1").arg(instalment));
+        w->close();
+        EXPECT_EQ(payment(scadenza), 0) << "the payment is still recorded";
+    }
+
+    // "Fatture da proforma" over client 000003 from the billing-run window;
+    // answers the invoices it made.
+    std::vector<long long> documentsRun() {
+        window_.show();
+        if (!dispatcher().RunCommand(QStringLiteral("vendite\\docauto"))) return {};
+        services::frmDocmng* form = nullptr;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* f = qobject_cast<services::frmDocmng*>(sub->widget())) form = f;
+        if (!form) return {};
+        const db::Recordset procedure =
+            company().query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND Memo1 = 'PROF|' ORDER BY Cod"));
+        form->selectProcedure(procedure.text("Cod").toInt());
+        for (int field : {4, 5}) {
+            form->field(field)->setText(QStringLiteral("000003"));
+            LeaveField(form->field(field));
+        }
+        form->selectAll();
+        form->field(6)->setText(QStringLiteral("05/05/2026"));
+        const long long before = lastInvoice();
+        prompter_.answers = {PromptAnswer::Yes};
+        form->button(0)->click();
+        QCoreApplication::processEvents();
+        form->parentWidget()->close();
+        return invoicesAfter(before);
+    }
+
+    // What the standing invoices bill of each row of the note.
+    std::map<long long, Money> billedOfRows(const Note& n) {
+        std::map<long long, Money> billed;
+        company().forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino WHERE RifEsercizio = 1 "
+                                            "AND RifNumero = ? AND RifNumRiga <> 0 AND Numero <> ?"),
+                             {Value(n.numero), Value(n.numero)}, [&](const db::RowView& v) {
+                                 billed[v.value(0).toInt()] += db::MoneyOf(v.value(1));
+                                 return true;
+                             });
+        return billed;
+    }
+
+    // After each act: no row billed beyond its amount, nothing billed kept
+    // anywhere but in the rows' processed amounts, and every invoice made
+    // billing something and exporting.
+    void afterAct(const Note& n, const std::vector<long long>& made) {
+        const std::map<long long, Money> billed = billedOfRows(n);
+        company().forEachRow(QStringLiteral("SELECT NumRiga, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = 1 AND Numero = ?"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 const long long riga = v.value(0).toInt();
+                                 const Money taxable = db::MoneyOf(v.value(1));
+                                 const auto found = billed.find(riga);
+                                 const Money b = found == billed.end() ? Money() : found->second;
+                                 EXPECT_LE((taxable.isNegative() ? -b : b), taxable.abs())
+                                     << "row " << riga << " billed " << b.toItalian(4).toStdString();
+                                 EXPECT_EQ(db::MoneyOf(v.value(2)), b) << "row " << riga << " keeps another figure";
+                                 return true;
+                             });
+        for (long long invoice : made) {
+            EXPECT_NE(asked(invoice), Money()) << "an invoice of nothing";
+            exportsValid(invoice);
+        }
+    }
+
+    // What the invoices made along a road asked in all, and their taxable by VAT code.
+    struct Billed {
+        Money asks;
+        std::map<QString, Money> byCode;
+    };
+
+    // Plays `acts` on the note of due-date row `scadenza`.
+    Billed play(long long scadenza, const std::vector<Act>& acts) {
+        Note n = noteAt(scadenza);
+        Billed billed;
+        for (const Act& a : acts) {
+            const QString amount = QString::fromLatin1(a.amount);
+            SCOPED_TRACE(std::to_string(int(a.kind)) + " " + a.amount);
+            const qsizetype shown = prompter_.shown.size();
+            std::vector<long long> made;
+            switch (a.kind) {
+            case Act::Collect:
+            case Act::CollectWithout: {
+                services::frmServizi* f = openAccount(QStringLiteral("000003"));
+                if (!f) {
+                    ADD_FAILURE() << "the account does not open";
+                    return billed;
+                }
+                const Money residual = n.due - paid(scadenza);
+                const Money piece = amount.isEmpty() ? residual : *Money::parse(QString(amount).replace(',', '.').toStdString());
+                const Money before = paid(scadenza);
+                made = collectNotes(*f, {scadenza}, amount, a.kind == Act::Collect);
+                EXPECT_EQ(paid(scadenza), before + piece)
+                    << "the collection is not recorded: " << prompter_.since(shown).join('\n').toStdString();
+                EXPECT_EQ(made.size(), a.kind == Act::Collect && a.invoiced ? 1u : 0u)
+                    << prompter_.since(shown).join('\n').toStdString();
+                if (a.kind == Act::Collect && !a.invoiced) {
+                    EXPECT_TRUE(prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura")))
+                        << prompter_.since(shown).join('\n').toStdString();
+                }
+                // An advance asks its piece within two cents.
+                if (made.size() == 1 && !amount.isEmpty()) {
+                    EXPECT_LE((asked(made.front()) - piece).abs(), kCent.timesInt(2))
+                        << "an advance asks " << asked(made.front()).toItalian().toStdString() << " for "
+                        << piece.toItalian().toStdString();
+                }
+                break;
+            }
+            case Act::Cancel:
+                cancelPayment(scadenza);
+                break;
+            case Act::Delete:
+                prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+                EXPECT_TRUE(collections::DeleteCollection(context(), payment(scadenza), true));
+                break;
+            case Act::DocumentsRun:
+                made = documentsRun();
+                EXPECT_FALSE(made.empty()) << prompter_.since(shown).join('\n').toStdString();
+                break;
+            }
+            for (long long invoice : made) {
+                billed.asks += asked(invoice);
+                for (const auto& [code, taxable] : summaryOf(invoice)) billed.byCode[code] += taxable;
+            }
+            afterAct(n, made);
+        }
+        return billed;
+    }
+
+    // Once the money is in and nothing is left to bill: every row billed
+    // exactly once in all, as every VAT code, the invoices asking what the
+    // note asks within `cents`, the note and its rows completed.
+    void billedOnce(long long scadenza, const Billed& invoices, int cents) {
+        const Note n = noteAt(scadenza);
+        EXPECT_EQ(invoices.byCode, n.byCode);
+        EXPECT_LE((invoices.asks - n.due).abs(), kCent.timesInt(cents))
+            << "the invoices ask " << invoices.asks.toItalian().toStdString();
+        EXPECT_EQ(paid(scadenza), n.due);
+        const std::map<long long, Money> billed = billedOfRows(n);
+        for (const auto& [riga, taxable] : n.rowTaxable) {
+            const auto found = billed.find(riga);
+            EXPECT_EQ(found == billed.end() ? Money() : found->second, taxable) << "row " << riga;
+        }
+        EXPECT_EQ(noteState(scadenza), 10);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
+                                       "AND Stato <> 10")
+                            .arg(n.numero)),
+                  0);
+    }
+};
+
+// The demonstration note (CONS 2 x 80,00, DICH 400,00, C.P.A. 22,40, SPESE
+// 32,50; 631,03 to pay) billed along the roads an office takes: each row is
+// billed once in all, by invoices asking together what the note asks.
+TEST_P(NoteRoads, TheDemonstrationNoteIsBilledOnceAlongEveryRoad) {
+    const struct Case {
+        const char* name;
+        std::vector<Act> acts;
+    } cases[] = {
+        {"money without an invoice, then with",
+         {{Act::CollectWithout, "300,00"}, {Act::Collect, "100,00"}, {Act::Collect, ""}}},
+        {"the documents run after an advance invoice",
+         {{Act::Collect, "300,00"}, {Act::CollectWithout, ""}, {Act::DocumentsRun}}},
+        {"the documents run after money without an invoice",
+         {{Act::CollectWithout, "300,00"}, {Act::Collect, "100,00"}, {Act::CollectWithout, ""}, {Act::DocumentsRun}}},
+        {"collected whole, the payment cancelled, collected again",
+         {{Act::Collect, ""}, {Act::Cancel}, {Act::Collect, "", false}}},
+        {"collected whole, the collection deleted keeping its invoice, collected again",
+         {{Act::Collect, ""}, {Act::Delete}, {Act::Collect, "", false}}},
+        {"an advance cancelled, less collected again, then the rest",
+         {{Act::Collect, "300,00"}, {Act::Cancel}, {Act::Collect, "200,00", false}, {Act::Collect, ""}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                           Expense("32.50")});
+        billedOnce(scadenza, play(scadenza, k.acts), 3);
+    }
+}
+
+// Notes off the common layout: a discount typed as a negative row; a
+// withholding rate without its code (rows carried from older archives),
+// which withholds nothing, as the note's totals count it; prices including
+// VAT, a piece covering less than half a cent of the contribution.
+TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
+    NoteLine codeless = Fee("CONS", "1", "1000");
+    codeless.codeless = true;
+    const std::vector<NoteLine> discounted{Fee("CONS", "1", "500"), Fee("CONS", "1", "-100"), Contribution("16"),
+                                           Expense("50")};
+    const struct Case {
+        const char* name;
+        std::vector<NoteLine> lines;
+        bool vatInclusive;
+        std::vector<Act> acts;
+        const char* due;
+    } cases[] = {
+        {"a negative row collected whole", discounted, false, {{Act::Collect, ""}}, "477,52"},
+        {"a negative row collected in two pieces", discounted, false,
+         {{Act::Collect, "450,00"}, {Act::Collect, ""}}, "477,52"},
+        {"a rate without its code", {codeless, Contribution("40")}, false,
+         {{Act::Collect, "500,00"}, {Act::Collect, ""}}, "1268,80"},
+        {"prices with VAT, a piece of less than half a cent",
+         {Expense("38.42", "22"), Contribution("5.47"), Fee("DICH", "1", "250.18")}, true,
+         {{Act::Collect, "38,42"}, {Act::Collect, "5,46"}, {Act::Collect, "0,01", false}, {Act::Collect, ""}},
+         "253,06"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf(k.lines, k.vatInclusive);
+        EXPECT_EQ(noteAt(scadenza).due.toItalian(2, false).toStdString(), k.due);
+        billedOnce(scadenza, play(scadenza, k.acts), int(k.acts.size()));
+        // No invoice carries negative VAT or withholding.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata h JOIN MovimentiMagazzino r ON "
+                                       "r.Esercizio = h.Esercizio AND r.Numero = h.Numero WHERE h.TipoDoc = 'FATT' AND "
+                                       "r.RifNumero = %1 AND (h.c_Imposta < 0 OR h.c_TotRit < 0)")
+                            .arg(noteAt(scadenza).numero)),
+                  0);
+    }
+}
+
+
+// --- Roads drawn from fixed seeds ------------------------------------------------
+
+// A road drawn from `seed`: a note as the pieces' tests draw it, at times
+// with a discount typed as a negative row after a fee and a fee withheld by
+// a rate without its code, then acts drawn one after another until its money
+// is in: a piece collected with its invoice or without, the last payment
+// cancelled, a collection deleted keeping its invoice, an invoice deleted,
+// the documents run; then the documents run bills what is left. Through the
+// runs the entries call.
+class NoteRoadsDrawn : public NoteRoads {
+protected:
+    // "Fatture da proforma" over the note, as the billing-run window runs it.
+    std::vector<long long> documentsRunOver(long long id) {
+        const services::ServicesContext ctx{context(), WorkstationName()};
+        services::ParametriGenerazione run;
+        run.procedure = QStringLiteral("2");
+        run.groupByParty = -1;
+        run.generationDate = QDateTime(QDate(2026, 5, 5), QTime(0, 0));
+        run.ids = {id};
+        run.selectByIds = true;
+        QString refusal;
+        services::DocumentsRunInput input;
+        input.sources = services::SelectSourceDocuments(ctx, run, refusal);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        if (input.sources.empty()) return {};
+        input.lines = services::LoadSourceRows(ctx, input.sources);
+        input.generationDate = run.generationDate;
+        services::DocumentsRunCollaborators with = services::StandardDocumentsRunCollaborators();
+        with.progress = [](int, const QString&, double) {};
+        const long long before = lastInvoice();
+        const services::DocumentsRunOutcome out = services::GenerateDocuments(ctx, input, with);
+        EXPECT_FALSE(out.error) << out.error->description.toStdString();
+        return invoicesAfter(before);
+    }
+
+    // Deletes the latest invoice standing that bills the note, as the editor
+    // deletes it; false when there is none or the editor refuses.
+    bool deleteAnInvoice(const Note& n) {
+        const db::Recordset inv = company().query(
+            company().dialect().limit(
+                QStringLiteral("SELECT h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc FROM "
+                               "MovMagTestata h WHERE h.TipoDoc = 'FATT' AND EXISTS (SELECT 1 FROM MovimentiMagazzino m "
+                               "WHERE m.Esercizio = h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = ?) "
+                               "ORDER BY h.ID DESC"),
+                1),
+            {Value(n.numero)});
+        if (inv.isEmpty()) return false;
+        documents::DeleteRequest request;
+        request.type = documents::RecuperoParametriTipoDocumento(context(), inv.text("TipoDoc"));
+        request.esercizio = int(inv.integer("Esercizio"));
+        request.numero = inv.integer("Numero");
+        request.serieDoc = inv.text("SerieDoc");
+        request.numDoc = inv.integer("NumDoc");
+        request.dataDoc = inv.dateTime("DataDoc");
+        return documents::DeleteDocument(context(), request).deleted;
+    }
+
+    // What the standing invoices billing the note ask, and the money their collections brought.
+    Money askedOfNote(const Note& n) {
+        Money asks;
+        company().forEachRow(QStringLiteral("SELECT h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE h.TipoDoc = 'FATT' "
+                                            "AND EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = "
+                                            "h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = ?)"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 asks += db::MoneyOf(v.value(0)) - db::MoneyOf(v.value(1));
+                                 return true;
+                             });
+        return asks;
+    }
+    Money collectedWithInvoices(long long scadenza) {
+        return company()
+            .query(QStringLiteral("SELECT SUM(r.c_Pagato) AS Pagato FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = "
+                                  "r.Esercizio AND s.Numero = r.Numero JOIN MovMagTestata f ON f.ID = r.Lng1 "
+                                  "WHERE s.IDRec = ?"),
+                   {Value(scadenza)})
+            .money("Pagato");
+    }
+
+    // The road of `seed`; answers how many acts it took.
+    int road(unsigned seed) {
+        Draw draw(seed);
+        DrawnNote drawn = draw.note();
+        std::mt19937 rng(seed * 7919u);
+        const auto below = [&](unsigned k) { return unsigned(rng() % k); };
+        for (size_t i = 0; i < drawn.lines.size(); ++i)
+            if (drawn.lines[i].kind == 0 && below(4) == 0) {
+                NoteLine discount = drawn.lines[i];
+                discount.quantity = Decimal8::fromInt(1);
+                discount.price = -Decimal8::fromUnits(
+                    multiply<8>(drawn.lines[i].quantity, drawn.lines[i].price, Rounding::HalfUp).units() / 4);
+                drawn.lines.insert(drawn.lines.begin() + std::ptrdiff_t(i) + 1, discount);
+                break;
+            }
+        for (NoteLine& l : drawn.lines)
+            if (l.kind == 0 && l.withheld && below(6) == 0) l.codeless = true;
+        const long long scadenza = noteOf(drawn.lines, drawn.vatInclusive);
+        const Note n = noteAt(scadenza);
+        if (n.due <= Money()) return 0;
+        std::vector<std::string> acts;
+        bool clean = true;  // every act so far a collection with its invoice
+        const auto trace = [&] {
+            std::string road;
+            for (const std::string& a : acts) road += " " + a;
+            return drawn.described({}) + " | strada:" + road;
+        };
+        // Acts drawn while the money is not in, at most eight; then the rest
+        // collected, with its invoice or without, and the documents run.
+        for (int step = 0; step < 10; ++step) {
+            const Money open = n.due - paid(scadenza);
+            if (open <= Money() && step < 9) step = 9;
+            const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(20);
+            std::vector<long long> made;
+            const qsizetype shown = prompter_.shown.size();
+            if (kind < 13) {
+                // A piece: the rest, or a cut anywhere below it.
+                const bool invoice = kind < 10;
+                Money piece = open;
+                if (step < 8 && below(4) != 0 && open > kCent)
+                    piece = Money::fromUnits(int64_t(1 + rng() % uint64_t(open.units() / 100 - 1)) * 100);
+                acts.push_back((invoice ? "incasso " : "incasso senza fattura ") + piece.toItalian().toStdString());
+                SCOPED_TRACE(trace());
+                const Money owed = collectedWithInvoices(scadenza) - askedOfNote(n);
+                // A note the documents run billed whole is completed: collecting it
+                // with its invoice is asked first, and answered Yes.
+                const collections::CollectSettings settings =
+                    collections::ReadCollectSettings(context(), host::Host().Context());
+                collections::CollectOutcome out;
+                prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Ok, PromptAnswer::Ok};
+                collections::CollectSelectedDocuments(context(), settings, QStringLiteral("000003"), {scadenza},
+                                                      [piece, invoice](const collections::CollectProposal&) {
+                                                          collections::CollectChoices ch;
+                                                          ch.date = QDate(2026, 5, 4);
+                                                          ch.amount = piece;
+                                                          ch.generate = invoice;
+                                                          ch.procedure = QStringLiteral("2");
+                                                          return std::optional(ch);
+                                                      },
+                                                      &out);
+                for (const host::CollectionInvoice& i : out.invoices) made.push_back(i.id);
+                EXPECT_EQ(n.due - paid(scadenza), open - piece) << prompter_.since(shown).join('\n').toStdString();
+                if (made.size() == 1 && piece < open) {
+                    const Money asks = asked(made.front());
+                    if (clean) {
+                        EXPECT_LE((asks - piece - owed).abs(), kCent.timesInt(2))
+                            << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString();
+                    } else {
+                        // Money collected before may be billed already: never more than the piece.
+                        EXPECT_LE(asks, piece + std::max(owed, Money()) + kCent.timesInt(2))
+                            << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString();
+                    }
+                }
+                clean = clean && invoice;
+            } else if (kind <= 15) {
+                const long long instalment = payment(scadenza);
+                if (instalment == 0) continue;
+                clean = false;
+                prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+                if (kind < 15) {
+                    acts.push_back("saldo annullato");
+                    EXPECT_EQ(collections::EseguiAzioneScadenza(context(), QStringLiteral("-SALDO"),
+                                                                QString::number(instalment), {}),
+                              0);
+                } else {
+                    acts.push_back("incasso eliminato");
+                    EXPECT_TRUE(collections::DeleteCollection(context(), instalment, true));
+                }
+            } else if (kind == 16) {
+                if (!deleteAnInvoice(n)) continue;
+                acts.push_back("fattura eliminata");
+                clean = false;
+            } else {
+                acts.push_back("fatture da proforma");
+                made = documentsRunOver(n.id);
+                clean = false;
+            }
+            SCOPED_TRACE(trace());
+            afterAct(n, made);
+            if (kind == 99) break;
+        }
+        SCOPED_TRACE(trace());
+        EXPECT_EQ(paid(scadenza), n.due);
+        const std::map<long long, Money> billed = billedOfRows(n);
+        for (const auto& [riga, taxable] : n.rowTaxable) {
+            const auto found = billed.find(riga);
+            EXPECT_EQ(found == billed.end() ? Money() : found->second, taxable) << "row " << riga;
+        }
+        const int invoices = count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata h WHERE h.TipoDoc = 'FATT' AND "
+                                                  "EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = "
+                                                  "h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = %1)")
+                                       .arg(n.numero));
+        EXPECT_LE((askedOfNote(n) - n.due).abs(), kCent.timesInt(std::max(invoices, 1)))
+            << "the invoices ask " << askedOfNote(n).toItalian().toStdString();
+        EXPECT_EQ(noteState(scadenza), 10);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
+                                       "AND Stato <> 10")
+                            .arg(n.numero)),
+                  0);
+        return int(acts.size());
+    }
+};
+
+// Roads drawn from seeds 1 to 40 (VELMARP_ROAD_SEEDS=from-to draws others).
+TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
+    unsigned from = 1, to = 40;
+    if (const char* range = std::getenv("VELMARP_ROAD_SEEDS")) {
+        const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
+        from = ends.value(0).toUInt();
+        to = ends.value(1).toUInt();
+    }
+    std::vector<unsigned> seeds;
+    for (unsigned seed = from; seed <= to; ++seed) seeds.push_back(seed);
+    int acts = 0;
+    CheckEachSeed(seeds, [&](unsigned seed) { acts += road(seed); });
+    std::cout << seeds.size() << " strade, " << acts << " atti\n";
+}
+
 VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);
+VELMARP_ON_BOTH_ENGINES(NoteRoadsDrawn);
+VELMARP_ON_BOTH_ENGINES(NoteRoads);
 VELMARP_ON_BOTH_ENGINES(CollectedTogether);
 
 }  // namespace

@@ -177,9 +177,11 @@ protected:
     // selected together, from the grid's menu (the residual proposed when
     // `amount` is empty), with "Genera automaticamente la fattura" and
     // "Raggruppa i documenti in un'unica fattura" ticked as asked; answers the
-    // IDs of the invoices made, in the order they were made.
+    // IDs of the invoices made, in the order they were made. `answers`: to
+    // the questions and messages on the way.
     std::vector<long long> collectNotes(services::frmServizi& f, const std::vector<long long>& notes,
-                                        const QString& amount, bool invoice = true, bool grouped = false) {
+                                        const QString& amount, bool invoice = true, bool grouped = false,
+                                        const std::deque<PromptAnswer>& answers = {PromptAnswer::Ok}) {
         DataGrid& grid = f.accountGrid();
         std::vector<int> rows;
         for (long long note : notes) {
@@ -190,7 +192,7 @@ protected:
         for (int row : rows)
             grid.selectionModel()->select(grid.model()->index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        const long long before = count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'");
+        const long long before = lastInvoice();
         QTimer::singleShot(0, [amount, invoice, grouped] {
             auto* dialog = qobject_cast<collections::frmServiziPag*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -200,8 +202,14 @@ protected:
             // A refused collection keeps the dialog open with what was typed: left by Esci.
             if (!dialog->Confirm()) dialog->reject();
         });
-        prompter_.answers = {PromptAnswer::Ok};
+        prompter_.answers = answers;
         f.RunGridPopupKey(1, QStringLiteral("incasso"));
+        return invoicesAfter(before);
+    }
+    // The latest invoice's ID, 0 when there is none.
+    long long lastInvoice() { return count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata WHERE TipoDoc = 'FATT'"); }
+    // The IDs of the invoices made after invoice `before`, in the order they were made.
+    std::vector<long long> invoicesAfter(long long before) {
         std::vector<long long> made;
         company().forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE TipoDoc = 'FATT' AND ID > ? ORDER BY ID"),
                              {Value(before)}, [&](const db::RowView& v) {

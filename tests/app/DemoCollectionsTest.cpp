@@ -88,9 +88,11 @@ TEST_P(DemoCollections, CollectingTheOverdueNoteMakesAnInvoiceAndABalancedMoveme
     EXPECT_EQ(totals.money("D"), totals.money("A"));
 }
 
-// The balance of the partly paid note: its invoice deducts the advance already
-// paid on a line of negative quantity, and is exported all the same (the
-// program names the file only once the schema accepted it).
+// The balance of the partly paid note, once an advance of it was invoiced
+// (its first instalment was paid without an invoice, which no document
+// bills): its invoice deducts what the advance invoice billed on a line of
+// negative quantity, and is exported all the same (the program names the
+// file only once the schema accepted it).
 TEST_P(DemoCollections, TheInvoiceMadeWhenAPartlyPaidNoteIsCollectedIsExported) {
     const long long scadenza = company()
                                    .query(QStringLiteral("SELECT s.IDRec FROM Scadenze s JOIN MovMagTestata h ON "
@@ -100,20 +102,22 @@ TEST_P(DemoCollections, TheInvoiceMadeWhenAPartlyPaidNoteIsCollectedIsExported) 
                                    .toInt();
     const collections::CollectSettings settings = collections::ReadCollectSettings(context(), host::Host().Context());
     collections::CollectOutcome out;
-    prompter_.answers = {PromptAnswer::Ok};
-    ASSERT_EQ(collections::CollectSelectedDocuments(
-                  context(), settings, QStringLiteral("000002"), {scadenza},
-                  [](const collections::CollectProposal& p) {
-                      collections::CollectChoices ch;
-                      ch.date = QDate(2026, 5, 4);
-                      ch.amount = p.amount;
-                      ch.generate = true;
-                      ch.procedure = QStringLiteral("2");
-                      return std::optional(ch);
-                  },
-                  &out),
-              collections::CollectConfirmed);
-    ASSERT_EQ(out.invoices.size(), 1u) << prompter_.shown.join(QStringLiteral("\n")).toStdString();
+    for (const char* amount : {"100.00", ""}) {
+        prompter_.answers = {PromptAnswer::Ok};
+        ASSERT_EQ(collections::CollectSelectedDocuments(
+                      context(), settings, QStringLiteral("000002"), {scadenza},
+                      [amount](const collections::CollectProposal& p) {
+                          collections::CollectChoices ch;
+                          ch.date = QDate(2026, 5, 4);
+                          ch.amount = *amount ? *Money::parse(amount) : p.amount;
+                          ch.generate = true;
+                          ch.procedure = QStringLiteral("2");
+                          return std::optional(ch);
+                      },
+                      &out),
+                  collections::CollectConfirmed);
+        ASSERT_EQ(out.invoices.size(), 1u) << prompter_.shown.join(QStringLiteral("\n")).toStdString();
+    }
     const db::Recordset invoice = company().query(
         QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(out.invoices[0].id)});
     const int year = int(invoice.integer(QStringLiteral("Esercizio")));

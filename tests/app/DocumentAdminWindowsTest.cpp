@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "FeeNoteEntry.h"
 #include "ProgramSession.h"
 #include "ProgramHost.h"
 #include "admin/frmDocMgr.h"
@@ -381,6 +382,75 @@ TEST_P(DocumentAdminWindows, AProfileWithoutTheAdministrationOfDocumentsIsRefuse
     EXPECT_EQ(frames(), 0);
     EXPECT_EQ(scalar("SELECT NumDoc FROM MovMagTestata WHERE Numero = 901"), 1);
     EXPECT_EQ(scalar("SELECT Stato FROM MovMagTestata WHERE Numero = 901"), 0);
+}
+
+// Credit notes numbered after the invoices. An invoice typed in the editor
+// (number n), a credit note n + 1 dated 10/05: the renumbering through its
+// key refuses the credit note's number and bounds the date by it; once the
+// invoice's e-invoice is written it asks first, and closing the question
+// changes nothing.
+TEST_P(DocumentAdminWindows, RenumberingChecksTheWholeNumberingAndAsksAboutAWrittenEInvoice) {
+    company().execute("UPDATE TipiDoc SET TipoDocNum = 'FATT' WHERE Codice = 'NC'");
+    company().execute("DELETE FROM MovMagTestata WHERE TipoDoc = 'NC'");
+    auto* doc = open<documents::frmDoc>(QStringLiteral("documenti\\fatt"));
+    ASSERT_TRUE(doc);
+    const long long n = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
+    FillFeeNote(*doc);
+    doc->button(0)->click();
+    QApplication::processEvents();
+    const long long numero =
+        scalar("SELECT Numero FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = 'FATT' AND NumDoc = ?",
+               {Value(esercizio_), Value(n)});
+    ASSERT_GT(numero, 0) << prompter_.shown.join('|').toStdString();
+    closeAll();
+    company().execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Stato) "
+                      "VALUES (?, 990001, 'NC', '', ?, ?, 0)",
+                      {Value(esercizio_), Value(n + 1), Value(QDate(anno_, 5, 10))});
+    const QString key = QStringLiteral("vendite\\doccambianumero\\%1\\%2").arg(esercizio_).arg(numero);
+    const auto numDoc = [&] {
+        return scalar("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?",
+                      {Value(esercizio_), Value(numero)});
+    };
+    ScriptedInputBox inputs;
+
+    inputs.answer(QString::number(n + 1));
+    qsizetype before = prompter_.shown.size();
+    dispatcher().RunCommand(key);
+    EXPECT_EQ(prompter_.since(before),
+              QStringList{QStringLiteral("Il documento FATT %1 è già esistente! La modifica non verrà effettuata.")
+                              .arg(n + 1)});
+    inputs.answer(QString::number(n + 2)).answer(std::nullopt);
+    dispatcher().RunCommand(key);
+    EXPECT_EQ(inputs.asked().back().prompt,
+              QStringLiteral("Digitare la nuova data per il documento (la data deve essere compresa tra il "
+                             "10/05/%1 e il 31/12/%1:")
+                  .arg(anno_));
+    EXPECT_EQ(numDoc(), n);
+
+    QString warnings;
+    ASSERT_TRUE(host::Host().Doc2XML(esercizio_, numero, &warnings)) << prompter_.shown.join('|').toStdString();
+    const QString file = company()
+                             .query("SELECT log FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ?", {Value(numero)})
+                             .text("log")
+                             .section(QLatin1Char('/'), -1);
+    ASSERT_TRUE(file.endsWith(QStringLiteral(".xml"))) << file.toStdString();
+    const size_t asked = inputs.asked().size();
+    before = prompter_.shown.size();
+    dispatcher().RunCommand(key);
+    const QStringList shown = prompter_.since(before);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(
+        QStringLiteral("Attenzione: il file XML della fattura elettronica del documento è già stato generato (") + file))
+        << shown.first().toStdString();
+    EXPECT_EQ(inputs.asked().size(), asked);
+    EXPECT_EQ(numDoc(), n);
+
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Ok};
+    inputs.answer(QString::number(n + 2)).answer(QStringLiteral("12/05/%1").arg(anno_));
+    before = prompter_.shown.size();
+    dispatcher().RunCommand(key);
+    EXPECT_EQ(prompter_.since(before).value(2), QStringLiteral("Numero documento modificato con successo!"));
+    EXPECT_EQ(numDoc(), n + 2);
 }
 
 VELMARP_ON_BOTH_ENGINES(DocumentAdminWindows);

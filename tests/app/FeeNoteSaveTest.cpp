@@ -18,6 +18,7 @@
 #include "forms/FormControls.h"
 #include "grid/FlexGrid.h"
 #include "support/ScriptedInputBox.h"
+#include "text/ValueFormat.h"
 
 namespace velmarp::test {
 namespace {
@@ -118,6 +119,54 @@ TEST_P(FeeNoteSave, AFeeNoteTypedByHandIsStoredAsShownAndReopensEqual) {
                       {Value(year), Value(numero)})
                   .money(QStringLiteral("c_TotRit")),
               money("62"));
+}
+
+// 3.000,00 less a discount of 33,333 %: the note stores 2.000,01 of taxable
+// (2.440,01 in all). Opened again, the discount shows every decimal it was
+// typed with, and Conferma with nothing changed keeps every figure.
+TEST_P(FeeNoteSave, ADiscountKeepsItsDecimalsAndANoteConfirmedUnchangedKeepsItsFigures) {
+    login();
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\nota")));
+    QCoreApplication::processEvents();
+    documents::frmDoc* doc = editor();
+    ASSERT_NE(doc, nullptr);
+    const long long numDoc = Value(doc->text(QStringLiteral("txt(4)"))).toInt();
+    forms::SetControlText(doc->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+    forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+    type(doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "1"},
+                  {"prezzo", "3.000,00"}, {"sc1", "33,333"}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}});
+    const auto confirm = [&] {
+        const qsizetype before = prompter_.shown.size();
+        doc->button(0)->click();
+        QCoreApplication::processEvents();
+        return prompter_.since(before).join(QStringLiteral(" | ")).toStdString();
+    };
+    db::Connection& c = *app().cnn;
+    const int year = app().context().Esercizio;
+    const auto figures = [&] {
+        const db::Recordset h = c.query(
+            QStringLiteral("SELECT h.Imponibile, h.Imposta, h.Totale, m.TotImp, m.sc1 FROM MovMagTestata h JOIN "
+                           "MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND m.Numero = h.Numero WHERE "
+                           "h.Esercizio = ? AND h.TipoDoc = 'NOTA' AND h.NumDoc = ?"),
+            {Value(year), Value(numDoc)});
+        QStringList out;
+        if (!h.isEmpty())
+            for (int i = 0; i < 5; ++i) out << FormatAsText(h.value(i), QStringLiteral("0.00####"));
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    const std::string stored = "2000,01|440,00|2440,01|2000,01|33,333";
+    const std::string first = confirm();
+    EXPECT_EQ(figures(), stored) << first;
+
+    forms::SetControlText(doc->control(QStringLiteral("txt(4)")), QString::number(numDoc));
+    doc->ShowData();
+    ASSERT_FALSE(doc->isNewDocument());
+    FlexGrid* g = doc->grid();
+    EXPECT_EQ(g->TextMatrix(1, g->ColByName(QStringLiteral("sc1"))), QStringLiteral("33,333"));
+    EXPECT_EQ(doc->totalValue(3)->text(), QStringLiteral("2.440,01"));
+    const std::string again = confirm();
+    EXPECT_TRUE(doc->isNewDocument()) << again;
+    EXPECT_EQ(figures(), stored) << again;
 }
 
 // A code withholding 20 % on half the fee ("R20M"): by hand, fees 160 and

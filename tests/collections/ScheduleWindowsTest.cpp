@@ -553,7 +553,8 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
 // An instalment settled by hand, or paid as typed, moves its note's state as
 // its collections say, as "Ripristina stato" would: a note of 122,00 (100,00
 // and VAT 22 %) in two instalments of 61,00 is partly collected (7) with one
-// of them, collected (10) with both; a change that leaves what was collected
+// of them, collected (10) with both, its row still to bill (7) and billed
+// nothing (no invoice made from it); a change that leaves what was collected
 // alone leaves the state alone.
 TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsNotesState) {
     addNoteType();
@@ -573,7 +574,7 @@ TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsNotesState) {
     EXPECT_EQ(db.connection()
                   .query(QStringLiteral("SELECT ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = 20"))
                   .money("ImpEvaso"),
-              test::M("50"));
+              test::M("0"));
 
     withEditor(view.arg(second), [&](frmScadRata& e) {
         type(e, "txt(7)", "10/06/2026");
@@ -581,7 +582,7 @@ TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsNotesState) {
         confirm(e);
     });
     EXPECT_EQ(row(second).money("c_Pagato"), test::M("61"));
-    EXPECT_EQ(states(20), "10|10");
+    EXPECT_EQ(states(20), "10|7");
 
     // The state set otherwise stays while only the note changes.
     db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 7 WHERE Esercizio = 1 AND Numero = 20"));
@@ -590,7 +591,7 @@ TEST_P(ScheduleWindows, AnInstalmentSettledByHandMovesItsNotesState) {
         confirm(e);
     });
     EXPECT_EQ(row(second).text("Note"), QStringLiteral("Bonifico"));
-    EXPECT_EQ(states(20), "7|10");
+    EXPECT_EQ(states(20), "7|7");
 }
 
 // Only the state of a client's document of the category the company records

@@ -1,5 +1,5 @@
 // The collected state of proforma rows and of the document, from the money
-// collected for it.
+// collected for it and what the documents made from it bill of its rows.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ struct ProformaRowSpec {
     const char* withholding;
     int kind;
     const char* article;
+    const char* billed = "0";  // what an invoice made from the note bills of the row
 };
 
 struct ExpectedRow {
@@ -61,26 +62,42 @@ protected:
                        // Only a row that withholds carries the withholding code, as the editor writes it.
                        Decimal8::parse(r.withholding)->isZero() ? Value::null() : Value(QStringLiteral("RA")),
                        Value(M(r.taxable)), Value(M("1"))});
+        // The invoice made from the note, its rows naming the note's.
+        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, Stato) VALUES (1, ?, 'FATT', 0)"),
+                  {Value(1000 + numero)});
+        n = 0;
+        for (const ProformaRowSpec& r : k.rows) {
+            ++n;
+            if (M(r.billed).isZero()) continue;
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, Articolo, c_TotImp, "
+                                     "RifEsercizio, RifNumero, RifNumRiga) VALUES (1, ?, ?, ?, ?, 1, ?, ?)"),
+                      {Value(1000 + numero), Value(n), Value(r.article), Value(M(r.billed)), Value(numero), Value(n)});
+        }
     }
 };
 
 TEST_P(ProformaCollected, RowAndHeaderStatesFollowTheMoney) {
+    // A row is completed once the money covers it whole and it is billed
+    // whole; it keeps as processed what the documents made from the note
+    // bill of it, money collected without an invoice billing nothing.
     const std::vector<ProformaCase> cases = {
         {"NothingCollected", true, {{"100", "22", "0", 0, "ONO"}}, "0", 0, {{0, "0"}}},
         // 1.000 + 22 % − 20 %, and the contribution 40 + 22 %: 1.068,80.
-        {"ExactlyTheAmountDue", true, {{"1000", "22", "20", 0, "ONO"}, {"40", "22", "0", 2, "CPA"}}, "1068.80", 10,
-         {{10, "0"}, {10, "40"}}},
-        {"HalfOfTheAmountDue", true, {{"1000", "22", "20", 0, "ONO"}, {"40", "22", "0", 2, "CPA"}}, "534.40", 7,
-         {{7, "500"}, {7, "20"}}},
-        {"MoneyRunsOutInTheSecondRow", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "150", 7,
-         {{10, "0"}, {7, "50"}}},
-        {"EveryRowCovered", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "200", 10,
-         {{10, "0"}, {10, "0"}}},
-        // The money ends at a row boundary with rows left: partly collected.
-        {"EndsAtARowBoundary", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "100", 7,
-         {{10, "0"}, {0, "0"}}},
+        {"ExactlyTheAmountDue", true, {{"1000", "22", "20", 0, "ONO", "1000"}, {"40", "22", "0", 2, "CPA", "40"}},
+         "1068.80", 10, {{10, "1000"}, {10, "40"}}},
+        {"HalfOfTheAmountDue", true, {{"1000", "22", "20", 0, "ONO", "500"}, {"40", "22", "0", 2, "CPA", "20"}},
+         "534.40", 7, {{7, "500"}, {7, "20"}}},
+        {"MoneyRunsOutInTheSecondRow", false, {{"100", "0", "0", 0, "A", "100"}, {"100", "0", "0", 0, "B", "50"}},
+         "150", 7, {{10, "100"}, {7, "50"}}},
+        // Collected without an invoice: covered, billed by none.
+        {"EveryRowCoveredNoneBilled", false, {{"100", "0", "0", 0, "A"}, {"100", "0", "0", 0, "B"}}, "200", 10,
+         {{7, "0"}, {7, "0"}}},
+        // The money ends at a row boundary with rows left: partly collected;
+        // a row billed whole that the money does not cover yet, partly.
+        {"EndsAtARowBoundary", false, {{"100", "0", "0", 0, "A", "100"}, {"100", "0", "0", 0, "B", "100"}}, "100", 7,
+         {{10, "100"}, {7, "100"}}},
         // A fee without a contribution row: what it costs the client.
-        {"TypeWithoutContribution", false, {{"1000", "22", "20", 0, "ONO"}}, "1020", 10, {{10, "0"}}},
+        {"TypeWithoutContribution", false, {{"1000", "22", "20", 0, "ONO", "1000"}}, "1020", 10, {{10, "1000"}}},
     };
     long long numero = 0;
     for (const ProformaCase& k : cases) {
@@ -92,7 +109,8 @@ TEST_P(ProformaCollected, RowAndHeaderStatesFollowTheMoney) {
                       .integer("Stato"),
                   k.headerState);
         db::Recordset rows = db.connection().query(
-            QStringLiteral("SELECT Stato, ImpEvaso FROM MovimentiMagazzino WHERE Numero = ? ORDER BY NumRiga"), {Value(numero)});
+            QStringLiteral("SELECT Stato, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? ORDER BY NumRiga"),
+            {Value(numero)});
         ASSERT_EQ(size_t(rows.recordCount()), k.expected.size());
         for (const ExpectedRow& e : k.expected) {
             EXPECT_EQ(rows.integer("Stato"), e.state);

@@ -97,8 +97,8 @@ struct NoteRow {
     const char* prezzo = "1000";
     const char* aliquota = "22";
     const char* aliqRit = "20";
-    const char* impEvaso = "0";
-    const char* codRit = "";
+    const char* impEvaso = "0";  // what an invoice made from the note billed of the row
+    const char* codRit = "RA";   // withholding by its code ("RA" on the whole fee)
     const char* codIva = "22";
 };
 
@@ -149,8 +149,24 @@ public:
                                      "?, ?, ?, 0, 0)"),
                       {Value(numero), Value(++riga), Value(M(r.impEvaso).isZero() ? 0 : 7), Value(r.articolo),
                        Value(QStringLiteral("Riga %1").arg(riga)), Value(D("1")), Value(D(r.prezzo)), Value(D(r.prezzo)),
-                       Value(r.codIva), Value(D(r.aliquota)), Value(r.codRit), Value(D(r.aliqRit)), Value(r.tipoZaru), Value(imp), Value(imp),
+                       // Only a row that withholds carries the withholding code, as the editor writes it.
+                       Value(r.codIva), Value(D(r.aliquota)), Value(D(r.aliqRit).isZero() ? "" : r.codRit),
+                       Value(D(r.aliqRit)), Value(r.tipoZaru), Value(imp), Value(imp),
                        Value(D(r.prezzo)), Value(M(r.impEvaso))});
+        }
+        // What the rows were billed, by an invoice made from the note whose rows name them.
+        riga = 0;
+        for (const NoteRow& r : rows) {
+            ++riga;
+            if (M(r.impEvaso).isZero()) continue;
+            if (c.query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"),
+                        {Value(numero + 800)})
+                    .isEmpty())
+                c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, Stato) VALUES (1, ?, 'FATT', 0)"),
+                          {Value(numero + 800)});
+            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, c_TotImp, "
+                                     "RifEsercizio, RifNumero, RifNumRiga) VALUES (1, ?, ?, 'FATT', ?, 1, ?, ?)"),
+                      {Value(numero + 800), Value(riga), Value(M(r.impEvaso)), Value(numero), Value(riga)});
         }
         Money total;
         for (const char* a : instalments) total += M(a);
@@ -285,7 +301,8 @@ TEST_P(CollectionLines, ABalanceBillsWhatTheRowsLeaveAndNoCentsMore) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].totImp, M("1000"));
     EXPECT_EQ(lines[1].totImp, M("-500"));
-    company.db.connection().execute(QStringLiteral("UPDATE MovimentiMagazzino SET ImpEvaso = 0"));
+    // Nothing billed: the invoice that billed the advance deleted.
+    company.db.connection().execute(QStringLiteral("DELETE FROM MovimentiMagazzino WHERE RifNumero <> 0"));
     EXPECT_EQ(build("1068.83", CollectionInvoiceMode::Balance).size(), 1u);
 }
 
@@ -333,7 +350,7 @@ TEST_P(CollectionLines, ACodeSparingPartOfTheFeeLowersTheShareWithheld) {
         const char* amount;
         std::vector<const char*> taxables;
     } cases[] = {
-        {"advance, whole fee withheld", "", "0", CollectionInvoiceMode::Advance, "534.40", {"500", "20"}},
+        {"advance, whole fee withheld", "RA", "0", CollectionInvoiceMode::Advance, "534.40", {"500", "20"}},
         {"advance, half the fee withheld", "RH", "0", CollectionInvoiceMode::Advance, "584.40", {"500", "20"}},
         {"balance after an advance, no cents left", "RH", "500", CollectionInvoiceMode::Balance, "584.40",
          {"1000", "-500", "20"}},

@@ -170,6 +170,8 @@ struct TransferCase {
     int headerStato;
 };
 
+// A note's row keeps as processed (ImpEvaso) what the documents made from
+// the note bill of it, whatever the taking.
 TEST_P(DocumentsRunTest, TransfersRowsByTheStateOfTheirTaking) {
     review();
     c().execute(QStringLiteral("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('990', 'Senza importo', 0)"));
@@ -179,25 +181,25 @@ TEST_P(DocumentsRunTest, TransfersRowsByTheStateOfTheirTaking) {
     withQtp.qtp = "3";
     SourceRowSpec fresh = Row("ONO", "10", "10");
     const std::vector<TransferCase> cases = {
-        {"final", open, {}, {}, {{"6", "60"}}, {""}, "10", 10, true, "0", "0", 10},
+        {"final", open, {}, {}, {{"6", "60"}}, {""}, "10", 10, true, "60", "0", 10},
         {"partial", open, [](DocLine& l) { l.toTake = D("2"), l.state = TakePartial, l.taken = D("2"); }, {},
-         {{"2", "20"}}, {""}, "6", 7, false, "0", "0", 7},
+         {{"2", "20"}}, {""}, "6", 7, false, "20", "0", 7},
         {"amount against the row", open,
          [](DocLine& l) { l.toTake = D("1"), l.state = TakeAmountPartial, l.totImp = M("300"); }, {},
          {{"1", "300"}}, {""}, "0", 7, false, "300", "0", 7},
         {"amount as the balance", open,
          [](DocLine& l) { l.toTake = D("1"), l.state = TakeAmountBalance, l.totImp = M("40"); }, {},
-         {{"1", "40"}}, {""}, "5", 10, true, "100", "0", 10},
+         {{"1", "40"}}, {""}, "5", 10, true, "40", "0", 10},
         {"quantity to process never below zero", withQtp, [](DocLine& l) { l.toTake = D("6"), l.state = TakeFinal; },
-         {}, {{"6", "60"}}, {""}, "10", 10, true, "0", "0", 10},
+         {}, {{"6", "60"}}, {""}, "10", 10, true, "60", "0", 10},
         {"VAT code without amount", open, [](DocLine& l) { l.codIva = "990"; }, {}, {{"6", "0"}}, {""}, "10", 10, true,
          "0", "0", 10},
         {"non-conformities leave some over", fresh, {},
          {{1, 0, 1, "NC1", D("2")}, {1, 0, 1, "NC2", D("3")}},
-         {{"5", "50"}, {"2", "20"}, {"3", "30"}}, {"", "NC1", "NC2"}, "10", 10, true, "0", "0", 10},
+         {{"5", "50"}, {"2", "20"}, {"3", "30"}}, {"", "NC1", "NC2"}, "10", 10, true, "100", "0", 10},
         {"non-conformities cover the row", fresh, {},
          {{1, 0, 1, "NC1", D("6")}, {1, 0, 1, "NC2", D("4")}},
-         {{"6", "60"}, {"4", "40"}}, {"NC1", "NC2"}, "10", 10, true, "0", "0", 10},
+         {{"6", "60"}, {"4", "40"}}, {"NC1", "NC2"}, "10", 10, true, "100", "0", 10},
     };
     for (const TransferCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -299,9 +301,9 @@ TEST_P(DocumentsRunTest, HandBuiltLinesAsTheInvoiceAtCollection) {
         QStringLiteral("SELECT * FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? ORDER BY NumRiga"), {Value(numero)});
     EXPECT_EQ(std::pair(s.integer("Stato"), s.money("ImpEvaso")), std::pair(int64_t(7), M("300")));
     s.moveNext();
-    EXPECT_EQ(std::pair(s.integer("Stato"), s.money("ImpEvaso")), std::pair(int64_t(10), M("100")));
+    EXPECT_EQ(std::pair(s.integer("Stato"), s.money("ImpEvaso")), std::pair(int64_t(10), M("40")));
     s.moveNext();
-    EXPECT_EQ(s.integer("Stato"), 10);
+    EXPECT_EQ(std::pair(s.integer("Stato"), s.money("ImpEvaso")), std::pair(int64_t(10), M("-50")));
     EXPECT_EQ(header(numero).integer("Stato"), 7);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// What each row of a document has been billed: what the standing documents
+// made from it bill of it, their rows naming it (RifEsercizio, RifNumero,
+// RifNumRiga), the deductions of advances included. It is the one figure
+// every road that bills a fee note bills against, kept in each row's
+// processed amount (ImpEvaso) by every road that bills the note or gives
+// back what a document billed.
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "core/FixedDecimal.h"
+#include <QString>
+
+#include "db/Connection.h"
+
+namespace velmarp::documents {
+
+using DocumentKeyPair = std::pair<int, long long>;  // Esercizio, Numero
+
+// By NumRiga, what the rows of (esercizio, numero) have been billed; a row
+// nothing bills is not listed. `leaving`: a document about to be deleted,
+// whose rows no longer count.
+std::map<long long, Money> BilledOfRows(db::Connection& connection, int esercizio, long long numero,
+                                        const std::optional<DocumentKeyPair>& leaving = std::nullopt);
+
+// Writes that figure into the processed amount of every row of the
+// document whose figure differs. Inside the caller's transaction.
+void RecordBilledOfRows(db::Connection& connection, int esercizio, long long numero,
+                        const std::optional<DocumentKeyPair>& leaving = std::nullopt);
+
+// Whether (esercizio, numero) is a fee note (of the pro-forma category): a
+// document billed afterwards by the documents made from it.
+bool IsFeeNote(db::Connection& connection, int esercizio, long long numero);
+
+// The condition, on the header aliased `h`, of a fee note whose money is in
+// (its header completed by its collections, none of its instalments left
+// open) while rows of it are left to bill: a documents run takes it, as it
+// takes a document not yet completed.
+QString CollectedNoteLeftToBill(const db::Dialect& dialect);
+
+}  // namespace velmarp::documents
