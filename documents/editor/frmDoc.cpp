@@ -181,7 +181,7 @@ void frmDoc::Clear(int mode) {
     serviceLinks_.assign(size_t(grid_->Rows()), 0);
     articlesShown_.clear();
     contributionBases_.clear();
-    contributionAsMade_ = false;
+    contributionAsMade_.clear();
     deliveryDate_.clear();
 
     attachments_->Clear();

@@ -211,6 +211,8 @@ private:
     void recalcContributionRows();
     // The contribution rows' prices stand on their present bases (after a load).
     void keepContributionBases();
+    // Whether the contribution row stands as made at collection: its fees are as made.
+    bool contributionAsMade(int gridRow, size_t engineRow) const;
     // The defaults an accepted article brings to its row.
     void applyArticle(int row, const QString& article);
     // The follow-ups of the counterpart (its header defaults, recipient, and
@@ -297,9 +299,11 @@ private:
     // The base each contribution row's price stands on: computed on it, or
     // the price typed and kept; it is computed again only when this changes.
     std::map<int, Money> contributionBases_;
-    // An invoice made at collection: its contribution is its share of the
-    // collected note's, kept as made, never computed again on its own rows.
-    bool contributionAsMade_ = false;
+    // An invoice made at collection: the base each contribution row stood on
+    // when loaded. Its contribution is its share of the collected note's, kept
+    // as made while the fees are as made; once they change it is computed
+    // again, or asked at the save, as on any invoice.
+    std::map<int, Money> contributionAsMade_;
     std::vector<DocAction> actions_;
     bool propertiesView_ = false;
 

@@ -58,8 +58,10 @@ bool frmDoc::validateCell(int mode, int row, int col) {
     if (key.compare(QLatin1String("articolo"), Qt::CaseInsensitive) == 0 && fillMode_ == forms::FillEditing) {
         // Another article on the row: a contribution on it is computed anew.
         const auto shown = articlesShown_.find(row);
-        if (shown == articlesShown_.end() || shown->second.compare(out.text, Qt::CaseInsensitive) != 0)
+        if (shown == articlesShown_.end() || shown->second.compare(out.text, Qt::CaseInsensitive) != 0) {
             contributionBases_.erase(row);
+            contributionAsMade_.erase(row);
+        }
         try {
             applyArticle(row, out.text);
         } catch (const std::exception& e) {
@@ -156,7 +158,7 @@ std::vector<std::pair<int, size_t>> frmDoc::contributionRows() {
 }
 
 void frmDoc::recalcContributionRows() {
-    if (amountsFrozen_ || contributionAsMade_) return;
+    if (amountsFrozen_) return;
     for (const auto& [row, engineRow] : contributionRows()) {
         const auto kept = contributionBases_.find(row);
         if (kept != contributionBases_.end() && kept->second == engine_->ContributionBase(engineRow)) continue;
@@ -166,6 +168,11 @@ void frmDoc::recalcContributionRows() {
 
 void frmDoc::keepContributionBases() {
     for (const auto& [row, engineRow] : contributionRows()) contributionBases_[row] = engine_->ContributionBase(engineRow);
+}
+
+bool frmDoc::contributionAsMade(int gridRow, size_t engineRow) const {
+    const auto made = contributionAsMade_.find(gridRow);
+    return made != contributionAsMade_.end() && made->second == engine_->ContributionBase(engineRow);
 }
 
 void frmDoc::recomputeFromGrid() {

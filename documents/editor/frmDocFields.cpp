@@ -180,9 +180,7 @@ void frmDoc::headerRule(const QString& key, int& code, QString& message) {
     if (key == QLatin1String("txt(3)")) {
         checkDataDoc(code, message);
     } else if (key == QLatin1String("txt(15)")) {
-        // Invoices, credit notes and fee notes, and whatever is posted to accounting, name their payment terms.
-        static const QStringList paid{QStringLiteral("FA"), QStringLiteral("NC"), QStringLiteral("PA"), QStringLiteral("PF")};
-        if (empty && (type_.FlgMovCont || paid.contains(type_.Categoria.trimmed().toUpper()))) code = forms::FieldRequired;
+        if (empty && type_.requiresPaymentTerms()) code = forms::FieldRequired;
     } else if (key == QLatin1String("txt(23)") || key == QLatin1String("txt(24)") || key == QLatin1String("txt(25)")) {
         if (empty && type_.FlgMovCont) code = forms::FieldRequired;
     } else if (key == QLatin1String("txt(14)")) {

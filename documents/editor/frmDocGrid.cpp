@@ -134,6 +134,7 @@ void frmDoc::rowInserted(int gridRow) {
     }
     articlesShown_ = AfterInsert(articlesShown_, gridRow);
     contributionBases_ = AfterInsert(contributionBases_, gridRow);
+    contributionAsMade_ = AfterInsert(contributionAsMade_, gridRow);
     modified_ = true;
 }
 
@@ -142,6 +143,7 @@ void frmDoc::rowDeleted(int gridRow) {
     serviceLinks_.resize(size_t(std::max(grid_->Rows(), 1)), 0);
     articlesShown_ = AfterDelete(articlesShown_, gridRow);
     contributionBases_ = AfterDelete(contributionBases_, gridRow);
+    contributionAsMade_ = AfterDelete(contributionAsMade_, gridRow);
     recomputeFromGrid();
     if (gridRow <= grid_->Rows() - 1) rowInfo_->setText(QStringLiteral("Riga ") + QString::number(gridRow));
     modified_ = true;

@@ -164,7 +164,7 @@ void frmDoc::loadDocument() {
         rowInfo_->setText(QStringLiteral("Riga 1"));
         showTotals();
         keepContributionBases();
-        contributionAsMade_ = IsCollectionInvoice(ctx.connection, header.integer(QStringLiteral("ID")));
+        if (IsCollectionInvoice(ctx.connection, header.integer(QStringLiteral("ID")))) contributionAsMade_ = contributionBases_;
         QApplication::processEvents();
 
         Host().StatusText(QStringLiteral("Caricamento allegati in corso..."));

@@ -164,7 +164,7 @@ bool frmDoc::DataOK() {
         const EditorRow& row = engine_->rows()[i];
         if (row.tipoZaru == RowKindContribution) {
             const Decimal8 computed = engine_->ContributionPrice(i, engine_->CalcCPA(true, i));
-            if (computed != row.prezzo && !contributionAsMade_) {
+            if (computed != row.prezzo && !contributionAsMade(gridRow[i], i)) {
                 const PromptAnswer a = ShowMessage(
                     QStringLiteral("Attenzione: l'importo ricalcolato per il contributo previdenziale è di %1 %2\n"
                                    "Si desidera aggiornare tale importo prima del salvataggio?")

@@ -75,6 +75,11 @@ bool TipoDocInfo::allowsCausal(const QString& causal) const {
     return CauAmmesse.contains(QLatin1Char('|') + causal + QLatin1Char('|'), Qt::CaseInsensitive);
 }
 
+bool TipoDocInfo::requiresPaymentTerms() const {
+    static const QStringList named{QStringLiteral("FA"), QStringLiteral("NC"), QStringLiteral("PA"), QStringLiteral("PF")};
+    return FlgMovCont || named.contains(Categoria.trimmed().toUpper());
+}
+
 TipoDocInfo RecuperoParametriTipoDocumento(const DocumentContext& context, const QString& codice) {
     for (;;) {
         try {

@@ -36,6 +36,11 @@ struct TipoDocInfo {
     bool exists() const { return !Codice.isEmpty(); }
     // Compared without regard to case.
     bool allowsCausal(const QString& causal) const;
+    // Whether its documents must name their payment terms (the due dates
+    // their collections are kept on come from them): invoices, credit notes,
+    // fee and pro-forma notes, and whatever is posted to accounting. The
+    // editor refuses to save one without; a run leaves out a party that has none.
+    bool requiresPaymentTerms() const;
 };
 
 struct CausaleMagazzino {

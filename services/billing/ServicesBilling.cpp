@@ -82,19 +82,21 @@ public:
             progress(5, kProgressText + QStringLiteral("\n") + QString(21, QLatin1Char(' ')) +
                             QStringLiteral("...elaborazione servizi codice %1.%2").arg(s.tipo, s.codice),
                      double(i) * 100.0 / total);
-            const bool newParty = numero_ == 0 || s.tipo.compare(tipo_, Qt::CaseInsensitive) != 0 ||
+            const bool newParty = i == 0 || s.tipo.compare(tipo_, Qt::CaseInsensitive) != 0 ||
                                   s.codice.compare(codice_, Qt::CaseInsensitive) != 0;
             if (newParty) {
                 if (numero_ != 0) finishDocument();
                 startDocument(s);
             }
-            addServiceRow(s);
+            // The services of a party left out stay to be billed.
+            if (numero_ != 0) addServiceRow(s);
         }
         if (numero_ != 0) finishDocument();
         counters_.write();
     }
 
-    int documentsMade() const { return made_; }
+    // Documents made and parties left out: the rows of the result buffer.
+    int partiesListed() const { return made_ + leftOut_; }
 
     void progress(int mode, const QString& message, double percent) const {
         if (with_.progress) {
@@ -160,6 +162,14 @@ private:
                                   : QStringLiteral("Cliente non trovato in anagrafica (Codice '%1')"))
                                  .arg(s.codice)};
         party_ = *party;
+        tipo_ = s.tipo;
+        codice_ = s.codice;
+        // A document the editor would not save for want of payment terms
+        // would have no due dates: the party is left out, the reason listed.
+        if (type_.requiresPaymentTerms() && party_.codPag.trimmed().isEmpty()) {
+            addLeftOutRow(QStringLiteral("condizioni di pagamento mancanti nell'anagrafica"));
+            return;
+        }
         contributionBase_ = Money();
         rowNumber_ = 0;
         numero_ = documents::RecuperoNuovoNumeroRegistrazione(docs_, documents::CounterMode::Take, ctx_.esercizio(),
@@ -168,8 +178,6 @@ private:
             throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
                                                             "registrazione! L'intera procedura verrà annullata")};
         const long long numDoc = takeDocumentNumber();
-        tipo_ = s.tipo;
-        codice_ = s.codice;
 
         QString codVal;
         if (!party_.codLis.isEmpty() && with_.priceListCurrency)
@@ -207,13 +215,29 @@ private:
         return columns;
     }
 
-    void addResultRow(long long numDoc) {
-        const QString party = QStringLiteral("%1.%2 %3").arg(tipo_, codice_, party_.name);
-        const QString& serie = settings_.series;
+    QString partyText() const { return QStringLiteral("%1.%2 %3").arg(tipo_, codice_, party_.name); }
+
+    // A result row naming the open party as the source; the rest is the caller's.
+    std::vector<Value> resultRow() const {
         std::vector<Value> row(RunResultColumns);
         for (int col : {0, 2, 3, 4}) row[size_t(col)] = Value(QString());
         row[1] = Value(QStringLiteral("SERVIZI"));
-        row[5] = Value(QStringLiteral("SERVIZI - ") + party);
+        row[5] = Value(QStringLiteral("SERVIZI - ") + partyText());
+        return row;
+    }
+
+    // The open party left out, with no document: its row says why.
+    void addLeftOutRow(const QString& reason) {
+        std::vector<Value> row = resultRow();
+        row[11] = Value(QStringLiteral("%1 non generato - %2: %3").arg(settings_.targetType, partyText(), reason));
+        outcome_.buffer.push_back(std::move(row));
+        ++leftOut_;
+    }
+
+    void addResultRow(long long numDoc) {
+        const QString party = partyText();
+        const QString& serie = settings_.series;
+        std::vector<Value> row = resultRow();
         row[6] = Value(ctx_.esercizio());
         row[7] = Value(settings_.targetType);
         row[8] = Value(serie);
@@ -361,6 +385,7 @@ private:
     long long lastNumDoc_ = 0;
     long long rowNumber_ = 0;
     int made_ = 0;
+    int leftOut_ = 0;  // parties left out for want of payment terms
     QString tipo_, codice_;
     BillingParty party_;
     Decimal8 cambio_ = Decimal8::fromInt(1);
@@ -423,7 +448,7 @@ BillingOutcome BillServices(const ServicesContext& context, const ParametriGener
         }
         DropSelectionTable(context);
         t.commit();
-        outcome.result = engine && engine->documentsMade() > 0 ? BillingDone : BillingNoServices;
+        outcome.result = engine && engine->partiesListed() > 0 ? BillingDone : BillingNoServices;
     } catch (const RunStopped& stop) {
         outcome.result = stop.result;
         outcome.stopMessage = stop.message;

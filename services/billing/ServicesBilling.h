@@ -7,6 +7,9 @@
 //
 // Only open (Stato below 10), unsuspended services are billed; the others,
 // and those whose party is not in the party list, are reported as skipped.
+// A party without payment terms gets no document of a type that requires
+// them (the editor would refuse to save it, and it would have no due dates):
+// its services stay open and its row in the result buffer says why.
 // No message is shown while the transaction is open: what stopped the run
 // and what the user must know come back in the outcome and are shown after
 // the commit or the rollback. No other command may use the connection while
@@ -25,7 +28,7 @@
 namespace velmarp::services {
 
 // Results of a services run, as the billing-run window reads them.
-inline constexpr int BillingDone = 0;                // documents saved, listed in the buffer
+inline constexpr int BillingDone = 0;                // documents saved and parties left out, listed in the buffer
 inline constexpr int BillingNoServices = -9;         // none of the selected services qualifies
 inline constexpr int BillingClientMissing = -8;      // a party is missing from the clients: nothing saved
 inline constexpr int BillingDateRefused = -99;       // generation date outside the current fiscal year

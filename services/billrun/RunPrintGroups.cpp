@@ -10,6 +10,7 @@ std::vector<RunPrintGroup> RunPrintGroups(const RunResultBuffer& buffer) {
         const std::vector<Value>& r = buffer[row];
         if (int(r.size()) <= RunResultNumDoc) continue;
         const QString type = r[RunResultTipoDoc].toText();
+        if (type.isEmpty()) continue;  // a party left out: no document
         const QString series = r[RunResultSerieDoc].toText();
         const long long number = r[RunResultNumDoc].toInt();
         auto group = std::find_if(groups.begin(), groups.end(),

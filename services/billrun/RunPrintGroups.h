@@ -1,7 +1,7 @@
 #pragma once
 // The documents a generation run made, grouped for printing: one group per
 // type and series in the order they first appear, with the lowest and the
-// highest number met.
+// highest number met; rows naming no document are passed over.
 
 #include <QString>
 #include <vector>

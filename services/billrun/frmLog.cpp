@@ -135,6 +135,7 @@ void frmLog::FillLogGrid() {
 void frmLog::openDocument(int row) {
     if (grd_->dataRowCount() == 0 || row < 0) return;
     auto value = [&](const char* key) { return GridValue(*grd_, row, QString::fromLatin1(key)); };
+    if (value("tipodoc").toText().isEmpty()) return;  // a party left out: no document to open
     // Through the editor's key: the menu's rights on the type apply, and
     // every opening of a document makes a new editor.
     host::Host().RunCommand(documents::EditorKey(value("tipodoc").toText(), value("esercizio").toInt(),

@@ -236,6 +236,54 @@ TEST_P(BillingRunWindow, ServicesBecomeProformasAndProformasBecomeInvoices) {
     EXPECT_EQ(count(linked), candidates);
 }
 
+// A client without payment terms: the run makes no pro-forma note for it (the
+// editor would not save one, and without due dates neither the schedule nor
+// "Documenti e incassi" would show it); its row in the result list says why,
+// opens nothing and prints nothing, and its services stay to be billed.
+TEST_P(BillingRunWindow, AClientWithoutPaymentTermsIsLeftOutWithTheReasonInTheResultList) {
+    open();
+    app().cnn->execute("UPDATE TbClient SET cmclcocopa = NULL WHERE cmclcodcli = '000001'");
+    const QString openServices = QStringLiteral(
+        "SELECT COUNT(*) AS n FROM Servizi WHERE Codice = '000001' AND COALESCE(Stato, 0) < 10 AND Sospeso = ?");
+    const int leftOpen = int(app().cnn->query(openServices, {Value(false)}).integer("n"));
+    ASSERT_GT(leftOpen, 0);
+    const long long lastId = app().cnn->query("SELECT MAX(ID) AS n FROM MovMagTestata").integer("n");
+    billAllServices(QStringLiteral("15/03/2026"));
+
+    db::Recordset made = app().cnn->query(
+        QStringLiteral("SELECT h.Contropartita, (SELECT COUNT(*) FROM Scadenze s WHERE s.Esercizio = h.Esercizio "
+                       "AND s.NumRegMag = h.Numero) AS dueDates FROM MovMagTestata h WHERE h.ID > %1 ORDER BY h.ID")
+            .arg(lastId));
+    const int proformas = made.recordCount();
+    ASSERT_GT(proformas, 0);
+    for (; !made.eof(); made.moveNext()) {
+        EXPECT_NE(made.text("Contropartita"), QStringLiteral("000001"));
+        EXPECT_EQ(made.integer("dueDates"), 1) << "the collections see " << made.text("Contropartita").toStdString();
+    }
+    EXPECT_EQ(app().cnn->query(openServices, {Value(false)}).integer("n"), leftOpen);
+
+    services::frmLog* list = services::frmLog::Loaded();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->grid()->dataRowCount(), proformas + 1);
+    int leftOut = -1;
+    for (int r = 0; r < list->grid()->dataRowCount(); ++r)
+        if (list->grid()->cellText(r, 0).startsWith(QStringLiteral("SERVIZI - C.000001 "))) leftOut = r;
+    ASSERT_GE(leftOut, 0);
+    EXPECT_EQ(list->grid()->cellText(leftOut, 1),
+              QStringLiteral("PROF non generato - C.000001 Rossi Mario: condizioni di pagamento mancanti nell'anagrafica"));
+    list->openDocument(leftOut);
+    EXPECT_EQ(editors().size(), 0);
+    ASSERT_EQ(list->printGroups().size(), 1u);
+    EXPECT_EQ(list->printGroups()[0].type, QStringLiteral("PROF"));
+    EXPECT_EQ(list->printGroups()[0].to - list->printGroups()[0].from + 1, proformas);
+    // The window lists them again, to be billed once the client has its terms.
+    form_->selectProcedure(servicesProcedure());
+    enter(4, QStringLiteral("000001"));
+    enter(5, QStringLiteral("000001"));
+    EXPECT_EQ(form_->countLine()->text(),
+              QStringLiteral("Numero servizi: %1  -  Servizi selezionati: 0").arg(leftOpen));
+}
+
 // A No to the question, or a ticked document later than the generation date
 // even when a filter hides it, makes nothing.
 TEST_P(BillingRunWindow, ADocumentsRunIsRefusedOrDeclinedWithNothingMade) {

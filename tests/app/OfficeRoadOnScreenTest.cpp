@@ -30,6 +30,7 @@
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "calc/AmountMath.h"
 #include "collect/CollectDialogRules.h"
 #include "company/frmOptions.h"
 #include "db/TypedValue.h"
@@ -108,6 +109,62 @@ protected:
     }
     QStringList exportInvoice(const QString& folder, std::deque<PromptAnswer> answers, QString* proposed = nullptr);
     long long invoices() { return company().query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'")).value(0).toInt(); }
+    // The invoice a collection made: its registration and document numbers and its contribution as made.
+    struct MadeInvoice {
+        long long numero = 0, numDoc = 0;
+        Decimal8 contribution;
+    };
+    Decimal8 storedContribution(long long numero) {
+        return company()
+            .query(QStringLiteral("SELECT Costounitario FROM MovimentiMagazzino WHERE Numero = ? AND TipoZaru = 2"),
+                   {Value(numero)})
+            .decimal(QStringLiteral("Costounitario"));
+    }
+    // Collects `amount` of the client's pro-forma note from the collect dialog, its invoice ticked.
+    void collectWithItsInvoice(const QString& client, const QString& amount, MadeInvoice& made) {
+        ASSERT_NO_FATAL_FAILURE(rememberInvoiceTicked(client));
+        const long long invoicesBefore = invoices();
+        const qsizetype before = prompter_.shown.size();
+        collect(client, accountRow("PROF", qPrintable(client)), [&](collections::frmServiziPag* dialog) {
+            TypeInto(dialog->control(QStringLiteral("txt(1)")), amount);
+            prompter_.answers = {PromptAnswer::Ok};
+            ClickAt(ButtonOf(dialog, QStringLiteral("&Conferma")));
+            EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
+        });
+        prompter_.answers.clear();
+        ASSERT_EQ(invoices(), invoicesBefore + 1) << shownSince(before).toStdString();
+        const db::Recordset invoice = company().query(
+            QStringLiteral("SELECT h.Numero, h.NumDoc FROM MovMagTestata h WHERE h.TipoDoc = 'FATT' AND "
+                           "h.Contropartita = ? ORDER BY h.ID DESC"),
+            {Value(client)});
+        ASSERT_FALSE(invoice.isEmpty());
+        made.numero = invoice.integer(QStringLiteral("Numero"));
+        made.numDoc = invoice.integer(QStringLiteral("NumDoc"));
+        made.contribution = storedContribution(made.numero);
+        ASSERT_FALSE(made.contribution.isZero()) << "a contribution on the invoice";
+        closeAll();
+    }
+    // 100,00 of client 000002's pro-forma note collected with its invoice,
+    // then the invoice opened in the editor through its key, ready to be saved.
+    void openInvoiceMadeAtCollection(MadeInvoice& made, frmDoc*& doc) {
+        loginToProfessionalDemo();
+        ASSERT_TRUE(ShowActive(window_));
+        ASSERT_NO_FATAL_FAILURE(collectWithItsInvoice(QStringLiteral("000002"), QStringLiteral("100"), made));
+        doc = qobject_cast<frmDoc*>(
+            open(QStringLiteral("documenti\\fatt\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(made.numDoc)));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->isNewDocument());
+        ASSERT_TRUE(doc->button(0)->isEnabled()) << "the invoice can be saved";
+    }
+    // "&Conferma" clicked, every question answered Yes: what was shown.
+    QString saveAnsweringYes(frmDoc* doc) {
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+        ClickAt(doc->button(0));
+        Settle();
+        prompter_.answers.clear();
+        return shownSince(before);
+    }
     // The collect dialog of the client's document (account row `scadenza`) opened from the
     // services register's menu with the right button; `work` plays the user in it.
     void collect(const QString& client, long long scadenza, const std::function<void(collections::frmServiziPag*)>& work) {
@@ -225,44 +282,53 @@ TEST_P(OfficeRoadOnScreen, TheCollectDialogRecordsAFeeNoteWithoutAnInvoiceAndKee
 // contribution it was made with: saved in the editor, nothing is asked and
 // the contribution stays.
 TEST_P(OfficeRoadOnScreen, AnInvoiceMadeAtCollectionKeepsItsContribution) {
-    loginToProfessionalDemo();
-    ASSERT_TRUE(ShowActive(window_));
-    ASSERT_NO_FATAL_FAILURE(rememberInvoiceTicked(QStringLiteral("000002")));
-    const long long invoicesBefore = invoices();
-    qsizetype before = prompter_.shown.size();
-    collect(QStringLiteral("000002"), accountRow("PROF", "000002"), [&](collections::frmServiziPag* dialog) {
-        TypeInto(dialog->control(QStringLiteral("txt(1)")), QStringLiteral("100"));
-        prompter_.answers = {PromptAnswer::Ok};
-        ClickAt(ButtonOf(dialog, QStringLiteral("&Conferma")));
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
-    });
-    prompter_.answers.clear();
-    ASSERT_EQ(invoices(), invoicesBefore + 1) << shownSince(before).toStdString();
-    const db::Recordset made = company().query(
-        QStringLiteral("SELECT h.Numero, h.NumDoc, r.Costounitario FROM MovMagTestata h JOIN MovimentiMagazzino r ON "
-                       "r.Esercizio = h.Esercizio AND r.Numero = h.Numero WHERE h.TipoDoc = 'FATT' AND "
-                       "h.Contropartita = '000002' AND r.TipoZaru = 2"));
-    ASSERT_FALSE(made.isEmpty());
-    const Decimal8 contribution = made.decimal(QStringLiteral("Costounitario"));
+    MadeInvoice made;
+    frmDoc* doc = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openInvoiceMadeAtCollection(made, doc));
+    const QString shown = saveAnsweringYes(doc);
+    EXPECT_FALSE(shown.contains(QStringLiteral("contributo previdenziale"))) << shown.toStdString();
+    EXPECT_EQ(storedContribution(made.numero), made.contribution);
     closeAll();
+}
 
-    auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\fatt\\%1\\\\%2")
-                                               .arg(app().context().AnnoEsercizio)
-                                               .arg(made.integer(QStringLiteral("NumDoc")))));
-    ASSERT_NE(doc, nullptr);
-    ASSERT_FALSE(doc->isNewDocument());
-    ASSERT_TRUE(doc->button(0)->isEnabled()) << "the invoice can be saved";
-    before = prompter_.shown.size();
-    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
-    ClickAt(doc->button(0));  // "&Conferma"
-    Settle();
-    prompter_.answers.clear();
-    EXPECT_FALSE(shownSince(before).contains(QStringLiteral("contributo previdenziale"))) << shownSince(before).toStdString();
-    EXPECT_EQ(company()
-                  .query(QStringLiteral("SELECT Costounitario FROM MovimentiMagazzino WHERE Numero = ? AND TipoZaru = 2"),
-                         {Value(made.integer(QStringLiteral("Numero")))})
-                  .decimal(QStringLiteral("Costounitario")),
-              contribution);
+// Once a fee of that invoice changes, its contribution is no longer the
+// note's share: it follows the fees as on any invoice, computed again as the
+// fee is typed, and saved without a question.
+TEST_P(OfficeRoadOnScreen, AnInvoiceMadeAtCollectionComputesItsContributionAgainOnceAFeeChanges) {
+    MadeInvoice made;
+    frmDoc* doc = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openInvoiceMadeAtCollection(made, doc));
+    int feeRow = 0;
+    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows() && feeRow == 0; ++r)
+        if (cell(doc, r, "TipoZaru").trimmed() == QLatin1String("0") && !cell(doc, r, "articolo").trimmed().isEmpty())
+            feeRow = r;
+    ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("500")));
+    const QString shown = saveAnsweringYes(doc);
+    EXPECT_FALSE(shown.contains(QStringLiteral("contributo previdenziale"))) << shown.toStdString();
+    ASSERT_EQ(company()
+                  .query(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Numero = ? AND TipoZaru = 0 AND "
+                                        "Costounitario = ?"),
+                         {Value(made.numero), Value(Decimal8::fromInt(500))})
+                  .value(0)
+                  .toInt(),
+              1)
+        << "the fee saved: " << shown.toStdString();
+    // The contribution: its article's percentage of the fees before it.
+    const db::Recordset contribution = company().query(
+        QStringLiteral("SELECT r.NumRiga, r.TotImp, a.PctRicalcolo FROM MovimentiMagazzino r JOIN Articoli a ON "
+                       "a.CodArt = r.Articolo WHERE r.Numero = ? AND r.TipoZaru = 2"),
+        {Value(made.numero)});
+    ASSERT_FALSE(contribution.isEmpty());
+    const Money fees = db::MoneyOf(
+        company()
+            .query(QStringLiteral("SELECT SUM(TotImp) FROM MovimentiMagazzino WHERE Numero = ? AND TipoZaru = 0 AND NumRiga < ?"),
+                   {Value(made.numero), contribution.value(QStringLiteral("NumRiga"))})
+            .value(0));
+    EXPECT_EQ(contribution.money(QStringLiteral("TotImp")),
+              documents::PercentOf(fees, contribution.decimal(QStringLiteral("PctRicalcolo")), 2,
+                                   documents::AmountRounding::HalfUp));
+    EXPECT_NE(storedContribution(made.numero), made.contribution);
     closeAll();
 }
 

@@ -66,7 +66,11 @@ std::string FirstDifference(const QStringList& a, const QStringList& b) {
 class ServicesBilling : public ::testing::TestWithParam<db::Engine> {
 protected:
     test::ServicesDatabase db{GetParam()};
-    ServicesBilling() { test::AddBillingCompany(db); }
+    ServicesBilling() {
+        test::AddBillingCompany(db);
+        // Fee notes name their payment terms: Beta's own.
+        db.connection().execute(QStringLiteral("UPDATE TbClient SET cmclcocopa = 'BB' WHERE cmclcodcli = 'C2'"));
+    }
 
     long long service(const char* client, QDate day, const char* art, const char* qta, const char* prz,
                       const char* codIva, int kind = 0) {
@@ -120,10 +124,79 @@ TEST_P(ServicesBilling, DocumentsGetTheirDueDatesFromTheHostsEngine) {
     EXPECT_EQ(due.money("Importo"), due.money("TotScad"));
     EXPECT_GT(due.money("Importo"), M("0"));
     EXPECT_EQ(due.dateTime("DataScad"), LocalDateTime(QDate(2026, 6, 30)));
-    // Beta has no payment terms: its document is saved without due dates and the run says so.
-    EXPECT_TRUE(db.connection().query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE NumRegMag = 21")).isEmpty());
-    ASSERT_EQ(out.notices.size(), 1);
-    EXPECT_TRUE(out.notices.front().startsWith("NOTA N° 6 - C.C2: ")) << out.notices.front().toStdString();
+    // Beta by bank transfer at 30 days ("BB").
+    due = db.connection().query(
+        QStringLiteral("SELECT s.TotScad, r.Importo, r.DataScad FROM Scadenze s INNER JOIN ScadRighe r "
+                       "ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero WHERE s.NumRegMag = 21"));
+    ASSERT_EQ(due.recordCount(), 1);
+    EXPECT_EQ(due.money("Importo"), due.money("TotScad"));
+    EXPECT_EQ(due.dateTime("DataScad"), LocalDateTime(QDate(2026, 7, 30)));
+    EXPECT_TRUE(out.notices.isEmpty()) << out.notices.join(" | ").toStdString();
+}
+
+// A party without payment terms gets no document of a type that requires
+// them, as the editor would not save one: it would have no due dates, and
+// the collections would never see it. Its services stay open and the result
+// list says why; the other parties are billed as ever.
+TEST_P(ServicesBilling, APartyWithoutPaymentTermsIsLeftOutWhereTheTypeRequiresThem) {
+    schema::SeedPaymentTerms(db.connection());
+    test::TestHost host;
+    host.dueDates = [](const documents::DocumentContext& ctx, int esercizio, long long numero) {
+        return collections::DueDatesForSavedDocument(ctx, esercizio, numero);
+    };
+    db.connection().execute(QStringLiteral("UPDATE TbClient SET cmclcocopa = NULL WHERE cmclcodcli = 'C2'"));
+    const QString leftOut =
+        QStringLiteral("NOTA non generato - C.C2 Beta Luigi: condizioni di pagamento mancanti nell'anagrafica");
+    struct Case {
+        const char* name;
+        const char* category;  // of the fee notes' type
+        bool posted;           // the type posts to accounting
+        bool withAlfa;         // Alfa, with terms, billed in the same run
+        bool betaBilled;
+    };
+    const Case cases[] = {
+        {"FeeNote", "PA", false, true, false},
+        {"ProFormaNote", "PF", false, true, false},
+        {"PostedToAccounting", "DT", true, true, false},
+        {"OnlyThePartyWithoutTerms", "PA", false, false, false},
+        {"TypeWithoutTerms", "DT", false, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Transaction undo = db.connection().transaction();
+        db.connection().execute(QStringLiteral("UPDATE TipiDoc SET Categoria = ?, FlgMovCont = ? WHERE Codice = 'NOTA'"),
+                                {Value(k.category), Value(k.posted)});
+        std::vector<long long> ids;
+        if (k.withAlfa) ids.push_back(service("C1", {2026, 3, 10}, "ONO", "1", "100", "22"));
+        const long long beta = service("C2", {2026, 3, 10}, "ONO", "1", "100", "22");
+        ids.push_back(beta);
+        const QString before = Snapshot(db.connection());
+
+        const BillingOutcome out = BillServices(db.context(), test::BillingRun(ids), test::QuietCollaborators());
+        ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
+        ASSERT_EQ(out.buffer.size(), ids.size() + 1);
+        const std::vector<Value>& betaRow = out.buffer.back();
+        EXPECT_EQ(betaRow[5].toText(), QStringLiteral("SERVIZI - C.C2 Beta Luigi"));
+        const long long betaDocuments =
+            db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE Contropartita = 'C2'"));
+        if (k.betaBilled) {
+            EXPECT_EQ(betaDocuments, 1);
+            EXPECT_EQ(betaRow[7].toText(), QStringLiteral("NOTA"));
+            EXPECT_EQ(out.notices.size(), 1) << "no due dates without terms, and the run says so";
+        } else {
+            EXPECT_EQ(betaDocuments, 0);
+            EXPECT_EQ(betaRow[11].toText(), leftOut);
+            EXPECT_TRUE(betaRow[7].toText().isEmpty()) << "no document to open or print";
+            EXPECT_EQ(db.count(QStringLiteral("SELECT COALESCE(Stato, 0) FROM Servizi WHERE ID = %1").arg(beta)), 0);
+            EXPECT_TRUE(out.notices.isEmpty()) << out.notices.join(" | ").toStdString();
+        }
+        if (!k.withAlfa) EXPECT_EQ(Snapshot(db.connection()), before) << "no number taken, nothing written";
+        // Whatever was made, the collections see it.
+        EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata h WHERE h.CodPag <> '' AND NOT EXISTS "
+                                          "(SELECT 1 FROM Scadenze s WHERE s.Esercizio = h.Esercizio AND "
+                                          "s.NumRegMag = h.Numero)")),
+                  0);
+    }
 }
 
 // "RA" leaving half the fee out: by hand, a fee of 1,000.00 with C.P.A.
@@ -164,8 +237,9 @@ TEST_P(ServicesBilling, ACodeSparingHalfTheFeeWithholdsOnTheSubjectHalf) {
 TEST_P(ServicesBilling, WorkedRunForTwoClients) {
     // Alfa: an expense, two fees (one priced with seven decimals and no VAT
     // code, taking the client's); withholding RA 20 % on fees; C.P.A. 4 % of
-    // the fees. Beta: exempt from withholding, a VAT-exempt fee, no payment
-    // terms; its default VAT code has rate 0, which the C.P.A. row follows.
+    // the fees. Beta: exempt from withholding, a VAT-exempt fee, payment
+    // terms whose due dates the engine reports on; its default VAT code has
+    // rate 0, which the C.P.A. row follows.
     const long long s1 = service("C1", {2026, 3, 10}, "ONO", "2", "150", "22");
     const long long s2 = service("C1", {2026, 3, 5}, "SPE", "1", "50", "22", 1);
     const long long s3 = service("C1", {2026, 3, 10}, "ONO", "1", "10.1234567", "");
@@ -191,7 +265,8 @@ TEST_P(ServicesBilling, WorkedRunForTwoClients) {
                        {Value(esercizio), Value(numero)})
                 .text(QStringLiteral("CodPag"));
         dueDateCalls.push_back(QString::number(numero));
-        return terms.isEmpty() ? QStringLiteral("condizioni di pagamento mancanti") : QString();
+        return terms == QLatin1String("BB") ? QStringLiteral("piano di pagamento non valido, scadenze non generate")
+                                            : QString();
     };
     std::vector<int> progressModes;
     with.progress = [&](int mode, const QString&, double) {
@@ -205,7 +280,8 @@ TEST_P(ServicesBilling, WorkedRunForTwoClients) {
     ASSERT_EQ(out.result, BillingDone) << out.stopMessage.toStdString();
     EXPECT_EQ(out.skipped, (std::vector<long long>{s6, s7, s8, s9}));
     EXPECT_EQ(dueDateCalls, (std::vector<QString>{"20", "21"}));
-    EXPECT_EQ(out.notices, QStringList{QStringLiteral("NOTA N° 6 - C.C2: condizioni di pagamento mancanti")});
+    EXPECT_EQ(out.notices,
+              QStringList{QStringLiteral("NOTA N° 6 - C.C2: piano di pagamento non valido, scadenze non generate")});
     EXPECT_EQ(progressModes.front(), 4);
     EXPECT_EQ(progressModes.back(), 0);
     EXPECT_FALSE(RunningOperation::current());
@@ -251,7 +327,7 @@ TEST_P(ServicesBilling, WorkedRunForTwoClients) {
     const db::Recordset beta = header(21);
     EXPECT_EQ(beta.integer("NumDoc"), 6);
     EXPECT_EQ(beta.integer("NrDest"), 0);
-    EXPECT_EQ(beta.text("CodPag"), QString());
+    EXPECT_EQ(beta.text("CodPag"), QStringLiteral("BB"));
     // 200 exempt + 100 at 22 % + C.P.A. 12 on the client's rate-0 code.
     EXPECT_EQ(beta.money("Imponibile"), M("312"));
     EXPECT_EQ(beta.money("Imposta"), M("22"));

@@ -34,6 +34,8 @@ TEST(RunPrintGroupsTest, OneGroupPerTypeAndSeriesWithItsNumberRange) {
          Buffer({{"FATT", "", 5}, {"NOTA", "", 2}, {"FATT", "B", 7}, {"FATT", "", 6}}),
          {{"FATT", "", 5, 6}, {"NOTA", "", 2, 2}, {"FATT", "B", 7, 7}}},
         {"three sources of one invoice", Buffer({{"FATT", "", 9}, {"FATT", "", 9}, {"FATT", "", 9}}), {{"FATT", "", 9, 9}}},
+        {"a party left out between two documents", Buffer({{"PROF", "", 5}, {"", "", 0}, {"PROF", "", 6}}),
+         {{"PROF", "", 5, 6}}},
         {"only row 0", EmptyRunResultBuffer(), {}},
         {"nothing at all", RunResultBuffer(), {}},
     };
