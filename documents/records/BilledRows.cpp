@@ -39,23 +39,27 @@ void RecordBilledOfRows(db::Connection& c, int esercizio, long long numero,
                           {Value(figure), Value(esercizio), Value(numero), Value(numRiga)});
 }
 
+QString FeeNoteHeader() {
+    return QStringLiteral("EXISTS (SELECT 1 FROM TipiDoc k WHERE k.Codice = h.TipoDoc AND k.Categoria = 'PF')");
+}
+
 bool IsFeeNote(db::Connection& c, int esercizio, long long numero) {
-    return !c.query(QStringLiteral("SELECT h.ID FROM MovMagTestata h JOIN TipiDoc t ON t.Codice = h.TipoDoc "
-                                   "WHERE h.Esercizio = ? AND h.Numero = ? AND t.Categoria = 'PF'"),
+    return !c.query(QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE h.Esercizio = ? AND h.Numero = ? AND ") +
+                        FeeNoteHeader(),
                     {Value(esercizio), Value(numero)})
                 .isEmpty();
 }
 
 QString CollectedNoteLeftToBill(const db::Dialect& d) {
     return QStringLiteral(
-               "(h.Stato = 10 AND EXISTS (SELECT 1 FROM TipiDoc k WHERE k.Codice = h.TipoDoc AND k.Categoria = 'PF') "
+               "(h.Stato = 10 AND %2 "
                "AND EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND m.Numero = "
                "h.Numero AND m.Stato < 8 AND m.ImpEvaso <> m.c_TotImp) "
                "AND EXISTS (SELECT 1 FROM Scadenze s WHERE s.Esercizio = h.Esercizio AND s.NumRegMag = h.Numero) "
                "AND NOT EXISTS (SELECT 1 FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio AND "
                "r.Numero = s.Numero WHERE s.Esercizio = h.Esercizio AND s.NumRegMag = h.Numero AND r.flg1 = %1 "
                "AND r.c_Pagato < r.c_Importo))")
-        .arg(d.boolLiteral(false));
+        .arg(d.boolLiteral(false), FeeNoteHeader());
 }
 
 }  // namespace velmarp::documents

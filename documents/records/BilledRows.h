@@ -30,6 +30,9 @@ std::map<long long, Money> BilledOfRows(db::Connection& connection, int esercizi
 void RecordBilledOfRows(db::Connection& connection, int esercizio, long long numero,
                         const std::optional<DocumentKeyPair>& leaving = std::nullopt);
 
+// The condition, on the header aliased `h`, of a fee note.
+QString FeeNoteHeader();
+
 // Whether (esercizio, numero) is a fee note (of the pro-forma category): a
 // document billed afterwards by the documents made from it.
 bool IsFeeNote(db::Connection& connection, int esercizio, long long numero);

@@ -258,9 +258,7 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
             "WHERE %4 ORDER BY %5")
             .arg(keySelect.join(QStringLiteral(", ")), separate, d.identifier(QStringLiteral("zTEMP_TipiDoc")), where,
                  order.join(QStringLiteral(", ")), vatInclusive,
-                 d.caseWhen(QStringLiteral("EXISTS (SELECT 1 FROM TipiDoc k WHERE k.Codice = h.TipoDoc AND "
-                                           "k.Categoria = 'PF')"),
-                            QStringLiteral("1"), QStringLiteral("0")));
+                 d.caseWhen(documents::FeeNoteHeader(), QStringLiteral("1"), QStringLiteral("0")));
 
     // The documents in order with their grouping keys; a document whose party
     // no longer exists is left out, and the groups are cut over the others.
