@@ -1365,7 +1365,10 @@ protected:
                               0);
                 } else {
                     acts.push_back("incasso eliminato");
-                    EXPECT_TRUE(collections::DeleteCollection(context(), instalment, true));
+                    // A piece recorded on two instalments is a multiple collection: asked a third time.
+                    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+                    EXPECT_TRUE(collections::DeleteCollection(context(), instalment, true))
+                        << trace() << "\n" << prompter_.since(shown).join('\n').toStdString();
                 }
             } else if (kind == 16) {
                 const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
