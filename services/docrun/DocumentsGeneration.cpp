@@ -768,7 +768,8 @@ private:
         billedNotes_.clear();
         const int esercizio = ctx_.esercizio();
         // A credit note gives back what it credits of the fee notes its invoices bill.
-        if (type_.Categoria == QLatin1String("NC")) documents::RestoreNotesCreditedBy(docs_, esercizio, numero_, false);
+        if (type_.Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0)
+            documents::RestoreNotesCreditedBy(docs_, esercizio, numero_, false);
         const QString what = documentLabel(tipo_, numDoc_, serie_, in_.generationDate);
         rebuildTotals(esercizio, numero_, what);
         progress(5, QStringLiteral("Attendere: aggiornamento magazzino in corso..."), -1);
