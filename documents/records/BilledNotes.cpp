@@ -16,6 +16,7 @@ std::set<DocumentKeyPair> FeeNotesNamedBy(db::Connection& c, int esercizio, long
                      notes.emplace(int(db::IntegerOf(v.value(0))), db::IntegerOf(v.value(1)));
                      return true;
                  });
+    for (const DocumentKeyPair& credited : FeeNotesCreditedBy(c, esercizio, numero)) notes.insert(credited);
     return notes;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The fee notes a document bills, followed where the document is written:
-// once it is saved, each note its rows name records what its rows have been
+// The fee notes a document bills or credits, followed where the document is
+// written: once it is saved, each such note records what its rows have been
 // billed (RecordBilledOfRows), and a note whose money has come in takes its
 // state back from its money and that billing, so that a row an invoice no
 // longer bills whole is left to bill again.
@@ -12,7 +12,8 @@
 
 namespace velmarp::documents {
 
-// The fee notes whose rows the rows of (esercizio, numero) name.
+// The fee notes whose rows the rows of (esercizio, numero) name, and, for a
+// credit note, those billed by the documents it credits (FeeNotesCreditedBy).
 std::set<DocumentKeyPair> FeeNotesNamedBy(db::Connection& connection, int esercizio, long long numero);
 
 // Follows what is billed of `notes` now. Inside the caller's transaction;

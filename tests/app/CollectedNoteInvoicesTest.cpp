@@ -17,6 +17,7 @@
 
 #include "CollectionInvoiceRun.h"
 #include "DemoCollections.h"
+#include "ProcedureRun.h"
 #include "billrun/frmDocmng.h"
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
@@ -863,20 +864,7 @@ protected:
     // The procedure that makes credit notes from invoices, as an office sets
     // it up: the invoice type processed into another document, a procedure
     // over invoices whose target is the credit note. Answers its code.
-    int creditNoteProcedure() {
-        const db::Recordset stored =
-            company().query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND Memo1 = 'FATT|' ORDER BY Cod"));
-        if (!stored.isEmpty()) return stored.text("Cod").toInt();
-        company().execute(QStringLiteral("UPDATE TipiDoc SET FlgNewDoc = ? WHERE Codice = 'FATT'"), {Value(true)});
-        const int code = services::SaveGenerationProcedure(company(), QStringLiteral("admin"),
-                                                           {0, QStringLiteral("Note di credito da fatture"), false,
-                                                            {QStringLiteral("FATT")}});
-        services::ProcedureTypeOptions options;
-        options.newDocTipo = QStringLiteral("NC");
-        options.newDocCau = QStringLiteral("VEN");
-        EXPECT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), code, QStringLiteral("FATT"), options));
-        return code;
-    }
+    int creditNoteProcedure() { return CreditNoteProcedure(company()); }
 
     // The latest document of `type` ("FATT": an invoice not credited; "NC": a
     // credit note of its invoices) standing for the note; empty when none.
@@ -1257,25 +1245,8 @@ protected:
     // of `made` it made.
     std::vector<long long> documentsRunOver(long long id, const QString& procedure = QStringLiteral("2"),
                                             const QString& made = QStringLiteral("FATT")) {
-        const services::ServicesContext ctx{context(), WorkstationName()};
-        services::ParametriGenerazione run;
-        run.procedure = procedure;
-        run.groupByParty = -1;
-        run.generationDate = QDateTime(QDate(2026, 5, 5), QTime(0, 0));
-        run.ids = {id};
-        run.selectByIds = true;
-        QString refusal;
-        services::DocumentsRunInput input;
-        input.sources = services::SelectSourceDocuments(ctx, run, refusal);
-        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
-        if (input.sources.empty()) return {};
-        input.lines = services::LoadSourceRows(ctx, input.sources);
-        input.generationDate = run.generationDate;
-        services::DocumentsRunCollaborators with = services::StandardDocumentsRunCollaborators();
-        with.progress = [](int, const QString&, double) {};
         const long long before = lastDocument();
-        const services::DocumentsRunOutcome out = services::GenerateDocuments(ctx, input, with);
-        EXPECT_FALSE(out.error) << out.error->description.toStdString();
+        RunProcedureOver(context(), procedure, id, QDateTime(QDate(2026, 5, 5), QTime(0, 0)));
         return madeAfter(made, before);
     }
 

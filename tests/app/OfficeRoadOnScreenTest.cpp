@@ -27,6 +27,7 @@
 
 #include "AccountNote.h"
 #include "CollectionInvoiceRun.h"
+#include "ProcedureRun.h"
 #include "OnScreenTyping.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
@@ -396,6 +397,52 @@ TEST_P(OfficeRoadOnScreen, ANoteFollowsTheInvoiceMadeAtItsCollectionWhenTheInvoi
     EXPECT_FALSE(SelectCollectionSourcesByDocumentsRun(context, QStringLiteral("2"), {note.id}, invoiceDate, &refusal)
                      .empty())
         << "a documents run leaves the note: " << refusal.toStdString();
+}
+
+// The same invoice credited by a credit note made from it, the credit note
+// then lowered in the editor: the note's rows record what is billed of them
+// less what the credit note credits now.
+TEST_P(OfficeRoadOnScreen, ANoteFollowsACreditNoteOfItsInvoiceWhenTheCreditNoteIsEdited) {
+    MadeInvoice made;
+    frmDoc* doc = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openInvoiceMadeAtCollection(made, doc, QString()));
+    closeAll();
+    db::Connection& c = company();
+    const DemoNote note = noteOf000002();
+    const documents::DocumentContext context{c, QStringLiteral("Administrator"), QStringLiteral("PC"),
+                                             QStringLiteral("EUR"), note.esercizio};
+    const db::Recordset invoice =
+        c.query(QStringLiteral("SELECT ID, DataDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                {Value(note.esercizio), Value(made.numero)});
+    ASSERT_TRUE(RunProcedureOver(context, QString::number(CreditNoteProcedure(c)), invoice.integer("ID"),
+                                 invoice.dateTime(QStringLiteral("DataDoc"))));
+    const db::Recordset credit =
+        c.query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'NC' ORDER BY ID DESC"));
+    ASSERT_FALSE(credit.isEmpty()) << "a credit note made from the invoice";
+    doc = qobject_cast<frmDoc*>(open(
+        QStringLiteral("documenti\\nc\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(credit.integer("NumDoc"))));
+    ASSERT_NE(doc, nullptr);
+    int feeRow = 0;
+    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows() && feeRow == 0; ++r)
+        if (cell(doc, r, "TipoZaru").trimmed() == QLatin1String("0") && !cell(doc, r, "articolo").trimmed().isEmpty())
+            feeRow = r;
+    ASSERT_GT(feeRow, 0) << "a fee row on the credit note";
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("1")));
+    const QString shown = saveAnsweringYes(doc);
+    closeAll();
+    const std::map<long long, Money> billed = documents::BilledOfRows(c, note.esercizio, note.numero);
+    bool creditedLess = false;
+    c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso, c_TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND "
+                                "Numero = ?"),
+                 {Value(note.esercizio), Value(note.numero)}, [&](const db::RowView& v) {
+                     const long long riga = v.value(0).toInt();
+                     const auto found = billed.find(riga);
+                     const Money figure = found == billed.end() ? Money() : found->second;
+                     EXPECT_EQ(db::MoneyOf(v.value(1)), figure) << "row " << riga << ": " << shown.toStdString();
+                     creditedLess = creditedLess || (!figure.isZero() && figure != db::MoneyOf(v.value(2)));
+                     return true;
+                 });
+    EXPECT_TRUE(creditedLess) << "the credit note lowered gives back less of a row: " << shown.toStdString();
 }
 
 // "Parametri azienda" of each demonstration company: every coded parameter
