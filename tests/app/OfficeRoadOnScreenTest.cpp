@@ -87,6 +87,13 @@ protected:
         FlexGrid* g = doc->grid();
         return g->TextMatrix(row, g->ColByName(QString::fromLatin1(column)));
     }
+    // The first row of a fee (an article of kind 0) in the document's grid; 0 when none.
+    static int firstFeeRow(frmDoc* doc) {
+        for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows(); ++r)
+            if (cell(doc, r, "TipoZaru").trimmed() == QLatin1String("0") && !cell(doc, r, "articolo").trimmed().isEmpty())
+                return r;
+        return 0;
+    }
     // The account row (Scadenze.IDRec) of the demonstration's document of that type and client.
     long long accountRow(const char* type, const char* client) {
         return company()
@@ -317,10 +324,7 @@ TEST_P(OfficeRoadOnScreen, AnInvoiceMadeAtCollectionComputesItsContributionAgain
     MadeInvoice made;
     frmDoc* doc = nullptr;
     ASSERT_NO_FATAL_FAILURE(openInvoiceMadeAtCollection(made, doc));
-    int feeRow = 0;
-    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows() && feeRow == 0; ++r)
-        if (cell(doc, r, "TipoZaru").trimmed() == QLatin1String("0") && !cell(doc, r, "articolo").trimmed().isEmpty())
-            feeRow = r;
+    const int feeRow = firstFeeRow(doc);
     ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
     ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("500")));
     const QString shown = saveAnsweringYes(doc);
@@ -363,10 +367,7 @@ TEST_P(OfficeRoadOnScreen, ANoteFollowsTheInvoiceMadeAtItsCollectionWhenTheInvoi
     const DemoNote note = noteOf000002();
     const int esercizio = note.esercizio;
     const long long numero = note.numero;
-    int feeRow = 0;
-    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows() && feeRow == 0; ++r)
-        if (cell(doc, r, "TipoZaru").trimmed() == QLatin1String("0") && !cell(doc, r, "articolo").trimmed().isEmpty())
-            feeRow = r;
+    const int feeRow = firstFeeRow(doc);
     ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
     const long long noteRow = cell(doc, feeRow, "RifNumRiga").trimmed().toLongLong();
     ASSERT_NE(noteRow, 0) << "the fee row names the note's row";
@@ -422,10 +423,7 @@ TEST_P(OfficeRoadOnScreen, ANoteFollowsACreditNoteOfItsInvoiceWhenTheCreditNoteI
     doc = qobject_cast<frmDoc*>(open(
         QStringLiteral("documenti\\nc\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(credit.integer("NumDoc"))));
     ASSERT_NE(doc, nullptr);
-    int feeRow = 0;
-    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows() && feeRow == 0; ++r)
-        if (cell(doc, r, "TipoZaru").trimmed() == QLatin1String("0") && !cell(doc, r, "articolo").trimmed().isEmpty())
-            feeRow = r;
+    const int feeRow = firstFeeRow(doc);
     ASSERT_GT(feeRow, 0) << "a fee row on the credit note";
     ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("1")));
     const QString shown = saveAnsweringYes(doc);
