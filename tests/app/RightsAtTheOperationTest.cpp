@@ -161,14 +161,6 @@ public:
         dispatcher().RunCommand(key);
         QApplication::processEvents();
     }
-    // The trainee logs on again, so that the menus and the task panel are built with the levels set.
-    void logOnAgain() {
-        const std::deque<PromptAnswer> answers = prompter_.answers;
-        prompter_.answers.clear();
-        host_.logins = {{"tirocinio"}};
-        ASSERT_TRUE(session_->RestartSession());
-        prompter_.answers = answers;
-    }
     // Acts on the modal dialog `Form` as soon as it shows, then closes it.
     template <typename Form>
     void onDialog(std::function<void(Form&)> act) {
@@ -232,14 +224,19 @@ std::function<bool(const QString&, const QStringList&)> RefusedAt(const QString&
 // when they let its key open, and it is clicked; else its key is sent as the
 // menus send one, and the dispatcher refuses it.
 void PressTask(Fixture& t, int id) {
-    t.logOnAgain();
+    t.host_.buildMenus();  // as a log-on builds them, with the levels set
     QString key;
     for (const TaskGroup& group : TaskPanelGroups())
         for (const TaskItem& item : group.items)
             if (item.id == id) key = item.key;
     ASSERT_FALSE(key.isEmpty());
-    if (t.window_.taskPanel()->findChild<QToolButton*>(key)) t.window_.taskPanel()->clickItem(id);
-    else t.run(key);
+    if (t.window_.taskPanel()->findChild<QToolButton*>(key)) {
+        t.window_.taskPanel()->clickItem(id);
+        return;
+    }
+    const qsizetype shown = t.prompter_.shown.size();
+    t.run(key);
+    EXPECT_TRUE(t.prompter_.since(shown).contains(host::kKeyDenied)) << "the panel leaves out only what is refused";
 }
 
 // A document of the demonstration's editor, opened with the menus' rights.
