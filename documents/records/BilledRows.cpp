@@ -4,21 +4,84 @@
 
 namespace velmarp::documents {
 
+namespace {
+
+// The condition, on the header aliased `alias`, of a document of `category`.
+QString HeaderOfCategory(const QString& alias, const char* category) {
+    return QStringLiteral("EXISTS (SELECT 1 FROM TipiDoc k WHERE k.Codice = %1.TipoDoc AND k.Categoria = '%2')")
+        .arg(alias, QLatin1String(category));
+}
+
+}  // namespace
+
+std::map<std::pair<long long, long long>, Money> BilledOfNotesRows(db::Connection& c, int esercizio,
+                                                                   const std::vector<long long>& numeros,
+                                                                   const std::optional<DocumentKeyPair>& leaving) {
+    std::map<std::pair<long long, long long>, Money> billed;
+    if (numeros.empty()) return billed;
+    // What the rows naming a note's row bill of it, then, negated, what the
+    // credit notes' rows naming those rows credit of them; a document never
+    // bills itself, a leaving one nothing.
+    const QString marks = db::ParameterMarks(numeros.size());
+    const auto notLeaving = [&](const char* alias) {
+        return leaving ? QStringLiteral(" AND NOT (%1.Esercizio = ? AND %1.Numero = ?)").arg(QLatin1String(alias))
+                       : QString();
+    };
+    const QString sql =
+        QStringLiteral(
+            "SELECT b.RifNumero, b.RifNumRiga, b.c_TotImp, 0 AS Credito FROM MovimentiMagazzino b "
+            "WHERE b.RifEsercizio = ? AND b.RifNumero IN (%1) AND b.RifNumRiga <> 0 "
+            "AND NOT (b.Esercizio = b.RifEsercizio AND b.Numero = b.RifNumero)%2 "
+            "UNION ALL "
+            "SELECT b.RifNumero, b.RifNumRiga, n.c_TotImp, 1 AS Credito FROM MovimentiMagazzino b "
+            "JOIN MovimentiMagazzino n ON n.RifEsercizio = b.Esercizio AND n.RifNumero = b.Numero "
+            "AND n.RifNumRiga = b.NumRiga "
+            "JOIN MovMagTestata h ON h.Esercizio = n.Esercizio AND h.Numero = n.Numero "
+            "WHERE b.RifEsercizio = ? AND b.RifNumero IN (%1) AND b.RifNumRiga <> 0 "
+            "AND NOT (b.Esercizio = b.RifEsercizio AND b.Numero = b.RifNumero) "
+            "AND NOT (n.Esercizio = n.RifEsercizio AND n.Numero = n.RifNumero)%2%3 AND %4")
+            .arg(marks, notLeaving("b"), notLeaving("n"), HeaderOfCategory(QStringLiteral("h"), "NC"));
+    std::vector<Value> params;
+    const auto part = [&](int leavingNamed) {
+        params.emplace_back(esercizio);
+        for (long long numero : numeros) params.emplace_back(numero);
+        for (int i = 0; leaving && i < leavingNamed; ++i) {
+            params.emplace_back(leaving->first);
+            params.emplace_back(leaving->second);
+        }
+    };
+    part(1);
+    part(2);
+    c.forEachRow(sql, params, [&](const db::RowView& v) {
+        const Money amount = db::MoneyOf(v.value(2));
+        billed[{db::IntegerOf(v.value(0)), db::IntegerOf(v.value(1))}] += v.value(3).toInt() == 0 ? amount : -amount;
+        return true;
+    });
+    return billed;
+}
+
 std::map<long long, Money> BilledOfRows(db::Connection& c, int esercizio, long long numero,
                                         const std::optional<DocumentKeyPair>& leaving) {
     std::map<long long, Money> billed;
-    // A leaving document is named twice: the document itself when none leaves.
-    const DocumentKeyPair left = leaving.value_or(DocumentKeyPair{esercizio, numero});
-    c.forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino WHERE RifEsercizio = ? AND "
-                                "RifNumero = ? AND RifNumRiga <> 0 AND NOT (Esercizio = ? AND Numero = ?) "
-                                "AND NOT (Esercizio = ? AND Numero = ?)"),
-                 {Value(esercizio), Value(numero), Value(esercizio), Value(numero), Value(left.first),
-                  Value(left.second)},
-                 [&](const db::RowView& v) {
-                     billed[v.value(0).toInt()] += db::MoneyOf(v.value(1));
+    for (const auto& [key, amount] : BilledOfNotesRows(c, esercizio, {numero}, leaving)) billed[key.second] = amount;
+    return billed;
+}
+
+std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& c, int esercizio, long long numero) {
+    std::vector<DocumentKeyPair> notes;
+    c.forEachRow(QStringLiteral("SELECT DISTINCT b.RifEsercizio, b.RifNumero FROM MovMagTestata n "
+                                "JOIN MovimentiMagazzino r ON r.Esercizio = n.Esercizio AND r.Numero = n.Numero "
+                                "JOIN MovimentiMagazzino b ON b.Esercizio = r.RifEsercizio AND b.Numero = r.RifNumero "
+                                "AND b.NumRiga = r.RifNumRiga "
+                                "JOIN MovMagTestata h ON h.Esercizio = b.RifEsercizio AND h.Numero = b.RifNumero "
+                                "WHERE n.Esercizio = ? AND n.Numero = ? AND r.RifNumRiga <> 0 AND b.RifNumRiga <> 0 "
+                                "AND %1 AND %2 ORDER BY b.RifEsercizio, b.RifNumero")
+                     .arg(HeaderOfCategory(QStringLiteral("n"), "NC"), FeeNoteHeader()),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     notes.emplace_back(int(db::IntegerOf(v.value(0))), db::IntegerOf(v.value(1)));
                      return true;
                  });
-    return billed;
+    return notes;
 }
 
 void RecordBilledOfRows(db::Connection& c, int esercizio, long long numero,
@@ -39,9 +102,7 @@ void RecordBilledOfRows(db::Connection& c, int esercizio, long long numero,
                           {Value(figure), Value(esercizio), Value(numero), Value(numRiga)});
 }
 
-QString FeeNoteHeader() {
-    return QStringLiteral("EXISTS (SELECT 1 FROM TipiDoc k WHERE k.Codice = h.TipoDoc AND k.Categoria = 'PF')");
-}
+QString FeeNoteHeader() { return HeaderOfCategory(QStringLiteral("h"), "PF"); }
 
 bool IsFeeNote(db::Connection& c, int esercizio, long long numero) {
     return !c.query(QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE h.Esercizio = ? AND h.Numero = ? AND ") +

@@ -1,14 +1,16 @@
 #pragma once
 // What each row of a document has been billed: what the standing documents
 // made from it bill of it, their rows naming it (RifEsercizio, RifNumero,
-// RifNumRiga), the deductions of advances included. It is the one figure
-// every road that bills a fee note bills against, kept in each row's
-// processed amount (ImpEvaso) by every road that bills the note or gives
-// back what a document billed.
+// RifNumRiga), the deductions of advances included, less what the credit
+// notes made from those documents credit of the rows naming it. It is the
+// one figure every road that bills a fee note bills against, kept in each
+// row's processed amount (ImpEvaso) by every road that bills the note or
+// gives back what a document billed or credited.
 
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/FixedDecimal.h"
 #include <QString>
@@ -24,6 +26,16 @@ using DocumentKeyPair = std::pair<int, long long>;  // Esercizio, Numero
 // whose rows no longer count.
 std::map<long long, Money> BilledOfRows(db::Connection& connection, int esercizio, long long numero,
                                         const std::optional<DocumentKeyPair>& leaving = std::nullopt);
+
+// The same for the documents `numeros` of year `esercizio` at once, by
+// Numero and NumRiga; one statement.
+std::map<std::pair<long long, long long>, Money> BilledOfNotesRows(
+    db::Connection& connection, int esercizio, const std::vector<long long>& numeros,
+    const std::optional<DocumentKeyPair>& leaving = std::nullopt);
+
+// The fee notes billed by the documents whose rows the credit note
+// (esercizio, numero) credits; none when it is not a credit note.
+std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& connection, int esercizio, long long numero);
 
 // Writes that figure into the processed amount of every row of the
 // document whose figure differs. Inside the caller's transaction.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/Clock.h"
 #include "db/Connection.h"
@@ -23,9 +24,11 @@ namespace {
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
 
 // `collecting`: the caller is recording a collection and its transaction
-// already holds the header's lock.
+// already holds the header's lock. `leaving`: a document about to be
+// deleted, which no longer bills or credits anything.
 int restore(const DocumentContext& context, int esercizio, long long numero, Money collected,
-            const std::optional<ContributionService>& service, bool collecting) {
+            const std::optional<ContributionService>& service, bool collecting,
+            const std::optional<DocumentKeyPair>& leaving = std::nullopt) {
     db::Connection& c = context.connection;
     // Another workstation changing the note holds its header: the header is
     // locked before the rows are read, so that the rows read are the ones the
@@ -44,7 +47,8 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     // covers of a row not covered whole (a contribution row covered whole its
     // amount), and its rows follow the money alone.
     const bool feeNote = IsFeeNote(c, esercizio, numero);
-    const std::map<long long, Money> billed = feeNote ? BilledOfRows(c, esercizio, numero) : std::map<long long, Money>();
+    const std::map<long long, Money> billed =
+        feeNote ? BilledOfRows(c, esercizio, numero, leaving) : std::map<long long, Money>();
     std::map<long long, std::pair<int, Money>> states;  // by NumRiga: state and ImpEvaso
     for (const auto& [numRiga, row] : cover.rows) {
         if (!feeNote) {
@@ -121,6 +125,16 @@ int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, l
         return restore(context, esercizio, numero, CollectedForDocument(context, esercizio, numero),
                        ReadContributionService(context.connection), false);
     });
+}
+
+void RestoreNotesCreditedBy(const DocumentContext& context, int esercizio, long long numero, bool leaving) {
+    const std::optional<DocumentKeyPair> left =
+        leaving ? std::optional(DocumentKeyPair{esercizio, numero}) : std::nullopt;
+    const std::vector<DocumentKeyPair> notes = FeeNotesCreditedBy(context.connection, esercizio, numero);
+    if (notes.empty()) return;
+    const std::optional<ContributionService> service = ReadContributionService(context.connection);
+    for (const auto& [noteYear, note] : notes)
+        restore(context, noteYear, note, CollectedForDocument(context, noteYear, note), service, false, left);
 }
 
 }  // namespace velmarp::documents

@@ -9,6 +9,7 @@
 #include "db/TypedValue.h"
 #include "records/BilledRows.h"
 #include "records/DocumentStates.h"
+#include "records/ProformaCollections.h"
 #include "stock/StockLedger.h"
 
 namespace velmarp::documents {
@@ -176,6 +177,8 @@ int GiveBackSourceTakings(const DocumentContext& context, int esercizio, long lo
         // What a fee note's rows have been billed no longer counts this document.
         if (IsFeeNote(c, source.first, source.second)) RecordBilledOfRows(c, source.first, source.second, std::pair(esercizio, numero));
     }
+    // A credit note gives back what it credited of the fee notes its invoices bill.
+    RestoreNotesCreditedBy(context, esercizio, numero, true);
     c.execute(QStringLiteral("UPDATE MovMagTestata SET Link_TipoDoc = NULL, Link_Esercizio = NULL, Link_Numero = NULL "
                              "WHERE Link_Esercizio = ? AND Link_Numero = ?"),
               {Value(esercizio), Value(numero)});

@@ -23,6 +23,7 @@
 #include "lookups/WithholdingCodes.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/BilledRows.h"
+#include "records/ProformaCollections.h"
 #include "records/SourceTakings.h"
 #include "stock/StockLedger.h"
 #include "text/RoundValue.h"
@@ -766,6 +767,9 @@ private:
         for (const auto& [esercizio, numero] : billedNotes_) documents::RecordBilledOfRows(c_, esercizio, numero);
         billedNotes_.clear();
         const int esercizio = ctx_.esercizio();
+        // A credit note gives back what it credits of the fee notes its invoices bill.
+        if (type_.Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0)
+            documents::RestoreNotesCreditedBy(docs_, esercizio, numero_, false);
         const QString what = documentLabel(tipo_, numDoc_, serie_, in_.generationDate);
         rebuildTotals(esercizio, numero_, what);
         progress(5, QStringLiteral("Attendere: aggiornamento magazzino in corso..."), -1);

@@ -347,18 +347,12 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                 params.emplace_back(docs[i]->numero);
                 review[docs[i]->numero] = docs[i];
             }
-            // What each row of the fee notes has been billed: what the documents made from them bill of it.
-            std::map<std::pair<long long, long long>, Money> billed;
-            if (std::any_of(docs.begin() + std::ptrdiff_t(from), docs.begin() + std::ptrdiff_t(to),
-                            [](const DocSource* d) { return d->feeNote; }))
-                c.forEachRow(QStringLiteral("SELECT RifNumero, RifNumRiga, c_TotImp FROM MovimentiMagazzino "
-                                            "WHERE RifEsercizio = ? AND RifNumero IN (%1) AND RifNumRiga <> 0 AND "
-                                            "NOT (Esercizio = RifEsercizio AND Numero = RifNumero)")
-                                 .arg(db::ParameterMarks(to - from)),
-                             params, [&](const db::RowView& r) {
-                                 billed[{db::IntegerOf(r.value(0)), db::IntegerOf(r.value(1))}] += db::MoneyOf(r.value(2));
-                                 return true;
-                             });
+            // What each row of the fee notes has been billed.
+            std::vector<long long> notes;
+            for (size_t i = from; i < to; ++i)
+                if (docs[i]->feeNote) notes.push_back(docs[i]->numero);
+            const std::map<std::pair<long long, long long>, Money> billed =
+                documents::BilledOfNotesRows(c, esercizio, notes);
             c.forEachRow(
                 QStringLiteral("SELECT NumRiga, COALESCE(Stato, 0), Articolo, UM, Quantita, DataCons, Qte, Qtp, "
                                "Deposito, Descrizione, Costounitario, sc1, sc2, CodIVA, Aliquota, TotImp, sc3, scExtra, "

@@ -22,6 +22,7 @@
 #include "docrun/SourceSelection.h"
 #include "editor/DocumentDelete.h"
 #include "files/Workstation.h"
+#include "procedures/ProcedureStore.h"
 #include "schedule/DueDateActions.h"
 #include "types/DocumentType.h"
 #include "support/FieldLeaving.h"
@@ -827,9 +828,11 @@ TEST_P(CollectedNoteInvoices, WhatTheMoneyCoversNeverFallsAsItGrows) {
 // empty), with "Genera automaticamente la fattura" or without; its payment
 // cancelled from the schedule view ("-SALDO"); the collection deleted, its
 // invoice kept; the documents run "Fatture da proforma" from the billing-run
-// window over the note's client.
+// window over the note's client; the latest invoice of the note credited by
+// a credit note made from it in the same window, or that credit note deleted
+// from the editor.
 struct Act {
-    enum Kind { Collect, CollectWithout, Cancel, Delete, DocumentsRun } kind;
+    enum Kind { Collect, CollectWithout, Cancel, Delete, DocumentsRun, CreditNote, DeleteCreditNote } kind;
     const char* amount = "";
     bool invoiced = true;  // a collection with the tick makes an invoice
 };
@@ -857,39 +860,128 @@ protected:
         EXPECT_EQ(payment(scadenza), 0) << "the payment is still recorded";
     }
 
-    // "Fatture da proforma" over client 000003 from the billing-run window;
-    // answers the invoices it made.
-    std::vector<long long> documentsRun() {
+    // The procedure that makes credit notes from invoices, as an office sets
+    // it up: the invoice type processed into another document, a procedure
+    // over invoices whose target is the credit note. Answers its code.
+    int creditNoteProcedure() {
+        const db::Recordset stored =
+            company().query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND Memo1 = 'FATT|' ORDER BY Cod"));
+        if (!stored.isEmpty()) return stored.text("Cod").toInt();
+        company().execute(QStringLiteral("UPDATE TipiDoc SET FlgNewDoc = ? WHERE Codice = 'FATT'"), {Value(true)});
+        const int code = services::SaveGenerationProcedure(company(), QStringLiteral("admin"),
+                                                           {0, QStringLiteral("Note di credito da fatture"), false,
+                                                            {QStringLiteral("FATT")}});
+        services::ProcedureTypeOptions options;
+        options.newDocTipo = QStringLiteral("NC");
+        options.newDocCau = QStringLiteral("VEN");
+        EXPECT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), code, QStringLiteral("FATT"), options));
+        return code;
+    }
+
+    // The latest document of `type` ("FATT": an invoice not credited; "NC": a
+    // credit note of its invoices) standing for the note; empty when none.
+    db::Recordset latestOf(const Note& n, const QString& type) {
+        const QString billing =
+            type == QLatin1String("NC")
+                ? QStringLiteral("EXISTS (SELECT 1 FROM MovimentiMagazzino k JOIN MovimentiMagazzino b ON b.Esercizio = "
+                                 "k.RifEsercizio AND b.Numero = k.RifNumero AND b.NumRiga = k.RifNumRiga WHERE "
+                                 "k.Esercizio = h.Esercizio AND k.Numero = h.Numero AND b.RifNumero = ?)")
+                : QStringLiteral("EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND "
+                                 "m.Numero = h.Numero AND m.RifNumero = ?) AND NOT EXISTS (SELECT 1 FROM "
+                                 "MovimentiMagazzino k WHERE k.RifEsercizio = h.Esercizio AND k.RifNumero = h.Numero)");
+        return company().query(
+            company().dialect().limit(QStringLiteral("SELECT h.ID, h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, "
+                                                     "h.NumDoc, h.DataDoc FROM MovMagTestata h WHERE h.TipoDoc = ? "
+                                                     "AND %1 ORDER BY h.ID DESC")
+                                          .arg(billing),
+                                      1),
+            {Value(type), Value(n.numero)});
+    }
+
+    // Deletes the document `doc` as the editor deletes it; whether it went.
+    bool deleteDocument(const db::Recordset& doc) {
+        documents::DeleteRequest request;
+        request.type = documents::RecuperoParametriTipoDocumento(context(), doc.text("TipoDoc"));
+        request.esercizio = int(doc.integer("Esercizio"));
+        request.numero = doc.integer("Numero");
+        request.serieDoc = doc.text("SerieDoc");
+        request.numDoc = doc.integer("NumDoc");
+        request.dataDoc = doc.dateTime("DataDoc");
+        return documents::DeleteDocument(context(), request).deleted;
+    }
+
+    // The latest document's ID, 0 when there is none.
+    long long lastDocument() { return count("SELECT COALESCE(MAX(ID), 0) FROM MovMagTestata"); }
+    // The IDs of the documents of `type` made after document `before`, in the order they were made.
+    std::vector<long long> madeAfter(const QString& type, long long before) {
+        std::vector<long long> made;
+        company().forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE TipoDoc = ? AND ID > ? ORDER BY ID"),
+                             {Value(type), Value(before)}, [&](const db::RowView& v) {
+                                 made.push_back(v.value(0).toInt());
+                                 return true;
+                             });
+        return made;
+    }
+
+    // The procedure over `sources` ("Fatture da proforma" over "PROF|") run
+    // over client 000003 from the billing-run window, only the documents
+    // numbered `numDoc` when one is given; answers the documents of `made` it made.
+    std::vector<long long> documentsRun(const QString& sources = QStringLiteral("PROF|"), long long numDoc = 0,
+                                        const QString& made = QStringLiteral("FATT")) {
         window_.show();
         if (!dispatcher().RunCommand(QStringLiteral("vendite\\docauto"))) return {};
         services::frmDocmng* form = nullptr;
         for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
             if (auto* f = qobject_cast<services::frmDocmng*>(sub->widget())) form = f;
         if (!form) return {};
-        const db::Recordset procedure =
-            company().query(QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND Memo1 = 'PROF|' ORDER BY Cod"));
+        const db::Recordset procedure = company().query(
+            QStringLiteral("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND Memo1 = ? ORDER BY Cod"), {Value(sources)});
         form->selectProcedure(procedure.text("Cod").toInt());
         for (int field : {4, 5}) {
             form->field(field)->setText(QStringLiteral("000003"));
             LeaveField(form->field(field));
         }
+        for (int field : {2, 3}) {
+            if (numDoc == 0) break;
+            form->field(field)->setText(QString::number(numDoc));
+            LeaveField(form->field(field));
+        }
         form->selectAll();
         form->field(6)->setText(QStringLiteral("05/05/2026"));
-        const long long before = lastInvoice();
+        const long long before = lastDocument();
         prompter_.answers = {PromptAnswer::Yes};
         form->button(0)->click();
         QCoreApplication::processEvents();
         form->parentWidget()->close();
-        return invoicesAfter(before);
+        return madeAfter(made, before);
     }
 
-    // What the standing invoices bill of each row of the note.
+    // The latest invoice of the note credited by a credit note made from it
+    // in the billing-run window; answers the credit notes made.
+    std::vector<long long> creditLatestInvoice(const Note& n) {
+        creditNoteProcedure();
+        const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+        if (invoice.isEmpty()) return {};
+        return documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"));
+    }
+
+    // What the standing invoices bill of each row of the note, less what the
+    // credit notes made from them credit of the rows naming it.
     std::map<long long, Money> billedOfRows(const Note& n) {
         std::map<long long, Money> billed;
         company().forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino WHERE RifEsercizio = 1 "
                                             "AND RifNumero = ? AND RifNumRiga <> 0 AND Numero <> ?"),
                              {Value(n.numero), Value(n.numero)}, [&](const db::RowView& v) {
                                  billed[v.value(0).toInt()] += db::MoneyOf(v.value(1));
+                                 return true;
+                             });
+        company().forEachRow(QStringLiteral("SELECT b.RifNumRiga, k.c_TotImp FROM MovimentiMagazzino k JOIN "
+                                            "MovMagTestata h ON h.Esercizio = k.Esercizio AND h.Numero = k.Numero JOIN "
+                                            "MovimentiMagazzino b ON b.Esercizio = k.RifEsercizio AND b.Numero = "
+                                            "k.RifNumero AND b.NumRiga = k.RifNumRiga WHERE h.TipoDoc = 'NC' AND "
+                                            "b.RifEsercizio = 1 AND b.RifNumero = ? AND b.RifNumRiga <> 0"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 billed[v.value(0).toInt()] -= db::MoneyOf(v.value(1));
                                  return true;
                              });
         return billed;
@@ -972,10 +1064,31 @@ protected:
                 made = documentsRun();
                 EXPECT_FALSE(made.empty()) << prompter_.since(shown).join('\n').toStdString();
                 break;
+            case Act::CreditNote:
+                made = creditLatestInvoice(n);
+                EXPECT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+                break;
+            case Act::DeleteCreditNote: {
+                // What the credit note took back counts again.
+                const db::Recordset credit = latestOf(n, QStringLiteral("NC"));
+                if (credit.isEmpty()) {
+                    ADD_FAILURE() << "no credit note to delete";
+                    return billed;
+                }
+                const long long id = credit.integer("ID");
+                const Money asks = asked(id);
+                const std::map<QString, Money> byCode = summaryOf(id);
+                EXPECT_TRUE(deleteDocument(credit)) << prompter_.since(shown).join('\n').toStdString();
+                billed.asks += asks;
+                for (const auto& [code, taxable] : byCode) billed.byCode[code] += taxable;
+                break;
             }
-            for (long long invoice : made) {
-                billed.asks += asked(invoice);
-                for (const auto& [code, taxable] : summaryOf(invoice)) billed.byCode[code] += taxable;
+            }
+            // A credit note asks back what it credits.
+            const int sign = a.kind == Act::CreditNote ? -1 : 1;
+            for (long long document : made) {
+                billed.asks += asked(document).timesInt(sign);
+                for (const auto& [code, taxable] : summaryOf(document)) billed.byCode[code] += taxable.timesInt(sign);
             }
             afterAct(n, made);
         }
@@ -1026,12 +1139,53 @@ TEST_P(NoteRoads, TheDemonstrationNoteIsBilledOnceAlongEveryRoad) {
          {{Act::Collect, ""}, {Act::Delete}, {Act::Collect, "", false}}},
         {"an advance cancelled, less collected again, then the rest",
          {{Act::Collect, "300,00"}, {Act::Cancel}, {Act::Collect, "200,00", false}, {Act::Collect, ""}}},
+        {"an advance invoice credited, the rest collected without an invoice, then the documents run",
+         {{Act::Collect, "300,00"}, {Act::CreditNote}, {Act::CollectWithout, ""}, {Act::DocumentsRun}}},
+        {"an advance invoice credited, then the rest collected with its invoice",
+         {{Act::Collect, "300,00"}, {Act::CreditNote}, {Act::Collect, ""}}},
+        {"collected whole with its invoice, the invoice credited, then the documents run",
+         {{Act::Collect, ""}, {Act::CreditNote}, {Act::DocumentsRun}}},
+        {"an advance invoice credited, the credit note deleted, then the rest collected",
+         {{Act::Collect, "300,00"}, {Act::CreditNote}, {Act::DeleteCreditNote}, {Act::Collect, ""}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
                                            Expense("32.50")});
         billedOnce(scadenza, play(scadenza, k.acts), 3);
+    }
+}
+
+// Two notes collected whole together, one invoice billing both: the credit
+// note of that invoice gives back what it credits of each note, and the
+// documents run bills both again, each row once in all.
+TEST_P(NoteRoads, ACreditNoteOfAGroupedInvoiceGivesBackEveryNoteItBills) {
+    const std::vector<NoteLine> lines{Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                      Expense("32.50")};
+    const std::vector<long long> scadenze{noteOf(lines), noteOf(lines)};
+    ASSERT_EQ(collectAll(scadenze, nullptr, true).size(), 1u);
+    const Note first = noteAt(scadenze[0]), second = noteAt(scadenze[1]);
+    const qsizetype shown = prompter_.shown.size();
+    const std::vector<long long> credits = creditLatestInvoice(first);
+    ASSERT_EQ(credits.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+    for (const Note& n : {first, second}) {
+        afterAct(n, n.numero == first.numero ? credits : std::vector<long long>());
+        for (const auto& [riga, billed] : billedOfRows(n)) EXPECT_EQ(billed, Money()) << "row " << riga << " still billed";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
+                                       "AND Stato = 10")
+                            .arg(n.numero)),
+                  0)
+            << "a row credited is left completed";
+    }
+    EXPECT_FALSE(documentsRun().empty()) << prompter_.since(shown).join('\n').toStdString();
+    for (const Note& n : {first, second}) {
+        afterAct(n, {});
+        EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+        EXPECT_EQ(noteState(n.scadenza), 10);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
+                                       "AND Stato <> 10")
+                            .arg(n.numero)),
+                  0);
     }
 }
 
@@ -1093,15 +1247,19 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
 // a rate without its code, then acts drawn one after another until its money
 // is in: a piece collected with its invoice or without, the last payment
 // cancelled, a collection deleted keeping its invoice, an invoice deleted,
-// the documents run; then the documents run bills what is left. Through the
-// runs the entries call.
+// the documents run, the latest invoice credited by a credit note made from
+// it; then the documents run bills what is left. Through the runs the
+// entries call.
 class NoteRoadsDrawn : public NoteRoads {
 protected:
-    // "Fatture da proforma" over the note, as the billing-run window runs it.
-    std::vector<long long> documentsRunOver(long long id) {
+    // The procedure `procedure` ("Fatture da proforma": "2") over the
+    // document `id`, as the billing-run window runs it; answers the documents
+    // of `made` it made.
+    std::vector<long long> documentsRunOver(long long id, const QString& procedure = QStringLiteral("2"),
+                                            const QString& made = QStringLiteral("FATT")) {
         const services::ServicesContext ctx{context(), WorkstationName()};
         services::ParametriGenerazione run;
-        run.procedure = QStringLiteral("2");
+        run.procedure = procedure;
         run.groupByParty = -1;
         run.generationDate = QDateTime(QDate(2026, 5, 5), QTime(0, 0));
         run.ids = {id};
@@ -1115,45 +1273,32 @@ protected:
         input.generationDate = run.generationDate;
         services::DocumentsRunCollaborators with = services::StandardDocumentsRunCollaborators();
         with.progress = [](int, const QString&, double) {};
-        const long long before = lastInvoice();
+        const long long before = lastDocument();
         const services::DocumentsRunOutcome out = services::GenerateDocuments(ctx, input, with);
         EXPECT_FALSE(out.error) << out.error->description.toStdString();
-        return invoicesAfter(before);
+        return madeAfter(made, before);
     }
 
-    // Deletes the latest invoice standing that bills the note, as the editor
-    // deletes it; false when there is none or the editor refuses.
-    bool deleteAnInvoice(const Note& n) {
-        const db::Recordset inv = company().query(
-            company().dialect().limit(
-                QStringLiteral("SELECT h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc FROM "
-                               "MovMagTestata h WHERE h.TipoDoc = 'FATT' AND EXISTS (SELECT 1 FROM MovimentiMagazzino m "
-                               "WHERE m.Esercizio = h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = ?) "
-                               "ORDER BY h.ID DESC"),
-                1),
-            {Value(n.numero)});
-        if (inv.isEmpty()) return false;
-        documents::DeleteRequest request;
-        request.type = documents::RecuperoParametriTipoDocumento(context(), inv.text("TipoDoc"));
-        request.esercizio = int(inv.integer("Esercizio"));
-        request.numero = inv.integer("Numero");
-        request.serieDoc = inv.text("SerieDoc");
-        request.numDoc = inv.integer("NumDoc");
-        request.dataDoc = inv.dateTime("DataDoc");
-        return documents::DeleteDocument(context(), request).deleted;
-    }
-
-    // What the standing invoices billing the note ask, and the money their collections brought.
-    Money askedOfNote(const Note& n) {
+    // What the standing invoices billing the note ask less what the credit
+    // notes made from them ask back (each document once), and how many
+    // documents they are; the money their collections brought.
+    std::pair<Money, int> askedOfNote(const Note& n) {
         Money asks;
-        company().forEachRow(QStringLiteral("SELECT h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE h.TipoDoc = 'FATT' "
-                                            "AND EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = "
-                                            "h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = ?)"),
-                             {Value(n.numero)}, [&](const db::RowView& v) {
-                                 asks += db::MoneyOf(v.value(0)) - db::MoneyOf(v.value(1));
-                                 return true;
-                             });
-        return asks;
+        int documents = 0;
+        company().forEachRow(
+            QStringLiteral("SELECT h.TipoDoc, h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE (h.TipoDoc = 'FATT' "
+                           "AND EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND "
+                           "m.Numero = h.Numero AND m.RifNumero = ?)) OR (h.TipoDoc = 'NC' AND EXISTS (SELECT 1 FROM "
+                           "MovimentiMagazzino k JOIN MovimentiMagazzino b ON b.Esercizio = k.RifEsercizio AND "
+                           "b.Numero = k.RifNumero AND b.NumRiga = k.RifNumRiga WHERE k.Esercizio = h.Esercizio AND "
+                           "k.Numero = h.Numero AND b.RifNumero = ?))"),
+            {Value(n.numero), Value(n.numero)}, [&](const db::RowView& v) {
+                const Money ask = db::MoneyOf(v.value(1)) - db::MoneyOf(v.value(2));
+                asks += db::TextOf(v.value(0)) == QLatin1String("NC") ? -ask : ask;
+                ++documents;
+                return true;
+            });
+        return {asks, documents};
     }
     Money collectedWithInvoices(long long scadenza) {
         return company()
@@ -1196,7 +1341,7 @@ protected:
         for (int step = 0; step < 10; ++step) {
             const Money open = n.due - paid(scadenza);
             if (open <= Money() && step < 9) step = 9;
-            const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(20);
+            const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(21);
             std::vector<long long> made;
             const qsizetype shown = prompter_.shown.size();
             if (kind < 13) {
@@ -1207,7 +1352,7 @@ protected:
                     piece = Money::fromUnits(int64_t(1 + rng() % uint64_t(open.units() / 100 - 1)) * 100);
                 acts.push_back((invoice ? "incasso " : "incasso senza fattura ") + piece.toItalian().toStdString());
                 SCOPED_TRACE(trace());
-                const Money owed = collectedWithInvoices(scadenza) - askedOfNote(n);
+                const Money owed = collectedWithInvoices(scadenza) - askedOfNote(n).first;
                 // A note the documents run billed whole is completed: collecting it
                 // with its invoice is asked first, and answered Yes.
                 const collections::CollectSettings settings =
@@ -1250,11 +1395,22 @@ protected:
                               0);
                 } else {
                     acts.push_back("incasso eliminato");
-                    EXPECT_TRUE(collections::DeleteCollection(context(), instalment, true));
+                    // A piece recorded on two instalments is a multiple collection: asked a third time.
+                    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+                    EXPECT_TRUE(collections::DeleteCollection(context(), instalment, true))
+                        << trace() << "\n" << prompter_.since(shown).join('\n').toStdString();
                 }
             } else if (kind == 16) {
-                if (!deleteAnInvoice(n)) continue;
+                const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+                if (invoice.isEmpty() || !deleteDocument(invoice)) continue;
                 acts.push_back("fattura eliminata");
+                clean = false;
+            } else if (kind == 20) {
+                const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+                if (invoice.isEmpty()) continue;
+                acts.push_back("nota di credito");
+                made = documentsRunOver(invoice.integer("ID"), QString::number(creditNoteProcedure()), QStringLiteral("NC"));
+                EXPECT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
                 clean = false;
             } else {
                 acts.push_back("fatture da proforma");
@@ -1272,12 +1428,9 @@ protected:
             const auto found = billed.find(riga);
             EXPECT_EQ(found == billed.end() ? Money() : found->second, taxable) << "row " << riga;
         }
-        const int invoices = count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata h WHERE h.TipoDoc = 'FATT' AND "
-                                                  "EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = "
-                                                  "h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = %1)")
-                                       .arg(n.numero));
-        EXPECT_LE((askedOfNote(n) - n.due).abs(), kCent.timesInt(std::max(invoices, 1)))
-            << "the invoices ask " << askedOfNote(n).toItalian().toStdString();
+        const auto [asks, documents] = askedOfNote(n);
+        EXPECT_LE((asks - n.due).abs(), kCent.timesInt(std::max(documents, 1)))
+            << "the invoices ask " << asks.toItalian().toStdString();
         EXPECT_EQ(noteState(scadenza), 10);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
                                        "AND Stato <> 10")
