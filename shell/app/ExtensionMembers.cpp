@@ -149,6 +149,8 @@ void ShellHost::registerExtensionMembers() {
             InitMenu(window_.commandBar(), entries, window_.images());
         }
         session_->session().RightsFromCompany = true;
+        // The task panel follows the rights the menus are now read with.
+        buildTaskPanel();
         return QVariant(0);
     });
     app.registerMember(QStringLiteral("GetMenuBar"), [this](const Args&) { return objectAnswer(&window_.commandBar()); });

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 
+#include "KeyRights.h"
 #include "companies/FrmAziendaImp.h"
 #include "core/Prompt.h"
 #include "dialogs/frmVoid.h"
@@ -141,6 +142,18 @@ void ShellHost::buildMenus() {
     LoadMnuDocs(bar, *app.cnn, window_.images());
     refreshMemoButton();
     InitContactSearchTool(bar, window_.searchTool());
+    buildTaskPanel();
+}
+
+void ShellHost::buildTaskPanel() {
+    // The entries the profile may open, as the dispatcher lets them through (rights that cannot be read: none).
+    window_.taskPanel()->CreateTaskPanel(window_.images(), [this](const QString& key) {
+        try {
+            return host::LevelMayView(dispatcher_.KeyLevel(key, [this](const QString& k) { return rightsOf(k); }));
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
 }
 
 void ShellHost::refreshMemoButton() {
@@ -180,7 +193,6 @@ void ShellHost::companyOpened() {
     } catch (const std::exception& e) {
         MngError(e, QStringLiteral("Inizializzazione componenti esterni"));
     }
-    window_.taskPanel()->CreateTaskPanel(window_.images());
 }
 
 void ShellHost::maintenanceOpened() {

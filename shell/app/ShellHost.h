@@ -56,7 +56,9 @@ public:
 
     // Log-off or change of company from the menu: ends the program when the new login is cancelled.
     void restart();
-    // Menu bar, toolbar, documents submenu, memo button and search box for the session's profile.
+    // Menu bar, toolbar, documents submenu, memo button, search box and task
+    // panel for the session's profile: whenever the menus are built from the
+    // rights, the task panel is built from the same rights.
     void buildMenus();
     // The address-book search: the pane opens with the parties whose name contains the text.
     void searchContacts(const QString& text);
@@ -89,6 +91,8 @@ private:
     void openOptionsWindow(const QString& pages);
     // A saved view by its name, or a statement with its title.
     void openViewer(const QString& name, const QString& title, const QString& sql);
+    // The task panel with the entries the session's profile may open.
+    void buildTaskPanel();
     // The memo button after the company's notes changed.
     void refreshMemoButton();
     MaintenanceEnvironment maintenanceEnvironment();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 #include "menus/ImageList.h"
 
@@ -77,7 +78,7 @@ TaskPanel::TaskPanel(QWidget* parent) : QDockWidget(parent) {
     setMinimumWidth(kOpenWidth);
 }
 
-void TaskPanel::CreateTaskPanel(const ImageList& images) {
+void TaskPanel::CreateTaskPanel(const ImageList& images, const KeyOpens& mayOpen) {
     hide();
     while (QLayoutItem* item = layout_->takeAt(0)) {
         delete item->widget();
@@ -85,10 +86,14 @@ void TaskPanel::CreateTaskPanel(const ImageList& images) {
     }
     keys_.clear();
     for (const TaskGroup& group : TaskPanelGroups()) {
+        std::vector<TaskItem> offered;
+        std::copy_if(group.items.begin(), group.items.end(), std::back_inserter(offered),
+                     [&](const TaskItem& item) { return item.key.isEmpty() || mayOpen(item.key); });
+        if (offered.empty()) continue;
         auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(group.caption.toHtmlEscaped()), body_);
         heading->setToolTip(group.hint);
         layout_->addWidget(heading);
-        for (const TaskItem& item : group.items) {
+        for (const TaskItem& item : offered) {
             if (item.key.isEmpty()) {
                 auto* hint = new QLabel(item.caption, body_);
                 hint->setObjectName(QStringLiteral("taskhint"));

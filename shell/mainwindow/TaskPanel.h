@@ -1,12 +1,15 @@
 #pragma once
 // The task panel docked on the main window's left: four groups of frequent
 // commands and the hint item that the application object rewrites. A click
-// on an item sends its command key.
+// on an item sends its command key. As the menus, it offers only what the
+// profile may open: an entry whose key it may not open is left out, and a
+// group left without entries with it.
 
 #include <QDockWidget>
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -42,8 +45,11 @@ class TaskPanel : public QDockWidget {
 public:
     explicit TaskPanel(QWidget* parent = nullptr);
 
-    // Empties the panel and builds its groups (CreateTaskPanel).
-    void CreateTaskPanel(const ImageList& images);
+    // Whether the session's profile may open a command key.
+    using KeyOpens = std::function<bool(const QString& key)>;
+
+    // Empties the panel and builds its groups with the entries whose keys `mayOpen` lets through (CreateTaskPanel).
+    void CreateTaskPanel(const ImageList& images, const KeyOpens& mayOpen);
     void setHint(const QString& text);
     QString hint() const;
 

@@ -213,8 +213,8 @@ TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataG
             prompter_.answers.clear();
             ASSERT_TRUE(form) << "the window stays open";
             const QStringList shown = prompter_.since(shownBefore);
-            ASSERT_EQ(shown.size(), 1) << "asked once: " << shown.join(QStringLiteral(" | ")).toStdString();
-            EXPECT_TRUE(shown.first().contains(c.storedKey)) << shown.first().toStdString();
+            EXPECT_EQ(shown.size(), 1) << "asked once: " << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(!shown.isEmpty() && shown.first().contains(c.storedKey)) << "the question names the stored key";
             EXPECT_EQ(Changed(before, Contents(company())), QStringList()) << "nothing is written";
             if (answer == PromptAnswer::No) {
                 EXPECT_TRUE(c.window.showsNew(form)) << "the new record stays";

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
@@ -217,6 +218,25 @@ std::function<bool(const QString&, const QStringList&)> RefusedAt(const QString&
     return [dispatched](const QString& level, const QStringList& lowered) {
         return !host::LevelMayView(level) && (lowered.isEmpty() || lowered.contains(dispatched));
     };
+}
+
+// The task panel's entry `id` pressed at the levels set: the panel offers it
+// when they let its key open, and it is clicked; else its key is sent as the
+// menus send one, and the dispatcher refuses it.
+void PressTask(Fixture& t, int id) {
+    t.host_.buildMenus();  // as a log-on builds them, with the levels set
+    QString key;
+    for (const TaskGroup& group : TaskPanelGroups())
+        for (const TaskItem& item : group.items)
+            if (item.id == id) key = item.key;
+    ASSERT_FALSE(key.isEmpty());
+    if (t.window_.taskPanel()->findChild<QToolButton*>(key)) {
+        t.window_.taskPanel()->clickItem(id);
+        return;
+    }
+    const qsizetype shown = t.prompter_.shown.size();
+    t.run(key);
+    EXPECT_TRUE(t.prompter_.since(shown).contains(host::kKeyDenied)) << "the panel leaves out only what is refused";
 }
 
 // A document of the demonstration's editor, opened with the menus' rights.
@@ -623,7 +643,7 @@ std::vector<Operation> CompanyAndDocumentOperations() {
          }},
         {"a new invoice from the task panel", {"documenti\\0"}, LevelMayWrite,
          [](Fixture& t, const QString&) {
-             t.window_.taskPanel()->clickItem(13);  // "Crea una fattura manuale"
+             PressTask(t, 13);  // "Crea una fattura manuale"
              documents::frmDoc* doc = t.editor();
              if (!doc) return;
              TypeNewDocument(*doc);
@@ -634,7 +654,7 @@ std::vector<Operation> CompanyAndDocumentOperations() {
         {.what = "the task panel's zaru alias held to the level of its sales key",
          .keys = {"vendite\\docauto"},
          .allowed = host::LevelMayView,
-         .write = [](Fixture& t, const QString&) { t.window_.taskPanel()->clickItem(10); },
+         .write = [](Fixture& t, const QString&) { PressTask(t, 10); },  // "Genera una nuova proforma da servizi"
          .changesWhenAllowed = false},
 
         // A component: the application's members reached by name.

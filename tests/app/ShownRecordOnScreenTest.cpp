@@ -170,8 +170,10 @@ std::function<void(QWidget*)> GroupLocked(const char* code) {
         for (QCheckBox* box : w->findChildren<QCheckBox*>())
             if (box->text() == QLatin1String("Blocca codice di gruppo")) lock = box;
         if (!lock) return ADD_FAILURE() << "the group lock";
-        if (!lock->isChecked()) ClickAt(lock);
+        // On its box: the box and its caption take the click, not the rest of the row it spans.
+        if (!lock->isChecked()) ClickAt(lock, QPoint(lock->height() / 2, lock->height() / 2));
         Settle();
+        if (!lock->isChecked()) return ADD_FAILURE() << "the group lock is ticked";
         LoadByKey(w, "txt(0)", code);
     };
 }
@@ -391,43 +393,109 @@ TEST_P(ShownRecordOnScreen, AServiceIsStoredOnlyUnderAStoredParty) {
     closeAll();
 }
 
-// "Tabelle generali" on the "Unità di misura" page, a click on its item in the
-// side list and an arrow key, then a new code and its description typed and
-// "&Conferma" clicked: the page and the title turned with the list, and the
-// item is stored in the category shown, never in the one the page showed before.
+// "Gruppi merceologici" with "Blocca codice di gruppo" ticked: group FIS
+// loaded, another code typed over it, "&Pulisci" clicked, then "&Conferma":
+// the group kept is the stored group of the code typed, with its own data, or
+// none when no group has that code; no group is written with FIS's data.
+TEST_P(ShownRecordOnScreen, TheGroupLockKeepsOnlyAStoredGroupWithItsOwnData) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    const QString table = QStringLiteral("GruppiMerceologici");
+    const auto groupRows = [&](const char* code) { return stored(table, QStringLiteral("Gruppo = '%1'").arg(QLatin1String(code))); };
+    const auto description = [&](const char* code) {
+        return app()
+            .cnn->query(QStringLiteral("SELECT DesGruppo FROM GruppiMerceologici WHERE Gruppo = ? AND Linea = ''"),
+                        {Value(QString::fromLatin1(code))})
+            .value(0)
+            .toText();
+    };
+    const auto shownText = [](QWidget* form, const char* key) {
+        return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key)))).trimmed();
+    };
+    const struct {
+        const char* typed;
+        bool stored;
+    } cases[] = {{"CON", true}, {"NUO", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList loadedBefore = groupRows("FIS"), typedBefore = groupRows(c.typed);
+        ASSERT_EQ(typedBefore.isEmpty(), !c.stored);
+        QPointer<QWidget> form = open(QStringLiteral("magazzino\\grmer"));
+        ASSERT_TRUE(form);
+        GroupLocked("FIS")(form);
+        ASSERT_EQ(shownText(form, "txt(1)"), description("FIS"));
+        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QString::fromLatin1(c.typed));
+        ClickAt(ButtonOf(form, QStringLiteral("&Pulisci")));
+        Settle();
+        ASSERT_TRUE(form);
+        if (c.stored) {
+            EXPECT_EQ(shownText(form, "txt(0)"), QString::fromLatin1(c.typed));
+            EXPECT_EQ(shownText(form, "txt(1)"), description(c.typed)) << "the group kept is shown as stored";
+        }
+        EXPECT_NE(shownText(form, "txt(1)"), description("FIS"));
+        ClickAt(ButtonOf(form, QStringLiteral("&Conferma")));
+        Settle();
+        EXPECT_EQ(groupRows("FIS"), loadedBefore);
+        EXPECT_EQ(groupRows(c.typed), typedBefore);
+        closeAll();
+    }
+}
+
+// "Tabelle generali" on the "Unità di misura" page, the side list entered by a
+// click on its item or by Shift+Tab from the code, and an arrow key, then a new
+// code and its description typed and "&Conferma" clicked: the page and the
+// title turned with the list, and the item is stored in the category shown,
+// never in the one the page showed before.
 TEST_P(ShownRecordOnScreen, TheCodedTablesWriteTheCategoryShownWhicheverWayTheListMoved) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     login();
     ASSERT_TRUE(ShowActive(window_));
-    for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
-        SCOPED_TRACE(arrow == Qt::Key_Down ? "Down" : "Up");
-        auto* tables = qobject_cast<registries::frmTabelle*>(open(QStringLiteral("tabelle\\generali")));
-        ASSERT_TRUE(tables);
-        OnCodedPage("Unità di misura", "PZ")(tables);
-        Empty(tables);
-        const QString units = tables->category().code;
-        ASSERT_EQ(units, QStringLiteral("UM"));
-        QListWidget* list = tables->sideList();
-        ClickAt(list->viewport(), list->visualItemRect(list->currentItem()).center());
-        ASSERT_TRUE(WaitUntil([list] { return QApplication::focusWidget() == list; }));
-        QTest::keyClick(tables->sideList(), arrow);
-        Settle();
-        const int row = tables->sideList()->currentRow();
-        const QString shownCategory = tables->pages().page(tables->shownPage())->property("Tag").toString();
-        EXPECT_EQ(tables->shownPage(), row + 1) << "the page turned with the list";
-        EXPECT_EQ(shownCategory, tables->category().code) << "the category written is the one shown";
-        EXPECT_NE(shownCategory, units);
-        LoadByKey(tables, "txt(0)", "PZ2");
-        TypeInto(FieldOf(tables, QStringLiteral("txt(1)")), QStringLiteral("Pezzi da due"));
-        ClickAt(ButtonOf(tables, QStringLiteral("&Conferma")));
-        Settle();
-        const registries::CodedCategory* shown = registries::FindCategory(shownCategory);
-        ASSERT_TRUE(shown);
-        EXPECT_TRUE(registries::ReadCodedItem(*app().cnn, *shown, QStringLiteral("PZ2")).has_value())
-            << "stored as an item of " << shownCategory.toStdString();
-        EXPECT_FALSE(registries::ReadCodedItem(*app().cnn, *registries::FindCategory(units), QStringLiteral("PZ2")).has_value());
-        closeAll();
-    }
+    enum class Into { Click, ShiftTab };
+    int typed = 1;
+    for (Into into : {Into::Click, Into::ShiftTab})
+        for (Qt::Key arrow : {Qt::Key_Down, Qt::Key_Up}) {
+            const QString code = QStringLiteral("PZ%1").arg(++typed);  // a new code each time
+            SCOPED_TRACE(std::string(into == Into::Click ? "clicked" : "Shift+Tab") + ", " +
+                         (arrow == Qt::Key_Down ? "Down" : "Up"));
+            auto* tables = qobject_cast<registries::frmTabelle*>(open(QStringLiteral("tabelle\\generali")));
+            ASSERT_TRUE(tables);
+            OnCodedPage("Unità di misura", "PZ")(tables);
+            Empty(tables);
+            const QString units = tables->category().code;
+            ASSERT_EQ(units, QStringLiteral("UM"));
+            QListWidget* list = tables->sideList();
+            if (into == Into::Click) {
+                ClickAt(list->viewport(), list->visualItemRect(list->currentItem()).center());
+            } else {
+                // From the code back through the window's buttons to the list, as far as it takes.
+                ClickAt(FieldOf(tables, QStringLiteral("txt(0)")));
+                for (int presses = 0; QApplication::focusWidget() != list && presses < 20; ++presses) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                    Settle();
+                }
+            }
+            ASSERT_TRUE(WaitUntil([list] { return QApplication::focusWidget() == list; }));
+            QTest::keyClick(QApplication::focusWidget(), arrow);
+            Settle();
+            const int row = list->currentRow();
+            const QString shownCategory = tables->pages().page(tables->shownPage())->property("Tag").toString();
+            EXPECT_EQ(tables->shownPage(), row + 1) << "the page turned with the list";
+            EXPECT_EQ(shownCategory, tables->category().code) << "the category written is the one shown";
+            EXPECT_NE(shownCategory, units);
+            TypeInto(FieldOf(tables, QStringLiteral("txt(0)")), code);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            Settle();
+            TypeInto(FieldOf(tables, QStringLiteral("txt(1)")), QStringLiteral("Pezzi da due"));
+            ClickAt(ButtonOf(tables, QStringLiteral("&Conferma")));
+            Settle();
+            const registries::CodedCategory* shown = registries::FindCategory(shownCategory);
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(registries::ReadCodedItem(*app().cnn, *shown, code).has_value())
+                << "stored as an item of " << shownCategory.toStdString();
+            EXPECT_FALSE(registries::ReadCodedItem(*app().cnn, *registries::FindCategory(units), code).has_value());
+            closeAll();
+        }
 }
 
 VELMARP_ON_BOTH_ENGINES(ShownRecordOnScreen);

@@ -32,8 +32,10 @@
 #include "mainwindow/frmMain.h"
 #include "session/LoginForm.h"
 #include "session/Session.h"
+#include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
 #include "support/ScriptedShellHost.h"
+#include "users/frmUsrMgr.h"
 
 using namespace velmarp;
 
@@ -53,6 +55,14 @@ QStringList OfferedKeys(CommandBar& bar) {
         }
     }
     keys.removeDuplicates();
+    return keys;
+}
+
+// The keys of the entries the task panel offers.
+QStringList TaskKeys(TaskPanel& panel) {
+    QStringList keys;
+    for (QToolButton* entry : panel.findChildren<QToolButton*>())
+        if (entry->objectName().contains('\\')) keys << entry->objectName();
     return keys;
 }
 
@@ -158,11 +168,16 @@ TEST_F(MainWindowTest, MenusDifferBetweenProfilesAndTheAdministratorSeesEveryEnt
         EXPECT_TRUE(bar.band(kMenuBarBand).toolAt(i).visible) << bar.band(kMenuBarBand).toolAt(i).name.toStdString();
     EXPECT_TRUE(admin.contains("app\\contact"));
     EXPECT_FALSE(session_.session().RightsFromCompany);
+    int entries = 0;
+    for (const TaskGroup& group : TaskPanelGroups())
+        for (const TaskItem& item : group.items) entries += item.key.isEmpty() ? 0 : 1;
+    EXPECT_EQ(TaskKeys(*window_.taskPanel()).size(), entries) << "the administrator's task panel offers every entry";
 
     addUser("mario", "Segreteria");
     grant("Segreteria", "archivi\\clienti", "none");
     grant("Segreteria", "archivi\\dest", "");
     grant("Segreteria", "app\\quit", "full");
+    grant("Segreteria", "zaru\\docprtprof", "view");
     host_.logins = {{"mario"}};
     ASSERT_TRUE(session_.RestartSession());
     const QStringList mario = OfferedKeys(bar);
@@ -173,15 +188,70 @@ TEST_F(MainWindowTest, MenusDifferBetweenProfilesAndTheAdministratorSeesEveryEnt
     EXPECT_FALSE(bar.band(kToolbarBand).tool("archivi\\clienti"));
     EXPECT_EQ(bar.band(kMenuBarBand).tool("mnuritenute"), nullptr);  // a heading left with no entries
 
-    // A key denied to the profile is refused from the task panel and from anywhere else.
-    prompter_.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+    // The task panel offers, as the menus, only what the profile may open.
+    const QStringList tasks = TaskKeys(*window_.taskPanel());
+    EXPECT_TRUE(tasks.contains("zaru\\docprtprof"));
+    EXPECT_FALSE(tasks.contains("archivi\\clienti"));
+    // A key denied to the profile is refused wherever it comes from; the panel's entry for it sends nothing.
+    prompter_.answer(PromptAnswer::Ok);
     const size_t before = prompter_.asked().size();
     window_.taskPanel()->clickItem(1);
     EXPECT_FALSE(host_.dispatcher().RunCommand("archivi\\clienti\\C001"));
     EXPECT_TRUE(ran_.isEmpty());
-    ASSERT_EQ(prompter_.asked().size(), before + 2);
+    ASSERT_EQ(prompter_.asked().size(), before + 1);
     EXPECT_EQ(prompter_.asked()[before].text, kCommandRefused);
-    EXPECT_EQ(prompter_.asked()[before + 1].text, kCommandRefused);
+}
+
+// The task panel is built from the rights whenever the menus are: a level
+// changed through the rights window during the session is followed by neither
+// until the menus are built again (the dispatcher holds the key to the new
+// level at once), then by both.
+TEST_F(MainWindowTest, TheTaskPanelFollowsTheRightsWheneverTheMenusDo) {
+    login({"Administrator"});
+    addUser("mario", "Segreteria");
+    grant("Segreteria", "archivi\\clienti", "none");
+    grant("Segreteria", "zaru\\docprtprof", "view");
+    grant("Segreteria", "tools\\usrmgr", "full");
+    host_.logins = {{"mario"}};
+    ASSERT_TRUE(session_.RestartSession());
+    CommandBar& bar = window_.commandBar();
+    TaskPanel& panel = *window_.taskPanel();
+    ASSERT_FALSE(OfferedKeys(bar).contains("archivi\\clienti"));
+    ASSERT_FALSE(TaskKeys(panel).contains("archivi\\clienti"));
+    ASSERT_TRUE(TaskKeys(panel).contains("zaru\\docprtprof"));
+
+    // The profile's own levels changed through the rights window, as the control panel shows it.
+    {
+        frmUsrMgr editor(session_.app(), &window_);
+        editor.ItemType = 1;
+        editor.ItemName = "Segreteria";
+        editor.Init();
+        QTableWidget* grid = editor.rightsGrid();
+        const auto rowOf = [grid](const QString& key) {
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 1)->text() == key) return r;
+            return -1;
+        };
+        test::ScriptedPopups popups;
+        popups.choose("full").choose("none");
+        editor.RightsPopup(rowOf("archivi\\clienti"));
+        editor.RightsPopup(rowOf("zaru\\docprtprof"));
+        ASSERT_TRUE(editor.Confirm());
+    }
+    EXPECT_TRUE(host_.dispatcher().RunCommand("archivi\\clienti"));
+    EXPECT_EQ(ran_, QStringList{"archivi\\clienti"}) << "the dispatcher reads the new level";
+    EXPECT_FALSE(OfferedKeys(bar).contains("archivi\\clienti")) << "the menus stay as built";
+    EXPECT_FALSE(TaskKeys(panel).contains("archivi\\clienti")) << "the task panel stays as the menus";
+    EXPECT_TRUE(TaskKeys(panel).contains("zaru\\docprtprof"));
+
+    // A click that finds the menu bar hidden builds the menus again: the task panel with them.
+    bar.band(kMenuBarBand).setVisible(false);
+    bar.clickTool(bar.band(kMenuBarBand).toolAt(0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(OfferedKeys(bar).contains("archivi\\clienti"));
+    EXPECT_TRUE(TaskKeys(panel).contains("archivi\\clienti"));
+    EXPECT_FALSE(TaskKeys(panel).contains("zaru\\docprtprof"));
+    EXPECT_FALSE(OfferedKeys(bar).contains("zaru\\docprtprof"));
 }
 
 TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
