@@ -29,9 +29,13 @@ void AimAtPiece(std::vector<host::CollectionInvoiceLine>& lines, const std::vect
         for (const AdjustableLine& a : adjustable) {
             Money& taxable = lines[a.line].totImp;
             const Money before = taxable;
+            const Money bound = direction < 0 ? a.least : a.most;
             for (int cents = 1; cents <= kWidestMove; ++cents) {
-                const Money tried = before + kCent.timesInt(direction * cents);
-                if (direction < 0 ? tried < a.least : tried > a.most) break;
+                Money tried = before + kCent.timesInt(direction * cents);
+                // A bound not in whole cents from the line is tried as it is, and ends the move.
+                const bool beyond = direction < 0 ? tried < bound : tried > bound;
+                if (beyond && (direction < 0 ? taxable <= bound : taxable >= bound)) break;
+                if (beyond) tried = bound;
                 taxable = tried;
                 const Money distance = (asks() - piece).abs();
                 if (distance < nearest) {

@@ -4,12 +4,12 @@
 // invoice works its VAT and withholding out code by code on their taxable,
 // so that the roundings of several codes may take what it asks a cent or
 // two off the piece. Whole cents of taxable are then moved on the lines of
-// the rows left open (billed in part, or a line of nothing for a row the
-// money does not reach), each within what it may bill, as long as a move
-// brings what the invoice asks nearer its piece: it asks the piece itself
-// where whole cents allow, within a cent unless every such line is at its
-// bound. An invoice further off than the roundings of its lines and totals
-// can take it is left alone.
+// the rows its money reaches and leaves open, each within what it may bill
+// (a bound not in whole cents from the line is tried as it stands), as long
+// as a move brings what the invoice asks nearer its piece: it asks the piece
+// itself where whole cents allow, within a cent unless every such line is at
+// its bound. An invoice further off than the roundings of its lines and
+// totals can take it is left alone.
 
 #include <functional>
 #include <vector>

@@ -27,6 +27,7 @@ constexpr int kTakeAmountBalance = -2;
 constexpr int kTakeAdvance = -3;
 
 constexpr int64_t kUnitsPerCent = 100;  // Money keeps four places
+const Money kCent = Money::fromUnits(kUnitsPerCent);
 
 const QString kAdvanceSuffix = QStringLiteral(" (Acconto)");
 const QString kAdvancesPaid = QStringLiteral("(Acconti già versati)");
@@ -204,24 +205,18 @@ public:
                 // A negative row is billed with the row it reduces; the aim moves no cents on it.
                 if (!negative) adjustable_.push_back(partOfRow(r));
                 shareRow(s, r, e, documents::RoundAmount(rc.covered - start, decimals_, documents::AmountRounding::HalfUp));
-            } else if (const AdjustableLine spare = partOfRow(r); spare.most > Money()) {
-                // The money covers nothing more of the row: a line of nothing,
-                // which the aim may give cents to.
-                adjustable_.push_back(spare);
-                shareRow(s, r, e, Money());
             }
+            // A row the money does not reach gets no line.
         }
         for (const SourceRow* r : contributions) {
             const documents::RowCover& rc = cover.rows.at(r->numRiga);
             const Money start = from(*r);
             const bool whole = balance || (rc.state == documents::RowStateDone && start == r->impEvaso);
             const Money amount = whole ? r->cTotImp - r->impEvaso : rc.covered - start;
-            // The money covering nothing more of a row left open, its line
-            // bills nothing, and the aim may give it cents.
-            const AdjustableLine part = partOfRow(*r);
-            if (amount <= Money() && (whole || part.most <= Money())) continue;
-            if (!whole) adjustable_.push_back(part);
-            contributionLine(s, *r, std::max(amount, Money()), whole);
+            // The money of its fees covering nothing more of it, it gets no line.
+            if (amount <= Money()) continue;
+            if (!whole) adjustable_.push_back(partOfRow(*r));
+            contributionLine(s, *r, amount, whole);
         }
         if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s);
         if (!vatRounding_) vatRounding_ = vatRoundingOf(c, s);
@@ -232,8 +227,8 @@ public:
 
     // Once every note's lines are made: an invoice taking an advance asks
     // the money it collects within a cent, its VAT and withholding worked
-    // out over all its lines, the cents moved on the lines of the rows left
-    // open, billed in part or not at all (AimAtPiece), and with prices
+    // out over all its lines, the cents moved on the lines of the rows its
+    // money reaches and leaves open (AimAtPiece), and with prices
     // including VAT a cent of a code's VAT (aimGross); a line left billing
     // nothing goes, its row billed by the next invoice. With prices
     // including VAT, the lines then carry their gross amounts.
@@ -243,10 +238,22 @@ public:
                                                 [](const host::CollectionInvoiceLine& l) { return !l.totImp.isZero(); });
         if (!adjustable_.empty()) {
             if (billsSomething) {
-                AimAtPiece(lines_, adjustable_, piece_, [&] {
+                const auto asksNow = [&] {
                     if (vatInclusive_) grossOfLines();
                     return asks();
-                });
+                };
+                // The rows are left their last cent for the invoice paying
+                // them off, unless the aim needs it to come within a cent.
+                std::vector<AdjustableLine> keepingACent = adjustable_;
+                for (AdjustableLine& a : keepingACent)
+                    a.most = std::max(a.least, Money::fromUnits((a.most.units() / kUnitsPerCent - 1) * kUnitsPerCent));
+                AimAtPiece(lines_, keepingACent, piece_, asksNow);
+                if ((asksNow() - piece_).abs() > kCent) AimAtPiece(lines_, adjustable_, piece_, asksNow);
+                // A line leaving less than a cent of its row bills it whole:
+                // no invoice could bill that rest alone.
+                for (const AdjustableLine& a : adjustable_)
+                    if (Money& taxable = lines_[a.line].totImp; !taxable.isZero() && a.most - taxable < kCent)
+                        taxable = a.most;
                 if (vatInclusive_) aimGross();
             }
             for (auto a = adjustable_.rbegin(); a != adjustable_.rend(); ++a) {
@@ -261,13 +268,11 @@ public:
     }
 
 private:
-    // The line about to be made for a row billed in part may bill nothing (it
-    // then goes), and at most what the row leaves to bill less a cent, so
-    // that it stays open for the invoice that pays it off.
-    AdjustableLine partOfRow(const SourceRow& r) const {
-        const int64_t left = (r.cTotImp - r.impEvaso).units() / kUnitsPerCent - 1;
-        return {lines_.size(), Money(), Money::fromUnits(left * kUnitsPerCent)};
-    }
+    // The line about to be made for a row the money reaches may bill nothing
+    // (it then goes), and at most what the row leaves to bill: the cents an
+    // advance's roundings take off its piece may complete the row, which the
+    // invoice paying the note off then leaves alone.
+    AdjustableLine partOfRow(const SourceRow& r) const { return {lines_.size(), Money(), r.cTotImp - r.impEvaso}; }
 
     static documents::AmountRounding vatRoundingOf(db::Connection& c, const host::CollectionSource& s) {
         const db::Recordset h = c.query(QStringLiteral("SELECT CodVal FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),

@@ -20,10 +20,10 @@
 // it what the note's earlier invoices, each billing the note alone, asked
 // short of the money their collections brought: where its VAT and
 // withholding, worked out over all its lines, take it further, whole cents
-// of taxable move on its lines of the rows it leaves open, billed in part or
-// not at all (never a row billed beyond what it leaves less a cent, a line
-// left billing nothing dropped), and the next invoice bills from what was
-// billed. So the invoices made from a note bill each of its rows exactly
+// of taxable move on its lines of the rows its money reaches and leaves
+// open (a row is left its last cent unless the aim needs it to come within
+// a cent; a line left billing nothing dropped; a row the money does not
+// reach gets no line), and the next invoice bills from what was billed. So the invoices made from a note bill each of its rows exactly
 // once it is collected whole, and nothing else. The lines of a note whose
 // prices include VAT also carry a gross amount, which gives each invoice,
 // for each VAT code, the cents the note's rows reach with it, so that its

@@ -16,6 +16,7 @@
 #include "db/RowView.h"
 #include "db/TableInserter.h"
 #include "editor/PartyDefaults.h"
+#include "records/BilledNotes.h"
 #include "text/TypedEntry.h"
 #include "lookups/WithholdingCodes.h"
 #include "stock/MainSite.h"
@@ -111,12 +112,19 @@ public:
         if (!CounterpartExists(ctx_, d_.tipoControparte, d_.contropartita))
             refuse(QStringLiteral("Il codice anagrafico %1 non esiste: impossibile salvare il documento.")
                        .arg(d_.contropartita));
+        // The fee notes the document billed before this save, and those it bills now, follow it.
+        std::set<DocumentKeyPair> notes;
         if (d_.newDocument) takeNumbers();
-        else takeBackStock();
+        else {
+            notes = FeeNotesNamedBy(c_, d_.esercizio, d_.numero);
+            takeBackStock();
+        }
         rate();
         writeHeader();
         SaveAllegati(ctx_, out_.headerId, d_.attachments);
         writeRows();
+        notes.merge(FeeNotesNamedBy(c_, d_.esercizio, out_.numero));
+        FollowBilledNotes(ctx_, notes);
         billServices();
         if (!d_.amountsFrozen) writeVatRows();
         applyStock();

@@ -186,8 +186,8 @@ protected:
     // After the invoice made for `piece` (`last`: the collection that took
     // the residual): no row billed beyond its amount or below nothing, no
     // contribution line below nothing, an advance asking its piece within a
-    // cent (AsksItsPiece), and a file the schema and the exchange system's
-    // arithmetic accept.
+    // cent (AsksItsPiece) and billing only rows the money reaches, and a
+    // file the schema and the exchange system's arithmetic accept.
     void afterInvoice(Note& n, long long invoice, Money piece, bool last) {
         // An advance also asks what the earlier invoices asked short of their money.
         const Money owed = n.collected - n.asked;
@@ -197,19 +197,32 @@ protected:
         n.asked += asks;
         const std::map<long long, Money> before = n.billed;
         billedBy(n, invoice);
-        if (!last) AsksItsPiece(asks, piece + owed, {{&n, before}});
+        if (!last) {
+            AsksItsPiece(asks, piece + owed, {{&n, before}});
+            const documents::CollectedCover cover = documents::CoverCollected(
+                company(), 1, n.numero, n.collected, documents::ReadContributionService(company()));
+            for (const auto& [riga, billed] : n.billed) {
+                const auto was = before.find(riga);
+                const Money earlier = was == before.end() ? Money() : was->second;
+                if (billed <= earlier || n.rowTaxable[riga].isNegative()) continue;
+                const auto row = cover.rows.find(riga);
+                EXPECT_TRUE(row != cover.rows.end() && row->second.covered > earlier)
+                    << "an advance bills row " << riga << ", which its money does not reach";
+            }
+        }
         for (const auto& [code, taxable] : summaryOf(invoice)) n.billedByCode[code] += taxable;
         exportsValid(invoice);
     }
 
     // An invoice taking an advance asks its piece within a cent, unless the
-    // rows whose cents it may move are all at their bounds: asking less, it
-    // leaves every row it left open only its last cent to bill (the piece
-    // leaves a cent, say); asking more, it bills nothing of the rows it
-    // leaves open (it pays off the rows it reaches exactly, and the notes it
-    // closes ask more than their residual, say). Then it is off by the
-    // roundings of its notes, a cent each and one more. `notes`: the notes
-    // it bills, with what their rows were billed before it.
+    // rows whose cents it may move, those its money reaches, are all at
+    // their bounds: asking less, it leaves every row it reached and left
+    // open less than two cents to bill (the piece leaves a cent, say);
+    // asking more, it leaves open no row it reached (it pays off the rows it
+    // reaches exactly, and the notes it closes ask more than their residual,
+    // say). Then it is off by the roundings of its notes, a cent each and one
+    // more. `notes`: the notes it bills, with what their rows were billed
+    // before it.
     static void AsksItsPiece(Money asks, Money piece,
                              const std::vector<std::pair<const Note*, std::map<long long, Money>>>& notes) {
         const Money off = asks - piece;
@@ -223,7 +236,9 @@ protected:
             for (const auto& [riga, taxable] : n->rowTaxable) {
                 const Money billed = billedOf(n->billed, riga), left = taxable - billed;
                 if (left <= Money()) continue;
-                atBounds = atBounds && (off < Money() ? left < kCent.timesInt(2) : billed == billedOf(before, riga));
+                // A row it does not reach it may not move cents on.
+                const bool reached = billed != billedOf(before, riga);
+                atBounds = atBounds && (!reached || (off < Money() && left < kCent.timesInt(2)));
             }
         EXPECT_TRUE(atBounds && off.abs() <= kCent.timesInt(int(notes.size()) + 1))
             << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString()
@@ -560,7 +575,9 @@ TEST_P(CollectedNoteInvoices, NotesDrawnFromSeedsAreBilledOnceWholeAndExport) {
             SCOPED_TRACE("piece " + piece.toItalian().toStdString());
             const qsizetype shown = prompter_.shown.size();
             const long long invoice = collect(scadenza, last ? nullptr : &piece);
-            if (invoice == 0 && !last && prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura"))) {
+            if (invoice == 0 && prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura"))) {
+                // The advances billed every row whole: the last money has nothing left to bill.
+                if (last) n.collected = n.due;
                 carried += piece;
                 continue;
             }
@@ -640,7 +657,8 @@ protected:
             for (const Note& n : notes)
                 if (n.collected < n.due) open.push_back(n.scadenza);
             const std::vector<long long> made = collect(open, last ? nullptr : &piece);
-            if (made.empty() && !last && prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura"))) {
+            // The last money may find every row billed whole by the advances.
+            if (made.empty() && prompter_.since(shown).join('\n').contains(QStringLiteral("senza fattura"))) {
                 // Recorded on the notes in their order, as the run spreads it.
                 Money left = piece;
                 for (Note& n : notes) {
@@ -937,7 +955,7 @@ protected:
                 }
                 // An advance asks its piece within two cents.
                 if (made.size() == 1 && !amount.isEmpty()) {
-                    EXPECT_LE((asked(made.front()) - piece).abs(), kCent.timesInt(2))
+                    EXPECT_LE((asked(made.front()) - piece).abs(), kCent.timesInt(advanceCents_))
                         << "an advance asks " << asked(made.front()).toItalian().toStdString() << " for "
                         << piece.toItalian().toStdString();
                 }
@@ -963,6 +981,8 @@ protected:
         }
         return billed;
     }
+
+    int advanceCents_ = 2;  // how far an advance may ask from its piece
 
     // Once the money is in and nothing is left to bill: every row billed
     // exactly once in all, as every VAT code, the invoices asking what the
@@ -1030,6 +1050,7 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
         bool vatInclusive;
         std::vector<Act> acts;
         const char* due;
+        int advanceCents = 2;  // how far an advance may ask from its piece
     } cases[] = {
         {"a negative row collected whole", discounted, false, {{Act::Collect, ""}}, "477,52"},
         {"a negative row collected in two pieces", discounted, false,
@@ -1040,11 +1061,20 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
          {Expense("38.42", "22"), Contribution("5.47"), Fee("DICH", "1", "250.18")}, true,
          {{Act::Collect, "38,42"}, {Act::Collect, "5,46"}, {Act::Collect, "0,01", false}, {Act::Collect, ""}},
          "253,06"},
+        // The fourth advance, its rows at the cent they keep for the
+        // balance, takes those cents to ask its piece within a cent; the
+        // last money then finds nothing left to bill, and is recorded
+        // without an invoice.
+        {"cents left at an advance's bounds", {Fee("DICH", "1", "257.51", "10"), Contribution("10.30")}, false,
+         {{Act::Collect, "28,26"}, {Act::Collect, "47,53"}, {Act::Collect, "31,48"}, {Act::Collect, "137,05"},
+          {Act::Collect, "", false}},
+         "244,33", 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const long long scadenza = noteOf(k.lines, k.vatInclusive);
         EXPECT_EQ(noteAt(scadenza).due.toItalian(2, false).toStdString(), k.due);
+        advanceCents_ = k.advanceCents;
         billedOnce(scadenza, play(scadenza, k.acts), int(k.acts.size()));
         // No invoice carries negative VAT or withholding.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata h JOIN MovimentiMagazzino r ON "

@@ -327,17 +327,17 @@ TEST_P(DemoCollections, ANoteCollectedInThreePartsIsBilledExactly) {
 // and 12,21 VAT included (taxable 42,21 / 1,22 = 34,60; the rows 8,1967 and
 // 10,0082) collected 10,00 three times and then the rest: each invoice bills
 // the cents the rows it covers bring the note to, with its own VAT, each
-// advance asking its 10,00 (8,20 + 1,80: the second takes a cent of the
-// third row, where the rows it covers come to 8,19), so that together they
-// bill the note's taxable, 34,60, the last what the rows leave (10,00 + 2,20,
-// a cent from the 12,21 collected). Each
+// advance asking its 10,00 within a cent (8,20 + 1,80; the second 8,19 +
+// 1,80: the rows its money reaches come to 8,19, and a row it does not reach
+// is given no cent), so that together they bill the note's taxable, 34,60,
+// the last what the rows leave (10,01 + 2,20, the 12,21 collected). Each
 // invoice is exported, the file valid for the schema and the exchange
 // system's arithmetic.
 TEST_P(DemoCollections, TheInvoicesOfAVatInclusiveNoteBillTheMoneyCollectedAndExport) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET GestioneCPA = ?, GestioneRit = ? WHERE Codice = 'PROF'"),
                       {Value(false), Value(false)});
-    const std::vector<std::string> kFourPieces = {"8,20 + 1,80 - 0,00 = 10,00", "8,20 + 1,80 - 0,00 = 10,00",
-                                                  "8,20 + 1,80 - 0,00 = 10,00", "10,00 + 2,20 - 0,00 = 12,20"};
+    const std::vector<std::string> kFourPieces = {"8,20 + 1,80 - 0,00 = 10,00", "8,19 + 1,80 - 0,00 = 9,99",
+                                                  "8,20 + 1,80 - 0,00 = 10,00", "10,01 + 2,20 - 0,00 = 12,21"};
     const struct {
         bool review;
         std::vector<const char*> grosses;

@@ -26,11 +26,14 @@
 #include <tuple>
 
 #include "AccountNote.h"
+#include "CollectionInvoiceRun.h"
 #include "OnScreenTyping.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "calc/AmountMath.h"
+#include "records/BilledRows.h"
+#include "records/DocumentStates.h"
 #include "collect/CollectDialogRules.h"
 #include "company/frmOptions.h"
 #include "db/TypedValue.h"
@@ -126,7 +129,7 @@ protected:
         const long long invoicesBefore = invoices();
         const qsizetype before = prompter_.shown.size();
         collect(client, accountRow("PROF", qPrintable(client)), [&](collections::frmServiziPag* dialog) {
-            TypeInto(dialog->control(QStringLiteral("txt(1)")), amount);
+            if (!amount.isEmpty()) TypeInto(dialog->control(QStringLiteral("txt(1)")), amount);
             prompter_.answers = {PromptAnswer::Ok};
             ClickAt(ButtonOf(dialog, QStringLiteral("&Conferma")));
             EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
@@ -144,12 +147,27 @@ protected:
         ASSERT_FALSE(made.contribution.isZero()) << "a contribution on the invoice";
         closeAll();
     }
-    // 100,00 of client 000002's pro-forma note collected with its invoice,
-    // then the invoice opened in the editor through its key, ready to be saved.
-    void openInvoiceMadeAtCollection(MadeInvoice& made, frmDoc*& doc) {
+    // The pro-forma note of client 000002: its header's ID, year, registration and what it asks.
+    struct DemoNote {
+        long long id = 0, numero = 0;
+        int esercizio = 0;
+        Money due;
+    };
+    DemoNote noteOf000002() {
+        const db::Recordset h = company().query(QStringLiteral(
+            "SELECT ID, Esercizio, Numero, c_Totale, c_TotRit FROM MovMagTestata WHERE TipoDoc = 'PROF' AND "
+            "Contropartita = '000002'"));
+        return {h.integer(QStringLiteral("ID")), h.integer(QStringLiteral("Numero")),
+                int(h.integer(QStringLiteral("Esercizio"))),
+                h.money(QStringLiteral("c_Totale")) - h.money(QStringLiteral("c_TotRit"))};
+    }
+    // `amount` (the residual proposed, when empty) of client 000002's
+    // pro-forma note collected with its invoice, then the invoice opened in
+    // the editor through its key, ready to be saved.
+    void openInvoiceMadeAtCollection(MadeInvoice& made, frmDoc*& doc, const QString& amount = QStringLiteral("100")) {
         loginToProfessionalDemo();
         ASSERT_TRUE(ShowActive(window_));
-        ASSERT_NO_FATAL_FAILURE(collectWithItsInvoice(QStringLiteral("000002"), QStringLiteral("100"), made));
+        ASSERT_NO_FATAL_FAILURE(collectWithItsInvoice(QStringLiteral("000002"), amount, made));
         doc = qobject_cast<frmDoc*>(
             open(QStringLiteral("documenti\\fatt\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(made.numDoc)));
         ASSERT_NE(doc, nullptr);
@@ -330,6 +348,54 @@ TEST_P(OfficeRoadOnScreen, AnInvoiceMadeAtCollectionComputesItsContributionAgain
                                    documents::AmountRounding::HalfUp));
     EXPECT_NE(storedContribution(made.numero), made.contribution);
     closeAll();
+}
+
+// The invoice made when the whole of a note was collected, a fee of it
+// lowered in the editor: the note's rows record what the invoice bills of
+// them now, the fee's row is left to bill again, and a documents run takes
+// the note for it.
+TEST_P(OfficeRoadOnScreen, ANoteFollowsTheInvoiceMadeAtItsCollectionWhenTheInvoiceIsEdited) {
+    MadeInvoice made;
+    frmDoc* doc = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openInvoiceMadeAtCollection(made, doc, QString()));
+    db::Connection& c = company();
+    const DemoNote note = noteOf000002();
+    const int esercizio = note.esercizio;
+    const long long numero = note.numero;
+    int feeRow = 0;
+    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows() && feeRow == 0; ++r)
+        if (cell(doc, r, "TipoZaru").trimmed() == QLatin1String("0") && !cell(doc, r, "articolo").trimmed().isEmpty())
+            feeRow = r;
+    ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
+    const long long noteRow = cell(doc, feeRow, "RifNumRiga").trimmed().toLongLong();
+    ASSERT_NE(noteRow, 0) << "the fee row names the note's row";
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("1")));
+    const QString shown = saveAnsweringYes(doc);
+    closeAll();
+    const std::map<long long, Money> billed = documents::BilledOfRows(c, esercizio, numero);
+    c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso, c_TotImp, Stato FROM MovimentiMagazzino WHERE Esercizio = ? "
+                                "AND Numero = ?"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     const long long riga = v.value(0).toInt();
+                     const auto found = billed.find(riga);
+                     EXPECT_EQ(db::MoneyOf(v.value(1)), found == billed.end() ? Money() : found->second)
+                         << "row " << riga << ": " << shown.toStdString();
+                     if (riga == noteRow) {
+                         EXPECT_LT(db::MoneyOf(v.value(1)), db::MoneyOf(v.value(2)));
+                         EXPECT_EQ(v.value(3).toInt(), documents::RowStatePartial) << "the fee's row is left to bill";
+                     }
+                     return true;
+                 });
+    QString refusal;
+    const documents::DocumentContext context{c, QStringLiteral("Administrator"), QStringLiteral("PC"),
+                                             QStringLiteral("EUR"), esercizio};
+    const QDateTime invoiceDate =
+        c.query(QStringLiteral("SELECT DataDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                {Value(esercizio), Value(made.numero)})
+            .dateTime(QStringLiteral("DataDoc"));
+    EXPECT_FALSE(SelectCollectionSourcesByDocumentsRun(context, QStringLiteral("2"), {note.id}, invoiceDate, &refusal)
+                     .empty())
+        << "a documents run leaves the note: " << refusal.toStdString();
 }
 
 // "Parametri azienda" of each demonstration company: every coded parameter
