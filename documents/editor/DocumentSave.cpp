@@ -153,7 +153,7 @@ private:
         out_.numero = numero;
         out_.numDoc = numDoc;
         numberChanged_ = numDoc != d_.numDoc;
-        if (DocumentNumberUsed(c_, d_.esercizio, d_.type.Codice, d_.serieDoc, numDoc))
+        if (NumberTakenInNumbering(c_, d_.esercizio, NumberingTypes(c_, numbering()), d_.serieDoc, numDoc))
             refuseTakenNumber(numDoc);
     }
 

@@ -1,9 +1,9 @@
 // The document editor opened as a user opens it, by "documenti\<type>"
 // through the dispatcher on the demonstration company: the header rules (the
 // date within the series and the fiscal year, the payment and accounting
-// fields, the price list, the causal's warehouse), the client's notes window
-// while moving between stored documents, and the actions that need a stored
-// document.
+// fields, the price list, the causal's warehouse), the number a new document
+// takes within its numbering, the client's notes window while moving between
+// stored documents, and the actions that need a stored document.
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "FeeNoteEntry.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
 #include "editor/frmDoc.h"
@@ -41,9 +42,14 @@ protected:
     void exec(const char* sql, const std::vector<Value>& params = {}) { app().cnn->execute(QString::fromUtf8(sql), params); }
     // A stored invoice of series Z, registration `numero`, for a client.
     void invoice(long long numero, long long number, const QDate& date, const char* client = "000001") {
+        stored("FATT", numero, number, date, client);
+    }
+    // A stored document of a type, series Z.
+    void stored(const char* type, long long numero, long long number, const QDate& date, const char* client = "000001") {
         exec("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, Causale, Stato, "
-             "TipoControparte, Contropartita, CodVal, Cambio) VALUES (?, ?, 'FATT', 'Z', ?, ?, 'VEN', 0, 'C', ?, 'EUR', ?)",
-             {Value(esercizio_), Value(numero), Value(number), Value(date), Value(client), Value(Decimal8::fromInt(1))});
+             "TipoControparte, Contropartita, CodVal, Cambio) VALUES (?, ?, ?, 'Z', ?, ?, 'VEN', 0, 'C', ?, 'EUR', ?)",
+             {Value(esercizio_), Value(numero), Value(type), Value(number), Value(date), Value(client),
+              Value(Decimal8::fromInt(1))});
     }
     // The number the series proposes next.
     void nextNumber(long long number) {
@@ -177,6 +183,46 @@ TEST_P(EditorByKey, ADocumentNumberWithDecimalsIsRefused) {
     EXPECT_EQ(w->text(QStringLiteral("txt(1)")), QStringLiteral("990001"));
     EXPECT_FALSE(w->isNewDocument());
     leave(*w);
+}
+
+// A new invoice saved with Conferma under the number its counter hands out:
+// a credit note following the invoices' numbering that already holds that
+// number refuses the save, one of its own numbering does not.
+TEST_P(EditorByKey, ANewDocumentTakesNoNumberHeldInItsNumbering) {
+    struct Case {
+        const char* creditNotes;  // the numbering of the credit notes
+        bool saved;
+    } cases[] = {{"FATT", false}, {"", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.creditNotes);
+        exec("DELETE FROM MovMagTestata WHERE TipoDoc IN ('FATT', 'NC') AND SerieDoc = 'Z'");
+        exec("UPDATE TipiDoc SET TipoDocNum = ?, DocSerie = 'Z' WHERE Codice = 'NC'", {Value(k.creditNotes)});
+        stored("NC", 990001, 7, day(2, 3));
+        nextNumber(7);
+        frmDoc* w = open(QStringLiteral("documenti\\fatt"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->text(QStringLiteral("txt(4)")), QStringLiteral("7"));
+        FillFeeNote(*w);
+        prompter_.answers = {PromptAnswer::Ok, PromptAnswer::Ok};
+        const qsizetype before = prompter_.shown.size();
+        w->button(0)->click();
+        QCoreApplication::processEvents();
+        const QStringList shown = prompter_.since(before);
+        const long long invoices =
+            app().cnn->query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE Esercizio = ? AND TipoDoc = "
+                                            "'FATT' AND SerieDoc = 'Z' AND NumDoc = 7"),
+                             {Value(esercizio_)})
+                .value(0)
+                .toInt();
+        EXPECT_EQ(invoices, k.saved ? 1 : 0) << shown.join(QLatin1Char('|')).toStdString();
+        if (!k.saved) {
+            EXPECT_EQ(shown.value(0), QStringLiteral("Attenzione: il numero documento 7 è già esistente!\n"
+                                                     "Verificare la numerazione progressiva per la tipologia "
+                                                     "documento 'Fattura'"));
+        }
+        leave(*w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the next case opens a new editor
+    }
 }
 
 // The "next" button from a client with notes to another client with notes:
