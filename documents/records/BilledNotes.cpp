@@ -22,10 +22,12 @@ std::set<DocumentKeyPair> FeeNotesNamedBy(db::Connection& c, int esercizio, long
 
 void FollowBilledNotes(const DocumentContext& context, const std::set<DocumentKeyPair>& notes) {
     for (const auto& [esercizio, numero] : notes) {
-        RecordBilledOfRows(context.connection, esercizio, numero);
-        // A note nothing was collected of keeps the state its billing gave it.
+        // The restore records what the rows have been billed with their
+        // states; a note nothing was collected of keeps the state its billing
+        // gave it, and records only that.
         const Money collected = CollectedForDocument(context, esercizio, numero);
-        if (!collected.isZero()) RipristinaStatoDocDaIncassi(context, esercizio, numero, collected);
+        if (collected.isZero()) RecordBilledOfRows(context.connection, esercizio, numero);
+        else RipristinaStatoDocDaIncassi(context, esercizio, numero, collected);
     }
 }
 
