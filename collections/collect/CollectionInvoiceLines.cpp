@@ -298,7 +298,10 @@ private:
     // note off could give back. Of the splits asking its piece as near as
     // the aim came, an advance billing the note alone takes, where its
     // lines allow one, a split leaving rows whose invoice paying them off
-    // asks exactly what the note's invoices then still owe. The moves are
+    // asks exactly what the note's invoices then still owe. Where they
+    // would otherwise end two cents off or more, it may ask a cent off its
+    // piece (the next invoice asks that cent back) for a split leaving them
+    // settled, or else a cent off at most. The moves are
     // the aim's, cents of taxable on the lines of the rows its money
     // reaches, each within its bounds: up to three cents on one line, or a
     // cent on each of two; the cents moved off a row's cover are left for
@@ -308,21 +311,32 @@ private:
             if (vatInclusive_) grossOfLines();
             return asks();
         };
-        const auto settled = [&] { return asksNow() + restAsks() == lookAhead_->owed; };
-        if (settled()) return;
+        const auto gap = [&] { return (asksNow() + restAsks() - lookAhead_->owed).abs(); };
+        const Money gapBefore = gap();
+        if (gapBefore.isZero()) return;
         const Money nearest = (asksNow() - piece_).abs();
-        const auto fits = [&] { return (asksNow() - piece_).abs() <= nearest && settled(); };
-        for (size_t i = 0; i < adjustable_.size(); ++i) {
-            for (const int cents : {-1, 1, -2, 2, -3, 3})
-                if (movedFits(adjustable_[i], cents, fits)) return;
-            for (const int cents : {-1, 1}) {
-                Money& kept = lines_[adjustable_[i].line].totImp;
-                const Money before = kept;
-                if (move(adjustable_[i], cents))
-                    for (size_t j = i + 1; j < adjustable_.size(); ++j)
-                        for (const int other : {-1, 1})
-                            if (movedFits(adjustable_[j], other, fits)) return;
-                kept = before;
+        struct Pass {
+            Money within, gap;
+        };
+        std::vector<Pass> passes{{nearest, Money()}};
+        if (gapBefore > kCent) {
+            const Money aCentOff = std::max(nearest, kCent);
+            passes.insert(passes.end(), {{aCentOff, Money()}, {aCentOff, kCent}});
+        }
+        for (const Pass& pass : passes) {
+            const auto fits = [&] { return (asksNow() - piece_).abs() <= pass.within && gap() <= pass.gap; };
+            for (size_t i = 0; i < adjustable_.size(); ++i) {
+                for (const int cents : {-1, 1, -2, 2, -3, 3})
+                    if (movedFits(adjustable_[i], cents, fits)) return;
+                for (const int cents : {-1, 1}) {
+                    Money& kept = lines_[adjustable_[i].line].totImp;
+                    const Money before = kept;
+                    if (move(adjustable_[i], cents))
+                        for (size_t j = i + 1; j < adjustable_.size(); ++j)
+                            for (const int other : {-1, 1})
+                                if (movedFits(adjustable_[j], other, fits)) return;
+                    kept = before;
+                }
             }
         }
     }
