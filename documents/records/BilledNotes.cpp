@@ -20,15 +20,19 @@ std::set<DocumentKeyPair> FeeNotesNamedBy(db::Connection& c, int esercizio, long
     return notes;
 }
 
-void FollowBilledNotes(const DocumentContext& context, const std::set<DocumentKeyPair>& notes) {
+void FollowBilledNotes(const DocumentContext& context, const std::set<DocumentKeyPair>& notes,
+                       const std::optional<DocumentKeyPair>& leaving) {
     for (const auto& [esercizio, numero] : notes) {
-        // The restore records what the rows have been billed with their
-        // states; a note nothing was collected of keeps the state its billing
-        // gave it, and records only that.
         const Money collected = CollectedForDocument(context, esercizio, numero);
-        if (collected.isZero()) RecordBilledOfRows(context.connection, esercizio, numero);
-        else RipristinaStatoDocDaIncassi(context, esercizio, numero, collected);
+        if (collected.isZero() && BilledOfRowsRecorded(context.connection, esercizio, numero, leaving)) continue;
+        RestoreFeeNote(context, esercizio, numero, collected, leaving);
     }
+}
+
+void FollowNotesCreditedBy(const DocumentContext& context, int esercizio, long long numero, bool leaving) {
+    const std::vector<DocumentKeyPair> credited = FeeNotesCreditedBy(context.connection, esercizio, numero);
+    FollowBilledNotes(context, {credited.begin(), credited.end()},
+                      leaving ? std::optional(DocumentKeyPair{esercizio, numero}) : std::nullopt);
 }
 
 }  // namespace velmarp::documents

@@ -84,8 +84,11 @@ std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& c, int esercizio
     return notes;
 }
 
-void RecordBilledOfRows(db::Connection& c, int esercizio, long long numero,
-                        const std::optional<DocumentKeyPair>& leaving) {
+namespace {
+
+// The rows of (esercizio, numero) whose processed amount is not what they have been billed, with that figure.
+std::map<long long, Money> unrecordedRows(db::Connection& c, int esercizio, long long numero,
+                                          const std::optional<DocumentKeyPair>& leaving) {
     const std::map<long long, Money> billed = BilledOfRows(c, esercizio, numero, leaving);
     std::map<long long, Money> changed;
     c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
@@ -96,10 +99,22 @@ void RecordBilledOfRows(db::Connection& c, int esercizio, long long numero,
                      if (db::MoneyOf(v.value(1)) != figure) changed[numRiga] = figure;
                      return true;
                  });
-    for (const auto& [numRiga, figure] : changed)
+    return changed;
+}
+
+}  // namespace
+
+void RecordBilledOfRows(db::Connection& c, int esercizio, long long numero,
+                        const std::optional<DocumentKeyPair>& leaving) {
+    for (const auto& [numRiga, figure] : unrecordedRows(c, esercizio, numero, leaving))
         c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET ImpEvaso = ? WHERE Esercizio = ? AND "
                                          "Numero = ? AND NumRiga = ?"),
                           {Value(figure), Value(esercizio), Value(numero), Value(numRiga)});
+}
+
+bool BilledOfRowsRecorded(db::Connection& c, int esercizio, long long numero,
+                          const std::optional<DocumentKeyPair>& leaving) {
+    return unrecordedRows(c, esercizio, numero, leaving).empty();
 }
 
 QString FeeNoteHeader() { return HeaderOfCategory(QStringLiteral("h"), "PF"); }

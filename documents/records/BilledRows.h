@@ -42,6 +42,10 @@ std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& connection, int 
 void RecordBilledOfRows(db::Connection& connection, int esercizio, long long numero,
                         const std::optional<DocumentKeyPair>& leaving = std::nullopt);
 
+// Whether every row of the document keeps that figure as its processed amount.
+bool BilledOfRowsRecorded(db::Connection& connection, int esercizio, long long numero,
+                          const std::optional<DocumentKeyPair>& leaving = std::nullopt);
+
 // The condition, on the header aliased `h`, of a fee note.
 QString FeeNoteHeader();
 

@@ -127,14 +127,9 @@ int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, l
     });
 }
 
-void RestoreNotesCreditedBy(const DocumentContext& context, int esercizio, long long numero, bool leaving) {
-    const std::optional<DocumentKeyPair> left =
-        leaving ? std::optional(DocumentKeyPair{esercizio, numero}) : std::nullopt;
-    const std::vector<DocumentKeyPair> notes = FeeNotesCreditedBy(context.connection, esercizio, numero);
-    if (notes.empty()) return;
-    const std::optional<ContributionService> service = ReadContributionService(context.connection);
-    for (const auto& [noteYear, note] : notes)
-        restore(context, noteYear, note, CollectedForDocument(context, noteYear, note), service, false, left);
+void RestoreFeeNote(const DocumentContext& context, int esercizio, long long numero, Money collected,
+                    const std::optional<DocumentKeyPair>& leaving) {
+    restore(context, esercizio, numero, collected, ReadContributionService(context.connection), false, leaving);
 }
 
 }  // namespace velmarp::documents

@@ -7,6 +7,7 @@
 
 #include "core/FixedDecimal.h"
 #include "lookups/ArticleCodes.h"
+#include "records/BilledRows.h"
 #include "records/DocumentContext.h"
 
 namespace velmarp::documents {
@@ -36,11 +37,10 @@ int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, l
 int RipristinaStatoDocDaIncassi(const DocumentContext& context, int esercizio, long long numero, Money collected,
                                 const std::optional<ContributionService>& service);
 
-// A credit note made from invoices that bill fee notes gives back what it
-// credits: each of those notes is set again as above, from its money and
-// what is billed of it. `leaving`: the credit note is about to be deleted
-// and credits nothing. Inside the caller's transaction, a failure thrown to
-// it; nothing happens for a document that is not a credit note.
-void RestoreNotesCreditedBy(const DocumentContext& context, int esercizio, long long numero, bool leaving);
+// The same for a fee note, `collected` known, inside the caller's
+// transaction (a failure thrown to it): `leaving`, a document about to be
+// deleted, no longer bills or credits anything.
+void RestoreFeeNote(const DocumentContext& context, int esercizio, long long numero, Money collected,
+                    const std::optional<DocumentKeyPair>& leaving);
 
 }  // namespace velmarp::documents

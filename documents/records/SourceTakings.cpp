@@ -7,9 +7,9 @@
 #include "db/Connection.h"
 #include "db/RowView.h"
 #include "db/TypedValue.h"
+#include "records/BilledNotes.h"
 #include "records/BilledRows.h"
 #include "records/DocumentStates.h"
-#include "records/ProformaCollections.h"
 #include "stock/StockLedger.h"
 
 namespace velmarp::documents {
@@ -178,7 +178,7 @@ int GiveBackSourceTakings(const DocumentContext& context, int esercizio, long lo
         if (IsFeeNote(c, source.first, source.second)) RecordBilledOfRows(c, source.first, source.second, std::pair(esercizio, numero));
     }
     // A credit note gives back what it credited of the fee notes its invoices bill.
-    RestoreNotesCreditedBy(context, esercizio, numero, true);
+    FollowNotesCreditedBy(context, esercizio, numero, true);
     c.execute(QStringLiteral("UPDATE MovMagTestata SET Link_TipoDoc = NULL, Link_Esercizio = NULL, Link_Numero = NULL "
                              "WHERE Link_Esercizio = ? AND Link_Numero = ?"),
               {Value(esercizio), Value(numero)});

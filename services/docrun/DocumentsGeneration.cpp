@@ -22,6 +22,7 @@
 #include "lookups/DocumentNotes.h"
 #include "lookups/WithholdingCodes.h"
 #include "procedures/GenerationProcedures.h"
+#include "records/BilledNotes.h"
 #include "records/BilledRows.h"
 #include "records/ProformaCollections.h"
 #include "records/SourceTakings.h"
@@ -769,7 +770,7 @@ private:
         const int esercizio = ctx_.esercizio();
         // A credit note gives back what it credits of the fee notes its invoices bill.
         if (type_.Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0)
-            documents::RestoreNotesCreditedBy(docs_, esercizio, numero_, false);
+            documents::FollowNotesCreditedBy(docs_, esercizio, numero_, false);
         const QString what = documentLabel(tipo_, numDoc_, serie_, in_.generationDate);
         rebuildTotals(esercizio, numero_, what);
         progress(5, QStringLiteral("Attendere: aggiornamento magazzino in corso..."), -1);

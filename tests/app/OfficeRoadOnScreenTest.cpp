@@ -443,6 +443,59 @@ TEST_P(OfficeRoadOnScreen, ANoteFollowsACreditNoteOfItsInvoiceWhenTheCreditNoteI
     EXPECT_TRUE(creditedLess) << "the credit note lowered gives back less of a row: " << shown.toStdString();
 }
 
+// A note nothing was collected of, billed whole by a documents run, then
+// its invoice's fee lowered in the editor: the note's fee row is left to
+// bill again, and a documents run bills what the invoice no longer bills,
+// so that every row of the note is billed exactly once.
+TEST_P(OfficeRoadOnScreen, ANoteNothingWasCollectedOfFollowsItsInvoiceWhenTheInvoiceIsEdited) {
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    db::Connection& c = company();
+    const DemoNote note = noteOf000002();
+    const documents::DocumentContext context{c, QStringLiteral("Administrator"), QStringLiteral("PC"),
+                                             QStringLiteral("EUR"), note.esercizio};
+    const QDateTime date = c.query(QStringLiteral("SELECT DataDoc FROM MovMagTestata WHERE ID = ?"), {Value(note.id)})
+                               .dateTime(QStringLiteral("DataDoc"));
+    const auto billedWhole = [&] {
+        const std::map<long long, Money> billed = documents::BilledOfRows(c, note.esercizio, note.numero);
+        c.forEachRow(QStringLiteral("SELECT NumRiga, c_TotImp, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? "
+                                    "AND Numero = ?"),
+                     {Value(note.esercizio), Value(note.numero)}, [&](const db::RowView& v) {
+                         const auto found = billed.find(v.value(0).toInt());
+                         const Money figure = found == billed.end() ? Money() : found->second;
+                         EXPECT_EQ(figure, db::MoneyOf(v.value(1))) << "row " << v.value(0).toInt();
+                         EXPECT_EQ(db::MoneyOf(v.value(2)), figure) << "row " << v.value(0).toInt();
+                         return true;
+                     });
+    };
+    ASSERT_TRUE(RunProcedureOver(context, QStringLiteral("2"), note.id, date));
+    billedWhole();
+    const db::Recordset invoice = c.query(QStringLiteral(
+        "SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' AND Contropartita = '000002' ORDER BY ID DESC"));
+    ASSERT_FALSE(invoice.isEmpty()) << "the documents run made an invoice";
+    auto* doc = qobject_cast<frmDoc*>(open(
+        QStringLiteral("documenti\\fatt\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(invoice.integer("NumDoc"))));
+    ASSERT_NE(doc, nullptr);
+    const int feeRow = firstFeeRow(doc);
+    ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
+    const long long noteRow = cell(doc, feeRow, "RifNumRiga").trimmed().toLongLong();
+    ASSERT_NE(noteRow, 0) << "the fee row names the note's row";
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("1")));
+    const QString shown = saveAnsweringYes(doc);
+    closeAll();
+    const db::Recordset row = c.query(
+        QStringLiteral("SELECT Stato, ImpEvaso, c_TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND "
+                       "NumRiga = ?"),
+        {Value(note.esercizio), Value(note.numero), Value(noteRow)});
+    EXPECT_LT(row.money("ImpEvaso"), row.money("c_TotImp")) << shown.toStdString();
+    EXPECT_EQ(row.integer("Stato"), documents::RowStatePartial) << "the fee's row is left to bill";
+    QString refusal;
+    EXPECT_FALSE(SelectCollectionSourcesByDocumentsRun(context, QStringLiteral("2"), {note.id}, date, &refusal).empty())
+        << "a documents run leaves the note: " << refusal.toStdString();
+    ASSERT_TRUE(RunProcedureOver(context, QStringLiteral("2"), note.id, date));
+    billedWhole();
+}
+
 // "Parametri azienda" of each demonstration company: every coded parameter
 // names a row of its table, and the clients' account is left with Tab as
 // stored. A value no longer in its table is left by "Esci" without a word.
