@@ -191,6 +191,18 @@ protected:
         prompter_.answers.clear();
         return shownSince(before);
     }
+    // The invoice's first fee lowered to 1 and "&Conferma" clicked, every
+    // question answered Yes, the windows closed: the note's row the fee names
+    // and what was shown.
+    void lowerFirstFee(frmDoc* doc, long long& noteRow, QString& shown) {
+        const int feeRow = firstFeeRow(doc);
+        ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
+        noteRow = cell(doc, feeRow, "RifNumRiga").trimmed().toLongLong();
+        ASSERT_NE(noteRow, 0) << "the fee row names the note's row";
+        ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("1")));
+        shown = saveAnsweringYes(doc);
+        closeAll();
+    }
     // The collect dialog of the client's document (account row `scadenza`) opened from the
     // services register's menu with the right button; `work` plays the user in it.
     void collect(const QString& client, long long scadenza, const std::function<void(collections::frmServiziPag*)>& work) {
@@ -367,13 +379,9 @@ TEST_P(OfficeRoadOnScreen, ANoteFollowsTheInvoiceMadeAtItsCollectionWhenTheInvoi
     const DemoNote note = noteOf000002();
     const int esercizio = note.esercizio;
     const long long numero = note.numero;
-    const int feeRow = firstFeeRow(doc);
-    ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
-    const long long noteRow = cell(doc, feeRow, "RifNumRiga").trimmed().toLongLong();
-    ASSERT_NE(noteRow, 0) << "the fee row names the note's row";
-    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("1")));
-    const QString shown = saveAnsweringYes(doc);
-    closeAll();
+    long long noteRow = 0;
+    QString shown;
+    ASSERT_NO_FATAL_FAILURE(lowerFirstFee(doc, noteRow, shown));
     const std::map<long long, Money> billed = documents::BilledOfRows(c, esercizio, numero);
     c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso, c_TotImp, Stato FROM MovimentiMagazzino WHERE Esercizio = ? "
                                 "AND Numero = ?"),
@@ -476,13 +484,9 @@ TEST_P(OfficeRoadOnScreen, ANoteNothingWasCollectedOfFollowsItsInvoiceWhenTheInv
     auto* doc = qobject_cast<frmDoc*>(open(
         QStringLiteral("documenti\\fatt\\%1\\\\%2").arg(app().context().AnnoEsercizio).arg(invoice.integer("NumDoc"))));
     ASSERT_NE(doc, nullptr);
-    const int feeRow = firstFeeRow(doc);
-    ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
-    const long long noteRow = cell(doc, feeRow, "RifNumRiga").trimmed().toLongLong();
-    ASSERT_NE(noteRow, 0) << "the fee row names the note's row";
-    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("1")));
-    const QString shown = saveAnsweringYes(doc);
-    closeAll();
+    long long noteRow = 0;
+    QString shown;
+    ASSERT_NO_FATAL_FAILURE(lowerFirstFee(doc, noteRow, shown));
     const db::Recordset row = c.query(
         QStringLiteral("SELECT Stato, ImpEvaso, c_TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND "
                        "NumRiga = ?"),
