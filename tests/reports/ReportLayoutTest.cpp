@@ -181,6 +181,24 @@ TEST(ReportLayout, SubReportRowsFollowTheirMasterRow) {
     EXPECT_NEAR(items[5].rect.top(), (10 + 6 + 8) * kPointsPerMm, 1e-6);
 }
 
+// A group whose rows come from a sub-report (a document and its rows) names
+// itself again on every page its rows continue on.
+TEST(ReportLayout, ARepeatedGroupHeaderComesBackOverItsSubReportRows) {
+    MemoryRowSource src = MovementsSource(10);
+    const DrawnReport r = RenderReport(ReadTemplateFile(ReportFixture("clienti-righe.rpt")), src);
+    ASSERT_GT(r.pages.size(), 4u);
+    QStringList numbers;
+    for (size_t p = 0; p < r.pages.size(); ++p) {
+        const QStringList body = Body(r, int(p));
+        ASSERT_FALSE(body.isEmpty()) << p;
+        EXPECT_TRUE(body.first().startsWith("Cliente: ")) << p << ": " << body.join('|').toStdString();
+        for (const QString& text : body)
+            if (!text.startsWith("Cliente: ")) numbers << text;
+    }
+    EXPECT_EQ(numbers.size(), 30) << "every row once: " << numbers.join('|').toStdString();
+    EXPECT_EQ(numbers.first(), "980");
+}
+
 TEST(ReportLayout, GrowingFieldsWrapAndSuppressedItemsVanish) {
     MemoryRowSource src;
     src.addTable("Lettera", {"Testo", "Firma"},

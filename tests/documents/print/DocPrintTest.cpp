@@ -283,6 +283,24 @@ TEST_P(DocPrintTest, EachShippedTypePrintsItsLayoutToPdf) {
     EXPECT_TRUE(prompter_.asked().empty());
 }
 
+// A document whose rows run onto a second page names itself and its client
+// again at the top of that page, above its rows.
+TEST_P(DocPrintTest, ALongDocumentNamesItselfOnEveryPage) {
+    document(2, "PROF", 5, "");
+    for (int n = 5; n <= 50; ++n)
+        exec("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Articolo, Descrizione, Quantita, "
+             "Costounitario, CodIVA, Aliquota, TotImp, TotIVA, TotRiga, TipoZaru, Stato) VALUES (2, 2, ?, 'PROF', "
+             "'CONS', ?, ?, ?, '22', ?, ?, ?, ?, 0, 0)",
+             {Value(n), Value(QStringLiteral("Consulenza %1").arg(n)), Value(dec("1")), Value(dec("10")),
+              Value(dec("22")), Value(money("10")), Value(money("2.20")), Value(money("12.20"))});
+    const QStringList pages = printToPdf(2, "PROF", QStringLiteral("lungo.pdf")).split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    const QString second = pages[1].simplified();
+    for (const char* expected : {"Notula pro-forma", "N. 5 del 30/04/2026", "Rossi Costruzioni Srl", "Descrizione"})
+        EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected << "\n" << second.toStdString();
+    EXPECT_LT(second.indexOf(QStringLiteral("N. 5 del")), second.indexOf(QStringLiteral("Consulenza 50")));
+}
+
 TEST_P(DocPrintTest, WorkTablesHoldTheLastDocumentOfEachWorkstation) {
     document(1, "FATT", 1, "");
     document(2, "FATT", 2, "", false);
