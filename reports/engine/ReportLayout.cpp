@@ -173,6 +173,8 @@ public:
         const size_t first = blocks.size();
         if (top.height > 0 || !top.items.empty() || !sub) blocks.push_back(std::move(top));
         if (sub) {
+            // What the band draws above its sub-report heads the rows: it stays with the first.
+            if (blocks.size() > first && !blocks.back().items.empty()) blocks.back().keepWithNext = true;
             emitSubreport(c, *sub, scope, x, repeats);
             if (bottom.height > 0 || !bottom.items.empty()) blocks.push_back(std::move(bottom));
         }

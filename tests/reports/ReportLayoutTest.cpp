@@ -181,6 +181,21 @@ TEST(ReportLayout, SubReportRowsFollowTheirMasterRow) {
     EXPECT_NEAR(items[5].rect.top(), (10 + 6 + 8) * kPointsPerMm, 1e-6);
 }
 
+// What a band draws above its sub-report heads the sub-report's rows: a page
+// that has room for it but not for the first row does not end with it.
+TEST(ReportLayout, WhatHeadsASubReportKeepsWithItsFirstRow) {
+    MemoryRowSource src = MovementsSource(2);
+    ReportTemplate t = ReadTemplateFile(ReportFixture("clienti-con-movimenti.rpt"));
+    ApplyRequest(t, ForPc1(), src);
+    // A client takes 6 + 2 x 4 + 6 mm: the body of 28 mm has room for the
+    // second client's name (20 to 26 mm), not for its first movement.
+    t.page.size = QPageSize(QSizeF(100, 48), QPageSize::Millimeter);
+    const DrawnReport r = RenderReport(t, src);
+    ASSERT_GE(r.pages.size(), 2u);
+    EXPECT_EQ(r.texts(0), (QStringList{"Alfa srl", "997", "10,00", "996", "11,00", "fine Alfa srl"}));
+    EXPECT_EQ(r.texts(1).mid(0, 3), (QStringList{"Beta \"la migliore\"", "995", "10,00"}));
+}
+
 // A group whose rows come from a sub-report (a document and its rows) names
 // itself again on every page its rows continue on.
 TEST(ReportLayout, ARepeatedGroupHeaderComesBackOverItsSubReportRows) {

@@ -207,6 +207,17 @@ protected:
                  {Value(500 + numero), Value(n), Value(QDate::fromString(QString::fromLatin1(dates[n - 1]), Qt::ISODate)),
                   Value(money("549.40"))});
     }
+    // Rows 5 to `last` of a document of fiscal year 2, "Consulenza 5" and
+    // on: fees of 10 at 22 %, so that its rows fill a page or more.
+    void addFees(long long numero, int last) {
+        for (int n = 5; n <= last; ++n)
+            exec("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Articolo, Descrizione, Quantita, "
+                 "Costounitario, CodIVA, Aliquota, TotImp, TotIVA, TotRiga, TipoZaru, Stato) SELECT 2, ?, ?, TipoDoc, "
+                 "'CONS', ?, ?, ?, '22', ?, ?, ?, ?, 0, 0 FROM MovMagTestata WHERE Esercizio = 2 AND Numero = ?",
+                 {Value(numero), Value(n), Value(QStringLiteral("Consulenza %1").arg(n)), Value(dec("1")),
+                  Value(dec("10")), Value(dec("22")), Value(money("10")), Value(money("2.20")), Value(money("12.20")),
+                  Value(numero)});
+    }
     // The layout the type names, found as the editor finds it.
     QString layoutOf(const char* type) {
         const TipoDocInfo info = RecuperoParametriTipoDocumento(db_.context(), QString::fromLatin1(type));
@@ -287,18 +298,27 @@ TEST_P(DocPrintTest, EachShippedTypePrintsItsLayoutToPdf) {
 // again at the top of that page, above its rows.
 TEST_P(DocPrintTest, ALongDocumentNamesItselfOnEveryPage) {
     document(2, "PROF", 5, "");
-    for (int n = 5; n <= 50; ++n)
-        exec("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Articolo, Descrizione, Quantita, "
-             "Costounitario, CodIVA, Aliquota, TotImp, TotIVA, TotRiga, TipoZaru, Stato) VALUES (2, 2, ?, 'PROF', "
-             "'CONS', ?, ?, ?, '22', ?, ?, ?, ?, 0, 0)",
-             {Value(n), Value(QStringLiteral("Consulenza %1").arg(n)), Value(dec("1")), Value(dec("10")),
-              Value(dec("22")), Value(money("10")), Value(money("2.20")), Value(money("12.20"))});
+    addFees(2, 50);
     const QStringList pages = printToPdf(2, "PROF", QStringLiteral("lungo.pdf")).split(QLatin1Char('\f'));
     ASSERT_GE(pages.size(), 2);
     const QString second = pages[1].simplified();
     for (const char* expected : {"Notula pro-forma", "N. 5 del 30/04/2026", "Rossi Costruzioni Srl", "Descrizione"})
         EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected << "\n" << second.toStdString();
     EXPECT_LT(second.indexOf(QStringLiteral("N. 5 del")), second.indexOf(QStringLiteral("Consulenza 50")));
+}
+
+// Rows that end near the foot of a page leave no room there for the VAT
+// summary's lines: its heading and column titles go with them to the next page.
+TEST_P(DocPrintTest, TheVatSummaryHeadingStaysWithItsLines) {
+    document(2, "PROF", 5, "");
+    addFees(2, 36);
+    const QStringList pages = printToPdf(2, "PROF", QStringLiteral("riepilogo.pdf")).split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Riepilogo IVA"))) << pages[0].toStdString();
+    const QString second = pages[1].simplified();
+    EXPECT_TRUE(second.contains(QStringLiteral("Riepilogo IVA Codice Aliquota Imponibile Imposta 22 22,00 1.040,00 "
+                                               "228,80 E15 0,00 30,00 0,00")))
+        << second.toStdString();
 }
 
 TEST_P(DocPrintTest, WorkTablesHoldTheLastDocumentOfEachWorkstation) {
