@@ -106,7 +106,7 @@ public:
         auto closeGroup = [&](int level, bool moreRows) {
             const Group& g = t.groups[size_t(level)];
             EvalScope s{&rows, open[size_t(level)].end - 1, groupsTo(level), 0, 0};
-            emitBand(c, g.footer, s, x, false, repeatsTo(level));
+            emitBand(c, g.footer, s, x, false, repeatsTo(level + 1));  // its own header too
             if (g.keepTogether && !blocks.empty() && keepStart[size_t(level)] < int(blocks.size()))
                 keeps.push_back({keepStart[size_t(level)], int(blocks.size()) - 1});
             if (g.newPageAfter && moreRows && !blocks.empty()) blocks.back().breakAfter = true;

@@ -104,6 +104,19 @@ TEST(ReportLayout, KeepTogetherAndRepeatedHeaders) {
     }
 }
 
+// A page that holds no more of a group than its footer is still a page the
+// group continues on: its header comes back above the footer.
+TEST(ReportLayout, ARepeatedHeaderComesBackAboveAFooterAlone) {
+    // A group's header and 7 rows fill a page of 8 blocks: its footer goes to the next.
+    MemoryRowSource src = MovementsSource(7);
+    ReportTemplate t = ReadTemplateFile(ReportFixture("movimenti.rpt"));
+    ApplyRequest(t, ForPc1(), src);
+    t.groups[0].repeatHeader = true;
+    const DrawnReport r = RenderReport(t, src);
+    ASSERT_GE(r.pages.size(), 2u);
+    EXPECT_EQ(Body(r, 1).mid(0, 3), (QStringList{"Cliente: Alfa srl", "Totale A: 87,50 (7)", "Cliente: Beta \"la migliore\""}));
+}
+
 TEST(ReportLayout, FormulasSelectionAndSortFromTheCaller) {
     MemoryRowSource src = MovementsSource(2);
     ReportRequest req;

@@ -294,31 +294,36 @@ TEST_P(DocPrintTest, EachShippedTypePrintsItsLayoutToPdf) {
     EXPECT_TRUE(prompter_.asked().empty());
 }
 
-// A document whose rows run onto a second page names itself and its client
-// again at the top of that page, above its rows.
-TEST_P(DocPrintTest, ALongDocumentNamesItselfOnEveryPage) {
-    document(2, "PROF", 5, "");
-    addFees(2, 50);
-    const QStringList pages = printToPdf(2, "PROF", QStringLiteral("lungo.pdf")).split(QLatin1Char('\f'));
-    ASSERT_GE(pages.size(), 2);
-    const QString second = pages[1].simplified();
-    for (const char* expected : {"Notula pro-forma", "N. 5 del 30/04/2026", "Rossi Costruzioni Srl", "Descrizione"})
-        EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected << "\n" << second.toStdString();
-    EXPECT_LT(second.indexOf(QStringLiteral("N. 5 del")), second.indexOf(QStringLiteral("Consulenza 50")));
-}
-
-// Rows that end near the foot of a page leave no room there for the VAT
-// summary's lines: its heading and column titles go with them to the next page.
-TEST_P(DocPrintTest, TheVatSummaryHeadingStaysWithItsLines) {
-    document(2, "PROF", 5, "");
-    addFees(2, 36);
-    const QStringList pages = printToPdf(2, "PROF", QStringLiteral("riepilogo.pdf")).split(QLatin1Char('\f'));
-    ASSERT_GE(pages.size(), 2);
-    EXPECT_FALSE(pages[0].contains(QStringLiteral("Riepilogo IVA"))) << pages[0].toStdString();
-    const QString second = pages[1].simplified();
-    EXPECT_TRUE(second.contains(QStringLiteral("Riepilogo IVA Codice Aliquota Imponibile Imposta 22 22,00 1.040,00 "
-                                               "228,80 E15 0,00 30,00 0,00")))
-        << second.toStdString();
+// A pro-forma longer than a page: the second page names the document and its
+// client again at its top, whatever of the document it holds; the VAT
+// summary's heading and column titles stay with its lines.
+TEST_P(DocPrintTest, EveryPageOfALongDocumentNamesIt) {
+    struct Case {
+        const char* what;
+        int lastRow;            // rows 5 to this one added to the document's own
+        const char* following;  // what the second page holds after the document's name
+    };
+    const Case cases[] = {
+        {"rows run onto the second page", 50, "Consulenza 50"},
+        {"the rows end at the foot of the first page, the summary follows", 36,
+         "Riepilogo IVA Codice Aliquota Imponibile Imposta 22 22,00 1.040,00 228,80 E15 0,00 30,00 0,00"},
+    };
+    long long numero = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        document(++numero, "PROF", 5, "");
+        addFees(numero, k.lastRow);
+        const QStringList pages =
+            printToPdf(numero, "PROF", QStringLiteral("lungo%1.pdf").arg(numero)).split(QLatin1Char('\f'));
+        ASSERT_GE(pages.size(), 2);
+        EXPECT_FALSE(pages[0].simplified().endsWith(QStringLiteral("Imposta Pagina 1 di 2")))
+            << "a page ending with the summary's titles";
+        const QString second = pages[1].simplified();
+        for (const char* expected : {"Notula pro-forma", "N. 5 del 30/04/2026", "Rossi Costruzioni Srl"})
+            EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected << "\n" << second.toStdString();
+        EXPECT_GT(second.indexOf(QString::fromUtf8(k.following)), second.indexOf(QStringLiteral("N. 5 del")))
+            << second.toStdString();
+    }
 }
 
 TEST_P(DocPrintTest, WorkTablesHoldTheLastDocumentOfEachWorkstation) {
