@@ -1,6 +1,7 @@
 #include "collect/CollectionInvoiceLines.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -117,6 +118,8 @@ void billWhole(host::CollectionInvoiceLine& l, const SourceRow& r) {
 }
 
 class LineBuilder {
+    using NoteKey = std::pair<int, long long>;
+
 public:
     LineBuilder(const std::optional<documents::ContributionService>& cpa, int decimals, std::vector<host::CollectionInvoiceLine>& lines)
         : cpa_(cpa), decimals_(decimals), first_(lines.size()), lines_(lines) {}
@@ -130,6 +133,20 @@ public:
 
     // The invoice collects `piece` in all.
     void collects(Money piece) { piece_ += piece; }
+
+    // The invoice bills the note of `rows` alone, an advance: what the
+    // invoice paying the note off will ask is looked at too, so that the
+    // note's invoices, which have asked `owed` short of what the note asks
+    // before this one, ask together what the note asks (settleWithTheBalance).
+    // Amounts in another currency than the company's are not looked at.
+    void looksAhead(const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money owed) {
+        LookAhead ahead{owed, {}};
+        for (const SourceRow& r : rows) {
+            if (r.totImp != r.cTotImp) return;
+            ahead.rows.push_back({lineFrom(s, r), r.cTotImp - r.impEvaso});
+        }
+        lookAhead_ = std::move(ahead);
+    }
 
     void whole(const host::CollectionSource& s, const std::vector<SourceRow>& rows) {
         for (const SourceRow& r : rows) {
@@ -255,6 +272,7 @@ public:
                     if (Money& taxable = lines_[a.line].totImp; !taxable.isZero() && a.most - taxable < kCent)
                         taxable = a.most;
                 if (vatInclusive_) aimGross();
+                if (lookAhead_) settleWithTheBalance();
             }
             for (auto a = adjustable_.rbegin(); a != adjustable_.rend(); ++a) {
                 host::CollectionInvoiceLine& l = lines_[a->line];
@@ -274,6 +292,103 @@ private:
     // invoice paying the note off then leaves alone.
     AdjustableLine partOfRow(const SourceRow& r) const { return {lines_.size(), Money(), r.cTotImp - r.impEvaso}; }
 
+    // The invoices made from a note work their VAT and withholding out
+    // each on its own lines, so that together they may ask a cent or two
+    // off what the note asks, which no invoice after the one paying the
+    // note off could give back. Of the splits asking its piece as near as
+    // the aim came, an advance billing the note alone takes, where its
+    // lines allow one, a split leaving rows whose invoice paying them off
+    // asks exactly what the note's invoices then still owe. Where they
+    // would otherwise end two cents off or more, it may ask a cent off its
+    // piece (the next invoice asks that cent back) for a split leaving them
+    // settled, or else a cent off at most. The moves are
+    // the aim's, cents of taxable on the lines of the rows its money
+    // reaches, each within its bounds: up to three cents on one line, or a
+    // cent on each of two; the cents moved off a row's cover are left for
+    // the invoice paying the note off.
+    void settleWithTheBalance() {
+        const auto asksNow = [&] {
+            if (vatInclusive_) grossOfLines();
+            return asks();
+        };
+        const auto gap = [&] { return (asksNow() + restAsks() - lookAhead_->owed).abs(); };
+        const Money gapBefore = gap();
+        if (gapBefore.isZero()) return;
+        const Money nearest = (asksNow() - piece_).abs();
+        struct Pass {
+            Money within, gap;
+        };
+        std::vector<Pass> passes{{nearest, Money()}};
+        if (gapBefore > kCent) {
+            const Money aCentOff = std::max(nearest, kCent);
+            passes.insert(passes.end(), {{aCentOff, Money()}, {aCentOff, kCent}});
+        }
+        for (const Pass& pass : passes) {
+            const auto fits = [&] { return (asksNow() - piece_).abs() <= pass.within && gap() <= pass.gap; };
+            for (size_t i = 0; i < adjustable_.size(); ++i) {
+                for (const int cents : {-1, 1, -2, 2, -3, 3})
+                    if (movedFits(adjustable_[i], cents, fits)) return;
+                for (const int cents : {-1, 1}) {
+                    Money& kept = lines_[adjustable_[i].line].totImp;
+                    const Money before = kept;
+                    if (move(adjustable_[i], cents))
+                        for (size_t j = i + 1; j < adjustable_.size(); ++j)
+                            for (const int other : {-1, 1})
+                                if (movedFits(adjustable_[j], other, fits)) return;
+                    kept = before;
+                }
+            }
+        }
+    }
+
+    // Moves the line of `a` by `cents` of taxable, a bound passed taken as
+    // it is; false, the line unchanged, where it stands at that bound or
+    // would leave its row less than a cent (which no invoice could bill).
+    bool move(const AdjustableLine& a, int cents) {
+        Money& taxable = lines_[a.line].totImp;
+        Money tried = taxable + kCent.timesInt(cents);
+        const Money bound = cents < 0 ? a.least : a.most;
+        if (cents < 0 ? tried < bound : tried > bound) {
+            if (taxable == bound) return false;
+            tried = bound;
+        }
+        if (!tried.isZero() && tried != a.most && a.most - tried < kCent) return false;
+        taxable = tried;
+        return true;
+    }
+
+    // Moves the line of `a` by `cents` and keeps the move where `fits`.
+    bool movedFits(const AdjustableLine& a, int cents, const std::function<bool()>& fits) {
+        Money& taxable = lines_[a.line].totImp;
+        const Money before = taxable;
+        if (move(a, cents) && fits()) return true;
+        taxable = before;
+        return false;
+    }
+
+    // What the invoice paying off the note looked at would ask: every row's
+    // rest after this invoice's lines.
+    Money restAsks() const {
+        std::vector<host::CollectionInvoiceLine> rest;
+        for (const LookAhead::Row& r : lookAhead_->rows) {
+            Money left = r.open;
+            for (size_t i = first_; i < lines_.size(); ++i)
+                if (lines_[i].numRiga == r.line.numRiga) left -= lines_[i].totImp;
+            if (left.isZero()) continue;
+            rest.push_back(r.line);
+            rest.back().totImp = left;
+        }
+        if (vatInclusive_) {
+            // Prices with VAT: the rest's gross amounts, its codes processed by this invoice's lines too.
+            std::map<NoteKey, std::map<QString, Money>> processed;
+            for (const auto& [note, amounts] : codes_) processed[note] = amounts.processed;
+            for (size_t i = first_; i < lines_.size(); ++i)
+                processed[{lines_[i].esercizio, lines_[i].numero}][lines_[i].codIva.toUpper()] += lines_[i].totImp;
+            grossOf(rest, 0, std::move(processed), {});
+        }
+        return asksOf(rest, 0);
+    }
+
     static documents::AmountRounding vatRoundingOf(db::Connection& c, const host::CollectionSource& s) {
         const db::Recordset h = c.query(QStringLiteral("SELECT CodVal FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
                                         {Value(s.esercizio), Value(s.numero)});
@@ -283,11 +398,14 @@ private:
     // What the invoice asks, its total less its withholding, worked out as
     // its totals will be: its lines' taxable (with prices including VAT,
     // their gross) by VAT code, with the withholding of the rows they bill.
-    Money asks() const {
+    Money asks() const { return asksOf(lines_, first_); }
+
+    // What an invoice of `lines` from `from` on asks, as above.
+    Money asksOf(const std::vector<host::CollectionInvoiceLine>& lines, size_t from) const {
         using documents::AmountRounding;
         std::vector<documents::TotalsRow> totals;
-        for (size_t i = first_; i < lines_.size(); ++i) {
-            const host::CollectionInvoiceLine& l = lines_[i];
+        for (size_t i = from; i < lines.size(); ++i) {
+            const host::CollectionInvoiceLine& l = lines[i];
             const RowFacts& row = facts_.at({l.esercizio, l.numero, l.numRiga});
             documents::TotalsRow t;
             t.vatCode = l.codIva;
@@ -362,9 +480,17 @@ private:
     }
 
     void grossOfLines() {
-        using documents::AmountRounding;
         std::map<NoteKey, std::map<QString, Money>> processed;
         for (const auto& [note, amounts] : codes_) processed[note] = amounts.processed;
+        grossOf(lines_, first_, std::move(processed), grossNudge_);
+    }
+
+    // The gross amounts of the invoice of `lines` from `from` on, the notes'
+    // codes processed by `processed` before it, the gross of a code moved
+    // by `nudges` where that gives back its taxable.
+    void grossOf(std::vector<host::CollectionInvoiceLine>& lines, size_t from,
+                 std::map<NoteKey, std::map<QString, Money>> processed, const std::map<QString, int>& nudges) const {
+        using documents::AmountRounding;
         // What `amount` of the note's rows' taxable of `code` comes to, in
         // cents: the rows' taxable whole comes to the note's own taxable of the code.
         const auto cents = [&](const CodeAmounts& amounts, const QString& code, Money amount) {
@@ -380,8 +506,8 @@ private:
             Decimal8 rate;
         };
         std::map<QString, CodeLines> codes;
-        for (size_t i = first_; i < lines_.size(); ++i) {
-            host::CollectionInvoiceLine& l = lines_[i];
+        for (size_t i = from; i < lines.size(); ++i) {
+            host::CollectionInvoiceLine& l = lines[i];
             // A line of a note billed whole keeps its own amounts.
             const auto note = codes_.find({l.esercizio, l.numero});
             if (note == codes_.end()) continue;
@@ -406,13 +532,13 @@ private:
             if (!k.last) continue;
             Money gross = k.taxable + documents::PercentOf(k.taxable, k.rate, decimals_, AmountRounding::HalfUp);
             // A cent either side may give back the same taxable: the aim may take it.
-            const auto nudge = grossNudge_.find(code);
-            if (nudge != grossNudge_.end()) {
+            const auto nudge = nudges.find(code);
+            if (nudge != nudges.end()) {
                 const Money nudged = gross + Money::fromUnits(nudge->second * kUnitsPerCent);
                 if (documents::TaxablePartOf(nudged, k.rate, decimals_, AmountRounding::HalfUp) == k.taxable)
                     gross = nudged;
             }
-            *lines_[*k.last].gross += gross - k.gross;
+            *lines[*k.last].gross += gross - k.gross;
         }
     }
 
@@ -508,7 +634,6 @@ private:
         lines_.push_back(std::move(l));
     }
 
-    using NoteKey = std::pair<int, long long>;
     struct RowFacts {
         QString codRit;
         Decimal8 aliqRit, notSubject;
@@ -526,6 +651,17 @@ private:
     std::map<std::tuple<int, long long, long long>, RowFacts> facts_;  // by note and row
     std::map<NoteKey, CodeAmounts> codes_;  // prices with VAT: of each note billed by its money
     std::map<QString, int> grossNudge_;     // prices with VAT: cents the aim moved the gross of a code by
+    // An advance billing one note alone: what the note's invoices will owe
+    // after it, with its rows left to bill and what each leaves.
+    struct LookAhead {
+        Money owed;
+        struct Row {
+            host::CollectionInvoiceLine line;
+            Money open;
+        };
+        std::vector<Row> rows;
+    };
+    std::optional<LookAhead> lookAhead_;
 };
 
 // What the invoices made at the note's earlier collections, each billing
@@ -554,6 +690,34 @@ Money askedShortOfCollected(db::Connection& c, int esercizio, long long numero) 
     return shortfall;
 }
 
+// What the note (esercizio, numero) asks less what the standing documents
+// made from it asked, each its total less its withholding; none where one
+// of them bills another note too or is credited: what the note's own
+// invoices asked is not then known apart.
+std::optional<Money> owedByInvoicesOfNote(db::Connection& c, int esercizio, long long numero) {
+    const db::Recordset note = c.query(
+        QStringLiteral("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+        {Value(esercizio), Value(numero)});
+    if (note.isEmpty()) return std::nullopt;
+    std::optional<Money> owed = note.money(QStringLiteral("c_Totale")) - note.money(QStringLiteral("c_TotRit"));
+    c.forEachRow(
+        QStringLiteral("SELECT h.c_Totale, h.c_TotRit, (SELECT COUNT(*) FROM MovimentiMagazzino o WHERE o.Esercizio = "
+                       "h.Esercizio AND o.Numero = h.Numero AND o.RifNumero <> 0 AND NOT (o.RifEsercizio = ? AND "
+                       "o.RifNumero = ?)) + (SELECT COUNT(*) FROM MovimentiMagazzino k WHERE k.RifEsercizio = "
+                       "h.Esercizio AND k.RifNumero = h.Numero) AS Others FROM MovMagTestata h WHERE EXISTS (SELECT 1 "
+                       "FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND m.Numero = h.Numero AND "
+                       "m.RifEsercizio = ? AND m.RifNumero = ?)"),
+        {Value(esercizio), Value(numero), Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+            if (v.value(2).toInt() != 0) {
+                owed.reset();
+                return false;
+            }
+            *owed -= db::MoneyOf(v.value(0)) - db::MoneyOf(v.value(1));
+            return true;
+        });
+    return owed;
+}
+
 }  // namespace
 
 QString CollectionLineError::message() const {
@@ -573,6 +737,9 @@ void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<C
         for (const host::CollectionSource& s : part.sources) {
             const std::vector<SourceRow> rows = openRows(connection, s.esercizio, s.numero);
             builder.remember(s, rows);
+            if (parts.size() == 1 && part.sources.size() == 1 && part.mode == CollectionInvoiceMode::Advance)
+                if (const std::optional<Money> owed = owedByInvoicesOfNote(connection, s.esercizio, s.numero))
+                    builder.looksAhead(s, rows, *owed);
             // A note whose rows were billed in part before (its collection
             // deleted, the invoice kept) is billed by what its rows leave, though
             // its whole amount is collected.

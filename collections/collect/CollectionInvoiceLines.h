@@ -23,8 +23,13 @@
 // of taxable move on its lines of the rows its money reaches and leaves
 // open (a row is left its last cent unless the aim needs it to come within
 // a cent; a line left billing nothing dropped; a row the money does not
-// reach gets no line), and the next invoice bills from what was billed. So the invoices made from a note bill each of its rows exactly
-// once it is collected whole, and nothing else. The lines of a note whose
+// reach gets no line), and the next invoice bills from what was billed. Of
+// the splits asking its piece as near, an advance billing one note alone
+// takes, where its lines allow one, a split leaving rows whose invoice
+// paying them off asks exactly what the note's invoices then still owe, so
+// that they ask together what the note asks. So the invoices made from a
+// note bill each of its rows exactly once it is collected whole, and
+// nothing else. The lines of a note whose
 // prices include VAT also carry a gross amount, which gives each invoice,
 // for each VAT code, the cents the note's rows reach with it, so that its
 // invoices add up to its taxable by code.

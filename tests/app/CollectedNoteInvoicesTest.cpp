@@ -1193,6 +1193,7 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
         std::vector<Act> acts;
         const char* due;
         int advanceCents = 2;  // how far an advance may ask from its piece
+        int totalCents = -1;   // how far the invoices may ask from the note: a cent each unless given
     } cases[] = {
         {"a negative row collected whole", discounted, false, {{Act::Collect, ""}}, "477,52"},
         {"a negative row collected in two pieces", discounted, false,
@@ -1203,21 +1204,21 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
          {Expense("38.42", "22"), Contribution("5.47"), Fee("DICH", "1", "250.18")}, true,
          {{Act::Collect, "38,42"}, {Act::Collect, "5,46"}, {Act::Collect, "0,01", false}, {Act::Collect, ""}},
          "253,06"},
-        // The fourth advance, its rows at the cent they keep for the
-        // balance, takes those cents to ask its piece within a cent; the
-        // last money then finds nothing left to bill, and is recorded
-        // without an invoice.
+        // Each advance leaves rows whose invoice paying them off asks what
+        // the note's invoices still owe: the fourth asks its piece and
+        // leaves a cent for the last, and the invoices ask the note's
+        // amount to the cent.
         {"cents left at an advance's bounds", {Fee("DICH", "1", "257.51", "10"), Contribution("10.30")}, false,
          {{Act::Collect, "28,26"}, {Act::Collect, "47,53"}, {Act::Collect, "31,48"}, {Act::Collect, "137,05"},
-          {Act::Collect, "", false}},
-         "244,33", 1},
+          {Act::Collect, ""}},
+         "244,33", 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const long long scadenza = noteOf(k.lines, k.vatInclusive);
         EXPECT_EQ(noteAt(scadenza).due.toItalian(2, false).toStdString(), k.due);
         advanceCents_ = k.advanceCents;
-        billedOnce(scadenza, play(scadenza, k.acts), int(k.acts.size()));
+        billedOnce(scadenza, play(scadenza, k.acts), k.totalCents < 0 ? int(k.acts.size()) : k.totalCents);
         // No invoice carries negative VAT or withholding.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata h JOIN MovimentiMagazzino r ON "
                                        "r.Esercizio = h.Esercizio AND r.Numero = h.Numero WHERE h.TipoDoc = 'FATT' AND "
