@@ -70,7 +70,9 @@ public:
     }
 
     // Report header, groups with their headers and footers, details, report footer.
-    void emitRows(const CompiledReport& c, const RowSet& rows, double x) {
+    // `outer`: the headers repeated over the band that holds these rows as a
+    // sub-report; they come back over its rows as over the band itself.
+    void emitRows(const CompiledReport& c, const RowSet& rows, double x, const std::vector<int>& outer = {}) {
         const ReportTemplate& t = *c.tpl;
         const Evaluator& ev = evaluator(c);
         const int n = rows.size();
@@ -78,7 +80,7 @@ public:
         EvalScope scope;
         scope.rows = &rows;
         scope.row = n > 0 ? 0 : -1;
-        emitBand(c, t.reportHeader, scope, x, false);
+        emitBand(c, t.reportHeader, scope, x, false, outer);
 
         std::vector<std::vector<Value>> keys(static_cast<size_t>(n), std::vector<Value>(static_cast<size_t>(levels)));
         for (int r = 0; r < n; ++r) {
@@ -94,11 +96,17 @@ public:
         std::vector<RowRange> open(static_cast<size_t>(levels));
         std::vector<int> keepStart(static_cast<size_t>(levels), -1);
         std::vector<int> repeatHeader(static_cast<size_t>(levels), -1);
+        auto repeatsTo = [&](int level) {  // the headers repeated over a band of this level
+            std::vector<int> all = outer;
+            const std::vector<int> own = activeRepeats(repeatHeader, level);
+            all.insert(all.end(), own.begin(), own.end());
+            return all;
+        };
         auto groupsTo = [&](int level) { return std::vector<RowRange>(open.begin(), open.begin() + level + 1); };
         auto closeGroup = [&](int level, bool moreRows) {
             const Group& g = t.groups[size_t(level)];
             EvalScope s{&rows, open[size_t(level)].end - 1, groupsTo(level), 0, 0};
-            emitBand(c, g.footer, s, x, false, activeRepeats(repeatHeader, level));
+            emitBand(c, g.footer, s, x, false, repeatsTo(level + 1));  // its own header too
             if (g.keepTogether && !blocks.empty() && keepStart[size_t(level)] < int(blocks.size()))
                 keeps.push_back({keepStart[size_t(level)], int(blocks.size()) - 1});
             if (g.newPageAfter && moreRows && !blocks.empty()) blocks.back().breakAfter = true;
@@ -119,19 +127,19 @@ public:
                 const Group& g = t.groups[size_t(l)];
                 EvalScope s{&rows, r, groupsTo(l), 0, 0};
                 const size_t before = blocks.size();
-                emitBand(c, g.header, s, x, false, activeRepeats(repeatHeader, l));
+                emitBand(c, g.header, s, x, false, repeatsTo(l));
                 if (blocks.size() > before) {
                     blocks.back().keepWithNext = true;
                     if (g.repeatHeader) repeatHeader[size_t(l)] = int(before);
                 }
             }
             EvalScope s{&rows, r, open, 0, 0};
-            emitBand(c, t.detail, s, x, false, activeRepeats(repeatHeader, levels));
+            emitBand(c, t.detail, s, x, false, repeatsTo(levels));
         }
         for (int l = levels - 1; l >= 0 && n > 0; --l) closeGroup(l, false);
 
         EvalScope last{&rows, n - 1, {}, 0, 0};
-        emitBand(c, t.reportFooter, last, x, false);
+        emitBand(c, t.reportFooter, last, x, false, outer);
     }
 
     // Computes one band for a scope into blocks (several when it holds a sub-report).
@@ -165,7 +173,9 @@ public:
         const size_t first = blocks.size();
         if (top.height > 0 || !top.items.empty() || !sub) blocks.push_back(std::move(top));
         if (sub) {
-            emitSubreport(c, *sub, scope, x);
+            // What the band draws above its sub-report heads the rows: it stays with the first.
+            if (blocks.size() > first && !blocks.back().items.empty()) blocks.back().keepWithNext = true;
+            emitSubreport(c, *sub, scope, x, repeats);
             if (bottom.height > 0 || !bottom.items.empty()) blocks.push_back(std::move(bottom));
         }
         if (blocks.size() > first) {
@@ -272,7 +282,8 @@ private:
         return img;
     }
 
-    void emitSubreport(const CompiledReport& c, const ReportItem& it, const EvalScope& scope, double x) {
+    void emitSubreport(const CompiledReport& c, const ReportItem& it, const EvalScope& scope, double x,
+                       const std::vector<int>& repeats) {
         const auto found = c.subreports.find(it.subreport.get());
         if (found == c.subreports.end()) return;
         const CompiledReport& sc = *found->second;
@@ -287,7 +298,7 @@ private:
         }
         auto rows = ReadReportRows(sc, source_, equal);
         subRows_.push_back(rows);
-        emitRows(sc, *rows, x + it.rect.left());
+        emitRows(sc, *rows, x + it.rect.left(), repeats);
     }
 };
 

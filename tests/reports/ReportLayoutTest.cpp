@@ -104,6 +104,19 @@ TEST(ReportLayout, KeepTogetherAndRepeatedHeaders) {
     }
 }
 
+// A page that holds no more of a group than its footer is still a page the
+// group continues on: its header comes back above the footer.
+TEST(ReportLayout, ARepeatedHeaderComesBackAboveAFooterAlone) {
+    // A group's header and 7 rows fill a page of 8 blocks: its footer goes to the next.
+    MemoryRowSource src = MovementsSource(7);
+    ReportTemplate t = ReadTemplateFile(ReportFixture("movimenti.rpt"));
+    ApplyRequest(t, ForPc1(), src);
+    t.groups[0].repeatHeader = true;
+    const DrawnReport r = RenderReport(t, src);
+    ASSERT_GE(r.pages.size(), 2u);
+    EXPECT_EQ(Body(r, 1).mid(0, 3), (QStringList{"Cliente: Alfa srl", "Totale A: 87,50 (7)", "Cliente: Beta \"la migliore\""}));
+}
+
 TEST(ReportLayout, FormulasSelectionAndSortFromTheCaller) {
     MemoryRowSource src = MovementsSource(2);
     ReportRequest req;
@@ -179,6 +192,39 @@ TEST(ReportLayout, SubReportRowsFollowTheirMasterRow) {
     EXPECT_NEAR(items[1].rect.left(), (10 + 10) * kPointsPerMm, 1e-6);
     EXPECT_NEAR(items[1].rect.top(), (10 + 6) * kPointsPerMm, 1e-6);
     EXPECT_NEAR(items[5].rect.top(), (10 + 6 + 8) * kPointsPerMm, 1e-6);
+}
+
+// What a band draws above its sub-report heads the sub-report's rows: a page
+// that has room for it but not for the first row does not end with it.
+TEST(ReportLayout, WhatHeadsASubReportKeepsWithItsFirstRow) {
+    MemoryRowSource src = MovementsSource(2);
+    ReportTemplate t = ReadTemplateFile(ReportFixture("clienti-con-movimenti.rpt"));
+    ApplyRequest(t, ForPc1(), src);
+    // A client takes 6 + 2 x 4 + 6 mm: the body of 28 mm has room for the
+    // second client's name (20 to 26 mm), not for its first movement.
+    t.page.size = QPageSize(QSizeF(100, 48), QPageSize::Millimeter);
+    const DrawnReport r = RenderReport(t, src);
+    ASSERT_GE(r.pages.size(), 2u);
+    EXPECT_EQ(r.texts(0), (QStringList{"Alfa srl", "997", "10,00", "996", "11,00", "fine Alfa srl"}));
+    EXPECT_EQ(r.texts(1).mid(0, 3), (QStringList{"Beta \"la migliore\"", "995", "10,00"}));
+}
+
+// A group whose rows come from a sub-report (a document and its rows) names
+// itself again on every page its rows continue on.
+TEST(ReportLayout, ARepeatedGroupHeaderComesBackOverItsSubReportRows) {
+    MemoryRowSource src = MovementsSource(10);
+    const DrawnReport r = RenderReport(ReadTemplateFile(ReportFixture("clienti-righe.rpt")), src);
+    ASSERT_GT(r.pages.size(), 4u);
+    QStringList numbers;
+    for (size_t p = 0; p < r.pages.size(); ++p) {
+        const QStringList body = Body(r, int(p));
+        ASSERT_FALSE(body.isEmpty()) << p;
+        EXPECT_TRUE(body.first().startsWith("Cliente: ")) << p << ": " << body.join('|').toStdString();
+        for (const QString& text : body)
+            if (!text.startsWith("Cliente: ")) numbers << text;
+    }
+    EXPECT_EQ(numbers.size(), 30) << "every row once: " << numbers.join('|').toStdString();
+    EXPECT_EQ(numbers.first(), "980");
 }
 
 TEST(ReportLayout, GrowingFieldsWrapAndSuppressedItemsVanish) {

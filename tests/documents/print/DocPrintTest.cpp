@@ -207,6 +207,17 @@ protected:
                  {Value(500 + numero), Value(n), Value(QDate::fromString(QString::fromLatin1(dates[n - 1]), Qt::ISODate)),
                   Value(money("549.40"))});
     }
+    // Rows 5 to `last` of a document of fiscal year 2, "Consulenza 5" and
+    // on: fees of 10 at 22 %, so that its rows fill a page or more.
+    void addFees(long long numero, int last) {
+        for (int n = 5; n <= last; ++n)
+            exec("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Articolo, Descrizione, Quantita, "
+                 "Costounitario, CodIVA, Aliquota, TotImp, TotIVA, TotRiga, TipoZaru, Stato) SELECT 2, ?, ?, TipoDoc, "
+                 "'CONS', ?, ?, ?, '22', ?, ?, ?, ?, 0, 0 FROM MovMagTestata WHERE Esercizio = 2 AND Numero = ?",
+                 {Value(numero), Value(n), Value(QStringLiteral("Consulenza %1").arg(n)), Value(dec("1")),
+                  Value(dec("10")), Value(dec("22")), Value(money("10")), Value(money("2.20")), Value(money("12.20")),
+                  Value(numero)});
+    }
     // The layout the type names, found as the editor finds it.
     QString layoutOf(const char* type) {
         const TipoDocInfo info = RecuperoParametriTipoDocumento(db_.context(), QString::fromLatin1(type));
@@ -281,6 +292,38 @@ TEST_P(DocPrintTest, EachShippedTypePrintsItsLayoutToPdf) {
         EXPECT_FALSE(text.contains(QStringLiteral("Riga annullata")));
     }
     EXPECT_TRUE(prompter_.asked().empty());
+}
+
+// A pro-forma longer than a page: the second page names the document and its
+// client again at its top, whatever of the document it holds; the VAT
+// summary's heading and column titles stay with its lines.
+TEST_P(DocPrintTest, EveryPageOfALongDocumentNamesIt) {
+    struct Case {
+        const char* what;
+        int lastRow;            // rows 5 to this one added to the document's own
+        const char* following;  // what the second page holds after the document's name
+    };
+    const Case cases[] = {
+        {"rows run onto the second page", 50, "Consulenza 50"},
+        {"the rows end at the foot of the first page, the summary follows", 36,
+         "Riepilogo IVA Codice Aliquota Imponibile Imposta 22 22,00 1.040,00 228,80 E15 0,00 30,00 0,00"},
+    };
+    long long numero = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        document(++numero, "PROF", 5, "");
+        addFees(numero, k.lastRow);
+        const QStringList pages =
+            printToPdf(numero, "PROF", QStringLiteral("lungo%1.pdf").arg(numero)).split(QLatin1Char('\f'));
+        ASSERT_GE(pages.size(), 2);
+        EXPECT_FALSE(pages[0].simplified().endsWith(QStringLiteral("Imposta Pagina 1 di 2")))
+            << "a page ending with the summary's titles";
+        const QString second = pages[1].simplified();
+        for (const char* expected : {"Notula pro-forma", "N. 5 del 30/04/2026", "Rossi Costruzioni Srl"})
+            EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected << "\n" << second.toStdString();
+        EXPECT_GT(second.indexOf(QString::fromUtf8(k.following)), second.indexOf(QStringLiteral("N. 5 del")))
+            << second.toStdString();
+    }
 }
 
 TEST_P(DocPrintTest, WorkTablesHoldTheLastDocumentOfEachWorkstation) {
