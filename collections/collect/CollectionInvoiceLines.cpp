@@ -301,8 +301,9 @@ private:
     // asks exactly what the note's invoices then still owe. Where they
     // would otherwise end two cents off or more, it may ask a cent off its
     // piece (the next invoice asks that cent back) for a split leaving them
-    // settled, or else a cent off at most. The moves are
-    // the aim's, cents of taxable on the lines of the rows its money
+    // settled, or else a cent off at most; three cents off or more, two
+    // cents off its piece for a split leaving them a cent off at most. The
+    // moves are the aim's, cents of taxable on the lines of the rows its money
     // reaches, each within its bounds: up to three cents on one line, or a
     // cent on each of two; the cents moved off a row's cover are left for
     // the invoice paying the note off.
@@ -315,6 +316,9 @@ private:
         const Money gapBefore = gap();
         if (gapBefore.isZero()) return;
         const Money nearest = (asksNow() - piece_).abs();
+        // An invoice the aim left off its piece (off for another reason than
+        // its roundings) is left as it is.
+        if (nearest > kCent.timesInt(2)) return;
         struct Pass {
             Money within, gap;
         };
@@ -323,6 +327,7 @@ private:
             const Money aCentOff = std::max(nearest, kCent);
             passes.insert(passes.end(), {{aCentOff, Money()}, {aCentOff, kCent}});
         }
+        if (gapBefore > kCent.timesInt(2)) passes.push_back({std::max(nearest, kCent.timesInt(2)), kCent});
         for (const Pass& pass : passes) {
             const auto fits = [&] { return (asksNow() - piece_).abs() <= pass.within && gap() <= pass.gap; };
             for (size_t i = 0; i < adjustable_.size(); ++i) {

@@ -1412,15 +1412,20 @@ protected:
     }
 };
 
-// Roads drawn from seeds 1 to 40 (VELMARP_ROAD_SEEDS=from-to draws others).
+// Roads drawn from seeds 1 to 40, and from the seeds further on that once
+// showed a fault (prices including VAT, an advance and the balance asking
+// three cents beyond the note; an advance its money left off its piece
+// moved to ask three cents beyond that money); VELMARP_ROAD_SEEDS=from-to
+// draws others.
 TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     unsigned from = 1, to = 40;
+    std::vector<unsigned> seeds{526u, 1681u};
     if (const char* range = std::getenv("VELMARP_ROAD_SEEDS")) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
         from = ends.value(0).toUInt();
         to = ends.value(1).toUInt();
+        seeds.clear();
     }
-    std::vector<unsigned> seeds;
     for (unsigned seed = from; seed <= to; ++seed) seeds.push_back(seed);
     int acts = 0;
     CheckEachSeed(seeds, [&](unsigned seed) { acts += road(seed); });
