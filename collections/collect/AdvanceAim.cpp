@@ -15,6 +15,14 @@ constexpr int kMostMoves = 12;
 
 }  // namespace
 
+std::optional<Money> MovedWithin(const AdjustableLine& a, Money taxable, int cents) {
+    const Money tried = taxable + kCent.timesInt(cents);
+    const Money bound = cents < 0 ? a.least : a.most;
+    if (!(cents < 0 ? tried < bound : tried > bound)) return tried;
+    if (taxable == bound) return std::nullopt;
+    return bound;
+}
+
 void AimAtPiece(std::vector<host::CollectionInvoiceLine>& lines, const std::vector<AdjustableLine>& adjustable,
                 Money piece, const std::function<Money()>& asks) {
     Money off = asks() - piece;
@@ -29,18 +37,15 @@ void AimAtPiece(std::vector<host::CollectionInvoiceLine>& lines, const std::vect
         for (const AdjustableLine& a : adjustable) {
             Money& taxable = lines[a.line].totImp;
             const Money before = taxable;
-            const Money bound = direction < 0 ? a.least : a.most;
+            // A cent at a time; a bound not in whole cents from the line is tried as it is, and ends the move.
             for (int cents = 1; cents <= kWidestMove; ++cents) {
-                Money tried = before + kCent.timesInt(direction * cents);
-                // A bound not in whole cents from the line is tried as it is, and ends the move.
-                const bool beyond = direction < 0 ? tried < bound : tried > bound;
-                if (beyond && (direction < 0 ? taxable <= bound : taxable >= bound)) break;
-                if (beyond) tried = bound;
-                taxable = tried;
+                const std::optional<Money> tried = MovedWithin(a, taxable, direction);
+                if (!tried) break;
+                taxable = *tried;
                 const Money distance = (asks() - piece).abs();
                 if (distance < nearest) {
                     nearest = distance;
-                    best = {a.line, tried};
+                    best = {a.line, *tried};
                 }
             }
             taxable = before;

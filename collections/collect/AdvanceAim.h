@@ -12,6 +12,7 @@
 // totals can take it is left alone.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "CollectionInvoice.h"
@@ -25,6 +26,11 @@ struct AdjustableLine {
     size_t line = 0;
     Money least, most;
 };
+
+// `taxable`, a line's, moved by `cents` whole cents within the bounds of
+// `a`: a bound passed is taken as it stands; none where `taxable` stands at
+// that bound already.
+std::optional<Money> MovedWithin(const AdjustableLine& a, Money taxable, int cents);
 
 // Moves cents of taxable on the `adjustable` lines of `lines` (their totImp)
 // while a move brings `asks`, what the invoice asks with the lines as they

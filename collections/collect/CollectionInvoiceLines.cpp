@@ -255,10 +255,7 @@ public:
                                                 [](const host::CollectionInvoiceLine& l) { return !l.totImp.isZero(); });
         if (!adjustable_.empty()) {
             if (billsSomething) {
-                const auto asksNow = [&] {
-                    if (vatInclusive_) grossOfLines();
-                    return asks();
-                };
+                const auto asksNow = [&] { return asksWithGross(); };
                 // The rows are left their last cent for the invoice paying
                 // them off, unless the aim needs it to come within a cent.
                 std::vector<AdjustableLine> keepingACent = adjustable_;
@@ -308,14 +305,10 @@ private:
     // cent on each of two; the cents moved off a row's cover are left for
     // the invoice paying the note off.
     void settleWithTheBalance() {
-        const auto asksNow = [&] {
-            if (vatInclusive_) grossOfLines();
-            return asks();
-        };
-        const auto gap = [&] { return (asksNow() + restAsks() - lookAhead_->owed).abs(); };
+        const auto gap = [&] { return (asksWithGross() + restAsks() - lookAhead_->owed).abs(); };
         const Money gapBefore = gap();
         if (gapBefore.isZero()) return;
-        const Money nearest = (asksNow() - piece_).abs();
+        const Money nearest = (asksWithGross() - piece_).abs();
         // An invoice the aim left off its piece (off for another reason than
         // its roundings) is left as it is.
         if (nearest > kCent.timesInt(2)) return;
@@ -329,7 +322,7 @@ private:
         }
         if (gapBefore > kCent.timesInt(2)) passes.push_back({std::max(nearest, kCent.timesInt(2)), kCent});
         for (const Pass& pass : passes) {
-            const auto fits = [&] { return (asksNow() - piece_).abs() <= pass.within && gap() <= pass.gap; };
+            const auto fits = [&] { return (asksWithGross() - piece_).abs() <= pass.within && gap() <= pass.gap; };
             for (size_t i = 0; i < adjustable_.size(); ++i) {
                 for (const int cents : {-1, 1, -2, 2, -3, 3})
                     if (movedFits(adjustable_[i], cents, fits)) return;
@@ -351,14 +344,9 @@ private:
     // would leave its row less than a cent (which no invoice could bill).
     bool move(const AdjustableLine& a, int cents) {
         Money& taxable = lines_[a.line].totImp;
-        Money tried = taxable + kCent.timesInt(cents);
-        const Money bound = cents < 0 ? a.least : a.most;
-        if (cents < 0 ? tried < bound : tried > bound) {
-            if (taxable == bound) return false;
-            tried = bound;
-        }
-        if (!tried.isZero() && tried != a.most && a.most - tried < kCent) return false;
-        taxable = tried;
+        const std::optional<Money> tried = MovedWithin(a, taxable, cents);
+        if (!tried || (!tried->isZero() && *tried != a.most && a.most - *tried < kCent)) return false;
+        taxable = *tried;
         return true;
     }
 
@@ -404,6 +392,12 @@ private:
     // its totals will be: its lines' taxable (with prices including VAT,
     // their gross) by VAT code, with the withholding of the rows they bill.
     Money asks() const { return asksOf(lines_, first_); }
+
+    // The same, with prices including VAT the lines' gross amounts worked out first.
+    Money asksWithGross() {
+        if (vatInclusive_) grossOfLines();
+        return asks();
+    }
 
     // What an invoice of `lines` from `from` on asks, as above.
     Money asksOf(const std::vector<host::CollectionInvoiceLine>& lines, size_t from) const {
@@ -554,10 +548,7 @@ private:
     void aimGross() {
         std::set<QString> codes;
         for (size_t i = first_; i < lines_.size(); ++i) codes.insert(lines_[i].codIva.toUpper());
-        const auto distance = [&] {
-            grossOfLines();
-            return (asks() - piece_).abs();
-        };
+        const auto distance = [&] { return (asksWithGross() - piece_).abs(); };
         Money nearest = distance();
         for (const QString& code : codes) {
             if (nearest.isZero()) break;

@@ -24,7 +24,6 @@
 #include "procedures/GenerationProcedures.h"
 #include "records/BilledNotes.h"
 #include "records/BilledRows.h"
-#include "records/ProformaCollections.h"
 #include "records/SourceTakings.h"
 #include "stock/StockLedger.h"
 #include "text/RoundValue.h"
