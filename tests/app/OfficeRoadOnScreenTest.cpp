@@ -1,7 +1,8 @@
 // The road a new office takes from the task panel and the menus, walked on a
 // real X display (the test command runs it under Xvfb on both engines;
 // elsewhere it is skipped) with the mouse and the keys: a pro-forma typed by
-// hand bills its VAT, the collect dialog records what it can and keeps what
+// hand bills its VAT and prints each code with its rate in its VAT summary,
+// the collect dialog records what it can and keeps what
 // was typed through a refusal, an invoice made at collection keeps its
 // contribution, the demonstration company's parameters agree with their
 // tables, a stored code typed over a new record asks before the typed data
@@ -27,6 +28,7 @@
 
 #include "AccountNote.h"
 #include "CollectionInvoiceRun.h"
+#include "PrintDialogAnswers.h"
 #include "ProcedureRun.h"
 #include "OnScreenTyping.h"
 #include "ProgramHost.h"
@@ -47,6 +49,7 @@
 #include "mainwindow/TaskPanel.h"
 #include "register/frmServizi.h"
 #include "support/EventWait.h"
+#include "support/PdfText.h"
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 #include "windows/frmServiziPag.h"
@@ -82,6 +85,27 @@ protected:
         ASSERT_TRUE(WaitUntil([g] { return g->isAncestorOf(QApplication::focusWidget()); })) << column;
         forms::SendKeyString(text + QStringLiteral("{ENTER}"));
         Settle();
+    }
+    // "Crea una proforma manuale" from the task panel, after logging on to the
+    // demonstration: the new pro-forma's client 000002 and terms "RD" typed.
+    frmDoc* newProFormaOfBianchi() {
+        loginToProfessionalDemo();
+        EXPECT_TRUE(ShowActive(window_));
+        auto* entry = window_.taskPanel()->findChild<QToolButton*>(QStringLiteral("documenti\\prof"));
+        if (!entry) {
+            ADD_FAILURE() << "no task for a manual pro-forma";
+            return nullptr;
+        }
+        ClickAt(entry);
+        Settle();
+        frmDoc* doc = child<frmDoc>();
+        if (!doc || doc->TipoDoc != QLatin1String("PROF")) {
+            ADD_FAILURE() << "the task opens no pro-forma";
+            return nullptr;
+        }
+        typeField(doc, QStringLiteral("txt(8)"), QStringLiteral("000002"));
+        typeField(doc, QStringLiteral("txt(15)"), QStringLiteral("RD"));
+        return HasFatalFailure() ? nullptr : doc;
     }
     static QString cell(frmDoc* doc, int row, const char* column) {
         FlexGrid* g = doc->grid();
@@ -236,18 +260,9 @@ protected:
 // "Crea una proforma manuale": the rows of the services take their VAT code,
 // as the billing run's pro-forma of the same services does.
 TEST_P(OfficeRoadOnScreen, AProFormaTypedByHandTakesTheVatOfItsServices) {
-    loginToProfessionalDemo();
-    ASSERT_TRUE(ShowActive(window_));
-    auto* entry = window_.taskPanel()->findChild<QToolButton*>(QStringLiteral("documenti\\prof"));
-    ASSERT_NE(entry, nullptr);
-    ClickAt(entry);
-    Settle();
-    frmDoc* doc = child<frmDoc>();
+    frmDoc* doc = newProFormaOfBianchi();
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->TipoDoc, QStringLiteral("PROF"));
     const QString number = doc->text(QStringLiteral("txt(4)"));
-    ASSERT_NO_FATAL_FAILURE(typeField(doc, QStringLiteral("txt(8)"), QStringLiteral("000002")));
-    ASSERT_NO_FATAL_FAILURE(typeField(doc, QStringLiteral("txt(15)"), QStringLiteral("RD")));
     ASSERT_NO_FATAL_FAILURE(typeCell(doc, 1, "articolo", QStringLiteral("CONS")));
     ASSERT_NO_FATAL_FAILURE(typeCell(doc, 1, "Qta", QStringLiteral("3")));
     ASSERT_NO_FATAL_FAILURE(typeCell(doc, 2, "articolo", QStringLiteral("DICH")));
@@ -265,6 +280,50 @@ TEST_P(OfficeRoadOnScreen, AProFormaTypedByHandTakesTheVatOfItsServices) {
                   .value(0)
                   .toInt(),
               2);
+    closeAll();
+}
+
+// The same pro-forma with an expense outside VAT, printed from the editor
+// through its print button to a PDF file: every line of the VAT summary
+// names its code and rate, the expense's line "E15" too.
+TEST_P(OfficeRoadOnScreen, AProFormaTypedByHandPrintsEachVatCodeWithItsRateInItsSummary) {
+    frmDoc* doc = newProFormaOfBianchi();
+    ASSERT_NE(doc, nullptr);
+    const QString number = doc->text(QStringLiteral("txt(4)"));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, 1, "articolo", QStringLiteral("CONS")));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, 1, "prezzo", QStringLiteral("500")));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, 2, "articolo", QStringLiteral("SPESE")));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, 2, "prezzo", QStringLiteral("30")));
+    EXPECT_EQ(cell(doc, 2, "codiva"), QStringLiteral("E15"));
+    const qsizetype before = prompter_.shown.size();
+    ClickAt(doc->button(0));  // "&Conferma"
+    Settle();
+    ASSERT_EQ(company()
+                  .query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'PROF' AND NumDoc = ?"),
+                         {Value(number.toLongLong())})
+                  .value(0)
+                  .toInt(),
+              1)
+        << shownSince(before).toStdString();
+    // The stored note opened again by its number, then printed.
+    ASSERT_NO_FATAL_FAILURE(typeField(doc, QStringLiteral("txt(4)"), number));
+    ASSERT_FALSE(doc->isNewDocument());
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("proforma.pdf"));
+    {
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("001"));
+        const auto runner = AnswerPdf(pdf);
+        ClickAt(doc->button(4));
+        Settle();
+    }
+    const QString text = PdfText(pdf).simplified();
+    const qsizetype from = text.indexOf(QStringLiteral("Riepilogo IVA Codice Aliquota Imponibile Imposta"));
+    const qsizetype to = text.indexOf(QStringLiteral("Totale imponibile"));
+    ASSERT_TRUE(from >= 0 && to > from) << text.toStdString();
+    EXPECT_EQ(text.mid(from, to - from).trimmed(),
+              QStringLiteral("Riepilogo IVA Codice Aliquota Imponibile Imposta 22 22,00 500,00 110,00 E15 0,00 30,00 0,00"))
+        << text.toStdString();
     closeAll();
 }
 
