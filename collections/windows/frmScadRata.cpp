@@ -69,7 +69,27 @@ forms::FieldTable editorFields() {
 QString money(Money m) { return FormatAsText(Value(m), kAmount); }
 QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 Decimal8 numberFrom(const QString& text) { return ReadNumberEntry(text).value_or(Decimal8()); }
-Money moneyFrom(const QString& text) { return numberFrom(text).to<4>(Rounding::HalfUp); }
+std::optional<Money> typedMoney(const QString& text) { return Money::parseItalian(text.trimmed(), Rounding::HalfUp); }
+Money moneyFrom(const QString& text) { return typedMoney(text).value_or(Money()); }
+
+// The largest number each whole-number field's column holds: the list's
+// fiscal year is a short integer, its number a long one.
+std::optional<long long> wholeLimit(const QString& key) {
+    if (key == QLatin1String("txt(13)")) return 32767;
+    if (key == QLatin1String("txt(14)")) return 2147483647;
+    return std::nullopt;
+}
+
+// Whether a typed number fits what its field stores; blank fits.
+bool fitsItsColumn(const QString& key, const QString& typed) {
+    if (typed.trimmed().isEmpty()) return true;
+    if (key == QLatin1String("txt(8)")) return typedMoney(typed).has_value();
+    if (const std::optional<long long> limit = wholeLimit(key)) {
+        const std::optional<long long> whole = ReadWholeEntry(typed);
+        return whole && *whole <= *limit;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -182,6 +202,11 @@ bool frmScadRata::Load(long long idRata) {
 
 void frmScadRata::checkFieldRules(const FieldSpec& field, QWidget* control, int& errorCode, QString& message) {
     Q_UNUSED(control)
+    if (!fitsItsColumn(field.key, text(field.key))) {
+        errorCode = forms::FieldOwnMessage;
+        message = QStringLiteral("Valore troppo grande per il campo \"%1\"").arg(field.caption);
+        return;
+    }
     if (field.key == QLatin1String("txt(6)")) {
         const std::optional<Decimal8> rate = ReadNumberEntry(text(field.key));
         if (!rate || *rate <= Decimal8()) {
@@ -223,8 +248,8 @@ InstalmentEdit frmScadRata::edited() const {
     e.flg3 = qobject_cast<QCheckBox*>(self->control(QStringLiteral("chk(1)")))->isChecked();
     e.Note = self->text(QStringLiteral("txt(10)"));
     e.BancaAppoggio = self->text(QStringLiteral("txt(12)")).trimmed().toUpper();
-    e.DistEsercizio = self->text(QStringLiteral("txt(13)")).toInt();
-    e.DistNumero = self->text(QStringLiteral("txt(14)")).toLongLong();
+    e.DistEsercizio = int(ShownWhole(self->text(QStringLiteral("txt(13)"))));
+    e.DistNumero = ShownWhole(self->text(QStringLiteral("txt(14)")));
     return e;
 }
 

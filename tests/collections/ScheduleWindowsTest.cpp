@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -548,6 +549,44 @@ TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
         EXPECT_FALSE(e.Confirm());
     });
     EXPECT_TRUE(row(ids[0]).text("BancaAppoggio").isEmpty());
+}
+
+// A number beyond what its column holds is refused at its field, on both
+// engines alike, and nothing is stored: neither a wrapped nor a zeroed value.
+TEST_P(ScheduleWindows, EditorRefusesNumbersItsColumnsCannotHold) {
+    struct Case {
+        const char* key;
+        const char* typed;
+    };
+    const std::vector<Case> cases = {
+        {"txt(13)", "99999"},              // the list's fiscal year, a short integer
+        {"txt(14)", "99999999999"},        // the list's number, a long one
+        {"txt(8)", "99999999999999999"},   // the amount paid
+    };
+    const QString key = QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(ids[0]);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        const size_t asked = prompts.asked().size();
+        withEditor(key, [&](frmScadRata& e) {
+            qobject_cast<QLineEdit*>(e.control(QString::fromLatin1(k.key)))->setText(QString::fromLatin1(k.typed));
+            prompts.answer(PromptAnswer::Ok);
+            EXPECT_FALSE(e.Confirm());
+        });
+        ASSERT_EQ(prompts.asked().size(), asked + 1);
+        EXPECT_TRUE(prompts.asked().back().text.contains(QStringLiteral("troppo grande"))) <<
+            prompts.asked().back().text.toStdString();
+        db::Recordset stored = row(ids[0]);
+        EXPECT_EQ(stored.integer("DistEsercizio"), 0);
+        EXPECT_EQ(stored.integer("DistNumero"), 0);
+        EXPECT_EQ(stored.money("Pagato"), Money());
+    }
+    withEditor(key, [](frmScadRata& e) {
+        qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(13)")))->setText(QStringLiteral("32767"));
+        qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(14)")))->setText(QStringLiteral("2.147.483.647"));
+        EXPECT_TRUE(e.Confirm());
+    });
+    EXPECT_EQ(row(ids[0]).integer("DistEsercizio"), 32767);
+    EXPECT_EQ(row(ids[0]).integer("DistNumero"), 2147483647);
 }
 
 // An instalment settled by hand, or paid as typed, moves its note's state as
