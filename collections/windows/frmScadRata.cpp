@@ -162,7 +162,9 @@ void frmScadRata::fill(const InstalmentEdit& e) {
         if (types_->itemText(i).section(QLatin1Char(':'), 0, 0).compare(e.Tipo, Qt::CaseInsensitive) == 0)
             types_->setCurrentIndex(i);
     setText(QStringLiteral("txt(5)"), e.CodVal);
-    setText(QStringLiteral("txt(6)"), QString::fromStdString(e.Cambio.toString()).replace(QLatin1Char('.'), QLatin1Char(',')));
+    // No rate stored counts as 1, as the save stores it.
+    const Decimal8 rate = e.Cambio.isZero() ? Decimal8::fromInt(1) : e.Cambio;
+    setText(QStringLiteral("txt(6)"), QString::fromStdString(rate.toString()).replace(QLatin1Char('.'), QLatin1Char(',')));
     setText(QStringLiteral("txt(0)"), date(e.DataScad));
     setText(QStringLiteral("txt(1)"), money(e.Importo));
     setText(QStringLiteral("txt(7)"), date(e.DataPag));

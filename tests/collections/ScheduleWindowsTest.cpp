@@ -589,6 +589,22 @@ TEST_P(ScheduleWindows, EditorRefusesNumbersItsColumnsCannotHold) {
     EXPECT_EQ(row(ids[0]).integer("DistNumero"), 2147483647);
 }
 
+// A settled instalment stored without a rate (older archives) shows the rate
+// a save counts, 1, so its note can still be changed though the rate is locked.
+TEST_P(ScheduleWindows, ASettledInstalmentWithoutARateStillSavesItsNote) {
+    db.connection().execute(QStringLiteral("UPDATE ScadRighe SET Cambio = NULL WHERE IDRec = ?"), {Value(ids[3])});
+    withEditor(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(ids[3]), [](frmScadRata& e) {
+        EXPECT_EQ(e.text(QStringLiteral("txt(6)")), QStringLiteral("1"));
+        qobject_cast<QPlainTextEdit*>(e.control(QStringLiteral("txt(10)")))->setPlainText(QStringLiteral("Saldata in contanti"));
+        EXPECT_TRUE(e.Confirm());
+    });
+    db::Recordset stored = row(ids[3]);
+    EXPECT_EQ(stored.text("Note"), QStringLiteral("Saldata in contanti"));
+    EXPECT_EQ(stored.decimal("Cambio"), Decimal8::fromInt(1));
+    EXPECT_EQ(stored.money("c_Importo"), test::M("70"));
+    EXPECT_TRUE(prompts.asked().empty());
+}
+
 // An instalment settled by hand, or paid as typed, moves its note's state as
 // its collections say, as "Ripristina stato" would: a note of 122,00 (100,00
 // and VAT 22 %) in two instalments of 61,00 is partly collected (7) with one
