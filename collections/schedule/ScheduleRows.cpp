@@ -1,5 +1,6 @@
 #include "schedule/ScheduleRows.h"
 
+#include "LastMomentOfDay.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -79,7 +80,8 @@ int MarcaScaduta(int days) { return days <= 0 ? 0 : days <= 30 ? -1 : -2; }
 QString ScheduleSelect(const db::Dialect& d, const ScheduleFilter& filter, const QDate& today) {
     QStringList where{QStringLiteral("v.TipoAnag = ") + d.textLiteral(filter.tipoAnag.left(1).toUpper())};
     if (!filter.codice.isEmpty()) where << QStringLiteral("v.CodAnag = ") + d.textLiteral(filter.codice);
-    if (filter.dueBy.isValid()) where << QStringLiteral("v.DtScad < ") + d.dateLiteral(filter.dueBy.addDays(1));
+    if (filter.dueBy.isValid())
+        where << QStringLiteral("v.DtScad <= ") + d.dateTimeLiteral(LastMomentOfDay(filter.dueBy));
     if (!filter.includeSettled) where << QStringLiteral("v.Saldata = ") + d.boolLiteral(false);
     // Not overdue: settled, without a due date, or due today or later.
     const QString onTime = QStringLiteral("v.Saldata = %1 OR v.DtScad IS NULL OR v.DtScad >= %2")

@@ -74,6 +74,8 @@ TEST_P(ScheduleRows, FiltersOrderAndOverdueMarksAtTheClock) {
     oneClient.codice = QStringLiteral("000002");
     ScheduleFilter dueBy;
     dueBy.dueBy = QDate(2026, 6, 1);
+    ScheduleFilter dueByTheLastDay;  // "31/12/9999", as an office types "every date"
+    dueByTheLastDay.dueBy = QDate(9999, 12, 31);
     ScheduleFilter suppliers;
     suppliers.tipoAnag = QStringLiteral("f");
     const std::vector<Case> cases = {
@@ -84,6 +86,9 @@ TEST_P(ScheduleRows, FiltersOrderAndOverdueMarksAtTheClock) {
           "000002:1/1:0:0"}},
         {"one client", oneClient, {"000002:1/1:156:-2", "000002:1/1:75:-2", "000002:1/1:0:0"}},
         {"due by 1 June", dueBy, {"000002:1/1:156:-2", "000001:1/2:106:-2", "000002:1/1:75:-2", "000001:2/2:14:-1"}},
+        {"due by the calendar's last day",
+         dueByTheLastDay,
+         {"000002:1/1:156:-2", "000001:1/2:106:-2", "000002:1/1:75:-2", "000001:2/2:14:-1", "000002:1/1:0:0"}},
         {"suppliers", suppliers, {"F001:1/1:165:-2"}},
     };
     for (const Case& k : cases) EXPECT_EQ(pageMarks(k.filter), k.rows) << k.name;
