@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "LastMomentOfDay.h"
 #include "call/cReport.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
@@ -71,9 +72,9 @@ std::vector<CertificateLine> payeeLines(db::Connection& c, const CertificateRun&
                        "r.IRPEF_Tot, r.INPS_ACarico, r.INAIL_ACarico, r.TotRitenuta, m.MCNumero, m.MCSerDocum, "
                        "m.MCNumDocum, m.MCDatDocum "
                        "FROM Ritenute r LEFT JOIN MovCoTestata m ON m.MCDEsercizio = r.Esercizio AND m.MCNumero = r.NumReg "
-                       "WHERE r.DataPag >= ? AND r.DataPag < ? ORDER BY ") +
+                       "WHERE r.DataPag >= ? AND r.DataPag <= ? ORDER BY ") +
             order,
-        {Value(run.from), Value(run.to.addDays(1))}, [&](const db::RowView& row) {
+        {Value(run.from), Value(LastMomentOfDay(run.to))}, [&](const db::RowView& row) {
             CertificateLine line;
             line.party = Text(row, "CodAnag");
             line.causal = Text(row, "CodCau");
@@ -160,8 +161,8 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                              QStringLiteral("q.RagSoc"), QStringLiteral("q.Indirizzo"), QStringLiteral("q.CAP"),
                              town, QStringLiteral("q.Prov"), QStringLiteral("q.PIva"), QStringLiteral("q.CF"),
                              QStringLiteral("q.CodRit"), QStringLiteral("t.str1"), QStringLiteral("t.sng1")};
-    QString where = QStringLiteral("q.DataDoc >= ? AND q.DataDoc < ?");
-    std::vector<Value> params{Value(run.from), Value(run.to.addDays(1))};
+    QString where = QStringLiteral("q.DataDoc >= ? AND q.DataDoc <= ?");
+    std::vector<Value> params{Value(run.from), Value(LastMomentOfDay(run.to))};
     if (!run.clientFrom.trimmed().isEmpty() && !run.clientTo.trimmed().isEmpty()) {
         where += QStringLiteral(" AND q.Contropartita >= ? AND q.Contropartita <= ?");
         params.push_back(Value(run.clientFrom.trimmed()));

@@ -1,5 +1,6 @@
 #include "withholding/WithholdingPayments.h"
 
+#include "LastMomentOfDay.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
@@ -9,7 +10,7 @@ namespace velmarp::collections {
 
 namespace {
 
-const QString kOpenInRange = QStringLiteral("(Stato IS NULL OR Stato = 0) AND DataPag >= ? AND DataPag < ?");
+const QString kOpenInRange = QStringLiteral("(Stato IS NULL OR Stato = 0) AND DataPag >= ? AND DataPag <= ?");
 
 QString Day(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -17,7 +18,7 @@ QString Day(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy
 
 int CountWithholdingsToPrepare(db::Connection& c, const QDate& from, const QDate& to) {
     return int(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM Ritenute WHERE ") + kOpenInRange,
-                       {Value(from), Value(to.addDays(1))})
+                       {Value(from), Value(LastMomentOfDay(to))})
                    .integer(QStringLiteral("n")));
 }
 
@@ -27,7 +28,7 @@ int PrepareWithholdingPayment(db::Connection& c, const QDate& from, const QDate&
     const bool done = db::RunOperation(c, kWithholdingUpdateTitle, [&] {
         if (definitive)
             count = int(c.execute(QStringLiteral("UPDATE Ritenute SET Stato = 5, DataVers = ? WHERE ") + kOpenInRange,
-                                  {Value(paymentDate), Value(from), Value(to.addDays(1))}));
+                                  {Value(paymentDate), Value(from), Value(LastMomentOfDay(to))}));
         else
             count = CountWithholdingsToPrepare(c, from, to);
     });
@@ -51,8 +52,8 @@ int RegisterWithholdingPayment(db::Connection& c, const QDate& paymentDate, cons
     int count = 0;
     const bool done = db::RunOperation(c, kWithholdingUpdateTitle, [&] {
         count = int(c.execute(QStringLiteral("UPDATE Ritenute SET Stato = 9, Estremi = ? "
-                                             "WHERE Stato = 5 AND DataVers >= ? AND DataVers < ?"),
-                              {Value(details), Value(paymentDate), Value(paymentDate.addDays(1))}));
+                                             "WHERE Stato = 5 AND DataVers >= ? AND DataVers <= ?"),
+                              {Value(details), Value(paymentDate), Value(LastMomentOfDay(paymentDate))}));
     });
     if (!done) return -1;
     if (count > 0)

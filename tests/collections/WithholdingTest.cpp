@@ -225,6 +225,22 @@ TEST_P(PayeeCertificates, OneNumberPerPayeeAndTotalsRestartAtTheCausal) {
     EXPECT_EQ(counter(), 11);
 }
 
+// A period typed up to 31/12/9999, as an office types "every date", takes
+// every entry from its start: the June entry too, for the certificates and the
+// F24 preparation alike.
+TEST_P(PayeeCertificates, APeriodThroughTheCalendarsLastDayTakesEveryEntryFromItsStart) {
+    CertificateRun run = PayeeRun(false);
+    run.to = QDate(9999, 12, 31);
+    EXPECT_EQ(fill(run), (std::vector<long long>{1, 2}));
+    const std::vector<std::string> got = rows();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const std::string& row) {
+        return row.rfind("1|000001|A||999,00|0,00|20,00|199,80|0,00|0,00|799,20|", 0) == 0;
+    }));
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_EQ(PrepareWithholdingPayment(c(), QDate(2026, 1, 1), QDate(9999, 12, 31), QDate(2026, 7, 16), false), 3);
+}
+
 TEST_P(PayeeCertificates, MissingCounterStartsTheSeriesAtOne) {
     EXPECT_EQ(fill(PayeeRun(true)), (std::vector<long long>{1, 2}));
     EXPECT_EQ(rows(), expected(1));
@@ -314,6 +330,16 @@ TEST_P(ClientCertificates, ClientRangeAppliesOnlyWhenBothEndsAreFilled) {
         EXPECT_EQ(rows(), k.expected) << k.what;
     }
     EXPECT_EQ(counter(), 1);
+}
+
+TEST_P(ClientCertificates, APeriodThroughTheCalendarsLastDayTakesTheLaterDocumentsToo) {
+    CertificateRun through = run(QString(), QString());
+    through.to = QDate(9999, 12, 31);
+    fill(through);
+    const std::vector<std::string> got = rows();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], "2|C|000002|Beta S.p.A.|Roma|09876543210|RA|Lavoro autonomo||550,00|0,00|20,00|110,00|0,00|0,00|"
+                      "440,00|550,00|110,00|440,00");
 }
 
 // Two invoices of 100.03 withholding 20 %: each row withholds 20.006, each
