@@ -733,11 +733,14 @@ bool frmScadView::SendReminders(const QString& kind) {
     run.reportsPath = session.ReportsPath;
     run.customCode = session.CodCustom;
     run.tempFolder = session.TempDir.isEmpty() ? QDir::tempPath() : session.TempDir;
+    // The run reads this window's data to its end: the window stays open meanwhile.
     setEnabled(false);
+    sending_ = true;
     host::Host().StatusText(QStringLiteral("Recupero dati in corso..."));
     QPointer<frmScadView> self(this);
     const bool done = SendReminderMails(context_, *report, run);
     if (!self) return done;
+    sending_ = false;
     setEnabled(true);
     host::Host().StatusText(QString());
     if (run.bankCode.isEmpty()) control(QStringLiteral("txt(5)"))->setFocus();
@@ -757,7 +760,13 @@ void frmScadView::ClearFilters() {
     LoadSchedule();
 }
 
-void frmScadView::closeEvent(QCloseEvent* event) { forms::FieldTableForm::closeEvent(event); }
+void frmScadView::closeEvent(QCloseEvent* event) {
+    if (sending_) {
+        event->ignore();
+        return;
+    }
+    forms::FieldTableForm::closeEvent(event);
+}
 
 void OpenScheduleView(const documents::DocumentContext& context, const QString& tipoAnag, const QString& codice) {
     if (!theWindow) {

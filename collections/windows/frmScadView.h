@@ -111,6 +111,7 @@ private:
     QString scheduleSelect_;  // the statement the schedule grid reads, empty before it reads one
     std::optional<ScheduleTotals> dateTotals_;  // "Totali alla data" of that statement, once summed
     std::vector<ScheduleRow> reminderRows_;
+    bool sending_ = false;  // reminder letters on their way: closing is refused
 };
 
 // Opens the one schedule view (or brings it forward) on the page and code.

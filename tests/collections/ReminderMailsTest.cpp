@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "CollectionsCommands.h"
 #include "call/cReport.h"
@@ -196,6 +199,46 @@ TEST_P(ReminderMails, TheScheduleViewsButtonSendsTheLettersOfTheTickedRows) {
     EXPECT_EQ(level(ids[0]), "1|" + line);
     EXPECT_EQ(level(ids[1]), "1|" + line);
     EXPECT_EQ(level(ids[4]), "0|null");
+}
+
+// Closing the schedule view while its letters go is refused: the run goes on
+// to its end over the window's own data, and the window closes afterwards.
+TEST_P(ReminderMails, TheScheduleViewStaysOpenUntilItsLettersAreSent) {
+    db.host.company = &db.connection();
+    db.host.report = report.get();
+    db::SetLookupConnection(&db.connection());
+    const struct LookupReset {
+        ~LookupReset() { db::SetLookupConnection(nullptr); }
+    } lookupReset;
+    Dispatcher dispatcher{[this](const QString& key) { return db.host.KeyRights(key); }};
+    RegisterCollectionsCommands(dispatcher);
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    QPointer<frmScadView> view(OpenScheduleViewWindow());
+    ASSERT_TRUE(view);
+    view->ShowPage(QStringLiteral("solleciti"));
+    view->setText(QStringLiteral("txt(5)"), QStringLiteral("BPM01"));
+    ASSERT_TRUE(view->Validate(0, view->control(QStringLiteral("txt(5)"))));
+    DataGrid& grid = view->remindersGrid();
+    for (int row = 0; row < grid.dataRowCount(); ++row) {
+        const QString code = GridValue(grid, row, QStringLiteral("CodAnag")).toText();
+        if (code != QLatin1String("000001") && code != QLatin1String("000004"))
+            SetGridValue(grid, row, QStringLiteral("selected"), Value(false));
+    }
+    prompts.answer(PromptAnswer::Yes);
+    // The window's X pressed as soon as the first letter is on its way.
+    bool refused = false;
+    QTimer::singleShot(0, [&] { refused = view && !view->close(); });
+    EXPECT_TRUE(view->SendReminders(QStringLiteral("SOLLECITO1")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(message(1).value("rcpt_tos").toArray(), QJsonArray({"rossi@example.test"}));
+    EXPECT_EQ(message(2).value("rcpt_tos").toArray(), QJsonArray({"verdi@example.test"}));
+    EXPECT_EQ(level(ids[4]).substr(0, 2), "1|");
+    EXPECT_TRUE(view->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
 }
 
 TEST_P(ReminderMails, NothingIsSentWithoutBankConfirmationOrTickedRows) {
