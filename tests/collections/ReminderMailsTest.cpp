@@ -159,33 +159,47 @@ TEST_P(ReminderMails, OneLetterPerClientRecordedOnlyWhenTheServerTookIt) {
     EXPECT_EQ(level(ids[1]), "1|" + line + "rossi@example.test");
 }
 
-// The reminders page of "contab\scadview": the button sends the letter
-// chosen from its menu for the ticked rows with the bank typed.
-TEST_P(ReminderMails, TheScheduleViewsButtonSendsTheLettersOfTheTickedRows) {
-    db.host.company = &db.connection();
-    db.host.report = report.get();
-    db::SetLookupConnection(&db.connection());
-    const struct LookupReset {
-        ~LookupReset() { db::SetLookupConnection(nullptr); }
-    } lookupReset;
+// The reminders page of "contab\scadview" opened through the dispatcher,
+// with the bank typed.
+class ReminderPage : public ReminderMails {
+protected:
+    void SetUp() override {
+        ReminderMails::SetUp();
+        db.host.company = &db.connection();
+        db.host.report = report.get();
+        db::SetLookupConnection(&db.connection());
+        RegisterCollectionsCommands(dispatcher);
+        ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+        view = OpenScheduleViewWindow();
+        ASSERT_TRUE(view);
+        view->ShowPage(QStringLiteral("solleciti"));
+        view->setText(QStringLiteral("txt(5)"), QStringLiteral("BPM01"));
+        ASSERT_TRUE(view->Validate(0, view->control(QStringLiteral("txt(5)"))));
+    }
+    void TearDown() override {
+        delete view.data();
+        db::SetLookupConnection(nullptr);
+    }
+    // Only the rows of these clients stay ticked.
+    void keepTicked(const QStringList& clients) {
+        DataGrid& grid = view->remindersGrid();
+        ASSERT_EQ(grid.dataRowCount(), 6);
+        for (int row = 0; row < grid.dataRowCount(); ++row)
+            if (!clients.contains(GridValue(grid, row, QStringLiteral("CodAnag")).toText()))
+                SetGridValue(grid, row, QStringLiteral("selected"), Value(false));
+    }
+
     Dispatcher dispatcher{[this](const QString& key) { return db.host.KeyRights(key); }};
-    RegisterCollectionsCommands(dispatcher);
-    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
-    std::unique_ptr<frmScadView> view(OpenScheduleViewWindow());
-    ASSERT_TRUE(view);
-    view->ShowPage(QStringLiteral("solleciti"));
-    view->setText(QStringLiteral("txt(5)"), QStringLiteral("BPM01"));
-    ASSERT_TRUE(view->Validate(0, view->control(QStringLiteral("txt(5)"))));
-    // Only the rows of Rossi stay ticked.
-    DataGrid& grid = view->remindersGrid();
-    ASSERT_EQ(grid.dataRowCount(), 6);
-    for (int row = 0; row < grid.dataRowCount(); ++row)
-        if (GridValue(grid, row, QStringLiteral("CodAnag")).toText() != QLatin1String("000001"))
-            SetGridValue(grid, row, QStringLiteral("selected"), Value(false));
+    QPointer<frmScadView> view;
+};
+
+// The button sends the letter chosen from its menu for the ticked rows.
+TEST_P(ReminderPage, TheScheduleViewsButtonSendsTheLettersOfTheTickedRows) {
+    keepTicked({QStringLiteral("000001")});
     QPushButton* send = nullptr;
     for (QPushButton* b : view->findChildren<QPushButton*>())
         if (b->text() == QLatin1String(" Invia solleciti via mail...")) send = b;
-    ASSERT_TRUE(send && send->isVisibleTo(view.get()));
+    ASSERT_TRUE(send && send->isVisibleTo(view.data()));
     test::ScriptedPopups popups;
     popups.choose(QStringLiteral("SOLLECITO2"));
     prompts.answer(PromptAnswer::Yes);
@@ -203,27 +217,8 @@ TEST_P(ReminderMails, TheScheduleViewsButtonSendsTheLettersOfTheTickedRows) {
 
 // Closing the schedule view while its letters go is refused: the run goes on
 // to its end over the window's own data, and the window closes afterwards.
-TEST_P(ReminderMails, TheScheduleViewStaysOpenUntilItsLettersAreSent) {
-    db.host.company = &db.connection();
-    db.host.report = report.get();
-    db::SetLookupConnection(&db.connection());
-    const struct LookupReset {
-        ~LookupReset() { db::SetLookupConnection(nullptr); }
-    } lookupReset;
-    Dispatcher dispatcher{[this](const QString& key) { return db.host.KeyRights(key); }};
-    RegisterCollectionsCommands(dispatcher);
-    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
-    QPointer<frmScadView> view(OpenScheduleViewWindow());
-    ASSERT_TRUE(view);
-    view->ShowPage(QStringLiteral("solleciti"));
-    view->setText(QStringLiteral("txt(5)"), QStringLiteral("BPM01"));
-    ASSERT_TRUE(view->Validate(0, view->control(QStringLiteral("txt(5)"))));
-    DataGrid& grid = view->remindersGrid();
-    for (int row = 0; row < grid.dataRowCount(); ++row) {
-        const QString code = GridValue(grid, row, QStringLiteral("CodAnag")).toText();
-        if (code != QLatin1String("000001") && code != QLatin1String("000004"))
-            SetGridValue(grid, row, QStringLiteral("selected"), Value(false));
-    }
+TEST_P(ReminderPage, TheViewStaysOpenUntilItsLettersAreSent) {
+    keepTicked({QStringLiteral("000001"), QStringLiteral("000004")});
     prompts.answer(PromptAnswer::Yes);
     // The window's X pressed as soon as the first letter is on its way.
     bool refused = false;
@@ -281,6 +276,7 @@ TEST(BankLines, OneFormulaTextWhateverTheBankName) {
 }
 
 VELMARP_ON_BOTH_ENGINES(ReminderMails);
+VELMARP_ON_BOTH_ENGINES(ReminderPage);
 
 }  // namespace
 }  // namespace velmarp::collections
