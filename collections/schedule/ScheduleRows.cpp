@@ -120,9 +120,13 @@ ScheduleTotals ScheduleTotalsOf(db::Connection& c, const QString& select, const 
     return totals;
 }
 
-std::vector<ScheduleRow> ScadSolleciti(db::Connection& c, std::optional<int> days, const QString& codCli) {
+std::vector<ScheduleRow> ScadSolleciti(db::Connection& c, std::optional<long long> days, const QString& codCli) {
+    // More days than the calendar reaches back bound the due dates at its first day: none is that late.
+    const QDate today = Today();
+    const QDate firstDay(1, 1, 1);
+    const long long back = std::max(0LL, days.value_or(0));
     QString where = QStringLiteral(" WHERE v.dtscad < ?");
-    std::vector<Value> params{Value(Today().addDays(-std::max(0, days.value_or(0))))};
+    std::vector<Value> params{Value(back > firstDay.daysTo(today) ? firstDay : today.addDays(-back))};
     if (!codCli.isEmpty()) {
         where += QStringLiteral(" AND v.CodAnag = ?");
         params.push_back(Value(codCli));

@@ -79,7 +79,7 @@ QueryRowsOptions ScheduleReadOptions();
 // The clients' open instalments to remind: overdue by more than `days` (any
 // overdue when none), of client `codCli` (every client when empty), ticked
 // unless suspended.
-std::vector<ScheduleRow> ScadSolleciti(db::Connection& connection, std::optional<int> days, const QString& codCli);
+std::vector<ScheduleRow> ScadSolleciti(db::Connection& connection, std::optional<long long> days, const QString& codCli);
 
 struct ScheduleTotals {
     Money totale;

@@ -455,10 +455,10 @@ void frmScadView::LoadSchedule() {
     host::Host().StatusText(QStringLiteral("Caricamento dati in corso..."));
     try {
         if (pageKey_ == QLatin1String("solleciti")) {
-            const QString days = text(QStringLiteral("txt(2)")).trimmed();
-            std::optional<int> ngg;
-            if (!days.isEmpty()) ngg = days.toInt();
-            reminderRows_ = ScadSolleciti(context_.connection, ngg, text(QStringLiteral("txt(3)")).trimmed());
+            // The days as typed, however many ("1.000" is a thousand); none when the field is empty.
+            const auto days = FixedDecimal<0>::parseItalian(text(QStringLiteral("txt(2)")), Rounding::HalfUp);
+            reminderRows_ = ScadSolleciti(context_.connection, days ? std::optional(days->units()) : std::nullopt,
+                                          text(QStringLiteral("txt(3)")).trimmed());
             fillReminders(reminderRows_);
             if (reminderRows_.empty())
                 ShowMessage(QStringLiteral("In base ai filtri impostati, non è stata trovata alcuna scadenza da "

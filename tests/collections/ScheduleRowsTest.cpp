@@ -196,11 +196,12 @@ TEST_P(ScheduleRows, PagesFollowTheDefaultOrderWithoutGapsOrRepeats) {
 
 TEST_P(ScheduleRows, RemindersTakeOverdueClientInstalmentsBeyondTheDays) {
     struct Case {
-        std::optional<int> days;
+        std::optional<long long> days;
         const char* client;
         std::vector<std::string> rows;
     };
     const std::vector<Case> cases = {
+        {10000000, "", {}},  // further back than the calendar goes: none is that late
         {60, "", {"000002:1/1:156:-2", "000001:1/2:106:-2", "000002:1/1:75:-2"}},
         {75, "", {"000002:1/1:156:-2", "000001:1/2:106:-2"}},
         {std::nullopt, "", {"000002:1/1:156:-2", "000001:1/2:106:-2", "000002:1/1:75:-2", "000001:2/2:14:-1"}},

@@ -367,6 +367,31 @@ TEST_P(ScheduleWindows, PopupActionsGoThroughTheKeysAndReload) {
     EXPECT_EQ(w.VisibleSelection().size(), 3u);
 }
 
+// "Visualizza scaduti da più di" read as the whole number typed, however
+// large: more days than any instalment is late lists none, where a number
+// beyond an int once read as 0 and listed every overdue one.
+TEST_P(ScheduleWindows, TheRemindersDaysAreReadWhateverTheirSize) {
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.ShowPage(QStringLiteral("solleciti"));
+    struct Case {
+        const char* days;
+        std::vector<long long> shown;
+    };
+    const std::vector<Case> cases = {
+        {"1.000", {}},
+        {"99999999999", {}},
+        {"100", {ids[4], ids[0]}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.days);
+        w.setText(QStringLiteral("txt(2)"), QString::fromLatin1(k.days));
+        if (k.shown.empty()) prompts.answer(PromptAnswer::Ok);  // "... non è stata trovata alcuna scadenza ..."
+        w.LoadSchedule();
+        EXPECT_EQ(shownIds(w.remindersGrid()), k.shown);
+    }
+}
+
 TEST_P(ScheduleWindows, OverdueDotsAtTheClockAndTheHiddenAdministrator) {
     const long long notYetDue = db.add({5, 1, QDate(2026, 7, 1), "10", "000002"});
     const long long monthLate = db.add({6, 1, QDate(2026, 5, 16), "10", "000002"});  // 30 days at 15 June
