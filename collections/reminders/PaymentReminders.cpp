@@ -31,14 +31,16 @@ struct Client {
     QString email;
 };
 
+// The clients of the ticked instalments still open: one settled meanwhile
+// (on another workstation, say) is reminded to nobody.
 std::vector<Client> clientsOf(const documents::DocumentContext& context) {
     std::vector<Client> clients;
     context.connection.forEachRow(
         QStringLiteral("SELECT DISTINCT v.TipoAnag, v.CodAnag, v.Denominazione, c.cmclemail FROM _Scad_View v "
                        "INNER JOIN %1 s ON s.IDRata = v.IDRata LEFT JOIN TbClient c ON c.cmclcodcli = v.CodAnag "
-                       "WHERE s.IDPC = ? AND v.TipoAnag = 'C' ORDER BY v.Denominazione, v.CodAnag")
+                       "WHERE s.IDPC = ? AND v.TipoAnag = 'C' AND v.Saldata = ? ORDER BY v.Denominazione, v.CodAnag")
             .arg(kReminderSelectionTable),
-        {Value(context.workstation)}, [&](const db::RowView& r) {
+        {Value(context.workstation), Value(false)}, [&](const db::RowView& r) {
             clients.push_back({r.value(0).toText(), r.value(1).toText(), r.value(2).toText(),
                                r.value(3).toText().trimmed()});
             return true;
@@ -46,14 +48,15 @@ std::vector<Client> clientsOf(const documents::DocumentContext& context) {
     return clients;
 }
 
-// The client's ticked instalments into the letter's selection table.
+// The client's ticked instalments still open into the letter's selection table.
 void selectClient(const documents::DocumentContext& context, const Client& client) {
     db::Connection& c = context.connection;
     db::ClearWorkRows(c, kSelectionTable, context.workstation);
     c.execute(QStringLiteral("INSERT INTO %1 (IDPC, IDRata) SELECT ?, s.IDRata FROM %2 s INNER JOIN _Scad_View v "
-                             "ON v.IDRata = s.IDRata WHERE s.IDPC = ? AND v.TipoAnag = 'C' AND v.CodAnag = ?")
+                             "ON v.IDRata = s.IDRata WHERE s.IDPC = ? AND v.TipoAnag = 'C' AND v.CodAnag = ? "
+                             "AND v.Saldata = ?")
                   .arg(kSelectionTable, kReminderSelectionTable),
-              {Value(context.workstation), Value(context.workstation), Value(client.codice)});
+              {Value(context.workstation), Value(context.workstation), Value(client.codice), Value(false)});
 }
 
 // One more reminder on the letter's instalments, with a line in their note.

@@ -1,8 +1,8 @@
 #pragma once
 // Reminder letters: the bank lines the letters print, the mail text, and the
-// run that e-mails one letter per client of the ticked instalments as a PDF,
-// recording the reminder on the instalments only when the mail server took
-// the letter.
+// run that e-mails one letter per client of the ticked instalments still
+// open as a PDF, recording the reminder on the instalments only when the mail
+// server took the letter.
 
 #include <QString>
 #include <vector>

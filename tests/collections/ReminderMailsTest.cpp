@@ -159,6 +159,27 @@ TEST_P(ReminderMails, OneLetterPerClientRecordedOnlyWhenTheServerTookIt) {
     EXPECT_EQ(level(ids[1]), "1|" + line + "rossi@example.test");
 }
 
+// Instalments another workstation settled after they were ticked: the
+// letter leaves them out and records nothing on them, and a client all of
+// whose ticked instalments were settled gets no letter.
+TEST_P(ReminderMails, AnInstalmentSettledMeanwhileIsNeitherRemindedNorRecorded) {
+    std::unique_ptr<db::Connection> other = db.database().openAnother();
+    other->setCatalogue(db.connection().catalogue());
+    for (long long id : {ids[1], ids[4]})
+        other->execute(QStringLiteral("UPDATE ScadRighe SET Pagato = Importo, c_Pagato = c_Importo, flg1 = ? "
+                                      "WHERE IDRec = ?"),
+                       {Value(true), Value(id)});
+    prompts.answer(PromptAnswer::Yes);
+    ASSERT_TRUE(SendReminderMails(db.context(), *report, run({ids[0], ids[1], ids[4]})));
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_TRUE(prompts.asked()[0].text.startsWith(QStringLiteral("Verrà inviato 1 messaggio tramite")));
+    EXPECT_EQ(message(1).value("rcpt_tos").toArray(), QJsonArray({"rossi@example.test"}));
+    EXPECT_TRUE(message(2).isEmpty());
+    EXPECT_EQ(level(ids[0]), "1|Sollecito inviato il 15/06/2026 10:30 a rossi@example.test");
+    EXPECT_EQ(level(ids[1]), "0|null");
+    EXPECT_EQ(level(ids[4]), "0|null");
+}
+
 // The reminders page of "contab\scadview" opened through the dispatcher,
 // with the bank typed.
 class ReminderPage : public ReminderMails {
