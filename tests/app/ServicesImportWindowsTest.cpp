@@ -295,6 +295,23 @@ TEST_P(ServicesImportWindows, PayrollIsCheckedImportedAndItsLogShown) {
     EXPECT_TRUE(log.readAll().contains("CLIENTE IMP1-ROSSI SRL\r\n"));
 }
 
+// A quantity whose amount at the price typed is beyond what an amount holds
+// is refused with a message, not a crash; the proposal keeps its values.
+TEST_P(ServicesImportWindows, APeriodicAmountBeyondTheLimitsIsRefused) {
+    auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
+    ASSERT_TRUE(form);
+    click(form, "Visualizza i servizi da generare");
+    ASSERT_EQ(form->grid->dataRowCount(), 1);
+    edit(form->grid, 0, 9, "1000000");
+    edit(form->grid, 0, 8, "1000000000");
+    EXPECT_EQ(lastShown(), "Valore non valido: importo fuori dai limiti consentiti.");
+    EXPECT_EQ(form->grid->arrayValue(0, 8), Value(Decimal8::fromInt(1)));
+    EXPECT_EQ(form->grid->arrayValue(0, 10), Value(*Money::parse("1000000")));
+    prompter_.answers = {PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(company().query("SELECT Qta FROM Servizi WHERE Codice = 'IMP1'").decimal("Qta"), Decimal8::fromInt(1));
+}
+
 // Another workstation blocks a client while the payroll import waits for its
 // confirmation: nothing is recorded, and the log says the import did not run
 // instead of counting services.
