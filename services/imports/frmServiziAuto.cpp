@@ -311,7 +311,8 @@ bool frmServiziAuto::popupAction(const QString& key) {
         return true;
     }
     if (key == QLatin1String("selcli") || key == QLatin1String("unselcli")) {
-        tickRows(key == QLatin1String("selcli"), client);
+        // No row shown (a filter hides them all): no client, nothing to tick.
+        if (row >= 0) tickRows(key == QLatin1String("selcli"), client);
         return true;
     }
     if (key == QLatin1String("grd2xls")) {

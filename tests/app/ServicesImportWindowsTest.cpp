@@ -424,6 +424,19 @@ TEST_P(ServicesImportWindows, ThePopupsClientIsTheOneOfTheRowShown) {
     EXPECT_TRUE(form->popupAction("selcli"));
     EXPECT_FALSE(grid.arrayValue(0, 0).toBool());
     EXPECT_TRUE(grid.arrayValue(1, 0).toBool());
+
+    // A filter that shows no row leaves no client: ticks stay as they are.
+    GridFilter none = onlyImp2;
+    none.first = Value(QStringLiteral("NESSUNO"));
+    grid.clearFilters();
+    grid.addFilter(none);
+    grid.applyFilters();
+    ASSERT_EQ(grid.displayRowCount(), 0);
+    for (const char* key : {"selcli", "unselcli"}) {
+        form->popupAction(QString::fromLatin1(key));
+        EXPECT_FALSE(grid.arrayValue(0, 0).toBool()) << key;
+        EXPECT_TRUE(grid.arrayValue(1, 0).toBool()) << key;
+    }
 }
 
 // The list key on the client field (or its pick button) lists the clients; the
