@@ -216,6 +216,25 @@ TEST_P(CatalogueData, ServiceSaveRefusesAVanishedPriceRowAndRollsBackAFailure) {
     Q_UNUSED(before)
 }
 
+// A price typed for a client that another workstation deleted after the
+// service was read makes no own list for that code: the save is refused,
+// naming the client, with nothing written.
+TEST_P(CatalogueData, ServiceSaveWritesNoPriceForAClientDeletedMeanwhile) {
+    c().execute("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = '000002'", {Value(true)});
+    ServiceSave save = newService("NEW3");
+    save.prices = ReadServicePrices(c(), "NEW3");
+    ASSERT_EQ(save.prices.size(), 2u);
+    ASSERT_EQ(save.prices[1].client, "000002");
+    save.prices[1].price = Value(D("7"));
+    c().execute("DELETE FROM TbClient WHERE cmclcodcli = '000002'");
+    const ServiceSaveOutcome gone = SaveService(c(), save, "Tester");
+    EXPECT_EQ(gone.result, ServiceSaveResult::PriceRowGone);
+    EXPECT_EQ(gone.other, "000002");
+    EXPECT_EQ(db.count("SELECT CodArt FROM Articoli WHERE CodArt = 'NEW3'"), 0);
+    EXPECT_EQ(db.count("SELECT CodLis FROM Listini WHERE CodLis = 'C.000002'"), 0);
+    EXPECT_EQ(db.count("SELECT Codice FROM TabLis WHERE Codice = 'C.000002'"), 0);
+}
+
 TEST_P(CatalogueData, OneCpaServiceAlsoFromTwoWorkstations) {
     EXPECT_EQ(OtherCpaService(c(), "CPA"), std::nullopt);  // saving the C.P.A. service itself passes
     EXPECT_EQ(OtherCpaService(c(), "CPA5"), "CPA");
