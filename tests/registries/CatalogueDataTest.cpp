@@ -289,6 +289,14 @@ TEST_P(CatalogueData, GroupsAndLines) {
     EXPECT_EQ(db.count("SELECT Linea FROM GruppiMerceologici WHERE Gruppo = 'FIS'"), 0);
     // Services keep the codes of a deleted group.
     EXPECT_ROWS(db.rows("SELECT grMerc1 FROM Articoli WHERE CodArt = 'DICH'"), QStringList{"FIS"});
+    // A line typed under the group before another workstation deleted it is not written under no group.
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(SaveGroupRow(c(), "FIS", "NUOV", [](db::Recordset& row) {
+        row.setValue("DesLinea", Value(QStringLiteral("Linea nuova")));
+    }));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, "Salvataggio gruppi merceologici");
+    EXPECT_EQ(db.count("SELECT Linea FROM GruppiMerceologici WHERE Gruppo = 'FIS'"), 0);
 }
 
 TEST_P(CatalogueData, PriceListUpdateCountsRoundsAndRollsBackWhole) {
