@@ -296,6 +296,8 @@ TEST_P(CatalogueData, GroupsAndLines) {
     }));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].title, "Salvataggio gruppi merceologici");
+    EXPECT_TRUE(prompter.asked()[0].text.contains("Il gruppo merceologico FIS non esiste in archivio."))
+        << prompter.asked()[0].text.toStdString();
     EXPECT_EQ(db.count("SELECT Linea FROM GruppiMerceologici WHERE Gruppo = 'FIS'"), 0);
 }
 
