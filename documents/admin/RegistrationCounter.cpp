@@ -66,8 +66,9 @@ bool SaveRegistrationCounter(const DocumentContext& context, const RegistrationC
         return false;
     }
     if (number > HighestStoredNumber) {
-        ShowMessage(QStringLiteral("Il numero di registrazione non può superare %1!").arg(NumberLimitText(HighestStoredNumber)),
-                    QString(), PromptIcon::Warning);
+        ShowMessage(
+            QStringLiteral("Il numero di registrazione non può superare %1!").arg(NumberLimitText(HighestStoredNumber)),
+            QString(), PromptIcon::Warning);
         return false;
     }
     const QString title = QStringLiteral("Salvataggio numerazione");

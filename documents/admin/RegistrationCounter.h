@@ -30,9 +30,9 @@ std::optional<long long> ReadRegistrationCounter(db::Connection& connection, int
 
 // Refuses a number below 1 ("Il numero di registrazione deve essere
 // necessariamente maggiore di 0!") or above HighestStoredNumber; for the
-// documents' counter asks before a
-// number at or below one already registered; then writes the row (adding it
-// when missing) under its lock in one transaction. True when written.
+// documents' counter asks before a number at or below one already
+// registered; then writes the row (adding it when missing) under its lock in
+// one transaction. True when written.
 bool SaveRegistrationCounter(const DocumentContext& context, const RegistrationCounterKind& kind, int esercizio,
                              long long number);
 
