@@ -193,6 +193,12 @@ int DocCambiaNumero(const DocumentContext& context, int esercizio, long long num
                                                        kBoxTitle, QString::number(h.numDoc));
     const long long newNumber = numberText ? ShownWhole(*numberText) : 0;
     if (newNumber < 1) return RenumberNotDone;
+    // The series' counter is kept one number ahead of the new one.
+    if (newNumber >= HighestStoredNumber) {
+        warn(QStringLiteral("Numero documento non valido: il numero deve essere compreso tra 1 e %1.")
+                 .arg(NumberLimitText(HighestStoredNumber - 1)));
+        return RenumberNotDone;
+    }
     const std::optional<bool> used = readStep<bool>(
         c, [&] { return NumberTakenInNumbering(c, esercizio, numbering->types, h.serieDoc, newNumber); });
     if (!used) return RenumberNotDone;

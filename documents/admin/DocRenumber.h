@@ -15,7 +15,8 @@ inline constexpr int RenumberNotDone = -9;
 // Gives document (esercizio, numReg), still new and with no completed row, a
 // new number and date in its series: asks first whether to go on when its
 // e-invoice was written (the file carries the old number), then asks both, the
-// number one that no type of the document's numbering holds, the date between
+// number one that no type of the document's numbering holds (and below
+// HighestStoredNumber, which the counter must pass), the date between
 // those of the neighbouring numbers of the numbering (or the bounds of the
 // document's fiscal year), confirms, then in one transaction checks number
 // and date again, writes them with the registration date, gives the old

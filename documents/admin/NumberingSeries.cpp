@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Prompt.h"
+#include "counters/DocumentCounters.h"
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 
@@ -63,7 +64,7 @@ bool ConfirmNumberAlreadyUsed() {
 
 bool SaveNumerazione(const DocumentContext& context, const QString& tipoDoc, int anno, const QString& serie,
                      long long nrDoc) {
-    if (nrDoc < 1) {
+    if (nrDoc < 1 || nrDoc > HighestStoredNumber) {
         ShowMessage(QStringLiteral("Specificare una numerazione corretta!"), QString(), PromptIcon::Warning);
         return false;
     }

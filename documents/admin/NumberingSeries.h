@@ -29,9 +29,10 @@ long long HighestDocumentNumber(db::Connection& connection, const QString& tipoD
 void StoreSeriesNumber(const DocumentContext& context, const QString& tipoDoc, int anno, const QString& serie,
                        long long nrDoc);
 
-// "Salva": refuses a number below 1 ("Specificare una numerazione
-// corretta!"), asks before a number at or below one already used, then
-// writes it in its own transaction. True when written.
+// "Salva": refuses a number below 1 or above HighestStoredNumber
+// ("Specificare una numerazione corretta!"), asks before a number at or
+// below one already used, then writes it in its own transaction. True when
+// written.
 bool SaveNumerazione(const DocumentContext& context, const QString& tipoDoc, int anno, const QString& serie,
                      long long nrDoc);
 

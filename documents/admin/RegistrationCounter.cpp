@@ -65,6 +65,12 @@ bool SaveRegistrationCounter(const DocumentContext& context, const RegistrationC
                     PromptIcon::Warning);
         return false;
     }
+    if (number > HighestStoredNumber) {
+        ShowMessage(
+            QStringLiteral("Il numero di registrazione non può superare %1!").arg(NumberLimitText(HighestStoredNumber)),
+            QString(), PromptIcon::Warning);
+        return false;
+    }
     const QString title = QStringLiteral("Salvataggio numerazione");
     db::Connection& c = context.connection;
     if (kind.quale == CounterRegistration) {

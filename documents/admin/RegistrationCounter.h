@@ -29,9 +29,10 @@ const RegistrationCounterKind* RegistrationCounterOfKey(const QString& key);
 std::optional<long long> ReadRegistrationCounter(db::Connection& connection, int esercizio, const QString& quale);
 
 // Refuses a number below 1 ("Il numero di registrazione deve essere
-// necessariamente maggiore di 0!"); for the documents' counter asks before a
-// number at or below one already registered; then writes the row (adding it
-// when missing) under its lock in one transaction. True when written.
+// necessariamente maggiore di 0!") or above HighestStoredNumber; for the
+// documents' counter asks before a number at or below one already
+// registered; then writes the row (adding it when missing) under its lock in
+// one transaction. True when written.
 bool SaveRegistrationCounter(const DocumentContext& context, const RegistrationCounterKind& kind, int esercizio,
                              long long number);
 

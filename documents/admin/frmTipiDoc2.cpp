@@ -642,7 +642,8 @@ bool frmTipiDoc2::SaveNumerazione() {
 bool frmTipiDoc2::DeleteNumerazione() {
     const QString type = heldType();
     QTreeWidgetItem* item = lsvNum_->currentItem();
-    if (type.isEmpty() || !item || !host::CheckMayWrite(kTypesKey)) return false;
+    // Deleting a series asks the right to delete, as deleting the type does.
+    if (type.isEmpty() || !item || !host::CheckMayDelete(kTypesKey)) return false;
     const QString serie = item->data(0, Qt::UserRole).toString().mid(1);
     if (!documents::DeleteNumerazione(context(), type, fiscalYear_, calendarYear_, serie)) return false;
     NuovaNumerazione();

@@ -10,6 +10,7 @@
 #include "db/OperationRunner.h"
 #include "db/WriteSending.h"
 #include "errors/ErrorReporter.h"
+#include "text/ValueFormat.h"
 
 namespace velmarp::documents {
 
@@ -168,6 +169,8 @@ long long runCounter(const DocumentContext& context, CounterRow row, CounterMode
 }
 
 }  // namespace
+
+QString NumberLimitText(long long limit) { return FormatAsText(Value(limit), QStringLiteral("#,##0")); }
 
 int CalendarYearOfFiscalYear(db::Connection& connection, int esercizio) {
     db::Recordset rs = connection.query(QStringLiteral("SELECT esczanno FROM TbEsercizi WHERE escznum = ?"),

@@ -23,6 +23,12 @@ struct CounterRow;
 
 inline constexpr long long NoNumber = -1;
 
+// The highest number a counter or a document number holds: their columns are
+// 32-bit integers (the server refuses more; SQLite would keep it).
+inline constexpr long long HighestStoredNumber = 2147483647;
+// "2.147.483.647": how a message names a number limit.
+QString NumberLimitText(long long limit);
+
 // Counter kinds of Contatori.
 inline const QString CounterRegistration = QStringLiteral("MVMG");
 inline const QString CounterDueDates = QStringLiteral("SCAD");

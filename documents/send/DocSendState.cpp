@@ -55,6 +55,11 @@ int DocInviato(int esercizio, long long numReg, bool withInfo, const SendRecordD
     const SentDocument doc = readDocument(*c, esercizio, numReg);
     if (withInfo) return 0;
     if (!host::CheckMayWrite(QStringLiteral("vendite\\docinviato"), QStringLiteral("Invio documento"))) return 0;
+    // A document another workstation deleted meanwhile has no send to record.
+    if (doc.id == 0) {
+        ShowMessage(QStringLiteral("Documento non esistente!"), QStringLiteral("Invio documento"), PromptIcon::Warning);
+        return 0;
+    }
 
     const AppSession& session = h.Session();
     SendRecord record;

@@ -27,7 +27,8 @@ QString DocumentDescription(const QString& tipoDoc, const QString& serie, long l
 
 // Records by hand a send of the document (fiscal year, registration number)
 // through the dialog (none: the send-record window). With `withInfo` set
-// nothing is asked nor written. Answers 0; errors reach the caller.
+// nothing is asked nor written; a document not stored is refused ("Documento
+// non esistente!") before the dialog. Answers 0; errors reach the caller.
 int DocInviato(int esercizio, long long numReg, bool withInfo = false, const SendRecordDialog& dialog = {});
 
 }  // namespace velmarp::documents

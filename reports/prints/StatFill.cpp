@@ -42,6 +42,10 @@ Levels LevelsOf(const StatFilter& f) {
     return l;
 }
 
+// The width of the list's descriptions of a document and of a typology
+// (DesDoc, DesTipo); the typologies' own descriptions may be longer.
+constexpr int kDescriptionWidth = 60;
+
 // "column between from and to", "at least from" or "at most to".
 void addRange(QStringList& parts, const QString& column, const QString& from, const QString& to,
               const db::Dialect& d) {
@@ -462,10 +466,12 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
         }
         QString desDoc;
         if (!statistics) {
-            desDoc = g.docTypeName;
+            QString number;
             if (l.document && g.number != 0)
-                desDoc += QStringLiteral(" n. ") + QString::number(g.number) +
-                          (g.serie.isEmpty() ? QString() : QStringLiteral("/") + g.serie);
+                number = QStringLiteral(" n. ") + QString::number(g.number) +
+                         (g.serie.isEmpty() ? QString() : QStringLiteral("/") + g.serie);
+            // The number is kept whole: a long type description gives way to it.
+            desDoc = g.docTypeName.left(kDescriptionWidth - int(number.size())) + number;
         }
         const auto groupOf = serviceGroups.find(g.service.toUpper());
         const std::array<QString, 4> sg = groupOf != serviceGroups.end() ? groupOf->second : std::array<QString, 4>{};
@@ -498,7 +504,8 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
         v.insert(v.end(),
                  {Value(statistics ? QString() : g.agent), Value(statistics ? QString() : g.agentName),
                   Value(l.zone || !statistics ? g.zone : QString()), Value(l.zone || !statistics ? g.zoneName : QString()),
-                  Value(l.typology ? g.typology : QString()), Value(l.typology ? g.typologyName : QString()),
+                  Value(l.typology ? g.typology : QString()),
+                  Value(l.typology ? g.typologyName.left(kDescriptionWidth) : QString()),
                   Value(g.partyType), Value(l.party || (l.document && !statistics) ? g.party : QString()),
                   Value(l.party || (l.document && !statistics) ? g.name : QString()), Value(desDoc),
                   Value(l.document ? g.docType : QString()), Value(l.document ? g.serie : QString()),

@@ -199,6 +199,30 @@ TEST_P(DocumentKey, TheSendKeyRecordsASendThroughItsDialog) {
     EXPECT_EQ(c.query("SELECT InviatoA FROM Doc_MailLOG").text(QStringLiteral("InviatoA")), QStringLiteral("cliente@example.com"));
 }
 
+// The list the key comes from may show a document another workstation has
+// deleted meanwhile: the send is refused before the dialog, and no audit row
+// names the missing document.
+TEST_P(DocumentKey, TheSendKeyOnADocumentDeletedMeanwhileRecordsNothing) {
+    login();
+    db::Connection& c = *app().cnn;
+    const int esercizio = app().context().Esercizio;
+    const long long logs = c.query("SELECT COUNT(*) FROM LOG").value(0).toInt();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<documents::frmLogInvio*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialogShown = true;
+        dialog->okButton()->click();
+    });
+    const qsizetype before = prompter_.shown.size();
+    EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("vendite\\docinviato\\%1\\9003").arg(esercizio)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(prompter_.since(before), QStringList{QStringLiteral("Documento non esistente!")});
+    EXPECT_EQ(c.query("SELECT COUNT(*) FROM LOG").value(0).toInt(), logs);
+    EXPECT_EQ(c.query("SELECT COUNT(*) FROM Doc_MailLOG").value(0).toInt(), 0);
+}
+
 TEST_P(DocumentKey, EnterInASendRecordFieldMovesToTheNextOneAndKeepsTheDialogOpen) {
     login();
     db::Connection& c = *app().cnn;

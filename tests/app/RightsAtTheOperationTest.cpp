@@ -585,6 +585,21 @@ std::vector<Operation> CompanyAndDocumentOperations() {
              if (t.app().cnn->query("SELECT Codice FROM TipiDoc WHERE Codice = 'ZZ'").isEmpty())
                  t.app().cnn->execute("INSERT INTO TipiDoc (Codice, Descrizione) VALUES ('ZZ', 'Da eliminare')");
          }},
+        {"a numbering series of a document type deleted", {"vendite\\tipidoc"}, LevelMayDelete,
+         [](Fixture& t, const QString&) {
+             if (auto* w = t.child<documents::frmTipiDoc2>()) {
+                 w->ChooseSeries(0);
+                 w->DeleteNumerazione();
+             }
+         },
+         OpenTypes("vendite\\tipidoc"),
+         [](Fixture& t) {
+             db::Connection& c = *t.app().cnn;
+             const Value year(t.app().context().AnnoEsercizio);
+             if (c.query("SELECT NrDoc FROM TblNumeri WHERE TipoDoc = 'NOTA' AND Anno = ? AND Serie = 'R'", {year})
+                     .isEmpty())
+                 c.execute("INSERT INTO TblNumeri (TipoDoc, Anno, Serie, NrDoc) VALUES ('NOTA', ?, 'R', 5)", {year});
+         }},
         {"a document locked from the documents administration list", {"vendite\\docmgr", "vendite\\bloccadettaglio"},
          LevelMayWrite,
          FromDocumentsList("bloccadettaglio"), OpenDocumentsList(), unlocked},

@@ -252,6 +252,24 @@ TEST_P(Statistics, TheFiveCommissionKindsAgainstSumsWorkedByHand) {
     }
 }
 
+// A document type's description of its whole width with the number, and a
+// client typology's description longer than the list's column, are cut to
+// the list's columns, the number kept whole: the fill refused the line and
+// nothing printed.
+TEST_P(Statistics, DescriptionsLongerThanTheListsColumnsAreCut) {
+    const QString type = QStringLiteral("Notula per prestazioni professionali dello studio associato.");  // 60
+    const QString typology = QStringLiteral("Clienti con incarico continuativo di consulenza e tenuta della "
+                                            "contabilita' ordinaria");
+    ASSERT_EQ(type.size(), 60);
+    c().execute(QStringLiteral("UPDATE TipiDoc SET Descrizione = ? WHERE Codice = 'NOTA'"), {Value(type)});
+    c().execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES ('TC', 'T1', ?)")
+                    .arg(c().dialect().identifier(QStringLiteral("Desc"))),
+                {Value(typology)});
+    EXPECT_EQ(rows(year(StatMode::Commissions, 1), QStringLiteral("DesDoc")).value(0), type.left(55) + " n. 8");
+    EXPECT_EQ(rows(year(StatMode::Statistics, 7), QStringLiteral("CodTipo, DesTipo")).value(0),
+              QStringLiteral("T1|") + typology.left(60));
+}
+
 TEST_P(Statistics, FormulasCarryTheirValuesAsLiterals) {
     StatFilter f = year(StatMode::Statistics, 5);
     f.tipoDoc = QStringLiteral("NOTA");
