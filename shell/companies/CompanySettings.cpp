@@ -45,11 +45,25 @@ bool createCompany(const CompanyForm& f, CompanyFormContext& ctx) {
     request.end = f.end;
     request.flags = (f.carryParties ? kCarryParties : 0) | (f.carryCatalogue ? kCarryCatalogue : 0) |
                     (f.fullCopy ? kFullCopy : 0);
-    if (CreaNuovaAzienda(request, {ctx.base, ctx.passwords, ctx.openCompanyLocation}).result != 0) {
+    const CreationOutcome outcome = CreaNuovaAzienda(request, {ctx.base, ctx.passwords, ctx.openCompanyLocation});
+    if (outcome.result != 0) {
         ShowMessage(QStringLiteral("Impossibile creare la nuova azienda ") + f.code, kTitle, PromptIcon::Error);
         return false;
     }
-    RegisterCompany(ctx.base, {f.code, f.name, request.archive, request.reports}, ctx.session.UserName);
+    try {
+        RegisterCompany(ctx.base, {f.code, f.name, request.archive, request.reports}, ctx.session.UserName);
+    } catch (...) {
+        // The database just made would belong to no company; one that was
+        // already there and taken over stays as it was.
+        if (!outcome.adopted) {
+            try {
+                DropDatabase(ctx.passwords.settingsFor(request.archive));
+            } catch (const std::exception&) {
+                // Left where it is: the next creation asks before replacing it.
+            }
+        }
+        throw;
+    }
     // The company's own reports folder, where its copies of the templates go.
     QDir().mkpath(request.reports);
     return true;

@@ -129,6 +129,27 @@ TEST_P(CompanyCreationTest, FullCopyKeepsEveryDatumButResetsTheCompanyRow) {
     EXPECT_EQ(ditta.integer("DtNumeroEsercizio"), 1);
 }
 
+// The new database and its registration are one creation: a registration the
+// base database refuses (here a reports folder longer than it keeps) leaves no
+// database behind, so the same code can be created again at once.
+TEST_P(CompanyCreationTest, ARefusedRegistrationLeavesNoDatabaseBehind) {
+    const QString location = inst_->newCompanyLocation("NUOVA");
+    CompanyForm form = newCompany("NUOVA");
+    form.reports = inst_->reportsFolder() + "/" + QStringList(5, QString(60, QLatin1Char('r'))).join("/");
+    {
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(create(form));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].title, "Salvataggio impostazioni azienda");
+        EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
+        EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
+    }
+    test::ScriptedPrompter prompter;  // no question about an archive already there
+    ASSERT_TRUE(create(newCompany("NUOVA")));
+    EXPECT_TRUE(FindCompany(inst_->base(), "NUOVA"));
+}
+
 TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
     {
         test::ScriptedPrompter prompter;
