@@ -98,13 +98,7 @@ void updateCompany(const CompanyForm& f, CompanyFormContext& ctx) {
     if (renames) ctx.session.IDAzienda = f.code;
 }
 
-}  // namespace
-
-QString NewCompanyLocation(const QString& baseLocation, const QString& folder, const QString& code) {
-    return CompanyLocation(baseLocation, code, folder);
-}
-
-bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
+bool formDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     if (!IsValidCompanyCode(f.code)) return refuse(InvalidCompanyCodeMessage());
     if (f.name.trimmed().isEmpty() || f.name.size() > kCompanyNameMaxLength)
         return refuse(QStringLiteral("Specificare la ragione sociale dell'azienda (al massimo %1 caratteri).")
@@ -134,6 +128,23 @@ bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     if (f.year <= 0 || !f.start.isValid() || !f.end.isValid() || f.end < f.start)
         return refuse(QStringLiteral("Specificare l'anno e le date di inizio e fine del primo esercizio."));
     return true;
+}
+
+}  // namespace
+
+QString NewCompanyLocation(const QString& baseLocation, const QString& folder, const QString& code) {
+    return CompanyLocation(baseLocation, code, folder);
+}
+
+bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
+    // The checks read the base database and reach the archive named, which
+    // may be on a server that does not answer or whose password is not held.
+    try {
+        return formDataOK(f, ctx);
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+        return false;
+    }
 }
 
 bool SaveCompanyForm(const CompanyForm& f, CompanyFormContext& ctx) {
