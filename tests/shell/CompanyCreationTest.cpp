@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "Catalogues.h"
 #include "CompaniesTestSupport.h"
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
@@ -19,6 +20,7 @@
 #include "core/LocalDateTime.h"
 #include "db/DatabaseUse.h"
 #include "db/PostgresConnection.h"
+#include "db/schema/SchemaVersion.h"
 #include "session/AppSession.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
@@ -148,6 +150,38 @@ TEST_P(CompanyCreationTest, ARefusedRegistrationLeavesNoDatabaseBehind) {
     test::ScriptedPrompter prompter;  // no question about an archive already there
     ASSERT_TRUE(create(newCompany("NUOVA")));
     EXPECT_TRUE(FindCompany(inst_->base(), "NUOVA"));
+}
+
+// The copy takes the source's tables and columns as this program knows them:
+// a source of another schema version (an older one not yet upgraded, whose
+// renamed columns would be left behind, or a newer one, whose new columns
+// would be) is refused as the session refuses to open it, and nothing is made.
+TEST_P(CompanyCreationTest, ASourceOfAnotherSchemaVersionIsNotCopied) {
+    const int current = schema::CompanyCatalogue().version;
+    const struct {
+        int version;
+        const char* message;
+    } cases[] = {
+        {current - 1, "L'archivio dell'azienda sorgente DEMO deve essere aggiornato: eseguire il programma di "
+                      "aggiornamento."},
+        {current + 1, "L'archivio dell'azienda sorgente DEMO è stato aggiornato da una versione più recente del "
+                      "programma: installare la nuova versione."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        db::WriteSchemaVersion(*inst_->openCompany("DEMO"), c.version);
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+        EXPECT_FALSE(create(newCompany("NUOVA", kFullCopy)));
+        ASSERT_EQ(prompter.asked().size(), 2u);
+        EXPECT_EQ(prompter.asked()[0].text, c.message);
+        EXPECT_EQ(prompter.asked()[1].text, "Impossibile creare la nuova azienda NUOVA");
+        EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
+        EXPECT_FALSE(DatabaseExists(LocationSettings(inst_->newCompanyLocation("NUOVA"))));
+    }
+    db::WriteSchemaVersion(*inst_->openCompany("DEMO"), current);
+    test::ScriptedPrompter prompter;
+    EXPECT_TRUE(create(newCompany("NUOVA", kFullCopy)));
 }
 
 TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
