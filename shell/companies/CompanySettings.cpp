@@ -7,6 +7,7 @@
 #include "companies/CompanyRegistry.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "errors/ErrorNumbers.h"
 #include "errors/ErrorReporter.h"
 #include "files/FileSystem.h"
 #include "files/PathNames.h"
@@ -72,10 +73,12 @@ bool createCompany(const CompanyForm& f, CompanyFormContext& ctx) {
 void updateCompany(const CompanyForm& f, CompanyFormContext& ctx) {
     const bool renames = codeChanged(f);
     db::Transaction baseTx = ctx.base.transaction();
-    ctx.base.execute(QStringLiteral("UPDATE TabDitte SET Codice_Ditta = ?, Denominazione = ?, CampoUnione = ?, "
-                                    "PercorsoMDB = ?, ReportsPath = ? WHERE Codice_Ditta = ?"),
-                     {Value(f.code), Value(f.name), Value(f.code + QLatin1Char(' ') + f.name), Value(f.archive),
-                      Value(AddBackslash(f.reports)), Value(f.initialCode)});
+    // Another workstation may have removed the company since the window opened.
+    if (ctx.base.execute(QStringLiteral("UPDATE TabDitte SET Codice_Ditta = ?, Denominazione = ?, CampoUnione = ?, "
+                                        "PercorsoMDB = ?, ReportsPath = ? WHERE Codice_Ditta = ?"),
+                         {Value(f.code), Value(f.name), Value(f.code + QLatin1Char(' ') + f.name), Value(f.archive),
+                          Value(AddBackslash(f.reports)), Value(f.initialCode)}) == 0)
+        throw AppError(ErrBadCompanyRequest, QStringLiteral("L'azienda %1 non risulta più installata.").arg(f.initialCode));
     // Every user keeps access to the company under its new code.
     if (renames)
         ctx.base.execute(QStringLiteral("UPDATE TbUtenti2 SET Codice_Ditta_UT2 = ? WHERE Codice_Ditta_UT2 = ?"),

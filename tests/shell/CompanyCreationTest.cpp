@@ -184,6 +184,36 @@ TEST_P(CompanyCreationTest, ASourceOfAnotherSchemaVersionIsNotCopied) {
     EXPECT_TRUE(create(newCompany("NUOVA", kFullCopy)));
 }
 
+// The properties window of a company another workstation removed meanwhile:
+// saving it writes nothing (no access row for a company no longer there) and
+// says the company is gone, instead of reporting the save as done.
+TEST_P(CompanyCreationTest, PropertiesOfACompanyRemovedMeanwhileAreNotSaved) {
+    {
+        test::ScriptedPrompter prompter;
+        ASSERT_TRUE(create(newCompany("NUOVA")));
+    }
+    session_.NextLoginCompany.clear();
+    CompanyForm f;
+    f.mode = 1;
+    f.initialCode = "NUOVA";
+    f.code = "NUOVA";
+    f.name = "Altro nome";
+    f.archive = inst_->companyLocation("NUOVA");
+    f.reports = inst_->reportsFolder() + "/NUOVA";
+    inst_->base().execute("DELETE FROM TabDitte WHERE Codice_Ditta = 'NUOVA'");
+    inst_->base().execute("DELETE FROM TbUtenti2 WHERE Codice_Ditta_UT2 = 'NUOVA'");
+    CompanyFormContext ctx = context();
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(CompanyFormDataOK(f, ctx) && SaveCompanyForm(f, ctx));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.endsWith("L'azienda NUOVA non risulta più installata."))
+        << prompter.asked()[0].text.toStdString();
+    EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
+    EXPECT_EQ(CountRows(inst_->base(), "TbUtenti2", "Codice_Ditta_UT2 = 'NUOVA'"), 0);
+    EXPECT_TRUE(session_.NextLoginCompany.isEmpty());
+}
+
 TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
     {
         test::ScriptedPrompter prompter;
