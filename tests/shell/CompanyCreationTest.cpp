@@ -59,6 +59,17 @@ protected:
         f.fullCopy = flagsOf & kFullCopy;
         return f;
     }
+    // The properties window's form of an installed company, its code kept.
+    CompanyForm propertiesOf(const QString& code, const QString& name) {
+        CompanyForm f;
+        f.mode = 1;
+        f.initialCode = code;
+        f.code = code;
+        f.name = name;
+        f.archive = inst_->companyLocation(code);
+        f.reports = inst_->reportsFolder() + "/" + code;
+        return f;
+    }
     CompanyFormContext context(db::Connection* open = nullptr, const QString& openLocation = {}) {
         return {inst_->base(), inst_->baseLocation(), ServerPasswords(), session_, open, openLocation};
     }
@@ -193,13 +204,7 @@ TEST_P(CompanyCreationTest, PropertiesOfACompanyRemovedMeanwhileAreNotSaved) {
         ASSERT_TRUE(create(newCompany("NUOVA")));
     }
     session_.NextLoginCompany.clear();
-    CompanyForm f;
-    f.mode = 1;
-    f.initialCode = "NUOVA";
-    f.code = "NUOVA";
-    f.name = "Altro nome";
-    f.archive = inst_->companyLocation("NUOVA");
-    f.reports = inst_->reportsFolder() + "/NUOVA";
+    const CompanyForm f = propertiesOf("NUOVA", "Altro nome");
     inst_->base().execute("DELETE FROM TabDitte WHERE Codice_Ditta = 'NUOVA'");
     inst_->base().execute("DELETE FROM TbUtenti2 WHERE Codice_Ditta_UT2 = 'NUOVA'");
     CompanyFormContext ctx = context();
@@ -397,13 +402,8 @@ TEST_P(CompanyRefusalTest, BadRequestsAndFailuresLeaveNothingBehind) {
 TEST_P(CompanyRefusalTest, CodeChangeMovesEveryUsersAccessWithIt) {
     inst_->base().execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2) VALUES ('rossi', 'DEMO')");
     auto demo = inst_->openCompany("DEMO");
-    CompanyForm f;
-    f.mode = 1;
-    f.initialCode = "DEMO";
+    CompanyForm f = propertiesOf("DEMO", "Studio Uno");
     f.code = "DEMO_P";
-    f.name = "Studio Uno";
-    f.archive = inst_->companyLocation("DEMO");
-    f.reports = inst_->reportsFolder() + "/DEMO";
     CompanyFormContext ctx = context(demo.get(), f.archive);
     {
         test::ScriptedPrompter prompter;
