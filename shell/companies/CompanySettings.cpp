@@ -128,7 +128,7 @@ bool formDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     }
     if (FindCompany(ctx.base, f.code)) return refuse(exists);
     if (f.source.isEmpty()) return refuse(QStringLiteral("Selezionare l'azienda sorgente."));
-    if (f.year <= 0 || !f.start.isValid() || !f.end.isValid() || f.end < f.start)
+    if (f.year <= 0 || f.year > kLastCalendarYear || !f.start.isValid() || !f.end.isValid() || f.end < f.start)
         return refuse(QStringLiteral("Specificare l'anno e le date di inizio e fine del primo esercizio."));
     return true;
 }

@@ -397,6 +397,18 @@ TEST_P(CompanyRefusalTest, BadRequestsAndFailuresLeaveNothingBehind) {
         EXPECT_FALSE(create(newCompany("DEMO_P")));
         EXPECT_EQ(prompter.asked()[0].text, "Attenzione: l'azienda specificata risulta già esistente!");
     }
+    // A year of more than four digits (the window proposes no dates for it) is no calendar year.
+    for (int year : {0, 20266}) {
+        SCOPED_TRACE(year);
+        CompanyForm form = newCompany("NUOVA");
+        form.year = year;
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(create(form));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, "Specificare l'anno e le date di inizio e fine del primo esercizio.");
+        EXPECT_FALSE(QFile::exists(target));
+    }
 }
 
 TEST_P(CompanyRefusalTest, CodeChangeMovesEveryUsersAccessWithIt) {
