@@ -115,6 +115,9 @@ bool formDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     if (f.mode == 1) {
         if (IsAccessArchive(f.archive) || !DatabaseExists(ctx.passwords.settingsFor(f.archive)))
             return refuse(QStringLiteral("L'archivio specificato non esiste!"));
+        if (SameLocation(f.archive, ctx.baseLocation))
+            return refuse(QStringLiteral("L'archivio specificato è l'archivio di base e non può essere l'archivio di "
+                                         "un'azienda."));
         if (!FolderExists(f.reports)) return refuse(QStringLiteral("Il percorso specificato non è corretto!"));
         if (codeChanged(f)) {
             if (!isOpenCompany(f, ctx))

@@ -230,7 +230,7 @@ TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
         inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
                               {Value(location)});
         test::ScriptedPrompter prompter;
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString()), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
         EXPECT_FALSE(FindCompany(inst_->base(), "ALTRA"));
         EXPECT_TRUE(DatabaseExists(LocationSettings(location)));
     }
@@ -239,18 +239,42 @@ TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
         inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
                               {Value(location)});
         test::ScriptedPrompter prompter;
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), location), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), location, inst_->baseLocation()), 0);
         EXPECT_TRUE(DatabaseExists(LocationSettings(location)));
     }
     {
         test::ScriptedPrompter prompter;
         prompter.answer(PromptAnswer::Yes);
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString()), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
         ASSERT_EQ(prompter.asked().size(), 1u);
         EXPECT_TRUE(prompter.asked()[0].text.startsWith("Procedere anche con l'eliminazione del file archivio"));
         EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
         EXPECT_EQ(CountRows(inst_->base(), "TbUtenti2", "Codice_Ditta_UT2 IN ('NUOVA', 'ALTRA')"), 0);
     }
+}
+
+// The base database is never a company's archive: the properties window
+// refuses it, and a registration that names it (made before, or by hand) is
+// removed without offering to delete the base database with it.
+TEST_P(CompanyCreationTest, TheBaseDatabaseIsNeverTakenOrDeletedAsACompanysArchive) {
+    {
+        CompanyForm f = propertiesOf("DEMO", "Studio Demo");
+        f.archive = inst_->baseLocation();
+        CompanyFormContext ctx = context();
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(CompanyFormDataOK(f, ctx));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, "L'archivio specificato è l'archivio di base e non può essere l'archivio di "
+                                            "un'azienda.");
+    }
+    inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
+                          {Value(inst_->baseLocation())});
+    test::ScriptedPrompter prompter;  // no question about the file
+    EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
+    EXPECT_FALSE(FindCompany(inst_->base(), "ALTRA"));
+    EXPECT_TRUE(DatabaseExists(LocationSettings(inst_->baseLocation())));
+    EXPECT_TRUE(FindCompany(inst_->base(), "DEMO"));
 }
 
 // A database another session holds open is never removed under it: the whole
@@ -266,7 +290,7 @@ TEST_P(CompanyCreationTest, DeletionIsRefusedWhileAnotherSessionHasTheDatabaseOp
         auto otherWorkstation = inst_->openCompany("NUOVA");
         test::ScriptedPrompter prompter;
         prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
-        EXPECT_NE(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString()), 0);
+        EXPECT_NE(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
         ASSERT_EQ(prompter.asked().size(), 2u);
         EXPECT_EQ(prompter.asked()[1].text, "L'archivio " + location + " è in uso e non può essere eliminato.");
         EXPECT_EQ(prompter.asked()[1].title, "Eliminazione azienda");
@@ -279,7 +303,7 @@ TEST_P(CompanyCreationTest, DeletionIsRefusedWhileAnotherSessionHasTheDatabaseOp
     ASSERT_FALSE(db::DatabaseInUse(LocationSettings(location), std::chrono::seconds(30)));
     test::ScriptedPrompter prompter;
     prompter.answer(PromptAnswer::Yes);
-    EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString()), 0);
+    EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
     EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
     EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
 }
