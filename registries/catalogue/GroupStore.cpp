@@ -1,6 +1,7 @@
 #include "catalogue/GroupStore.h"
 
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
 
@@ -25,6 +26,11 @@ bool GroupHasLines(db::Connection& company, const QString& group) {
 
 bool SaveGroupRow(db::Connection& company, const QString& group, const QString& line, const ItemFill& fill) {
     return db::RunOperation(company, QStringLiteral("Salvataggio gruppi merceologici"), [&] {
+        // A line is written only under a stored group, locked until the commit.
+        const QString groupRow = QStringLiteral("SELECT Gruppo FROM GruppiMerceologici WHERE Gruppo = ? AND Linea = ''");
+        if (!line.isEmpty() && company.query(groupRow + company.dialect().forUpdate(), {Value(group)}).isEmpty())
+            throw db::DbError(3021, QStringLiteral("Il gruppo merceologico %1 non esiste in archivio.").arg(group), {},
+                              groupRow);
         db::Recordset row = company.openForEdit(QStringLiteral("GruppiMerceologici"),
                                                 QStringLiteral("Gruppo = ? AND Linea = ?"), {Value(group), Value(line)});
         if (row.isEmpty()) {

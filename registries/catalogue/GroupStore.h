@@ -18,8 +18,9 @@ namespace velmarp::registries {
 std::optional<ItemValues> ReadGroupRow(db::Connection& company, const QString& group, const QString& line);
 bool GroupHasLines(db::Connection& company, const QString& group);
 
-// Writes the row (added when missing) with the columns `fill` sets; false
-// (shown under "Salvataggio gruppi merceologici") when it failed.
+// Writes the row (added when missing) with the columns `fill` sets; a line
+// only under its stored group. False (shown under "Salvataggio gruppi
+// merceologici") when it failed.
 bool SaveGroupRow(db::Connection& company, const QString& group, const QString& line, const ItemFill& fill);
 // Deletes one line, or a group with all its lines when `line` is empty.
 bool DeleteGroupRows(db::Connection& company, const QString& group, const QString& line);

@@ -53,6 +53,14 @@ void ensureListHeader(db::Connection& c, const ServicePriceRow& row, const QStri
                Value(userName.left(20)), Value(Now())});
 }
 
+// Whether the client stands, its row locked for the rest of the transaction
+// (PostgreSQL; SQLite holds the write lock from the transaction's start).
+bool lockClient(db::Connection& c, const QString& client) {
+    return !c.query(QStringLiteral("SELECT cmclcodcli FROM TbClient WHERE cmclcodcli = ?") + c.dialect().forUpdate(),
+                    {Value(client)})
+                .isEmpty();
+}
+
 // A price row's figures as they are written: a periodicity of 0 is none.
 struct PriceFigures {
     Value price, quantity, recurrence, start, end;
@@ -76,8 +84,8 @@ bool storedAsIs(db::Connection& c, const ServicePriceRow& row) {
 
 // Writes one grid row of the service's client prices, addressed by its IDRec;
 // a row that changes nothing is left as it is. Throws the row whose stored
-// row vanished, ClientPricesRefused when the row would change a client's
-// price list that the save may not write.
+// row or client vanished, ClientPricesRefused when the row would change a
+// client's price list that the save may not write.
 void writePriceRow(db::Connection& c, const QString& service, const ServicePriceRow& row, const QString& currency,
                    const QString& userName, bool mayWriteClientPrices) {
     if (row.list.trimmed().isEmpty()) return;
@@ -96,6 +104,7 @@ void writePriceRow(db::Connection& c, const QString& service, const ServicePrice
         return;
     }
     if (!mayWriteClientPrices) throw ClientPricesRefused{row.client};
+    if (!lockClient(c, row.client)) throw row;
     ensureListHeader(c, row, currency, userName);
     const std::vector<Value> values{decimalOrNull(row.price), decimalOrNull(row.quantity),
                                     recurrenceOrNull(row.recurrence), dateOrNull(row.start), dateOrNull(row.end),

@@ -66,8 +66,9 @@ int SaveDestination(db::Connection& company, const QString& type, const QString&
     const bool ok = db::RunOperation(company, QStringLiteral("Salvataggio recapito"), [&] {
         int n = number;
         db::Recordset row;
+        // A destination is written only under a party that exists, a new one or one shown before.
+        lockParty(company, t, party);
         if (n <= 0) {
-            lockParty(company, t, party);
             n = nextNumber(company, t, party);
             row = company.openForEdit(QStringLiteral("Destinazioni"), QStringLiteral("1 = 0"));
             row.addNew();

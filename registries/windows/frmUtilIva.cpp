@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "RecordRights.h"
 #include "catalogue/ReplacementLog.h"
@@ -34,6 +35,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Utilità - Sostituzione aliquota I.V.A.");
 const QString kRunTitle = QStringLiteral("Aggiornamento dati");
+const QString kRightsKey = QStringLiteral("zaru\\updiva");
 
 FieldSpec vatCode(const char* key, const char* caption, const char* panel) {
     return FieldSpec(key, QString::fromUtf8(caption))
@@ -85,7 +87,8 @@ void frmUtilIva::Init() {
 }
 
 void frmUtilIva::PredefinitiSostituzioneIva() {
-    AddDefaultVatCode(company_);
+    // The default code is written for a profile that may run the replacement; one that may only look adds nothing.
+    if (host::MayWrite(kRightsKey)) AddDefaultVatCode(company_);
     const std::pair<const char*, const char*> codes[] = {{"txt(0)", "20"}, {"txt(1)", "21"}};
     for (const auto& [key, code] : codes) {
         setText(QString::fromLatin1(key), QString::fromLatin1(code));
@@ -104,7 +107,7 @@ bool frmUtilIva::DataOK() {
 }
 
 bool frmUtilIva::SaveData() {
-    if (!CheckSaveRight(QStringLiteral("zaru\\updiva"), kRunTitle)) return false;
+    if (!CheckSaveRight(kRightsKey, kRunTitle)) return false;
     VatReplacement r;
     r.oldCode = text(QStringLiteral("txt(0)")).trimmed().toUpper();
     r.newCode = text(QStringLiteral("txt(1)")).trimmed().toUpper();

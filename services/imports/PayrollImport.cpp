@@ -133,7 +133,8 @@ PayrollPassResult PayrollImport::walk(bool importing, QStringList& log, std::vec
                     QStringLiteral("Importazione servizi cliente %1 %2 ...").arg(client->code, client->name));
                 if (!importing) log << QStringLiteral("CLIENTE %1-%2").arg(client->code, client->name);
             } else {
-                if (!importing) log << unmatchedClientLine(line.field(PayrollNameColumn), key, holders);
+                // Named in both passes: a client the check found may be gone by the import.
+                log << unmatchedClientLine(line.field(PayrollNameColumn), key, holders);
                 ++result.errors;
             }
         }
@@ -197,7 +198,7 @@ PayrollPassResult PayrollImport::import(QStringList& log) const {
     TakeImportLock(c, ImportLock::Payroll);
     std::vector<NewService> services;
     PayrollPassResult result = walk(true, log, &services);
-    if (result.errors > 0) return result;  // rolled back: nothing recorded
+    if (result.errors > 0) return {result.errors, 0, 0};  // rolled back: nothing recorded
     ServiceWriter writer(context_);
     for (const NewService& s : services) writer.insert(s);
     t.commit();

@@ -41,7 +41,8 @@ public:
     PayrollPassResult check(QStringList& log) const;
     // Records the services in one transaction under the import's lock, leaving
     // out those recorded by an earlier import; errors roll it all back and
-    // reach the caller.
+    // reach the caller. A file that meets errors now (the registries changed
+    // since the check) records nothing: only its errors are counted.
     PayrollPassResult import(QStringList& log) const;
 
 private:

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "KeyRights.h"
 #include "ProgramHost.h"
@@ -237,10 +238,17 @@ void frmServiziAuto::cellEdited(int row, int column) {
     // A refused entry leaves the proposal as it was, and the cell shows it again.
     if (const std::optional<Decimal8> number =
             GridNumber(grid->arrayValue(dataRow, field), QStringLiteral("Valore non valido!"), kCaption)) {
-        if (field == cQta) p.qta = *number;
-        else p.prezzo = number->to<4>(Rounding::HalfUp);
+        PeriodicProposal edited = p;
+        if (field == cQta) edited.qta = *number;
+        else edited.prezzo = number->to<4>(Rounding::HalfUp);
+        try {
+            edited.importo = multiply<4>(edited.prezzo, edited.qta, Rounding::HalfUp);
+            p = edited;
+        } catch (const std::overflow_error& e) {
+            ShowMessage(QStringLiteral("Valore non valido: %1.").arg(QString::fromUtf8(e.what())), kCaption,
+                        PromptIcon::Warning);
+        }
     }
-    p.importo = multiply<4>(p.prezzo, p.qta, Rounding::HalfUp);
     grid->setArrayValue(dataRow, cQta, Value(p.qta));
     grid->setArrayValue(dataRow, cPrezzo, Value(p.prezzo));
     grid->setArrayValue(dataRow, cImporto, Value(p.importo));
@@ -303,7 +311,8 @@ bool frmServiziAuto::popupAction(const QString& key) {
         return true;
     }
     if (key == QLatin1String("selcli") || key == QLatin1String("unselcli")) {
-        tickRows(key == QLatin1String("selcli"), client);
+        // No row shown (a filter hides them all): no client, nothing to tick.
+        if (row >= 0) tickRows(key == QLatin1String("selcli"), client);
         return true;
     }
     if (key == QLatin1String("grd2xls")) {

@@ -45,6 +45,10 @@ const QString kGreyStyle = QStringLiteral("fixed");
 const QString kMappedStyle = QStringLiteral("mapped");
 constexpr int kGreyColumns = 4;
 
+QString notImported(int errors) {
+    return QStringLiteral("Errori rilevati: %1 - importazione non eseguita.").arg(errors);
+}
+
 }  // namespace
 
 frmServiziOpt::frmServiziOpt(QWidget* parent) : QWidget(parent) {
@@ -256,10 +260,15 @@ void frmServiziOpt::importFile() {
                      kCaption)) {
             log << QString() << QStringLiteral("IMPORTAZIONE:");
             const PayrollPassResult imported = run.import(log);
-            log << QStringLiteral("Servizi importati: %1").arg(imported.services);
-            if (imported.skipped > 0) log << QStringLiteral("Servizi già importati (saltati): %1").arg(imported.skipped);
+            if (imported.errors > 0) {
+                log << QString() << notImported(imported.errors);
+            } else {
+                log << QStringLiteral("Servizi importati: %1").arg(imported.services);
+                if (imported.skipped > 0)
+                    log << QStringLiteral("Servizi già importati (saltati): %1").arg(imported.skipped);
+            }
         } else if (checked.errors > 0) {
-            log << QString() << QStringLiteral("Errori rilevati: %1 - importazione non eseguita.").arg(checked.errors);
+            log << QString() << notImported(checked.errors);
         }
     } catch (const std::exception& e) {
         log << QString() << QStringLiteral("*** Importazione interrotta, nessun servizio registrato: %1")

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <functional>
 
 #include "ProgramSession.h"
 #include "app/cApplication.h"
@@ -82,6 +83,21 @@ protected:
     void edit(DataGrid* grid, int row, int column, const QString& text) {
         ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole));
     }
+    // The payroll window on the summary fixture for 2025, previewed from line 2,
+    // its column 6 mapped to CONS and its log written in `logFolder`.
+    services::frmServiziOpt* openPayrollMappedToCons(const QString& logFolder) {
+        auto* form = open<services::frmServiziOpt>("zaru\\utilita");
+        if (!form) return nullptr;
+        form->logFolder = logFolder;
+        form->yearField->setText("2025");
+        form->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
+        form->startLineField->setText("2");
+        click(form, "Aggiorna anteprima file");
+        form->selectColumn(6);
+        form->serviceField->setText("cons");
+        click(form, "Associa");
+        return form;
+    }
     QString lastShown() const { return prompter_.shown.isEmpty() ? QString() : prompter_.shown.last(); }
     void press(QWidget* field, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
@@ -116,6 +132,28 @@ public:
 
 private:
     ScopedModalRunner runner_;
+};
+
+// Answers Yes to the question that starts with `question`, once `meanwhile`
+// ran (as another workstation would while the question waits); every other
+// box goes to the session's prompter. Installed for the object's lifetime.
+class AnswerYesAfter : public Prompter {
+public:
+    AnswerYesAfter(QString question, std::function<void()> meanwhile)
+        : previous_(CurrentPrompter()), question_(std::move(question)), meanwhile_(std::move(meanwhile)) {
+        SetPrompter(this);
+    }
+    ~AnswerYesAfter() override { SetPrompter(&previous_); }
+    PromptAnswer ask(const PromptRequest& request) override {
+        if (!request.text.startsWith(question_)) return previous_.ask(request);
+        meanwhile_();
+        return PromptAnswer::Yes;
+    }
+
+private:
+    Prompter& previous_;
+    QString question_;
+    std::function<void()> meanwhile_;
 };
 
 TEST_P(ServicesImportWindows, PeriodicServicesAreProposedCheckedAndRegistered) {
@@ -257,6 +295,45 @@ TEST_P(ServicesImportWindows, PayrollIsCheckedImportedAndItsLogShown) {
     EXPECT_TRUE(log.readAll().contains("CLIENTE IMP1-ROSSI SRL\r\n"));
 }
 
+// A quantity whose amount at the price typed is beyond what an amount holds
+// is refused with a message, not a crash; the proposal keeps its values.
+TEST_P(ServicesImportWindows, APeriodicAmountBeyondTheLimitsIsRefused) {
+    auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
+    ASSERT_TRUE(form);
+    click(form, "Visualizza i servizi da generare");
+    ASSERT_EQ(form->grid->dataRowCount(), 1);
+    edit(form->grid, 0, 9, "1000000");
+    edit(form->grid, 0, 8, "1000000000");
+    EXPECT_EQ(lastShown(), "Valore non valido: importo fuori dai limiti consentiti.");
+    EXPECT_EQ(form->grid->arrayValue(0, 8), Value(Decimal8::fromInt(1)));
+    EXPECT_EQ(form->grid->arrayValue(0, 10), Value(*Money::parse("1000000")));
+    prompter_.answers = {PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(company().query("SELECT Qta FROM Servizi WHERE Codice = 'IMP1'").decimal("Qta"), Decimal8::fromInt(1));
+}
+
+// Another workstation blocks a client while the payroll import waits for its
+// confirmation: nothing is recorded, and the log says the import did not run
+// instead of counting services.
+TEST_P(ServicesImportWindows, APayrollClientBlockedBeforeTheConfirmationIsLoggedNotImported) {
+    QTemporaryDir logs;
+    auto* form = openPayrollMappedToCons(logs.path());
+    ASSERT_TRUE(form);
+    ModalCloser closer;
+    {
+        AnswerYesAfter blocked("Controllo completato con successo!",
+                               [this] { company().execute("UPDATE TbClient SET Stato = 1 WHERE cmclcodcli = 'IMP2'"); });
+        click(form, "&Conferma");
+    }
+    EXPECT_EQ(services("IMP1") + services("IMP2"), 0);
+    QFile log(QDir(logs.path()).filePath("imp.tesvana.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("*** CLIENTE NON TROVATO in anagrafica (BIANCHI LAURA - P.IVA/CF BNCLRA85M41F205X)\r\n"));
+    EXPECT_TRUE(text.contains("Errori rilevati: 1 - importazione non eseguita.\r\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Servizi importati")) << text.toStdString();
+}
+
 // A price changed from a date leaves two recurring rows of one service: the
 // month is proposed and charged once, at the price in force; a client whose
 // own VAT code bills no VAT gets it on the service, as the register gives it.
@@ -306,16 +383,8 @@ TEST_P(ServicesImportWindows, ThePayrollMatchesOnlyActiveClientsAndListsASharedN
     company().execute("INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva) VALUES "
                       "('IMP0', -2, 'ROSSI SRL (unito)', '01234567890'), ('IMP3', 0, 'ROSSI DUE SRL', '01234567890')");
     QTemporaryDir logs;
-    auto* form = open<services::frmServiziOpt>("zaru\\utilita");
+    auto* form = openPayrollMappedToCons(logs.path());
     ASSERT_TRUE(form);
-    form->logFolder = logs.path();
-    form->yearField->setText("2025");
-    form->fileField->setText(FixturesDir() + "/payroll/riepilogo.csv");
-    form->startLineField->setText("2");
-    click(form, "Aggiorna anteprima file");
-    form->selectColumn(6);
-    form->serviceField->setText("cons");
-    click(form, "Associa");
 
     ModalCloser closer;
     click(form, "&Conferma");
@@ -355,6 +424,19 @@ TEST_P(ServicesImportWindows, ThePopupsClientIsTheOneOfTheRowShown) {
     EXPECT_TRUE(form->popupAction("selcli"));
     EXPECT_FALSE(grid.arrayValue(0, 0).toBool());
     EXPECT_TRUE(grid.arrayValue(1, 0).toBool());
+
+    // A filter that shows no row leaves no client: ticks stay as they are.
+    GridFilter none = onlyImp2;
+    none.first = Value(QStringLiteral("NESSUNO"));
+    grid.clearFilters();
+    grid.addFilter(none);
+    grid.applyFilters();
+    ASSERT_EQ(grid.displayRowCount(), 0);
+    for (const char* key : {"selcli", "unselcli"}) {
+        form->popupAction(QString::fromLatin1(key));
+        EXPECT_FALSE(grid.arrayValue(0, 0).toBool()) << key;
+        EXPECT_TRUE(grid.arrayValue(1, 0).toBool()) << key;
+    }
 }
 
 // The list key on the client field (or its pick button) lists the clients; the

@@ -216,6 +216,25 @@ TEST_P(CatalogueData, ServiceSaveRefusesAVanishedPriceRowAndRollsBackAFailure) {
     Q_UNUSED(before)
 }
 
+// A price typed for a client that another workstation deleted after the
+// service was read makes no own list for that code: the save is refused,
+// naming the client, with nothing written.
+TEST_P(CatalogueData, ServiceSaveWritesNoPriceForAClientDeletedMeanwhile) {
+    c().execute("UPDATE TbClient SET cmcllistinoadhoc = ? WHERE cmclcodcli = '000002'", {Value(true)});
+    ServiceSave save = newService("NEW3");
+    save.prices = ReadServicePrices(c(), "NEW3");
+    ASSERT_EQ(save.prices.size(), 2u);
+    ASSERT_EQ(save.prices[1].client, "000002");
+    save.prices[1].price = Value(D("7"));
+    c().execute("DELETE FROM TbClient WHERE cmclcodcli = '000002'");
+    const ServiceSaveOutcome gone = SaveService(c(), save, "Tester");
+    EXPECT_EQ(gone.result, ServiceSaveResult::PriceRowGone);
+    EXPECT_EQ(gone.other, "000002");
+    EXPECT_EQ(db.count("SELECT CodArt FROM Articoli WHERE CodArt = 'NEW3'"), 0);
+    EXPECT_EQ(db.count("SELECT CodLis FROM Listini WHERE CodLis = 'C.000002'"), 0);
+    EXPECT_EQ(db.count("SELECT Codice FROM TabLis WHERE Codice = 'C.000002'"), 0);
+}
+
 TEST_P(CatalogueData, OneCpaServiceAlsoFromTwoWorkstations) {
     EXPECT_EQ(OtherCpaService(c(), "CPA"), std::nullopt);  // saving the C.P.A. service itself passes
     EXPECT_EQ(OtherCpaService(c(), "CPA5"), "CPA");
@@ -270,6 +289,16 @@ TEST_P(CatalogueData, GroupsAndLines) {
     EXPECT_EQ(db.count("SELECT Linea FROM GruppiMerceologici WHERE Gruppo = 'FIS'"), 0);
     // Services keep the codes of a deleted group.
     EXPECT_ROWS(db.rows("SELECT grMerc1 FROM Articoli WHERE CodArt = 'DICH'"), QStringList{"FIS"});
+    // A line typed under the group before another workstation deleted it is not written under no group.
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(SaveGroupRow(c(), "FIS", "NUOV", [](db::Recordset& row) {
+        row.setValue("DesLinea", Value(QStringLiteral("Linea nuova")));
+    }));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, "Salvataggio gruppi merceologici");
+    EXPECT_TRUE(prompter.asked()[0].text.contains("Il gruppo merceologico FIS non esiste in archivio."))
+        << prompter.asked()[0].text.toStdString();
+    EXPECT_EQ(db.count("SELECT Linea FROM GruppiMerceologici WHERE Gruppo = 'FIS'"), 0);
 }
 
 TEST_P(CatalogueData, PriceListUpdateCountsRoundsAndRollsBackWhole) {

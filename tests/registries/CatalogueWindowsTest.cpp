@@ -94,6 +94,11 @@ protected:
     PriceListUpdateWindow() : CatalogueWindowsOn(GetParam()) {}
 };
 
+class VatReplacementOpening : public ::testing::TestWithParam<db::Engine>, public CatalogueWindowsOn {
+protected:
+    VatReplacementOpening() : CatalogueWindowsOn(GetParam()) {}
+};
+
 TEST_F(CatalogueWindows, ServiceTypeDefaultsPricesAndLine) {
     auto* w = open<frmAnagSer>("zaru\\anagservizi\\cons");
     ASSERT_TRUE(w);
@@ -352,6 +357,26 @@ TEST_F(CatalogueWindows, VatReplacementThroughItsKey) {
     QFile::remove(log);
 }
 
+// Opening the VAT replacement adds the default code 21 for a profile that may
+// run the replacement; one that may only look at it opens the window and
+// leaves the VAT table as it is.
+TEST_P(VatReplacementOpening, AddsTheDefaultCodeOnlyForAProfileThatMayRunIt) {
+    const struct {
+        const char* level;
+        QStringList rows;
+    } cases[] = {{"VIEW", {}}, {"EDIT", {"IVA 21%|21"}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.level);
+        db.catalogueHost().levels["zaru\\updiva"] = k.level;
+        db.connection().execute("DELETE FROM TabIVA WHERE Codice_IVA = '21'");
+        auto* w = open<frmUtilIva>("zaru\\updiva");
+        ASSERT_TRUE(w);
+        EXPECT_ROWS(db.rows("SELECT Descrizione, Aliquota FROM TabIVA WHERE Codice_IVA = '21'"), k.rows);
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(CatalogueWindows, CpaReplacementThroughItsKey) {
     auto* w = open<frmUtilCPA>("zaru\\updcpa");
     ASSERT_TRUE(w);
@@ -409,6 +434,7 @@ TEST_F(CatalogueWindows, GenerationDialogFieldRules) {
 }
 
 VELMARP_ON_BOTH_ENGINES(PriceListUpdateWindow);
+VELMARP_ON_BOTH_ENGINES(VatReplacementOpening);
 
 }  // namespace
 }  // namespace velmarp::registries

@@ -65,6 +65,20 @@ TEST_P(DestinationData, PartyMustExistForANewOne) {
     EXPECT_TRUE(ListDestinations(c(), "C", "999999").empty());
 }
 
+// A destination shown before another workstation deleted its party (and the
+// party's destinations with it) is not written back under no party.
+TEST_P(DestinationData, AShownOneIsNotWrittenBackForAPartyDeletedMeanwhile) {
+    ASSERT_FALSE(numbers("000002").isEmpty());
+    c().execute("DELETE FROM TbClient WHERE cmclcodcli = '000002'");
+    c().execute("DELETE FROM Destinazioni WHERE TipoAnag = 'C' AND CodAnag = '000002'");
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_EQ(save("000002", 1, "Ancora qui"), 0);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, "Salvataggio recapito");
+    EXPECT_TRUE(numbers("000002").isEmpty());
+}
+
 TEST_P(DestinationData, ReferencedByADocument) {
     c().execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoControparte, Contropartita, CodDest, NrDest) "
                 "VALUES (1, 901, 'C', '000002', '000001', 1)");

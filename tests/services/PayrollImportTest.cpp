@@ -232,6 +232,42 @@ TEST_P(PayrollImportData, UnknownClientsPeriodsAndDamagedLinesBlockTheImport) {
     EXPECT_TRUE(log.contains("   Periodo non riconosciuto (Periodo)"));
 }
 
+// Another workstation blocks a client (or gives a second active client its
+// number) between the check and the import: the import records nothing and
+// answers no services, naming the client in its log.
+TEST_P(PayrollImportData, AClientGoneSinceTheCheckStopsTheImportWithoutCountingServices) {
+    const PayrollFile file = readFixture("riepilogo.csv");
+    const struct {
+        const char* what;
+        const char* change;
+        const char* undo;
+        const char* logged;
+    } cases[] = {
+        {"blocked", "UPDATE TbClient SET Stato = 1 WHERE cmclcodcli = '000002'",
+         "UPDATE TbClient SET Stato = 0 WHERE cmclcodcli = '000002'",
+         "*** CLIENTE NON TROVATO in anagrafica (BIANCHI LAURA - P.IVA/CF BNCLRA85M41F205X)"},
+        {"number shared",
+         "INSERT INTO TbClient (cmclcodcli, Stato, cmclragsoc, cmclpiva) VALUES ('000009', 0, 'ROSSI DUE', '01234567890')",
+         "DELETE FROM TbClient WHERE cmclcodcli = '000009'",
+         "*** CLIENTE NON UNIVOCO in anagrafica (ROSSI SRL - P.IVA/CF 01234567890): clienti attivi 000001-ROSSI SRL, "
+         "000009-ROSSI DUE"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const PayrollImport run(database_.context(), file, ReadPayrollMapping(c()), 2025);
+        QStringList log;
+        ASSERT_EQ(run.check(log).errors, 0);
+        c().execute(QString::fromLatin1(k.change));
+        QStringList importLog;
+        const PayrollPassResult imported = run.import(importLog);
+        EXPECT_EQ(imported.errors, 1);
+        EXPECT_EQ(imported.services, 0);
+        EXPECT_TRUE(importLog.contains(QString::fromLatin1(k.logged))) << importLog.join('\n').toStdString();
+        EXPECT_EQ(services(), 0);
+        c().execute(QString::fromLatin1(k.undo));
+    }
+}
+
 TEST_P(PayrollImportData, VatCodeOfTheClientOnlyWhenItsRateIsZeroAndTheServiceIsTaxed) {
     c().execute(QStringLiteral("UPDATE TbClient SET cmclcoivdf = 'N' WHERE cmclcodcli = '000002'"));
     SavePayrollMapping(c(), 8, QStringLiteral("Cessazioni"), QStringLiteral("SPESE"), QStringLiteral("mario"));
