@@ -4,6 +4,7 @@
 #include "UpgradeRun.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
+#include "errors/ErrorReporter.h"
 #include "db/ArchiveBackup.h"
 #include "db/DatabaseLocation.h"
 #include "db/ServerPasswords.h"
@@ -11,9 +12,11 @@
 
 namespace velmarp::updater {
 
-UpgradeLog WizardRunLog(const WizardRunInput& in) { return UpgradeLog(in.logFolder, in.versionText); }
+namespace {
 
-bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, const UpgradeLog& log) {
+const QString kTitle = QStringLiteral("Aggiornamento archivi");
+
+bool runChosen(const WizardRunInput& in, const WizardChoices& choices, const UpgradeLog& log) {
     UpgradeRunInput run;
     run.baseLocation = in.installation.baseLocation;
     run.started = Now();
@@ -34,7 +37,7 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
         log.trailer(run.supportAddress);
         ShowMessage(QStringLiteral("Impossibile recuperare le aziende installate dall'archivio ") + run.baseLocation +
                         QStringLiteral(":\n") + QString::fromUtf8(e.what()),
-                    QStringLiteral("Aggiornamento archivi"), PromptIcon::Warning);
+                    kTitle, PromptIcon::Warning);
         return false;
     }
     run.base = base.get();
@@ -46,7 +49,7 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
     run.options.installedVersion = in.installation.installedVersion;
     run.options.rebuildDueDates = RebuildDueDates;
     run.options.confirmRebuild = [](db::Connection& company) {
-        return MayReplaceDueDates(company, QStringLiteral("Aggiornamento archivi"));
+        return MayReplaceDueDates(company, kTitle);
     };
     run.settingsOf = [passwords](const QString& location) { return passwords.settingsFor(location); };
     const QString backupFolder = in.backupFolder;
@@ -58,6 +61,21 @@ bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, co
         run.programFiles = ProgramFilesInput{in.packageFolder, in.installation.folder, in.installation.installedVersion, {}};
     run.status = in.status;
     return RunUpgrade(run, log);
+}
+
+}  // namespace
+
+UpgradeLog WizardRunLog(const WizardRunInput& in) { return UpgradeLog(in.logFolder, in.versionText); }
+
+bool RunChosenUpgrade(const WizardRunInput& in, const WizardChoices& choices, const UpgradeLog& log) {
+    // The log is written first of all, so a log that cannot be written stops
+    // the run before any database changes; nothing may escape to the wizard.
+    try {
+        return runChosen(in, choices, log);
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+        return false;
+    }
 }
 
 }  // namespace velmarp::updater

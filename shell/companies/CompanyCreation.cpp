@@ -14,6 +14,7 @@
 #include "db/DbError.h"
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/SchemaTools.h"
+#include "db/schema/SchemaVersion.h"
 #include "seeds/CompanyDataSeeds.h"
 #include "errors/ErrorNumbers.h"
 #include "errors/ErrorReporter.h"
@@ -184,6 +185,21 @@ bool targetAllowed(const NuovaAziendaInfo& r, const CreationEnvironment& env, co
     return true;
 }
 
+// The copy takes the tables and columns this program knows, by their names of
+// this version: a source of another version would lose what it keeps elsewhere.
+bool sourceOfThisVersion(const db::ConnectionSettings& sourceSettings, const QString& code) {
+    const int version = db::ReadSchemaVersion(*db::OpenConnection(sourceSettings));
+    const int expected = schema::CompanyCatalogue().version;
+    if (version == expected) return true;
+    ShowMessage(version < expected
+                    ? QStringLiteral("L'archivio dell'azienda sorgente %1 deve essere aggiornato: eseguire il programma "
+                                     "di aggiornamento.").arg(code)
+                    : QStringLiteral("L'archivio dell'azienda sorgente %1 è stato aggiornato da una versione più recente "
+                                     "del programma: installare la nuova versione.").arg(code),
+                kTitle, PromptIcon::Warning);
+    return false;
+}
+
 }  // namespace
 
 CreationOutcome CreaNuovaAzienda(const NuovaAziendaInfo& r, const CreationEnvironment& env) {
@@ -206,6 +222,10 @@ CreationOutcome CreaNuovaAzienda(const NuovaAziendaInfo& r, const CreationEnviro
         if (!DatabaseExists(sourceSettings)) {
             ShowMessage(QStringLiteral("L'archivio %1 dell'azienda sorgente non esiste.").arg(source->archive), kTitle,
                         PromptIcon::Warning);
+            outcome.result = ErrBadCompanyRequest;
+            return outcome;
+        }
+        if (!sourceOfThisVersion(sourceSettings, r.source)) {
             outcome.result = ErrBadCompanyRequest;
             return outcome;
         }

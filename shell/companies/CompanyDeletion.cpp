@@ -16,10 +16,10 @@ const QString kTitle = QStringLiteral("Eliminazione azienda");
 
 // Whether the database of the company may go with it, asked before anything changes.
 bool mayDeleteDatabase(db::Connection& base, const CompanyRecord& company, const ServerPasswords& passwords,
-                       const QString& openCompanyLocation) {
+                       const QString& openCompanyLocation, const QString& baseLocation) {
     if (company.archive.trimmed().isEmpty() || IsAccessArchive(company.archive)) return false;
     if (!DatabaseExists(passwords.settingsFor(company.archive))) return false;
-    if (SameLocation(company.archive, openCompanyLocation)) return false;
+    if (SameLocation(company.archive, openCompanyLocation) || SameLocation(company.archive, baseLocation)) return false;
     if (!CompanyAtLocation(base, company.archive, company.code).isEmpty()) return false;
     return AskYesNo(QStringLiteral("Procedere anche con l'eliminazione del file archivio %1?").arg(company.archive), kTitle);
 }
@@ -27,13 +27,13 @@ bool mayDeleteDatabase(db::Connection& base, const CompanyRecord& company, const
 }  // namespace
 
 int EliminaAzienda(db::Connection& base, const QString& companyCode, const ServerPasswords& passwords,
-                   const QString& openCompanyLocation) {
+                   const QString& openCompanyLocation, const QString& baseLocation) {
     bool dropDatabase = false;
     std::optional<CompanyRecord> company;
     try {
         company = FindCompany(base, companyCode);
         if (!company) return 0;
-        dropDatabase = mayDeleteDatabase(base, *company, passwords, openCompanyLocation);
+        dropDatabase = mayDeleteDatabase(base, *company, passwords, openCompanyLocation, baseLocation);
         // Another workstation's session would go on writing into a removed
         // file, or be cut off by the server: nothing is removed while it works.
         if (dropDatabase && db::DatabaseInUse(passwords.settingsFor(company->archive))) {

@@ -19,7 +19,9 @@ namespace velmarp {
 // registration (TabDitte and every user's TbUtenti2 row) is removed in one
 // transaction; only after the commit is the database removed. Returns 0, or
 // the number of the error that stopped it (shown under "Eliminazione azienda").
+// Neither the open company's database nor the base database is ever offered
+// for deletion.
 int EliminaAzienda(db::Connection& base, const QString& companyCode, const ServerPasswords& passwords,
-                   const QString& openCompanyLocation);
+                   const QString& openCompanyLocation, const QString& baseLocation);
 
 }  // namespace velmarp

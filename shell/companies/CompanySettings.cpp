@@ -7,6 +7,7 @@
 #include "companies/CompanyRegistry.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "errors/ErrorNumbers.h"
 #include "errors/ErrorReporter.h"
 #include "files/FileSystem.h"
 #include "files/PathNames.h"
@@ -45,11 +46,25 @@ bool createCompany(const CompanyForm& f, CompanyFormContext& ctx) {
     request.end = f.end;
     request.flags = (f.carryParties ? kCarryParties : 0) | (f.carryCatalogue ? kCarryCatalogue : 0) |
                     (f.fullCopy ? kFullCopy : 0);
-    if (CreaNuovaAzienda(request, {ctx.base, ctx.passwords, ctx.openCompanyLocation}).result != 0) {
+    const CreationOutcome outcome = CreaNuovaAzienda(request, {ctx.base, ctx.passwords, ctx.openCompanyLocation});
+    if (outcome.result != 0) {
         ShowMessage(QStringLiteral("Impossibile creare la nuova azienda ") + f.code, kTitle, PromptIcon::Error);
         return false;
     }
-    RegisterCompany(ctx.base, {f.code, f.name, request.archive, request.reports}, ctx.session.UserName);
+    try {
+        RegisterCompany(ctx.base, {f.code, f.name, request.archive, request.reports}, ctx.session.UserName);
+    } catch (...) {
+        // The database just made would belong to no company; one that was
+        // already there and taken over stays as it was.
+        if (!outcome.adopted) {
+            try {
+                DropDatabase(ctx.passwords.settingsFor(request.archive));
+            } catch (const std::exception&) {
+                // Left where it is: the next creation asks before replacing it.
+            }
+        }
+        throw;
+    }
     // The company's own reports folder, where its copies of the templates go.
     QDir().mkpath(request.reports);
     return true;
@@ -58,10 +73,12 @@ bool createCompany(const CompanyForm& f, CompanyFormContext& ctx) {
 void updateCompany(const CompanyForm& f, CompanyFormContext& ctx) {
     const bool renames = codeChanged(f);
     db::Transaction baseTx = ctx.base.transaction();
-    ctx.base.execute(QStringLiteral("UPDATE TabDitte SET Codice_Ditta = ?, Denominazione = ?, CampoUnione = ?, "
-                                    "PercorsoMDB = ?, ReportsPath = ? WHERE Codice_Ditta = ?"),
-                     {Value(f.code), Value(f.name), Value(f.code + QLatin1Char(' ') + f.name), Value(f.archive),
-                      Value(AddBackslash(f.reports)), Value(f.initialCode)});
+    // Another workstation may have removed the company since the window opened.
+    if (ctx.base.execute(QStringLiteral("UPDATE TabDitte SET Codice_Ditta = ?, Denominazione = ?, CampoUnione = ?, "
+                                        "PercorsoMDB = ?, ReportsPath = ? WHERE Codice_Ditta = ?"),
+                         {Value(f.code), Value(f.name), Value(f.code + QLatin1Char(' ') + f.name), Value(f.archive),
+                          Value(AddBackslash(f.reports)), Value(f.initialCode)}) == 0)
+        throw AppError(ErrBadCompanyRequest, QStringLiteral("L'azienda %1 non risulta più installata.").arg(f.initialCode));
     // Every user keeps access to the company under its new code.
     if (renames)
         ctx.base.execute(QStringLiteral("UPDATE TbUtenti2 SET Codice_Ditta_UT2 = ? WHERE Codice_Ditta_UT2 = ?"),
@@ -84,13 +101,7 @@ void updateCompany(const CompanyForm& f, CompanyFormContext& ctx) {
     if (renames) ctx.session.IDAzienda = f.code;
 }
 
-}  // namespace
-
-QString NewCompanyLocation(const QString& baseLocation, const QString& folder, const QString& code) {
-    return CompanyLocation(baseLocation, code, folder);
-}
-
-bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
+bool formDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     if (!IsValidCompanyCode(f.code)) return refuse(InvalidCompanyCodeMessage());
     if (f.name.trimmed().isEmpty() || f.name.size() > kCompanyNameMaxLength)
         return refuse(QStringLiteral("Specificare la ragione sociale dell'azienda (al massimo %1 caratteri).")
@@ -104,6 +115,9 @@ bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     if (f.mode == 1) {
         if (IsAccessArchive(f.archive) || !DatabaseExists(ctx.passwords.settingsFor(f.archive)))
             return refuse(QStringLiteral("L'archivio specificato non esiste!"));
+        if (SameLocation(f.archive, ctx.baseLocation))
+            return refuse(QStringLiteral("L'archivio specificato è l'archivio di base e non può essere l'archivio di "
+                                         "un'azienda."));
         if (!FolderExists(f.reports)) return refuse(QStringLiteral("Il percorso specificato non è corretto!"));
         if (codeChanged(f)) {
             if (!isOpenCompany(f, ctx))
@@ -117,9 +131,26 @@ bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
     }
     if (FindCompany(ctx.base, f.code)) return refuse(exists);
     if (f.source.isEmpty()) return refuse(QStringLiteral("Selezionare l'azienda sorgente."));
-    if (f.year <= 0 || !f.start.isValid() || !f.end.isValid() || f.end < f.start)
+    if (f.year <= 0 || f.year > kLastCalendarYear || !f.start.isValid() || !f.end.isValid() || f.end < f.start)
         return refuse(QStringLiteral("Specificare l'anno e le date di inizio e fine del primo esercizio."));
     return true;
+}
+
+}  // namespace
+
+QString NewCompanyLocation(const QString& baseLocation, const QString& folder, const QString& code) {
+    return CompanyLocation(baseLocation, code, folder);
+}
+
+bool CompanyFormDataOK(const CompanyForm& f, CompanyFormContext& ctx) {
+    // The checks read the base database and reach the archive named, which
+    // may be on a server that does not answer or whose password is not held.
+    try {
+        return formDataOK(f, ctx);
+    } catch (const std::exception& e) {
+        MngError(e, kTitle);
+        return false;
+    }
 }
 
 bool SaveCompanyForm(const CompanyForm& f, CompanyFormContext& ctx) {

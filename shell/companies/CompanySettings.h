@@ -43,6 +43,8 @@ struct CompanyFormContext {
 };
 
 inline constexpr int kCompanyNameMaxLength = 60;
+// The first fiscal year's calendar year has four digits at most.
+inline constexpr int kLastCalendarYear = 9999;
 
 // The new company's database for a chosen folder: "<folder>/<code>.db", or
 // the code's database on the base database's server.

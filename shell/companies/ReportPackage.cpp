@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 
 #include "core/Prompt.h"
@@ -31,6 +31,33 @@ private:
     QString reason_;
 };
 
+// What libzip's code means, in the words the office reads.
+QString zipReason(int code) {
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("il file non è un archivio zip");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("l'archivio zip è danneggiato");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_NOENT:
+    case ZIP_ER_SEEK:
+        return QStringLiteral("il file non si può leggere");
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("l'archivio usa una compressione o una cifratura non ammessa");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("memoria insufficiente");
+    default:
+        return QStringLiteral("errore %1 nella lettura dell'archivio zip").arg(code);
+    }
+}
+
 bool isSymlink(zip_t* z, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
@@ -51,45 +78,51 @@ QString entryTarget(const QDir& folder, const QString& name) {
     return target;
 }
 
-void writeEntry(zip_t* z, zip_uint64_t index, const QString& target) {
-    QDir().mkpath(QFileInfo(target).absolutePath());
+void writeEntry(zip_t* z, zip_uint64_t index, const QString& to) {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> in(zip_fopen_index(z, index, 0), zip_fclose);
-    if (!in) throw PackageError(QString::fromUtf8(zip_strerror(z)));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) throw PackageError(out.errorString());
+    if (!in) throw PackageError(zipReason(zip_error_code_zip(zip_get_error(z))));
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) throw PackageError(QStringLiteral("impossibile scrivere il file %1").arg(to));
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
-        if (n < 0) throw PackageError(QString::fromUtf8(zip_file_strerror(in.get())));
+        if (n < 0) throw PackageError(zipReason(zip_error_code_zip(zip_file_get_error(in.get()))));
         if (n == 0) break;
-        if (out.write(buffer, n) != n) throw PackageError(out.errorString());
+        if (out.write(buffer, n) != n) throw PackageError(QStringLiteral("impossibile scrivere il file %1").arg(to));
     }
-    if (!out.commit()) throw PackageError(out.errorString());
+    if (!out.flush()) throw PackageError(QStringLiteral("impossibile scrivere il file %1").arg(to));
 }
 
+// Every file is read whole into a staging folder inside the reports folder
+// first; only when the whole package has been read and checked do the files
+// take their places, so a damaged package changes no report.
 void unpack(const QString& package, const QDir& folder) {
     int error = 0;
     ZipPtr z(zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!z) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString reason = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        throw PackageError(reason);
-    }
+    if (!z) throw PackageError(zipReason(error));
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
     std::vector<std::pair<zip_uint64_t, QString>> files;
+    QStringList folders;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         const QString target = entryTarget(folder, name);
         if (isSymlink(z.get(), zip_uint64_t(i))) throw PackageError(QStringLiteral("collegamento non ammesso \"%1\"").arg(name));
         if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
-            QDir().mkpath(target);
+            folders << target;
         else
             files.emplace_back(zip_uint64_t(i), target);
     }
-    for (const auto& [index, target] : files) writeEntry(z.get(), index, target);
+    QTemporaryDir staging(folder.filePath(QStringLiteral(".installazione-XXXXXX")));
+    if (!staging.isValid())
+        throw PackageError(QStringLiteral("impossibile scrivere nella cartella %1").arg(folder.absolutePath()));
+    for (const auto& [index, target] : files) writeEntry(z.get(), index, staging.filePath(QString::number(index)));
+    for (const QString& f : folders) QDir().mkpath(f);
+    for (const auto& [index, target] : files) {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!ReplaceFileAtomically(staging.filePath(QString::number(index)), target))
+            throw PackageError(QStringLiteral("impossibile sostituire il file %1").arg(target));
+    }
 }
 
 }  // namespace

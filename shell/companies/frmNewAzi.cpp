@@ -202,7 +202,7 @@ void frmNewAzi::proposeReports() {
 
 void frmNewAzi::yearTyped() {
     const long long year = ShownWhole(txtYear_->text());
-    if (year <= 0 || year > 9999 || year == proposedYear_) return;
+    if (year <= 0 || year > kLastCalendarYear || year == proposedYear_) return;
     proposedYear_ = year;
     txtFrom_->setText(italianText(QDate(int(year), 1, 1)));
     txtTo_->setText(italianText(QDate(int(year), 12, 31)));

@@ -126,7 +126,7 @@ void FrmPath::removeCompany() {
     if (AskYesNo(QStringLiteral("Eliminare l'azienda '%1' ?").arg(code))) {
         QApplication::beep();
         if (AskYesNo(QStringLiteral("Si conferma l'eliminazione definitiva dell'azienda '%1' ?").arg(code)) &&
-            EliminaAzienda(*app_->cnnb, code, app_->serverPasswords(), app_->DBAzienda) == 0)
+            EliminaAzienda(*app_->cnnb, code, app_->serverPasswords(), app_->DBAzienda, app_->DbBase) == 0)
             ShowMessage(QStringLiteral("L'azienda '%1' è stata eliminata.").arg(code));
     }
     loadCompanies();

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "Catalogues.h"
 #include "CompaniesTestSupport.h"
 #include "support/DbTestSupport.h"
 #include "support/ScriptedPrompter.h"
@@ -19,6 +20,7 @@
 #include "core/LocalDateTime.h"
 #include "db/DatabaseUse.h"
 #include "db/PostgresConnection.h"
+#include "db/schema/SchemaVersion.h"
 #include "session/AppSession.h"
 #include "session/DatabaseLocation.h"
 #include "session/InitialArchives.h"
@@ -55,6 +57,17 @@ protected:
         f.carryParties = flagsOf & kCarryParties;
         f.carryCatalogue = flagsOf & kCarryCatalogue;
         f.fullCopy = flagsOf & kFullCopy;
+        return f;
+    }
+    // The properties window's form of an installed company, its code kept.
+    CompanyForm propertiesOf(const QString& code, const QString& name) {
+        CompanyForm f;
+        f.mode = 1;
+        f.initialCode = code;
+        f.code = code;
+        f.name = name;
+        f.archive = inst_->companyLocation(code);
+        f.reports = inst_->reportsFolder() + "/" + code;
         return f;
     }
     CompanyFormContext context(db::Connection* open = nullptr, const QString& openLocation = {}) {
@@ -129,6 +142,83 @@ TEST_P(CompanyCreationTest, FullCopyKeepsEveryDatumButResetsTheCompanyRow) {
     EXPECT_EQ(ditta.integer("DtNumeroEsercizio"), 1);
 }
 
+// The new database and its registration are one creation: a registration the
+// base database refuses (here a reports folder longer than it keeps) leaves no
+// database behind, so the same code can be created again at once.
+TEST_P(CompanyCreationTest, ARefusedRegistrationLeavesNoDatabaseBehind) {
+    const QString location = inst_->newCompanyLocation("NUOVA");
+    CompanyForm form = newCompany("NUOVA");
+    form.reports = inst_->reportsFolder() + "/" + QStringList(5, QString(60, QLatin1Char('r'))).join("/");
+    {
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(create(form));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].title, "Salvataggio impostazioni azienda");
+        EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
+        EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
+    }
+    test::ScriptedPrompter prompter;  // no question about an archive already there
+    ASSERT_TRUE(create(newCompany("NUOVA")));
+    EXPECT_TRUE(FindCompany(inst_->base(), "NUOVA"));
+}
+
+// The copy takes the source's tables and columns as this program knows them:
+// a source of another schema version (an older one not yet upgraded, whose
+// renamed columns would be left behind, or a newer one, whose new columns
+// would be) is refused as the session refuses to open it, and nothing is made.
+TEST_P(CompanyCreationTest, ASourceOfAnotherSchemaVersionIsNotCopied) {
+    const int current = schema::CompanyCatalogue().version;
+    const struct {
+        int version;
+        const char* message;
+    } cases[] = {
+        {current - 1, "L'archivio dell'azienda sorgente DEMO deve essere aggiornato: eseguire il programma di "
+                      "aggiornamento."},
+        {current + 1, "L'archivio dell'azienda sorgente DEMO è stato aggiornato da una versione più recente del "
+                      "programma: installare la nuova versione."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        db::WriteSchemaVersion(*inst_->openCompany("DEMO"), c.version);
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok).answer(PromptAnswer::Ok);
+        EXPECT_FALSE(create(newCompany("NUOVA", kFullCopy)));
+        ASSERT_EQ(prompter.asked().size(), 2u);
+        EXPECT_EQ(prompter.asked()[0].text, c.message);
+        EXPECT_EQ(prompter.asked()[1].text, "Impossibile creare la nuova azienda NUOVA");
+        EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
+        EXPECT_FALSE(DatabaseExists(LocationSettings(inst_->newCompanyLocation("NUOVA"))));
+    }
+    db::WriteSchemaVersion(*inst_->openCompany("DEMO"), current);
+    test::ScriptedPrompter prompter;
+    EXPECT_TRUE(create(newCompany("NUOVA", kFullCopy)));
+}
+
+// The properties window of a company another workstation removed meanwhile:
+// saving it writes nothing (no access row for a company no longer there) and
+// says the company is gone, instead of reporting the save as done.
+TEST_P(CompanyCreationTest, PropertiesOfACompanyRemovedMeanwhileAreNotSaved) {
+    {
+        test::ScriptedPrompter prompter;
+        ASSERT_TRUE(create(newCompany("NUOVA")));
+    }
+    session_.NextLoginCompany.clear();
+    const CompanyForm f = propertiesOf("NUOVA", "Altro nome");
+    inst_->base().execute("DELETE FROM TabDitte WHERE Codice_Ditta = 'NUOVA'");
+    inst_->base().execute("DELETE FROM TbUtenti2 WHERE Codice_Ditta_UT2 = 'NUOVA'");
+    CompanyFormContext ctx = context();
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    EXPECT_FALSE(CompanyFormDataOK(f, ctx) && SaveCompanyForm(f, ctx));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompter.asked()[0].text.endsWith("L'azienda NUOVA non risulta più installata."))
+        << prompter.asked()[0].text.toStdString();
+    EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
+    EXPECT_EQ(CountRows(inst_->base(), "TbUtenti2", "Codice_Ditta_UT2 = 'NUOVA'"), 0);
+    EXPECT_TRUE(session_.NextLoginCompany.isEmpty());
+}
+
 TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
     {
         test::ScriptedPrompter prompter;
@@ -140,7 +230,7 @@ TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
         inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
                               {Value(location)});
         test::ScriptedPrompter prompter;
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString()), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
         EXPECT_FALSE(FindCompany(inst_->base(), "ALTRA"));
         EXPECT_TRUE(DatabaseExists(LocationSettings(location)));
     }
@@ -149,18 +239,42 @@ TEST_P(CompanyCreationTest, DeletionAsksFirstAndKeepsADatabaseOthersUse) {
         inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
                               {Value(location)});
         test::ScriptedPrompter prompter;
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), location), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), location, inst_->baseLocation()), 0);
         EXPECT_TRUE(DatabaseExists(LocationSettings(location)));
     }
     {
         test::ScriptedPrompter prompter;
         prompter.answer(PromptAnswer::Yes);
-        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString()), 0);
+        EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
         ASSERT_EQ(prompter.asked().size(), 1u);
         EXPECT_TRUE(prompter.asked()[0].text.startsWith("Procedere anche con l'eliminazione del file archivio"));
         EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
         EXPECT_EQ(CountRows(inst_->base(), "TbUtenti2", "Codice_Ditta_UT2 IN ('NUOVA', 'ALTRA')"), 0);
     }
+}
+
+// The base database is never a company's archive: the properties window
+// refuses it, and a registration that names it (made before, or by hand) is
+// removed without offering to delete the base database with it.
+TEST_P(CompanyCreationTest, TheBaseDatabaseIsNeverTakenOrDeletedAsACompanysArchive) {
+    {
+        CompanyForm f = propertiesOf("DEMO", "Studio Demo");
+        f.archive = inst_->baseLocation();
+        CompanyFormContext ctx = context();
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(CompanyFormDataOK(f, ctx));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, "L'archivio specificato è l'archivio di base e non può essere l'archivio di "
+                                            "un'azienda.");
+    }
+    inst_->base().execute("INSERT INTO TabDitte (Codice_Ditta, Denominazione, PercorsoMDB) VALUES ('ALTRA', 'A', ?)",
+                          {Value(inst_->baseLocation())});
+    test::ScriptedPrompter prompter;  // no question about the file
+    EXPECT_EQ(EliminaAzienda(inst_->base(), "ALTRA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
+    EXPECT_FALSE(FindCompany(inst_->base(), "ALTRA"));
+    EXPECT_TRUE(DatabaseExists(LocationSettings(inst_->baseLocation())));
+    EXPECT_TRUE(FindCompany(inst_->base(), "DEMO"));
 }
 
 // A database another session holds open is never removed under it: the whole
@@ -176,7 +290,7 @@ TEST_P(CompanyCreationTest, DeletionIsRefusedWhileAnotherSessionHasTheDatabaseOp
         auto otherWorkstation = inst_->openCompany("NUOVA");
         test::ScriptedPrompter prompter;
         prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
-        EXPECT_NE(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString()), 0);
+        EXPECT_NE(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
         ASSERT_EQ(prompter.asked().size(), 2u);
         EXPECT_EQ(prompter.asked()[1].text, "L'archivio " + location + " è in uso e non può essere eliminato.");
         EXPECT_EQ(prompter.asked()[1].title, "Eliminazione azienda");
@@ -189,7 +303,7 @@ TEST_P(CompanyCreationTest, DeletionIsRefusedWhileAnotherSessionHasTheDatabaseOp
     ASSERT_FALSE(db::DatabaseInUse(LocationSettings(location), std::chrono::seconds(30)));
     test::ScriptedPrompter prompter;
     prompter.answer(PromptAnswer::Yes);
-    EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString()), 0);
+    EXPECT_EQ(EliminaAzienda(inst_->base(), "NUOVA", ServerPasswords(), QString(), inst_->baseLocation()), 0);
     EXPECT_FALSE(FindCompany(inst_->base(), "NUOVA"));
     EXPECT_FALSE(DatabaseExists(LocationSettings(location)));
 }
@@ -307,18 +421,25 @@ TEST_P(CompanyRefusalTest, BadRequestsAndFailuresLeaveNothingBehind) {
         EXPECT_FALSE(create(newCompany("DEMO_P")));
         EXPECT_EQ(prompter.asked()[0].text, "Attenzione: l'azienda specificata risulta già esistente!");
     }
+    // A year of more than four digits (the window proposes no dates for it) is no calendar year.
+    for (int year : {0, 20266}) {
+        SCOPED_TRACE(year);
+        CompanyForm form = newCompany("NUOVA");
+        form.year = year;
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(create(form));
+        ASSERT_EQ(prompter.asked().size(), 1u);
+        EXPECT_EQ(prompter.asked()[0].text, "Specificare l'anno e le date di inizio e fine del primo esercizio.");
+        EXPECT_FALSE(QFile::exists(target));
+    }
 }
 
 TEST_P(CompanyRefusalTest, CodeChangeMovesEveryUsersAccessWithIt) {
     inst_->base().execute("INSERT INTO TbUtenti2 (Codice_Utente_UT2, Codice_Ditta_UT2) VALUES ('rossi', 'DEMO')");
     auto demo = inst_->openCompany("DEMO");
-    CompanyForm f;
-    f.mode = 1;
-    f.initialCode = "DEMO";
+    CompanyForm f = propertiesOf("DEMO", "Studio Uno");
     f.code = "DEMO_P";
-    f.name = "Studio Uno";
-    f.archive = inst_->companyLocation("DEMO");
-    f.reports = inst_->reportsFolder() + "/DEMO";
     CompanyFormContext ctx = context(demo.get(), f.archive);
     {
         test::ScriptedPrompter prompter;

@@ -238,6 +238,29 @@ TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoi
 
 VELMARP_ON_BOTH_ENGINES(NewCompanyFromDemo);
 
+// The properties of the open company checked against an archive the program
+// cannot reach (a server whose password it was never given): the check's
+// failure is shown under the window's title, the window stays open and the
+// registration keeps its archive.
+TEST_F(CompanyWindowsTest, PropertiesNamingAnUnreachableServerArchiveAreRefusedWithAMessage) {
+    frmNewAzi window(*app_, 1, "DEMO");
+    QLineEdit* archive = nullptr;
+    for (QLineEdit* e : window.findChildren<QLineEdit*>())
+        if (e->text() == inst_->companyLocation("DEMO")) archive = e;
+    ASSERT_NE(archive, nullptr);
+    archive->setText("postgresql://velmarp@127.0.0.1:1/altra_demo");
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("OK")) b->click();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, "Salvataggio impostazioni azienda");
+    EXPECT_TRUE(prompter.asked()[0].text.endsWith("Il percorso specificato per l'archivio non è valido!"))
+        << prompter.asked()[0].text.toStdString();
+    EXPECT_TRUE(SameLocation(FindCompany(*app_->cnnb, "DEMO")->archive, inst_->companyLocation("DEMO")));
+}
+
 // A new company copies only a company its creator may open.
 TEST_F(CompanyWindowsTest, NewCompanySourcesAreTheCompaniesTheUserIsEnabledFor) {
     app_->cnnb->execute("INSERT INTO Accounts (Codice, Nominativo, Profilo, Pwd, Stato) "

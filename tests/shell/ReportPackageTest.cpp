@@ -54,4 +54,41 @@ TEST(ReportPackageTest, InstalledOnlyWhenConfirmedAndWhollyInsideTheFolder) {
     EXPECT_EQ(InstallReports(empty.path()), ReportPackageResult::Absent);
 }
 
+// A package that cannot be read through its end changes no report: the files
+// it would replace keep their content, nothing of it is left in the folder,
+// and the message says why in Italian.
+TEST(ReportPackageTest, AFailedPackageChangesNoReportAndSaysWhy) {
+    struct Case {
+        const char* fixture;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"damaged.zip", "l'archivio zip è danneggiato"},
+        {"notzip.zip", "il file non è un archivio zip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QTemporaryDir root;
+        const QString reports = root.filePath("Reports/DEMO");
+        ASSERT_TRUE(QDir().mkpath(reports));
+        QFile old(reports + "/Elenco.rpt");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<report name=\"Elenco\"/>\n");
+        old.close();
+        const QString package = reports + "/reports.setup.zip";
+        ASSERT_TRUE(QFile::copy(test::FixturesDir() + "/reportpackage/" + c.fixture, package));
+        test::ScriptedPrompter prompter;
+        prompter.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+        EXPECT_EQ(InstallReports(reports + "/"), ReportPackageResult::Failed);
+        ASSERT_EQ(prompter.asked().size(), 2u);
+        EXPECT_EQ(prompter.asked()[1].text,
+                  "Errore durante l'installazione dei reports (File " + package + "): " + c.reason);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "<report name=\"Elenco\"/>\n");
+        old.close();
+        EXPECT_EQ(QDir(reports).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"Elenco.rpt", "reports.setup.zip"}));
+    }
+}
+
 }  // namespace

@@ -147,6 +147,35 @@ TEST(WizardTest, AnUpgradeNeverSendsTheHeldPasswordToAnotherServer) {
     EXPECT_EQ(prompter.asked()[0].text, "Impossibile accedere all'azienda AZ1");
 }
 
+// A log file that cannot be written (here a folder stands where it goes)
+// stops the run before any company is touched, with a message under the
+// run's title: the error never escapes to the wizard's button.
+TEST(WizardTest, ALogThatCannotBeWrittenStopsTheRunBeforeAnyCompanyIsTouched) {
+    QTemporaryDir installation;
+    const QString baseLocation = installation.filePath("dbdibase.db");
+    test::CompanyDatabase company(db::Engine::SQLite);
+    test::CreateWithRows(*company.open(), test::Version1CompanyCatalogue());
+    NewBaseDatabase(baseLocation)
+        ->execute("INSERT INTO TabDitte (Codice_Ditta, PercorsoMDB) VALUES ('AZ1', ?)", {company.settings().path});
+    WizardRunInput run;
+    run.installation = {installation.path(), "2.6.000", baseLocation, {{"AZ1", "Prima", true}}};
+    run.iniFile = installation.filePath("velmarp.ini");
+    run.logFolder = installation.path();
+    run.backupFolder = installation.path();
+    run.versionText = "2.6.000";
+    const UpgradeLog log = WizardRunLog(run);
+    ASSERT_TRUE(QDir().mkpath(log.path()));
+    test::ScriptedPrompter prompter;
+    prompter.answer(PromptAnswer::Ok);
+    bool succeeded = true;
+    EXPECT_NO_THROW(succeeded = RunChosenUpgrade(run, WizardChoices{run.installation.companies, 0, false, false, false}, log));
+    EXPECT_FALSE(succeeded);
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].title, "Aggiornamento archivi");
+    EXPECT_TRUE(prompter.asked()[0].text.contains(log.path())) << prompter.asked()[0].text.toStdString();
+    EXPECT_EQ(test::VersionRows(*company.open()), QStringList{"schema 1"});
+}
+
 // The whole run from the wizard on real databases: two companies of the first
 // released catalogue, one ticked; a failing run is told on the last page.
 TEST(WizardOnScreenTest, TheLastPageUpgradesTheTickedCompaniesAndOffersTheLog) {
