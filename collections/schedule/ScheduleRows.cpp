@@ -1,10 +1,10 @@
 #include "schedule/ScheduleRows.h"
 
-#include "LastMomentOfDay.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/OperationRunner.h"
+#include "db/StoredForms.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 
@@ -81,7 +81,7 @@ QString ScheduleSelect(const db::Dialect& d, const ScheduleFilter& filter, const
     QStringList where{QStringLiteral("v.TipoAnag = ") + d.textLiteral(filter.tipoAnag.left(1).toUpper())};
     if (!filter.codice.isEmpty()) where << QStringLiteral("v.CodAnag = ") + d.textLiteral(filter.codice);
     if (filter.dueBy.isValid())
-        where << QStringLiteral("v.DtScad <= ") + d.dateTimeLiteral(LastMomentOfDay(filter.dueBy));
+        where << QStringLiteral("v.DtScad <= ") + d.dateTimeLiteral(db::LastMomentOfDay(filter.dueBy));
     if (!filter.includeSettled) where << QStringLiteral("v.Saldata = ") + d.boolLiteral(false);
     // Not overdue: settled, without a due date, or due today or later.
     const QString onTime = QStringLiteral("v.Saldata = %1 OR v.DtScad IS NULL OR v.DtScad >= %2")

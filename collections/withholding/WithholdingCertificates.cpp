@@ -3,7 +3,6 @@
 #include <array>
 #include <map>
 
-#include "LastMomentOfDay.h"
 #include "call/cReport.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
@@ -12,6 +11,7 @@
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
 #include "db/RowView.h"
+#include "db/StoredForms.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "db/schema/DatabaseCreation.h"
@@ -74,7 +74,7 @@ std::vector<CertificateLine> payeeLines(db::Connection& c, const CertificateRun&
                        "FROM Ritenute r LEFT JOIN MovCoTestata m ON m.MCDEsercizio = r.Esercizio AND m.MCNumero = r.NumReg "
                        "WHERE r.DataPag >= ? AND r.DataPag <= ? ORDER BY ") +
             order,
-        {Value(run.from), Value(LastMomentOfDay(run.to))}, [&](const db::RowView& row) {
+        {Value(run.from), Value(db::LastMomentOfDay(run.to))}, [&](const db::RowView& row) {
             CertificateLine line;
             line.party = Text(row, "CodAnag");
             line.causal = Text(row, "CodCau");
@@ -162,7 +162,7 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                              town, QStringLiteral("q.Prov"), QStringLiteral("q.PIva"), QStringLiteral("q.CF"),
                              QStringLiteral("q.CodRit"), QStringLiteral("t.str1"), QStringLiteral("t.sng1")};
     QString where = QStringLiteral("q.DataDoc >= ? AND q.DataDoc <= ?");
-    std::vector<Value> params{Value(run.from), Value(LastMomentOfDay(run.to))};
+    std::vector<Value> params{Value(run.from), Value(db::LastMomentOfDay(run.to))};
     if (!run.clientFrom.trimmed().isEmpty() && !run.clientTo.trimmed().isEmpty()) {
         where += QStringLiteral(" AND q.Contropartita >= ? AND q.Contropartita <= ?");
         params.push_back(Value(run.clientFrom.trimmed()));

@@ -1,10 +1,10 @@
 #include "withholding/WithholdingPayments.h"
 
-#include "LastMomentOfDay.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
+#include "db/StoredForms.h"
 
 namespace velmarp::collections {
 
@@ -18,7 +18,7 @@ QString Day(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy
 
 int CountWithholdingsToPrepare(db::Connection& c, const QDate& from, const QDate& to) {
     return int(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM Ritenute WHERE ") + kOpenInRange,
-                       {Value(from), Value(LastMomentOfDay(to))})
+                       {Value(from), Value(db::LastMomentOfDay(to))})
                    .integer(QStringLiteral("n")));
 }
 
@@ -28,7 +28,7 @@ int PrepareWithholdingPayment(db::Connection& c, const QDate& from, const QDate&
     const bool done = db::RunOperation(c, kWithholdingUpdateTitle, [&] {
         if (definitive)
             count = int(c.execute(QStringLiteral("UPDATE Ritenute SET Stato = 5, DataVers = ? WHERE ") + kOpenInRange,
-                                  {Value(paymentDate), Value(from), Value(LastMomentOfDay(to))}));
+                                  {Value(paymentDate), Value(from), Value(db::LastMomentOfDay(to))}));
         else
             count = CountWithholdingsToPrepare(c, from, to);
     });
@@ -53,7 +53,7 @@ int RegisterWithholdingPayment(db::Connection& c, const QDate& paymentDate, cons
     const bool done = db::RunOperation(c, kWithholdingUpdateTitle, [&] {
         count = int(c.execute(QStringLiteral("UPDATE Ritenute SET Stato = 9, Estremi = ? "
                                              "WHERE Stato = 5 AND DataVers >= ? AND DataVers <= ?"),
-                              {Value(details), Value(paymentDate), Value(LastMomentOfDay(paymentDate))}));
+                              {Value(details), Value(paymentDate), Value(db::LastMomentOfDay(paymentDate))}));
     });
     if (!done) return -1;
     if (count > 0)

@@ -206,7 +206,8 @@ QString Dialect::dayRange(const QString& expression, const QDate& day) const {
 }
 
 QString Dialect::daysBetween(const QString& expression, const QDate& first, const QDate& last) const {
-    return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(expression, dateLiteral(first), dateLiteral(last.addDays(1)));
+    return QStringLiteral("(%1 >= %2 AND %1 <= %3)")
+        .arg(expression, dateLiteral(first), dateTimeLiteral(LastMomentOfDay(last)));
 }
 
 QString Dialect::daysTo(const QString& expression, const QDate& day) const {

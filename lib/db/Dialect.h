@@ -59,7 +59,7 @@ public:
     QString datePart(DatePart part, const QString& expression) const;  // an integer
     QString addDays(const QString& dateExpression, const QString& daysExpression) const;
     QString dateOnly(const QString& dateExpression) const;  // midnight of the day
-    // "expression falls on that day", whatever its time: a half-open range on the column.
+    // "expression falls on that day", whatever its time.
     QString dayRange(const QString& expression, const QDate& day) const;
     // "expression between two days inclusive", whatever the times.
     QString daysBetween(const QString& expression, const QDate& first, const QDate& last) const;

@@ -184,6 +184,10 @@ TEST_P(DataAccessTest, DatePartsArithmeticAndDayRanges) {
     EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE " + d().daysBetween("Data", QDate(2024, 2, 28), QDate(2024, 2, 29)) +
                     " ORDER BY ID"),
               QStringList({"a", "b"}));
+    // Up to the calendar's last day, which has no day after it: every date from the first on.
+    EXPECT_EQ(codes("SELECT Codice FROM Prova WHERE " + d().daysBetween("Data", QDate(2024, 2, 29), QDate(9999, 12, 31)) +
+                    " ORDER BY ID"),
+              QStringList({"b", "c"}));
     Recordset rs = c().query("SELECT " + d().datePart(DatePart::Year, "Data") + " AS y, " +
                              d().datePart(DatePart::Month, "Data") + " AS m, " + d().datePart(DatePart::Day, "Data") +
                              " AS g, " + d().datePart(DatePart::DayOfWeek, "Data") + " AS w, " +
