@@ -88,8 +88,10 @@ host::CollectionInvoice GenerateCollectionInvoiceByDocumentsRun(const documents:
     if (input.sources.empty())
         throw AppError(-1, QStringLiteral("I documenti da incassare non sono più elaborabili dalla procedura scelta."));
     // The invoice made at collection gets the company's payment terms for collected documents.
-    if (!request.codPag.isEmpty())
+    if (!request.codPag.isEmpty()) {
         for (services::DocSource& s : input.sources) s.codPag = request.codPag;
+        input.termsGiven = true;
+    }
     if (request.oneInvoice)
         for (size_t i = 1; i < input.sources.size(); ++i) {
             // An invoice prices one way: its notes' prices all include VAT or none does.

@@ -1,6 +1,7 @@
 #include "editor/DocumentSave.h"
 
 #include <set>
+#include <tuple>
 
 #include "KeyRights.h"
 #include "records/DocumentRights.h"
@@ -410,6 +411,7 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
     };
     std::vector<DraftRow> draft;
     engine.rows().clear();
+    std::set<std::tuple<QString, QString, QString>> sourcesBilled;  // the source rows named by the rows so far
     for (size_t g = 0; g < gridRows.size(); ++g) {
         const std::vector<QString>& cells = gridRows[g];
         bool empty = true;
@@ -433,6 +435,10 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
         row.codRit = cell(cells, "codrit");
         row.aliqRit = number(cells, "aliqrit");
         row.tipoZaru = int(number(cells, "TipoZaru").to<0>(Rounding::HalfUp).units());
+        // A second row naming the same source row deducts what was billed of it before.
+        if (number(cells, "RifNumRiga") != Decimal8())
+            row.deduction = !sourcesBilled.emplace(cell(cells, "RifEsercizio"), cell(cells, "RifNumero"),
+                                                   cell(cells, "RifNumRiga")).second;
         engine.rows().push_back(row);
         draft.push_back({cells, row, g < serviceIds.size() ? serviceIds[g] : 0});
     }

@@ -19,6 +19,7 @@
 #include "forms/FormControls.h"
 #include "forms/ValidationCodes.h"
 #include "grid/FlexGrid.h"
+#include "records/BilledNotes.h"
 #include "records/DocumentStates.h"
 #include "text/ValueFormat.h"
 
@@ -164,7 +165,11 @@ void frmDoc::loadDocument() {
         rowInfo_->setText(QStringLiteral("Riga 1"));
         showTotals();
         keepContributionBases();
-        if (IsCollectionInvoice(ctx.connection, header.integer(QStringLiteral("ID")))) contributionAsMade_ = contributionBases_;
+        // A document made from fee notes, at a collection or by a documents run,
+        // carries their contribution as billed: no question while no fee changes.
+        if (IsCollectionInvoice(ctx.connection, header.integer(QStringLiteral("ID"))) ||
+            !FeeNotesNamedBy(ctx.connection, esercizio, numero).empty())
+            contributionAsMade_ = contributionBases_;
         QApplication::processEvents();
 
         Host().StatusText(QStringLiteral("Caricamento allegati in corso..."));

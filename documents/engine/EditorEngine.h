@@ -34,6 +34,10 @@ struct EditorRow {
     QString codRit;
     Decimal8 aliqRit;
     int tipoZaru = RowKindFee;
+    // The row deducts what earlier documents billed of the source row a row
+    // above it bills whole ("(Acconti già versati)"): the contribution of a
+    // fee is worked on the fee as billed whole, its deduction apart.
+    bool deduction = false;
     // Computed by the engine.
     Decimal8 przNetto;
     Money imponibile, imposta, totale;
@@ -74,12 +78,12 @@ public:
     const DocumentTotals& totals() const { return totals_; }
 
     // The contribution of a row whose article has a contribution percentage:
-    // that percentage of the taxable of the fee rows above it, unrounded.
+    // that percentage of ContributionBase, unrounded.
     // Unless computeOnly, the row gets quantity 1 and ContributionPrice as
     // its price and is recomputed with the totals.
     Money CalcCPA(bool computeOnly, size_t row);
     // What a contribution row's contribution is a percentage of: the taxable
-    // of the fee rows above it.
+    // of the fee rows above it, deductions of what was billed before left out.
     Money ContributionBase(size_t row) const;
     // The price a contribution row takes for a contribution: the contribution
     // in the currency's decimals, with the row's VAT added when the prices

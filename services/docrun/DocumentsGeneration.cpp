@@ -17,6 +17,7 @@
 #include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "dialogs/frmMessage.h"
+#include "docrun/CollectedNoteTerms.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
 #include "lookups/DocumentNotes.h"
@@ -192,8 +193,12 @@ private:
 
     void processSource(const DocSource& s) {
         const QString lock = c_.dialect().forUpdate();
+        // A fee note's money is read with it, for the terms of the document billing it.
+        const bool readMoney = s.feeNote && !in_.termsGiven;
         db::Recordset header = c_.query(
-            QStringLiteral("SELECT * FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?") + lock,
+            QStringLiteral("SELECT h.*%1 FROM MovMagTestata h WHERE h.Esercizio = ? AND h.Numero = ?")
+                    .arg(readMoney ? QStringLiteral(", ") + NoteMoneyColumns(c_.dialect()) : QString()) +
+                lock,
             {Value(s.esercizio), Value(s.numero)});
         int first = -1, last = -1;
         if (const auto range = lineRanges_.find({s.esercizio, s.numero}); range != lineRanges_.end())
@@ -228,6 +233,7 @@ private:
         }
         takenStates_.clear();
         if (hasRowsToTake && s.feeNote) billedNotes_.insert({s.esercizio, s.numero});
+        if (hasRowsToTake && readMoney) notesMoney_.push_back(NoteMoneyOf(header));
         if (numero_ != 0) transferRows(s, header, rows, first, last, hasRowsToTake);
         updateSource(s, rows, hasRowsToTake);
     }
@@ -431,6 +437,7 @@ private:
         partyName_ = readPartyName(partyType_, partyCode_);
         rowNumber_ = 0;
         takings_ = 0;
+        notesMoney_.clear();
     }
 
     QString readPartyName(const QString& tipo, const QString& codice) {
@@ -784,6 +791,7 @@ private:
                                {Value(id_), Value(QString::number(++k)), Value(a.amount), Value(a.tipo),
                                 Value(Decimal8::fromInt(a.esercizio)), Value(Decimal8::fromInt(a.numero)),
                                 Value(docs_.userName.left(20)), Value(Now())});
+        takePaidTermsForCollectedMoney(esercizio);
         if (type_.FlgScadenze && with_.createDueDates) {
             const QString text = with_.createDueDates(ctx_, esercizio, numero_);
             if (!text.isEmpty()) notice(what, text);
@@ -794,6 +802,23 @@ private:
                                             "L'intera procedura verrà annullata")
                                  .arg(what)};
         numero_ = 0;
+    }
+
+    // A document billing money its fee notes collected asks none of it again:
+    // it takes the terms of a paid document, before its due dates are made.
+    void takePaidTermsForCollectedMoney(int esercizio) {
+        const std::vector<Value> key{Value(esercizio), Value(numero_)};
+        const auto asked = [&] {
+            const db::Recordset h =
+                c_.query(QStringLiteral("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                         key);
+            return h.money(QStringLiteral("c_Totale")) - h.money(QStringLiteral("c_TotRit"));
+        };
+        if (!BillsCollectedMoney(notesMoney_, asked)) return;
+        if (!paidTerms_) paidTerms_ = PaidDocumentTerms(c_);
+        if (paidTerms_->isEmpty()) return;
+        c_.execute(QStringLiteral("UPDATE MovMagTestata SET CodPag = ? WHERE Esercizio = ? AND Numero = ?"),
+                   {Value(*paidTerms_), key[0], key[1]});
     }
 
     void notice(const QString& what, const QString& text) {
@@ -831,6 +856,8 @@ private:
     bool vatInclusive_ = false;  // the new document's prices include VAT
     Decimal8 cambio_ = Decimal8::fromInt(1);
     std::vector<Advance> advances_;
+    std::vector<NoteMoney> notesMoney_;  // the money of the fee notes the open document bills
+    std::optional<QString> paidTerms_;   // read when a document first needs them
     int taken_ = 0;
 };
 

@@ -43,6 +43,10 @@ struct DocumentsRunInput {
     QDateTime generationDate;
     std::vector<SourceRowCorrection> corrections;  // from the row review
     std::vector<NonConformity> nonConformities;    // from the row review, written to the work table
+    // The sources carry the payment terms of the documents made (the invoice
+    // made at a collection takes the terms of a paid document): kept whatever
+    // the notes billed collected.
+    bool termsGiven = false;
 };
 
 struct DocumentsRunCollaborators {

@@ -34,7 +34,9 @@ QString AccountDateText(const QDate& day) {
     return QString(text, 10);
 }
 
-QString AccountStateText(int stato) {
+QString AccountStateText(int stato, Money dare, Money residuo) {
+    // A document completed by its billing whose instalments still ask something is not collected.
+    if (stato == 10 && !residuo.isZero()) stato = residuo == dare ? 0 : 7;
     if (stato == 10) return QStringLiteral("incassato");
     if (stato == 7) return QStringLiteral("parz. incassato");
     if (stato < 7) return QStringLiteral("da incassare");
@@ -66,15 +68,21 @@ OpeningBalance ReadAccountRows(db::Connection& c, const AccountFilter& filter, s
     const QDate& to = filter.to;
     QString sql = QStringLiteral(
         "SELECT ID, TipoInfo, Data, Descrizione, Dare, Avere, Residuo, Note, Stato, RifEsercizio, RifNumReg, IDFattura "
-        "FROM _Scad_Scheda WHERE TipoAnag = ? AND CodAnag = ?");
+        "FROM _Scad_Scheda a WHERE TipoAnag = ? AND CodAnag = ?");
     std::vector<Value> params{Value(filter.party.type), Value(filter.party.code)};
-    // The rows before the period count in the opening balance whatever their state.
+    // A document is left out, with its payments, when its instalments ask
+    // nothing more: its money is in, whatever state its billing gave it. The
+    // rows before the period count in the opening balance all the same.
     if (filter.excludeCollected) {
+        const QString open = QStringLiteral(
+            "(SELECT SUM(CASE WHEN r.flg1 THEN 0 ELSE r.c_Importo - r.c_Pagato END) FROM Scadenze s JOIN ScadRighe r "
+            "ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero WHERE s.Esercizio = a.RifEsercizio "
+            "AND s.NumRegMag = a.RifNumReg) <> 0");
         if (from.isValid()) {
-            sql += QStringLiteral(" AND (Stato < 10 OR Data < ?)");
+            sql += QStringLiteral(" AND (%1 OR Data < ?)").arg(open);
             params.emplace_back(from);
         } else {
-            sql += QStringLiteral(" AND Stato < 10");
+            sql += QStringLiteral(" AND ") + open;
         }
     }
     if (to.isValid() && (!from.isValid() || from <= to)) {
@@ -110,7 +118,8 @@ OpeningBalance ReadAccountRows(db::Connection& c, const AccountFilter& filter, s
         line.row.rifNumReg = db::IntegerOf(r.value(10));
         line.row.idFattura = db::IntegerOf(r.value(11));
         line.showResiduo = true;
-        if (line.row.tipoInfo == QLatin1String("DOC")) line.statoDes = AccountStateText(line.row.stato);
+        if (line.row.tipoInfo == QLatin1String("DOC"))
+            line.statoDes = AccountStateText(line.row.stato, line.row.dare, line.row.residuo);
         return true;
     });
     // The linked invoices are read together once the rows are read.

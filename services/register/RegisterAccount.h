@@ -35,8 +35,10 @@ struct Account {
     Money balance;                   // Dare − Avere of every line: "Totale scoperto"
 };
 
-// The state text of a document row: 10 "incassato", 7 "parz. incassato", below 7 "da incassare".
-QString AccountStateText(int stato);
+// The state text of a document row: 10 "incassato", 7 "parz. incassato", below 7 "da incassare";
+// a document at 10 whose instalments still ask something (`residuo` of its
+// total `dare`) reads as its money stands.
+QString AccountStateText(int stato, Money dare, Money residuo);
 
 // The linked invoices by ID, each as "type description, a blank, series and
 // number, '-' and year"; IDs of no invoice (0 among them) are left out.

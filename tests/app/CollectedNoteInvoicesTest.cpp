@@ -22,6 +22,11 @@
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
 #include "editor/DocumentDelete.h"
+#include "editor/frmDoc.h"
+#include "editor/frmDocParts.h"
+#include "fatturapa/frmDocFTEL.h"
+#include "forms/ControlValue.h"
+#include "grid/FlexGrid.h"
 #include "files/Workstation.h"
 #include "procedures/ProcedureStore.h"
 #include "schedule/DueDateActions.h"
@@ -1142,6 +1147,165 @@ TEST_P(NoteRoads, TheDemonstrationNoteIsBilledOnceAlongEveryRoad) {
                                            Expense("32.50")});
         billedOnce(scadenza, play(scadenza, k.acts), 3);
     }
+}
+
+// The documents run over a note whose money came in, wholly or in part, and
+// no invoice billed it all: the invoice it makes asks none of that money
+// again. It takes the terms of a paid document (no instalment, no payment
+// block in its e-invoice), the note's own instalments keep asking what its
+// money does not cover, and the client owes after the run what it owed
+// before, in the schedule and in "Documenti e incassi", where the note, now
+// completed by its billing, stays listed with the tick while its money is
+// not all in.
+TEST_P(NoteRoads, TheDocumentsRunAsksNoneOfTheMoneyANoteCollectedAgain) {
+    const struct Case {
+        const char* name;
+        std::vector<Act> acts;
+    } cases[] = {
+        {"an advance invoice, the rest collected without one", {{Act::Collect, "300,00"}, {Act::CollectWithout, ""}}},
+        {"two advance invoices, the rest collected in two pieces without one",
+         {{Act::Collect, "300,00"}, {Act::Collect, "150,00"}, {Act::CollectWithout, "100,00"}, {Act::CollectWithout, ""}}},
+        {"part of the money collected without an invoice", {{Act::CollectWithout, "100,00"}}},
+        {"an advance invoice, then part of the rest without one", {{Act::Collect, "300,00"}, {Act::CollectWithout, "100,00"}}},
+    };
+    const QString paidTerms = company().query(QStringLiteral("SELECT CodPagEff FROM Ditta")).text("CodPagEff");
+    ASSERT_FALSE(paidTerms.isEmpty());
+    // What the client's instalments still ask, as the schedule lists them.
+    const auto scheduleOpen = [&] {
+        return company()
+            .query(QStringLiteral("SELECT SUM(CASE WHEN r.flg1 = ? THEN 0 ELSE r.c_Importo - r.c_Pagato END) AS Aperto "
+                                  "FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero "
+                                  "WHERE s.Tipo = 'C' AND s.CodAnag = '000003'"),
+                   {Value(true)})
+            .money("Aperto");
+    };
+    // The client's account as "Documenti e incassi" shows it, the tick on.
+    const auto account = [&] {
+        services::frmServizi* f = openAccount(QStringLiteral("000003"));
+        if (!f) {
+            ADD_FAILURE() << "the account does not open";
+            return services::Account{};
+        }
+        return f->account();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                           Expense("32.50")});
+        play(scadenza, k.acts);
+        const Money owedBefore = account().balance, openBefore = scheduleOpen();
+        const Note n = noteAt(scadenza);
+        const Money notCovered = n.due - paid(scadenza);
+
+        const qsizetype shown = prompter_.shown.size();
+        const std::vector<long long> made = documentsRun();
+        ASSERT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+        afterAct(n, made);
+        const db::Recordset invoice = company().query(
+            QStringLiteral("SELECT Numero, CodPag FROM MovMagTestata WHERE ID = ?"), {Value(made.front())});
+        EXPECT_EQ(invoice.text("CodPag"), paidTerms);
+        EXPECT_EQ(instalments(invoice.integer("Numero")), QStringList());
+        EXPECT_FALSE(exported(made.front()).contains("<DatiPagamento>"));
+
+        EXPECT_EQ(scheduleOpen(), openBefore);
+        const services::Account after = account();
+        EXPECT_EQ(after.balance, owedBefore);
+        const auto noteLine = std::find_if(after.lines.begin(), after.lines.end(), [&](const services::AccountLine& l) {
+            return l.row.tipoInfo == QLatin1String("DOC") && l.row.id == scadenza;
+        });
+        EXPECT_EQ(noteState(scadenza), 10);
+        if (notCovered.isZero()) {
+            EXPECT_EQ(noteLine, after.lines.end()) << "a note whose money is in is listed with the tick";
+            continue;
+        }
+        ASSERT_NE(noteLine, after.lines.end()) << "a note asking " << notCovered.toItalian().toStdString()
+                                               << " is hidden by the tick";
+        EXPECT_EQ(noteLine->row.residuo, notCovered);
+        EXPECT_EQ(noteLine->statoDes, QStringLiteral("parz. incassato"));
+    }
+}
+
+// The invoice the documents run makes of a note's rest bills each row whole
+// with a line "(Acconti già versati)" deducting what the advance billed of
+// it, the contribution's included. Opened by its key and confirmed or
+// exported unchanged, it asks nothing about the contribution and keeps every
+// figure; a fee lowered, the contribution recomputed is worked on the fees as
+// the run billed them, whole, and its deduction stays as billed.
+TEST_P(NoteRoads, AnInvoiceOfTheDocumentsRunKeepsItsContributionAsTheRunBilledIt) {
+    const long long scadenza =
+        noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"), Expense("32.50")});
+    play(scadenza, {{Act::Collect, "300,00"}, {Act::CollectWithout, ""}});
+    const std::vector<long long> made = documentsRun();
+    ASSERT_EQ(made.size(), 1u);
+    const db::Recordset invoice =
+        company().query(QStringLiteral("SELECT Numero, NumDoc FROM MovMagTestata WHERE ID = ?"), {Value(made.front())});
+    const long long numero = invoice.integer("Numero");
+    const auto contributionRows = [&] {
+        QStringList rows;
+        company().forEachRow(QStringLiteral("SELECT Descrizione, c_TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 "
+                                            "AND Numero = ? AND TipoZaru = 2 ORDER BY NumRiga"),
+                             {Value(numero)}, [&](const db::RowView& v) {
+                                 rows << v.value(0).toText() + QLatin1Char('|') + db::MoneyOf(v.value(1)).toItalian(2);
+                                 return true;
+                             });
+        return rows;
+    };
+    const QStringList billed = contributionRows();
+    ASSERT_EQ(billed.size(), 2) << billed.join(' ').toStdString();
+    EXPECT_TRUE(billed[0].endsWith(QStringLiteral("|22,40"))) << billed[0].toStdString();
+    const Money asks = asked(made.front());
+
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\fatt\\%1\\\\%2")
+                                            .arg(app().context().AnnoEsercizio)
+                                            .arg(invoice.integer("NumDoc"))));
+    QCoreApplication::processEvents();
+    documents::frmDoc* doc = nullptr;
+    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+        if (auto* d = qobject_cast<documents::frmDoc*>(sub->widget())) doc = d;
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->isNewDocument());
+    const auto asksAboutTheContribution = [](const QStringList& shown) {
+        return shown.join('|').contains(QStringLiteral("contributo previdenziale"));
+    };
+
+    qsizetype before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    doc->button(documents::doc_detail::GeneraXml)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(asksAboutTheContribution(prompter_.since(before))) << prompter_.since(before).join('|').toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<documents::frmDocFTEL*>(w)) dialog->close();
+
+    before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    doc->button(documents::doc_detail::Conferma)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(asksAboutTheContribution(prompter_.since(before))) << prompter_.since(before).join('|').toStdString();
+    EXPECT_EQ(contributionRows(), billed);
+    EXPECT_EQ(asked(made.front()), asks);
+
+    // One consultation less: 4 % of 80,00 + 400,00 billed whole.
+    forms::SetControlText(doc->control(QStringLiteral("txt(4)")), invoice.text("NumDoc"));
+    doc->ShowData();
+    FlexGrid* g = doc->grid();
+    const int article = g->ColByName(QStringLiteral("articolo")), quantity = g->ColByName(QStringLiteral("Qta"));
+    int consultation = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && consultation < 0; ++r)
+        if (g->TextMatrix(r, article) == QLatin1String("CONS")) consultation = r;
+    ASSERT_GT(consultation, 0);
+    g->setTextMatrix(consultation, quantity, QStringLiteral("1"));
+    before = prompter_.shown.size();
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    doc->button(documents::doc_detail::Conferma)->click();
+    QCoreApplication::processEvents();
+    const QStringList shown = prompter_.since(before);
+    ASSERT_TRUE(asksAboutTheContribution(shown)) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.join('|').contains(QStringLiteral("EUR 19,20"))) << shown.join('|').toStdString();
+    const QStringList recomputed = contributionRows();
+    ASSERT_EQ(recomputed.size(), 2) << recomputed.join(' ').toStdString();
+    EXPECT_TRUE(recomputed[0].endsWith(QStringLiteral("|19,20"))) << recomputed[0].toStdString();
+    EXPECT_EQ(recomputed[1], billed[1]);
+    doc->parentWidget()->close();
 }
 
 // Two notes collected whole together, one invoice billing both: the credit

@@ -125,15 +125,20 @@ TEST_P(RegisterAccount, CollectionsAboveDocumentsShowANegativeBalanceUnderAvere)
 }
 
 TEST_P(RegisterAccount, FullyCollectedDocumentsLeaveWithTheirCollectionsAndAPartyWithoutRowsShowsZeros) {
+    // Completed by its billing, the first document still asks 520: it stays.
     db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = 1 AND Numero = 1"));
+    EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter())).size(), 7u);
+    EXPECT_EQ(services::LoadAccount(db.connection(), filter()).lines[0].statoDes, QStringLiteral("parz. incassato"));
+    // Its money in, on 25 February.
+    ASSERT_EQ(RipartisciPagamento(db.context(), 1, 1, M("520"), QDate(2026, 2, 25), 0, 0, QString()), 0);
     EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter())),
               (std::vector<std::string>{"DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0", "SALDO Totali 510 0",
                                         "SALDO Saldo 510 0"}));
-    EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter({}, {}, false))).size(), 7u);
+    EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter({}, {}, false))).size(), 8u);
     // Before the period the collected document still counts in the opening balance.
     EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter(QDate(2026, 3, 1)))),
-              (std::vector<std::string>{"SALDO 28/02/2026 1220 700", "DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0",
-                                        "SALDO Totali 1730 700", "SALDO Saldo 1030 0"}));
+              (std::vector<std::string>{"SALDO 28/02/2026 1220 1220", "DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0",
+                                        "SALDO Totali 1730 1220", "SALDO Saldo 510 0"}));
 
     const Account none =
         services::LoadAccount(db.connection(), {{QStringLiteral("C"), QStringLiteral("999999")}, true, {}, {}});
