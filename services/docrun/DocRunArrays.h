@@ -31,6 +31,7 @@ struct DocSource {
     QString codPag;                // the new document's payment terms
     bool vatInclusive = false;     // the note's prices include VAT (flgIVAIncl)
     bool feeNote = false;          // a fee note (pro-forma category): billed against what each row was billed
+    Decimal8 cambio;               // the note's exchange rate (Cambio)
 
     bool leftOut() const { return esercizio == -1 || numero == -1; }
 };

@@ -20,6 +20,7 @@
 #include "docrun/CollectedNoteTerms.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
+#include "docrun/PricedAmounts.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/WithholdingCodes.h"
 #include "procedures/GenerationProcedures.h"
@@ -67,26 +68,6 @@ QStringList copiedColumns(db::Connection& c, const QString& table) {
     for (const db::ColumnDef& col : def->columns)
         if (!col.autoIncrement) columns << col.name;
     return columns;
-}
-
-struct PricedAmounts {
-    Money totImp, totIva, totRiga;
-};
-
-// A row's amounts from its net price (after the price discounts): quantity ×
-// net price × the two incidental factors, half up to the currency's
-// decimals, is its taxable; with prices including VAT it is the row's total,
-// whose taxable comes back out of it as the editor takes it.
-PricedAmounts AmountsOfPrice(Decimal8 quantity, Decimal8 netPrice, Decimal8 scInc1, Decimal8 scInc2, Decimal8 vatRate,
-                             int decimals, bool vatInclusive) {
-    const Money amount = documents::RowAmount(quantity, netPrice, {}, Decimal8(), {scInc1, scInc2}, decimals);
-    if (vatInclusive) {
-        const Money taxable =
-            documents::TaxablePartOf(amount, vatRate, Money::places, documents::AmountRounding::HalfUp);
-        return {taxable, amount - taxable, amount};
-    }
-    const Money tax = documents::PercentOf(amount, vatRate, decimals, documents::AmountRounding::HalfUp);
-    return {amount, tax, amount + tax};
 }
 
 // The columns of a table a run writes, by name: looked up once per name
@@ -223,8 +204,15 @@ private:
                              header.boolean(QStringLiteral("flgIVAIncl"))))
             rows = readRows(s, lock);
 
-        bool hasRowsToTake = false;
-        for (int j = first; j <= last; ++j) hasRowsToTake = hasRowsToTake || in_.lines[size_t(j)].hasRowsToTake();
+        bool hasRowsToTake = false, bills = false;
+        for (int j = first; j <= last; ++j) {
+            hasRowsToTake = hasRowsToTake || in_.lines[size_t(j)].hasRowsToTake();
+            bills = bills || billsSomething(in_.lines[size_t(j)], rows);
+        }
+        // A fee note whose rows taken bill nothing (a description, a contribution
+        // of nothing) makes no document and is left as it stands: such a row
+        // rides only with rows that bill.
+        if (s.feeNote && hasRowsToTake && !bills) return;
         if (numero_ == 0 && hasRowsToTake) openDocument(s, header);
         if (hasRowsToTake) {
             ++taken_;
@@ -236,6 +224,16 @@ private:
         if (hasRowsToTake && readMoney) notesMoney_.push_back(NoteMoneyOf(header));
         if (numero_ != 0) transferRows(s, header, rows, first, last, hasRowsToTake);
         updateSource(s, rows, hasRowsToTake);
+    }
+
+    // Whether the line takes an amount of its row: a quantity of a row of some
+    // amount, or an amount of its own; never a deduction of what was billed
+    // before, which rides with the taking of its row.
+    bool billsSomething(const DocLine& l, db::Recordset& rows) {
+        if (!l.hasRowsToTake() || l.state == TakeAdvance) return false;
+        if (l.billsOwnAmount()) return !l.totImp.isZero();
+        return (l.articolo.isEmpty() || !l.toTake.isZero()) && findRow(rows, l.numRiga) &&
+               !rows.money(QStringLiteral("TotImp")).isZero();
     }
 
     // A fee note completed by its money whose rows are left to bill.
@@ -528,8 +526,12 @@ private:
             if (!findRow(rows, l.numRiga)) continue;
             CopiedRow copied;
             if (l.articolo.isEmpty() || !l.toTake.isZero()) copied = copyRow(s, l, rows, stamp);
-            // Kept with the new document, so that deleting it gives the source row back.
-            documents::SourceTaking taking = recordProcessing(l, rows, copied.converted, stamp);
+            // Kept with the new document, so that deleting it gives the source row back. A
+            // deduction of what the row was billed before rides with the taking of its row
+            // just recorded, which its processing stands by.
+            const bool ridesWithItsRow = l.state == TakeAdvance && takenStates_.count(l.numRiga) != 0;
+            documents::SourceTaking taking =
+                ridesWithItsRow ? deductionTaking(l) : recordProcessing(l, rows, copied.converted, stamp);
             // A fee note's row was billed what this document's rows naming it bill: deleting it gives that back.
             if (s.feeNote) taking.amount = copied.converted;
             if (const std::optional<documents::MovimentoMagazzino> stock = moveStock(s, l, rows, copied.quantity))
@@ -716,6 +718,14 @@ private:
         taking.amount = impEvaso - src.money(QStringLiteral("ImpEvaso"));
         taking.processedBefore = src.dateTime(QStringLiteral("DataEvasione"));
         taking.processedOn = db::DateTimeOf(dataEvasione);
+        return taking;
+    }
+
+    documents::SourceTaking deductionTaking(const DocLine& l) const {
+        documents::SourceTaking taking;
+        taking.esercizio = l.esercizio;
+        taking.numero = l.numero;
+        taking.numRiga = l.numRiga;
         return taking;
     }
 

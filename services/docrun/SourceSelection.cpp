@@ -6,10 +6,12 @@
 
 #include "billing/GenerationDateCheck.h"
 #include "calc/AmountMath.h"
+#include "calc/Currencies.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
+#include "docrun/PricedAmounts.h"
 #include "errors/ErrorReporter.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/BilledRows.h"
@@ -144,8 +146,16 @@ DocLine lineOf(const DocSource& s, const db::RowView& r) {
     return l;
 }
 
-// The line that deducts from a fee note's row billed whole by `whole` what
-// documents made from the note billed of it before.
+// What the quantity already taken of a row under review was billed, priced as
+// the run prices the quantity it takes.
+Money billedOfQuantityTaken(const DocSource& s, const DocLine& l, int decimals) {
+    const Decimal8 net = documents::NetPrice(l.costounitario, {l.sc1, l.sc2, l.sc3, l.scExtra}, l.scVal);
+    return documents::Converted(
+        AmountsOfPrice(l.qte, net, l.scInc1, l.scInc2, l.aliquota, decimals, s.vatInclusive).totImp, s.cambio);
+}
+
+// The line that deducts from a fee note's row taken by `whole` what documents
+// made from the note billed of it before, beyond the quantity already taken.
 DocLine billedBefore(const DocSource& s, const DocLine& whole, Money billed) {
     DocLine l;
     l.esercizio = whole.esercizio;
@@ -252,7 +262,7 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
             "SELECT h.Esercizio, h.Numero, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.CodVal, h.TipoControparte, "
             "h.Contropartita, h.CodPag, t.NewDocTipo, t.NewDocSerie, t.NewDocCau, t.NewDocDes, t.MovMagCau, "
             "t.RichiediEvasione, t.NewDocRegIVATipo, t.NewDocRegIVASerie, COALESCE(t.Flags, 0) AS Flags, h.incl, "
-            "%7, %1 FROM (SELECT x.*, %2 AS sep, %6 AS incl FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
+            "%7, h.Cambio, %1 FROM (SELECT x.*, %2 AS sep, %6 AS incl FROM MovMagTestata x LEFT JOIN Destinazioni g ON g.TipoAnag = "
             "x.TipoControparte AND g.CodAnag = x.CodDest AND g.CodDest = x.NrDest) h "
             "INNER JOIN %3 t ON t.Codice = h.TipoDoc AND t.IDPC = ? "
             "WHERE %4 ORDER BY %5")
@@ -264,7 +274,7 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
     // no longer exists is left out, and the groups are cut over the others.
     std::vector<std::pair<DocSource, KeyValues>> found;
     std::set<std::pair<QString, QString>> parties;
-    const int firstKey = 21;  // the key columns follow the 21 named ones
+    const int firstKey = 22;  // the key columns follow the 22 named ones
     c.forEachRow(sql, params, [&](const db::RowView& r) {
         KeyValues current;
         for (size_t i = 0; i < keys.size(); ++i) current.values.push_back(db::TextOf(r.value(firstKey + int(i))));
@@ -294,6 +304,7 @@ DocSourceArray SelectSourceDocuments(const ServicesContext& context, ParametriGe
         s.flags = current.flags;
         s.vatInclusive = db::TextOf(r.value(19)) == QLatin1String("1");
         s.feeNote = db::TextOf(r.value(20)) == QLatin1String("1");
+        s.cambio = db::DecimalOf(r.value(21));
         parties.emplace(s.tipoControparte, s.contropartita);
         found.emplace_back(std::move(s), std::move(current));
         return true;
@@ -338,6 +349,14 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
     std::map<std::pair<int, long long>, DocLineArray> byDocument;
     std::map<int, std::vector<const DocSource*>> byYear;
     for (const DocSource& s : sources) byYear[s.esercizio].push_back(&s);
+    std::map<QString, int> decimals;  // of each currency met, read when first needed
+    const auto decimalsOf = [&](const QString& codVal) {
+        const QString code = (codVal.isEmpty() ? context.documents.defaultCurrency : codVal).toUpper();
+        auto it = decimals.find(code);
+        if (it == decimals.end())
+            it = decimals.emplace(code, documents::ReadCurrencyFormat(context.documents, code).decimals).first;
+        return it->second;
+    };
     for (const auto& [esercizio, docs] : byYear) {
         for (size_t from = 0; from < docs.size(); from += kPerStatement) {
             const size_t to = std::min(docs.size(), from + kPerStatement);
@@ -371,13 +390,22 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                     // A fee note's row is billed for what is left of it: a row
                     // billed whole is left alone, a row billed in part is billed
                     // whole less what it was billed, as the balance invoice made
-                    // at a collection bills it.
+                    // at a collection bills it. A row under review is billed the
+                    // quantity taken now less what it was billed beyond the
+                    // quantity already taken, which this taking does not bill again.
                     const auto found = billed.find({s.numero, db::IntegerOf(r.value(0))});
                     const Money before = found == billed.end() ? Money() : found->second;
                     const Money taxable = db::MoneyOf(r.value(25));
                     if (!taxable.isZero() && before == taxable) return true;
                     lines.push_back(lineOf(s, r));
-                    if (!before.isZero()) lines.push_back(billedBefore(s, lines.back(), before));
+                    const DocLine& taken = lines.back();
+                    Money beyond = before;
+                    if (taken.review && !taken.qte.isZero() && !before.isZero()) {
+                        beyond = before - billedOfQuantityTaken(s, taken, decimalsOf(s.codVal));
+                        // The quantity taken worth what was billed or more: nothing was billed beyond it.
+                        if (beyond.isNegative() != before.isNegative()) beyond = Money();
+                    }
+                    if (!beyond.isZero()) lines.push_back(billedBefore(s, taken, beyond));
                     return true;
                 });
         }

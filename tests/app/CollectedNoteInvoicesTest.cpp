@@ -21,6 +21,8 @@
 #include "billrun/frmDocmng.h"
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
+#include "docrun/frmDocmngRow.h"
+#include "dialogs/ModalRunner.h"
 #include "editor/DocumentDelete.h"
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
@@ -834,13 +836,14 @@ TEST_P(CollectedNoteInvoices, WhatTheMoneyCoversNeverFallsAsItGrows) {
 // empty), with "Genera automaticamente la fattura" or without; its payment
 // cancelled from the schedule view ("-SALDO"); the collection deleted, its
 // invoice kept; the documents run "Fatture da proforma" from the billing-run
-// window over the note's client; the latest invoice of the note credited by
-// a credit note made from it in the same window, or that credit note deleted
-// from the editor.
+// window over the note's client (for a type that reviews its rows, `amount`
+// the quantity typed to take of the first row, else as proposed); the latest
+// invoice of the note credited by a credit note made from it in the same
+// window, or that credit note deleted from the editor.
 struct Act {
     enum Kind { Collect, CollectWithout, Cancel, Delete, DocumentsRun, CreditNote, DeleteCreditNote } kind;
     const char* amount = "";
-    bool invoiced = true;  // a collection with the tick makes an invoice
+    bool invoiced = true;  // a collection with the tick, or the documents run, makes an invoice
 };
 
 class NoteRoads : public CollectedNoteInvoices {
@@ -918,9 +921,23 @@ protected:
 
     // The procedure over `sources` ("Fatture da proforma" over "PROF|") run
     // over client 000003 from the billing-run window, only the documents
-    // numbered `numDoc` when one is given; answers the documents of `made` it made.
+    // numbered `numDoc` when one is given; the review of the rows, for a type
+    // that asks it, confirmed with `quantity` typed to take of the first row
+    // (as proposed when empty). Answers the documents of `made` it made.
     std::vector<long long> documentsRun(const QString& sources = QStringLiteral("PROF|"), long long numDoc = 0,
-                                        const QString& made = QStringLiteral("FATT")) {
+                                        const QString& made = QStringLiteral("FATT"),
+                                        const QString& quantity = QString()) {
+        const ScopedModalRunner review([quantity](QDialog& d) {
+            auto& f = static_cast<services::frmDocmngRow&>(d);
+            FlexGrid* g = f.grid();
+            if (!quantity.isEmpty()) {
+                g->MoveTo(2, g->ColByName(QStringLiteral("qta")));
+                g->setTextMatrix(2, g->ColByName(QStringLiteral("qta")), quantity);
+                EXPECT_FALSE(g->ValidateCell()) << "the quantity " << quantity.toStdString() << " is refused";
+            }
+            f.button(0)->click();
+            return d.result();
+        });
         window_.show();
         if (!dispatcher().RunCommand(QStringLiteral("vendite\\docauto"))) return {};
         services::frmDocmng* form = nullptr;
@@ -1054,8 +1071,8 @@ protected:
                 EXPECT_TRUE(collections::DeleteCollection(context(), payment(scadenza), true));
                 break;
             case Act::DocumentsRun:
-                made = documentsRun();
-                EXPECT_FALSE(made.empty()) << prompter_.since(shown).join('\n').toStdString();
+                made = documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), amount);
+                EXPECT_EQ(made.size(), a.invoiced ? 1u : 0u) << prompter_.since(shown).join('\n').toStdString();
                 break;
             case Act::CreditNote:
                 made = creditLatestInvoice(n);
@@ -1392,6 +1409,78 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
     }
 }
 
+// A row of no amount (a description, a contribution of nothing) bills
+// nothing by itself: once the demonstration note's other rows are billed by
+// the invoice of its collection, and the payment is cancelled from the
+// schedule or the collection deleted keeping the invoice, the documents run
+// makes no invoice of it (an invoice of 0,00 that the export refuses); the
+// note, collected again, is billed once.
+TEST_P(NoteRoads, ARowOfNoAmountNeverMakesAnInvoiceByItself) {
+    const NoteLine description{QString(), 0, Decimal8(), Decimal8(), QStringLiteral("22")};
+    const struct Case {
+        const char* name;
+        NoteLine extra;
+        Act::Kind undo;
+    } cases[] = {
+        {"a description row, the payment cancelled", description, Act::Cancel},
+        {"a description row, the collection deleted", description, Act::Delete},
+        {"a contribution of nothing, the payment cancelled", Contribution("0"), Act::Cancel},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf({k.extra, Fee("CONS", "2", "80"), Fee("DICH", "1", "400"),
+                                           Contribution("22.40"), Expense("32.50")});
+        billedOnce(scadenza,
+                   play(scadenza, {{Act::Collect, ""}, {k.undo}, {Act::DocumentsRun, "", false}, {Act::Collect, "", false}}),
+                   3);
+    }
+}
+
+// A type that reviews its rows, a fee of 10 x 10,00 at 22 %: the documents
+// run takes part of its quantity, then the rest, with or without an advance
+// invoiced at collection before. Each run bills the quantity it takes less
+// only what was billed beyond the quantity taken before (the advance, once),
+// so the row is billed once in all, the note is completed and a further run
+// finds nothing to bill.
+TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
+    company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
+    const struct Case {
+        const char* name;
+        std::vector<Act> acts;
+        std::vector<std::string> asks;  // what each invoice billing the note asks, in order
+    } cases[] = {
+        {"4 taken, then the rest",
+         {{Act::DocumentsRun, "4"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"48,80", "73,20"}},
+        {"an advance invoiced, 8 taken, then the rest",
+         {{Act::Collect, "61,00"}, {Act::DocumentsRun, "8"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"61,00", "36,60", "24,40"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf({Fee("CONS", "10", "10", "22", false)});
+        const Billed invoices = play(scadenza, k.acts);
+        const Note n = noteAt(scadenza);
+        EXPECT_EQ(invoices.byCode, n.byCode);
+        EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+        EXPECT_EQ(noteState(scadenza), 10);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
+                                       "AND Stato <> 10")
+                            .arg(n.numero)),
+                  0);
+        std::vector<std::string> asks;
+        company().forEachRow(
+            QStringLiteral("SELECT h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE h.TipoDoc = 'FATT' AND EXISTS "
+                           "(SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND m.Numero = "
+                           "h.Numero AND m.RifNumero = ?) ORDER BY h.ID"),
+            {Value(noteAt(scadenza).numero)}, [&](const db::RowView& v) {
+                asks.push_back((db::MoneyOf(v.value(0)) - db::MoneyOf(v.value(1))).toItalian().toStdString());
+                return true;
+            });
+        EXPECT_EQ(asks, k.asks);
+    }
+}
+
 
 // --- Roads drawn from fixed seeds ------------------------------------------------
 
@@ -1579,11 +1668,12 @@ protected:
 // Roads drawn from seeds 1 to 40, and from the seeds further on that once
 // showed a fault (prices including VAT, an advance and the balance asking
 // three cents beyond the note; an advance its money left off its piece
-// moved to ask three cents beyond that money); VELMARP_ROAD_SEEDS=from-to
-// draws others.
+// moved to ask three cents beyond that money; a contribution of nothing
+// above the fees, left open once they were billed, made by the documents
+// run into an invoice of 0,00); VELMARP_ROAD_SEEDS=from-to draws others.
 TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     unsigned from = 1, to = 40;
-    std::vector<unsigned> seeds{526u, 1681u};
+    std::vector<unsigned> seeds{526u, 1681u, 5676u, 6073u};
     if (const char* range = std::getenv("VELMARP_ROAD_SEEDS")) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
         from = ends.value(0).toUInt();
