@@ -174,9 +174,10 @@ std::vector<CollectionInvoicePart> invoiceParts(const CollectPlan& plan, const s
 
 // Why the invoice of `group` is not made (the amount covers nothing of the
 // rows beyond what is billed of them, so its lines would bill nothing in
-// all): the collection of its documents is recorded without it. Empty when
-// it bills something. Whether a line bills anything does not hang on the
-// currency's places.
+// all; or rows billed beyond their amount take back more than the others
+// bill, so that it would ask less than nothing): the collection of its
+// documents is recorded without it. Empty when it bills something. Whether
+// a line bills anything does not hang on the currency's places.
 QString invoiceOfNothing(db::Connection& c, const CollectPlan& plan, const std::vector<size_t>& group) {
     const std::optional<documents::ContributionService> contribution = documents::ReadContributionService(c);
     std::vector<host::CollectionInvoiceLine> lines;
@@ -190,13 +191,19 @@ QString invoiceOfNothing(db::Connection& c, const CollectPlan& plan, const std::
         billed += l.totImp;
         any = any || !cents(l.totImp).isZero();
     }
-    if (any && !cents(billed).isZero()) return QString();
+    if (any && cents(billed) > Money()) return QString();
     QStringList documents;
     Money amount;
     for (size_t i : group) {
         documents << plan.entries[i].descrizione;
         amount += plan.entries[i].applied;
     }
+    if (cents(billed).isNegative())
+        return QStringLiteral("Righe di %1 risultano già fatturate oltre il loro importo: la fattura dell'incasso di %2 "
+                              "fatturerebbe %3, meno di niente. La fattura non viene generata e l'incasso viene "
+                              "registrato senza fattura; le fatture che fatturano quelle righe oltre il loro importo "
+                              "si riducono con una nota di credito.")
+            .arg(documents.join(QStringLiteral(", ")), amountText(amount), amountText(cents(billed)));
     return QStringLiteral("L'importo di %1 incassato su %2 non copre alcun importo delle righe oltre a quanto già "
                           "fatturato: la fattura non viene generata e l'incasso viene registrato senza fattura.")
         .arg(amountText(amount), documents.join(QStringLiteral(", ")));

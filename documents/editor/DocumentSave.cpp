@@ -16,6 +16,7 @@
 #include "db/Recordset.h"
 #include "db/RowView.h"
 #include "db/TableInserter.h"
+#include "editor/BilledRowsKept.h"
 #include "editor/PartyDefaults.h"
 #include "records/BilledNotes.h"
 #include "text/TypedEntry.h"
@@ -35,6 +36,10 @@ struct SaveRefused {
 
 [[noreturn]] void refuse(const QString& text, PromptIcon icon = PromptIcon::Warning) {
     throw SaveRefused{{SaveMessage{text, SaveTitle, icon}}};
+}
+
+void refuseIf(const QString& refusal) {
+    if (!refusal.isEmpty()) refuse(refusal);
 }
 
 // Service states (see services/records).
@@ -108,6 +113,9 @@ public:
         out_.headerId = 0;
         numberChanged_ = false;
         afterCommit_.clear();
+        billed_.clear();
+        stored_ = StoredRowsBilled{};
+        written_.clear();
         stamp_ = Now();
         // Read inside the transaction: the party may have gone since the window checked it.
         if (!CounterpartExists(ctx_, d_.tipoControparte, d_.contropartita))
@@ -115,17 +123,23 @@ public:
                        .arg(d_.contropartita));
         // The fee notes the document billed before this save, and those it bills now, follow it.
         std::set<DocumentKeyPair> notes;
+        std::map<NoteRowKey, Money> noteRowsBilled;  // what the document billed of the fee notes' rows
         if (d_.newDocument) takeNumbers();
         else {
             notes = FeeNotesNamedBy(c_, d_.esercizio, d_.numero);
+            noteRowsBilled = NoteRowsBilledBy(c_, d_.esercizio, d_.numero);
             takeBackStock();
         }
         rate();
         writeHeader();
         SaveAllegati(ctx_, out_.headerId, d_.attachments);
         writeRows();
+        if (stored_.feeNote) refuseIf(BilledRowRefusal(c_, stored_, written_));
+        refuseIf(OverbilledNoteRowRefusal(c_, d_.esercizio, out_.numero, noteRowsBilled));
         notes.merge(FeeNotesNamedBy(c_, d_.esercizio, out_.numero));
         FollowBilledNotes(ctx_, notes);
+        // A fee note keeps as processed what the documents made from it bill of its rows.
+        if (stored_.feeNote) RecordBilledOfRows(c_, d_.esercizio, out_.numero);
         billServices();
         if (!d_.amountsFrozen) writeVatRows();
         applyStock();
@@ -191,6 +205,8 @@ private:
                      {Value(d_.esercizio), Value(d_.numero)});
         if (stored.isEmpty()) refuse(QStringLiteral("Il documento non esiste più: impossibile salvarlo."));
         keepOrFreeNumber(stored);
+        // Read before the rows are rewritten.
+        stored_ = ReadStoredRowsBilled(c_, d_.esercizio, d_.numero);
         stockResult(DocAggiornaMagazzino(ctx_, d_.esercizio, d_.numero, -1, false));
         c_.execute(QStringLiteral("DELETE FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
                    {Value(d_.esercizio), Value(d_.numero)});
@@ -276,10 +292,13 @@ private:
         db::TableInserter rows(c_, QStringLiteral("MovimentiMagazzino"), columns);
         const QString user = ctx_.userName.left(20);
         WithholdingCodes withholdingCodes(c_);
-        long long numRiga = 0;
-        for (const DraftRow& r : d_.rows) {
+        std::vector<long long> loaded;
+        for (const DraftRow& r : d_.rows) loaded.push_back(r.loadedNumRiga);
+        const std::vector<long long> numbers = SavedRowNumbers(stored_, loaded);
+        for (size_t i = 0; i < d_.rows.size(); ++i) {
+            const DraftRow& r = d_.rows[i];
             const EditorRow& a = r.amounts;
-            ++numRiga;
+            const long long numRiga = numbers[i];
             const bool withholding = d_.type.GestioneRit && !a.codRit.isEmpty();
             const Money cTotImp = conv(a.imponibile);
             std::vector<Value> v{Value(d_.esercizio), Value(out_.numero), Value(d_.type.Codice), Value(numRiga),
@@ -302,6 +321,7 @@ private:
                 v.push_back(cellValue(d_.columns[size_t(col)], text).value_or(Value::null()));
             }
             rows.insert(v);
+            written_[numRiga] = cTotImp;
             if (r.idServizio != 0) billed_.emplace_back(r.idServizio, numRiga);
         }
     }
@@ -387,6 +407,8 @@ private:
     Decimal8 cambio_ = Decimal8::fromInt(1);
     bool numberChanged_ = false;
     std::vector<std::pair<long long, long long>> billed_;  // service ID, NumRiga
+    StoredRowsBilled stored_;                 // the stored document's rows before the save
+    std::map<long long, Money> written_;      // by NumRiga: the taxable of each row written
     std::vector<SaveMessage> afterCommit_;
 };
 
@@ -401,7 +423,8 @@ std::pair<int, int> FirstBadCell(const std::vector<DocGridColumn>& columns, cons
 
 std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
                                     const std::vector<std::vector<QString>>& gridRows,
-                                    const std::vector<long long>& serviceIds, EditorEngine& engine) {
+                                    const std::vector<long long>& serviceIds, EditorEngine& engine,
+                                    const std::vector<long long>& loadedNumbers) {
     auto cell = [&](const std::vector<QString>& cells, const char* key) {
         const int i = DocColumnIndex(columns, QString::fromLatin1(key));
         return i >= 0 && size_t(i) < cells.size() ? cells[size_t(i)].trimmed() : QString();
@@ -440,7 +463,8 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
             row.deduction = !sourcesBilled.emplace(cell(cells, "RifEsercizio"), cell(cells, "RifNumero"),
                                                    cell(cells, "RifNumRiga")).second;
         engine.rows().push_back(row);
-        draft.push_back({cells, row, g < serviceIds.size() ? serviceIds[g] : 0});
+        draft.push_back({cells, row, g < serviceIds.size() ? serviceIds[g] : 0,
+                         g < loadedNumbers.size() ? loadedNumbers[g] : 0});
     }
     for (size_t i = 0; i < engine.rows().size(); ++i) engine.RecalcRow(i, false);
     engine.Recalc();

@@ -37,6 +37,7 @@ struct DraftRow {
     std::vector<QString> cells;
     EditorRow amounts;
     long long idServizio = 0;  // the service the row bills, 0 when none
+    long long loadedNumRiga = 0;  // the number the row was loaded with, 0 for a row added
 };
 
 struct DocumentDraft {
@@ -87,16 +88,22 @@ std::pair<int, int> FirstBadCell(const std::vector<DocGridColumn>& columns, cons
 // The non-empty rows of the grid (cell texts per row, grid order) as draft
 // rows: their numbers, codes and kinds read into the row engine, each row
 // recomputed, then the totals. `serviceIds` holds the service of each row
-// (0 when none). Cells that do not read as their type count as 0 here;
+// (0 when none), `loadedNumbers` the number each was loaded with (0 for a
+// row added). Cells that do not read as their type count as 0 here;
 // FirstBadCell refuses them.
 std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
                                     const std::vector<std::vector<QString>>& gridRows,
-                                    const std::vector<long long>& serviceIds, EditorEngine& engine);
+                                    const std::vector<long long>& serviceIds, EditorEngine& engine,
+                                    const std::vector<long long>& loadedNumbers = {});
 
 // Stores the draft. A database error is shown by the operation runner after
 // the rollback (retry saves the whole draft again); refusals come back as
 // messages after the rollback; nothing is stored unless `saved`. An
 // attachment whose path is longer than MaxAttachmentPath is refused first.
+// What other documents bill of the rows is kept (BilledRowsKept): rows they
+// name keep their numbers, a fee note's billed row is neither deleted nor
+// lowered below what is billed of it, and keeps that figure as processed; no
+// row bills a fee note's row beyond what the row leaves to bill.
 SaveOutcome SaveDocument(const DocumentContext& context, const DocumentDraft& draft);
 
 inline constexpr int MaxAttachmentPath = 255;

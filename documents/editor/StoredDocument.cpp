@@ -80,6 +80,7 @@ std::vector<StoredRow> ReadDocumentRows(db::Connection& connection, const std::v
         for (size_t i = 0; i < columns.size(); ++i)
             if (fieldOf[i] >= 0) row.cells[i] = FormatStoredCell(columns[i], r.value(fieldOf[i]), currencyFormat);
         row.state = int(r.value(QStringLiteral("Stato")).toInt());
+        row.numRiga = r.value(QStringLiteral("NumRiga")).toInt();
         row.amounts = StoredEditorRow(r);
         row.unconditionalDiscount = !row.amounts.scInc1.isZero() || !row.amounts.scInc2.isZero();
         row.idServizio = r.value(QStringLiteral("LinkedService")).toInt();

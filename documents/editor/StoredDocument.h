@@ -31,6 +31,7 @@ struct StoredRow {
     int state = 0;
     bool unconditionalDiscount = false;  // scInc1 or scInc2 not 0
     long long idServizio = 0;            // the service this row billed, 0 when none
+    long long numRiga = 0;
     EditorRow amounts;                   // the row as the row engine keeps it
 };
 

@@ -295,6 +295,7 @@ private:
     std::unique_ptr<EditorEngine> engine_;
     std::vector<DocGridColumn> columns_;
     std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
+    std::vector<long long> loadedRows_;    // per grid row: the NumRiga it was loaded with, 0 for a row added
     std::map<int, QString> articlesShown_;  // the article each grid row last showed
     // The base each contribution row's price stands on: computed on it, or
     // the price typed and kept; it is computed again only when this changes.

@@ -1,5 +1,6 @@
 // The rows grid's context menu and function keys, and what follows a row
-// inserted or deleted: the services and shown articles move with their rows.
+// inserted or deleted: the services, the stored row numbers and the shown
+// articles move with their rows.
 
 #include <QLabel>
 #include <algorithm>
@@ -25,6 +26,22 @@ std::map<int, T> AfterInsert(const std::map<int, T>& byRow, int gridRow) {
     std::map<int, T> shifted;
     for (const auto& [row, value] : byRow) shifted[row >= gridRow ? row + 1 : row] = value;
     return shifted;
+}
+
+// A list by grid row (`rows` of them) once a row is inserted at `gridRow`: an empty entry there, the rows below down.
+void InsertEntry(std::vector<long long>& byRow, int gridRow, int rows) {
+    const size_t at = size_t(std::max(gridRow, 1));
+    if (byRow.size() < size_t(rows)) byRow.resize(size_t(rows), 0);
+    if (at < byRow.size()) {
+        byRow.insert(byRow.begin() + long(at), 0);
+        byRow.resize(size_t(rows), 0);
+    }
+}
+
+// The same once the row `gridRow` is deleted: its entry goes, the rows below up.
+void DeleteEntry(std::vector<long long>& byRow, int gridRow, int rows) {
+    if (gridRow >= 1 && size_t(gridRow) < byRow.size()) byRow.erase(byRow.begin() + gridRow);
+    byRow.resize(size_t(std::max(rows, 1)), 0);
 }
 
 // The same once the row `gridRow` is deleted: its entry goes, the rows below move up.
@@ -126,12 +143,8 @@ void frmDoc::scorporaRow(int gridRow) {
 }
 
 void frmDoc::rowInserted(int gridRow) {
-    const size_t at = size_t(std::max(gridRow, 1));
-    if (serviceLinks_.size() < size_t(grid_->Rows())) serviceLinks_.resize(size_t(grid_->Rows()), 0);
-    if (at < serviceLinks_.size()) {
-        serviceLinks_.insert(serviceLinks_.begin() + long(at), 0);
-        serviceLinks_.resize(size_t(grid_->Rows()), 0);
-    }
+    InsertEntry(serviceLinks_, gridRow, grid_->Rows());
+    InsertEntry(loadedRows_, gridRow, grid_->Rows());
     articlesShown_ = AfterInsert(articlesShown_, gridRow);
     contributionBases_ = AfterInsert(contributionBases_, gridRow);
     contributionAsMade_ = AfterInsert(contributionAsMade_, gridRow);
@@ -139,8 +152,8 @@ void frmDoc::rowInserted(int gridRow) {
 }
 
 void frmDoc::rowDeleted(int gridRow) {
-    if (gridRow >= 1 && size_t(gridRow) < serviceLinks_.size()) serviceLinks_.erase(serviceLinks_.begin() + gridRow);
-    serviceLinks_.resize(size_t(std::max(grid_->Rows(), 1)), 0);
+    DeleteEntry(serviceLinks_, gridRow, grid_->Rows());
+    DeleteEntry(loadedRows_, gridRow, grid_->Rows());
     articlesShown_ = AfterDelete(articlesShown_, gridRow);
     contributionBases_ = AfterDelete(contributionBases_, gridRow);
     contributionAsMade_ = AfterDelete(contributionAsMade_, gridRow);

@@ -108,7 +108,12 @@ DocumentDraft frmDoc::draft() {
     for (const Attachment& a : attachments_->Buffer()) d.attachments.push_back({a.title, a.fileName});
     std::vector<long long> services;
     const std::vector<std::vector<QString>> texts = gridTexts(services);
-    d.rows = ReadDraftRows(columns_, texts, services, *engine_);
+    std::vector<long long> loaded;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const size_t r = i + size_t(grid_->FixedRows());
+        loaded.push_back(r < loadedRows_.size() ? loadedRows_[r] : 0);
+    }
+    d.rows = ReadDraftRows(columns_, texts, services, *engine_, loaded);
     d.totals = engine_->Recalc();
     const QString user = Host().Session().UserName;
     d.writeBoundColumns = [this, user](db::Recordset& header) {

@@ -1,0 +1,341 @@
+// A pro-forma note part of which an invoice made at its collection bills,
+// and that invoice, changed in the editor their keys open: the rows the
+// invoice names keep their numbers, the note keeps what is billed of its
+// rows, no row of the note drops below what is billed of it or goes while
+// billed (an issued invoice is reduced only by a credit note), and no
+// invoice bills a row of the note beyond what the row leaves. A collection
+// on a note billed beyond its rows makes no invoice asking less than nothing.
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "DemoCollections.h"
+#include "editor/frmDoc.h"
+#include "forms/ControlValue.h"
+#include "grid/FlexGrid.h"
+
+namespace velmarp::test {
+namespace {
+
+// A row of the note as stored, and what the invoices naming it bill of it.
+struct NoteRow {
+    QString article, description;
+    Money taxable, processed, billed;
+    QStringList billedAs;  // the articles of the invoices' rows naming it
+};
+
+class BilledNoteEdit : public DemoCollections {
+protected:
+    // The demonstration note: CONS 2 x 80,00, DICH 400,00, C.P.A. 22,40, SPESE 32,50; 631,03 to pay.
+    long long demonstrationNote() {
+        const long long scadenza = proforma({{"CONS", "Consulenza", "2", "80"}, {"DICH", "Dichiarazione", "1", "400"}},
+                                            {{"SPESE", "Spese anticipate", "32.50"}});
+        numero_ = company()
+                      .query(QStringLiteral("SELECT NumRegMag FROM Scadenze WHERE IDRec = ?"), {Value(scadenza)})
+                      .integer("NumRegMag");
+        return scadenza;
+    }
+
+    // `amount` of the note of due-date row `scadenza` collected from the
+    // client's account with its invoice; answers the invoice's ID.
+    long long collectWithItsInvoice(long long scadenza, const char* amount) {
+        services::frmServizi* account = openAccount(QStringLiteral("000003"));
+        if (!account) return 0;
+        const long long invoice = collectFromAccount(*account, scadenza, QString::fromLatin1(amount));
+        account->parentWidget()->close();
+        return invoice;
+    }
+
+    // The payment on the note's instalments cancelled from the schedule view ("-SALDO").
+    void cancelPayment(long long scadenza) {
+        const db::Recordset paid = company().query(
+            QStringLiteral("SELECT r.IDRec FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
+                           "s.Numero = r.Numero WHERE s.IDRec = ? AND r.c_Pagato <> 0 ORDER BY r.IDRec DESC"),
+            {Value(scadenza)});
+        ASSERT_FALSE(paid.isEmpty());
+        ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("contab\\scadview")));
+        collections::frmScadView* w = collections::OpenScheduleViewWindow();
+        ASSERT_TRUE(w);
+        prompter_.answers = {PromptAnswer::Yes};
+        w->RunPopupKey(QStringLiteral("contab\\scadenzeexec\\-SALDO\\%1").arg(paid.integer("IDRec")));
+        w->close();
+    }
+
+    // The note's rows by NumRiga, with what the other documents' rows naming each bill of it.
+    std::map<long long, NoteRow> noteRows() {
+        std::map<long long, NoteRow> rows;
+        company().forEachRow(QStringLiteral("SELECT NumRiga, Articolo, Descrizione, c_TotImp, ImpEvaso FROM "
+                                            "MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ?"),
+                             {Value(numero_)}, [&](const db::RowView& v) {
+                                 NoteRow& r = rows[v.value(0).toInt()];
+                                 r.article = v.value(1).toText();
+                                 r.description = v.value(2).toText();
+                                 r.taxable = db::MoneyOf(v.value(3));
+                                 r.processed = db::MoneyOf(v.value(4));
+                                 return true;
+                             });
+        company().forEachRow(QStringLiteral("SELECT RifNumRiga, Articolo, c_TotImp FROM MovimentiMagazzino WHERE "
+                                            "RifEsercizio = 1 AND RifNumero = ? AND RifNumRiga <> 0 AND Numero <> ? "
+                                            "ORDER BY Numero, NumRiga"),
+                             {Value(numero_), Value(numero_)}, [&](const db::RowView& v) {
+                                 NoteRow& r = rows[v.value(0).toInt()];
+                                 r.billed += db::MoneyOf(v.value(2));
+                                 r.billedAs << v.value(1).toText();
+                                 return true;
+                             });
+        return rows;
+    }
+
+    // Each row of the note: its number, article, taxable, processed amount and state.
+    QStringList stored() {
+        QStringList rows;
+        company().forEachRow(QStringLiteral("SELECT NumRiga, Articolo, c_TotImp, ImpEvaso, Stato FROM "
+                                            "MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? ORDER BY NumRiga"),
+                             {Value(numero_)}, [&](const db::RowView& v) {
+                                 QStringList f;
+                                 for (int i = 0; i < 5; ++i) f << v.value(i).toText();
+                                 rows << f.join('|');
+                                 return true;
+                             });
+        return rows;
+    }
+
+    // The document of header `id` opened in the editor by its key.
+    documents::frmDoc* openDocument(long long id) {
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT TipoDoc, SerieDoc, NumDoc FROM MovMagTestata WHERE ID = ?"), {Value(id)});
+        const QString key = QStringLiteral("documenti\\%1\\%2\\%3\\%4")
+                                .arg(h.text("TipoDoc"))
+                                .arg(app().context().AnnoEsercizio)
+                                .arg(h.text("SerieDoc"))
+                                .arg(h.integer("NumDoc"));
+        if (!dispatcher().RunCommand(key)) return nullptr;
+        QCoreApplication::processEvents();
+        documents::frmDoc* found = nullptr;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* doc = qobject_cast<documents::frmDoc*>(sub->widget())) found = doc;
+        return found && !found->isNewDocument() ? found : nullptr;
+    }
+    long long noteId() {
+        return company()
+            .query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"), {Value(numero_)})
+            .integer("ID");
+    }
+
+    static void type(documents::frmDoc& doc, int row, const std::vector<std::pair<const char*, const char*>>& cells) {
+        FlexGrid* g = doc.grid();
+        for (const auto& [key, text] : cells)
+            g->setTextMatrix(row, g->ColByName(QString::fromLatin1(key)), QString::fromUtf8(text));
+    }
+    // The grid row naming row `numRiga` of the note.
+    static int rowNaming(documents::frmDoc& doc, long long numRiga) {
+        FlexGrid* g = doc.grid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColByName(QStringLiteral("RifNumRiga"))) == QString::number(numRiga) &&
+                !g->TextMatrix(r, g->ColByName(QStringLiteral("descrizione"))).contains(QStringLiteral("Acconti")))
+                return r;
+        return -1;
+    }
+
+    // Conferma, going on for the client the demonstration blocks and the
+    // contribution recomputed where it is asked; answers what was shown.
+    QStringList confirm(documents::frmDoc& doc) {
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        doc.button(0)->click();
+        QCoreApplication::processEvents();
+        return prompter_.since(before);
+    }
+    void leave(documents::frmDoc& doc) {
+        prompter_.answers = {PromptAnswer::Yes};
+        doc.parentWidget()->close();
+        QCoreApplication::processEvents();
+        prompter_.answers.clear();
+    }
+
+    long long numero_ = 0;  // the note's registration number
+};
+
+// 100,00 of the note collected with its invoice, the payment cancelled: the
+// note is open to the editor again, its rows billed in part. A row lowered
+// below what the invoice bills of it, or deleted, is refused, naming the
+// invoice and the amount to credit; the note stays as it was.
+TEST_P(BilledNoteEdit, ARowBilledIsNeitherLoweredBelowItsBillingNorDeleted) {
+    const long long scadenza = demonstrationNote();
+    const long long invoice = collectWithItsInvoice(scadenza, "100,00");
+    ASSERT_NE(invoice, 0);
+    cancelPayment(scadenza);
+    const std::map<long long, NoteRow> rows = noteRows();
+    const NoteRow& fee = rows.at(1);
+    ASSERT_EQ(fee.article, QStringLiteral("CONS"));
+    ASSERT_GT(fee.billed, *Money::parse("20")) << "the advance bills less of the fee than the case lowers it to";
+    const db::Recordset h = company().query(
+        QStringLiteral("SELECT SerieDoc, NumDoc FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
+    const QString billedBy = QStringLiteral("è fatturata per %1 da FATT N° %2%3 del 04/05/2026")
+                                 .arg(fee.billed.toItalian(2), h.text("SerieDoc"))
+                                 .arg(h.integer("NumDoc"));
+    const QStringList before = stored();
+
+    const struct Case {
+        const char* name;
+        std::function<void(documents::frmDoc&)> edit;
+        QString refusal;
+    } cases[] = {
+        {"the fee lowered from 80,00 to 10,00", [](documents::frmDoc& doc) { type(doc, 1, {{"prezzo", "10,00"}}); },
+         QStringLiteral("non può scendere a 20,00. Una fattura emessa si riduce solo con una nota di credito: "
+                        "emettere una nota di credito di %1.")
+             .arg((fee.billed - *Money::parse("20")).toItalian(2))},
+        {"the fee deleted", [](documents::frmDoc& doc) { doc.grid()->DeleteRow(1); },
+         QStringLiteral("non può essere eliminata. Una fattura emessa si riduce solo con una nota di credito: "
+                        "emettere una nota di credito di %1.")
+             .arg(fee.billed.toItalian(2))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        documents::frmDoc* doc = openDocument(noteId());
+        ASSERT_NE(doc, nullptr);
+        k.edit(*doc);
+        const QString shown = confirm(*doc).join('\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("La riga 1 (CONS Consulenza) ") + billedBy) &&
+                    shown.contains(k.refusal))
+            << shown.toStdString();
+        EXPECT_FALSE(doc->isNewDocument()) << "the note was saved";
+        EXPECT_EQ(stored(), before);
+        leave(*doc);
+    }
+}
+
+// A row inserted on top of the note and a fee raised: the rows keep their
+// numbers (the new one takes the next), so the invoice's rows still name
+// the rows they bill, and the note keeps as processed what is billed of
+// each. The rest collected with its invoice then bills every row exactly.
+TEST_P(BilledNoteEdit, ARowInsertedAboveLeavesTheInvoiceNamingTheRowsItBills) {
+    const long long scadenza = demonstrationNote();
+    ASSERT_NE(collectWithItsInvoice(scadenza, "100,00"), 0);
+    cancelPayment(scadenza);
+    documents::frmDoc* doc = openDocument(noteId());
+    ASSERT_NE(doc, nullptr);
+    doc->grid()->InsertRow(1);
+    type(*doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
+                   {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
+                   {"TipoZaru", "0"}});
+    type(*doc, 3, {{"prezzo", "450,00"}});
+    const QString shown = confirm(*doc).join('\n');
+    ASSERT_TRUE(doc->isNewDocument()) << "the note was not saved: " << shown.toStdString();
+    leave(*doc);
+
+    std::map<long long, NoteRow> rows = noteRows();
+    QStringList numbered;
+    for (const auto& [numRiga, r] : rows) numbered << QStringLiteral("%1 %2").arg(numRiga).arg(r.description);
+    EXPECT_EQ(numbered, QStringList({"1 Consulenza", "2 Dichiarazione", "3 Contributo previdenziale C.P.A. 4%",
+                                     "4 Spese anticipate", "5 Consulenza aggiunta"}));
+    EXPECT_EQ(rows.at(2).taxable, *Money::parse("450"));
+    for (const auto& [numRiga, r] : rows) {
+        for (const QString& article : r.billedAs)
+            EXPECT_EQ(article, r.article) << "the invoice's row naming row " << numRiga << " bills another row";
+        EXPECT_EQ(r.processed, r.billed) << "row " << numRiga << " keeps another figure than what is billed of it";
+    }
+    EXPECT_NE(rows.at(1).billed, Money());
+
+    // The rest, with its invoice, on the due dates the save made again: every
+    // row billed exactly once in all, nothing asked below nothing.
+    const long long dueDates = company()
+                                   .query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND "
+                                                         "NumRegMag = ?"),
+                                          {Value(numero_)})
+                                   .integer("IDRec");
+    const long long rest = collectWithItsInvoice(dueDates, "");
+    ASSERT_NE(rest, 0) << prompter_.shown.join('\n').toStdString();
+    const db::Recordset asked = company().query(
+        QStringLiteral("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"), {Value(rest)});
+    EXPECT_GT(asked.money("c_Totale") - asked.money("c_TotRit"), Money());
+    rows = noteRows();
+    for (const auto& [numRiga, r] : rows) EXPECT_EQ(r.billed, r.taxable) << "row " << numRiga;
+}
+
+// The invoice of a 300,00 advance opened by its key: its line of the DICH
+// row raised beyond the 400,00 the row leaves is refused, naming its row and
+// the note's; raised within it, saved, the note following what it bills.
+TEST_P(BilledNoteEdit, AnInvoiceBillsNoRowOfTheNoteBeyondWhatTheRowLeaves) {
+    const long long scadenza = demonstrationNote();
+    const long long invoice = collectWithItsInvoice(scadenza, "300,00");
+    ASSERT_NE(invoice, 0);
+    const auto invoiceRows = [&] {
+        QStringList rows;
+        company().forEachRow(QStringLiteral("SELECT r.NumRiga, r.c_TotImp FROM MovimentiMagazzino r JOIN MovMagTestata "
+                                            "h ON h.Esercizio = r.Esercizio AND h.Numero = r.Numero WHERE h.ID = ? "
+                                            "ORDER BY r.NumRiga"),
+                             {Value(invoice)}, [&](const db::RowView& v) {
+                                 rows << v.value(0).toText() + '|' + v.value(1).toText();
+                                 return true;
+                             });
+        return rows;
+    };
+    const QStringList kept = invoiceRows();
+    const QStringList noteKept = stored();
+    const db::Recordset note = company().query(
+        QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"), {Value(numero_)});
+
+    documents::frmDoc* doc = openDocument(invoice);
+    ASSERT_NE(doc, nullptr);
+    const int dich = rowNaming(*doc, 2);
+    ASSERT_GT(dich, 0);
+    type(*doc, dich, {{"prezzo", "500,00"}});
+    const QString shown = confirm(*doc).join('\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("fattura 500,00 della riga 2 (DICH Dichiarazione) di PROF N° %1 del "
+                                              "01/04/2026, che ne lascia da fatturare 400,00")
+                                   .arg(note.integer("NumDoc"))))
+        << shown.toStdString();
+    EXPECT_FALSE(doc->isNewDocument()) << "the invoice was saved";
+    EXPECT_EQ(invoiceRows(), kept);
+    EXPECT_EQ(stored(), noteKept);
+    leave(*doc);
+
+    doc = openDocument(invoice);
+    ASSERT_NE(doc, nullptr);
+    type(*doc, rowNaming(*doc, 2), {{"prezzo", "390,00"}});
+    const QString saved = confirm(*doc).join('\n');
+    EXPECT_TRUE(doc->isNewDocument()) << "the invoice was not saved: " << saved.toStdString();
+    leave(*doc);
+    const std::map<long long, NoteRow> rows = noteRows();
+    EXPECT_EQ(rows.at(2).billed, *Money::parse("390"));
+    for (const auto& [numRiga, r] : rows) EXPECT_EQ(r.processed, r.billed) << "row " << numRiga;
+}
+
+// An archive whose advance invoice bills the DICH row 700,00 of its 400,00:
+// the rest collected with the tick makes no invoice, which would ask less
+// than nothing; the money is recorded and the user told why.
+TEST_P(BilledNoteEdit, ACollectionMakesNoInvoiceAskingLessThanNothing) {
+    const long long scadenza = demonstrationNote();
+    const long long invoice = collectWithItsInvoice(scadenza, "300,00");
+    ASSERT_NE(invoice, 0);
+    company().execute(QStringLiteral("UPDATE MovimentiMagazzino SET TotImp = ?, c_TotImp = ? WHERE RifEsercizio = 1 AND "
+                                     "RifNumero = ? AND RifNumRiga = 2 AND Numero = (SELECT Numero FROM MovMagTestata "
+                                     "WHERE ID = ?)"),
+                      {Value(*Money::parse("700")), Value(*Money::parse("700")), Value(numero_), Value(invoice)});
+    const long long before = lastInvoice();
+    const qsizetype shown = prompter_.shown.size();
+    services::frmServizi* account = openAccount(QStringLiteral("000003"));
+    ASSERT_NE(account, nullptr);
+    collectNotes(*account, {scadenza}, QString());
+    const QString told = prompter_.since(shown).join('\n');
+    for (long long made : invoicesAfter(before)) {
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?"), {Value(made)});
+        ADD_FAILURE() << "an invoice asking " << (h.money("c_Totale") - h.money("c_TotRit")).toItalian().toStdString();
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("meno di niente")) && told.contains(QStringLiteral("senza fattura")))
+        << told.toStdString();
+    // A sum of money comes back in its stored units.
+    EXPECT_EQ(Money::fromUnits(count(QStringLiteral("SELECT SUM(r.c_Pagato) FROM ScadRighe r JOIN Scadenze s ON "
+                                                    "s.Esercizio = r.Esercizio AND s.Numero = r.Numero WHERE s.IDRec = %1")
+                                         .arg(scadenza))),
+              *Money::parse("631.03"));
+}
+
+VELMARP_ON_BOTH_ENGINES(BilledNoteEdit);
+
+}  // namespace
+}  // namespace velmarp::test
