@@ -17,4 +17,10 @@ bool CheckDeleteRight(const QString& commandKey, const QString& title, const QSt
     return false;
 }
 
+bool CheckSaveRights(const QStringList& commandKeys, const QString& title) {
+    for (const QString& key : commandKeys)
+        if (!CheckSaveRight(key, title)) return false;
+    return true;
+}
+
 }  // namespace velmarp::registries

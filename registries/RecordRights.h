@@ -3,6 +3,7 @@
 // by the program host's one rule (KeyRights.h), with the registries' own words.
 
 #include <QString>
+#include <QStringList>
 
 namespace velmarp::registries {
 
@@ -16,5 +17,7 @@ inline const QString kDeleteRefused =
 // false, after telling the user under `title`, when it does not allow the operation.
 bool CheckSaveRight(const QString& commandKey, const QString& title, const QString& reachedBy = QString());
 bool CheckDeleteRight(const QString& commandKey, const QString& title, const QString& reachedBy = QString());
+// The save right on each key, in order; false, after telling the user once, at the first that refuses it.
+bool CheckSaveRights(const QStringList& commandKeys, const QString& title);
 
 }  // namespace velmarp::registries

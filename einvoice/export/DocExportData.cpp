@@ -157,7 +157,10 @@ private:
     std::map<QString, QString> natures_;
 };
 
-// The lines and the contribution block. The file's prices are net of VAT: a
+// The lines and the contribution block. A line is a fee, a contribution or
+// another kind as its row was billed (the service card's kind only for a row
+// that records none), so a card changed since does not change an invoice
+// already issued. The file's prices are net of VAT: a
 // VAT-inclusive price and amount off the price lose their VAT, and the line's
 // total is its taxable in the file's two decimals, as the editor made it, so
 // that price times quantity less every discount of the row gives the total. A
@@ -174,7 +177,7 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
     db::Recordset rows = c.query(
         QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.sc3, "
                        "r.scExtra, r.scVal, r.scInc1, r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, "
-                       "a.TipoZaru AS ArtTipoZaru, a.PctRicalcolo "
+                       "COALESCE(r.TipoZaru, a.TipoZaru) AS TipoZaru, a.PctRicalcolo "
                        "FROM MovimentiMagazzino r LEFT JOIN Articoli a ON a.CodArt = r.Articolo "
                        "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.NumRiga"),
         {Value(esercizio), Value(numero)});
@@ -189,7 +192,7 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
     bool anyOther = false;
     Money base;
     for (; !rows.eof(); rows.moveNext()) {
-        const int kind = static_cast<int>(rows.integer(QStringLiteral("ArtTipoZaru")));
+        const int kind = static_cast<int>(rows.integer(QStringLiteral("TipoZaru")));
         const Decimal8 rate = rows.decimal(QStringLiteral("Aliquota"));
         Line line;
         line.contribution = kind == kContributionLine;

@@ -85,8 +85,23 @@ QString CpaCodesRefusal(db::Connection& company, const CpaReplacement& r) {
 CpaReplacementCounts PreviewCpaReplacement(db::Connection& company, const CpaReplacement& r) {
     CpaReplacementCounts n;
     n.createsService = !serviceExists(company, r.newCode);
-    for (const CpaDocument& doc : cpaDocuments(company, r.oldCode)) ++(doc.oldRows == 1 ? n.documents : n.skipped);
+    for (const CpaDocument& doc : cpaDocuments(company, r.oldCode)) {
+        if (doc.oldRows > 1) {
+            ++n.skipped;
+        } else if (NoteBilledOrCollected(company, doc.document)) {
+            ++n.left;
+        } else {
+            ++n.documents;
+            if (!n.documentTypes.contains(doc.document.type)) n.documentTypes << doc.document.type;
+        }
+    }
     return n;
+}
+
+QStringList CpaReplacementKeys(const CpaReplacementCounts& n) {
+    QStringList keys{QStringLiteral("zaru\\anagservizi")};
+    for (const QString& type : n.documentTypes) keys << NoteRightsKey(type);
+    return keys;
 }
 
 QString CpaPreviewText(const CpaReplacement& r, const CpaReplacementCounts& n) {
@@ -95,6 +110,7 @@ QString CpaPreviewText(const CpaReplacement& r, const CpaReplacementCounts& n) {
     lines << QStringLiteral("Documenti proforma da aggiornare: %1").arg(n.documents);
     if (n.skipped > 0)
         lines << QStringLiteral("Documenti proforma con più righe C.P.A. (non aggiornati): %1").arg(n.skipped);
+    if (n.left > 0) lines << LeftPreviewLine(n.left);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -124,6 +140,7 @@ CpaReplacementRun RunCpaReplacement(db::Connection& company, const CpaReplacemen
                 ++run.counts.skipped;
                 continue;
             }
+            if (LeftAsBilled(company, doc.document, log, run.counts.left)) continue;
             rewriteRow(company, doc.document, r, recalc);
             recalc.totals(doc.document.esercizio, doc.document.numero);
             log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.document);

@@ -4,9 +4,11 @@
 
 #include "catalogue/ReplacementLog.h"
 #include "ProgramHost.h"
+#include "register/RegisterGrids.h"
 #include "core/AppError.h"
 #include "core/Value.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "db/OperationRunner.h"
 #include "db/Recordset.h"
 
@@ -84,6 +86,37 @@ DocumentRecalc HostDocumentRecalc() {
             }};
 }
 
+bool NoteBilledOrCollected(db::Connection& company, const LoggedDocument& note) {
+    const db::Dialect& d = company.dialect();
+    const std::vector<Value> key{Value(note.esercizio), Value(note.numero)};
+    return !company
+                .query(d.limit(QStringLiteral("SELECT r.NumRiga FROM MovimentiMagazzino r WHERE r.RifEsercizio = ? "
+                                              "AND r.RifNumero = ? ORDER BY r.Esercizio, r.Numero, r.NumRiga"),
+                               1),
+                       key)
+                .isEmpty() ||
+           !company
+                .query(d.limit(QStringLiteral("SELECT r.IDRec FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio = "
+                                              "r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND "
+                                              "s.NumRegMag = ? AND (r.flg1 OR r.c_Pagato <> 0) ORDER BY r.IDRec"),
+                               1),
+                       key)
+                .isEmpty();
+}
+
+bool LeftAsBilled(db::Connection& company, const LoggedDocument& document, QStringList& log, long long& left) {
+    if (!NoteBilledOrCollected(company, document)) return false;
+    log << DocumentLogLine(QStringLiteral("   Non aggiornato (già fatturato o incassato in parte: da aggiornare a "
+                                          "mano) documento "),
+                           document);
+    ++left;
+    return true;
+}
+
+QString LeftPreviewLine(long long left) {
+    return QStringLiteral("Documenti proforma già fatturati o incassati in parte (non aggiornati): %1").arg(left);
+}
+
 VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatReplacement& r) {
     VatReplacementCounts n;
     const std::vector<Value> old{Value(r.oldCode)};
@@ -91,7 +124,15 @@ VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatRep
     if (r.services) n.services = countOf(company, QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE CodIVAVen = ?"), old);
     if (r.recorded)
         n.recorded = countOf(company, QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 0 AND CodIVA = ?"), old);
-    if (r.proformas) n.documents = (long long)openProformas(company, r.oldCode).size();
+    if (!r.proformas) return n;
+    for (const LoggedDocument& doc : openProformas(company, r.oldCode)) {
+        if (NoteBilledOrCollected(company, doc)) {
+            ++n.left;
+            continue;
+        }
+        ++n.documents;
+        if (!n.documentTypes.contains(doc.type)) n.documentTypes << doc.type;
+    }
     return n;
 }
 
@@ -101,7 +142,19 @@ QString VatPreviewText(const VatReplacement& r, const VatReplacementCounts& n) {
     if (r.services) lines << QStringLiteral("Servizi in anagrafica da aggiornare: %1").arg(n.services);
     if (r.recorded) lines << QStringLiteral("Servizi registrati da aggiornare: %1").arg(n.recorded);
     if (r.proformas) lines << QStringLiteral("Documenti proforma da aggiornare: %1").arg(n.documents);
+    if (r.proformas && n.left > 0) lines << LeftPreviewLine(n.left);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString NoteRightsKey(const QString& type) { return QStringLiteral("documenti\\") + type.trimmed(); }
+
+QStringList VatReplacementKeys(const VatReplacement& r, const VatReplacementCounts& n) {
+    QStringList keys;
+    if (r.clients) keys << QStringLiteral("archivi\\clienti");
+    if (r.services) keys << QStringLiteral("zaru\\anagservizi");
+    if (r.recorded) keys << host::RegisterPageKey(host::RegisterGrid::Services);
+    for (const QString& type : n.documentTypes) keys << NoteRightsKey(type);
+    return keys;
 }
 
 VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacement& r, const DocumentRecalc& recalc) {
@@ -143,6 +196,7 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
         if (r.proformas) {
             log << QStringLiteral("Aggiornamento documenti proforma");
             for (const LoggedDocument& doc : openProformas(company, r.oldCode)) {
+                if (LeftAsBilled(company, doc, log, run.counts.left)) continue;
                 const long long changed = company.execute(
                     QStringLiteral("UPDATE MovimentiMagazzino SET CodIVA = ?, Aliquota = ? WHERE Esercizio = ? AND "
                                    "Numero = ? AND CodIVA = ?"),

@@ -2,15 +2,19 @@
 // Replacing one VAT code with another when a rate changes: on the clients,
 // the catalogue services (the sales code, and the purchase code where it held
 // the old one), the services recorded but not yet billed, and the rows of
-// the open pro-forma documents, whose amounts and totals are recomputed. The
-// whole replacement, recalculations included, is one transaction; its log
-// lines are collected and written only after it committed.
+// the open pro-forma documents, whose amounts and totals are worked out
+// again. A note billed or collected in any part keeps what it was billed or
+// collected at: it is left as it is and listed in the log, so that the
+// office reprices it. The whole replacement, recalculations
+// included, is one transaction; its log lines are collected and written only
+// after it committed.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
+#include "catalogue/ReplacementLog.h"
 #include "core/FixedDecimal.h"
 
 namespace velmarp::db {
@@ -33,6 +37,8 @@ struct VatReplacementCounts {
     long long services = 0;
     long long recorded = 0;
     long long documents = 0;
+    long long left = 0;        // open notes holding the old code, billed or collected: left as they are
+    QStringList documentTypes;  // the types of the documents it rewrites
 };
 
 // The rate of a TabIVA code; nothing when the code is missing or its rate cannot be read.
@@ -45,6 +51,9 @@ bool AddDefaultVatCode(db::Connection& company);
 VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatReplacement& replacement);
 // The lines asking to go on: the counts of the ticked targets.
 QString VatPreviewText(const VatReplacement& replacement, const VatReplacementCounts& counts);
+// The command keys of the data the replacement writes besides its own: each
+// must allow writing before anything is written.
+QStringList VatReplacementKeys(const VatReplacement& replacement, const VatReplacementCounts& counts);
 
 // The documents engine as a replacement reaches it, inside the running
 // transaction; each throws to stop it.
@@ -57,6 +66,16 @@ struct DocumentRecalc {
 };
 // The program host's recalculations; without a documents engine they stop the run.
 DocumentRecalc HostDocumentRecalc();
+
+// Whether a note is billed or collected in any part: a row of another
+// document names it, or an instalment of it holds money paid or is settled.
+bool NoteBilledOrCollected(db::Connection& company, const LoggedDocument& note);
+// The same, the note then listed in the log as left and counted in `left`.
+bool LeftAsBilled(db::Connection& company, const LoggedDocument& note, QStringList& log, long long& left);
+// The line the preview adds for the notes left.
+QString LeftPreviewLine(long long left);
+// The command key a pro-forma note of the type is written under ("documenti\<type>").
+QString NoteRightsKey(const QString& type);
 
 struct VatReplacementRun {
     enum Outcome { Done, Failed, NoRate } outcome = Failed;

@@ -134,6 +134,7 @@ bool frmUtilCPA::SaveData() {
         MngError(e, kRunTitle);
         return false;
     }
+    if (!CheckSaveRights(CpaReplacementKeys(counts), kRunTitle)) return false;
     if (!AskYesNo(CpaPreviewText(r, counts) + QStringLiteral("\n\nProcedere con l'aggiornamento?"), kTitle)) return false;
     CpaReplacementRun run;
     RunUnderProgress(kTitle, [&] { run = RunCpaReplacement(company_, r, HostDocumentRecalc()); });

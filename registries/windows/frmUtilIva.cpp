@@ -129,6 +129,7 @@ bool frmUtilIva::SaveData() {
         MngError(e, kRunTitle);
         return false;
     }
+    if (!CheckSaveRights(VatReplacementKeys(r, counts), kRunTitle)) return false;
     if (!AskYesNo(VatPreviewText(r, counts) + QStringLiteral("\n\nProcedere con l'aggiornamento?"), kTitle)) return false;
     VatReplacementRun run;
     RunUnderProgress(kTitle, [&] { run = RunVatReplacement(company_, r, HostDocumentRecalc()); });

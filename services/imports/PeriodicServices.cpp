@@ -11,7 +11,7 @@
 #include "db/schema/DatabaseCreation.h"
 #include "db/schema/SchemaTools.h"
 #include "imports/ImportedServices.h"
-#include "prices/PriceListRows.h"
+#include "imports/PeriodicCharge.h"
 #include "text/DateUtils.h"
 #include "text/ValueFormat.h"
 
@@ -30,11 +30,11 @@ QString ordinalPeriod(int ordinal, const QString& kind, const QString& word, con
     return text + QStringLiteral(" %1").arg(year);
 }
 
-bool hasServiceInMonth(db::Connection& c, const QString& client, const QString& codArt, const QDate& reference) {
+// Whether the client was charged the service within the period.
+bool hasServiceInPeriod(db::Connection& c, const QString& client, const QString& codArt, const ChargePeriod& period) {
     const db::Recordset r = c.query(QStringLiteral("SELECT COUNT(*) AS N FROM Servizi WHERE Tipo = 'C' AND Codice = ? "
                                                    "AND CodArt = ? AND Data >= ? AND Data < ?"),
-                                    {Value(client), Value(codArt), Value(QDate(reference.year(), reference.month(), 1)),
-                                     Value(LastDayOfMonth(reference).addDays(1))});
+                                    {Value(client), Value(codArt), Value(period.first), Value(period.last.addDays(1))});
     return r.integer(QStringLiteral("N")) > 0;
 }
 
@@ -70,12 +70,13 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
     db::EnsureWorkTable(c, kPeriodicWorkTable);
     db::ClearWorkRows(c, kPeriodicWorkTable, idpc);
 
-    // Only the own lists of existing clients.
+    // The own lists of existing clients, every row of a service that has a recurring one.
     QString sql = QStringLiteral(
         "SELECT l.CodLis, l.CodArt, l.Prezzo, l.Qta, l.Ricorrenza, l.dt1, l.dt2, a.Descrizione, a.CodUM, "
         "k.cmclcodcli, k.cmclragsoc, a.DescAgg, l.IDRec FROM (Listini l INNER JOIN Articoli a ON a.CodArt = l.CodArt) "
         "INNER JOIN TbClient k ON l.CodLis = %1 "
-        "WHERE l.Ricorrenza > 0")
+        "WHERE EXISTS (SELECT x.IDRec FROM Listini x WHERE x.CodLis = l.CodLis AND x.CodArt = l.CodArt AND "
+        "x.Ricorrenza > 0)")
                       .arg(c.dialect().concat({QStringLiteral("'C.'"), QStringLiteral("k.cmclcodcli")}));
     std::vector<Value> params;
     if (request.client != kAllClients) {
@@ -83,41 +84,44 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
         params.emplace_back(request.client);
     }
     sql += QStringLiteral(" ORDER BY l.CodLis, l.CodArt, l.IDRec");
-    std::vector<PeriodicProposal> due;
-    std::vector<long long> dueRows;  // the list row of each due proposal
+    struct ClientService {
+        PeriodicProposal proposal;  // the client's and the service's data
+        std::vector<PeriodicListRow> rows;
+    };
+    std::vector<ClientService> services;
     c.forEachRow(sql, params, [&](const db::RowView& r) {
-        const int ricorrenza = int(db::IntegerOf(r.value(4)));
-        const QDate dt1 = db::DateTimeOf(r.value(5)).date();
-        const QDate dt2 = db::DateTimeOf(r.value(6)).date();
-        if (!IsDueInMonth(ricorrenza, dt1, dt2, reference)) return true;
-        dueRows.push_back(db::IntegerOf(r.value(12)));
-        PeriodicProposal p;
-        p.codAnag = db::TextOf(r.value(9));
-        p.ragSoc = db::TextOf(r.value(10));
-        p.codArt = db::TextOf(r.value(1));
-        p.desArt = db::TextOf(r.value(7));
-        if (request.addPeriod) p.desArt += PeriodSuffix(ricorrenza, p.desArt, reference);
-        p.desArt = p.desArt.left(255);
-        p.desAgg = db::TextOf(r.value(11));
-        p.data = reference;
-        p.ricorrenza = ricorrenza;
-        p.um = db::TextOf(r.value(8));
-        const Decimal8 qta = db::DecimalOf(r.value(3));
-        p.qta = qta > Decimal8() ? qta : Decimal8::fromInt(1);
-        p.prezzo = db::DecimalOf(r.value(2)).to<4>(Rounding::HalfUp);
-        p.importo = multiply<4>(p.prezzo, p.qta, Rounding::HalfUp);
-        due.push_back(std::move(p));
+        const QString codAnag = db::TextOf(r.value(9));
+        const QString codArt = db::TextOf(r.value(1));
+        if (services.empty() || services.back().proposal.codAnag.compare(codAnag, Qt::CaseInsensitive) != 0 ||
+            services.back().proposal.codArt.compare(codArt, Qt::CaseInsensitive) != 0) {
+            PeriodicProposal p;
+            p.codAnag = codAnag;
+            p.ragSoc = db::TextOf(r.value(10));
+            p.codArt = codArt;
+            p.desArt = db::TextOf(r.value(7));
+            p.desAgg = db::TextOf(r.value(11));
+            p.um = db::TextOf(r.value(8));
+            services.push_back({std::move(p), {}});
+        }
+        services.back().rows.push_back({db::IntegerOf(r.value(12)), int(db::IntegerOf(r.value(4))),
+                                        db::DateTimeOf(r.value(5)).date(), db::DateTimeOf(r.value(6)).date(),
+                                        db::DecimalOf(r.value(2)), db::DecimalOf(r.value(3))});
         return true;
     });
-    // A service whose price changed from a date has a row for each price: the
-    // month is charged once, by the row in force on its last day.
+    // Each period of a client and service is charged once, whichever of its rows fall due in it.
     std::vector<PeriodicProposal> proposals;
-    for (size_t i = 0; i < due.size(); ++i) {
-        PeriodicProposal& p = due[i];
-        const std::optional<documents::PriceListRow> inForce = documents::PriceListRowAt(
-            c, documents::ClientPriceListCode(p.codAnag), p.codArt, reference, documents::UndatedRows::Count);
-        if (!inForce || inForce->IDRec != dueRows[i]) continue;
-        if (!hasServiceInMonth(c, p.codAnag, p.codArt, reference)) proposals.push_back(std::move(p));
+    for (ClientService& s : services) {
+        const std::optional<PeriodicCharge> charge = ChargeOfMonth(s.rows, reference);
+        if (!charge || hasServiceInPeriod(c, s.proposal.codAnag, s.proposal.codArt, charge->period)) continue;
+        PeriodicProposal& p = s.proposal;
+        if (request.addPeriod) p.desArt += PeriodSuffix(charge->ricorrenza, p.desArt, reference);
+        p.desArt = p.desArt.left(255);
+        p.data = reference;
+        p.ricorrenza = charge->ricorrenza;
+        p.qta = charge->price.qta > Decimal8() ? charge->price.qta : Decimal8::fromInt(1);
+        p.prezzo = charge->price.prezzo.to<4>(Rounding::HalfUp);
+        p.importo = multiply<4>(p.prezzo, p.qta, Rounding::HalfUp);
+        proposals.push_back(std::move(p));
     }
     const QString table = c.dialect().identifier(kPeriodicWorkTable);
     for (PeriodicProposal& p : proposals) {
@@ -141,14 +145,15 @@ PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
     db::Transaction t = c.transaction();
     TakeImportLock(c, ImportLock::PeriodicServices);
     std::vector<NewService> services;
-    std::set<std::tuple<QString, QString, int>> charged;  // client, service and month of each service written
+    std::set<std::tuple<QString, QString, QDate>> charged;  // client, service and period of each service written
     std::map<QString, QString> clientVatCodes;
     for (const PeriodicProposal& p : proposals) {
         if (!p.selected) continue;
         const std::optional<CatalogueService> service = ReadCatalogueService(c, p.codArt);
         if (!service) continue;
-        if (!charged.emplace(p.codAnag, service->codArt, monthIndex(p.data)).second ||
-            hasServiceInMonth(c, p.codAnag, service->codArt, p.data)) {
+        const ChargePeriod period = PeriodOfCharge(p.ricorrenza, p.data);
+        if (!charged.emplace(p.codAnag, service->codArt, period.first).second ||
+            hasServiceInPeriod(c, p.codAnag, service->codArt, period)) {
             ++result.skipped;
             continue;
         }

@@ -32,6 +32,9 @@
 #include "grid/GridHelpers.h"
 #include "windows/frmAnagSer.h"
 #include "windows/frmListiniUpd.h"
+#include "windows/frmLogView.h"
+#include "windows/frmUtilCPA.h"
+#include "windows/frmUtilIva.h"
 #include "support/ScriptedPopups.h"
 #include "windows/frmScadView.h"
 #include "windows/frmServiziPag.h"
@@ -350,6 +353,56 @@ const Operation kPriceListUpdate{
     registries::kSaveRefused,
 };
 
+// The log a replacement shows on success, closed so that the next trial starts alike.
+void CloseReplacementLogs() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<registries::frmLogView*>(top)) top->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Sostituzione codice IVA" with every target ticked, between codes 22 and
+// 23 (whichever the catalogue now holds goes): it writes clients, catalogue
+// services, recorded services and the open pro-forma notes with their due dates.
+const Operation kVatReplacement{
+    "the VAT code replaced on every kind of data",
+    {"zaru\\updiva", "archivi\\clienti", "zaru\\anagservizi", "zaru\\servizi\\0", "documenti\\0"},
+    [](Fixture& t) { t.run(QStringLiteral("zaru\\updiva")); },
+    [](Fixture& t, const Lower&, int) {
+        auto* w = t.child<registries::frmUtilIva>();
+        if (!w) return;
+        const bool from22 = t.count(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE CodIVAVen = '22'")) > 0;
+        forms::SetControlText(w->control("txt(0)"), from22 ? "22" : "23");
+        forms::SetControlText(w->control("txt(1)"), from22 ? "23" : "22");
+        for (int i = 0; i < 4; ++i) w->box(i)->setChecked(true);
+        w->Confirm();
+        CloseReplacementLogs();
+    },
+    [](Fixture& t) {
+        if (t.count(QStringLiteral("SELECT COUNT(*) FROM TabIVA WHERE Codice_IVA = '23'")) == 0)
+            t.app().cnn->execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('23', 'IVA 23%', ?)",
+                                 {Value(Decimal8::fromInt(23))});
+    },
+    registries::kSaveRefused,
+};
+
+// "Sostituzione codice C.P.A." to a new code each time: it writes the
+// catalogue and the open pro-forma notes with their due dates.
+const Operation kCpaReplacement{
+    "the C.P.A. code replaced in the catalogue and the notes",
+    {"zaru\\updcpa", "zaru\\anagservizi", "documenti\\0"},
+    [](Fixture& t) { t.run(QStringLiteral("zaru\\updcpa")); },
+    [](Fixture& t, const Lower&, int unique) {
+        auto* w = t.child<registries::frmUtilCPA>();
+        if (!w) return;
+        forms::SetControlText(w->control("txt(1)"), QStringLiteral("CPX%1").arg(unique));
+        forms::SetControlText(w->control("txt(3)"), QStringLiteral("%1").arg(4 + unique % 2));
+        w->Confirm();
+        CloseReplacementLogs();
+    },
+    {},
+    registries::kSaveRefused,
+};
+
 // Each on a company of its own: a billing run bills the services the others use.
 TEST_P(RightsOnEveryKindOfData, TheBillingRunNeedsTheRightOnTheDocumentsItWrites) { TryEachLevel(*this, kBillingRun); }
 TEST_P(RightsOnEveryKindOfData, TheProcedureEditorReadsTheLevelWhenItSaves) { TryEachLevel(*this, kProcedureEditor); }
@@ -363,6 +416,12 @@ TEST_P(RightsOnEveryKindOfData, TheServiceCardNeedsTheRightOnTheClientWhosePrice
     TryEachLevel(*this, kServiceCardWithPriceList);
 }
 TEST_P(RightsOnEveryKindOfData, ThePriceListUpdateNeedsTheRightOnTheClients) { TryEachLevel(*this, kPriceListUpdate); }
+TEST_P(RightsOnEveryKindOfData, TheVatReplacementNeedsTheRightOnEachKindOfDataItWrites) {
+    TryEachLevel(*this, kVatReplacement);
+}
+TEST_P(RightsOnEveryKindOfData, TheCpaReplacementNeedsTheRightOnTheCatalogueAndTheNotes) {
+    TryEachLevel(*this, kCpaReplacement);
+}
 
 // The service card saved with its clients' prices as they were is no write of
 // a price list: the clients' key at "visualizza" lets it save, and the price

@@ -356,6 +356,73 @@ TEST_P(ServicesImportWindows, APeriodicServiceIsChargedOnceAtThePriceInForceWith
     EXPECT_EQ(s.decimal("Aliquota"), Decimal8());
 }
 
+// The recurring rows of a client's service decide which periods are charged:
+// each period (the month, or the quarter a quarterly row names) once,
+// whichever rows fall due in it, at the price of the latest-dated row in
+// force on the period's last day, whatever that row's periodicity. Each case
+// walks its months in the window, registering what it proposes.
+TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) {
+    struct ListRow {
+        const char* price;
+        int ricorrenza;
+        QDate dt1, dt2;
+    };
+    struct Month {
+        int month, year;
+        const char* proposed;  // "price|description", empty when nothing is proposed
+    };
+    const struct Case {
+        const char* name;
+        std::vector<ListRow> rows;
+        std::vector<Month> months;
+    } cases[] = {
+        {"a new price with no periodicity",
+         {{"100", 1, {2025, 1, 1}, {}}, {"120", 0, {2026, 1, 1}, {}}},
+         {{12, 2025, "100|Consulenza dicembre 2025"},
+          {1, 2026, "120|Consulenza gennaio 2026"},
+          {2, 2026, "120|Consulenza febbraio 2026"}}},
+        {"a discount for six months",
+         {{"100", 1, {2025, 1, 1}, {}}, {"80", 1, {2026, 1, 1}, {2026, 6, 30}}},
+         {{6, 2026, "80|Consulenza giugno 2026"},
+          {7, 2026, "100|Consulenza luglio 2026"},
+          {8, 2026, "100|Consulenza agosto 2026"}}},
+        {"a quarterly price raised within the quarter",
+         {{"300", 3, {2025, 1, 1}, {}}, {"330", 3, {2026, 2, 1}, {}}},
+         {{1, 2026, "330|Consulenza 1° trim. 2026"},
+          {2, 2026, ""},
+          {3, 2026, ""},
+          {4, 2026, "330|Consulenza 2° trim. 2026"},
+          {5, 2026, ""}}},
+    };
+    auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
+    ASSERT_TRUE(form);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        company().execute("DELETE FROM Listini WHERE CodLis = 'C.IMP1'");
+        company().execute("DELETE FROM Servizi WHERE Codice = 'IMP1'");
+        for (const ListRow& r : k.rows)
+            company().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1, dt2) VALUES "
+                              "('C.IMP1', 'CONS', ?, ?, ?, ?, ?)",
+                              {Value(*Decimal8::parse(r.price)), Value(Decimal8::fromInt(1)), Value(r.ricorrenza),
+                               Value(r.dt1), Value(r.dt2)});
+        int charged = 0;
+        for (const Month& m : k.months) {
+            form->monthList->setCurrentIndex(m.month - 1);
+            form->yearField->setText(QString::number(m.year));
+            click(form, "Visualizza i servizi da generare");
+            QStringList proposed;
+            for (int r = 0; r < form->grid->dataRowCount(); ++r)
+                proposed << form->grid->arrayValue(r, 9).toText() + "|" + form->grid->arrayValue(r, 5).toText();
+            EXPECT_EQ(proposed.join(", "), QString::fromUtf8(m.proposed)) << m.month << "/" << m.year;
+            if (proposed.isEmpty()) continue;
+            prompter_.answers = {PromptAnswer::Yes};
+            click(form, "&Conferma");
+            charged += int(proposed.size());
+        }
+        EXPECT_EQ(services("IMP1"), charged);
+    }
+}
+
 TEST_P(ServicesImportWindows, AChannelServiceTakesTheClientsVatWhereItBillsNone) {
     QTemporaryDir folder;
     ASSERT_TRUE(QFile::copy(FixturesDir() + "/channel/good/spesometro.NSP", folder.filePath("spesometro.NSP")));

@@ -136,7 +136,8 @@ TEST_P(Doc2XMLExportTest, EveryContributionLineReachesTheFile) {
         store({++numero, QDate(2026, 3, 2), "RD", k.rows, "FATT", "EUR", "1", "000001", "", 0}, false);
         for (size_t i = 0; i < k.contribution.size(); ++i)
             if (k.contribution[i])
-                db_.connection().execute("UPDATE MovimentiMagazzino SET Articolo = 'CPA' WHERE Numero = ? AND NumRiga = ?",
+                db_.connection().execute("UPDATE MovimentiMagazzino SET Articolo = 'CPA', TipoZaru = 2 WHERE Numero = ? "
+                                         "AND NumRiga = ?",
                                          {Value(numero), Value(int(i) + 1)});
         recalc(numero);
         ASSERT_EQ(collections::CreaScadenze(db_.context(), 1, 0, numero, 1), 0);
@@ -154,7 +155,7 @@ TEST_P(Doc2XMLExportTest, EachKindOfStoredDocumentGivesAFileTheSchemaAccepts) {
     store({1, QDate(2026, 3, 2), "BO3060", {{"1", "1000", "22", "20"}, {"1", "40", "22"}}, "FATT", "EUR", "1",
            "000001", "", 0},
           false);
-    db_.connection().execute("UPDATE MovimentiMagazzino SET Articolo = 'CPA', CodRit = '', AliqRit = 0 "
+    db_.connection().execute("UPDATE MovimentiMagazzino SET Articolo = 'CPA', TipoZaru = 2, CodRit = '', AliqRit = 0 "
                              "WHERE Numero = 1 AND NumRiga = 2");
     recalc(1);
     ASSERT_EQ(collections::CreaScadenze(db_.context(), 1, 0, 1, 1), 0);

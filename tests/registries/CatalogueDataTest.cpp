@@ -408,10 +408,9 @@ TEST_P(Replacements, VatCodeReplacedInOneTransaction) {
     // A failure at the document's recalculation leaves everything as it was, and no log.
     const QStringList before = everything();
     prompter.answer(PromptAnswer::Ok);
-    const VatReplacementRun failed =
-        RunVatReplacement(c(), r, {HostDocumentRecalc().row, [](int, long long) {
-                              throw AppError(5, QStringLiteral("guasto simulato"));
-                          }});
+    DocumentRecalc failing = HostDocumentRecalc();
+    failing.totals = [](int, long long) { throw AppError(5, QStringLiteral("guasto simulato")); };
+    const VatReplacementRun failed = RunVatReplacement(c(), r, failing);
     EXPECT_EQ(failed.outcome, VatReplacementRun::Failed);
     EXPECT_TRUE(failed.log.isEmpty());
     EXPECT_EQ(everything(), before);

@@ -140,9 +140,10 @@ TEST_P(PeriodicServices, RegisteredOnceAndNotProposedAgain) {
     EXPECT_TRUE(propose(2, 2025).empty());
 }
 
-// ROSSI's CONS (30 quarterly from February 2024) gets a new price from a
-// date: the row in force on the month's last day is the only one, proposed
-// when it falls due; before its start the old row still holds.
+// ROSSI's CONS (30 quarterly from February 2024) gets new prices from a
+// date: a month where a row falls due is proposed once, at the price of the
+// row in force at the end of the period the latest of those rows names;
+// before its start the old row still holds.
 TEST_P(PeriodicServices, AServiceIsProposedOnceByTheRowInForce) {
     addRow("C.000001", "CONS", "45", "1", 1, QDate(2025, 1, 1), {});
     addRow("C.000001", "CONS", "50", "1", 3, QDate(2025, 6, 1), {});
@@ -153,7 +154,7 @@ TEST_P(PeriodicServices, AServiceIsProposedOnceByTheRowInForce) {
         {11, 2024, "30"},  // before the new prices
         {2, 2025, "45"},   // both older rows due: the newer holds
         {6, 2025, "50"},
-        {7, 2025, ""},     // the June row holds and is quarterly
+        {7, 2025, "50"},   // the monthly row still falls due: at the June price
     };
     for (const auto& k : cases) {
         QStringList prices;

@@ -1,0 +1,170 @@
+// The C.P.A. and VAT code replacements ("zaru\updcpa", "zaru\updiva") on
+// the professional demonstration company's pro-forma notes, through the
+// dispatcher and the windows' "Conferma": a note billed or collected in
+// part keeps what it was billed at and is listed in the log, and its invoice
+// exports the fund it billed.
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "DemoCollections.h"
+#include "forms/ControlValue.h"
+#include "windows/frmLogView.h"
+#include "windows/frmUtilCPA.h"
+#include "windows/frmUtilIva.h"
+
+namespace velmarp::test {
+namespace {
+
+class CodeReplacementsOnNotes : public DemoCollections {
+protected:
+    void SetUp() override {
+        DemoCollections::SetUp();
+        company().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('23', 'IVA 23%', ?)",
+                          {Value(Decimal8::fromInt(23))});
+    }
+    void TearDown() override {
+        closeLogs();
+        DemoCollections::TearDown();
+    }
+    void closeLogs() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<registries::frmLogView*>(top)) top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The note's registration number from its due-date row.
+    long long noteOf(long long scadenza) {
+        return company()
+            .query("SELECT NumRegMag FROM Scadenze WHERE IDRec = ?", {Value(scadenza)})
+            .integer("NumRegMag");
+    }
+    // What the note asks: its total less its withholding.
+    QString asked(long long numero) {
+        const db::Recordset h = company().query(
+            "SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?", {Value(numero)});
+        return (h.money("c_Totale") - h.money("c_TotRit")).toItalian(2, false);
+    }
+    QStringList rows(long long numero) {
+        QStringList out;
+        company().forEachRow("SELECT Articolo, CodIVA, TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 AND "
+                             "Numero = ? ORDER BY NumRiga",
+                             {Value(numero)}, [&](const db::RowView& r) {
+                                 out << r.value(0).toText() + "|" + r.value(1).toText() + "|" + r.value(2).toText();
+                                 return true;
+                             });
+        return out;
+    }
+    template <typename Form>
+    Form* open(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key));
+        return child<Form>();
+    }
+    void confirm(QWidget* form) {
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("&Conferma")) b->click();
+        QCoreApplication::processEvents();
+    }
+    // C.P.A. from the demonstration's "CPA" to a new code at `percent`; answers the log shown.
+    QString replaceCpa(const char* code, const char* percent) {
+        auto* form = open<registries::frmUtilCPA>("zaru\\updcpa");
+        if (!form) return {};
+        forms::SetControlText(form->control("txt(1)"), code);
+        forms::SetControlText(form->control("txt(3)"), percent);
+        confirm(form);
+        return shownLog();
+    }
+    // VAT code 22 replaced by 23 on the open pro-forma notes only; answers the log shown.
+    QString replaceVatOnNotes() {
+        auto* form = open<registries::frmUtilIva>("zaru\\updiva");
+        if (!form) return {};
+        forms::SetControlText(form->control("txt(0)"), "22");
+        forms::SetControlText(form->control("txt(1)"), "23");
+        for (int i = 0; i < 3; ++i) form->box(i)->setChecked(false);
+        confirm(form);
+        return shownLog();
+    }
+    QString shownLog() {
+        QString text;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<registries::frmLogView*>(top)) text = view->text()->toPlainText();
+        closeLogs();
+        return text;
+    }
+    QString noteNumber(long long numero) {
+        return company()
+            .query("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?", {Value(numero)})
+            .value(0)
+            .toText();
+    }
+};
+
+QByteArray FundBlock(const QByteArray& file) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<DatiCassaPrevidenziale>.*</DatiCassaPrevidenziale>"),
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(QString::fromUtf8(file));
+    return m.hasMatch() ? m.captured(0).toUtf8() : QByteArray();
+}
+
+// CONS 1.000,00 withholding 20 % with its C.P.A. at 4 % asks 1.068,80: the
+// C.P.A. at 5 % makes it 1.081,00 (1.050,00 + VAT 231,00 − 200,00), VAT 23 %
+// then 1.091,50 (+ 241,50). The same note with 300,00 collected with its
+// invoice keeps its rows at 4 % and 22 % and is listed in the C.P.A. log.
+TEST_P(CodeReplacementsOnNotes, ANoteIsReworkedAndABilledOneIsLeftAndListed) {
+    const long long open = noteOf(proforma({{"CONS", "Consulenza", "1", "1000"}}));
+    const long long billedScadenza = proforma({{"CONS", "Consulenza", "1", "1000"}});
+    const long long billed = noteOf(billedScadenza);
+    ASSERT_NE(collectWithInvoice(billedScadenza, "300"), 0);
+    const QStringList billedRows = rows(billed);
+    ASSERT_EQ(asked(open), "1.068,80");
+
+    const QString cpaLog = replaceCpa("CPA5", "5");
+    EXPECT_EQ(asked(open), "1.081,00");
+    EXPECT_TRUE(cpaLog.contains("   Non aggiornato (già fatturato o incassato in parte: da aggiornare a mano) "
+                                "documento PROF " +
+                                noteNumber(billed) + " del 01/04/2026"))
+        << cpaLog.toStdString();
+    EXPECT_EQ(rows(billed), billedRows);
+
+    // The billed note is no longer new: the VAT replacement leaves it as it always did.
+    replaceVatOnNotes();
+    EXPECT_EQ(asked(open), "1.091,50");
+    EXPECT_EQ(rows(billed), billedRows);
+}
+
+// A note at state 0 whose money came in part is left by the VAT replacement too, and listed.
+TEST_P(CodeReplacementsOnNotes, TheVatReplacementListsANewNoteCollectedInPart) {
+    const long long scadenza = proforma({{"CONS", "Consulenza", "1", "1000"}});
+    const long long numero = noteOf(scadenza);
+    company().execute("UPDATE ScadRighe SET c_Pagato = ?, Pagato = ? WHERE Esercizio = 1 AND Numero IN (SELECT "
+                      "Numero FROM Scadenze WHERE IDRec = ?)",
+                      {Value(Money::fromInt(100)), Value(Money::fromInt(100)), Value(scadenza)});
+    const QStringList before = rows(numero);
+    const QString log = replaceVatOnNotes();
+    EXPECT_EQ(rows(numero), before);
+    EXPECT_TRUE(log.contains("   Non aggiornato (già fatturato o incassato in parte: da aggiornare a mano) documento "
+                             "PROF " +
+                             noteNumber(numero) + " del 01/04/2026"))
+        << log.toStdString();
+}
+
+// The invoice made at a collection bills the fund: exported again after the
+// C.P.A. service became a fee, it writes the same fund block.
+TEST_P(CodeReplacementsOnNotes, AnInvoiceExportedAgainAfterTheCpaReplacementKeepsItsFund) {
+    const long long invoice = collectWithInvoice(proforma({{"CONS", "Consulenza", "1", "1000"}}), "300");
+    ASSERT_NE(invoice, 0);
+    const QByteArray before = FundBlock(exported(invoice));
+    ASSERT_FALSE(before.isEmpty());
+    replaceCpa("CPA5", "5");
+    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    const QByteArray after = exported(invoice);
+    EXPECT_EQ(FundBlock(after), before) << after.toStdString();
+}
+
+VELMARP_ON_BOTH_ENGINES(CodeReplacementsOnNotes);
+
+}  // namespace
+}  // namespace velmarp::test
