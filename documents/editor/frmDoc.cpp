@@ -320,9 +320,7 @@ void frmDoc::saveGridLayout() {
 // --- closing ---
 
 void frmDoc::closeEvent(QCloseEvent* event) {
-    if (modified_ && button(Conferma)->isEnabled() &&
-        ShowMessage(QStringLiteral("Il documento risulta modificato. Uscire senza salvare le modifiche?"),
-                    QStringLiteral("Chiusura documento"), PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes) {
+    if (modified_ && button(Conferma)->isEnabled() && !dropChangesAsked(QStringLiteral("Chiusura documento"))) {
         event->ignore();
         return;
     }

@@ -179,6 +179,17 @@ private:
     // the document back its own, what was typed staying. True when the typed
     // document stays and nothing is loaded.
     bool keepTypedDocument(int& errorCode);
+    // The stored document as shown or saved, against which its changes are told.
+    void holdShownTexts();
+    // Whether the stored document holds changes not saved: those Esci asks about.
+    bool holdsChanges();
+    // Esci's question on the changes: true when the user agrees to drop them.
+    bool dropChangesAsked(const QString& title);
+    // A number finished over a stored document's changes: another document is
+    // loaded only when the user agrees (No gives the document back its own
+    // key, the changes staying); its own number loads nothing. True when the
+    // changed document stays.
+    bool keepChangedDocument();
     void moveGrid(int row, int col);
     void decode(const QString& key);
     void selectTab(int index);
@@ -288,8 +299,12 @@ private:
     QStringList clearedTexts_;  // typedHeaderTexts() as the new document was prepared
     // The stored number the user chose not to load over the new document's typed work.
     std::optional<long long> declinedNumber_;
-    // A stored document just loaded over a new document's typed work, nothing changed in it yet.
+    // A stored document just loaded over typed work as the focus went to
+    // Conferma, nothing changed in it yet: that press shows it, not saves it.
     bool loadedOverTyped_ = false;
+    // The stored document's header texts and rows as shown or saved.
+    QStringList shownHeader_;
+    std::vector<std::vector<QString>> shownRows_;
     DocNavigation navigation_;
     CurrencyFormat currency_;
     std::unique_ptr<EditorEngine> engine_;

@@ -119,10 +119,11 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
         Exec(key, Value(row), col);
         return;
     }
-    const bool typedOver = holdsTypedWork();
-    if (keepTypedDocument(errorCode)) return;
+    // Loaded over typed work as the focus goes to Conferma, the document is shown by that press, not saved.
+    const bool forConfirm = (holdsTypedWork() || holdsChanges()) && QApplication::focusWidget() == button(Conferma);
+    if (keepTypedDocument(errorCode) || keepChangedDocument()) return;
     Exec(key, Value(row), col);
-    loadedOverTyped_ = typedOver && !newDocument_;
+    loadedOverTyped_ = forConfirm && !newDocument_;
 }
 
 void frmDoc::Exec(const QString& name, const Value&, int) {

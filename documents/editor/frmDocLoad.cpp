@@ -78,6 +78,36 @@ bool frmDoc::keepTypedDocument(int& errorCode) {
     return true;
 }
 
+void frmDoc::holdShownTexts() {
+    std::vector<long long> services;
+    shownHeader_ = typedHeaderTexts();
+    shownRows_ = gridTexts(services);
+}
+
+bool frmDoc::holdsChanges() {
+    if (newDocument_ || !modified_ || !button(Conferma)->isEnabled()) return false;
+    if (grid_->inEditMode()) grid_->Update();
+    std::vector<long long> services;
+    return typedHeaderTexts() != shownHeader_ || gridTexts(services) != shownRows_;
+}
+
+bool frmDoc::dropChangesAsked(const QString& title) {
+    return ShowMessage(QStringLiteral("Il documento risulta modificato. Uscire senza salvare le modifiche?"), title,
+                       PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
+bool frmDoc::keepChangedDocument() {
+    if (!holdsChanges()) return false;
+    // Its own key finished again: nothing to load.
+    if (keyShownIsHeld()) return true;
+    if (dropChangesAsked(type_.Descrizione)) return false;
+    forms::SetControlText(control(QStringLiteral("txtAnno")), QString::number(held_.year));
+    forms::SetControlText(control(QStringLiteral("txt(5)")), held_.serie);
+    forms::SetControlText(control(QStringLiteral("txt(4)")), held_.numDoc ? QString::number(*held_.numDoc) : QString());
+    if (held_.numDoc) navigation_.position(*held_.numDoc);
+    return true;
+}
+
 void frmDoc::ShowData() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (;;) {
@@ -200,6 +230,7 @@ void frmDoc::loadDocument() {
     navigation_.position(ShownWhole(text(QStringLiteral("txt(4)"))));
     button(Stampa)->setEnabled(true);
     ApplyRights();
+    holdShownTexts();
 }
 
 void frmDoc::fillRows(const std::vector<StoredRow>& rows) {

@@ -240,6 +240,7 @@ bool frmDoc::SaveData() {
                          out.numDoc, d.dataDoc};
     newDocument_ = false;
     modified_ = false;
+    holdShownTexts();
     return true;
 }
 

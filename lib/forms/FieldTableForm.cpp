@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "dialogs/SessionServices.h"
 #include "errors/ErrorReporter.h"
@@ -21,6 +22,7 @@
 #include "forms/FieldSpecLookup.h"
 #include "forms/FormControls.h"
 #include "forms/FormKeys.h"
+#include "forms/TypedWorkQuestions.h"
 
 namespace velmarp::forms {
 
@@ -110,15 +112,68 @@ void FieldTableForm::followListChoice(QWidget* control) {
     guardingFocus_ = false;
 }
 
-void FieldTableForm::holdShownRecord(bool stored) {
+void FieldTableForm::holdShownRecord(bool stored, bool typedWorkKept) {
+    keepTypedUnderKeys();
+    shownStored_ = stored;
+    if (!typedWorkKept) shownTexts_ = typedTexts();
+}
+
+QStringList FieldTableForm::typedTexts() {
+    QStringList texts;
+    for (const FieldSpec& field : fields_) {
+        if (field.widget == FieldWidget::Panel || field.widget == FieldWidget::Label || keyFields_.contains(field.key))
+            continue;
+        if (QWidget* w = control(field.key); w && isInput(w)) texts << DisplayText(ControlValue(w));
+    }
+    return texts;
+}
+
+bool FieldTableForm::holdsTypedWork() { return typedTexts() != shownTexts_; }
+
+FieldTableForm::OverTypedWork FieldTableForm::finishOverTypedWork(QWidget* field, const QString& key,
+                                                                  const std::function<bool()>& stored,
+                                                                  const QString& title) {
+    if (!showsNewRecord() || key.isEmpty() || !holdsTypedWork()) return OverTypedWork::Load;
+    bool isStored = false;
+    try {
+        isStored = stored();
+    } catch (const std::exception& e) {
+        MngError(e, title);
+        field->setFocus(Qt::OtherFocusReason);
+        return OverTypedWork::Stop;
+    }
+    if (!isStored) return OverTypedWork::Keep;
+    if (AskLoadOverNewRecord(key, title)) {
+        loadedForPress_ = qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr;
+        return OverTypedWork::Load;
+    }
+    declinedKey_ = key;
+    field->setFocus(Qt::OtherFocusReason);
+    return OverTypedWork::Stop;
+}
+
+void FieldTableForm::keepTypedUnderKeys() {
     shownKeys_.clear();
     for (const QString& key : keyFields_) shownKeys_.insert(key, text(key).trimmed());
-    shownStored_ = stored;
+}
+
+bool FieldTableForm::loadedForThePress() { return std::exchange(loadedForPress_, false) && !holdsTypedWork(); }
+
+bool FieldTableForm::restoreDeclinedKeys() {
+    if (std::exchange(declinedKey_, QString()).isEmpty()) return false;
+    for (const QString& key : keyFields_) setText(key, shownKey(key));
+    return true;
 }
 
 bool FieldTableForm::keysMatchShownRecord() {
     for (const QString& key : keyFields_) {
         if (text(key).trimmed().compare(shownKey(key), Qt::CaseInsensitive) == 0) continue;
+        // The stored key the user has just chosen not to load (leaving it for this very button): no second word.
+        const QString declined = std::exchange(declinedKey_, QString());
+        if (!declined.isEmpty() && declined.compare(text(key).trimmed(), Qt::CaseInsensitive) == 0) {
+            control(key)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         finishKeyField(control(key));
         return false;
     }

@@ -66,11 +66,38 @@ protected:
     // The fields that hold the key of the record the window shows, in order.
     void setKeyFields(const QStringList& keys) { keyFields_ = keys; }
     // After a record was loaded, proposed as new, saved or the window emptied:
-    // the key fields as they stand name the record shown from now on.
-    void holdShownRecord(bool stored);
+    // the key fields as they stand name the record shown from now on, and the
+    // other fields are as shown (unless `typedWorkKept`: what was typed stays
+    // the user's typed work).
+    void holdShownRecord(bool stored, bool typedWorkKept = false);
     // Finishes a key field as leaving it does; the window's own way when
     // its check alone does not load the record.
     virtual void finishKeyField(QWidget* field);
+    // Whether the window shows a new record (by default: not a stored one).
+    virtual bool showsNewRecord() { return !shownStored_; }
+    // Whether the fields (the key fields and the description panels aside)
+    // differ from what the window showed when it last held its record.
+    bool holdsTypedWork();
+    // What finishing the key `key`, typed into `field` (or put there by a
+    // move, a list or a caller), does to a new record's typed work: Load when
+    // nothing was typed, or the user agrees to load the stored record over
+    // it; Keep when no record holds the key (`stored` reads whether one does):
+    // the typed work stays, under that key (see keepTypedUnderKeys); Stop when
+    // the user keeps the typed work, or the read failed: the key stays typed,
+    // the cursor in `field`, and the save asked for with that key stops
+    // without a second word.
+    enum class OverTypedWork { Load, Keep, Stop };
+    OverTypedWork finishOverTypedWork(QWidget* field, const QString& key, const std::function<bool()>& stored,
+                                      const QString& title);
+    // The new record shown takes the keys as they stand, with what was typed for it.
+    void keepTypedUnderKeys();
+    // After a move or a caller's key the user declined: the key fields show
+    // the record shown again; false when no key was declined.
+    bool restoreDeclinedKeys();
+    // True once after a stored record was loaded over a new record's typed
+    // work as the focus went to a button (the key left for that very press),
+    // nothing typed since: that press shows the record, the save stops there.
+    bool loadedForThePress();
     // Whether the record shown may be written under its key: a stored one
     // always; a new one while no record holds `key` (`taken` reads whether one
     // does now). Taken meanwhile, the user is told with the cursor in
@@ -124,12 +151,16 @@ protected:
 
 private:
     bool fieldFocusOut(QWidget* field);
+    QStringList typedTexts();
 
     FieldTable fields_;
     FormPages* pages_;
     QStringList keyFields_;
     QMap<QString, QString> shownKeys_;  // by key field
     bool shownStored_ = false;
+    QStringList shownTexts_;  // the other fields as the record was shown
+    QString declinedKey_;     // the stored key the user chose not to load over the new record's typed work
+    bool loadedForPress_ = false;  // see loadedForThePress
     bool loading_ = false;
     bool guardingFocus_ = false;
     bool listOpen_ = false;  // a field's lookup list is open: the window does not close under it

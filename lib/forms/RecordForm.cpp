@@ -33,6 +33,7 @@
 #include "forms/FormControls.h"
 #include "forms/FormHooks.h"
 #include "forms/FormKeys.h"
+#include "forms/TypedWorkQuestions.h"
 #include "forms/ZoomEditor.h"
 #include "forms/WindowButtons.h"
 #include "text/NextCode.h"
@@ -212,8 +213,8 @@ void RecordForm::Init() {
     if (!codanag.isEmpty()) {
         const QString key = codanag.toUpper();
         codanag.clear();
-        // Opened by a code over a new record holding typed data: as for a code typed.
-        switch (finishOverNewRecord(key)) {
+        // Opened by a code over typed data: as for a code typed.
+        switch (finishOverTypedWork(key)) {
         case KeyFinish::Stop: return;
         case KeyFinish::Keep: keepTypedUnder(key); return;
         case KeyFinish::Load:
@@ -279,9 +280,16 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
         Exec(key, row, -1);
         return;
     }
-    const bool typedOver = newRecord_ && fieldTexts() != clearedTexts_;
-    switch (finishOverNewRecord(keyText())) {
+    const bool typedOver = holdsTypedWork();
+    switch (finishOverTypedWork(keyText())) {
     case KeyFinish::Stop:
+        if (!newRecord_) {
+            // The changes stay, with the stored record they were typed on.
+            SetControlText(control, shownKey_);
+            SetControlTag(control, shownKey_);
+            positionKeyList(Value(shownKey_));
+            return;
+        }
         declinedKey_ = keyText();
         errorCode = FieldOwnMessage;
         return;
@@ -300,8 +308,11 @@ QStringList RecordForm::fieldTexts() {
     return texts;
 }
 
-RecordForm::KeyFinish RecordForm::finishOverNewRecord(const QString& key) {
-    if (!newRecord_ || key.isEmpty() || fieldTexts() == clearedTexts_) return KeyFinish::Load;
+bool RecordForm::holdsTypedWork() { return fieldTexts() != (newRecord_ ? clearedTexts_ : shownTexts_); }
+
+RecordForm::KeyFinish RecordForm::finishOverTypedWork(const QString& key) {
+    if (key.isEmpty() || !holdsTypedWork()) return KeyFinish::Load;
+    if (!newRecord_) return AskDropRecordChanges(setup_.title) ? KeyFinish::Load : KeyFinish::Stop;
     db::Recordset stored;
     try {
         stored = readRecord(key);
@@ -310,11 +321,7 @@ RecordForm::KeyFinish RecordForm::finishOverNewRecord(const QString& key) {
         return KeyFinish::Stop;
     }
     if (stored.isEmpty()) return KeyFinish::Keep;
-    const bool load = AskYesNo(QStringLiteral("Il codice %1 è già registrato: caricarne i dati? I dati digitati per "
-                                              "il nuovo record andranno persi.")
-                                   .arg(key),
-                               setup_.title);
-    return load ? KeyFinish::Load : KeyFinish::Stop;
+    return AskLoadOverNewRecord(key, setup_.title) ? KeyFinish::Load : KeyFinish::Stop;
 }
 
 void RecordForm::keepTypedUnder(const QString& key) {
@@ -413,6 +420,7 @@ void RecordForm::ShowData() {
         SetControlText(keyField, key);
     }
     SetControlTag(keyField, keyText());
+    holdShownRecord();
     focusAfterKey();
     loading_ = false;
     validationState_ = FillEditing;
@@ -539,10 +547,16 @@ bool RecordForm::SaveData() {
     return true;
 }
 
+void RecordForm::holdShownRecord() {
+    shownKey_ = ControlTag(keyControl());
+    shownTexts_ = fieldTexts();
+}
+
 void RecordForm::recordSaved(const QString& key) {
     newRecord_ = false;
     showStoredState(true);
     SetControlTag(keyControl(), key);
+    holdShownRecord();
     setWindowTitle(setup_.title + QStringLiteral(" - Variazione"));
     refreshKeyList();
     positionKeyList(Value(key));

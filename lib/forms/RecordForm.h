@@ -200,14 +200,18 @@ private:
     void focusAfterKey();
     // The texts of every field but the key, in the window's order.
     QStringList fieldTexts();
-    // What finishing the key `key` does to a new record holding typed data,
-    // whichever way the key came (typed, a move button, a caller opening the
-    // window on a code): Load when nothing was typed into it, or the user
-    // agreed to load the stored record over what was typed; Keep when no
-    // record holds the key (what was typed stays, under that key); Stop when
-    // the user declined, or the record could not be read.
+    // Whether the fields differ from the new record as Clear left it, or from the stored record as shown.
+    bool holdsTypedWork();
+    // The stored record shown from now on: its key and its fields as they stand.
+    void holdShownRecord();
+    // What finishing the key `key` does to what was typed, whichever way the
+    // key came (typed, a move button, a caller opening the window on a code):
+    // Load when nothing was typed, or the user agreed to load the stored
+    // record over it; Keep when a new record holds it and no record holds the
+    // key (what was typed stays, under that key); Stop when the user declined,
+    // or the record could not be read.
     enum class KeyFinish { Load, Keep, Stop };
-    KeyFinish finishOverNewRecord(const QString& key);
+    KeyFinish finishOverTypedWork(const QString& key);
     void keepTypedUnder(const QString& key);
     // "..." beside the key field.
     void addKeyListButton();
@@ -230,6 +234,8 @@ private:
     std::optional<QString> greatestKey_;
     QStringList clearedTexts_;  // the fields as Clear left them, before anything was typed
     QString declinedKey_;       // the stored code the user chose not to load over the new record
+    QString shownKey_;          // the stored record shown: its key
+    QStringList shownTexts_;    // and its fields as shown or saved
     // The fields of the stored record loaded over a new record's typed data, as loaded.
     std::optional<QStringList> loadedOverTyped_;
 };

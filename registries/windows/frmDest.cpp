@@ -165,7 +165,10 @@ void frmDest::Init() {
     if (!codanag.isEmpty()) {
         setText(QStringLiteral("txt(0)"), codanag);
         codanag.clear();
-        Validate(ValidateField, control(QStringLiteral("txt(0)")));
+        // Declined over a new destination's typed data, the party shown stays.
+        const QString shownParty = text(QStringLiteral("pnl(0)"));
+        if (!Validate(ValidateField, control(QStringLiteral("txt(0)"))) && restoreDeclinedKeys())
+            setText(QStringLiteral("pnl(0)"), shownParty);
     }
 }
 
@@ -237,9 +240,17 @@ void frmDest::checkFieldRules(const FieldSpec& field, QWidget* control, int& err
 void frmDest::Lookup(QWidget* control, int& errorCode, int row, int col) {
     FieldTableForm::Lookup(control, errorCode, row, col);
     // Without a type the code names no party yet: nothing is listed.
-    if (errorCode == FieldValid && !isLoading() && ControlKey(control) == QLatin1String("txt(0)") &&
-        IsDestinationPartyType(partyType()))
-        Exec(ControlKey(control));
+    if (errorCode != FieldValid || isLoading() || ControlKey(control) != QLatin1String("txt(0)") ||
+        !IsDestinationPartyType(partyType()))
+        return;
+    // A new destination typed for the party listed goes only when the user says so (one typed
+    // before any party was listed stays for the party listed now). The party's check found it.
+    if (validationState() != FillChecking && !shownKey(QStringLiteral("txt(0)")).isEmpty() &&
+        finishOverTypedWork(control, partyCode(), [] { return true; }, kTitle) == OverTypedWork::Stop) {
+        errorCode = FieldOwnMessage;
+        return;
+    }
+    Exec(ControlKey(control));
 }
 
 void frmDest::Exec(const QString& name, const Value&, int) {
@@ -266,7 +277,7 @@ void frmDest::ShowData() {
     }
     QApplication::restoreOverrideCursor();
     if (!keepTyped) Clear(1);
-    holdShownRecord(true);
+    holdShownRecord(true, keepTyped);
     // The emptied name is not being left by the user: no check on the way to the list.
     setLoading(true);
     lsv_->setFocus(Qt::OtherFocusReason);
@@ -353,7 +364,7 @@ bool frmDest::SaveData() {
 }
 
 bool frmDest::Confirm() {
-    if (!DataOK() || !SaveData()) return false;
+    if (loadedForThePress() || !DataOK() || !SaveData()) return false;
     Clear(1);
     return true;
 }

@@ -48,6 +48,8 @@ public:
     QString TipoAnag;
 
 protected:
+    // The destination shown is a new one (the party listed is the record the keys name).
+    bool showsNewRecord() override { return shownNumber() == 0; }
     void checkFieldRules(const forms::FieldSpec& field, QWidget* control, int& errorCode, QString& message) override;
     void browseField(QWidget* control) override;
 

@@ -196,8 +196,20 @@ void frmGrMer::Lookup(QWidget* control, int& errorCode, int row, int col) {
     FieldTableForm::Lookup(control, errorCode, row, col);
     if (errorCode != FieldValid || validationState() != FillEditing || isLoading()) return;
     const QString key = ControlKey(control);
-    if (key == QLatin1String("txt(0)")) ShowData(0);
-    else if (key == QLatin1String("txt(2)")) ShowData(1);
+    const int mode = key == QLatin1String("txt(0)") ? 0 : key == QLatin1String("txt(2)") ? 1 : -1;
+    if (mode < 0) return;
+    // A new group's or line's typed data goes only when the user says so.
+    const QString g = group(), l = line();
+    switch (finishOverTypedWork(control, mode == 0 ? g : l,
+                                [&] { return ReadGroupRow(company_, g, mode == 1 ? l : QString()).has_value(); }, kTitle)) {
+    case OverTypedWork::Stop: errorCode = FieldOwnMessage; return;
+    case OverTypedWork::Keep:
+        keepTypedUnderKeys();
+        setWindowTitle(kTitle + (mode == 1 ? QStringLiteral(" - Inserimento nuova linea")
+                                           : QStringLiteral(" - Inserimento nuovo gruppo")));
+        return;
+    case OverTypedWork::Load: ShowData(mode);
+    }
 }
 
 void frmGrMer::finishKeyField(QWidget* field) {
@@ -245,7 +257,7 @@ bool frmGrMer::SaveData() {
 }
 
 bool frmGrMer::Confirm() {
-    if (!DataOK() || !SaveData()) return false;
+    if (loadedForThePress() || !DataOK() || !SaveData()) return false;
     Clean();
     return true;
 }

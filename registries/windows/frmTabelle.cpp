@@ -439,8 +439,19 @@ bool frmTabelle::Validate(int mode, QWidget* control, int row, int col) {
     const bool valid = FieldTableForm::Validate(mode, control, row, col);
     if (valid && mode == ValidateField && control == this->control(QStringLiteral("txt(0)")) && !isLoading() &&
         !text(QStringLiteral("txt(0)")).trimmed().isEmpty()) {
-        setText(QStringLiteral("txt(0)"), code());
-        ShowData();
+        const QString key = code();
+        setText(QStringLiteral("txt(0)"), key);
+        // A new item's typed data goes only when the user says so.
+        switch (finishOverTypedWork(control, key, [&] { return ReadCodedItem(company_, category(), key).has_value(); },
+                                    kTitle)) {
+        case OverTypedWork::Stop: return false;
+        case OverTypedWork::Keep:
+            keepTypedUnderKeys();
+            setCaptionSuffix(QStringLiteral(" - Inserimento"));
+            position_ = -1;
+            return true;
+        case OverTypedWork::Load: ShowData();
+        }
     }
     return valid;
 }
@@ -625,7 +636,7 @@ bool frmTabelle::SaveData() {
 }
 
 bool frmTabelle::Confirm() {
-    if (!DataOK() || !SaveData()) return false;
+    if (loadedForThePress() || !DataOK() || !SaveData()) return false;
     Clear();
     return true;
 }
@@ -653,7 +664,11 @@ void frmTabelle::MoveRecord(int direction) {
     default: position_ = int(codes_.size()) - 1; break;
     }
     setText(QStringLiteral("txt(0)"), codes_.at(position_));
-    Validate(ValidateField, control(QStringLiteral("txt(0)")));
+    // Declined over a new item's typed data, the move does not happen: its own code stays.
+    if (!Validate(ValidateField, control(QStringLiteral("txt(0)")))) {
+        restoreDeclinedKeys();
+        position_ = int(codes_.indexOf(code()));
+    }
 }
 
 void frmTabelle::browseField(QWidget* control) {

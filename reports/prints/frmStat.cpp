@@ -222,6 +222,7 @@ void frmStat::Clear(int mode) {
     if (mode != 1) saved_->setCurrentIndex(-1);
     setWindowTitle(title_);
     savedName_.clear();
+    shownSaved_ = 0;
     combo(QStringLiteral("cbo(0)"))->setCurrentIndex(0);
     combo(QStringLiteral("cbo(3)"))->setCurrentIndex(0);
     combo(QStringLiteral("cbo(2)"))->setCurrentIndex(0);
@@ -374,6 +375,12 @@ void frmStat::LoadSavedStatistics(int select) {
 bool frmStat::SaveStatParameters(int code) {
     const PrintContext context = CurrentPrintContext();
     if (!context.connection || !context.mayChange(commandKey(), windowTitle(), false)) return false;
+    if (code > 0 && code != shownSaved_ &&
+        !AskYesNo(QStringLiteral("La statistica \"%1\" non è quella caricata. Sostituirne i parametri con quelli "
+                                 "indicati?")
+                      .arg(saved_->itemText(saved_->findData(code))),
+                  windowTitle()))
+        return false;
     SavedStatFields s;
     s.dateFrom = text(QStringLiteral("txt(2)"));
     s.dateTo = text(QStringLiteral("txt(3)"));
@@ -403,9 +410,11 @@ bool frmStat::SaveStatParameters(int code) {
                                                context.userName);
             savedName_ = name->trimmed();
             LoadSavedStatistics(saved);
+            shownSaved_ = saved;
         } else {
             SaveStatistic(*context.connection, category(), code, memo, context.userName);
             LoadSavedStatistics(code);
+            shownSaved_ = code;
         }
     } catch (const AppError& e) {
         MngError(e, QStringLiteral("Salvataggio statistica"));
@@ -421,6 +430,7 @@ void frmStat::LoadStatParameters(int code) {
     try {
         const std::optional<QString> memo = SavedStatMemo(*context.connection, category(), code);
         if (!memo) return;
+        shownSaved_ = code;
         savedName_ = saved_->currentText();
         setWindowTitle(title_ + QStringLiteral(" - ") + savedName_);
         const SavedStatFields s = ParseStatMemo(*memo);

@@ -44,7 +44,8 @@ public:
 
     // Saved statistics: save the fields under the chosen one (or as a new
     // one), load one, delete the chosen one. Saving needs the right to write
-    // the mode's command key, deleting the right to delete.
+    // the mode's command key, deleting the right to delete. Saving over a
+    // saved statistic whose filters the window does not show asks first.
     bool SaveStatParameters(int code);
     void LoadStatParameters(int code);
     bool DeleteSavedStatistic(int code);
@@ -78,6 +79,7 @@ private:
 
     QString title_;
     QString savedName_;
+    int shownSaved_ = 0;  // the saved statistic whose filters the window shows (loaded or saved); 0 none
     QComboBox* saved_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* delete_ = nullptr;

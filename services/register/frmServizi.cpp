@@ -418,11 +418,7 @@ void frmServizi::ShowAsked(int viewMode, const QString& code, long long serviceI
                            const QString& reachedBy) {
     // A key naming no party only brings the window forward.
     if (code.isEmpty() && serviceId <= 0) return;
-    // A service half typed is dropped only when the user says so.
-    if (serviceChanged() &&
-        !AskYesNo(QStringLiteral("Il servizio corrente risulta modificato. Proseguire senza salvare le modifiche?"),
-                  kCaption))
-        return;
+    if (!dropTypedServiceAsked()) return;
     rightsLevel_ = rightsLevel.toUpper();
     reachedBy_ = reachedBy;
     ViewMode = viewMode;
@@ -431,6 +427,16 @@ void frmServizi::ShowAsked(int viewMode, const QString& code, long long serviceI
     TipoAnag = QStringLiteral("C");
     tabs_->setCurrentIndex(ViewMode != 0 ? 1 : 0);
     showAsked();
+}
+
+bool frmServizi::dropTypedServiceAsked() {
+    if (!serviceChanged()) return true;
+    if (!AskYesNo(QStringLiteral("Il servizio corrente risulta modificato. Proseguire senza salvare le modifiche?"),
+                  kCaption))
+        return false;
+    // Given up: what follows goes on as over the service shown.
+    editorShown_ = editorState();
+    return true;
 }
 
 void frmServizi::showAsked() {
@@ -561,6 +567,10 @@ bool frmServizi::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmServizi::closeEvent(QCloseEvent* event) {
+    if (IsLoaded && !dropTypedServiceAsked()) {
+        event->ignore();
+        return;
+    }
     picked_ = {0};
     documents::CloseNotesWindow(notes_);
     host::Host().Hint(QString());

@@ -130,6 +130,8 @@ private:
     // cleared or loaded (a service half typed).
     QStringList editorState();
     bool serviceChanged();
+    // A service half typed is dropped only when the user says so: true to go on.
+    bool dropTypedServiceAsked();
     void fillFromCatalogue();
     void applyUnitRule();
     void applyRights();

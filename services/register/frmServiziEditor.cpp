@@ -96,6 +96,11 @@ void frmServizi::Exec(const QString& name, const Value&, int) {
         if (name == QLatin1String("txt(0)")) {
             const auto c = context();
             if (!c) return;
+            // Another party (or the same one read again) comes over a service half typed only when the user says so.
+            if (!dropTypedServiceAsked()) {
+                setText(name, shownKey(name));
+                return;
+            }
             const OpenServicesSpan span = OpenServicesOf(c->connection, {partyType(), partyCode()});
             const ConfigContabile& year = host::Host().Context();
             if (span.oldest.isValid() && span.oldest < year.DataInizio) setDate(QStringLiteral("txt(11)"), span.oldest);

@@ -2,13 +2,20 @@
 // engines; elsewhere they are skipped): a new record holding typed data, then
 // every route that brings another record into its window, as a user takes it
 // with the mouse and the keys: a stored key typed and left by Tab, the same
-// key left by clicking "&Conferma", a move button, the services register's
-// party label that opens the client card by its code. Each route asks first,
-// naming the stored key: "No" keeps what was typed on screen, as a new
-// record; "Sì" shows the stored record. Nothing is written either way.
+// key left by clicking "&Conferma", the move buttons, a choice in the key's
+// list, the services register's and the document editor's party labels that
+// open the client card by its code, the client card's "Azioni..." that open
+// its destinations and its services. Each route asks first, naming the stored
+// key (the services register asks about its service): "No" keeps what was
+// typed on screen, as a new record; "Sì" shows the stored record. Nothing is
+// written either way. The windows: the record cards, the document editor, the
+// coded tables, the merchandise groups, the destinations and the services
+// register. A stored document loaded by "Sì" prints at the first "&Stampa";
+// the services register asks before "&Esci" drops a service half typed.
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -21,13 +28,18 @@
 #include "ProgramSession.h"
 #include "TableContents.h"
 #include "app/cApplication.h"
+#include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "forms/ControlValue.h"
+#include "forms/FieldTableForm.h"
 #include "forms/RecordForm.h"
 #include "grid/FlexGrid.h"
+#include "lists/frmList2.h"
 #include "support/EventWait.h"
+#include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
+#include "windows/frmPrint.h"
 
 namespace velmarp::test {
 namespace {
@@ -36,6 +48,27 @@ using documents::frmDoc;
 
 const QString kTypedName = QStringLiteral("NUOVO STUDIO ASSOCIATO");
 const QString kTypedRow = QStringLiteral("Consulenza del nuovo documento");
+const QString kTypedDescription = QStringLiteral("Descrizione digitata");
+const QString kTypedService = QStringLiteral("Consulenza a vista");
+const QString kRegisterParty = QStringLiteral("000001");
+
+QString FieldText(QWidget* form, const char* key) {
+    return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key)))).trimmed();
+}
+
+// Leaves the field by Tab, as the user does.
+void Tab() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+}
+
+// The item of that caption in the window's side list, clicked.
+void ClickSideItem(QWidget* form, const QString& caption) {
+    for (QListWidget* list : form->findChildren<QListWidget*>())
+        for (QListWidgetItem* item : list->findItems(caption, Qt::MatchExactly))
+            ClickAt(list->viewport(), list->visualItemRect(item).center());
+    Settle();
+}
 
 class NewRecordRoutesOnScreen : public OnScreenSession {
 public:
@@ -51,6 +84,35 @@ public:
         TypeInto(FieldOf(form, QStringLiteral("txt(1)")), kTypedName);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         Settle();
+        return form;
+    }
+    // The window the key opens, a new code typed and left by Tab, then a description typed into it.
+    QWidget* withATypedDescription(const char* menuKey, const QString& page, const QString& code) {
+        QWidget* form = open(QString::fromLatin1(menuKey));
+        if (!form) return nullptr;
+        if (!page.isEmpty()) ClickSideItem(form, page);
+        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), code);
+        Tab();
+        TypeInto(FieldOf(form, QStringLiteral("txt(1)")), kTypedDescription);
+        Tab();
+        return form;
+    }
+    // The destinations of client 000001 listed, and a new one half typed.
+    QWidget* destinationHalfTyped() {
+        QWidget* form = open(QStringLiteral("archivi\\dest\\c"));
+        if (!form) return nullptr;
+        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QStringLiteral("000001"));
+        Tab();
+        TypeInto(FieldOf(form, QStringLiteral("txt(1)")), kTypedDescription);
+        Tab();
+        return form;
+    }
+    // The services register of client 000001, a new service half typed.
+    QWidget* serviceHalfTyped() {
+        QWidget* form = open(QStringLiteral("zaru\\servizi\\0\\") + kRegisterParty);
+        if (!form) return nullptr;
+        TypeInto(FieldOf(form, QStringLiteral("txt(3)")), kTypedService);
+        Tab();
         return form;
     }
     // A new fee note with its party and a row, as its editor's key opens it.
@@ -101,6 +163,8 @@ struct NewRecordWindow {
     // Whether the window shows a new record, and the data typed for it.
     std::function<bool(QWidget*)> showsNew;
     std::function<bool(QWidget*)> showsTyped;
+    const char* keyField = "txt(0)";
+    bool questionNamesKey = true;  // the services register asks about its service, naming no code
 };
 
 // A route that brings the stored record of `key` into the window: what is
@@ -111,10 +175,6 @@ struct Route {
     std::function<void(NewRecordRoutesOnScreen&, const QString& key)> prepare = {};
 };
 
-QString FieldText(QWidget* form, const char* key) {
-    return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key)))).trimmed();
-}
-
 bool RecordShowsNew(QWidget* form) {
     auto* record = qobject_cast<forms::RecordForm*>(form);
     return record && record->isNewRecord();
@@ -123,14 +183,36 @@ bool DocumentShowsNew(QWidget* form) {
     auto* doc = qobject_cast<frmDoc*>(form);
     return doc && doc->isNewDocument();
 }
+bool ItemShowsNew(QWidget* form) {
+    auto* fields = qobject_cast<forms::FieldTableForm*>(form);
+    return fields && !fields->shownRecordStored();
+}
+// The destinations and the services register show their records for the party they were given.
+std::function<bool(QWidget*)> PartyShown(const QString& party) {
+    return [party](QWidget* form) {
+        auto* fields = qobject_cast<forms::FieldTableForm*>(form);
+        return fields && fields->shownKey(QStringLiteral("txt(0)")) == party;
+    };
+}
+std::function<bool(QWidget*)> Shows(const char* field, const QString& typed) {
+    return [field, typed](QWidget* form) { return FieldText(form, field) == typed; };
+}
+
+// Presses the button of that caption with a click.
+void Click(QWidget* form, const QString& caption) {
+    QPushButton* button = ButtonOf(form, caption);
+    ASSERT_NE(button, nullptr) << caption.toStdString();
+    ClickAt(button);
+    Settle();
+}
 
 TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataGo) {
     login();
     ASSERT_TRUE(ShowActive(window_));
-    const QString note = QString::number(firstStoredNote());
-    ASSERT_NE(note, QStringLiteral("0"));
+    const QString storedNote = QString::number(firstStoredNote());
+    ASSERT_NE(storedNote, QStringLiteral("0"));
 
-    const auto typedName = [](QWidget* form) { return FieldText(form, "txt(1)") == kTypedName; };
+    const auto typedName = Shows("txt(1)", kTypedName);
     const NewRecordWindow clientCard{"client card", [](NewRecordRoutesOnScreen& t) { return t.cardWithATypedName("archivi\\clienti"); },
                                      RecordShowsNew, typedName};
     const NewRecordWindow contacts{"contacts", [](NewRecordRoutesOnScreen& t) { return t.cardWithATypedName("archivi\\anag_x"); },
@@ -139,30 +221,64 @@ TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataG
                                   [](QWidget* form) {
                                       FlexGrid* rows = qobject_cast<frmDoc*>(form)->grid();
                                       return rows->TextMatrix(1, rows->ColByName(QStringLiteral("descrizione"))) == kTypedRow;
-                                  }};
+                                  },
+                                  "txt(4)"};
+    const NewRecordWindow units{"coded tables, units of measure",
+                                [](NewRecordRoutesOnScreen& t) {
+                                    return t.withATypedDescription("tabelle\\generali", QStringLiteral("Unità di misura"),
+                                                                   QStringLiteral("KGX"));
+                                },
+                                ItemShowsNew, Shows("txt(1)", kTypedDescription)};
+    const NewRecordWindow groups{"merchandise groups",
+                                 [](NewRecordRoutesOnScreen& t) {
+                                     return t.withATypedDescription("magazzino\\grmer", QString(), QStringLiteral("NUOV"));
+                                 },
+                                 ItemShowsNew, Shows("txt(1)", kTypedDescription)};
+    const NewRecordWindow destinations{"destinations", [](NewRecordRoutesOnScreen& t) { return t.destinationHalfTyped(); },
+                                       PartyShown(QStringLiteral("000001")), Shows("txt(1)", kTypedDescription)};
+    const NewRecordWindow services{"services register", [](NewRecordRoutesOnScreen& t) { return t.serviceHalfTyped(); },
+                                   PartyShown(kRegisterParty), Shows("txt(3)", kTypedService), "txt(0)", false};
 
     const auto keyOf = [](QWidget* form) {
         return FieldOf(form, QString::fromLatin1(qobject_cast<frmDoc*>(form) ? "txt(4)" : "txt(0)"));
     };
     const Route typedAndTab{"a stored key typed and left by Tab", [keyOf](NewRecordRoutesOnScreen&, QWidget* form, const QString& key) {
                                 TypeInto(keyOf(form), key);
-                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                                Settle();
+                                Tab();
                             }};
     const Route typedAndConfirm{"a stored key typed, then Conferma clicked",
                                 [keyOf](NewRecordRoutesOnScreen&, QWidget* form, const QString& key) {
                                     TypeInto(keyOf(form), key);
-                                    QPushButton* confirm = ButtonOf(form, QStringLiteral("&Conferma"));
-                                    ASSERT_NE(confirm, nullptr);
-                                    ClickAt(confirm);
-                                    Settle();
+                                    Click(form, QStringLiteral("&Conferma"));
                                 }};
-    const Route firstButton{"the move button to the first record", [](NewRecordRoutesOnScreen&, QWidget* form, const QString&) {
-                                QPushButton* first = ButtonOf(form, QStringLiteral("|<"));
-                                ASSERT_NE(first, nullptr);
-                                ClickAt(first);
-                                Settle();
-                            }};
+    const auto moveButton = [](const char* name, const char* caption) {
+        return Route{name, [caption](NewRecordRoutesOnScreen&, QWidget* form, const QString&) {
+                         Click(form, QString::fromLatin1(caption));
+                     }};
+    };
+    const Route firstButton = moveButton("the move button to the first record", "|<");
+    const Route previousButton = moveButton("the move button to the previous record", "<");
+    const Route nextButton = moveButton("the move button to the next record", ">");
+    const Route lastButton = moveButton("the move button to the last record", ">|");
+    // The list key in the key field, the stored key typed into the list's search box, then its OK clicked.
+    const Route listChoice{"a choice in the key's list", [keyOf](NewRecordRoutesOnScreen&, QWidget* form, const QString& key) {
+                               int lists = 0;
+                               ScopedModalRunner runner([&](QDialog& dialog) {
+                                   auto* list = dynamic_cast<frmList2*>(&dialog);
+                                   if (!list) return 0;
+                                   ++lists;
+                                   list->show();
+                                   list->activateWindow();
+                                   WaitUntil([list] { return QApplication::activeWindow() == list; });
+                                   TypeInto(list->searchBox(), key);
+                                   ClickAt(list->okButton());
+                                   return dialog.result();
+                               });
+                               ClickAt(keyOf(form));
+                               QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+                               Settle();
+                               EXPECT_EQ(lists, 1) << "the key's list opened";
+                           }};
     // The register of the client's services, opened by its key beside the card.
     QPointer<QWidget> reg;
     const Route partyLabel{"the services register's party label",
@@ -178,26 +294,85 @@ TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataG
                            [&reg](NewRecordRoutesOnScreen& t, const QString& key) {
                                reg = t.openByKey(QStringLiteral("zaru\\servizi\\0\\") + key);
                            }};
+    // A new fee note for the client, its counterpart's label clicked.
+    QPointer<frmDoc> note;
+    const Route editorLabel{"the document editor's \"Cliente\" label",
+                            [&note](NewRecordRoutesOnScreen&, QWidget*, const QString&) {
+                                ASSERT_TRUE(note);
+                                ClickAt(note->control(QStringLiteral("pnl(4)")));
+                                Settle();
+                            },
+                            [&note](NewRecordRoutesOnScreen& t, const QString& key) {
+                                note = qobject_cast<frmDoc*>(t.openByKey(QStringLiteral("documenti\\nota")));
+                                ASSERT_TRUE(note);
+                                TypeInto(note->control(QStringLiteral("txt(8)")), key);
+                                Tab();
+                            }};
+    // The client card of the stored key, its "Azioni..." and the entry of `action` chosen.
+    QPointer<QWidget> card;
+    const auto clientAction = [&card](const char* name, const char* action) {
+        return Route{name,
+                     [&card, action](NewRecordRoutesOnScreen&, QWidget*, const QString&) {
+                         ASSERT_TRUE(card);
+                         ScriptedPopups popups;
+                         popups.choose(QString::fromLatin1(action));
+                         Click(card, QStringLiteral("&Azioni..."));
+                     },
+                     [&card](NewRecordRoutesOnScreen& t, const QString& key) {
+                         card = t.openByKey(QStringLiteral("archivi\\clienti\\") + key);
+                     }};
+    };
+    const Route destinationsAction = clientAction("the client card's \"Azioni...\", \"Recapiti diversi...\"", "dest");
+    const Route servicesAction = clientAction("the client card's \"Azioni...\", \"Gestione servizi...\"", "servizi");
 
     struct Case {
         const NewRecordWindow& window;
         const Route& route;
-        QString storedKey;  // the record the route brings
+        QString storedKey;  // the record the route brings; empty: the one it reaches, whichever
     };
     const QString firstClient = company().query(QStringLiteral("SELECT MIN(cmclcodcli) FROM TbClient")).value(0).toText();
     const QString firstContact =
         company().query(QStringLiteral("SELECT MIN(CodAnag) FROM Anagrafiche WHERE TipoAnag = 'X'")).value(0).toText();
+    const QString firstUnit =
+        company().query(QStringLiteral("SELECT MIN(Cod) FROM Tabelle WHERE Cat = 'UM'")).value(0).toText();
+    ASSERT_FALSE(firstUnit.isEmpty());
+    const QString other = QStringLiteral("000002");
     const Case cases[] = {
         {clientCard, typedAndTab, firstClient},
         {clientCard, typedAndConfirm, firstClient},
         {clientCard, firstButton, firstClient},
+        {clientCard, previousButton, {}},
+        {clientCard, nextButton, {}},
+        {clientCard, lastButton, {}},
+        {clientCard, listChoice, firstClient},
         {clientCard, partyLabel, firstClient},
+        {clientCard, editorLabel, firstClient},
         {contacts, typedAndTab, firstContact},
         {contacts, typedAndConfirm, firstContact},
         {contacts, firstButton, firstContact},
-        {feeNote, typedAndTab, note},
-        {feeNote, typedAndConfirm, note},
-        {feeNote, firstButton, note},
+        {contacts, lastButton, {}},
+        {feeNote, typedAndTab, storedNote},
+        {feeNote, typedAndConfirm, storedNote},
+        {feeNote, firstButton, storedNote},
+        {feeNote, previousButton, {}},
+        {feeNote, nextButton, {}},
+        {feeNote, lastButton, {}},
+        {units, typedAndTab, firstUnit},
+        {units, typedAndConfirm, firstUnit},
+        {units, firstButton, {}},
+        {units, nextButton, {}},
+        {units, lastButton, {}},
+        {units, listChoice, firstUnit},
+        {groups, typedAndTab, QStringLiteral("CON")},
+        {groups, typedAndConfirm, QStringLiteral("CON")},
+        {groups, listChoice, QStringLiteral("CON")},
+        {destinations, typedAndTab, other},
+        {destinations, typedAndConfirm, other},
+        {destinations, destinationsAction, other},
+        {services, typedAndTab, other},
+        {services, nextButton, {}},
+        {services, lastButton, {}},
+        {services, servicesAction, other},
     };
     for (const Case& c : cases) {
         for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
@@ -213,8 +388,11 @@ TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataG
             prompter_.answers.clear();
             ASSERT_TRUE(form) << "the window stays open";
             const QStringList shown = prompter_.since(shownBefore);
+            const QString key = FieldText(form, c.window.keyField);
             EXPECT_EQ(shown.size(), 1) << "asked once: " << shown.join(QStringLiteral(" | ")).toStdString();
-            EXPECT_TRUE(!shown.isEmpty() && shown.first().contains(c.storedKey)) << "the question names the stored key";
+            if (c.window.questionNamesKey && (answer == PromptAnswer::Yes || !c.storedKey.isEmpty()))
+                EXPECT_TRUE(!shown.isEmpty() && shown.first().contains(c.storedKey.isEmpty() ? key : c.storedKey))
+                    << "the question names the stored key: " << shown.join(QStringLiteral(" | ")).toStdString();
             EXPECT_EQ(Changed(before, Contents(company())), QStringList()) << "nothing is written";
             if (answer == PromptAnswer::No) {
                 EXPECT_TRUE(c.window.showsNew(form)) << "the new record stays";
@@ -222,10 +400,68 @@ TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataG
             } else {
                 EXPECT_FALSE(c.window.showsNew(form)) << "the stored record is shown";
                 EXPECT_FALSE(c.window.showsTyped(form));
-                EXPECT_EQ(forms::DisplayText(forms::ControlValue(keyOf(form))).trimmed(), c.storedKey);
+                if (!c.storedKey.isEmpty()) EXPECT_EQ(key, c.storedKey);
             }
             closeAll();
         }
+    }
+}
+
+// A stored note loaded by "Sì" over a new note's typed row, by its number
+// typed and left by Tab: the first "&Stampa" clicked, its report chosen, opens
+// the print's output dialog, as every later one does.
+TEST_P(NewRecordRoutesOnScreen, AStoredDocumentLoadedOverTypedWorkPrintsAtTheFirstPress) {
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    const QString storedNote = QString::number(firstStoredNote());
+    ASSERT_NE(storedNote, QStringLiteral("0"));
+    QPointer<frmDoc> doc = qobject_cast<frmDoc*>(noteWithARow());
+    ASSERT_TRUE(doc);
+    prompter_.answers = {PromptAnswer::Yes};
+    TypeInto(doc->control(QStringLiteral("txt(4)")), storedNote);
+    Tab();
+    prompter_.answers.clear();
+    ASSERT_FALSE(doc->isNewDocument()) << "the stored note is loaded";
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        int outputs = 0;
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            if (dynamic_cast<reports::frmPrint*>(&dialog)) ++outputs;
+            return int(QDialog::Rejected);
+        });
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("001"));
+        const qsizetype before = prompter_.shown.size();
+        Click(doc, QStringLiteral("&Stampa"));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(outputs, 1) << "the output dialog of the print: " << prompter_.since(before).join(QLatin1Char('|')).toStdString();
+    }
+    closeAll();
+}
+
+// The services register with a service half typed: "&Esci" asks first; "No"
+// keeps the window with what was typed, "Sì" leaves it.
+TEST_P(NewRecordRoutesOnScreen, LeavingTheServicesRegisterAsksBeforeAServiceHalfTypedGoes) {
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    const QString question = QStringLiteral("Il servizio corrente risulta modificato. Proseguire senza salvare le modifiche?");
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Sì" : "No");
+        QPointer<QWidget> form = serviceHalfTyped();
+        ASSERT_TRUE(form);
+        ASSERT_EQ(FieldText(form, "txt(3)"), kTypedService);
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {answer};
+        Click(form, QStringLiteral("&Esci"));
+        prompter_.answers.clear();
+        EXPECT_EQ(prompter_.since(before), QStringList{question});
+        if (answer == PromptAnswer::No) {
+            ASSERT_TRUE(form && form->isVisible()) << "the window stays";
+            EXPECT_EQ(FieldText(form, "txt(3)"), kTypedService) << "what was typed stays";
+        } else {
+            EXPECT_TRUE(WaitUntil([form] { return !form || !form->isVisible(); })) << "the window is left";
+        }
+        closeAll();
     }
 }
 

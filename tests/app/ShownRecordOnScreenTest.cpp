@@ -25,8 +25,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QComboBox>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "OnScreenTyping.h"
 #include "ProgramSession.h"
@@ -38,6 +41,7 @@
 #include "support/EventWait.h"
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
+#include "prints/frmStat.h"
 #include "users/frmUsrMgr.h"
 #include "companies/frmNewAzi.h"
 #include "tables/CodedCategories.h"
@@ -226,6 +230,21 @@ const ShownRecordWindow kShownRecordWindows[] = {
      "Tabelle", "Cat = 'CP' AND Cod = 'RD'", "Cat = 'CP' AND Cod = 'BB'"},
     {"coded tables, countries", "tabelle\\generali", {}, OnCodedPage("Nazioni", "FR"), "txt(0)", "FR", "DE", "Tabelle",
      "Cat = 'NA' AND Cod = 'FR'", "Cat = 'NA' AND Cod = 'DE'"},
+    // The pages of the items kept in the common table, two items each inserted by the test.
+    {"coded tables, withholding causals", "tabelle\\generali", {}, OnCodedPage("Causali ritenute", "ZZ1"), "txt(0)",
+     "ZZ1", "ZZ2", "Tabelle", "Cat = 'RI' AND Cod = 'ZZ1'", "Cat = 'RI' AND Cod = 'ZZ2'"},
+    {"coded tables, units of measure", "tabelle\\generali", {}, OnCodedPage("Unità di misura", "ZZ1"), "txt(0)", "ZZ1",
+     "ZZ2", "Tabelle", "Cat = 'UM' AND Cod = 'ZZ1'", "Cat = 'UM' AND Cod = 'ZZ2'"},
+    {"coded tables, client categories", "tabelle\\generali", {}, OnCodedPage("Categorie clienti", "ZZ1"), "txt(0)",
+     "ZZ1", "ZZ2", "Tabelle", "Cat = 'XC' AND Cod = 'ZZ1'", "Cat = 'XC' AND Cod = 'ZZ2'"},
+    {"coded tables, client typologies", "tabelle\\generali", {}, OnCodedPage("Tipologie clienti", "ZZ1"), "txt(0)",
+     "ZZ1", "ZZ2", "Tabelle", "Cat = 'TC' AND Cod = 'ZZ1'", "Cat = 'TC' AND Cod = 'ZZ2'"},
+    {"coded tables, business sectors", "tabelle\\generali", {}, OnCodedPage("Settori di attività", "ZZ1"), "txt(0)",
+     "ZZ1", "ZZ2", "Tabelle", "Cat = 'SA' AND Cod = 'ZZ1'", "Cat = 'SA' AND Cod = 'ZZ2'"},
+    {"coded tables, additional descriptions", "tabelle\\generali", {}, OnCodedPage("Descrizione aggiuntive", "ZZ1"),
+     "txt(0)", "ZZ1", "ZZ2", "Tabelle", "Cat = 'DA' AND Cod = 'ZZ1'", "Cat = 'DA' AND Cod = 'ZZ2'"},
+    {"coded tables, billing types", "tabelle\\generali", {}, OnCodedPage("Tipi fatturazione", "ZZ1"), "txt(0)", "ZZ1",
+     "ZZ2", "Tabelle", "Cat = 'TFAT' AND Cod = 'ZZ1'", "Cat = 'TFAT' AND Cod = 'ZZ2'"},
     {"merchandise groups", "magazzino\\grmer", {}, [](QWidget* w) { LoadByKey(w, "txt(0)", "FIS"); }, "txt(0)", "FIS", "CON",
      "GruppiMerceologici", "Gruppo = 'FIS'", "Gruppo = 'CON'"},
     {"merchandise groups, the group locked", "magazzino\\grmer", {}, GroupLocked("FIS"), "txt(0)", "FIS", "CON",
@@ -261,6 +280,13 @@ TEST_P(ShownRecordOnScreen, EveryButtonActsOnTheLoadedRecordOnly) {
     app().cnn->execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, Codice_ABI, Codice_CAB) "
                                       "VALUES ('ALTRA01', 'Altra banca', '01005', '03200')"));
     app().cnn->execute(QStringLiteral("INSERT INTO TabZone (Codice_Zona, Descrizione_Zona) VALUES ('SUD', 'Italia meridionale')"));
+    // Two items of each page kept in the common table that the demonstration leaves without two.
+    for (const char* category : {"RI", "UM", "XC", "TC", "SA", "DA", "TFAT"})
+        for (const char* code : {"ZZ1", "ZZ2"})
+            app().cnn->execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1) VALUES (?, ?, ?)")
+                                   .arg(app().cnn->dialect().identifier(QStringLiteral("Desc"))),
+                               {Value(QString::fromLatin1(category)), Value(QString::fromLatin1(code)),
+                                Value(QStringLiteral("Voce ") + QLatin1String(code))});
     for (const char* currency : {"USD", "GBP"})
         app().cnn->execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Decimali, Cambio, CambioEur, "
                                           "Formato, Simbolo) VALUES (?, ?, 2, ?, ?, '#,##0.00', ?)"),
@@ -496,6 +522,52 @@ TEST_P(ShownRecordOnScreen, TheCodedTablesWriteTheCategoryShownWhicheverWayTheLi
             EXPECT_FALSE(registries::ReadCodedItem(*app().cnn, *registries::FindCategory(units), code).has_value());
             closeAll();
         }
+}
+
+// "Statistiche" on the professional demonstration, its one stored statistic
+// not loaded: a client range typed and "&Salva" clicked, the name of a new
+// statistic asked and cancelled, so that the list names the stored statistic
+// while the window shows the range typed. "&Salva" clicked again asks first,
+// naming the stored statistic: "No" leaves it as stored, "Sì" writes the range into it.
+TEST_P(ShownRecordOnScreen, TheStatisticsSaveAsksBeforeWritingOverAStatisticNotLoaded) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    struct NamesCancelled {
+        decltype(reports::frmStat::askName) previous = std::exchange(
+            reports::frmStat::askName, [](QWidget*, const QString&, const QString&) { return std::optional<QString>(); });
+        ~NamesCancelled() { reports::frmStat::askName = previous; }
+    } cancelled;
+    const auto memo = [&] {
+        return app().cnn->query(QStringLiteral("SELECT memo1 FROM Tabelle WHERE Cat = 'SXMG' AND Cod = '1'")).value(0).toText();
+    };
+    const QString asStored = memo();
+    ASSERT_FALSE(asStored.contains(QStringLiteral("000002")));
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Sì" : "No");
+        auto* stat = qobject_cast<reports::frmStat*>(open(QStringLiteral("vendite\\statistiche")));
+        ASSERT_TRUE(stat);
+        for (const char* field : {"txt(4)", "txt(5)"}) {
+            TypeInto(FieldOf(stat, QString::fromLatin1(field)), QStringLiteral("000002"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            Settle();
+        }
+        ClickAt(stat->saveButton());
+        Settle();
+        ASSERT_EQ(memo(), asStored) << "nothing saved without a name";
+        ASSERT_EQ(stat->savedList()->currentText(), QStringLiteral("Fatturato per cliente dell'anno"));
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {answer};
+        ClickAt(stat->saveButton());
+        Settle();
+        prompter_.answers.clear();
+        const QStringList shown = prompter_.since(before);
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("\"Fatturato per cliente dell'anno\""))) << shown.first().toStdString();
+        if (answer == PromptAnswer::No) EXPECT_EQ(memo(), asStored);
+        else EXPECT_TRUE(memo().contains(QStringLiteral("000002\t000002"))) << memo().toStdString();
+        closeAll();
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(ShownRecordOnScreen);

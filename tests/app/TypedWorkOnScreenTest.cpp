@@ -26,6 +26,7 @@
 #include "FeeNoteEntry.h"
 #include "OnScreenTyping.h"
 #include "ProgramSession.h"
+#include "TableContents.h"
 #include "app/cApplication.h"
 #include "editor/frmDoc.h"
 #include "forms/ControlValue.h"
@@ -90,6 +91,16 @@ protected:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);
     }
+    // New fee notes saved through the editor.
+    void storeNewNotes(int count) {
+        for (int stored = 0; stored < count; ++stored) {
+            frmDoc* doc = newNoteInCell("descrizione");
+            ASSERT_TRUE(doc);
+            ClickAt(doc->button(0));
+            Settle();
+            closeAll();
+        }
+    }
     long long lastDocumentId() {
         return app().cnn->query(QStringLiteral("SELECT MAX(ID) FROM MovMagTestata")).value(0).toInt();
     }
@@ -103,11 +114,14 @@ struct LeavingWindow {
     const char* field;
     QStringList buttons;
     bool clearsField;  // "&Pulisci" and "&Nuovo" empty the field
+    // What "&Esci" asks about the work typed (answered Sì); empty: nothing.
+    QString leavingQuestion = {};
 };
 
 // "abc" typed into a checked field, then "&Esci", "&Pulisci" or "&Nuovo"
-// clicked or pressed by its Alt key: no message, the window left or the
-// field cleared; by the mouse as by the keys.
+// clicked or pressed by its Alt key: no message (but the question "&Esci"
+// asks about a service half typed), the window left or the field cleared; by
+// the mouse as by the keys.
 TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
@@ -115,7 +129,8 @@ TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
     const QString esci = QStringLiteral("&Esci"), pulisci = QStringLiteral("&Pulisci"), nuovo = QStringLiteral("&Nuovo");
     const LeavingWindow windows[] = {
         {"services register (header)", "zaru\\servizi\\0\\000002", "txt(11)", {pulisci, esci}, true},
-        {"services register (editor)", "zaru\\servizi\\0\\000002", "txt(5)", {nuovo, pulisci, esci}, true},
+        {"services register (editor)", "zaru\\servizi\\0\\000002", "txt(5)", {nuovo, pulisci, esci}, true,
+         QStringLiteral("Il servizio corrente risulta modificato. Proseguire senza salvare le modifiche?")},
         {"billing run", "vendite\\docauto", "txt(0)", {pulisci, esci}, true},
         {"document print window", "vendite\\docprt", "txt(9)", {pulisci, esci}, true},
         {"schedule view", "contab\\scadview", "txt(1)", {pulisci, esci}, false},
@@ -134,8 +149,11 @@ TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
                 ASSERT_TRUE(button);
                 const qsizetype before = prompter_.shown.size();
                 TypeInto(field, QStringLiteral("abc"));
+                const bool asks = caption == esci && !w.leavingQuestion.isEmpty();
+                if (asks) prompter_.answers = {PromptAnswer::Yes};
                 pressBy(button, how);
-                EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), QString());
+                prompter_.answers.clear();
+                EXPECT_EQ(prompter_.since(before).join(QLatin1Char('|')), asks ? w.leavingQuestion : QString());
                 if (caption == esci) {
                     EXPECT_TRUE(WaitUntil([form] { return !form || !form->isVisible(); })) << "the window is left";
                 } else {
@@ -506,13 +524,7 @@ TEST_P(TypedWorkOnScreen, ADocumentNumberTypedWithAThousandsPointOpensThatDocume
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     login();
     ASSERT_TRUE(ShowActive(window_));
-    for (int stored = 0; stored < 2; ++stored) {
-        frmDoc* doc = newNoteInCell("descrizione");
-        ASSERT_TRUE(doc);
-        ClickAt(doc->button(0));
-        Settle();
-        closeAll();
-    }
+    ASSERT_NO_FATAL_FAILURE(storeNewNotes(2));
     db::Connection& c = *app().cnn;
     const long long id = lastDocumentId();
     c.execute(QStringLiteral("UPDATE MovMagTestata SET NumDoc = 1250 WHERE ID = ?"), {Value(id)});
@@ -530,6 +542,118 @@ TEST_P(TypedWorkOnScreen, ADocumentNumberTypedWithAThousandsPointOpensThatDocume
     doc->ShowData();
     EXPECT_EQ(doc->text(QStringLiteral("pnlID")), QString::number(id));
     closeAll();
+}
+
+// A stored record shown, a change typed into one of its fields, then a route
+// that brings another record into its window: a move button, another key
+// typed and left by Tab, the document editor's "Cliente" label that opens
+// the client card on its code. Each asks first, as "&Esci" asks about the
+// changes; "No" keeps the record shown with the change, "Sì" shows the other
+// record. Nothing is written either way.
+struct ChangedRecordWindow {
+    const char* name;
+    const char* keyField;
+    const char* changedField;
+    QString question;
+};
+
+struct ChangedRecordRoute {
+    const char* name;
+    std::function<void(QWidget* form, const QString& otherKey)> take;
+};
+
+TEST_P(TypedWorkOnScreen, ChangesTypedOnAStoredRecordAreDroppedOnlyWhenTheUserSaysSo) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    ASSERT_NO_FATAL_FAILURE(storeNewNotes(2));
+    db::Recordset notes = app().cnn->query(
+        QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE TipoDoc = 'NOTA' AND Esercizio = ? AND "
+                       "COALESCE(SerieDoc, '') = '' ORDER BY NumDoc"),
+        {Value(app().context().Esercizio)});
+    ASSERT_GE(notes.recordCount(), 2);
+    notes.moveFirst();
+    const QString firstNote = QString::number(notes.integer(QStringLiteral("NumDoc")));
+    notes.moveNext();
+    const QString secondNote = QString::number(notes.integer(QStringLiteral("NumDoc")));
+
+    const ChangedRecordWindow clientCard{"client card", "txt(0)", "txt(1)",
+                                         QStringLiteral("Il record corrente risulta modificato. Proseguire senza salvare "
+                                                        "le modifiche?")};
+    const ChangedRecordWindow note{"fee note", "txt(4)", "txt(26)",
+                                   QStringLiteral("Il documento risulta modificato. Uscire senza salvare le modifiche?")};
+    const auto click = [](const char* caption) {
+        return [caption](QWidget* form, const QString&) {
+            QPushButton* button = ButtonOf(form, QString::fromLatin1(caption));
+            ASSERT_TRUE(button) << caption;
+            ClickAt(button);
+            Settle();
+        };
+    };
+    const ChangedRecordRoute next{"the move button to the next record", click(">")};
+    const ChangedRecordRoute previous{"the move button to the previous record", click("<")};
+    const ChangedRecordWindow* shown = nullptr;
+    const ChangedRecordRoute typed{"another key typed and left by Tab", [&shown](QWidget* form, const QString& other) {
+                                       TypeInto(FieldOf(form, QString::fromLatin1(shown->keyField)), other);
+                                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                                       Settle();
+                                   }};
+    const ChangedRecordRoute editorLabel{"the document editor's \"Cliente\" label", [this](QWidget*, const QString& other) {
+                                             auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
+                                             ASSERT_TRUE(doc);
+                                             TypeInto(doc->control(QStringLiteral("txt(8)")), other);
+                                             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                                             Settle();
+                                             ClickAt(doc->control(QStringLiteral("pnl(4)")));
+                                             Settle();
+                                         }};
+    struct Case {
+        const ChangedRecordWindow& window;
+        const ChangedRecordRoute& route;
+        QString menuKey;  // opens the window on the stored record
+        QString loadedKey;
+        QString otherKey;
+    };
+    const QString noteKey = QStringLiteral("documenti\\nota\\%1\\\\%2").arg(app().context().AnnoEsercizio);
+    const Case cases[] = {
+        {clientCard, next, QStringLiteral("archivi\\clienti\\000001"), QStringLiteral("000001"), QStringLiteral("000002")},
+        {clientCard, typed, QStringLiteral("archivi\\clienti\\000001"), QStringLiteral("000001"), QStringLiteral("000002")},
+        {clientCard, editorLabel, QStringLiteral("archivi\\clienti\\000001"), QStringLiteral("000001"),
+         QStringLiteral("000002")},
+        {note, next, noteKey.arg(firstNote), firstNote, secondNote},
+        {note, previous, noteKey.arg(secondNote), secondNote, firstNote},
+        {note, typed, noteKey.arg(firstNote), firstNote, secondNote},
+    };
+    const QString changed = QStringLiteral("MODIFICA DIGITATA");
+    const auto fieldText = [](QWidget* form, const char* key) {
+        return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key)))).trimmed();
+    };
+    for (const Case& c : cases) {
+        for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+            SCOPED_TRACE(std::string(c.window.name) + ", " + c.route.name + (answer == PromptAnswer::Yes ? ": Sì" : ": No"));
+            shown = &c.window;
+            QPointer<QWidget> form = open(c.menuKey);
+            ASSERT_TRUE(form);
+            ASSERT_EQ(fieldText(form, c.window.keyField), c.loadedKey) << "the stored record is shown";
+            TypeInto(FieldOf(form, QString::fromLatin1(c.window.changedField)), changed);
+            const QMap<QString, QByteArray> before = Contents(*app().cnn);
+            const qsizetype shownBefore = prompter_.shown.size();
+            prompter_.answers = {answer};
+            c.route.take(form, c.otherKey);
+            prompter_.answers.clear();
+            ASSERT_TRUE(form) << "the window stays open";
+            EXPECT_EQ(prompter_.since(shownBefore), QStringList{c.window.question});
+            EXPECT_EQ(Changed(before, Contents(*app().cnn)), QStringList()) << "nothing is written";
+            if (answer == PromptAnswer::No) {
+                EXPECT_EQ(fieldText(form, c.window.keyField), c.loadedKey) << "the record shown stays";
+                EXPECT_EQ(fieldText(form, c.window.changedField), changed) << "with the change typed";
+            } else {
+                EXPECT_EQ(fieldText(form, c.window.keyField), c.otherKey) << "the other record is shown";
+                EXPECT_NE(fieldText(form, c.window.changedField), changed);
+            }
+            closeAll();
+        }
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(TypedWorkOnScreen);
