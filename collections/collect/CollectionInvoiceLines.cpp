@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "calc/AmountMath.h"
+#include "calc/OwnCurrency.h"
 #include "calc/DocumentTotals.h"
 #include "collect/AdvanceAim.h"
 #include "db/TypedValue.h"
@@ -39,9 +40,12 @@ struct SourceRow {
     Decimal8 quantita, qte, qtp, costounitario, sc1, sc2, sc3, scExtra, scVal, przNetto, scInc1, scInc2, aliquota,
         qta2;
     QDateTime dataCons;
-    Money totImp, cTotImp, cTotRiga, impEvaso;
+    Money totImp;           // as stored, in the note's currency
+    Money taxable, gross;   // what the note's spread counts: in company currency, or the note's own when another
+    Money impEvaso;         // what the row has been billed, in the same currency as `taxable`
     QString codRit;
     Decimal8 aliqRit, notSubject;  // the withholding's rate and the share of the fee its code leaves out
+    Decimal8 rate;                 // the note's exchange rate
 };
 
 // The rows of a note left to bill.
@@ -52,7 +56,8 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
         QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, m.Quantita, "
                        "m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, m.PrzNetto, m.scInc1, "
                        "m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso, m.CodRit, "
-                       "m.AliqRit, w.dbl3, m.c_TotRiga, m.Stato FROM MovimentiMagazzino m "
+                       "m.AliqRit, w.dbl3, m.c_TotRiga, m.Stato, m.TotRiga, h.Cambio FROM MovimentiMagazzino m "
+                       "JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
                        "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                        "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato <> 99 ORDER BY m.NumRiga"),
         {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
@@ -70,20 +75,22 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
             for (int i = 0; i < 14; ++i) *decimals[i] = v.value(7 + i).isNull() ? Decimal8() : v.value(7 + i).toDecimal();
             r.dataCons = v.value(21).isNull() ? QDateTime() : v.value(21).toDateTime();
             r.totImp = db::MoneyOf(v.value(22));
-            r.cTotImp = db::MoneyOf(v.value(23));
-            r.impEvaso = db::MoneyOf(v.value(24));
+            r.rate = db::DecimalOf(v.value(31));
+            // A note in another currency is billed in its own.
+            const bool own = documents::InOtherCurrency(r.rate);
+            r.taxable = own ? r.totImp : db::MoneyOf(v.value(23));
+            r.gross = db::MoneyOf(v.value(own ? 30 : 28));
             r.codRit = db::TextOf(v.value(25));
             if (!r.codRit.isEmpty()) {
                 r.aliqRit = db::DecimalOf(v.value(26));
                 r.notSubject = db::DecimalOf(v.value(27));
             }
-            r.cTotRiga = db::MoneyOf(v.value(28));
             // What the row has been billed is what the documents made from the note bill of it.
             const auto billed = billedOfRows.find(r.numRiga);
             r.impEvaso = billed == billedOfRows.end() ? Money() : billed->second;
             // A row is left to bill while what it was billed is not its amount;
             // a row of no amount (a description) until it is processed.
-            if (r.impEvaso != r.cTotImp || (r.cTotImp.isZero() && v.value(29).toInt() <= documents::RowStatePartial))
+            if (r.impEvaso != r.taxable || (r.taxable.isZero() && v.value(29).toInt() <= documents::RowStatePartial))
                 rows.push_back(std::move(r));
             return true;
         });
@@ -128,11 +135,13 @@ public:
     // withholding and, for a row billed whole, its gross amount.
     void remember(const host::CollectionSource& s, const std::vector<SourceRow>& rows) {
         for (const SourceRow& r : rows)
-            facts_[{s.esercizio, s.numero, r.numRiga}] = {r.codRit, r.aliqRit, r.notSubject, r.cTotRiga};
+            facts_[{s.esercizio, s.numero, r.numRiga}] = {r.codRit, r.aliqRit, r.notSubject, r.gross};
+        if (!rows.empty()) rate_ = rows.front().rate;
     }
 
-    // The invoice collects `piece` in all.
-    void collects(Money piece) { piece_ += piece; }
+    // The invoice collects `piece` (company currency) in all, and asks back
+    // `owed` (in the note's currency) its note's earlier invoices asked short.
+    void collects(Money piece, Money owed) { piece_ += documents::InDocumentCurrency(piece, rate_) + owed; }
 
     // The invoice bills the note of `rows` alone, an advance: what the
     // invoice paying the note off will ask is looked at too, so that the
@@ -142,8 +151,8 @@ public:
     void looksAhead(const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money owed) {
         LookAhead ahead{owed, {}};
         for (const SourceRow& r : rows) {
-            if (r.totImp != r.cTotImp) return;
-            ahead.rows.push_back({lineFrom(s, r), r.cTotImp - r.impEvaso});
+            if (documents::InOtherCurrency(r.rate)) return;
+            ahead.rows.push_back({lineFrom(s, r), r.taxable - r.impEvaso});
         }
         lookAhead_ = std::move(ahead);
     }
@@ -200,7 +209,7 @@ public:
         const auto from = [&](const SourceRow& r) {
             const auto found = earlier.rows.find(r.numRiga);
             const Money covered = found == earlier.rows.end() ? Money() : found->second.covered;
-            return r.cTotImp.isNegative() ? std::min(r.impEvaso, covered) : std::max(r.impEvaso, covered);
+            return r.taxable.isNegative() ? std::min(r.impEvaso, covered) : std::max(r.impEvaso, covered);
         };
         vatInclusive_ = cover.vatInclusive;
         std::vector<const SourceRow*> contributions;
@@ -217,7 +226,7 @@ public:
             const Money start = from(r);
             if (balance || (rc.state == documents::RowStateDone && start == r.impEvaso)) {
                 remainingRow(s, r, e);
-            } else if (const bool negative = r.cTotImp.isNegative();
+            } else if (const bool negative = r.taxable.isNegative();
                        rc.state != documents::RowStateOpen && (negative ? rc.covered < start : rc.covered > start)) {
                 // A negative row is billed with the row it reduces; the aim moves no cents on it.
                 if (!negative) adjustable_.push_back(partOfRow(r));
@@ -229,17 +238,18 @@ public:
             const documents::RowCover& rc = cover.rows.at(r->numRiga);
             const Money start = from(*r);
             const bool whole = balance || (rc.state == documents::RowStateDone && start == r->impEvaso);
-            const Money amount = whole ? r->cTotImp - r->impEvaso : rc.covered - start;
+            const Money amount = whole ? r->taxable - r->impEvaso : rc.covered - start;
             // The money of its fees covering nothing more of it, it gets no line.
             if (amount <= Money()) continue;
             if (!whole) adjustable_.push_back(partOfRow(*r));
             contributionLine(s, *r, amount, whole);
         }
-        if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s);
+        if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s, cover.rate);
         if (!vatRounding_) vatRounding_ = vatRoundingOf(c, s);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
-        return balance || reached <= cover.due ? Money() : reached - cover.due;
+        if (balance || cover.collected <= cover.due) return Money();
+        return reached - documents::InCompanyCurrency(cover.due, cover.rate);
     }
 
     // Once every note's lines are made: an invoice taking an advance asks
@@ -287,7 +297,7 @@ private:
     // (it then goes), and at most what the row leaves to bill: the cents an
     // advance's roundings take off its piece may complete the row, which the
     // invoice paying the note off then leaves alone.
-    AdjustableLine partOfRow(const SourceRow& r) const { return {lines_.size(), Money(), r.cTotImp - r.impEvaso}; }
+    AdjustableLine partOfRow(const SourceRow& r) const { return {lines_.size(), Money(), r.taxable - r.impEvaso}; }
 
     // The invoices made from a note work their VAT and withholding out
     // each on its own lines, so that together they may ask a cent or two
@@ -455,24 +465,26 @@ private:
         std::map<QString, Money> processed, rowsTaxable, noteTaxable;
     };
 
-    static CodeAmounts codeAmounts(db::Connection& c, const host::CollectionSource& s) {
+    static CodeAmounts codeAmounts(db::Connection& c, const host::CollectionSource& s, Decimal8 rate) {
         CodeAmounts k;
         auto& [processed, rowsTaxable, noteTaxable] = k;
         const std::map<long long, Money> billed = documents::BilledOfRows(c, s.esercizio, s.numero);
-        c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, NumRiga FROM MovimentiMagazzino "
+        // A note in another currency in its own amounts, as what its rows were billed.
+        const bool own = documents::InOtherCurrency(rate);
+        c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, NumRiga, TotImp FROM MovimentiMagazzino "
                                     "WHERE Esercizio = ? AND Numero = ?"),
                      {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
                          if (v.value(1).toInt() == documents::RowStateCancelled) return true;
                          const QString code = db::TextOf(v.value(0)).toUpper();
                          const auto row = billed.find(v.value(3).toInt());
                          if (row != billed.end()) processed[code] += row->second;
-                         rowsTaxable[code] += db::MoneyOf(v.value(2));
+                         rowsTaxable[code] += db::MoneyOf(v.value(own ? 4 : 2));
                          return true;
                      });
-        c.forEachRow(QStringLiteral("SELECT x.Codice, x.c_Dbl1 FROM MovMagExt x JOIN MovMagTestata h ON h.ID = x.IDRec "
-                                    "WHERE h.Esercizio = ? AND h.Numero = ? AND x.Tipo = 'IVA'"),
+        c.forEachRow(QStringLiteral("SELECT x.Codice, x.c_Dbl1, x.dbl1 FROM MovMagExt x JOIN MovMagTestata h ON "
+                                    "h.ID = x.IDRec WHERE h.Esercizio = ? AND h.Numero = ? AND x.Tipo = 'IVA'"),
                      {Value(s.esercizio), Value(s.numero)}, [&](const db::RowView& v) {
-                         noteTaxable[db::TextOf(v.value(0)).toUpper()] += db::MoneyOf(v.value(1));
+                         noteTaxable[db::TextOf(v.value(0)).toUpper()] += db::MoneyOf(v.value(own ? 2 : 1));
                          return true;
                      });
         return k;
@@ -642,7 +654,8 @@ private:
     std::vector<host::CollectionInvoiceLine>& lines_;
     bool vatInclusive_ = false;  // the prices of the notes being billed include VAT
     std::optional<documents::AmountRounding> vatRounding_;  // of the first note billed by its money
-    Money piece_;                                          // what the invoice collects
+    Decimal8 rate_ = Decimal8::fromInt(1);                 // of the notes billed: the invoice's exchange rate
+    Money piece_;                                          // what the invoice collects, in its currency
     std::vector<AdjustableLine> adjustable_;               // the lines of the rows left open
     std::map<std::tuple<int, long long, long long>, RowFacts> facts_;  // by note and row
     std::map<NoteKey, CodeAmounts> codes_;  // prices with VAT: of each note billed by its money
@@ -663,25 +676,31 @@ private:
 // What the invoices made at the note's earlier collections, each billing
 // this note alone, asked short of the money those collections brought (a
 // cent or two an advance may leave at its bounds; what they asked beyond it,
-// negative): the next advance asks it back.
+// negative), in the note's currency: the next advance asks it back.
 Money askedShortOfCollected(db::Connection& c, int esercizio, long long numero) {
     std::map<long long, Money> collected;  // by invoice (MovMagTestata.ID)
-    c.forEachRow(QStringLiteral("SELECT r.Lng1, r.c_Pagato FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = "
-                                "r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND s.NumRegMag = ? "
-                                "AND r.Lng1 <> 0"),
+    Decimal8 rate;                         // the note's: in another currency, its own amounts
+    c.forEachRow(QStringLiteral("SELECT r.Lng1, r.c_Pagato, r.Pagato, r.Cambio FROM ScadRighe r JOIN Scadenze s ON "
+                                "s.Esercizio = r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND "
+                                "s.NumRegMag = ? AND r.Lng1 <> 0"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
-                     collected[v.value(0).toInt()] += db::MoneyOf(v.value(1));
+                     rate = db::DecimalOf(v.value(3));
+                     collected[v.value(0).toInt()] += db::MoneyOf(v.value(documents::InOtherCurrency(rate) ? 2 : 1));
                      return true;
                  });
     Money shortfall;
     for (const auto& [invoice, money] : collected) {
         if (money <= Money()) continue;  // its collection cancelled: the invoice stands for money no longer in
         const db::Recordset h = c.query(
-            QStringLiteral("SELECT h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE h.ID = ? AND NOT EXISTS "
+            QStringLiteral("SELECT h.c_Totale, h.c_TotRit, h.Totale FROM MovMagTestata h WHERE h.ID = ? AND NOT EXISTS "
                            "(SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND m.Numero = "
                            "h.Numero AND m.RifNumero <> 0 AND NOT (m.RifEsercizio = ? AND m.RifNumero = ?))"),
             {Value(invoice), Value(esercizio), Value(numero)});
-        if (!h.isEmpty()) shortfall += money - (h.money(QStringLiteral("c_Totale")) - h.money(QStringLiteral("c_TotRit")));
+        if (h.isEmpty()) continue;
+        // The header keeps its withholding in company currency only.
+        const Money withheld = documents::InDocumentCurrency(h.money(QStringLiteral("c_TotRit")), rate);
+        shortfall += money - (documents::InOtherCurrency(rate) ? h.money(QStringLiteral("Totale")) - withheld
+                                                               : h.money(QStringLiteral("c_Totale")) - withheld);
     }
     return shortfall;
 }
@@ -754,7 +773,7 @@ void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<C
         Money owed;
         if (part.mode == CollectionInvoiceMode::Advance && !part.sources.empty())
             owed = askedShortOfCollected(connection, part.sources.front().esercizio, part.sources.front().numero);
-        builder.collects(part.amount - left + owed);
+        builder.collects(part.amount - left, owed);
     }
     builder.finish();
 }

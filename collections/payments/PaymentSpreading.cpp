@@ -101,7 +101,10 @@ int RipartisciPagamento(const documents::DocumentContext& context, int esercizio
         if (left.abs() < open.abs()) {
             paidCompany = left;
             paid = InInstalmentCurrency(context, r, left);
-            Split(context, r, paid, paidCompany);
+            // In another currency the money may pay the whole instalment in
+            // its own though a fraction of a cent of its converted amount is
+            // left: it is then settled whole, no rest of nothing left open.
+            if (paid != r.importo) Split(context, r, paid, paidCompany);
         }
         QString sql = QStringLiteral(
                           "UPDATE ScadRighe SET Pagato = ?, c_Pagato = ?, DataPag = ?, flg1 = ?, Lng1 = ?, "

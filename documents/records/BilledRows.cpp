@@ -1,5 +1,6 @@
 #include "records/BilledRows.h"
 
+#include "calc/OwnCurrency.h"
 #include "db/TypedValue.h"
 
 namespace velmarp::documents {
@@ -29,11 +30,13 @@ std::map<std::pair<long long, long long>, Money> BilledOfNotesRows(db::Connectio
     };
     const QString sql =
         QStringLiteral(
-            "SELECT b.RifNumero, b.RifNumRiga, b.c_TotImp, 0 AS Credito FROM MovimentiMagazzino b "
+            "SELECT b.RifNumero, b.RifNumRiga, b.c_TotImp, 0 AS Credito, b.TotImp, x.Cambio FROM MovimentiMagazzino b "
+            "LEFT JOIN MovMagTestata x ON x.Esercizio = b.RifEsercizio AND x.Numero = b.RifNumero "
             "WHERE b.RifEsercizio = ? AND b.RifNumero IN (%1) AND b.RifNumRiga <> 0 "
             "AND NOT (b.Esercizio = b.RifEsercizio AND b.Numero = b.RifNumero)%2 "
             "UNION ALL "
-            "SELECT b.RifNumero, b.RifNumRiga, n.c_TotImp, 1 AS Credito FROM MovimentiMagazzino b "
+            "SELECT b.RifNumero, b.RifNumRiga, n.c_TotImp, 1 AS Credito, n.TotImp, x.Cambio FROM MovimentiMagazzino b "
+            "LEFT JOIN MovMagTestata x ON x.Esercizio = b.RifEsercizio AND x.Numero = b.RifNumero "
             "JOIN MovimentiMagazzino n ON n.RifEsercizio = b.Esercizio AND n.RifNumero = b.Numero "
             "AND n.RifNumRiga = b.NumRiga "
             "JOIN MovMagTestata h ON h.Esercizio = n.Esercizio AND h.Numero = n.Numero "
@@ -53,7 +56,8 @@ std::map<std::pair<long long, long long>, Money> BilledOfNotesRows(db::Connectio
     part(1);
     part(2);
     c.forEachRow(sql, params, [&](const db::RowView& v) {
-        const Money amount = db::MoneyOf(v.value(2));
+        // A note in another currency is billed in its own, as its rows are.
+        const Money amount = db::MoneyOf(v.value(InOtherCurrency(db::DecimalOf(v.value(5))) ? 4 : 2));
         billed[{db::IntegerOf(v.value(0)), db::IntegerOf(v.value(1))}] += v.value(3).toInt() == 0 ? amount : -amount;
         return true;
     });
@@ -86,16 +90,21 @@ std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& c, int esercizio
 
 namespace {
 
-// The rows of (esercizio, numero) whose processed amount is not what they have been billed, with that figure.
+// The rows of (esercizio, numero) whose processed amount is not what they
+// have been billed, with that figure in company currency, as the processed
+// amount keeps it (converted once from the note's own currency).
 std::map<long long, Money> unrecordedRows(db::Connection& c, int esercizio, long long numero,
                                           const std::optional<DocumentKeyPair>& leaving) {
     const std::map<long long, Money> billed = BilledOfRows(c, esercizio, numero, leaving);
     std::map<long long, Money> changed;
-    c.forEachRow(QStringLiteral("SELECT NumRiga, ImpEvaso FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
+    c.forEachRow(QStringLiteral("SELECT m.NumRiga, m.ImpEvaso, h.Cambio FROM MovimentiMagazzino m JOIN MovMagTestata h "
+                                "ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE m.Esercizio = ? AND "
+                                "m.Numero = ?"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
                      const long long numRiga = v.value(0).toInt();
                      const auto found = billed.find(numRiga);
-                     const Money figure = found == billed.end() ? Money() : found->second;
+                     const Money figure = InCompanyCurrency(found == billed.end() ? Money() : found->second,
+                                                            db::DecimalOf(v.value(2)));
                      if (db::MoneyOf(v.value(1)) != figure) changed[numRiga] = figure;
                      return true;
                  });

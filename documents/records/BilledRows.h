@@ -2,9 +2,11 @@
 // What each row of a document has been billed: what the standing documents
 // made from it bill of it, their rows naming it (RifEsercizio, RifNumero,
 // RifNumRiga), the deductions of advances included, less what the credit
-// notes made from those documents credit of the rows naming it. It is the
+// notes made from those documents credit of the rows naming it, in the
+// note's currency (the billing rows' own amounts when it is another than the
+// company's, their company-currency twins otherwise). It is the
 // one figure every road that bills a fee note bills against, kept in each
-// row's processed amount (ImpEvaso) by every road that bills the note or
+// row's processed amount (ImpEvaso, in company currency) by every road that bills the note or
 // gives back what a document billed or credited.
 
 #include <map>
@@ -37,8 +39,8 @@ std::map<std::pair<long long, long long>, Money> BilledOfNotesRows(
 // (esercizio, numero) credits; none when it is not a credit note.
 std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& connection, int esercizio, long long numero);
 
-// Writes that figure into the processed amount of every row of the
-// document whose figure differs. Inside the caller's transaction.
+// Writes that figure, in company currency, into the processed amount of
+// every row of the document whose figure differs. Inside the caller's transaction.
 void RecordBilledOfRows(db::Connection& connection, int esercizio, long long numero,
                         const std::optional<DocumentKeyPair>& leaving = std::nullopt);
 

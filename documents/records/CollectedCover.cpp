@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/AmountMath.h"
+#include "calc/OwnCurrency.h"
 #include "calc/DocumentTotals.h"
 #include "core/Withholding.h"
 #include "engine/EditorEngine.h"
@@ -83,20 +84,24 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
     std::vector<CoverRow> rows;
     std::vector<TotalsRow> totals;
     c.forEachRow(QStringLiteral("SELECT h.flgIVAIncl, m.NumRiga, m.TipoZaru, m.Articolo, m.CodIVA, m.Aliquota, "
-                                "m.CodRit, m.AliqRit, m.c_TotImp, m.c_TotRiga, m.Quantita, w.dbl3 FROM MovMagTestata h "
+                                "m.CodRit, m.AliqRit, m.c_TotImp, m.c_TotRiga, m.Quantita, w.dbl3, h.Cambio, m.TotImp, "
+                                "m.TotRiga FROM MovMagTestata h "
                                 "LEFT JOIN MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND m.Numero = h.Numero "
                                 "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                                 "WHERE h.Esercizio = ? AND h.Numero = ? ORDER BY m.NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& r) {
                      cover.stored = true;
                      cover.vatInclusive = r.value(0).toBool();
+                     if (!r.value(12).isNull()) cover.rate = r.value(12).toDecimal();
                      if (r.value(1).isNull()) return true;  // a header without rows
+                     // A document in another currency is worked out in its own.
+                     const bool own = InOtherCurrency(cover.rate);
                      CoverRow row;
                      row.numRiga = r.value(1).toInt();
                      row.kind = int(r.value(2).toInt());
                      row.contribution = row.kind == RowKindContribution ||
                                         (service && r.value(3).toText().compare(service->code, Qt::CaseInsensitive) == 0);
-                     row.taxable = r.value(8).toMoney();
+                     row.taxable = r.value(own ? 13 : 8).toMoney();
                      // The row as the note's totals count it.
                      TotalsRow t;
                      // A code is taxed at each rate its rows carry.
@@ -108,7 +113,8 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
                      if (!t.withholdingCode.isEmpty() && !r.value(7).isNull()) t.withholdingRate = r.value(7).toDecimal();
                      if (!r.value(11).isNull()) t.withholdingNotSubject = r.value(11).toDecimal();
                      t.taxable = RoundAmount(row.taxable, 2, AmountRounding::HalfUp);
-                     t.gross = RoundAmount(r.value(9).isNull() ? Money() : r.value(9).toMoney(), 2, AmountRounding::HalfUp);
+                     const Value gross = r.value(own ? 14 : 9);
+                     t.gross = RoundAmount(gross.isNull() ? Money() : gross.toMoney(), 2, AmountRounding::HalfUp);
                      t.quantity = r.value(10).isNull() ? Decimal8() : r.value(10).toDecimal();
                      const Decimal8 withheld = WithheldPercentOfFee(t.withholdingRate, t.withholdingNotSubject);
                      row.cost = row.taxable + PercentOf(row.taxable, t.vatRate, Money::places, AmountRounding::HalfUp) -
@@ -173,7 +179,8 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
     // Blocks covered whole while the money lasts, the one where it runs out in part.
     std::vector<int64_t> paid(rows.size(), 0);
     std::vector<bool> reached(rows.size(), false);
-    int64_t left = collected > Money() ? floorDiv(collected.units(), kUnitsPerCent) : 0;
+    cover.collected = InDocumentCurrency(collected, cover.rate);
+    int64_t left = cover.collected > Money() ? floorDiv(cover.collected.units(), kUnitsPerCent) : 0;
     bool runOut = left <= 0;
     for (size_t i = 0; i < rows.size() && !runOut; ++i) {
         if (!walked(i) || owner[i] != i) continue;
@@ -226,7 +233,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         }
     }
     cover.due = Money::fromUnits(due * kUnitsPerCent);
-    cover.complete = collected > Money() && collected >= cover.due;
+    cover.complete = cover.collected > Money() && cover.collected >= cover.due;
     return cover;
 }
 

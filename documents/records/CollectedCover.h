@@ -14,7 +14,9 @@
 // never falls as the money grows. The note is complete exactly when
 // its money is in. The state of a note and the invoices made at its
 // collections both follow this one spread, so that what the invoices bill of
-// a row is what the note records as collected.
+// a row is what the note records as collected. A note in another currency is
+// spread in its own currency: its rows' own amounts, and the money collected
+// (kept in company currency) converted once at the note's rate.
 
 #include <map>
 #include <optional>
@@ -29,7 +31,7 @@ struct RowCover {
     bool contribution = false;  // a row of the contribution service: it follows the fees above it
     bool costless = false;      // a positive taxable that costs the client nothing or less (withholding beyond VAT)
     int state = 0;              // RowStateOpen, RowStatePartial or RowStateDone
-    Money taxable;              // the row's taxable (c_TotImp)
+    Money taxable;              // the row's taxable in the note's currency (c_TotImp, or TotImp in another)
     Money share;                // what the row asks of the note's money, in cents
     Money covered;              // the taxable covered: whole when done, in cents below it otherwise
 };
@@ -37,12 +39,14 @@ struct RowCover {
 struct CollectedCover {
     bool stored = false;                  // the header exists
     bool vatInclusive = false;            // the header's prices include VAT
+    Decimal8 rate = Decimal8::fromInt(1); // the header's exchange rate (company units per note unit)
     std::map<long long, RowCover> rows;   // by NumRiga, every row of the document
     Money due;                            // what the note asks: its shares added up
+    Money collected;                      // the money collected, in the note's currency
     bool complete = false;                // the money collected reaches what the note asks
 };
 
-// The spread of `collected` over the rows of (esercizio, numero); `service`
+// The spread of `collected` (company currency) over the rows of (esercizio, numero); `service`
 // is the company's contribution service (ReadContributionService).
 CollectedCover CoverCollected(db::Connection& connection, int esercizio, long long numero, Money collected,
                               const std::optional<ContributionService>& service);

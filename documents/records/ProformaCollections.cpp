@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/OwnCurrency.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
@@ -71,12 +72,13 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     const QDateTime now = Now();
     const QString userColumn = c.dialect().identifier(QStringLiteral("User"));
     const QString timeColumn = c.dialect().identifier(QStringLiteral("Time"));
+    // The processed amount is kept in company currency.
     for (const auto& [numRiga, rowState] : states)
         c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, "
                                          "ImpEvaso = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?")
                               .arg(userColumn, timeColumn),
                           {Value(rowState.first), Value(false), Value(Decimal8()), Value::null(),
-                           Value(rowState.second), Value(user), Value(now), Value(esercizio), Value(numero),
+                           Value(InCompanyCurrency(rowState.second, cover.rate)), Value(user), Value(now), Value(esercizio), Value(numero),
                            Value(numRiga)});
     c.executeDeferred(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
                           .arg(userColumn, timeColumn),

@@ -7,6 +7,7 @@
 #include "billing/GenerationDateCheck.h"
 #include "calc/AmountMath.h"
 #include "calc/Currencies.h"
+#include "calc/OwnCurrency.h"
 #include "core/AppError.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -375,8 +376,9 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
             c.forEachRow(
                 QStringLiteral("SELECT NumRiga, COALESCE(Stato, 0), Articolo, UM, Quantita, DataCons, Qte, Qtp, "
                                "Deposito, Descrizione, Costounitario, sc1, sc2, CodIVA, Aliquota, TotImp, sc3, scExtra, "
-                               "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero, c_TotImp "
-                               "FROM MovimentiMagazzino "
+                               "scVal, PrzNetto, scInc1, scInc2, UM2, Qta2, Numero, c_TotImp, (SELECT h.Cambio "
+                               "FROM MovMagTestata h WHERE h.Esercizio = MovimentiMagazzino.Esercizio AND h.Numero = "
+                               "MovimentiMagazzino.Numero) AS Cambio FROM MovimentiMagazzino "
                                "WHERE Esercizio = ? AND Numero IN (%1) AND COALESCE(Stato, 0) < 8 "
                                "ORDER BY Numero, NumRiga")
                     .arg(db::ParameterMarks(to - from)),
@@ -395,7 +397,9 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                     // quantity already taken, which this taking does not bill again.
                     const auto found = billed.find({s.numero, db::IntegerOf(r.value(0))});
                     const Money before = found == billed.end() ? Money() : found->second;
-                    const Money taxable = db::MoneyOf(r.value(25));
+                    // In the note's currency, as what it was billed.
+                    const Money taxable =
+                        db::MoneyOf(r.value(documents::InOtherCurrency(db::DecimalOf(r.value(26))) ? 15 : 25));
                     if (!taxable.isZero() && before == taxable) return true;
                     lines.push_back(lineOf(s, r));
                     const DocLine& taken = lines.back();

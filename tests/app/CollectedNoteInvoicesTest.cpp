@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -71,9 +72,15 @@ protected:
     // A note of client 000003 with `lines`, written as the editor stores its
     // rows (prices with VAT: each row's taxable taken out of its amount to
     // four places), with its totals and due dates; answers its due-date row.
-    long long noteOf(const std::vector<NoteLine>& lines, bool vatInclusive = false) {
+    // `dollarRate`: a note in US dollars at that rate (prices without VAT).
+    long long noteOf(const std::vector<NoteLine>& lines, bool vatInclusive = false,
+                     std::optional<Decimal8> dollarRate = std::nullopt) {
         db::Connection& c = company();
         const long long numero = noteHeader(vatInclusive);
+        if (dollarRate)
+            c.execute(QStringLiteral("UPDATE MovMagTestata SET CodVal = 'USD', Cambio = ? WHERE Esercizio = 1 AND "
+                                     "Numero = ?"),
+                      {Value(*dollarRate), Value(numero)});
         long long riga = 0;
         for (const NoteLine& l : lines) {
             const Decimal8 rate = l.vat == QLatin1String("E15") ? Decimal8() : *Decimal8::parse(l.vat.toStdString());
@@ -101,7 +108,7 @@ protected:
                                                QStringLiteral("Esercizio = 1 AND Numero = ?"), {Value(numero)});
             documents::WithholdingCodes codes(c);
             for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-                documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, codes);
+                documents::RecalcDocRiga(rows, dollarRate.value_or(Decimal8::fromInt(1)), 2, codes);
                 rows.update();
             }
         }
@@ -313,6 +320,11 @@ protected:
                 << "row " << riga << " billed " << (billed == n.billed.end() ? Money() : billed->second).toItalian(4).toStdString()
                 << " of " << taxable.toItalian(4).toStdString();
         }
+        closed(n);
+    }
+
+    // The note and every row complete, and nothing left for a documents run.
+    void closed(const Note& n) {
         EXPECT_EQ(count(QStringLiteral("SELECT Stato FROM MovMagTestata WHERE ID = %1").arg(n.id)), 10);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
                                        "AND Stato <> 10")
@@ -1481,6 +1493,99 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     }
 }
 
+
+// The demonstration note in US dollars at 0,9217, its money collected in
+// euro along the roads an office takes. Its rows are billed in dollars, each
+// once in all; every invoice asks in euro the money it collects (an advance)
+// within two cents, together what the note asks within a cent each; the
+// withholding they certify is the note's; once the money is in, the note is
+// complete and no instalment is left open.
+TEST_P(NoteRoads, ANoteInAnotherCurrencyIsBilledInItsOwn) {
+    const Decimal8 rate = Number("0.9217");
+    company().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
+                                     "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$')"),
+                      {Value(rate), Value(Number("1.08495172"))});
+    const struct Case {
+        const char* name;
+        std::vector<Act> acts;
+    } cases[] = {
+        {"an advance with its invoice, then the balance", {{Act::Collect, "300,00"}, {Act::Collect, ""}}},
+        {"two advances with their invoices, then the balance",
+         {{Act::Collect, "300,00"}, {Act::Collect, "150,00"}, {Act::Collect, ""}}},
+        {"an advance with its invoice, the rest without, then the documents run",
+         {{Act::Collect, "300,00"}, {Act::CollectWithout, ""}, {Act::DocumentsRun}}},
+        {"collected whole with its invoice", {{Act::Collect, ""}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                           Expense("32.50")},
+                                          false, rate);
+        const Note n = noteAt(scadenza);
+        std::vector<long long> invoices;
+        for (const Act& a : k.acts) {
+            const qsizetype shown = prompter_.shown.size();
+            const QString amount = QString::fromLatin1(a.amount);
+            std::vector<long long> made;
+            if (a.kind == Act::DocumentsRun) {
+                made = documentsRun();
+            } else {
+                services::frmServizi* f = openAccount(QStringLiteral("000003"));
+                ASSERT_TRUE(f);
+                made = collectNotes(*f, {scadenza}, amount, a.kind == Act::Collect);
+            }
+            ASSERT_EQ(made.size(), a.kind == Act::CollectWithout ? 0u : 1u)
+                << prompter_.since(shown).join('\n').toStdString();
+            // An advance asks in euro what it collects.
+            if (a.kind == Act::Collect && !amount.isEmpty()) {
+                const Money piece = *Money::parse(QString(amount).replace(',', '.').toStdString());
+                EXPECT_LE((asked(made.front()) - piece).abs(), kCent.timesInt(2))
+                    << "an advance asks " << asked(made.front()).toItalian().toStdString() << " for "
+                    << piece.toItalian().toStdString();
+            }
+            for (long long invoice : made) exportsValid(invoice);
+            invoices.insert(invoices.end(), made.begin(), made.end());
+        }
+        // Each row billed in dollars once in all, by what the invoices' rows naming it bill of it.
+        std::map<long long, Money> noteRows, billed;
+        company().forEachRow(QStringLiteral("SELECT NumRiga, TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 AND "
+                                            "Numero = ?"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 noteRows[v.value(0).toInt()] = db::MoneyOf(v.value(1));
+                                 return true;
+                             });
+        company().forEachRow(QStringLiteral("SELECT RifNumRiga, TotImp FROM MovimentiMagazzino WHERE RifEsercizio = 1 "
+                                            "AND RifNumero = ? AND RifNumRiga <> 0 AND Numero <> ?"),
+                             {Value(n.numero), Value(n.numero)}, [&](const db::RowView& v) {
+                                 billed[v.value(0).toInt()] += db::MoneyOf(v.value(1));
+                                 return true;
+                             });
+        EXPECT_EQ(billed, noteRows);
+        // Together the invoices ask in euro what the note asks, and withhold what it withholds.
+        Money asks, withheld;
+        for (long long invoice : invoices) {
+            asks += asked(invoice);
+            withheld += company()
+                            .query(QStringLiteral("SELECT c_TotRit FROM MovMagTestata WHERE ID = ?"), {Value(invoice)})
+                            .money("c_TotRit");
+        }
+        const size_t many = invoices.size();
+        EXPECT_LE((asks - n.due).abs(), kCent.timesInt(int(many)))
+            << "the invoices ask " << asks.toItalian().toStdString() << " for " << n.due.toItalian().toStdString();
+        const Money noteWithheld =
+            company().query(QStringLiteral("SELECT c_TotRit FROM MovMagTestata WHERE ID = ?"), {Value(n.id)}).money("c_TotRit");
+        EXPECT_LE((withheld - noteWithheld).abs(), kCent.timesInt(int(many)))
+            << "the invoices withhold " << withheld.toItalian().toStdString() << " for "
+            << noteWithheld.toItalian().toStdString();
+        // The money in: no instalment open, the note and its rows complete, nothing left for a documents run.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio "
+                                       "AND s.Numero = r.Numero WHERE s.IDRec = %1 AND r.flg1 = %2")
+                            .arg(scadenza)
+                            .arg(company().dialect().boolLiteral(false))),
+                  0);
+        closed(n);
+    }
+}
 
 // --- Roads drawn from fixed seeds ------------------------------------------------
 

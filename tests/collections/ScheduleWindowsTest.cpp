@@ -109,6 +109,19 @@ protected:
     db::Recordset row(long long id) {
         return db.connection().query(QStringLiteral("SELECT * FROM ScadRighe WHERE IDRec = ?"), {Value(id)});
     }
+    // The print `key` of the view, its output chosen as the PDF file `pdf`.
+    void printToPdf(frmScadView& w, const char* key, const QString& pdf) {
+        const ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& output = dynamic_cast<reports::frmPrint&>(dialog);
+            output.chooseTile(3);
+            output.pdfPathField().setText(pdf);
+            output.openPdfBox().setChecked(false);
+            output.confirm();
+            return dialog.result();
+        });
+        prompts.answer(PromptAnswer::Ok);
+        EXPECT_EQ(w.Print(QString::fromLatin1(key)), 0);
+    }
     // A proforma note's type, "NOTA".
     void addNoteType() {
         db.connection().execute(QStringLiteral("INSERT INTO TipiDoc (Codice, Descrizione, Categoria, FlgScadenze) "
@@ -324,16 +337,7 @@ TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.key);
         const QString pdf = out.filePath(QString::fromLatin1(k.key) + QStringLiteral(".pdf"));
-        const ScopedModalRunner runner([&](QDialog& dialog) {
-            auto& output = dynamic_cast<reports::frmPrint&>(dialog);
-            output.chooseTile(3);
-            output.pdfPathField().setText(pdf);
-            output.openPdfBox().setChecked(false);
-            output.confirm();
-            return dialog.result();
-        });
-        prompts.answer(PromptAnswer::Ok);
-        EXPECT_EQ(w.Print(QString::fromLatin1(k.key)), 0);
+        printToPdf(w, k.key, pdf);
         EXPECT_EQ(prompts.asked().back().text, QStringLiteral("Il file PDF è stato salvato in:\n") + pdf);
         const QString text = test::PdfText(pdf);
         for (const char* s : k.shown) EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
@@ -341,6 +345,53 @@ TEST_P(ScheduleWindows, PrintsTheVisibleRowsToPdf) {
     }
     documents::DocumentContext mine{db.connection(), QStringLiteral("mario"), QStringLiteral("PC1")};
     EXPECT_EQ(SelectionOf(mine, kSelectionTable), (std::vector<long long>{ids[0], ids[1]}));
+    db.host.report = nullptr;
+}
+
+// A client owing in dollars and in euro gets letters that ask each open
+// amount (the instalment less what was paid of it) in its own currency,
+// named, with one total per currency: never the euro counter-value.
+TEST_P(ScheduleWindows, ReminderLettersAskEachCurrencyItsOwnOpenAmount) {
+    QTemporaryDir reportsDir, out;
+    auto report = reports::CreateReportObject(db.connection(), QString(), nullptr, nullptr);
+    db.host.report = report.get();
+    db.host.Session().ReportsPath = reportsDir.path();
+    // Client 000002's invoices in dollars at 0,9217: 1.020,00 open, and 500,00 of which 200,00 paid.
+    const Decimal8 rate = test::D("0.9217");
+    const struct Foreign {
+        long long numero;
+        const char* amount;
+        const char* paid;
+    } foreign[] = {{5, "1020", "0"}, {6, "500", "200"}};
+    Money openDollars;
+    for (const Foreign& f : foreign) {
+        const long long id = db.add({f.numero, 1, QDate(2026, 3, 20), f.amount, "000002", "C", f.paid});
+        db.connection().execute(QStringLiteral("UPDATE ScadRighe SET CodVal = 'USD', Cambio = ?, c_Importo = ?, "
+                                               "c_Pagato = ? WHERE IDRec = ?"),
+                                {Value(rate), Value(multiply<4>(test::M(f.amount), rate, Rounding::HalfUp)),
+                                 Value(multiply<4>(test::M(f.paid), rate, Rounding::HalfUp)), Value(id)});
+        openDollars += test::M(f.amount) - test::M(f.paid);
+    }
+    // In euro the client owes the open rest of instalment ids[2] (the suspended one is not ticked).
+    const db::Recordset euro = row(ids[2]);
+    const Money openEuro = euro.money("Importo") - euro.money("Pagato");
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.ShowPage(QStringLiteral("solleciti"));
+    for (const char* letter : {"SOLLECITO1", "SOLLECITO2"}) {
+        SCOPED_TRACE(letter);
+        const QString pdf = out.filePath(QString::fromLatin1(letter) + QStringLiteral(".pdf"));
+        printToPdf(w, letter, pdf);
+        const QString text = test::PdfText(pdf).simplified();
+        const QString bianchi = text.mid(text.indexOf(QStringLiteral("Bianchi")));
+        for (const QString& shown : {QStringLiteral("Totale da pagare USD ") + openDollars.toItalian(2),
+                                     QStringLiteral("Totale da pagare EUR ") + openEuro.toItalian(2),
+                                     QStringLiteral("USD 1.020,00"), QStringLiteral("USD 300,00")})
+            EXPECT_TRUE(bianchi.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+        const Money counterValue = multiply<4>(test::M("1020"), rate, Rounding::HalfUp);
+        EXPECT_FALSE(text.contains(counterValue.toItalian(2))) << "the euro counter-value is asked\n"
+                                                               << text.toStdString();
+    }
     db.host.report = nullptr;
 }
 
