@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 #include "call/cReport.h"
 #include "core/AppError.h"
@@ -21,6 +22,7 @@
 #include "lookup/ReportFileLookup.h"
 #include "ProgramHost.h"
 #include "text/ValueFormat.h"
+#include "withholding/PaidShare.h"
 
 namespace velmarp::collections {
 
@@ -151,9 +153,11 @@ std::map<QString, StoredSubject> storedSubjects(db::Connection& c, int esercizio
 }
 
 // One line per party, withholding code, causal and rate, adding up the
-// documents of the period: each document's fee split into the part subject to
-// withholding and the rest as the document stored it (its header for one
-// code, its rows for several), with what it withheld and what it paid.
+// documents paid in the period: each document's fee split into the part
+// subject to withholding and the rest as the document stored it (its header
+// for one code, its rows for several), with what it withheld and what it
+// paid, each in the share its payments of the period paid of it (PaidShare).
+// A credit note counts whole at its own date.
 std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun& run) {
     const db::Dialect& d = c.dialect();
     const QString town = QStringLiteral("q.") + d.identifier(QStringLiteral("località"));
@@ -161,8 +165,14 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                              QStringLiteral("q.RagSoc"), QStringLiteral("q.Indirizzo"), QStringLiteral("q.CAP"),
                              town, QStringLiteral("q.Prov"), QStringLiteral("q.PIva"), QStringLiteral("q.CF"),
                              QStringLiteral("q.CodRit"), QStringLiteral("t.str1"), QStringLiteral("t.sng1")};
-    QString where = QStringLiteral("q.DataDoc >= ? AND q.DataDoc <= ?");
-    std::vector<Value> params{Value(run.from), Value(db::LastMomentOfDay(run.to))};
+    const Value first(run.from), last(db::LastMomentOfDay(run.to));
+    const QString payments = QStringLiteral(
+        "SELECT Esercizio, Numero, CAST(SUM(CASE WHEN DataPag < ? THEN Pagato ELSE 0 END) AS BIGINT) AS Prima, "
+        "CAST(SUM(CASE WHEN DataPag < ? THEN 0 ELSE Pagato END) AS BIGINT) AS Periodo, MAX(Dovuto) AS Dovuto "
+        "FROM qry_CertificazioniIncassi WHERE DataPag <= ? GROUP BY Esercizio, Numero");
+    QString where = QStringLiteral("((q.Categoria = 'NC' AND q.DataDoc >= ? AND q.DataDoc <= ?) OR "
+                                   "(q.Categoria <> 'NC' AND p.Periodo <> 0))");
+    std::vector<Value> params{first, first, last, first, last};
     if (!run.clientFrom.trimmed().isEmpty() && !run.clientTo.trimmed().isEmpty()) {
         where += QStringLiteral(" AND q.Contropartita >= ? AND q.Contropartita <= ?");
         params.push_back(Value(run.clientFrom.trimmed()));
@@ -179,13 +189,16 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
         long long numero;
         QString code;
         Money fee;
+        std::optional<PaidInPeriod> paid;
     };
     std::vector<Pending> split;
     QString previousKey;
     c.forEachRow(QStringLiteral("SELECT %1, %2 AS Localita, q.Esercizio, q.Numero, q.c_TotImp, q.c_TotRit, "
-                                "q.cTotCorrisp, q.c_ImpSoggetto FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
-                                "WHERE %3 ORDER BY %4")
-                     .arg(groups.join(QStringLiteral(", ")), town, where, order.join(QStringLiteral(", "))),
+                                "q.cTotCorrisp, q.c_ImpSoggetto, q.Categoria, p.Prima, p.Periodo, p.Dovuto "
+                                "FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
+                                "LEFT JOIN (%3) p ON p.Esercizio = q.Esercizio AND p.Numero = q.Numero "
+                                "WHERE %4 ORDER BY %5")
+                     .arg(groups.join(QStringLiteral(", ")), town, payments, where, order.join(QStringLiteral(", "))),
                  params, [&](const db::RowView& row) {
                      QStringList keyParts;
                      for (int i = 0; i < groups.size(); ++i) keyParts << row.value(i).toText();
@@ -210,18 +223,24 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                      }
                      Amounts& a = lines.back().amounts;
                      const Money fee = MoneyOf(row, "c_TotImp");
+                     // A credit note whole, another document in the share the period paid of it.
+                     std::optional<PaidInPeriod> paid;
+                     if (Text(row, "Categoria").compare(QLatin1String("NC"), Qt::CaseInsensitive) != 0)
+                         paid = PaidInPeriod{MoneyOf(row, "Prima"), MoneyOf(row, "Periodo"), MoneyOf(row, "Dovuto")};
+                     const auto share = [&](Money figure) { return paid ? PaidShare(figure, *paid) : figure; };
                      const Value stated = row.value(QStringLiteral("c_ImpSoggetto"));
                      if (stated.isNull()) {
                          // Several codes: split once every row is read.
                          split.push_back({lines.size() - 1, int(row.value(QStringLiteral("Esercizio")).toInt()),
                                           row.value(QStringLiteral("Numero")).toInt(),
-                                          Text(row, "CodRit").toUpper(), fee});
+                                          Text(row, "CodRit").toUpper(), fee, paid});
                      } else {
-                         a.subject += db::MoneyOf(stated);
-                         a.notSubject += fee - db::MoneyOf(stated);
+                         a.subject += share(db::MoneyOf(stated));
+                         a.notSubject += share(fee) - share(db::MoneyOf(stated));
                      }
-                     a.tax += MoneyOf(row, "c_TotRit");
-                     a.net += MoneyOf(row, "cTotCorrisp");
+                     const Money tax = MoneyOf(row, "c_TotRit");
+                     a.tax += share(tax);
+                     a.net += paid ? share(fee) - share(tax) : MoneyOf(row, "cTotCorrisp");
                      return true;
                  });
     std::map<std::pair<int, long long>, std::map<QString, StoredSubject>> documents;
@@ -232,9 +251,10 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
         const StoredSubject stored = found->second[p.code];
         // The view gives a credit note's fee negative.
         const Money subject = p.fee == stored.fee ? stored.subject : -stored.subject;
+        const auto share = [&](Money figure) { return p.paid ? PaidShare(figure, *p.paid) : figure; };
         Amounts& a = lines[p.line].amounts;
-        a.subject += subject;
-        a.notSubject += p.fee - subject;
+        a.subject += share(subject);
+        a.notSubject += share(p.fee) - share(subject);
     }
     return lines;
 }

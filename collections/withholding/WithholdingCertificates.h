@@ -2,7 +2,7 @@
 // The withholding certificates: kind 0 certifies to each payee the tax
 // withheld from the entries (Ritenute) paid in a period, one certificate per
 // payee with rows by causal; kind 1 self-certifies, per client, the tax the
-// clients withheld from the company's fee documents. Certificates are
+// clients withheld from the company's fee documents when they paid them. Certificates are
 // numbered in the 'CE' series of the fiscal year: a provisional print shows
 // the numbers a definitive one would take; a definitive print takes them in
 // the transaction that fills the work table and commits only once the report
@@ -31,7 +31,7 @@ enum class CertificateKind { Payees = 0, Clients = 1 };
 struct CertificateRun {
     CertificateKind kind = CertificateKind::Payees;
     bool definitive = false;
-    QDate from;                 // payment dates (document dates for the clients), days included
+    QDate from;                 // payment dates (a credit note's own date for the clients), days included
     QDate to;
     QString fromText;           // the two dates as typed, for the period printed
     QString toText;

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/KeyBatches.h"
 #include "db/TypedValue.h"
+#include "register/AccountSettlement.h"
 
 namespace velmarp::services {
 
@@ -34,15 +35,6 @@ QString AccountDateText(const QDate& day) {
     return QString(text, 10);
 }
 
-QString AccountStateText(int stato, Money dare, Money residuo) {
-    // A document completed by its billing whose instalments still ask something is not collected.
-    if (stato == 10 && !residuo.isZero()) stato = residuo == dare ? 0 : 7;
-    if (stato == 10) return QStringLiteral("incassato");
-    if (stato == 7) return QStringLiteral("parz. incassato");
-    if (stato < 7) return QStringLiteral("da incassare");
-    return {};
-}
-
 std::unordered_map<long long, QString> LinkedInvoiceReferences(db::Connection& c, std::vector<long long> ids) {
     std::unordered_map<long long, QString> references;
     std::sort(ids.begin(), ids.end());
@@ -70,40 +62,29 @@ OpeningBalance ReadAccountRows(db::Connection& c, const AccountFilter& filter, s
         "SELECT ID, TipoInfo, Data, Descrizione, Dare, Avere, Residuo, Note, Stato, RifEsercizio, RifNumReg, IDFattura "
         "FROM _Scad_Scheda a WHERE TipoAnag = ? AND CodAnag = ?");
     std::vector<Value> params{Value(filter.party.type), Value(filter.party.code)};
-    // A document is left out, with its payments, when its instalments ask
-    // nothing more: its money is in, whatever state its billing gave it. The
-    // rows before the period count in the opening balance all the same.
-    if (filter.excludeCollected) {
-        const QString open = QStringLiteral(
-            "(SELECT SUM(CASE WHEN r.flg1 THEN 0 ELSE r.c_Importo - r.c_Pagato END) FROM Scadenze s JOIN ScadRighe r "
-            "ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero WHERE s.Esercizio = a.RifEsercizio "
-            "AND s.NumRegMag = a.RifNumReg) <> 0");
-        if (from.isValid()) {
-            sql += QStringLiteral(" AND (%1 OR Data < ?)").arg(open);
-            params.emplace_back(from);
-        } else {
-            sql += QStringLiteral(" AND ") + open;
-        }
-    }
     if (to.isValid() && (!from.isValid() || from <= to)) {
         sql += QStringLiteral(" AND Data < ?");
         params.emplace_back(to.addDays(1));
     }
     sql += QStringLiteral(" ORDER BY RifEsercizio, RifNumReg, TipoInfo, Data, ID");
-    OpeningBalance opening;
-    const size_t first = lines.size();
+    // The rows before the period and those in it, each with its document.
+    struct Read {
+        AccountLine line;
+        AccountDocument document;
+        bool opening;
+    };
+    std::vector<Read> read;
     c.forEachRow(sql, params, [&](const db::RowView& r) {
         const QDateTime data = db::DateTimeOf(r.value(2));
+        bool opening = false;
         if (from.isValid()) {
             if (!data.isValid()) return true;  // neither before the period nor in it
-            if (data.date() < from) {
-                opening.dare += db::MoneyOf(r.value(4));
-                opening.avere += db::MoneyOf(r.value(5));
-                return true;
-            }
+            opening = data.date() < from;
         }
-        if (to.isValid() && data.date() > to) return true;
-        AccountLine& line = lines.emplace_back();
+        if (!opening && to.isValid() && data.date() > to) return true;
+        Read& row = read.emplace_back();
+        row.opening = opening;
+        AccountLine& line = row.line;
         line.row.id = db::IntegerOf(r.value(0));
         line.row.tipoInfo = db::TextOf(r.value(1));
         line.data = data;
@@ -118,10 +99,26 @@ OpeningBalance ReadAccountRows(db::Connection& c, const AccountFilter& filter, s
         line.row.rifNumReg = db::IntegerOf(r.value(10));
         line.row.idFattura = db::IntegerOf(r.value(11));
         line.showResiduo = true;
-        if (line.row.tipoInfo == QLatin1String("DOC"))
-            line.statoDes = AccountStateText(line.row.stato, line.row.dare, line.row.residuo);
+        row.document = {line.row.rifEsercizio, line.row.rifNumReg};
         return true;
     });
+    // What each document, with the credit notes settling it, left open at the
+    // period's end: paid means nothing was, whatever the documents' states.
+    std::vector<AccountMovement> movements;
+    for (const Read& r : read) movements.push_back({r.document, r.line.row.dare, r.line.row.avere});
+    const AccountSettlement settlement(c, filter.party, movements);
+    OpeningBalance opening;
+    const size_t first = lines.size();
+    for (Read& r : read) {
+        if (filter.excludeCollected && settlement.paid(r.document)) continue;
+        if (r.opening) {
+            opening.dare += r.line.row.dare;
+            opening.avere += r.line.row.avere;
+            continue;
+        }
+        if (r.line.row.tipoInfo == QLatin1String("DOC")) r.line.statoDes = settlement.stateText(r.document);
+        lines.push_back(std::move(r.line));
+    }
     // The linked invoices are read together once the rows are read.
     std::vector<long long> linked;
     for (size_t i = first; i < lines.size(); ++i)

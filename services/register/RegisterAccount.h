@@ -15,7 +15,7 @@ namespace velmarp::services {
 
 struct AccountFilter {
     RegisterParty party;
-    bool excludeCollected = true;  // only rows of documents not fully collected
+    bool excludeCollected = true;  // leaves out the documents paid at the period's end, with their collections
     QDate from, to;                // an invalid date leaves that end open
 };
 
@@ -24,7 +24,7 @@ struct AccountLine {
     QString descrizione;
     QString dateText;  // the date as shown ("dd/MM/yyyy"), or "Totali" / "Saldo"
     QDateTime data;
-    QString statoDes;  // "incassato", "parz. incassato", "da incassare" on documents
+    QString statoDes;  // on documents, as paid at the period's end (AccountSettlement::stateText)
     QString riferimento;
     QString note;
     bool showResiduo = false;  // only the view's own rows carry a residual
@@ -34,11 +34,6 @@ struct Account {
     std::vector<AccountLine> lines;  // opening balance, rows, "Totali", "Saldo"
     Money balance;                   // Dare − Avere of every line: "Totale scoperto"
 };
-
-// The state text of a document row: 10 "incassato", 7 "parz. incassato", below 7 "da incassare";
-// a document at 10 whose instalments still ask something (`residuo` of its
-// total `dare`) reads as its money stands.
-QString AccountStateText(int stato, Money dare, Money residuo);
 
 // The linked invoices by ID, each as "type description, a blank, series and
 // number, '-' and year"; IDs of no invoice (0 among them) are left out.
@@ -54,7 +49,10 @@ struct OpeningBalance {
 // One reading of the party's rows of the view: the rows of the period,
 // filtered, appended to `lines` in account order (RifEsercizio, RifNumReg,
 // TipoInfo, Data, ID); the answer is Dare and Avere of its rows dated before
-// the first day, whatever their state (zero without a first day).
+// the first day (zero without a first day). A document and its collections
+// go together: excluding the paid ones leaves out a document paid at the
+// period's end with every collection of it, before the period and in it, so
+// the balance at the end is the same with and without them.
 OpeningBalance ReadAccountRows(db::Connection& connection, const AccountFilter& filter, std::vector<AccountLine>& lines);
 
 // The whole account as the grid shows it.

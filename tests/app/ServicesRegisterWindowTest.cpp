@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ClientDocuments.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "editor/frmNoteDoc.h"
@@ -35,6 +36,7 @@
 #include "lists/frmList2.h"
 #include "mainwindow/TaskPanel.h"
 #include "register/frmServizi.h"
+#include "windows/frmScadView.h"
 
 namespace velmarp::test {
 namespace {
@@ -469,6 +471,141 @@ TEST_P(ServicesRegisterWindow, SheetsToPdfAndACancelledDialogWritesNothing) {
     // A party without documents: the sheet with zero totals.
     for (const char* expected : {"Scheda cliente", "Totali 0,00 0,00 0,00"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(expected))) << expected << "\n" << sheet.toStdString();
+}
+
+// The account counts a document with its collections: "Escludi documenti
+// totalmente incassati" leaves out a document paid at the period's end with
+// every collection of it, before the period and in it, so "Totale scoperto"
+// is what the client owed at the end, ticked or not; paid means the money
+// came in or a credit note settled it, whatever state a run gave the
+// document, and the reminders list only what is owed. A December invoice
+// paid in January, an invoice left open, an invoice the documents run
+// credited in full, and one paid after the end of March.
+TEST_P(ServicesRegisterWindow, TheAccountCountsEachDocumentWithItsCollectionsWhateverThePeriod) {
+    db::Connection& c = company();
+    ClientDocuments documents(c, app().context().Esercizio);
+    const long long december = documents.store({"REG1", QDate(2025, 12, 20), {"R20"}, "1000"});
+    documents.pay(december, documents.due(december), QDate(2026, 1, 15));
+    documents.setState(december, 10);
+    const long long unpaid = documents.store({"REG1", QDate(2026, 1, 10), {""}, "100"});
+    const long long credited = documents.store({"REG1", QDate(2026, 2, 5), {"R20"}, "1000"});
+    const long long credit = documents.store({"REG1", QDate(2026, 2, 6), {"R20"}, "1000", "NC"});
+    documents.credits(credit, credited);
+    documents.setState(credited, 10);
+    const long long april = documents.store({"REG1", QDate(2026, 3, 10), {""}, "100"});
+    documents.pay(april, documents.due(april), QDate(2026, 4, 10));
+    documents.setState(april, 10);
+
+    // What the documents dated up to `end` ask, less what came in up to it (no end: everything).
+    const auto owedAt = [&](const QDate& end) {
+        Money owed;
+        const auto upToEnd = [&](const Value& day) { return !end.isValid() || db::DateTimeOf(day).date() <= end; };
+        c.forEachRow(QStringLiteral("SELECT c_TotScad, DataDoc FROM Scadenze WHERE Tipo = 'C' AND CodAnag = 'REG1'"), {},
+                     [&](const db::RowView& r) {
+                         if (upToEnd(r.value(1))) owed += db::MoneyOf(r.value(0));
+                         return true;
+                     });
+        c.forEachRow(QStringLiteral("SELECT r.c_Pagato, r.DataPag FROM ScadRighe r INNER JOIN Scadenze s ON "
+                                    "s.Esercizio = r.Esercizio AND s.Numero = r.Numero WHERE s.Tipo = 'C' AND "
+                                    "s.CodAnag = 'REG1' AND r.c_Pagato <> 0"),
+                     {}, [&](const db::RowView& r) {
+                         if (upToEnd(r.value(1))) owed -= db::MoneyOf(r.value(0));
+                         return true;
+                     });
+        return owed;
+    };
+    const Money unpaidDue = documents.due(unpaid);
+
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->selectTab(1);
+    auto* exclude = qobject_cast<QCheckBox*>(f->control(QStringLiteral("chk(3)")));
+    auto* filterDates = qobject_cast<QCheckBox*>(f->control(QStringLiteral("chk(2)")));
+    ASSERT_TRUE(exclude && filterDates);
+    filterDates->click();
+    // The tick clicked as the user does: each click reloads the account.
+    const auto show = [&](const QDate& from, const QDate& to, bool excluded) {
+        field(*f, "txt(25)")->setText(from.isValid() ? from.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        field(*f, "txt(26)")->setText(to.isValid() ? to.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        exclude->click();
+        if (exclude->isChecked() != excluded) exclude->click();
+    };
+    struct Case {
+        const char* what;
+        QDate from, to;
+        bool excluded;
+        std::vector<long long> documents;  // the documents shown, by registration number
+        Money opening;                     // the balance brought forward, Dare less Avere
+    };
+    const QDate first(2026, 1, 1), end(2026, 3, 31), april1(2026, 4, 1);
+    const std::vector<Case> cases = {
+        {"no period, paid left out", {}, {}, true, {unpaid}, {}},
+        {"no period, all", {}, {}, false, {december, unpaid, credited, credit, april}, {}},
+        {"first quarter, paid left out", first, end, true, {unpaid, april}, {}},
+        {"first quarter, all", first, end, false, {unpaid, credited, credit, april}, documents.due(december)},
+        {"from April, paid left out", april1, {}, true, {}, unpaidDue},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        show(k.from, k.to, k.excluded);
+        std::vector<long long> shown;
+        Money opening;
+        for (const auto& line : f->account().lines) {
+            if (line.row.tipoInfo == QLatin1String("DOC")) shown.push_back(line.row.rifNumReg);
+            if (line.descrizione == QLatin1String("Saldo al")) opening = line.row.dare - line.row.avere;
+        }
+        EXPECT_EQ(shown, k.documents);
+        EXPECT_EQ(opening, k.opening);
+        EXPECT_EQ(f->text(QStringLiteral("pnl(6)")), owedAt(k.to).toItalian(2));
+    }
+    // Paid, credited or unpaid as their money says, not as the run's state says.
+    show({}, {}, false);
+    std::map<long long, QString> states;
+    for (const auto& line : f->account().lines)
+        if (line.row.tipoInfo == QLatin1String("DOC")) states[line.row.rifNumReg] = line.statoDes;
+    EXPECT_EQ(states, (std::map<long long, QString>{{december, "incassato"},
+                                                    {unpaid, "da incassare"},
+                                                    {credited, "incassato"},
+                                                    {credit, "incassato"},
+                                                    {april, "incassato"}}));
+
+    // The statement sent to the client: the first quarter without the paid documents.
+    show(first, end, true);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("scheda.pdf"));
+    {
+        ScriptedPopups popups;
+        popups.choose(QStringLiteral("print10"));
+        ScopedModalRunner runner([&](QDialog& dialog) {
+            auto& p = dynamic_cast<reports::frmPrint&>(dialog);
+            p.chooseTile(3);
+            p.pdfPathField().setText(pdf);
+            p.openPdfBox().setChecked(false);
+            p.confirm();
+            return dialog.result();
+        });
+        f->PrintData();
+    }
+    const QString sheet = PdfText(pdf).simplified();
+    EXPECT_FALSE(sheet.contains(QStringLiteral("Saldo precedente"))) << sheet.toStdString();
+    const QString owed = owedAt(end).toItalian(2);
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Totali %1 0,00 %1").arg(owed))) << sheet.toStdString();
+
+    // The reminders of the overdue instalments: the unpaid invoice, not the credited one nor its credit note.
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("contab\\scadview")));
+    collections::frmScadView* view = collections::OpenScheduleViewWindow();
+    ASSERT_TRUE(view);
+    view->ShowPage(QStringLiteral("solleciti"));
+    DataGrid& reminders = view->remindersGrid();
+    const int client = reminders.column(QStringLiteral("codanag"))->dbIndex;
+    const int document = reminders.column(QStringLiteral("docnumreg"))->dbIndex;
+    std::vector<long long> reminded;
+    for (int r = 0; r < reminders.displayRowCount(); ++r) {
+        const int data = reminders.rowDataIndex(r);
+        if (reminders.arrayValue(data, client).toText() == QLatin1String("REG1"))
+            reminded.push_back(reminders.arrayValue(data, document).toInt());
+    }
+    EXPECT_EQ(reminded, std::vector<long long>{unpaid});
 }
 
 TEST_P(ServicesRegisterWindow, PriceQuestionComesFirstAndTheSavedRowWidensThePeriod) {

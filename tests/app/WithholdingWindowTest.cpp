@@ -19,16 +19,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <optional>
 
+#include "ClientDocuments.h"
 #include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
-#include "calc/StoredDocumentCalc.h"
 #include "core/AppError.h"
 #include "db/Connection.h"
 #include "db/DatabaseLocation.h"
-#include "lookups/WithholdingCodes.h"
 #include "files/SettingsStore.h"
 #include "mail/MailComposeDialog.h"
 #include "mail/MailErrors.h"
@@ -207,37 +207,13 @@ protected:
         return openDefinitiveCertificates();
     }
     // An invoice to `client` of one fee of `amount` for each withholding
-    // code, stored and totalled by the documents core as its editor saves it.
+    // code, stored and totalled by the documents core as its editor saves
+    // it, paid in full on its own date.
     void storeInvoice(const QString& client, const QDate& date, const std::vector<const char*>& codes,
                       const char* amount) {
-        db::Connection& c = *app().cnn;
-        const int year = app().context().Esercizio;
-        const long long numero =
-            c.query(QStringLiteral("SELECT MAX(Numero) AS n FROM MovMagTestata WHERE Esercizio = ?"), {Value(year)})
-                .integer(QStringLiteral("n")) + 1;
-        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, DataDoc, DataReg, "
-                                 "CodVal, Cambio, TipoControparte, Contropartita) VALUES (?, ?, 'FATT', ?, ?, ?, 'EUR', "
-                                 "?, 'C', ?)"),
-                  {Value(year), Value(numero), Value(numero), Value(date), Value(date), Value(Decimal8::fromInt(1)),
-                   Value(client)});
-        long long row = 0;
-        for (const char* code : codes)
-            c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoZaru, Quantita, "
-                                     "Costounitario, CodIVA, Aliquota, CodRit, AliqRit) VALUES (?, ?, ?, 0, ?, ?, '22', "
-                                     "?, ?, ?)"),
-                      {Value(year), Value(numero), Value(++row), Value(Decimal8::fromInt(1)),
-                       Value(*Decimal8::parse(amount)), Value(Decimal8::fromInt(22)), Value(code),
-                       Value(Decimal8::fromInt(20))});
-        db::Recordset rows = c.openForEdit(QStringLiteral("MovimentiMagazzino"), QStringLiteral("Esercizio = ? AND Numero = ?"),
-                                           {Value(year), Value(numero)});
-        documents::WithholdingCodes withholding(c);
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            documents::RecalcDocRiga(rows, Decimal8::fromInt(1), 2, withholding);
-            rows.update();
-        }
-        Money total;
-        const documents::DocumentContext ctx{c, QStringLiteral("Administrator"), QString(), QStringLiteral("EUR"), year};
-        ASSERT_EQ(documents::RecalcDocTotals(ctx, year, numero, total), 0);
+        ClientDocuments documents(*app().cnn, app().context().Esercizio);
+        const long long numero = documents.store({client, date, codes, amount});
+        documents.pay(numero, documents.due(numero), date);
     }
     QStringList entries() {
         QStringList out;
@@ -494,6 +470,124 @@ TEST_P(WithholdingWindow, SelfCertificationOfTwoCodesSplitsAsTheInvoiceWithheld)
                                  "R20M 1040 1.000,00 500,00 500,00 20,00 100,00 900,00",
                                  "Totali 2.000,00 1.500,00 500,00 300,00 1.700,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// The client withholds when it pays: each payment certifies its share of
+// the document (what it paid of what the document asks) in the year it came
+// in, shares in whole cents adding up to the document; a write-off pays
+// nothing, a credit note counts at its own date, a document not paid is
+// certified in no year, and an invoice made at a collection is paid by the
+// note's payments naming it. The figures are worked out here from each
+// document's fee, withholding and due amount and the payments recorded.
+TEST_P(WithholdingWindow, SelfCertificationsCountEachPaymentInTheYearItCameIn) {
+    login();
+    db::Connection& c = *app().cnn;
+    ClientDocuments documents(c, app().context().Esercizio);
+    struct Payment {
+        QDate day;
+        const char* amount;  // empty: what is left open
+        bool writeOff = false;
+    };
+    struct Case {
+        const char* client;
+        ClientDocument document;
+        std::vector<Payment> payments;
+        bool paidByItsNote = false;  // the invoice made at the collection of a note, which the payments settle
+    };
+    const std::vector<Case> cases = {
+        {"CERTA", {"CERTA", QDate(2026, 12, 20), {"R20"}, "1000"}, {{QDate(2027, 1, 15), ""}}},
+        {"CERTB", {"CERTB", QDate(2026, 11, 10), {"R20"}, "1000"}, {{QDate(2026, 12, 20), "510"}, {QDate(2027, 1, 10), ""}}},
+        {"CERTC", {"CERTC", QDate(2026, 12, 1), {"R20"}, "500"}, {{QDate(2026, 12, 5), "300"}, {QDate(2027, 1, 20), "", true}}},
+        {"CERTD", {"CERTD", QDate(2027, 1, 15), {"R20"}, "100", "NC"}, {}},
+        {"CERTE", {"CERTE", QDate(2026, 12, 30), {"R20"}, "1000"}, {}},
+        {"CERTF", {"CERTF", QDate(2026, 12, 28), {"R20"}, "1000"}, {{QDate(2027, 1, 10), ""}}, true},
+    };
+    // Per client and year: fee, withheld, net.
+    struct Figures {
+        Money fee, tax, net;
+        bool operator==(const Figures&) const = default;
+    };
+    std::map<std::pair<QString, int>, Figures> expected;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.client);
+        c.execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, Stato) VALUES (?, ?, 0)"),
+                  {Value(k.client), Value(QStringLiteral("Cliente %1").arg(QLatin1String(k.client)))});
+        const long long numero = documents.store(k.document);
+        const db::Recordset header = c.query(
+            QStringLiteral("SELECT c_Imponibile, c_TotRit FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+            {Value(app().context().Esercizio), Value(numero)});
+        // Every row a fee under withholding: the document's taxable is its fee.
+        const Money fee = header.money(QStringLiteral("c_Imponibile")), tax = header.money(QStringLiteral("c_TotRit"));
+        if (QByteArray(k.document.type) == "NC") {
+            expected[{k.client, k.document.date.year()}] = {-fee, -tax, tax - fee};
+            continue;
+        }
+        // The note the invoice was made from, at the collection, carries the payments.
+        long long payer = numero;
+        if (k.paidByItsNote) {
+            ClientDocument note = k.document;
+            note.type = "PROF";
+            note.date = k.document.date.addDays(-10);
+            payer = documents.store(note);
+        }
+        const Money due = documents.due(payer);
+        Money paid;
+        // A figure's share for what was paid up to a day: figure × paid / due, to the cent, a half up.
+        const auto upTo = [&](Money figure, Money covered) {
+            const __int128 n = __int128(figure.units()) * covered.units() * 2;
+            const __int128 d = __int128(due.units()) * 100 * 2;
+            return Money::fromUnits(int64_t((n + d / 2) / d) * 100);
+        };
+        for (const Payment& p : k.payments) {
+            const Money amount = *p.amount ? *Money::parse(p.amount) : due - paid;
+            if (p.writeOff) {
+                documents.writeOff(payer, amount, p.day);
+                continue;
+            }
+            documents.pay(payer, amount, p.day, k.paidByItsNote ? documents.id(numero) : 0);
+            Figures& f = expected[{k.client, p.day.year()}];
+            const Money feeShare = upTo(fee, paid + amount) - upTo(fee, paid);
+            const Money taxShare = upTo(tax, paid + amount) - upTo(tax, paid);
+            f.fee += feeShare;
+            f.tax += taxShare;
+            f.net += feeShare - taxShare;
+            paid += amount;
+        }
+    }
+
+    QTemporaryDir out;
+    for (int year : {2026, 2027}) {
+        SCOPED_TRACE(year);
+        frmMngF24* w = open(QStringLiteral("zaru\\certif"));
+        ASSERT_TRUE(w);
+        w->setText(QStringLiteral("txt(9)"), QStringLiteral("01/01/%1").arg(year));
+        w->setText(QStringLiteral("txt(8)"), QStringLiteral("31/12/%1").arg(year));
+        w->setText(QStringLiteral("txt(11)"), QStringLiteral("CERTA"));
+        w->setText(QStringLiteral("txt(12)"), QStringLiteral("CERTF"));
+        const QString pdf = out.filePath(QStringLiteral("auto%1.pdf").arg(year));
+        printToPdf(w, pdf);
+        std::map<std::pair<QString, int>, Figures> certified;
+        c.forEachRow(QStringLiteral("SELECT Contropartita, ImpSoggetto, ImpNonSoggetto, IRPEF_Tot, Netto "
+                                    "FROM zTEMP_Certificazioni2 WHERE IDPC = ? ORDER BY ID"),
+                     {Value(app().session().IDPC)}, [&](const db::RowView& r) {
+                         Figures& f = certified[{r.value(0).toText(), year}];
+                         f.fee += db::MoneyOf(r.value(1)) + db::MoneyOf(r.value(2));
+                         f.tax += db::MoneyOf(r.value(3));
+                         f.net += db::MoneyOf(r.value(4));
+                         return true;
+                     });
+        for (const Case& k : cases) {
+            const auto want = expected.find({k.client, year});
+            const auto got = certified.find({k.client, year});
+            ASSERT_EQ(got != certified.end(), want != expected.end()) << k.client;
+            if (want == expected.end()) continue;
+            EXPECT_EQ(got->second.fee, want->second.fee) << k.client;
+            EXPECT_EQ(got->second.tax, want->second.tax) << k.client;
+            EXPECT_EQ(got->second.net, want->second.net) << k.client;
+        }
+        const QString text = PdfText(pdf).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("compensi percepiti nell'anno %1").arg(year))) << text.toStdString();
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(WithholdingWindow);

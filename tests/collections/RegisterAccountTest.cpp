@@ -124,8 +124,9 @@ TEST_P(RegisterAccount, CollectionsAboveDocumentsShowANegativeBalanceUnderAvere)
     EXPECT_LT(a.balance, Money());
 }
 
+// The rest of the first document, 520, collected on 20 March.
 TEST_P(RegisterAccount, FullyCollectedDocumentsLeaveWithTheirCollectionsAndAPartyWithoutRowsShowsZeros) {
-    // Completed by its billing, the first document still asks 520: it stays.
+    ASSERT_EQ(RipartisciPagamento(db.context(), 1, 1, M("520"), QDate(2026, 3, 20), 0, 0, QString()), 0);
     db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = 1 AND Numero = 1"));
     EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter())).size(), 7u);
     EXPECT_EQ(services::LoadAccount(db.connection(), filter()).lines[0].statoDes, QStringLiteral("parz. incassato"));
@@ -135,10 +136,14 @@ TEST_P(RegisterAccount, FullyCollectedDocumentsLeaveWithTheirCollectionsAndAPart
               (std::vector<std::string>{"DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0", "SALDO Totali 510 0",
                                         "SALDO Saldo 510 0"}));
     EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter({}, {}, false))).size(), 8u);
-    // Before the period the collected document still counts in the opening balance.
+    // Paid in the period, the document leaves with its collections before the period and in it.
     EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter(QDate(2026, 3, 1)))),
-              (std::vector<std::string>{"SALDO 28/02/2026 1220 1220", "DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0",
-                                        "SALDO Totali 1730 1220", "SALDO Saldo 510 0"}));
+              (std::vector<std::string>{"DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0", "SALDO Totali 510 0",
+                                        "SALDO Saldo 510 0"}));
+    // At the end of February it was still owed: shown, with its opening balance and no collection after the end.
+    EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter(QDate(2026, 2, 1), QDate(2026, 2, 28)))),
+              (std::vector<std::string>{"SALDO 31/01/2026 1220 0", "INCASSO 20/02/2026 0 610",
+                                        "INCASSO 20/02/2026 0 90", "SALDO Totali 1220 700", "SALDO Saldo 520 0"}));
 
     const Account none =
         services::LoadAccount(db.connection(), {{QStringLiteral("C"), QStringLiteral("999999")}, true, {}, {}});

@@ -21,6 +21,8 @@
 #include "support/TestHost.h"
 #include "windows/frmPrint.h"
 #include "counters/DocumentCounters.h"
+#include "duedates/DueDateGeneration.h"
+#include "payments/PaymentSpreading.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "lookups/WithholdingCodes.h"
@@ -111,6 +113,21 @@ protected:
         std::vector<long long> numbers = FillCertificateRows(settings, run);
         t.commit();
         return numbers;
+    }
+
+    // The document's due dates on direct remittance, paid in full on its own
+    // date: the client withholds when it pays.
+    void paidOnItsDate(long long numero) {
+        c().execute(QStringLiteral("UPDATE MovMagTestata SET CodPag = 'RD' WHERE Esercizio = 1 AND Numero = ?"),
+                    {Value(numero)});
+        ASSERT_EQ(CreaScadenze(db.context(), 1, 0, numero, 1), 0);
+        const db::Recordset doc = c().query(
+            QStringLiteral("SELECT s.c_TotScad, m.DataDoc FROM Scadenze s INNER JOIN MovMagTestata m ON "
+                           "m.Esercizio = s.Esercizio AND m.Numero = s.NumRegMag WHERE s.Esercizio = 1 AND s.NumRegMag = ?"),
+            {Value(numero)});
+        ASSERT_EQ(RipartisciPagamento(db.context(), 1, numero, doc.money(QStringLiteral("c_TotScad")),
+                                      doc.dateTime(QStringLiteral("DataDoc")).date(), 0, 0, QString()),
+                  0);
     }
 
     test::CollectionsDatabase db;
@@ -290,6 +307,7 @@ protected:
         test::StoredDoc late{5, QDate(2026, 7, 1), "", {{"1", "50", "22", "20"}}};
         late.party = "000002";
         db.storeDocument(late);
+        for (long long numero : {1, 2, 4, 5}) paidOnItsDate(numero);
     }
     CertificateRun run(const QString& from, const QString& to) {
         CertificateRun r;
@@ -353,6 +371,7 @@ TEST_P(ClientCertificates, EachDocumentsWithholdingCountsRoundedToTheCent) {
         test::StoredDoc doc{numero, QDate(2026, 5, int(numero)), "", {{"1", "100.03", "22", "20"}}};
         doc.party = "000003";
         db.storeDocument(doc);
+        paidOnItsDate(numero);
     }
     EXPECT_EQ(c().query(QStringLiteral("SELECT SUM(c_TotRit) AS r FROM MovMagTestata WHERE Contropartita = '000003'"))
                   .money(QStringLiteral("r")),
@@ -366,6 +385,7 @@ TEST_P(ClientCertificates, EachDocumentsWithholdingCountsRoundedToTheCent) {
                                                      {"1", "166.67", "22", "20"}}};
     three.party = "000004";
     db.storeDocument(three);
+    paidOnItsDate(8);
     EXPECT_EQ(c().query(QStringLiteral("SELECT c_TotRit FROM MovMagTestata WHERE Numero = 8")).money(QStringLiteral("c_TotRit")),
               test::M("100"));
     fill(run(QStringLiteral("000004"), QStringLiteral("000004")));
@@ -404,6 +424,7 @@ TEST_P(ClientCertificates, SeveralCodesSplitAsTheRowsWithheld) {
                                                        {"1", "33.33", "22", "20"}, {"1", "33.33", "22", "20"}}};
     invoice.party = "000003";
     storeWithTwoCodes(invoice);
+    paidOnItsDate(9);
     test::StoredDoc credit{10, QDate(2026, 5, 10), "", {{"1", "100", "22", "20"}, {"1", "100", "22", "20"}}, "NC"};
     credit.party = "000004";
     storeWithTwoCodes(credit);
@@ -596,6 +617,7 @@ TEST_P(PrintedCertificates, SelfCertificationsPdf) {
                                "'10100', 'Torino', 'TO', '01234567890', '')"));
     db.storeDocument({1, QDate(2026, 2, 10), "", {{"1", "1000", "22", "20"}, {"1", "200", "22", "0"}}});
     db.storeDocument({2, QDate(2026, 3, 10), "", {{"1", "333.33", "22", "20"}}});
+    for (long long numero : {1, 2}) paidOnItsDate(numero);
     const CertificateRun run = selfCertificationsOfTheHalfYear();
     const QString pdf = out.filePath(QStringLiteral("auto.pdf"));
     EXPECT_EQ(print(run, pdf), CertificatePrint::Printed);
@@ -603,7 +625,7 @@ TEST_P(PrintedCertificates, SelfCertificationsPdf) {
     const QString text = test::PdfText(pdf).simplified();
     for (const char* expected :
          {"Autocertificazione n. 7", "compensi percepiti nell'anno 2026", "000001 Alfa S.r.l.", "Via Po, 1 10100 Torino TO", "P.IVA 01234567890",
-          "Documenti del periodo: 01/01/2026 - 30/06/2026",
+          "Pagamenti del periodo: 01/01/2026 - 30/06/2026",
           "RA Lavoro autonomo 1.333,33 1.333,33 0,00 20,00 266,67 1.066,66",
           "Totali 1.333,33 1.333,33 0,00 266,67 1.066,66", "Data: 01/07/2026"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
@@ -623,6 +645,7 @@ TEST_P(PrintedCertificates, SelfCertificationsSplitTheFeeAsEachDocumentWithheld)
     db.storeDocument(before);
     c().execute(QStringLiteral("UPDATE Tabelle SET dbl3 = ? WHERE Cat = 'RI' AND Cod = 'RA'"), {Value(test::D("50"))});
     db.storeDocument({2, QDate(2026, 3, 10), "", {{"1", "1000", "22", "20"}}});
+    for (long long numero : {1, 2}) paidOnItsDate(numero);
     const CertificateRun run = selfCertificationsOfTheHalfYear();
     const QString pdf = out.filePath(QStringLiteral("parte.pdf"));
     EXPECT_EQ(print(run, pdf), CertificatePrint::Printed);
