@@ -369,6 +369,8 @@ private:
             date("DataScadenzaPagamento", p.dtscad);
             w_.value("ImportoPagamento", Amount(p.scad));
             w_.text("IBAN", p.iban, Basic(34));
+            w_.text("ABI", p.abi, Basic(5));
+            w_.text("CAB", p.cab, Basic(5));
             w_.close();
         }
         w_.setContext(QString());

@@ -196,6 +196,7 @@ struct DocScadRecord {
     QDate dtscad;
     Money scad;
     QString iban;  // 34
+    QString abi, cab;  // a client's bank (a Ri.Ba.): five digits each
 };
 
 // The six sets of one document.

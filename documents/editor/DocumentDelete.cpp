@@ -1,8 +1,5 @@
 #include "editor/DocumentDelete.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "KeyRights.h"
 #include "records/DocumentRights.h"
 #include "ProgramHost.h"
@@ -65,17 +62,12 @@ QString DeleteQuestion(const DeleteRequest& r) {
 }
 
 QString DeleteExportWarning(db::Connection& connection, const QString& workFolder, int esercizio, long long numero) {
-    const std::vector<DocumentExport> exports = DocumentExports(connection, esercizio, numero);
-    if (exports.empty()) return QString();
-    const QString latest = QFileInfo(exports.back().file).fileName();
-    QString where;
-    for (const QString& file : ExportFilesStillThere(connection, workFolder, esercizio, numero))
-        if (QFileInfo(file).fileName() == latest)
-            where = QStringLiteral(", ancora nella cartella ") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
-    return QStringLiteral("Attenzione: la fattura elettronica del documento è stata generata nel file %1%2. Eliminare "
+    const QString latest = LatestExportNamed(connection, workFolder, esercizio, numero);
+    if (latest.isEmpty()) return QString();
+    return QStringLiteral("Attenzione: la fattura elettronica del documento è stata generata nel file %1. Eliminare "
                           "il documento non annulla un file già inviato (occorre una nota di credito); un file non "
                           "ancora inviato non dovrà esserlo.")
-        .arg(latest, where);
+        .arg(latest);
 }
 
 DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& r) {

@@ -94,12 +94,15 @@ std::vector<StoredRow> ReadDocumentRows(db::Connection& connection, const std::v
 std::optional<XmlExportMark> LatestXmlExport(db::Connection& connection, int esercizio, long long numero) {
     const std::vector<DocumentExport> exports = DocumentExports(connection, esercizio, numero);
     if (exports.empty()) return std::nullopt;
-    return XmlExportMark{QFileInfo(exports.back().file).fileName(), exports.back().when};
+    return XmlExportMark{QFileInfo(exports.back().file).fileName(), exports.back().when,
+                         ChangedSinceLatestExport(connection, esercizio, numero)};
 }
 
 QString XmlExportCaption(const XmlExportMark& mark) {
-    return QStringLiteral("XML generato: ") + mark.fileName + QStringLiteral("  (") +
-           mark.when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QLatin1Char(')');
+    return (mark.outdated ? QStringLiteral("XML da generare di nuovo, documento modificato dopo il file ")
+                          : QStringLiteral("XML generato: ")) +
+           mark.fileName + QStringLiteral("  (") + mark.when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) +
+           QLatin1Char(')');
 }
 
 bool IsCollectionInvoice(db::Connection& connection, long long headerId) {

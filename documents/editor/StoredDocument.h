@@ -49,10 +49,12 @@ QString FormatStoredCell(const DocGridColumn& column, const Value& value, const 
 struct XmlExportMark {
     QString fileName;  // the exported file's name, without its folder
     QDateTime when;
+    bool outdated = false;  // the document was changed after the file was written
 };
 // The latest export of the e-invoice of the document now at (esercizio, numero).
 std::optional<XmlExportMark> LatestXmlExport(db::Connection& connection, int esercizio, long long numero);
-// "XML generato: <file>  (dd/mm/yyyy hh:mm)".
+// "XML generato: <file>  (dd/mm/yyyy hh:mm)", or, for a document changed since,
+// "XML da generare di nuovo, documento modificato dopo il file <file>  (dd/mm/yyyy hh:mm)".
 QString XmlExportCaption(const XmlExportMark& mark);
 
 // Whether the document of header `headerId` is the invoice of a collection

@@ -13,6 +13,7 @@
 #include "core/Prompt.h"
 #include "editor/DocFields.h"
 #include "editor/DocumentDelete.h"
+#include "editor/ExportedDocumentChange.h"
 #include "editor/EditorCellRules.h"
 #include "errors/ErrorReporter.h"
 #include "fileview/FileView.h"
@@ -216,9 +217,17 @@ bool frmDoc::SaveData() {
                     SaveTitle, PromptIcon::Information);
     SaveOutcome out;
     DocumentDraft d;
+    bool changesExported = false;
     try {
         const DocumentContext ctx = context();
         d = draft();
+        // A change to a document whose e-invoice was written is said first, naming the file.
+        if (!d.newDocument && modified_) {
+            const QString question =
+                ChangeExportQuestion(ctx.connection, Host().EinvoiceWorkFolder(), d.esercizio, d.numero);
+            if (!question.isEmpty() && !AskYesNo(question, SaveTitle, PromptIcon::Warning)) return false;
+            changesExported = !question.isEmpty();
+        }
         if (!d.newDocument && !d.amountsFrozen && d.type.FlgScadenze)
             d.regenerateDueDates = Host().ConfermaRigenerazioneScadenze(ctx, d.esercizio, d.numero);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -235,6 +244,8 @@ bool frmDoc::SaveData() {
     if (out.numDoc > 0) forms::SetControlText(control(QStringLiteral("txt(4)")), QString::number(out.numDoc));
     showMessages(out.messages);
     if (!out.saved) return false;
+    if (changesExported)
+        SetAsideOutdatedExports(context(), Host().EinvoiceWorkFolder(), d.esercizio, out.numero, out.headerId);
     forms::SetControlText(control(QStringLiteral("pnlID")), QString::number(out.headerId));
     held_ = HeldDocument{true, int(ShownWhole(text(QStringLiteral("txtAnno")))), d.esercizio, out.numero, d.serieDoc,
                          out.numDoc, d.dataDoc};

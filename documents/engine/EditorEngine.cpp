@@ -1,5 +1,6 @@
 #include "engine/EditorEngine.h"
 
+#include "engine/ContributionBase.h"
 #include "text/RoundValue.h"
 
 namespace velmarp::documents {
@@ -72,10 +73,9 @@ Money EditorEngine::CalcCPA(bool computeOnly, size_t index) {
 }
 
 Money EditorEngine::ContributionBase(size_t index) const {
-    Money base;
-    for (size_t i = 0; i < index && i < rows_.size(); ++i)
-        if (rows_[i].tipoZaru == RowKindFee && !rows_[i].deduction) base += rows_[i].imponibile;
-    return base;
+    std::vector<BaseRow> rows;
+    for (const EditorRow& row : rows_) rows.push_back({row.tipoZaru, row.imponibile, row.deduction});
+    return ContributionBaseAbove(rows, index);
 }
 
 Decimal8 EditorEngine::ContributionPrice(size_t index, Money contribution) const {

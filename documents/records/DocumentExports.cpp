@@ -40,26 +40,54 @@ long long DocumentHeaderId(db::Connection& c, int esercizio, long long numero) {
 
 QStringList ExportFilesStillThere(db::Connection& c, const QString& workFolder, int esercizio, long long numero) {
     QStringList files;
+    if (workFolder.trimmed().isEmpty()) return files;
+    const QDir work(workFolder);
+    const QString workPath = work.canonicalPath();
     const auto keep = [&files](const QString& path) {
         const QFileInfo file(path);
         if (file.isFile() && !files.contains(file.absoluteFilePath())) files << file.absoluteFilePath();
     };
     for (const DocumentExport& e : DocumentExports(c, esercizio, numero)) {
         if (!e.file.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) continue;  // a name cut short by the log
-        if (QDir::isAbsolutePath(e.file) && QFileInfo(e.file).isFile()) {
-            keep(e.file);
-        } else if (!workFolder.trimmed().isEmpty()) {
-            keep(QDir(workFolder).filePath(QFileInfo(e.file).fileName()));
+        const QFileInfo logged(e.file);
+        if (QDir::isAbsolutePath(e.file) && logged.isFile()) {
+            // Another company's folder (a copy's log names its source's files) is left alone.
+            if (!workPath.isEmpty() && logged.canonicalPath() == workPath) keep(e.file);
+        } else {
+            keep(work.filePath(logged.fileName()));
         }
     }
     return files;
 }
 
+QString LatestExportNamed(db::Connection& c, const QString& workFolder, int esercizio, long long numero) {
+    const std::vector<DocumentExport> exports = DocumentExports(c, esercizio, numero);
+    if (exports.empty()) return QString();
+    const QString latest = QFileInfo(exports.back().file).fileName();
+    QString where;
+    for (const QString& file : ExportFilesStillThere(c, workFolder, esercizio, numero))
+        if (QFileInfo(file).fileName() == latest)
+            where = QStringLiteral(", ancora nella cartella ") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    return latest + where;
+}
+
+bool ChangedSinceLatestExport(db::Connection& c, int esercizio, long long numero) {
+    const db::Recordset latest = c.query(
+        c.dialect().limit(QStringLiteral("SELECT l.Operazione FROM LOG l JOIN MovMagTestata h ON h.Esercizio = l.RifN1 "
+                                         "AND h.Numero = l.RifN2 WHERE l.Tipo = 'DOC' AND l.Operazione IN (?, ?) AND "
+                                         "l.RifN1 = ? AND l.RifN2 = ? AND (l.RifN3 = h.ID OR l.RifN3 = 0 OR l.RifN3 IS "
+                                         "NULL) ORDER BY l.ID DESC"),
+                          1),
+        {Value(kExportOperation), Value(kChangedAfterExportOperation), Value(esercizio), Value(numero)});
+    return !latest.isEmpty() &&
+           latest.text(QStringLiteral("Operazione")).compare(kChangedAfterExportOperation, Qt::CaseInsensitive) == 0;
+}
+
 void KeepExportsWithDeletedDocument(db::Connection& c, int esercizio, long long numero, long long headerId) {
-    c.execute(QStringLiteral("UPDATE LOG SET RifN3 = ? WHERE Tipo = 'DOC' AND Operazione IN (?, ?) AND RifN1 = ? AND "
+    c.execute(QStringLiteral("UPDATE LOG SET RifN3 = ? WHERE Tipo = 'DOC' AND Operazione IN (?, ?, ?) AND RifN1 = ? AND "
                              "RifN2 = ? AND (RifN3 = 0 OR RifN3 IS NULL)"),
               {Value(headerId), Value(kExportOperation), Value(kReplacedExportOperation),
-               Value(esercizio), Value(numero)});
+               Value(kChangedAfterExportOperation), Value(esercizio), Value(numero)});
 }
 
 }  // namespace velmarp::documents

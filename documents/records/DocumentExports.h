@@ -24,6 +24,9 @@ inline const QString kExportOperation = QStringLiteral("DOCFTEL");
 inline const QString kExportLogText = QStringLiteral("Esportato in XML - file: ");
 // The operation of the row of a file a later export of its document moved aside.
 inline const QString kReplacedExportOperation = QStringLiteral("DOCFTELSOST");
+// The operation of the row of a change saved to a document after its file was
+// written: the file no longer matches it and must be generated again.
+inline const QString kChangedAfterExportOperation = QStringLiteral("DOCFTELMOD");
 
 struct DocumentExport {
     QString file;  // the path the row names, "/" as separator
@@ -37,11 +40,22 @@ std::vector<DocumentExport> DocumentExports(db::Connection& company, int eserciz
 // The header ID of the document at (esercizio, numero); 0 when none is there.
 long long DocumentHeaderId(db::Connection& company, int esercizio, long long numero);
 
-// The files of the document's exports still where they were written (the
-// path the row names), or, for a row naming a file elsewhere than it is (a
-// folder named on another machine, a name alone), in `workFolder`; full
-// paths, oldest first, each once.
+// The files of the document's exports still waiting in the company's work
+// folder `workFolder`: where the row names them, when that is inside it, or,
+// for a row naming a file that is not where it says (a folder named on
+// another machine, a name alone), by its name there; full paths, oldest
+// first, each once. A file the row names in any other folder (another
+// company's, as in a copy of its data) is never the company's to look at or
+// move; without a work folder there is none.
 QStringList ExportFilesStillThere(db::Connection& company, const QString& workFolder, int esercizio, long long numero);
+
+// The latest file written for the document, by name, followed by ", ancora
+// nella cartella <folder>" when it still waits in `workFolder`; empty when
+// none was written.
+QString LatestExportNamed(db::Connection& company, const QString& workFolder, int esercizio, long long numero);
+
+// Whether a change was saved to the document after its latest file was written.
+bool ChangedSinceLatestExport(db::Connection& company, int esercizio, long long numero);
 
 // Inside the deletion of document (esercizio, numero, header `headerId`): its
 // export rows not yet named after it are, so they stay with it.

@@ -5,14 +5,16 @@
 namespace velmarp {
 namespace {
 
-// The account number of an Italian BBAN.
+// The account number of an Italian BBAN, and the whole Italian IBAN.
 constexpr int kItalianAccountLength = 12;
+constexpr int kItalianIbanLength = 27;
 
 }  // namespace
 
 bool IsValidIban(const QString& iban) {
     static const QRegularExpression form(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
     if (!form.match(iban).hasMatch()) return false;
+    if (iban.startsWith(QLatin1String("IT")) && iban.size() != kItalianIbanLength) return false;
     // ISO 13616: the country and check digits move to the end, letters become
     // 10..35, and the number is 1 modulo 97.
     const QString moved = iban.mid(4) + iban.left(4);
@@ -24,6 +26,10 @@ bool IsValidIban(const QString& iban) {
     return remainder == 1;
 }
 
+bool NamesAnAccount(const IbanParts& parts) {
+    return !parts.prefix.trimmed().isEmpty() || !parts.cin.trimmed().isEmpty() || !parts.account.trimmed().isEmpty();
+}
+
 QString ComposeIban(const IbanParts& parts) {
     const QString prefix = parts.prefix.trimmed().toUpper();
     const QString cin = parts.cin.trimmed().toUpper();
@@ -31,6 +37,7 @@ QString ComposeIban(const IbanParts& parts) {
     const QString cab = parts.cab.trimmed();
     QString account = parts.account.trimmed().toUpper();
     account.remove(QLatin1Char(' '));
+    if (IsValidIban(account)) return account;
     if (prefix.isEmpty() || cin.isEmpty() || abi.isEmpty() || cab.isEmpty() || account.isEmpty()) return QString();
     if (prefix.startsWith(QLatin1String("IT")) && account.size() < kItalianAccountLength)
         account = account.rightJustified(kItalianAccountLength, QLatin1Char('0'));

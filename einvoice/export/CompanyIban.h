@@ -1,14 +1,14 @@
 #pragma once
-// The IBAN of the company's own bank, as the payment block of an e-invoice
-// writes it. The company record keeps only its first characters (country and
-// check digits); the rest is made of the CIN, the bank's ABI and CAB codes
-// and the account number.
+// The IBAN of an account the client pays into (the company's own bank), as the
+// payment block of an e-invoice writes it. Bank records keep only the IBAN's
+// first characters (country and check digits); the rest is made of the CIN,
+// the bank's ABI and CAB codes and the account number.
 
 #include <QString>
 
 namespace velmarp {
 
-// The parts of the company's bank details as stored.
+// The parts of a bank account as stored.
 struct IbanParts {
     QString prefix;  // country and check digits, "IT60"
     QString cin;
@@ -17,10 +17,16 @@ struct IbanParts {
     QString account;
 };
 
-// The IBAN made of the parts, an Italian account number brought to its
-// twelve characters with leading zeros; empty when a part is missing or the
-// result is not a valid IBAN (its form or its check digits).
+// The IBAN the parts make: the account alone when it is itself a whole IBAN
+// that checks; else the prefix, CIN, ABI, CAB and the account, an Italian
+// account brought to its twelve characters with leading zeros. Empty when a
+// part is missing or the result is not a valid IBAN (its form or its check
+// digits).
 QString ComposeIban(const IbanParts& parts);
+
+// Whether the parts name an account at all (its prefix, CIN or number): a
+// bank known by its ABI and CAB alone does not.
+bool NamesAnAccount(const IbanParts& parts);
 
 // Whether `iban` has an IBAN's form and its check digits are right.
 bool IsValidIban(const QString& iban);

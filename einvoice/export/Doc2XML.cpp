@@ -18,7 +18,7 @@
 #include "db/OperationRunner.h"
 #include "errors/ErrorReporter.h"
 #include "export/DocExportData.h"
-#include "export/WaitingExports.h"
+#include "records/WaitingExports.h"
 #include "records/AuditLog.h"
 #include "records/DocumentExports.h"
 #include "records/DocumentRights.h"

@@ -4,11 +4,11 @@
 // counter; a name already in the folder is never replaced, the next number
 // is taken instead. Number, file and audit row stand or fall together: when
 // any of them fails the counter is rolled back and the file just written is
-// removed. A document whose earlier file is still where it was written
-// (whatever the work folder is now) is asked about first, naming that file
-// and its folder; on "Sì" the earlier file is moved aside into the
-// "Sostituiti" folder beside it once the new one is written, and the audit
-// log says so.
+// removed. A document whose earlier file still waits in the work folder is
+// asked about first, naming that file and its folder; on "Sì" the earlier
+// file is moved aside into the "Sostituiti" folder beside it once the new one
+// is written, and the audit log says so. A file in any other folder is left
+// alone.
 
 #include <QString>
 

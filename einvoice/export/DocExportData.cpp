@@ -1,13 +1,16 @@
 #include "export/DocExportData.h"
 
+#include <QRegularExpression>
 #include <map>
 #include <vector>
 
 #include "CompanyEinvoiceData.h"
+#include "FtelErrors.h"
 #include "calc/AmountMath.h"
 #include "calc/Currencies.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "engine/ContributionBase.h"
 #include "export/CompanyIban.h"
 
 namespace velmarp {
@@ -171,7 +174,9 @@ private:
 // VAT rate, nature and withholding; a contribution line unlike the first, or
 // on a document that has nothing else (an invoice made at a collection that
 // covered only the contribution), is written as a line of its own, so that
-// every amount billed reaches the file and the file always has a line.
+// every amount billed reaches the file and the file always has a line. The
+// block's base is what its contributions were worked out on: for each, the
+// fee rows above it, as the editor computes it.
 void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, bool vatInclusive,
                VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
@@ -187,16 +192,18 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
         DocRigaRecord record;
         bool contribution = false;
         Decimal8 fundRate;  // the contribution's percentage, from its service
+        Money fundBase;     // what the contribution was worked out on
     };
     std::vector<Line> lines;
+    std::vector<documents::BaseRow> baseRows;  // every row so far, for a contribution's base
     bool anyOther = false;
-    Money base;
     for (; !rows.eof(); rows.moveNext()) {
         const int kind = static_cast<int>(rows.integer(QStringLiteral("TipoZaru")));
         const Decimal8 rate = rows.decimal(QStringLiteral("Aliquota"));
         Line line;
         line.contribution = kind == kContributionLine;
-        if (kind == 0) base += rows.money(QStringLiteral("TotImp"));
+        if (line.contribution) line.fundBase = documents::ContributionBaseAbove(baseRows, baseRows.size());
+        baseRows.push_back({kind, rows.money(QStringLiteral("TotImp"))});
         DocRigaRecord& r = line.record;
         r.Imponibile = rows.money(QStringLiteral("TotImp")).rounded(kFileDecimals, Rounding::HalfUp);
         // A contribution line that bills nothing has no place in the file.
@@ -233,7 +240,7 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
                 d.CassaTipo = tipoCassa;
                 d.CassaAliq = line.fundRate;
                 d.CassaImporto = r.Imponibile;
-                d.CassaImponibile = base;
+                d.CassaImponibile = line.fundBase;
                 d.CassaAliqIVA = r.AliqIVA;
                 d.CassaSoggRitenuta = r.SoggRitenuta;
                 d.CassaNatura = r.Natura;
@@ -241,6 +248,7 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
             }
             if (r.AliqIVA == d.CassaAliqIVA && r.Natura == d.CassaNatura && r.SoggRitenuta == d.CassaSoggRitenuta) {
                 d.CassaImporto += r.Imponibile;
+                d.CassaImponibile += line.fundBase;
                 continue;
             }
         }
@@ -268,18 +276,42 @@ void readVatSummary(db::Connection& c, long long id, VatNatures& natures, FtelDa
     }
 }
 
+// The IBAN of an account the client pays into: none when the record names no
+// account; a refusal, naming whose account it is, when it names one that does
+// not make a valid IBAN, so that no file carries a wrong account.
+QString PayeeIban(const IbanParts& parts, const QString& whose) {
+    if (!NamesAnAccount(parts)) return QString();
+    const QString iban = ComposeIban(parts);
+    if (iban.isEmpty())
+        throw FatturaRefused(QStringLiteral("Fattura elettronica non generata: le coordinate %1 non formano un IBAN "
+                                            "valido (IBAN, CIN, ABI, CAB e conto corrente). Correggerle e ripetere "
+                                            "l'esportazione.")
+                                 .arg(whose));
+    return iban;
+}
+
+// ABI and CAB codes as the file takes them: five digits, else none.
+QString BankCodeOrNone(const QString& code) {
+    static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{5}$"));
+    const QString trimmed = code.trimmed();
+    return fiveDigits.match(trimmed).hasMatch() ? trimmed : QString();
+}
+
 // The instalments in the document's currency; a credit note's are stored
 // with the sign turned and are written positive, like its lines and totals.
+// An instalment paid into one of the company's own banks carries that
+// bank's IBAN, one without a bank the company's; a client's bank (where a
+// Ri.Ba. is drawn) is named by its ABI and CAB codes, never as an IBAN.
 // The year is compared as an expression ("+") so that SQLite finds the
 // schedule by the document's index and its rows by their key, instead of
 // walking every instalment of the year.
-void readInstalments(db::Connection& c, int esercizio, long long numero, const QString& companyIban,
+void readInstalments(db::Connection& c, int esercizio, long long numero, const ExportCompany& company,
                      FtelDataSets& sets) {
     db::Recordset rows = c.query(
         QStringLiteral("SELECT s.Rata, s.TipoPag, s.dtIni, s.DtScad, s.ImportoValuta, b.IBAN, b.CIN, b.Codice_ABI, "
-                       "b.Codice_CAB, b.CC, b.Codice_Banca FROM _Scad_View s LEFT JOIN TabBanch b "
-                       "ON b.Codice_Banca = s.bancaappoggio WHERE s.docnumreg = ? AND +s.docesercizio = ? "
-                       "ORDER BY s.Rata, s.IDRata"),
+                       "b.Codice_CAB, b.CC, b.Codice_Banca, b.Descrizione_Banca, b.BancaPropria FROM _Scad_View s "
+                       "LEFT JOIN TabBanch b ON b.Codice_Banca = s.bancaappoggio WHERE s.docnumreg = ? AND "
+                       "+s.docesercizio = ? ORDER BY s.Rata, s.IDRata"),
         {Value(numero), Value(esercizio)});
     const bool creditNote = sets.DOC.TipoDoc == QLatin1String("TD04");
     for (; !rows.eof(); rows.moveNext()) {
@@ -290,11 +322,18 @@ void readInstalments(db::Connection& c, int esercizio, long long numero, const Q
         p.dtscad = rows.dateTime(QStringLiteral("DtScad")).date();
         const Money amount = rows.money(QStringLiteral("ImportoValuta"));
         p.scad = creditNote ? amount.abs() : amount;
+        const QString bank = rows.text(QStringLiteral("Codice_Banca"));
         if (rows.value(QStringLiteral("Codice_Banca")).isNull()) {
-            p.iban = companyIban;
+            p.iban = PayeeIban(company.account,
+                               QStringLiteral("bancarie dell'azienda (banca %1, anagrafica Azienda)").arg(company.bankCode));
+        } else if (rows.boolean(QStringLiteral("BancaPropria"))) {
+            p.iban = PayeeIban({rows.text(QStringLiteral("IBAN")), rows.text(QStringLiteral("CIN")),
+                                rows.text(QStringLiteral("Codice_ABI")), rows.text(QStringLiteral("Codice_CAB")),
+                                rows.text(QStringLiteral("CC"))},
+                               QStringLiteral("della banca %1 - %2").arg(bank, rows.text(QStringLiteral("Descrizione_Banca"))));
         } else {
-            for (const char* part : {"IBAN", "CIN", "Codice_ABI", "Codice_CAB", "CC"})
-                p.iban += rows.text(QString::fromLatin1(part));
+            p.abi = BankCodeOrNone(rows.text(QStringLiteral("Codice_ABI")));
+            p.cab = BankCodeOrNone(rows.text(QStringLiteral("Codice_CAB")));
         }
         sets.DOCSCAD.push_back(std::move(p));
     }
@@ -308,7 +347,7 @@ ExportCompany ReadExportCompany(db::Connection& c) {
     const db::Recordset a = c.query(QStringLiteral(
         "SELECT a.CodNaz, a.CF, a.PIVA, a.RagSoc, a.RLNome, a.RLCognome, a.RegimeFiscale, a.Ind, a.Cap, a.Loc, a.Prv, "
         "a.PrvREA, a.NumREA, a.CapSociale, a.SocioUnico, a.InLiquidazione, a.Tel1, a.Fax, a.Email, a.TipoCassa, "
-        "d.IBAN AS BancaIBAN, d.CIN, d.ContoCorrente, b.Codice_ABI, b.Codice_CAB "
+        "d.CodBanca, d.IBAN AS BancaIBAN, d.CIN, d.ContoCorrente, b.Codice_ABI, b.Codice_CAB "
         "FROM _sp_Azienda a LEFT JOIN (Ditta d LEFT JOIN TabBanch b ON b.Codice_Banca = d.CodBanca) ON 1 = 1"));
     ExportCompany company;
     if (a.isEmpty()) return company;
@@ -335,9 +374,10 @@ ExportCompany ReadExportCompany(db::Connection& c) {
     z.Fax = a.text(QStringLiteral("Fax")).left(12);
     z.EMail = a.text(QStringLiteral("Email"));
     company.tipoCassa = a.text(QStringLiteral("TipoCassa"));
-    company.iban = ComposeIban({a.text(QStringLiteral("BancaIBAN")), a.text(QStringLiteral("CIN")),
-                                a.text(QStringLiteral("Codice_ABI")), a.text(QStringLiteral("Codice_CAB")),
-                                a.text(QStringLiteral("ContoCorrente"))});
+    company.bankCode = a.text(QStringLiteral("CodBanca"));
+    company.account = {a.text(QStringLiteral("BancaIBAN")), a.text(QStringLiteral("CIN")),
+                       a.text(QStringLiteral("Codice_ABI")), a.text(QStringLiteral("Codice_CAB")),
+                       a.text(QStringLiteral("ContoCorrente"))};
     return company;
 }
 
@@ -371,7 +411,7 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
     VatNatures natures(c);
     readLines(c, esercizio, numero, company.tipoCassa, header->vatInclusive, natures, sets);
     readVatSummary(c, header->id, natures, sets);
-    readInstalments(c, esercizio, numero, company.iban, sets);
+    readInstalments(c, esercizio, numero, company, sets);
     return sets;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Doc2XMLCheck.h"
+#include "export/CompanyIban.h"
 #include "FtelDataSets.h"
 #include "records/DocumentContext.h"
 
@@ -18,7 +19,8 @@ struct ExportCompany {
     bool found = false;  // false: no company row, every field empty
     AziendaRecord azienda;
     QString tipoCassa;
-    QString iban;  // whole and valid, else empty (the instalments then carry none)
+    QString bankCode;  // the company's own bank (CodBanca)
+    IbanParts account; // its account there, as stored
 };
 
 // The company record of the saved query _sp_Azienda. Throws DbError.

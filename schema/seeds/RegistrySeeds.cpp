@@ -56,7 +56,7 @@ void SeedDemoRegistries(db::Connection& company) {
                                    "VALUES ('AG', 'Agosto', '01/08', '31/08')"));
     company.execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, Codice_ABI, Codice_CAB, "
                                    "IBAN, Agenzia, Loc, Prv, BancaPropria, CIN, CC, ContoEffetti) VALUES ('STUDIO01', "
-                                   "'Banca dello Studio', '03069', '05020', 'IT40', 'Agenzia 1', 'Roma', 'RM', ?, "
+                                   "'Banca dello Studio', '03069', '05020', 'IT03', 'Agenzia 1', 'Roma', 'RM', ?, "
                                    "'X', '000000987654', '')"),
                     {Value(true)});
 

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "Catalogues.h"
+#include "company/EInvoiceCounter.h"
 #include "companies/CompanyCode.h"
 #include "companies/CompanyDataCopy.h"
 #include "companies/DatabaseBuild.h"
@@ -55,15 +56,18 @@ const Statement kPartyStatements[] = {
     {"TbSaldCont", "DELETE FROM TbSaldCont WHERE SCTipoConto = 'F'"},
 };
 
-// The company row's identity, address and registrations, which belong to the
-// source: emptied text, and no dates.
+// The company row's identity, address, registrations, owner, capital and bank
+// account, which belong to the source: emptied text, no dates, no capital and
+// every yes/no off.
 const char* const kEmptiedCompanyTexts[] = {
     "DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "Tel2", "Fax", "Modem", "DtE-mail", "Internet",
     "DtPartita IVA", "DtCodice Fiscale", "IndResidenza", "LocResidenza", "PrvResidenza", "CodCustom",
     "DtNumero Iscrizione Registro Imprese", "PrvRegImprese", "DtNumero Iscrizione Rea", "PrvREA",
-    "DtNumero Iscrizione Rec"};
+    "DtNumero Iscrizione Rec", "Titolare", "TitolareNome", "TitolareCF", "TitolareSesso", "LuogoNascita",
+    "ProvNascita", "CodBanca", "IBAN", "CIN", "ContoCorrente"};
 const char* const kEmptiedCompanyDates[] = {"DtData Iscrizione Rea", "DtData Iscrizione Registro Imprese",
-                                            "DtData Iscrizione Rec"};
+                                            "DtData Iscrizione Rec", "DataNascita"};
+const char* const kClearedCompanyFlags[] = {"SocioUnico", "InLiquidazione"};
 
 bool keepsGeneral(int flags) { return flags & kFullCopy; }
 bool keepsParties(int flags) { return flags & (kFullCopy | kCarryParties); }
@@ -123,6 +127,8 @@ void writeCompanyRow(db::Connection& copy, const db::SchemaCatalogue& catalogue,
     };
     for (const char* c : kEmptiedCompanyTexts) values.emplace_back(QString::fromLatin1(c), Value(QString()));
     for (const char* c : kEmptiedCompanyDates) values.emplace_back(QString::fromLatin1(c), Value::null());
+    for (const char* c : kClearedCompanyFlags) values.emplace_back(QString::fromLatin1(c), Value(false));
+    values.emplace_back(QStringLiteral("CapSociale"), Value(Money()));
     QStringList sets;
     std::vector<Value> params;
     for (auto& [column, value] : values) {
@@ -153,7 +159,13 @@ void buildCopy(const db::ConnectionSettings& sourceSettings, const db::Connectio
     {
         db::Transaction tx = copy->transaction();
         CopyCompanyData(*source, *copy, catalogue, {emptiedTables(catalogue, r.flags)});
-        if (!keepsGeneral(r.flags)) runStatements(*copy, catalogue, kGeneralStatements);
+        if (!keepsGeneral(r.flags)) {
+            // The e-invoice file names go on from the source's: a name already
+            // sent under the same VAT number would be discarded by the exchange.
+            const std::optional<long long> nextFile = StoredEInvoiceCounter(*copy);
+            runStatements(*copy, catalogue, kGeneralStatements);
+            if (nextFile) StoreEInvoiceCounter(*copy, *nextFile);
+        }
         if (!keepsParties(r.flags)) runStatements(*copy, catalogue, kPartyStatements);
         writeCompanyRow(*copy, catalogue, r);
         // Its e-invoices go to folders of its own, never to the source's.

@@ -18,6 +18,13 @@ long long wholeNumber(const QString& typed, bool& ok) {
 
 }  // namespace
 
+std::optional<long long> StoredEInvoiceCounter(db::Connection& company) {
+    const db::Recordset rs = company.query(
+        QStringLiteral("SELECT CTUltimoNumero FROM Contatori WHERE CTEsercizio = 0 AND CTQuale = ?"), {Value(kKind)});
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.integer(QStringLiteral("CTUltimoNumero"));
+}
+
 long long PeekEInvoiceCounter(db::Connection& company) {
     db::Transaction tx = company.transaction();
     db::Recordset rs = company.query(

@@ -4,6 +4,7 @@
 // digits, so it runs from 1 to 1,048,575.
 
 #include <QString>
+#include <optional>
 
 namespace velmarp::db {
 class Connection;
@@ -13,6 +14,8 @@ namespace velmarp {
 
 inline constexpr long long kEInvoiceCounterMax = 0xFFFFF;
 
+// The stored number; none when the company has no row yet.
+std::optional<long long> StoredEInvoiceCounter(db::Connection& company);
 // The stored number, without taking it; a missing row is created with 1.
 long long PeekEInvoiceCounter(db::Connection& company);
 // Stores the number (inside the caller's transaction when one is open).

@@ -12,9 +12,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <cmath>
 
 #include "ExchangeRules.h"
+#include "ExportedEinvoice.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
@@ -204,6 +207,58 @@ TEST_P(EinvoiceContribution, AContributionKeptAtGeneraXmlStaysUntilItsFeesChange
     EXPECT_EQ(cell(1, "imponibile"), QStringLiteral("240,00"));
     EXPECT_EQ(cell(2, "prezzo"), QStringLiteral("9,60"));
     EXPECT_TRUE(doc_->isModified());
+}
+
+// A consultation of 100,00, the contribution, then a tax return of 400,00:
+// the contribution covers the fee above it only, and the file states that
+// base, so that its rate of its base gives the contribution it writes.
+TEST_P(EinvoiceContribution, TheFundsBaseIsTheFeesTheContributionWasWorkedOutOn) {
+    forms::SetControlText(doc_->control(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+    forms::SetControlText(doc_->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+    type(1, {{"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "1"}, {"prezzo", "100,00"},
+             {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}});
+    type(2, {{"articolo", "CPA"}, {"descrizione", "Contributo previdenziale C.P.A. 4%"}, {"Qta", "1"},
+             {"prezzo", ""}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "2"}});
+    type(3, {{"articolo", "DICH"}, {"descrizione", "Dichiarazione dei redditi"}, {"UM", "NR"}, {"Qta", "1"},
+             {"prezzo", "400,00"}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "0"}});
+    const long long numDoc = Value(doc_->text(QStringLiteral("txt(4)"))).toInt();
+    prompter_.answers = {PromptAnswer::Yes};
+    doc_->button(documents::doc_detail::Conferma)->click();
+    QCoreApplication::processEvents();
+    prompter_.answers.clear();
+    const long long numero = numeroOf(numDoc);
+    ASSERT_GT(numero, 0) << prompter_.shown.join('|').toStdString();
+
+    // The contribution and its base, worked out again from the stored rows.
+    Money feesAbove, contribution;
+    bool below = false;
+    company().forEachRow(QStringLiteral("SELECT TipoZaru, TotImp FROM MovimentiMagazzino WHERE Esercizio = ? AND "
+                                        "Numero = ? ORDER BY NumRiga"),
+                         {Value(year()), Value(numero)}, [&](const db::RowView& r) {
+                             if (r.value(0).toInt() == 2) {
+                                 contribution = r.value(1).toMoney();
+                                 below = true;
+                             } else if (!below && r.value(0).toInt() == 0) {
+                                 feesAbove += r.value(1).toMoney();
+                             }
+                             return true;
+                         });
+    ASSERT_EQ(feesAbove, Money::fromInt(100));
+    ASSERT_EQ(contribution, Money::fromInt(4));
+
+    QString warnings;
+    const QByteArray file = ExportedEinvoice(year(), numero, &warnings);
+    ASSERT_FALSE(file.isEmpty()) << prompter_.shown.join('|').toStdString();
+    const auto element = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(QString::fromLatin1(name)));
+        return re.match(QString::fromUtf8(file)).captured(1);
+    };
+    EXPECT_EQ(element("ImponibileCassa"), QStringLiteral("100.00")) << file.toStdString();
+    EXPECT_EQ(element("ImportoContributoCassa"), QStringLiteral("4.00"));
+    // Its rate of its base, in cents, is the contribution.
+    const double cents = element("ImponibileCassa").toDouble() * element("AlCassa").toDouble();
+    EXPECT_EQ(std::llround(cents), contribution.units() / 100) << file.toStdString();
+    EXPECT_TRUE(ArithmeticComplaints(file).isEmpty());
 }
 
 VELMARP_ON_BOTH_ENGINES(EinvoiceContribution);

@@ -4,6 +4,9 @@
 // field refused; the professional company's own documents the same way.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,14 +19,18 @@
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "companies/CompanyRegistry.h"
+#include "companies/frmNewAzi.h"
 #include "db/Connection.h"
 #include "db/RowView.h"
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "forms/ControlValue.h"
+#include "session/DatabaseLocation.h"
 #include "grid/FlexGrid.h"
 #include "support/PdfText.h"
+#include "support/UserInput.h"
 #include "support/ScriptedPopups.h"
 
 namespace velmarp::test {
@@ -35,6 +42,10 @@ const QString kRefused = QStringLiteral("Il dato inserito non esiste in archivio
 
 class StoredDocuments : public ProgramSession {
 protected:
+    void TearDown() override {
+        ProgramSession::TearDown();
+        for (const QString& name : serverCopies_) db::DropPostgresDatabase(PostgresTestServer(), name);
+    }
     db::Connection& company() { return *app().cnn; }
     frmDoc* open(const QString& key) {
         EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
@@ -74,6 +85,32 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(doc->isNewDocument()) << type.toStdString() << ": " << prompter_.since(before).join('|').toStdString();
         closeEditor(doc);
+    }
+    // The invoice of that number exported by the editor's action "doc\doc2XML"; what was shown.
+    QString exportFromTheEditor(long long numDoc) {
+        frmDoc* doc = open(documentKey(QStringLiteral("FATT"), numDoc));
+        const qsizetype before = prompter_.shown.size();
+        if (doc) {
+            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+            doc->ExecAzione(QStringLiteral("doc\\doc2XML"));
+            QCoreApplication::processEvents();
+            closeEditor(doc);
+        }
+        return prompter_.since(before).join('|');
+    }
+    // The latest invoice: its registration and document numbers.
+    db::Recordset latestInvoice() {
+        return company().query(
+            QStringLiteral("SELECT Numero, NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero DESC"));
+    }
+    // The name of the latest file the log holds for registration `numero`.
+    QString exportedFile(long long numero) {
+        return QFileInfo(company()
+                             .query(QStringLiteral("SELECT log FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ? "
+                                                   "ORDER BY ID DESC"),
+                                    {Value(numero)})
+                             .text(QStringLiteral("log")))
+            .fileName();
     }
     // Opened again by its key: saved unchanged, printed, offered to the export.
     void reopenSavePrintExport(const QString& type, long long numDoc) {
@@ -150,6 +187,7 @@ protected:
         }
     }
     QTemporaryDir out_;
+    QStringList serverCopies_;  // the company copies a test made on the server, dropped at the end
 };
 
 TEST_P(StoredDocuments, EveryTypeOfTheDemoCompanySavesAgainPrintsAndExports) {
@@ -224,24 +262,9 @@ TEST_P(StoredDocuments, ARowCodeNotInTheArchiveIsRefusedAtItsCellBeforeTheSave) 
 // nothing about the deleted invoice's file, which stays where it was.
 TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
     loginToProfessionalDemo();
-    const auto latest = [&] {
-        return company().query(
-            QStringLiteral("SELECT Numero, NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero DESC"));
-    };
-    const auto exportFromTheEditor = [&](long long numDoc) {
-        frmDoc* doc = open(documentKey(QStringLiteral("FATT"), numDoc));
-        const qsizetype before = prompter_.shown.size();
-        if (doc) {
-            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
-            doc->ExecAzione(QStringLiteral("doc\\doc2XML"));
-            QCoreApplication::processEvents();
-            closeEditor(doc);
-        }
-        return prompter_.since(before).join('|');
-    };
     ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
-    const long long numero = latest().integer(QStringLiteral("Numero"));
-    const long long numDoc = latest().integer(QStringLiteral("NumDoc"));
+    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
+    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
     exportFromTheEditor(numDoc);
     const QString logged = company()
                                .query(QStringLiteral("SELECT log FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ?"),
@@ -273,12 +296,12 @@ TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
     closeEditor(doc);
 
     ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT"), QStringLiteral("000001")));
-    ASSERT_EQ(latest().integer(QStringLiteral("Numero")), numero) << "the number given back is taken again";
-    doc = open(documentKey(QStringLiteral("FATT"), latest().integer(QStringLiteral("NumDoc"))));
+    ASSERT_EQ(latestInvoice().integer(QStringLiteral("Numero")), numero) << "the number given back is taken again";
+    doc = open(documentKey(QStringLiteral("FATT"), latestInvoice().integer(QStringLiteral("NumDoc"))));
     ASSERT_NE(doc, nullptr);
     EXPECT_FALSE(doc->xmlLabel()->text().contains(file)) << doc->xmlLabel()->text().toStdString();
     closeEditor(doc);
-    const QString shown = exportFromTheEditor(latest().integer(QStringLiteral("NumDoc")));
+    const QString shown = exportFromTheEditor(latestInvoice().integer(QStringLiteral("NumDoc")));
     EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
     EXPECT_TRUE(work.exists(file)) << "the deleted invoice's file stays where it was";
     EXPECT_EQ(company()
@@ -287,6 +310,145 @@ TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
                   .integer(QStringLiteral("n")),
               2)
         << shown.toStdString();
+}
+
+// An exported invoice reopened by its key, its price changed, "Conferma": the
+// save first names the file written and says that a file already sent cannot
+// be replaced (a credit note is needed). "No" keeps the invoice as stored and
+// its file waiting; "Sì" saves the change, sets the file aside in
+// "Sostituiti" so that it cannot be sent by mistake, and the XML mark says the
+// file must be generated again; a new export then asks nothing.
+TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
+    loginToProfessionalDemo();
+    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
+    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
+    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
+    exportFromTheEditor(numDoc);
+    const QString file = exportedFile(numero);
+    ASSERT_TRUE(file.endsWith(QStringLiteral(".xml"))) << file.toStdString();
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists(file));
+    const auto total = [&] {
+        return company()
+            .query(QStringLiteral("SELECT Totale FROM MovMagTestata WHERE Numero = ?"), {Value(numero)})
+            .money(QStringLiteral("Totale"));
+    };
+    ASSERT_EQ(total(), Money::fromInt(122));
+
+    frmDoc* doc = open(documentKey(QStringLiteral("FATT"), numDoc));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->isNewDocument());
+    FlexGrid* grid = doc->grid();
+    const int price = grid->ColByName(QStringLiteral("prezzo"));
+    grid->MoveTo(1, price);
+    grid->setTextMatrix(1, price, QStringLiteral("150,00"));
+    grid->editor()->setText(QStringLiteral("150,00"));
+    ClickCell(grid->innerGrid(), grid->innerGrid()->model()->index(1 - grid->FixedRows(),
+                                                                    grid->ColByName(QStringLiteral("descrizione"))));
+    ASSERT_TRUE(doc->isModified());
+
+    struct Step {
+        PromptAnswer answer;
+        Money total;
+        bool waiting;  // the file still in the work folder
+    } steps[] = {{PromptAnswer::No, Money::fromInt(122), true}, {PromptAnswer::Yes, Money::fromInt(183), false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.answer == PromptAnswer::Yes ? "Sì" : "No");
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {step.answer, PromptAnswer::Yes, PromptAnswer::Yes};
+        doc->button(documents::doc_detail::Conferma)->click();
+        QCoreApplication::processEvents();
+        prompter_.answers.clear();
+        const QStringList shown = prompter_.since(before);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Attenzione: la fattura elettronica del documento è stata "
+                                                            "generata nel file %1, ancora nella cartella %2")
+                                                 .arg(file, QDir::toNativeSeparators(work.absolutePath()))))
+            << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("Un file già inviato non può essere sostituito: per "
+                                                          "correggere il documento occorre una nota di credito")))
+            << shown.first().toStdString();
+        EXPECT_EQ(total(), step.total) << shown.join('|').toStdString();
+        EXPECT_EQ(work.exists(file), step.waiting);
+        EXPECT_EQ(work.exists(QStringLiteral("Sostituiti/") + file), !step.waiting);
+    }
+    closeEditor(doc);
+
+    doc = open(documentKey(QStringLiteral("FATT"), numDoc));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->xmlLabel()->text().startsWith(
+        QStringLiteral("XML da generare di nuovo, documento modificato dopo il file %1").arg(file)))
+        << doc->xmlLabel()->text().toStdString();
+    closeEditor(doc);
+
+    // Exported again: nothing waits, nothing is asked; the mark names the new file.
+    const QString shown = exportFromTheEditor(numDoc);
+    const QString again = exportedFile(numero);
+    EXPECT_NE(again, file);
+    EXPECT_TRUE(work.exists(again)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
+    doc = open(documentKey(QStringLiteral("FATT"), numDoc));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->xmlLabel()->text().startsWith(QStringLiteral("XML generato: ") + again))
+        << doc->xmlLabel()->text().toStdString();
+    closeEditor(doc);
+}
+
+// "Nuova azienda" with "copia completa" from the professional demonstration:
+// the copy's log names the source's e-invoice files, yet exporting a copied
+// invoice in the copy neither asks about nor moves the source's waiting file,
+// which stays in the source's work folder, to be sent.
+TEST_P(StoredDocuments, ACopysExportLeavesTheSourcesWaitingFileAlone) {
+    loginToProfessionalDemo();
+    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
+    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
+    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
+    exportFromTheEditor(numDoc);
+    const QString file = exportedFile(numero);
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists(file)) << file.toStdString();
+    // The identity the copy is given again, as the office types it in its company record.
+    const db::Dialect& d = company().dialect();
+    QStringList identity;
+    for (const char* column : {"DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "DtE-mail",
+                               "DtPartita IVA", "DtCodice Fiscale", "DtNumero Iscrizione Rea", "PrvREA"})
+        identity << d.identifier(QString::fromLatin1(column));
+    const db::Recordset source = company().query("SELECT " + identity.join(", ") + " FROM Ditta");
+
+    {
+        frmNewAzi window(app(), 0, QString(), &window_);
+        const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+        ASSERT_GE(fields.size(), 2);
+        fields[0]->setText(QStringLiteral("COPIA"));
+        fields[1]->setText(QStringLiteral("Copia dello studio"));
+        QComboBox* sourceBox = window.findChild<QComboBox*>();
+        ASSERT_NE(sourceBox, nullptr);
+        sourceBox->setCurrentIndex(sourceBox->findText(QStringLiteral("DEMO_P")));
+        for (QCheckBox* box : window.findChildren<QCheckBox*>())
+            if (box->text() == QLatin1String("Esegui una copia completa dell'azienda")) box->setChecked(true);
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("OK")) b->click();
+        ASSERT_EQ(window.result(), QDialog::Accepted) << prompter_.shown.join('|').toStdString();
+    }
+    const std::optional<CompanyRecord> copy = FindCompany(*app().cnnb, QStringLiteral("COPIA"));
+    ASSERT_TRUE(copy);
+    if (GetParam() == db::Engine::PostgreSQL) serverCopies_ << LocationSettings(copy->archive).database;
+
+    login(QStringLiteral("Administrator"), QStringLiteral("COPIA"));
+    std::vector<Value> values;
+    for (int i = 0; i < identity.size(); ++i) values.push_back(source.value(i));
+    company().execute("UPDATE Ditta SET " + identity.join(" = ?, ") + " = ?", values);
+    ASSERT_EQ(exportedFile(numero), file) << "the copy's log names the source's file";
+    const QDir copyWork(host::Host().EinvoiceWorkFolder());
+    ASSERT_NE(copyWork.absolutePath(), work.absolutePath());
+
+    const QString shown = exportFromTheEditor(numDoc);
+    EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
+    EXPECT_TRUE(work.exists(file)) << "the source's file still waits to be sent";
+    EXPECT_FALSE(work.exists(QStringLiteral("Sostituiti/") + file));
+    const QString written = exportedFile(numero);
+    EXPECT_NE(written, file);
+    EXPECT_TRUE(copyWork.exists(written)) << shown.toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(StoredDocuments);

@@ -68,8 +68,9 @@ protected:
                   {Value(D("4"))});
         c.execute("INSERT INTO TabCauMagaz (Codice, Descrizione) VALUES ('VEN', 'Vendita')");
         c.execute("INSERT INTO Tabelle (Cat, Cod, X1) VALUES ('RI', 'RA', 'A')");
-        c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, IBAN, CIN, Codice_ABI, Codice_CAB, CC) "
-                  "VALUES ('B1', 'Banca Uno', 'IT60', 'X', '05428', '11101', '000000123456')");
+        c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, IBAN, CIN, Codice_ABI, Codice_CAB, CC, "
+                  "BancaPropria) VALUES ('B1', 'Banca Uno', 'IT60', 'X', '05428', '11101', '000000123456', ?)",
+                  {Value(true)});
         db_.addCurrency("USD", "#,##0.00", "1.1");
     }
 
@@ -447,8 +448,8 @@ TEST_P(Doc2XMLExportTest, RefusalsAndFailuresLeaveCounterFolderAndLogAsTheyWere)
     EXPECT_FALSE(Doc2XML(db_.context(), QString(), 1, 1).written);
     EXPECT_TRUE(prompts_.asked().back().text.contains("cartella di lavoro"));
 
-    // A work folder that does not exist: rolled back, then told (the earlier file asked about first).
-    prompts_.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    // A work folder that does not exist: rolled back, then told (the earlier file, in another folder, is not asked about).
+    prompts_.answer(PromptAnswer::Ok);
     EXPECT_FALSE(Doc2XML(db_.context(), dir_.filePath("manca"), 1, 1).written);
 
     // A progressive past FFFFF: refused, the counter as it was.
@@ -544,8 +545,11 @@ TEST_P(Doc2XMLExportTest, CompanyAndClientValuesAreCheckedBeforeANumberIsTaken) 
     EXPECT_TRUE(exported(1).contains("<PECDestinatario>fatture@pec.rossi.it</PECDestinatario>"));
 }
 
-// The company's own bank: its IBAN is made of the stored parts when they make
-// a valid one, and left out otherwise (the record keeps only "IT60").
+// The account the client pays into: the company's own bank, from the parts
+// its record keeps ("IT60", CIN, ABI, CAB, account), whole and checked; a
+// record holding a whole IBAN gives it whole. Parts that do not make a valid
+// IBAN are refused, naming whose account it is, before the file's number is
+// taken; a company without an account writes none.
 TEST_P(Doc2XMLExportTest, InstalmentsWithoutABankOfTheirOwnCarryTheCompanysWholeIban) {
     store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
     db::Connection& c = db_.connection();
@@ -553,27 +557,91 @@ TEST_P(Doc2XMLExportTest, InstalmentsWithoutABankOfTheirOwnCarryTheCompanysWhole
         const char* prefix;
         const char* cin;
         const char* account;
-        const char* iban;  // empty: no IBAN element
+        const char* iban;  // empty: no IBAN element; nullptr: refused
     } rows[] = {
         {"IT60", "X", "123456", "IT60X0542811101000000123456"},
         {"IT60", "X", "000000123456", "IT60X0542811101000000123456"},
-        {"IT61", "X", "123456", ""},
-        {"IT60", "", "123456", ""},
-        {"IT60", "X", "", ""},
+        {"", "", "BE68 5390 0754 7034", "BE68539007547034"},
+        {"", "", "", ""},
+        {"IT61", "X", "123456", nullptr},
+        {"IT60", "", "123456", nullptr},
+        {"IT60", "X", "", nullptr},
+        {"IT60", "X", "1234567890123", nullptr},
     };
+    const QString refusal = "Fattura elettronica non generata: le coordinate bancarie dell'azienda (banca B1, "
+                            "anagrafica Azienda) non formano un IBAN valido";
+    bool waiting = false;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.prefix + std::string(r.cin) + r.account);
         c.execute("UPDATE Ditta SET CodBanca = 'B1', IBAN = ?, CIN = ?, ContoCorrente = ?",
                   {Value(QString(r.prefix)), Value(QString(r.cin)), Value(QString(r.account))});
         // The file of the row before still waits: the new export is asked about first.
-        if (&r != rows) prompts_.answer(PromptAnswer::Yes);
+        if (waiting) prompts_.answer(PromptAnswer::Yes);
+        if (!r.iban) {
+            const long long before = counter();
+            const QStringList filesBefore = files();
+            prompts_.answer(PromptAnswer::Ok);
+            EXPECT_FALSE(exportDoc(1).written);
+            EXPECT_TRUE(prompts_.asked().back().text.startsWith(refusal)) << prompts_.asked().back().text.toStdString();
+            EXPECT_EQ(counter(), before);
+            EXPECT_EQ(files(), filesBefore);
+            continue;
+        }
         const QByteArray file = exported(1);
+        waiting = true;
         if (*r.iban) {
             EXPECT_TRUE(Has(file, ("<IBAN>" + std::string(r.iban) + "</IBAN>").c_str())) << file.toStdString();
         } else {
             EXPECT_FALSE(Has(file, "<IBAN>"));
         }
         EXPECT_TRUE(Has(file, "<DettaglioPagamento>"));
+    }
+}
+
+// An instalment paid into one of the company's banks carries that bank's IBAN,
+// its account brought to twelve digits (27 characters in all), and a bank whose
+// parts do not check is refused by name before a number is taken; a client's
+// bank, where a Ri.Ba. is drawn, is named by its ABI and CAB, never as an IBAN.
+TEST_P(Doc2XMLExportTest, AnInstalmentsBankGivesTheAccountTheClientPaysInto) {
+    store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
+    db::Connection& c = db_.connection();
+    c.execute("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, IBAN, CIN, Codice_ABI, Codice_CAB, CC, "
+              "BancaPropria) VALUES ('NOSTRA', 'Banca Nostra', 'IT03', 'X', '03069', '05020', '987654', ?), "
+              "('CLIENTE', 'Banca del cliente', 'IT40', 'X', '03069', '05020', '987654', ?)",
+              {Value(true), Value(false)});
+    struct Case {
+        const char* bank;
+        const char* prefix;          // the own bank's stored prefix
+        const char* iban;            // nullptr: refused
+        std::vector<const char*> has;
+        std::vector<const char*> hasNot;
+    } cases[] = {
+        {"NOSTRA", "IT03", "IT03X0306905020000000987654", {}, {"<ABI>"}},
+        {"CLIENTE", "IT03", "", {"<ABI>03069</ABI>", "<CAB>05020</CAB>"}, {"<IBAN>"}},
+        {"NOSTRA", "IT40", nullptr, {}, {}},
+    };
+    bool waiting = false;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.bank) + " " + k.prefix);
+        c.execute("UPDATE TabBanch SET IBAN = ? WHERE Codice_Banca = 'NOSTRA'", {Value(QString(k.prefix))});
+        c.execute("UPDATE ScadRighe SET BancaAppoggio = ?", {Value(QString(k.bank))});
+        if (waiting) prompts_.answer(PromptAnswer::Yes);
+        if (!k.iban) {
+            const long long before = counter();
+            prompts_.answer(PromptAnswer::Ok);
+            EXPECT_FALSE(exportDoc(1).written);
+            EXPECT_TRUE(prompts_.asked().back().text.startsWith(
+                "Fattura elettronica non generata: le coordinate della banca NOSTRA - Banca Nostra non formano un "
+                "IBAN valido"))
+                << prompts_.asked().back().text.toStdString();
+            EXPECT_EQ(counter(), before);
+            continue;
+        }
+        const QByteArray file = exported(1);
+        waiting = true;
+        if (*k.iban) EXPECT_TRUE(Has(file, ("<IBAN>" + std::string(k.iban) + "</IBAN>").c_str())) << file.toStdString();
+        for (const char* text : k.has) EXPECT_TRUE(Has(file, text)) << text << "\n" << file.toStdString();
+        for (const char* text : k.hasNot) EXPECT_FALSE(Has(file, text)) << text;
     }
 }
 
@@ -649,8 +717,8 @@ TEST_P(Doc2XMLExportTest, EveryRefusalIsShownOnlyOnceItsOperationHasEnded) {
         SCOPED_TRACE(k.name);
         k.arrange();
         TransactionWatchingPrompter watch(c);
-        // The first export's file is still where it was written: the new export is asked about first.
-        if (!k.folder.isEmpty()) prompts_.answer(PromptAnswer::Yes);
+        // The first export's file still waits in the work folder: the new export is asked about first.
+        if (k.folder == folder) prompts_.answer(PromptAnswer::Yes);
         prompts_.answer(PromptAnswer::Ok);
         EXPECT_FALSE(Doc2XML(db_.context(), k.folder, 1, 1).written);
         ASSERT_FALSE(prompts_.asked().empty());
@@ -718,26 +786,20 @@ TEST_P(Doc2XMLExportTest, ANewExportOfADocumentWaitingToBeSentAsksAndMovesTheEar
     EXPECT_EQ(prompts_.asked().size(), asked);
 }
 
-// The earlier file is found where it was written, whatever the work folder
-// is now: an export to a second folder asks about the file still in the
-// first, saying where it is (not whether it was sent), and moves it aside
-// there. A row that names a folder this machine does not have finds its file
-// by name in the work folder.
-TEST_P(Doc2XMLExportTest, AnExportToASecondFolderAsksAboutTheFileWhereItWasWritten) {
+// Only the files waiting in the work folder are the company's to look at and
+// move: an export into another folder (a copy of the company, whose log names
+// its source's files) neither asks about nor moves the file its log names in
+// the first. A row that names a folder this machine does not have finds its
+// file by name in the work folder.
+TEST_P(Doc2XMLExportTest, AnExportLooksOnlyAtTheFilesWaitingInItsWorkFolder) {
     store({1, QDate(2026, 3, 2), "RD", {{"1", "100", "22"}}});
     ASSERT_TRUE(exportDoc(1).written);
     QTemporaryDir second;
-    prompts_.answer(PromptAnswer::Yes);
     const Doc2XMLResult again = Doc2XML(db_.context(), second.path(), 1, 1);
     ASSERT_TRUE(again.written);
-    ASSERT_EQ(prompts_.asked().size(), 1u);
-    EXPECT_EQ(prompts_.asked().back().text,
-              QStringLiteral("Il documento è già stato esportato nel file IT01234567897_00001.xml, ancora nella "
-                             "cartella %1.\nGenerare un nuovo file? Il file precedente verrà spostato nella cartella "
-                             "\"Sostituiti\" accanto ad esso e, se non è già stato inviato, non dovrà essere inviato.")
-                  .arg(QDir::toNativeSeparators(QDir(dir_.path()).absolutePath())));
-    EXPECT_TRUE(files().isEmpty()) << files().join(", ").toStdString();
-    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("Sostituiti/IT01234567897_00001.xml")));
+    EXPECT_TRUE(prompts_.asked().empty()) << prompts_.asked().front().text.toStdString();
+    EXPECT_EQ(files(), QStringList{"IT01234567897_00001.xml"});
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("Sostituiti")));
     EXPECT_TRUE(QFileInfo::exists(again.fileName));
 
     // Written on another machine, under a folder this one does not have.
@@ -745,9 +807,10 @@ TEST_P(Doc2XMLExportTest, AnExportToASecondFolderAsksAboutTheFileWhereItWasWritt
                              {Value(QStringLiteral("Esportato in XML - file: \\\\server\\fatture\\IT01234567897_00002.xml")),
                               Value(QStringLiteral("%_00002.xml"))});
     ASSERT_TRUE(QFile::rename(again.fileName, dir_.filePath("IT01234567897_00002.xml")));
+    ASSERT_TRUE(QFile::remove(dir_.filePath("IT01234567897_00001.xml")));
     prompts_.answer(PromptAnswer::No);
     EXPECT_FALSE(exportDoc(1).written);
-    ASSERT_EQ(prompts_.asked().size(), 2u);
+    ASSERT_EQ(prompts_.asked().size(), 1u);
     EXPECT_TRUE(prompts_.asked().back().text.contains("IT01234567897_00002.xml, ancora nella cartella " +
                                                       QDir::toNativeSeparators(QDir(dir_.path()).absolutePath())))
         << prompts_.asked().back().text.toStdString();

@@ -16,6 +16,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/UserInput.h"
 #include "app/cApplication.h"
+#include "company/EInvoiceCounter.h"
 #include "companies/CompanyPaths.h"
 #include "companies/CompanyRegistry.h"
 #include "companies/frmNewAzi.h"
@@ -169,9 +170,9 @@ VELMARP_ON_BOTH_ENGINES(NewCompanyOnScreen);
 
 // "Nuova azienda" from the demonstration company, confirmed with OK: the new
 // company's row keeps none of the demonstration's identity (VAT number, tax
-// code, e-mail, REA and register data), its send log starts empty and its
-// e-invoices go to folders of its own code. A server installation asks no
-// folder for the new database.
+// code, e-mail, REA and register data), owner, capital or bank account, its
+// send log starts empty and its e-invoices go to folders of its own code. A
+// server installation asks no folder for the new database.
 class NewCompanyFromDemo : public CompanyWindowsSession, public ::testing::WithParamInterface<db::Engine> {
 protected:
     db::Engine engine() const override { return GetParam(); }
@@ -179,18 +180,40 @@ protected:
 
 TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoiceFolders) {
     const db::Dialect& d = app_->cnn->dialect();
-    const QStringList identity = {"DtPartita IVA",        "DtCodice Fiscale",
-                                  "DtE-mail",             "DtNumero Iscrizione Rea",
-                                  "PrvREA",               "DtData Iscrizione Rea",
-                                  "DtNumero Iscrizione Registro Imprese", "DtData Iscrizione Registro Imprese",
-                                  "PrvRegImprese",        "DtNumero Iscrizione Rec",
-                                  "DtData Iscrizione Rec"};
-    QStringList sets;
-    for (const QString& column : identity) sets << d.identifier(column) + " = ?";
     const Value registered(LocalDateTime(QDate(2010, 5, 4)));
-    app_->cnn->execute("UPDATE Ditta SET " + sets.join(", "),
-                       {Value("07654321012"), Value("07654321012"), Value("info@studiodemo.it"), Value("123456"),
-                        Value("RM"), registered, Value("RM-2010-1"), registered, Value("RM"), Value("R1"), registered});
+    const std::vector<std::pair<QString, Value>> identity = {
+        {"DtPartita IVA", Value("07654321012")},
+        {"DtCodice Fiscale", Value("07654321012")},
+        {"DtE-mail", Value("info@studiodemo.it")},
+        {"DtNumero Iscrizione Rea", Value("123456")},
+        {"PrvREA", Value("RM")},
+        {"DtData Iscrizione Rea", registered},
+        {"DtNumero Iscrizione Registro Imprese", Value("RM-2010-1")},
+        {"DtData Iscrizione Registro Imprese", registered},
+        {"PrvRegImprese", Value("RM")},
+        {"DtNumero Iscrizione Rec", Value("R1")},
+        {"DtData Iscrizione Rec", registered},
+        {"Titolare", Value("Rossi")},
+        {"TitolareNome", Value("Mario")},
+        {"TitolareCF", Value("RSSMRA70A01H501S")},
+        {"TitolareSesso", Value("M")},
+        {"DataNascita", Value(LocalDateTime(QDate(1970, 1, 1)))},
+        {"LuogoNascita", Value("Roma")},
+        {"ProvNascita", Value("RM")},
+        {"CodBanca", Value("STUDIO01")},
+        {"IBAN", Value("IT60")},
+        {"CIN", Value("X")},
+        {"ContoCorrente", Value("000000123456")},
+        {"CapSociale", Value(Money::fromInt(10000))},
+        {"SocioUnico", Value(true)},
+        {"InLiquidazione", Value(true)}};
+    QStringList sets;
+    std::vector<Value> values;
+    for (const auto& [column, value] : identity) {
+        sets << d.identifier(column) + " = ?";
+        values.push_back(value);
+    }
+    app_->cnn->execute("UPDATE Ditta SET " + sets.join(", "), values);
     // The demonstration's document was e-mailed to its client.
     app_->cnn->execute("INSERT INTO Doc_MailLOG (IDRec, Tipo, Codice, InviatoDa, InviatoA, InviatoIl) "
                        "SELECT ID, 'MAIL', '1', 'info@studiodemo.it', 'cliente@example.it', ? FROM MovMagTestata "
@@ -214,14 +237,17 @@ TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoi
 
     const auto created = inst_->openCompany("NUOVA");
     QStringList read{d.identifier("DtCodice_Ditta"), d.identifier("DtDenominazione")};
-    for (const QString& column : identity) read << d.identifier(column);
+    for (const auto& [column, value] : identity) read << d.identifier(column);
     db::Recordset row = created->query("SELECT " + read.join(", ") + " FROM Ditta");
     ASSERT_EQ(row.recordCount(), 1);
     EXPECT_EQ(row.value(0).toText(), "NUOVA");
     EXPECT_EQ(row.value(1).toText(), "Nuova Srl");
-    for (int i = 0; i < identity.size(); ++i) {
-        const Value v = row.value(i + 2);
-        EXPECT_TRUE(v.isNull() || v.toText().isEmpty()) << identity[i].toStdString() << ": " << v.toText().toStdString();
+    for (size_t i = 0; i < identity.size(); ++i) {
+        const Value v = row.value(int(i) + 2);
+        const bool blank = v.isNull() || v.toText().isEmpty() ||
+                           (identity[i].second.kind() == Value::Kind::Bool && !v.toBool()) ||
+                           (identity[i].second.kind() == Value::Kind::Money && v.toMoney().isZero());
+        EXPECT_TRUE(blank) << identity[i].first.toStdString() << ": " << v.toText().toStdString();
     }
     EXPECT_EQ(test::CountRows(*created, "Doc_MailLOG"), 0);
     QStringList folders;
@@ -234,6 +260,24 @@ TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoi
                                     "FTELFolderOUT|FTEL|FatturaPA/NUOVA/Inviate",
                                     "FTELFolderOUTTmp|FTEL|FatturaPA/NUOVA/DaInviare",
                                     "FTELFolderRIC|FTEL|FatturaPA/NUOVA/Notifiche"}));
+}
+
+// A new company made from the demonstration company without "copia completa"
+// names its first e-invoice file after the source's last one: files named
+// again from 1 under a VAT number typed again would be discarded as sent.
+TEST_P(NewCompanyFromDemo, CarriesTheSourcesEinvoiceFileCounterOn) {
+    StoreEInvoiceCounter(*app_->cnn, 0x2A);
+    test::ScriptedPrompter prompter;
+    frmNewAzi window(*app_, 0);
+    const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 6);
+    fields[0]->setText("NUOVA");
+    fields[1]->setText("Nuova Srl");
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("OK")) b->click();
+    ASSERT_EQ(window.result(), QDialog::Accepted)
+        << (prompter.asked().empty() ? std::string() : prompter.asked().back().text.toStdString());
+    EXPECT_EQ(PeekEInvoiceCounter(*inst_->openCompany("NUOVA")), 0x2A);
 }
 
 VELMARP_ON_BOTH_ENGINES(NewCompanyFromDemo);

@@ -1,4 +1,4 @@
-#include "export/WaitingExports.h"
+#include "records/WaitingExports.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,24 @@
+#pragma once
+// What a contribution row (the fund's C.P.A.) is worked out on: the taxable of
+// the fee rows above it. The editor computes the contribution on it and the
+// e-invoice states it as the fund's base, so that the two always agree.
+
+#include <vector>
+
+#include "core/FixedDecimal.h"
+
+namespace velmarp::documents {
+
+// A document row as the base sees it: its kind (TipoZaru), its taxable, and
+// whether it deducts what an earlier document billed of a fee.
+struct BaseRow {
+    int kind = 0;
+    Money taxable;
+    bool deduction = false;
+};
+
+// The base of the contribution row at `row`: the taxable of the fee rows
+// before it, their deductions left out (a fee is worked on whole).
+Money ContributionBaseAbove(const std::vector<BaseRow>& rows, size_t row);
+
+}  // namespace velmarp::documents
