@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "KeyRights.h"
 #include "core/Clock.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
@@ -75,6 +76,7 @@ bool LoadInstalmentEdit(const documents::DocumentContext& context, long long idR
 
 int SaveInstalmentEdit(const documents::DocumentContext& context, const InstalmentEdit& loaded,
                        const InstalmentEdit& edited, bool changed, bool remind) {
+    if (!host::CheckMayWrite(kDueDateActionsRightsKey, kSaveTitle)) return InstalmentRefused;
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
     int outcome = InstalmentSaved;

@@ -50,6 +50,7 @@ bool LoadInstalmentEdit(const documents::DocumentContext& context, long long idR
 inline constexpr int InstalmentSaved = 0;
 inline constexpr int InstalmentChangedElsewhere = -4;
 inline constexpr int InstalmentGone = -5;
+inline constexpr int InstalmentRefused = -6;  // the profile may not change instalments
 
 // Stores the edited fields with Flg2 = `changed`, User and Time, the rate
 // (none counts as 1) and the company-currency twins at that rate; with `remind` records one
@@ -60,8 +61,11 @@ inline constexpr int InstalmentGone = -5;
 // document of the category the company records collections on (the proforma
 // notes by default), that document's state is restored from its collections
 // in the same transaction; any other document keeps its state, a lock or a
-// printed mark included. Answers InstalmentSaved, InstalmentChangedElsewhere,
-// InstalmentGone, or the number of the error that ended the write.
+// printed mark included. The profile's right to change instalments is read
+// here, at the write (it may have been lowered since the editor opened): when
+// refused, the user is told and nothing is saved. Answers InstalmentSaved,
+// InstalmentChangedElsewhere, InstalmentGone, InstalmentRefused, or the number
+// of the error that ended the write.
 int SaveInstalmentEdit(const documents::DocumentContext& context, const InstalmentEdit& loaded,
                        const InstalmentEdit& edited, bool changed, bool remind);
 

@@ -64,7 +64,8 @@ bool ConfirmNumberAlreadyUsed() {
 
 bool SaveNumerazione(const DocumentContext& context, const QString& tipoDoc, int anno, const QString& serie,
                      long long nrDoc) {
-    if (nrDoc < 1 || nrDoc > HighestStoredNumber) {
+    // The counter holds the next number: taking it stores one more.
+    if (nrDoc < 1 || nrDoc >= HighestStoredNumber) {
         ShowMessage(QStringLiteral("Specificare una numerazione corretta!"), QString(), PromptIcon::Warning);
         return false;
     }

@@ -29,7 +29,8 @@ long long HighestDocumentNumber(db::Connection& connection, const QString& tipoD
 void StoreSeriesNumber(const DocumentContext& context, const QString& tipoDoc, int anno, const QString& serie,
                        long long nrDoc);
 
-// "Salva": refuses a number below 1 or above HighestStoredNumber
+// "Salva": refuses a number below 1 or one whose document would push the
+// counter beyond HighestStoredNumber
 // ("Specificare una numerazione corretta!"), asks before a number at or
 // below one already used, then writes it in its own transaction. True when
 // written.

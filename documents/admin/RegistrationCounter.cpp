@@ -65,9 +65,10 @@ bool SaveRegistrationCounter(const DocumentContext& context, const RegistrationC
                     PromptIcon::Warning);
         return false;
     }
-    if (number > HighestStoredNumber) {
-        ShowMessage(
-            QStringLiteral("Il numero di registrazione non può superare %1!").arg(NumberLimitText(HighestStoredNumber)),
+    // The next registration stores one more than the counter holds.
+    if (number >= HighestStoredNumber) {
+        ShowMessage(QStringLiteral("Il numero di registrazione non può superare %1!")
+                        .arg(NumberLimitText(HighestStoredNumber - 1)),
             QString(), PromptIcon::Warning);
         return false;
     }

@@ -29,7 +29,8 @@ const RegistrationCounterKind* RegistrationCounterOfKey(const QString& key);
 std::optional<long long> ReadRegistrationCounter(db::Connection& connection, int esercizio, const QString& quale);
 
 // Refuses a number below 1 ("Il numero di registrazione deve essere
-// necessariamente maggiore di 0!") or above HighestStoredNumber; for the
+// necessariamente maggiore di 0!") or one the next registration would push
+// beyond HighestStoredNumber; for the
 // documents' counter asks before a number at or below one already
 // registered; then writes the row (adding it when missing) under its lock in
 // one transaction. True when written.

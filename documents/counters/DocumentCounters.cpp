@@ -245,6 +245,13 @@ QStringList NumberingTypes(db::Connection& connection, const QString& numbering)
     return types;
 }
 
+QString NumberingOfType(db::Connection& connection, const QString& tipoDoc) {
+    const db::Recordset r = connection.query(
+        QStringLiteral("SELECT TipoDocNum FROM TipiDoc WHERE Codice = ?"), {Value(tipoDoc)});
+    const QString numbering = r.isEmpty() ? QString() : r.text(QStringLiteral("TipoDocNum")).trimmed();
+    return numbering.isEmpty() ? tipoDoc : numbering;
+}
+
 bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QStringList& types,
                             const QString& serieDoc, long long numDoc) {
     if (types.isEmpty()) return false;
@@ -280,13 +287,20 @@ bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, c
     const QString title = QStringLiteral("Controllo documenti");
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
-    const QString series = QStringLiteral("Esercizio = ? AND TipoDoc = ? AND SerieDoc = ?");
-    const std::vector<Value> keys{Value(esercizio), Value(tipoDoc), Value(serieDoc)};
     auto ask = [&](const QString& text) {
         PromptRequest request{title, text, PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No};
         return CurrentPrompter().ask(request) == PromptAnswer::Yes;
     };
     try {
+        // The order runs over every type of the numbering: an invoice and a
+        // credit note sharing one sequence of numbers share its dates too.
+        QStringList types = NumberingTypes(c, NumberingOfType(c, tipoDoc));
+        if (!types.contains(tipoDoc, Qt::CaseInsensitive)) types << tipoDoc;
+        std::vector<Value> keys{Value(esercizio)};
+        for (const QString& t : types) keys.push_back(Value(t));
+        keys.push_back(Value(serieDoc));
+        const QString series = QStringLiteral("Esercizio = ? AND TipoDoc IN (%1) AND SerieDoc = ?")
+                                   .arg(QStringList(types.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
         db::Recordset last = c.query(
             d.limit(QStringLiteral("SELECT NumDoc, DataDoc FROM MovMagTestata WHERE %1 ORDER BY NumDoc DESC, Numero DESC")
                         .arg(series),

@@ -59,6 +59,10 @@ bool DocumentNumberUsed(db::Connection& connection, int esercizio, const QString
 // counter take their numbers from one sequence. Throws on a database error.
 QStringList NumberingTypes(db::Connection& connection, const QString& numbering);
 
+// The numbering a document type takes its numbers from: its TipoDocNum, or
+// its own code when it has none (or is not stored). Throws on a database error.
+QString NumberingOfType(db::Connection& connection, const QString& tipoDoc);
+
 // True when a header of the fiscal year with this series and number has any
 // of `types` (a numbering's, read once for a run by NumberingTypes): a number
 // held by any of them is taken for all. Throws on a database error.
@@ -70,8 +74,10 @@ bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QSt
 bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,
                               const QString& serieDoc, long long numDoc);
 
-// True when the date keeps the order of the series' document dates, or the
-// user chose to go on after the warning.
+// True when the date keeps the order of the document dates of the series
+// over every type of the type's numbering, or the user chose to go on after
+// the warning (a question, never a refusal: a document may be dated before
+// one numbered earlier).
 bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, const QString& tipoDoc,
                                 const QString& serieDoc, long long numDoc, const QDate& dataDoc);
 

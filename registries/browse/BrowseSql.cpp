@@ -37,8 +37,8 @@ QString partyStatement(db::Connection& c, const PartyColumns& p, bool extended) 
                                   "'Annullato' WHEN -3 THEN 'non solvente' ELSE '' END) AS Stato");
         sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(p.table));
     } else {
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE Stato IS NULL OR Stato IN (0, -3)")
-                  .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(p.table));
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                  .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(p.table), ActivePartyCondition());
     }
     return sql + QStringLiteral(" ORDER BY ") + QString::fromLatin1(p.code);
 }
@@ -54,6 +54,8 @@ QString servicesSource(db::Connection& c, const QString& customCode) {
 }
 
 }  // namespace
+
+QString ActivePartyCondition() { return QStringLiteral("(Stato IS NULL OR Stato IN (0, -3))"); }
 
 QString GetBrowseSql(db::Connection& company, const QString& key, const QString& controlKey, QString& fieldsName,
                      QString& ctlsName, QString& title, QString& browseField, const QString& customCode) {

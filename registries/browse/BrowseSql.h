@@ -13,6 +13,11 @@ class Connection;
 
 namespace velmarp::registries {
 
+// The parties the registry counts as active (no state, active, insolvent),
+// as a condition on their Stato column: the lookup lists and the imports
+// that match parties by their numbers take the same ones.
+QString ActivePartyCondition();
+
 // The definition of key (CLIENTI, CLIENTIEXT, FORNITORI, FORNITORIEXT,
 // ARTICOLI; case ignored): the statement, with fieldsName, title and
 // browseField set and ctlsName given the control key. Any other key gives the

@@ -1,5 +1,6 @@
 #include "catalogue/ServiceStore.h"
 
+#include "RecordRights.h"
 #include "catalogue/PriceMath.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
@@ -225,7 +226,14 @@ ServiceSaveOutcome SaveService(db::Connection& company, const ServiceSave& save,
     return outcome;
 }
 
-QString ServiceDeleteRefusal(db::Connection& company, const QString& code) {
+QString ServiceDeleteRefusal(db::Connection& company, const QString& code, bool mayWriteClientPrices) {
+    // The clients' own prices go with the service: they are the clients' data.
+    if (!mayWriteClientPrices &&
+        exists(company,
+               QStringLiteral("SELECT IDRec FROM Listini WHERE CodArt = ? AND ") +
+                   company.dialect().like(QStringLiteral("CodLis"), QStringLiteral("C."), db::LikeMatch::StartsWith),
+               {Value(code)}))
+        return kSaveRefused;
     const QString head = QStringLiteral("Impossibile eliminare il servizio ") + code;
     if (exists(company, QStringLiteral("SELECT ID FROM Servizi WHERE CodArt = ?"), {Value(code)}))
         return head + QStringLiteral(" in quanto è presente in uno o più servizi.");

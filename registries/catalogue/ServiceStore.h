@@ -75,7 +75,9 @@ struct ServiceSaveOutcome {
 ServiceSaveOutcome SaveService(db::Connection& company, const ServiceSave& save, const QString& userName);
 
 // The message refusing the delete of a service; empty when nothing names it.
-QString ServiceDeleteRefusal(db::Connection& company, const QString& code);
+// Without `mayWriteClientPrices` a service some client has its own price for
+// is refused whole (kSaveRefused): its prices would go with it.
+QString ServiceDeleteRefusal(db::Connection& company, const QString& code, bool mayWriteClientPrices);
 // Deletes the service, its price-list rows and its stock balances in one
 // transaction; false (shown under "Eliminazione servizio") when it failed.
 bool DeleteService(db::Connection& company, const QString& code);

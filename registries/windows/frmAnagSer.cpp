@@ -449,7 +449,7 @@ bool frmAnagSer::Delete() {
     if (!CheckDeleteRight(kRightsKey, title)) return false;
     if (!AskYesNo(QStringLiteral("Eliminare il servizio ") + code + QStringLiteral(" ?"), title)) return false;
     try {
-        const QString refusal = ServiceDeleteRefusal(company_, code);
+        const QString refusal = ServiceDeleteRefusal(company_, code, host::MayWrite(kClientsKey));
         if (!refusal.isEmpty()) {
             ShowMessage(refusal, title);
             return false;

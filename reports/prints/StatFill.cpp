@@ -480,11 +480,12 @@ int FillStatistic(db::Connection& c, const QString& idpc, const StatFilter& f, c
             value5 = Value(g.totals[4]);
             value6 = Value(g.totals[5]);
         }
+        // The percentage statistics: each group's share of the whole value.
+        if (statistics && in(f.code, {10, 11, 12}) && !totalValue.isZero())
+            pct5 = Value(divide<8>(Money::fromUnits(g.value.units() * 100), totalValue, Rounding::HalfUp));
         if (statistics && in(f.code, {10, 11})) {
             valueRif = Value(totalValue);
             qty6 = Value(totalQuantity);
-            if (!totalValue.isZero())
-                pct5 = Value(divide<8>(Money::fromUnits(g.value.units() * 100), totalValue, Rounding::HalfUp));
             if (!totalQuantity.isZero())
                 qty5 = Value(divide<8>(Decimal8::fromUnits(g.quantity.units() * 100), totalQuantity, Rounding::HalfUp));
         }

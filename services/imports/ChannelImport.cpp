@@ -163,8 +163,15 @@ ChannelImportResult ImportChannelRows(const ServicesContext& context) {
     std::vector<std::pair<const ChannelRow*, CatalogueService>> accepted;
     std::map<QString, std::optional<CatalogueService>> catalogue;
     ServizioGiaRegistrato registered(c);
+    // The clients again, as they are now: one cancelled or blocked since the
+    // check gets nothing.
+    const ClientIndex clients(c, true);
     for (const ChannelRow& row : rows) {
         if (!row.selected || row.codCli.isEmpty()) continue;
+        if (!clients.holdsCode(row.codCli)) {
+            ++result.inactiveClients;
+            continue;
+        }
         auto cached = catalogue.find(row.codArt);
         if (cached == catalogue.end()) cached = catalogue.emplace(row.codArt, ReadCatalogueService(c, row.codArt)).first;
         const std::optional<CatalogueService>& service = cached->second;

@@ -71,10 +71,13 @@ private:
 // catalogue, with the VAT code ClientServiceVatCode gives the client, in one
 // transaction under the import's lock; a row whose service
 // the client already has on that day (stored before the import began) is
-// skipped and counted. Errors roll everything back and reach the caller.
+// skipped and counted, as is a row of a client the registry no longer counts
+// as active (cancelled or blocked since the check). Errors roll everything
+// back and reach the caller.
 struct ChannelImportResult {
     int inserted = 0;
-    int skipped = 0;
+    int skipped = 0;          // already registered
+    int inactiveClients = 0;  // rows of a client no longer active
 };
 ChannelImportResult ImportChannelRows(const ServicesContext& context);
 

@@ -1,6 +1,7 @@
 #include "imports/ImportedServices.h"
 
 #include "ProgramHost.h"
+#include "browse/BrowseSql.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
@@ -59,10 +60,11 @@ void TakeImportLock(db::Connection& c, ImportLock lock) {
 ClientIndex::ClientIndex(db::Connection& c, bool activeOnly) {
     c.forEachRow(QStringLiteral("SELECT cmclcodcli, cmclragsoc, cmclcoivdf, cmclcfiscale, cmclpiva FROM TbClient%1 "
                                 "ORDER BY cmclcodcli")
-                     .arg(activeOnly ? QStringLiteral(" WHERE Stato = 0") : QString()),
+                     .arg(activeOnly ? QStringLiteral(" WHERE ") + registries::ActivePartyCondition() : QString()),
                  {}, [&](const db::RowView& r) {
                      const size_t at = clients_.size();
                      clients_.push_back({db::TextOf(r.value(0)), db::TextOf(r.value(1)), db::TextOf(r.value(2)).trimmed()});
+                     codes_.insert(clients_.back().code);
                      const QString fiscalCode = db::TextOf(r.value(3)).trimmed().toUpper();
                      const QString vatNumber = db::TextOf(r.value(4)).trimmed().toUpper();
                      if (!fiscalCode.isEmpty()) fiscalCodes_[fiscalCode].push_back(at);

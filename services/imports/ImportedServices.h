@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/FixedDecimal.h"
@@ -51,10 +52,12 @@ struct FoundClient {
 };
 
 // The clients read once for a whole import, found by fiscal code or VAT
-// number (blanks trimmed, without regard to case).
+// number (blanks trimmed, without regard to case). `activeOnly`: the clients
+// the registry counts as active.
 class ClientIndex {
 public:
     ClientIndex(db::Connection& c, bool activeOnly);
+    bool holdsCode(const QString& code) const { return codes_.count(code) > 0; }
     // Where several share the code, the lowest client code.
     std::optional<FoundClient> byFiscalCode(const QString& code) const;
     std::optional<FoundClient> byVatNumber(const QString& code) const;
@@ -67,6 +70,7 @@ private:
     std::vector<FoundClient> holding(const Holders& holders, const QString& code) const;
 
     std::vector<FoundClient> clients_;
+    std::set<QString> codes_;
     Holders fiscalCodes_;
     Holders vatNumbers_;
 };

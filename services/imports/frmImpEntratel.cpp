@@ -356,6 +356,9 @@ bool frmImpEntratel::SaveData() {
     QString text = QStringLiteral("Sono stati inseriti %1 servizi in 'Gestione servizi'.").arg(result.inserted);
     if (result.skipped > 0)
         text += QStringLiteral("\n%1 servizi erano già registrati e non sono stati ripetuti.").arg(result.skipped);
+    if (result.inactiveClients > 0)
+        text += QStringLiteral("\n%1 servizi non sono stati inseriti: il cliente non risulta più attivo in anagrafica.")
+                    .arg(result.inactiveClients);
     ShowMessage(text, kCaption);
     return ran;
 }

@@ -456,42 +456,46 @@ TEST_P(DocumentAdminWindows, RenumberingChecksTheWholeNumberingAndAsksAboutAWrit
 
 // A counter and a document number are 32-bit on both engines: a number typed
 // beyond that is refused with a message, and nothing is written (SQLite kept
-// it, the server refused it in English).
+// it, the server refused it in English). A counter holds the next number, so
+// the highest number a column holds is refused too: the document it numbers
+// would push the counter past it.
 TEST_P(DocumentAdminWindows, NumbersBeyondWhatACounterHoldsAreRefused) {
-    const QString huge = QStringLiteral("3.000.000.000");
     company().execute("DELETE FROM Contatori WHERE CTEsercizio = ? AND CTQuale = 'MVMG'", {Value(esercizio_)});
-    QStringList counterShown;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<documents::frmNumMag*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        const qsizetype before = prompter_.shown.size();
-        dialog->setText("txt(1)", huge);
-        dialog->confirmButton()->click();
-        counterShown = prompter_.since(before);
-        dialog->reject();
-    });
-    EXPECT_TRUE(dispatcher().RunCommand("magazzino\\numerazione"));
-    EXPECT_EQ(counterShown, QStringList{"Il numero di registrazione non può superare 2.147.483.647!"});
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Contatori WHERE CTEsercizio = ? AND CTQuale = 'MVMG'", {Value(esercizio_)}),
-              0);
-
     auto* w = open<documents::frmTipiDoc2>("vendite\\tipidoc");
     ASSERT_TRUE(w);
     loadType(w, "NOTA");
-    w->NuovaNumerazione();
-    type(w, "txt(4)", "Q");
-    type(w, "txt(5)", huge);
-    qsizetype before = prompter_.shown.size();
-    EXPECT_FALSE(w->SaveNumerazione());
-    EXPECT_EQ(prompter_.since(before), QStringList{"Specificare una numerazione corretta!"});
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TblNumeri WHERE TipoDoc = 'NOTA' AND Serie = 'Q'"), 0);
+    for (const QString huge : {QStringLiteral("3.000.000.000"), QStringLiteral("2.147.483.647")}) {
+        SCOPED_TRACE(huge.toStdString());
+        QStringList counterShown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<documents::frmNumMag*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            const qsizetype before = prompter_.shown.size();
+            dialog->setText("txt(1)", huge);
+            dialog->confirmButton()->click();
+            counterShown = prompter_.since(before);
+            dialog->reject();
+        });
+        EXPECT_TRUE(dispatcher().RunCommand("magazzino\\numerazione"));
+        EXPECT_EQ(counterShown, QStringList{"Il numero di registrazione non può superare 2.147.483.646!"});
+        EXPECT_EQ(
+            scalar("SELECT COUNT(*) FROM Contatori WHERE CTEsercizio = ? AND CTQuale = 'MVMG'", {Value(esercizio_)}), 0);
+
+        w->NuovaNumerazione();
+        type(w, "txt(4)", "Q");
+        type(w, "txt(5)", huge);
+        const qsizetype before = prompter_.shown.size();
+        EXPECT_FALSE(w->SaveNumerazione());
+        EXPECT_EQ(prompter_.since(before), QStringList{"Specificare una numerazione corretta!"});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TblNumeri WHERE TipoDoc = 'NOTA' AND Serie = 'Q'"), 0);
+    }
     closeAll();
 
     // The renumbering keeps the series' counter one ahead of the new number.
     addDocument(esercizio_, 901, 1);
     ScriptedInputBox inputs;
     inputs.answer(QStringLiteral("2147483647"));
-    before = prompter_.shown.size();
+    const qsizetype before = prompter_.shown.size();
     dispatcher().RunCommand(QStringLiteral("vendite\\doccambianumero\\%1\\901").arg(esercizio_));
     EXPECT_EQ(prompter_.since(before),
               QStringList{"Numero documento non valido: il numero deve essere compreso tra 1 e 2.147.483.646."});

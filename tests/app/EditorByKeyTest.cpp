@@ -225,6 +225,44 @@ TEST_P(EditorByKey, ANewDocumentTakesNoNumberHeldInItsNumbering) {
     }
 }
 
+// The date order runs over the numbering: with credit notes following the
+// invoices' numbering, a new invoice dated before the credit note numbered
+// last asks (a question: "No" keeps the date out, "Sì" takes it); with a
+// numbering of their own, the credit note is no concern of the invoices.
+TEST_P(EditorByKey, TheDateOrderRunsOverTheTypesOfTheNumbering) {
+    struct Case {
+        const char* creditNotes;  // the numbering of the credit notes
+        bool asks;
+    } cases[] = {{"FATT", true}, {"", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.creditNotes);
+        exec("DELETE FROM MovMagTestata WHERE TipoDoc IN ('FATT', 'NC') AND SerieDoc = 'Z'");
+        exec("UPDATE TipiDoc SET TipoDocNum = ?, DocSerie = 'Z' WHERE Codice = 'NC'", {Value(k.creditNotes)});
+        invoice(990001, 1, day(2, 5));
+        stored("NC", 990002, 2, day(20, 5));
+        nextNumber(3);
+        frmDoc* w = open(QStringLiteral("documenti\\fatt"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->text(QStringLiteral("txt(4)")), QStringLiteral("3"));
+        prompter_.answers = {PromptAnswer::No, PromptAnswer::Ok};
+        qsizetype before = prompter_.shown.size();
+        EXPECT_EQ(accept(*w, "txt(3)", dayText(10, 5).toLatin1().constData()), !k.asks);
+        QStringList shown = prompter_.since(before);
+        EXPECT_EQ(!shown.isEmpty() && shown.first().contains(QStringLiteral("(ultima data 20/05/%1)").arg(year_)),
+                  k.asks)
+            << shown.join(QLatin1Char('|')).toStdString();
+        if (k.asks) {
+            prompter_.answers = {PromptAnswer::Yes};
+            before = prompter_.shown.size();
+            EXPECT_TRUE(accept(*w, "txt(3)", dayText(10, 5).toLatin1().constData()));
+            EXPECT_EQ(prompter_.since(before).size(), 1);
+        }
+        prompter_.answers.clear();
+        leave(*w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The "next" button from a client with notes to another client with notes:
 // the notes window closed for the first is deleted later, and the second
 // client's notes stay shown.

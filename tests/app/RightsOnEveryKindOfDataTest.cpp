@@ -386,6 +386,35 @@ TEST_P(RightsOnEveryKindOfData, TheServiceCardSavedWithItsClientPricesUntouchedN
     closeAll();
 }
 
+// Deleting a service takes the clients' own prices for it: with the clients'
+// key at "visualizza" the deletion is refused whole, with the profile's
+// message; with the right on the clients the service goes with its prices.
+TEST_P(RightsOnEveryKindOfData, DeletingAServiceTakesItsClientsPricesOnlyWithTheRightOnTheClients) {
+    app().cnn->execute("INSERT INTO Articoli (CodArt, Descrizione, TipoZaru) VALUES ('DELX', 'Da eliminare', 0)");
+    app().cnn->execute("INSERT INTO Listini (CodLis, CodArt, Prezzo) VALUES ('C.000001', 'DELX', ?)",
+                       {Value(Decimal8::fromInt(99))});
+    const auto stored = [&](const char* table) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CodArt = 'DELX'").arg(QLatin1String(table)));
+    };
+    for (const char* clients : {"view", "full"}) {
+        SCOPED_TRACE(clients);
+        const bool allowed = QLatin1String(clients) == QLatin1String("full");
+        closeAll();
+        setLevel(QStringLiteral("full"), QStringLiteral("archivi\\clienti"), QString::fromLatin1(clients));
+        run("zaru\\anagservizi\\DELX");
+        auto* w = child<registries::frmAnagSer>();
+        ASSERT_NE(w, nullptr);
+        const qsizetype shown = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+        EXPECT_EQ(w->Delete(), allowed);
+        prompter_.answers.clear();
+        EXPECT_EQ(prompter_.since(shown).contains(registries::kSaveRefused), !allowed);
+        EXPECT_EQ(stored("Articoli"), allowed ? 0 : 1);
+        EXPECT_EQ(stored("Listini"), allowed ? 0 : 1);
+    }
+    closeAll();
+}
+
 // The schedule view's bare key is read at the level of the clients' page it
 // opens; its task list neither lists nor turns to a page whose key is
 // "nessuna", read when the page is asked for.

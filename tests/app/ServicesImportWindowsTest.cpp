@@ -402,6 +402,46 @@ TEST_P(ServicesImportWindows, ThePayrollMatchesOnlyActiveClientsAndListsASharedN
     EXPECT_EQ(services("IMP0") + services("IMP3"), 0);
 }
 
+// The payroll takes the clients the registry counts as active: an insolvent
+// client (-3) and one stored with no state are billed like an active one.
+TEST_P(ServicesImportWindows, ThePayrollBillsInsolventAndStatelessClients) {
+    company().execute("UPDATE TbClient SET Stato = -3 WHERE cmclcodcli = 'IMP1'");
+    company().execute("UPDATE TbClient SET Stato = NULL WHERE cmclcodcli = 'IMP2'");
+    QTemporaryDir logs;
+    auto* form = openPayrollMappedToCons(logs.path());
+    ASSERT_TRUE(form);
+    ModalCloser closer;
+    prompter_.answers = {PromptAnswer::Yes};
+    click(form, "&Conferma");
+    EXPECT_EQ(services("IMP1"), 3);
+    EXPECT_EQ(services("IMP2"), 1);
+}
+
+// A client cancelled by another workstation while the channel import waits
+// for its confirmation gets nothing; the others are imported and the message
+// says why the rest was not.
+TEST_P(ServicesImportWindows, AChannelClientCancelledBeforeTheConfirmationGetsNothing) {
+    QTemporaryDir folder;
+    for (const char* name : {"spesometro.NSP", "bom.NSP"})
+        ASSERT_TRUE(QFile::copy(FixturesDir() + "/channel/good/" + name, folder.filePath(name)));
+    auto* form = open<services::frmImpEntratel>("zaru\\importentratel");
+    ASSERT_TRUE(form);
+    form->dateField->setText("31/03/2026");
+    form->folderField->setText(folder.path());
+    click(form, "&Verifica");
+    ASSERT_EQ(form->grid->arrayValue(0, 8).toText(), "IMP2");
+    {
+        AnswerYesAfter cancelled("Procedere con l'importazione", [this] {
+            company().execute("UPDATE TbClient SET Stato = -2 WHERE cmclcodcli = 'IMP2'");
+        });
+        click(form, "&Conferma");
+    }
+    EXPECT_EQ(lastShown(), "Sono stati inseriti 1 servizi in 'Gestione servizi'.\n1 servizi non sono stati inseriti: "
+                           "il cliente non risulta più attivo in anagrafica.");
+    EXPECT_EQ(services("IMP1"), 1);
+    EXPECT_EQ(services("IMP2"), 0);
+}
+
 // "Seleziona tutti i servizi per il cliente" takes the client of the current
 // row as shown, under a filter too.
 TEST_P(ServicesImportWindows, ThePopupsClientIsTheOneOfTheRowShown) {

@@ -113,6 +113,49 @@ TEST_P(StatisticsWindow, ConfirmPrintsTheStatisticToPdf) {
     EXPECT_TRUE(text.contains(QStringLiteral("223,45")));
 }
 
+// The two percentage statistics print each value and its share of the whole
+// in full on the page, with totals that add up: by service (its value once
+// cut to "12.9" beyond the page) and by client typology (once without shares
+// and with a running total summed again).
+TEST_P(StatisticsWindow, ThePercentageStatisticsPrintValuesAndSharesThatAddUp) {
+    login();
+    reports::test::PrintsData data(*app().cnn);
+    data.client(QStringLiteral("ZA"), QStringLiteral("Alfa"), QStringLiteral("T1"));
+    data.client(QStringLiteral("ZB"), QStringLiteral("Beta"), QStringLiteral("T1"));
+    data.client(QStringLiteral("ZC"), QStringLiteral("Gamma"), QStringLiteral("T2"));
+    data.document(QStringLiteral("NOTA"), 1, QDate(2026, 5, 2), QStringLiteral("C"), QStringLiteral("ZA"),
+                  {{"CONS", "100", "1"}});
+    data.document(QStringLiteral("NOTA"), 2, QDate(2026, 5, 3), QStringLiteral("C"), QStringLiteral("ZB"),
+                  {{"CONS", "200", "1"}});
+    data.document(QStringLiteral("NOTA"), 3, QDate(2026, 5, 4), QStringLiteral("C"), QStringLiteral("ZC"),
+                  {{"DICH", "12345.67", "1"}});
+    // Shares worked out from the documents: 100, 200 and 12.345,67 of 12.645,67.
+    struct Case {
+        int kind;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {7, {"CONS", "300,00", "2,37", "DICH", "12.345,67", "97,63", "Totale generale 12.645,67 100,00"}},
+        {9, {"Alfa 100,00 0,79", "Beta 200,00 1,58", "Totale tipologia T1 300,00 2,37", "Gamma 12.345,67 97,63",
+             "Totale tipologia T2 12.345,67 97,63", "Totale generale 12.645,67 100,00"}},
+    };
+    frmStat* w = open(QStringLiteral("vendite\\statistiche"));
+    ASSERT_TRUE(w);
+    w->setText(QStringLiteral("txt(0)"), QStringLiteral("NOTA"));
+    ASSERT_TRUE(w->Validate(0, w->control(QStringLiteral("txt(0)"))));
+    for (const Case& c : cases) {
+        w->combo(QStringLiteral("cbo(1)"))->setCurrentIndex(c.kind);
+        SCOPED_TRACE(w->combo(QStringLiteral("cbo(1)"))->currentText().toStdString());
+        const QString pdf = out.filePath(QStringLiteral("statistica%1.pdf").arg(c.kind));
+        {
+            const auto runner = AnswerPdf(pdf);
+            w->confirmButton()->click();
+        }
+        const QString text = PdfText(pdf).simplified();
+        for (const QString& piece : c.printed) EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 TEST_P(StatisticsWindow, SavedStatisticsComeBackWithTheirFields) {
     login();
     frmStat* w = open(QStringLiteral("vendite\\statistiche"));

@@ -532,6 +532,25 @@ TEST_P(ScheduleWindows, EditorLocksByStateAndRights) {
     }
 }
 
+// The profile lowered to "visualizza" while the editor is open: Conferma
+// reads the level at the write, refuses naming the right, and saves nothing.
+TEST_P(ScheduleWindows, EditorReadsTheRightAtTheWrite) {
+    withEditor(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(ids[0]), [this](frmScadRata& e) {
+        ASSERT_FALSE(e.readOnly());
+        auto* due = qobject_cast<QLineEdit*>(e.control(QStringLiteral("txt(0)")));
+        due->setText(QStringLiteral("01/09/2026"));
+        emit due->textEdited(due->text());
+        db.host.level = QStringLiteral("VIEW");
+        prompts.answer(PromptAnswer::Ok);
+        EXPECT_FALSE(e.Confirm());
+        ASSERT_FALSE(prompts.asked().empty());
+        EXPECT_EQ(prompts.asked().back().text, host::kKeyDenied);
+        db.host.level.clear();
+        e.reject();
+    });
+    EXPECT_EQ(row(ids[0]).dateTime("DataScad").date(), QDate(2026, 3, 1));
+}
+
 TEST_P(ScheduleWindows, EditorSavesFlagAndReminderOrDiscardsOnExit) {
     const QString key = QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(ids[0]);
     withEditor(key, [](frmScadRata& e) {

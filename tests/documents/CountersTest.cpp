@@ -157,6 +157,18 @@ TEST_P(DocumentCounters, DateOrderOfASeries) {
     EXPECT_TRUE(ControlloSequenzaDocumenti(ctx(), 1, "FATT", "", 2, QDate(2026, 3, 11)));  // after the next one
     ASSERT_EQ(prompter.asked().size(), 2u);
     EXPECT_TRUE(prompter.asked()[1].text.startsWith("Attenzione: data del documento fuori sequenza!"));
+
+    // Credit notes following the invoices' numbering share their order.
+    db.connection().execute(QStringLiteral("INSERT INTO TipiDoc (Codice, Descrizione, TipoDocNum) VALUES "
+                                           "('FATT', 'Fattura', ''), ('NC', 'Nota di credito', 'FATT')"));
+    db.connection().execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, "
+                                           "DataDoc) VALUES (1, 3, 'NC', '', 4, ?)"),
+                            {Value(QDate(2026, 3, 20))});
+    prompter.answer(PromptAnswer::No).answer(PromptAnswer::No);
+    EXPECT_FALSE(ControlloSequenzaDocumenti(ctx(), 1, "FATT", "", 5, QDate(2026, 3, 15)));
+    EXPECT_TRUE(prompter.asked().back().text.contains("(ultima data 20/03/2026)"));
+    EXPECT_FALSE(ControlloSequenzaDocumenti(ctx(), 1, "NC", "", 2, QDate(2026, 3, 12)));  // after invoice 3
+    EXPECT_EQ(prompter.asked().size(), 4u);
 }
 
 // Takes numbers on its own connection, one short transaction each, pausing

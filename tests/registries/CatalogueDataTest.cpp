@@ -252,14 +252,14 @@ TEST_P(CatalogueData, OneCpaServiceAlsoFromTwoWorkstations) {
 
 TEST_P(CatalogueData, DeleteRefusalsAndCascade) {
     c().execute("INSERT INTO Servizi (Tipo, Codice, CodArt, Stato) VALUES ('C', '000001', 'CONS', 0)");
-    EXPECT_EQ(ServiceDeleteRefusal(c(), "CONS").toStdString(),
+    EXPECT_EQ(ServiceDeleteRefusal(c(), "CONS", true).toStdString(),
               "Impossibile eliminare il servizio CONS in quanto è presente in uno o più servizi.");
-    EXPECT_EQ(ServiceDeleteRefusal(c(), "CPA"), "");
+    EXPECT_EQ(ServiceDeleteRefusal(c(), "CPA", true), "");
     c().execute("INSERT INTO Distinta (Codice, CodSub, Tipo, Variante) VALUES ('CPA', 'X', 'D', 0)");
-    EXPECT_EQ(ServiceDeleteRefusal(c(), "CPA"),
+    EXPECT_EQ(ServiceDeleteRefusal(c(), "CPA", true),
               "Impossibile eliminare il servizio CPA in quanto è presente in una o più movimentazioni.");
     c().execute("INSERT INTO SaldiMagazzino (Esercizio, Deposito, CodArt) VALUES (1, 'D', 'DICH')");
-    ASSERT_EQ(ServiceDeleteRefusal(c(), "DICH"), "");
+    ASSERT_EQ(ServiceDeleteRefusal(c(), "DICH", true), "");
     ASSERT_TRUE(DeleteService(c(), "DICH"));
     for (const char* table : {"Articoli", "Listini", "SaldiMagazzino"})
         EXPECT_EQ(db.count(QStringLiteral("SELECT CodArt FROM %1 WHERE CodArt = 'DICH'").arg(table)), 0) << table;

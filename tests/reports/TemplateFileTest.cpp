@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "ReportFixtures.h"
 #include "engine/ReportError.h"
 #include "lookup/ReportFileLookup.h"
@@ -36,6 +40,30 @@ TEST(ReportTemplateFile, ShippedTemplatesAndTheSchemaFileAgree) {
     QFile xsd(dir.filePath("report-template.xsd"));
     ASSERT_TRUE(xsd.open(QIODevice::ReadOnly));
     EXPECT_EQ(xsd.readAll(), TemplateSchema());  // the built-in copy is the file's
+}
+
+// Every item of a shipped template lies within the page's printable width:
+// a column placed beyond it is cut off the page (a value shown in part, a
+// percentage not at all).
+TEST(ReportTemplateFile, EveryShippedItemFitsThePrintableWidth) {
+    const QDir dir(ShippedTemplates());
+    for (const QString& f : dir.entryList({"*.rpt"}, QDir::Files)) {
+        const ReportTemplate t = ReadTemplateFile(dir.filePath(f));
+        const double printable = t.page.pageSizePt().width() - t.page.left - t.page.right;
+        std::vector<std::pair<QString, const Band*>> bands = {
+            {"reportHeader", &t.reportHeader}, {"pageHeader", &t.pageHeader}, {"detail", &t.detail},
+            {"pageFooter", &t.pageFooter},     {"reportFooter", &t.reportFooter}};
+        for (const Group& g : t.groups) {
+            bands.push_back({g.name + " header", &g.header});
+            bands.push_back({g.name + " footer", &g.footer});
+        }
+        for (const auto& [name, band] : bands)
+            for (const ReportItem& item : band->items) {
+                const double right = std::max(item.rect.left(), item.rect.right());
+                EXPECT_LE(right, printable + 0.5) << f.toStdString() << ", " << name.toStdString() << ": "
+                                                   << item.text.toStdString();
+            }
+    }
 }
 
 TEST(ReportTemplateFile, BadTemplatesAreRefusedWithTheReason) {
