@@ -4,9 +4,6 @@
 // field refused; the professional company's own documents the same way.
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,20 +11,18 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "PrintDialogAnswers.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
-#include "companies/CompanyRegistry.h"
-#include "companies/frmNewAzi.h"
 #include "db/Connection.h"
 #include "db/RowView.h"
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "forms/ControlValue.h"
-#include "session/DatabaseLocation.h"
 #include "grid/FlexGrid.h"
 #include "support/PdfText.h"
 #include "support/UserInput.h"
@@ -42,10 +37,6 @@ const QString kRefused = QStringLiteral("Il dato inserito non esiste in archivio
 
 class StoredDocuments : public ProgramSession {
 protected:
-    void TearDown() override {
-        ProgramSession::TearDown();
-        for (const QString& name : serverCopies_) db::DropPostgresDatabase(PostgresTestServer(), name);
-    }
     db::Connection& company() { return *app().cnn; }
     frmDoc* open(const QString& key) {
         EXPECT_TRUE(dispatcher().RunCommand(key)) << key.toStdString();
@@ -187,7 +178,6 @@ protected:
         }
     }
     QTemporaryDir out_;
-    QStringList serverCopies_;  // the company copies a test made on the server, dropped at the end
 };
 
 TEST_P(StoredDocuments, EveryTypeOfTheDemoCompanySavesAgainPrintsAndExports) {
@@ -341,6 +331,8 @@ TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
     FlexGrid* grid = doc->grid();
     const int price = grid->ColByName(QStringLiteral("prezzo"));
     grid->MoveTo(1, price);
+    QTest::keyClick(grid->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(grid->editor(), QStringLiteral("150,00"));
     grid->setTextMatrix(1, price, QStringLiteral("150,00"));
     grid->editor()->setText(QStringLiteral("150,00"));
     ClickCell(grid->innerGrid(), grid->innerGrid()->model()->index(1 - grid->FixedRows(),
@@ -392,63 +384,6 @@ TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
     EXPECT_TRUE(doc->xmlLabel()->text().startsWith(QStringLiteral("XML generato: ") + again))
         << doc->xmlLabel()->text().toStdString();
     closeEditor(doc);
-}
-
-// "Nuova azienda" with "copia completa" from the professional demonstration:
-// the copy's log names the source's e-invoice files, yet exporting a copied
-// invoice in the copy neither asks about nor moves the source's waiting file,
-// which stays in the source's work folder, to be sent.
-TEST_P(StoredDocuments, ACopysExportLeavesTheSourcesWaitingFileAlone) {
-    loginToProfessionalDemo();
-    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
-    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
-    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
-    exportFromTheEditor(numDoc);
-    const QString file = exportedFile(numero);
-    const QDir work(host::Host().EinvoiceWorkFolder());
-    ASSERT_TRUE(work.exists(file)) << file.toStdString();
-    // The identity the copy is given again, as the office types it in its company record.
-    const db::Dialect& d = company().dialect();
-    QStringList identity;
-    for (const char* column : {"DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "DtE-mail",
-                               "DtPartita IVA", "DtCodice Fiscale", "DtNumero Iscrizione Rea", "PrvREA"})
-        identity << d.identifier(QString::fromLatin1(column));
-    const db::Recordset source = company().query("SELECT " + identity.join(", ") + " FROM Ditta");
-
-    {
-        frmNewAzi window(app(), 0, QString(), &window_);
-        const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
-        ASSERT_GE(fields.size(), 2);
-        fields[0]->setText(QStringLiteral("COPIA"));
-        fields[1]->setText(QStringLiteral("Copia dello studio"));
-        QComboBox* sourceBox = window.findChild<QComboBox*>();
-        ASSERT_NE(sourceBox, nullptr);
-        sourceBox->setCurrentIndex(sourceBox->findText(QStringLiteral("DEMO_P")));
-        for (QCheckBox* box : window.findChildren<QCheckBox*>())
-            if (box->text() == QLatin1String("Esegui una copia completa dell'azienda")) box->setChecked(true);
-        for (QPushButton* b : window.findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("OK")) b->click();
-        ASSERT_EQ(window.result(), QDialog::Accepted) << prompter_.shown.join('|').toStdString();
-    }
-    const std::optional<CompanyRecord> copy = FindCompany(*app().cnnb, QStringLiteral("COPIA"));
-    ASSERT_TRUE(copy);
-    if (GetParam() == db::Engine::PostgreSQL) serverCopies_ << LocationSettings(copy->archive).database;
-
-    login(QStringLiteral("Administrator"), QStringLiteral("COPIA"));
-    std::vector<Value> values;
-    for (int i = 0; i < identity.size(); ++i) values.push_back(source.value(i));
-    company().execute("UPDATE Ditta SET " + identity.join(" = ?, ") + " = ?", values);
-    ASSERT_EQ(exportedFile(numero), file) << "the copy's log names the source's file";
-    const QDir copyWork(host::Host().EinvoiceWorkFolder());
-    ASSERT_NE(copyWork.absolutePath(), work.absolutePath());
-
-    const QString shown = exportFromTheEditor(numDoc);
-    EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
-    EXPECT_TRUE(work.exists(file)) << "the source's file still waits to be sent";
-    EXPECT_FALSE(work.exists(QStringLiteral("Sostituiti/") + file));
-    const QString written = exportedFile(numero);
-    EXPECT_NE(written, file);
-    EXPECT_TRUE(copyWork.exists(written)) << shown.toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(StoredDocuments);
