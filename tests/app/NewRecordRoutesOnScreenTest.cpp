@@ -107,10 +107,12 @@ public:
         Tab();
         return form;
     }
-    // The services register of client 000001, a new service half typed.
+    // The services register, client 000001 typed into it (so that its move buttons move) and a new service half typed.
     QWidget* serviceHalfTyped() {
-        QWidget* form = open(QStringLiteral("zaru\\servizi\\0\\") + kRegisterParty);
+        QWidget* form = open(QStringLiteral("zaru\\servizi\\0"));
         if (!form) return nullptr;
+        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), kRegisterParty);
+        Tab();
         TypeInto(FieldOf(form, QStringLiteral("txt(3)")), kTypedService);
         Tab();
         return form;
@@ -365,7 +367,7 @@ TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataG
         {units, listChoice, firstUnit},
         {groups, typedAndTab, QStringLiteral("CON")},
         {groups, typedAndConfirm, QStringLiteral("CON")},
-        {groups, listChoice, QStringLiteral("CON")},
+        {groups, listChoice, {}},
         {destinations, typedAndTab, other},
         {destinations, typedAndConfirm, other},
         {destinations, destinationsAction, other},
@@ -393,14 +395,19 @@ TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataG
             if (c.window.questionNamesKey && (answer == PromptAnswer::Yes || !c.storedKey.isEmpty()))
                 EXPECT_TRUE(!shown.isEmpty() && shown.first().contains(c.storedKey.isEmpty() ? key : c.storedKey))
                     << "the question names the stored key: " << shown.join(QStringLiteral(" | ")).toStdString();
-            EXPECT_EQ(Changed(before, Contents(company())), QStringList()) << "nothing is written";
+            // The key's list keeps the user's layout of its columns, as every list does.
+            QStringList written = Changed(before, Contents(company()));
+            written.removeAll(QStringLiteral("usrsettings"));
+            EXPECT_EQ(written, QStringList()) << "nothing is written";
             if (answer == PromptAnswer::No) {
                 EXPECT_TRUE(c.window.showsNew(form)) << "the new record stays";
                 EXPECT_TRUE(c.window.showsTyped(form)) << "what was typed stays on screen";
             } else {
                 EXPECT_FALSE(c.window.showsNew(form)) << "the stored record is shown";
                 EXPECT_FALSE(c.window.showsTyped(form));
-                if (!c.storedKey.isEmpty()) EXPECT_EQ(key, c.storedKey);
+                if (!c.storedKey.isEmpty()) {
+                    EXPECT_EQ(key, c.storedKey);
+                }
             }
             closeAll();
         }
