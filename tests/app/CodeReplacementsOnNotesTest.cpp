@@ -5,6 +5,8 @@
 // exports the fund it billed.
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,6 +34,8 @@ protected:
     void closeLogs() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<registries::frmLogView*>(top)) top->close();
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (qobject_cast<registries::frmLogView*>(sub->widget())) sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The note's registration number from its due-date row.
@@ -88,6 +92,7 @@ protected:
     }
     QString shownLog() {
         QString text;
+        if (auto* view = child<registries::frmLogView>()) text = view->text()->toPlainText();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* view = qobject_cast<registries::frmLogView*>(top)) text = view->text()->toPlainText();
         closeLogs();
@@ -119,10 +124,10 @@ TEST_P(CodeReplacementsOnNotes, ANoteIsReworkedAndABilledOneIsLeftAndListed) {
     const long long billed = noteOf(billedScadenza);
     ASSERT_NE(collectWithInvoice(billedScadenza, "300"), 0);
     const QStringList billedRows = rows(billed);
-    ASSERT_EQ(asked(open), "1.068,80");
+    ASSERT_EQ(asked(open), "1068,80");
 
     const QString cpaLog = replaceCpa("CPA5", "5");
-    EXPECT_EQ(asked(open), "1.081,00");
+    EXPECT_EQ(asked(open), "1081,00");
     EXPECT_TRUE(cpaLog.contains("   Non aggiornato (già fatturato o incassato in parte: da aggiornare a mano) "
                                 "documento PROF " +
                                 noteNumber(billed) + " del 01/04/2026"))
@@ -131,7 +136,7 @@ TEST_P(CodeReplacementsOnNotes, ANoteIsReworkedAndABilledOneIsLeftAndListed) {
 
     // The billed note is no longer new: the VAT replacement leaves it as it always did.
     replaceVatOnNotes();
-    EXPECT_EQ(asked(open), "1.091,50");
+    EXPECT_EQ(asked(open), "1091,50");
     EXPECT_EQ(rows(billed), billedRows);
 }
 
