@@ -74,7 +74,7 @@ Money EditorEngine::CalcCPA(bool computeOnly, size_t index) {
 Money EditorEngine::ContributionBase(size_t index) const {
     Money base;
     for (size_t i = 0; i < index && i < rows_.size(); ++i)
-        if (rows_[i].tipoZaru == RowKindFee && !rows_[i].deduction) base += rows_[i].imponibile;
+        if (rows_[i].tipoZaru == RowKindFee) base += rows_[i].imponibile;
     return base;
 }
 
