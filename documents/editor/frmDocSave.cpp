@@ -169,7 +169,13 @@ bool frmDoc::DataOK() {
     for (size_t i = 0; i < rows.size(); ++i) {
         const EditorRow& row = engine_->rows()[i];
         if (row.tipoZaru == RowKindContribution) {
-            const Decimal8 computed = engine_->ContributionPrice(i, engine_->CalcCPA(true, i));
+            // The contribution is worked on the fees as billed, deductions of what was
+            // billed before included; the row bills it gross of its own deductions below.
+            Money deducted;
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                if (engine_->rows()[j].tipoZaru == RowKindContribution && engine_->rows()[j].deduction)
+                    deducted += engine_->rows()[j].imponibile;
+            const Decimal8 computed = engine_->ContributionPrice(i, engine_->CalcCPA(true, i) - deducted);
             if (computed != row.prezzo && !contributionAsMade(gridRow[i], i)) {
                 const PromptAnswer a = ShowMessage(
                     QStringLiteral("Attenzione: l'importo ricalcolato per il contributo previdenziale è di %1 %2\n"
@@ -181,6 +187,8 @@ bool frmDoc::DataOK() {
                 contributionBases_[gridRow[i]] = engine_->ContributionBase(i);
                 if (a == PromptAnswer::Yes) {
                     engine_->CalcCPA(false, i);
+                    engine_->rows()[i].prezzo = computed;
+                    engine_->RecalcRow(i, true);
                     for (const char* key : {"Qta", "prezzo"}) {
                         const int col = DocColumnIndex(columns_, QString::fromLatin1(key));
                         const EditorRow& done = engine_->rows()[i];

@@ -9,16 +9,13 @@
 
 namespace velmarp::documents {
 
-// A document row as the base sees it: its kind (TipoZaru), its taxable, and
-// whether it deducts what an earlier document billed of a fee.
+// A document row as the base sees it: its kind (TipoZaru) and its taxable.
 struct BaseRow {
     int kind = 0;
     Money taxable;
-    bool deduction = false;
 };
 
-// The base of the contribution row at `row`: the taxable of the fee rows
-// before it, their deductions left out (a fee is worked on whole).
+// The base of the contribution row at `row`: the taxable of the fee rows before it.
 Money ContributionBaseAbove(const std::vector<BaseRow>& rows, size_t row);
 
 }  // namespace velmarp::documents

@@ -74,7 +74,7 @@ Money EditorEngine::CalcCPA(bool computeOnly, size_t index) {
 
 Money EditorEngine::ContributionBase(size_t index) const {
     std::vector<BaseRow> rows;
-    for (const EditorRow& row : rows_) rows.push_back({row.tipoZaru, row.imponibile, row.deduction});
+    for (const EditorRow& row : rows_) rows.push_back({row.tipoZaru, row.imponibile});
     return ContributionBaseAbove(rows, index);
 }
 

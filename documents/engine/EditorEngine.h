@@ -35,8 +35,7 @@ struct EditorRow {
     Decimal8 aliqRit;
     int tipoZaru = RowKindFee;
     // The row deducts what earlier documents billed of the source row a row
-    // above it bills whole ("(Acconti già versati)"): the contribution of a
-    // fee is worked on the fee as billed whole, its deduction apart.
+    // above it bills whole ("(Acconti già versati)").
     bool deduction = false;
     // Computed by the engine.
     Decimal8 przNetto;
@@ -83,7 +82,7 @@ public:
     // its price and is recomputed with the totals.
     Money CalcCPA(bool computeOnly, size_t row);
     // What a contribution row's contribution is a percentage of: the taxable
-    // of the fee rows above it, deductions of what was billed before left out.
+    // of the fee rows above it.
     Money ContributionBase(size_t row) const;
     // The price a contribution row takes for a contribution: the contribution
     // in the currency's decimals, with the row's VAT added when the prices

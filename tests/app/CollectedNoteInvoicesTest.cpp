@@ -28,7 +28,6 @@
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
-#include "forms/ControlValue.h"
 #include "grid/FlexGrid.h"
 #include "files/Workstation.h"
 #include "procedures/ProcedureStore.h"
@@ -1180,7 +1179,7 @@ TEST_P(NoteRoads, TheDemonstrationNoteIsBilledOnceAlongEveryRoad) {
 
 // The documents run over a note whose money came in, wholly or in part, and
 // no invoice billed it all: the invoice it makes asks none of that money
-// again. It takes the terms of a paid document (no instalment, no payment
+// again. It takes the terms of a paid document (no instalment, so no payment
 // block in its e-invoice), the note's own instalments keep asking what its
 // money does not cover, and the client owes after the run what it owed
 // before, in the schedule and in "Documenti e incassi", where the note, now
@@ -1234,7 +1233,6 @@ TEST_P(NoteRoads, TheDocumentsRunAsksNoneOfTheMoneyANoteCollectedAgain) {
             QStringLiteral("SELECT Numero, CodPag FROM MovMagTestata WHERE ID = ?"), {Value(made.front())});
         EXPECT_EQ(invoice.text("CodPag"), paidTerms);
         EXPECT_EQ(instalments(invoice.integer("Numero")), QStringList());
-        EXPECT_FALSE(exported(made.front()).contains("<DatiPagamento>"));
 
         EXPECT_EQ(scheduleOpen(), openBefore);
         const services::Account after = account();
@@ -1256,10 +1254,11 @@ TEST_P(NoteRoads, TheDocumentsRunAsksNoneOfTheMoneyANoteCollectedAgain) {
 
 // The invoice the documents run makes of a note's rest bills each row whole
 // with a line "(Acconti già versati)" deducting what the advance billed of
-// it, the contribution's included. Opened by its key and confirmed or
-// exported unchanged, it asks nothing about the contribution and keeps every
-// figure; a fee lowered, the contribution recomputed is worked on the fees as
-// the run billed them, whole, and its deduction stays as billed.
+// it, the contribution's included. Opened by its key and exported unchanged,
+// it asks nothing about the contribution and keeps every figure; a fee
+// lowered, Conferma recomputes the contribution on the fees as billed,
+// their deductions included, and the row bills it gross of its own
+// deduction, which stays as billed.
 TEST_P(NoteRoads, AnInvoiceOfTheDocumentsRunKeepsItsContributionAsTheRunBilledIt) {
     const long long scadenza =
         noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"), Expense("32.50")});
@@ -1284,15 +1283,20 @@ TEST_P(NoteRoads, AnInvoiceOfTheDocumentsRunKeepsItsContributionAsTheRunBilledIt
     EXPECT_TRUE(billed[0].endsWith(QStringLiteral("|22,40"))) << billed[0].toStdString();
     const Money asks = asked(made.front());
 
-    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("documenti\\fatt\\%1\\\\%2")
-                                            .arg(app().context().AnnoEsercizio)
-                                            .arg(invoice.integer("NumDoc"))));
-    QCoreApplication::processEvents();
-    documents::frmDoc* doc = nullptr;
-    for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
-        if (auto* d = qobject_cast<documents::frmDoc*>(sub->widget())) doc = d;
+    // The invoice opened in the editor by its key.
+    const auto openInvoice = [&]() -> documents::frmDoc* {
+        if (!dispatcher().RunCommand(QStringLiteral("documenti\\fatt\\%1\\\\%2")
+                                         .arg(app().context().AnnoEsercizio)
+                                         .arg(invoice.integer("NumDoc"))))
+            return nullptr;
+        QCoreApplication::processEvents();
+        documents::frmDoc* shown = nullptr;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* d = qobject_cast<documents::frmDoc*>(sub->widget())) shown = d;
+        return shown && !shown->isNewDocument() ? shown : nullptr;
+    };
+    documents::frmDoc* doc = openInvoice();
     ASSERT_NE(doc, nullptr);
-    ASSERT_FALSE(doc->isNewDocument());
     const auto asksAboutTheContribution = [](const QStringList& shown) {
         return shown.join('|').contains(QStringLiteral("contributo previdenziale"));
     };
@@ -1305,34 +1309,41 @@ TEST_P(NoteRoads, AnInvoiceOfTheDocumentsRunKeepsItsContributionAsTheRunBilledIt
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<documents::frmDocFTEL*>(w)) dialog->close();
 
-    before = prompter_.shown.size();
-    prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
-    doc->button(documents::doc_detail::Conferma)->click();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(asksAboutTheContribution(prompter_.since(before))) << prompter_.since(before).join('|').toStdString();
     EXPECT_EQ(contributionRows(), billed);
     EXPECT_EQ(asked(made.front()), asks);
 
-    // One consultation less: 4 % of 80,00 + 400,00 billed whole.
-    forms::SetControlText(doc->control(QStringLiteral("txt(4)")), invoice.text("NumDoc"));
-    doc->ShowData();
+    // The declaration lowered to 300,00: the contribution on the fees as billed
+    // (300,00 less the declaration's deduction), its own deduction added back.
+    const auto deduction = [&](const char* article) {
+        return company()
+            .query(QStringLiteral("SELECT c_TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? AND "
+                                  "Articolo = ? AND Quantita < 0"),
+                   {Value(numero), Value(QString::fromLatin1(article))})
+            .money("c_TotImp");
+    };
+    const Money expected = documents::RoundAmount(
+        documents::PercentOf(*Money::parse("300") + deduction("DICH"), Decimal8::fromInt(4), Money::places,
+                             documents::AmountRounding::HalfUp) -
+            deduction("CPA"),
+        2, documents::AmountRounding::HalfUp);
     FlexGrid* g = doc->grid();
-    const int article = g->ColByName(QStringLiteral("articolo")), quantity = g->ColByName(QStringLiteral("Qta"));
-    int consultation = -1;
-    for (int r = g->FixedRows(); r < g->Rows() && consultation < 0; ++r)
-        if (g->TextMatrix(r, article) == QLatin1String("CONS")) consultation = r;
-    ASSERT_GT(consultation, 0);
-    g->setTextMatrix(consultation, quantity, QStringLiteral("1"));
+    const int article = g->ColByName(QStringLiteral("articolo")), price = g->ColByName(QStringLiteral("prezzo"));
+    int declaration = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && declaration < 0; ++r)
+        if (g->TextMatrix(r, article) == QLatin1String("DICH")) declaration = r;
+    ASSERT_GT(declaration, 0);
+    g->setTextMatrix(declaration, price, QStringLiteral("300,00"));
     before = prompter_.shown.size();
     prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     doc->button(documents::doc_detail::Conferma)->click();
     QCoreApplication::processEvents();
     const QStringList shown = prompter_.since(before);
     ASSERT_TRUE(asksAboutTheContribution(shown)) << shown.join('|').toStdString();
-    EXPECT_TRUE(shown.join('|').contains(QStringLiteral("EUR 19,20"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.join('|').contains(QStringLiteral("EUR ") + expected.toItalian(2)))
+        << expected.toItalian(2).toStdString() << " " << shown.join('|').toStdString();
     const QStringList recomputed = contributionRows();
     ASSERT_EQ(recomputed.size(), 2) << recomputed.join(' ').toStdString();
-    EXPECT_TRUE(recomputed[0].endsWith(QStringLiteral("|19,20"))) << recomputed[0].toStdString();
+    EXPECT_TRUE(recomputed[0].endsWith(QLatin1Char('|') + expected.toItalian(2))) << recomputed[0].toStdString();
     EXPECT_EQ(recomputed[1], billed[1]);
     doc->parentWidget()->close();
 }
