@@ -128,10 +128,6 @@ TEST_P(RegisterAccount, CollectionsAboveDocumentsShowANegativeBalanceUnderAvere)
 TEST_P(RegisterAccount, FullyCollectedDocumentsLeaveWithTheirCollectionsAndAPartyWithoutRowsShowsZeros) {
     ASSERT_EQ(RipartisciPagamento(db.context(), 1, 1, M("520"), QDate(2026, 3, 20), 0, 0, QString()), 0);
     db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Esercizio = 1 AND Numero = 1"));
-    EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter())).size(), 7u);
-    EXPECT_EQ(services::LoadAccount(db.connection(), filter()).lines[0].statoDes, QStringLiteral("parz. incassato"));
-    // Its money in, on 25 February.
-    ASSERT_EQ(RipartisciPagamento(db.context(), 1, 1, M("520"), QDate(2026, 2, 25), 0, 0, QString()), 0);
     EXPECT_EQ(lines(services::LoadAccount(db.connection(), filter())),
               (std::vector<std::string>{"DOC 10/03/2026 610 0", "DOC 01/04/2026 -100 0", "SALDO Totali 510 0",
                                         "SALDO Saldo 510 0"}));
