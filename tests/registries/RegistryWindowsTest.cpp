@@ -235,7 +235,7 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("codbanca")).toText(), "STUDIO01");
     EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("desbanca")).toText(), "Banca dello Studio - Agenzia 1");
     EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("abi")).toText(), "03069");
-    EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("iban")).toText(), "IT40");
+    EXPECT_EQ(GridValue(*w->banks(), 1, QStringLiteral("iban")).toText(), "IT03");
     prompter_.answer(PromptAnswer::Ok);
     w->banks()->model()->setData(w->banks()->model()->index(1, 0), QStringLiteral("NESSUNA"));
     EXPECT_EQ(prompter_.asked().back().text, "Il dato inserito non esiste in archivio.");
