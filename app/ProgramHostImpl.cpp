@@ -126,6 +126,8 @@ QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* 
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
 
+QString ProgramHostImpl::EinvoiceBaseFolder() { return velmarp::EinvoiceBaseFolder(session_.app(), session_); }
+
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
     QString text;
     return collections::VerificaScadenzeDoc(context, esercizio, 0, numero, text);

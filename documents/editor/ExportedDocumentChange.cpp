@@ -25,7 +25,7 @@ void SetAsideOutdatedExports(const DocumentContext& context, const QString& work
                              long long numero, long long headerId) {
     QStringList waiting;
     try {
-        waiting = ExportFilesStillThere(context.connection, workFolder, esercizio, numero);
+        waiting = ExportFilesStillThere(context.connection, {workFolder}, esercizio, numero);
         WriteAuditLog(context, {QStringLiteral("DOC"), kChangedAfterExportOperation,
                                 QStringLiteral("Documento modificato dopo l'esportazione in XML: file da generare di "
                                                "nuovo"),

@@ -38,11 +38,23 @@ long long DocumentHeaderId(db::Connection& c, int esercizio, long long numero) {
     return header.isEmpty() ? 0 : header.integer(QStringLiteral("ID"));
 }
 
-QStringList ExportFilesStillThere(db::Connection& c, const QString& workFolder, int esercizio, long long numero) {
+QStringList ExportFilesStillThere(db::Connection& c, const QStringList& folders, int esercizio, long long numero,
+                                  const QString& ownRoot) {
     QStringList files;
-    if (workFolder.trimmed().isEmpty()) return files;
-    const QDir work(workFolder);
-    const QString workPath = work.canonicalPath();
+    std::vector<QDir> dirs;
+    QStringList dirPaths;
+    for (const QString& folder : folders) {
+        if (folder.trimmed().isEmpty()) continue;
+        dirs.emplace_back(folder);
+        dirPaths << dirs.back().canonicalPath();
+    }
+    if (dirs.empty()) return files;
+    const QString rootPath = ownRoot.trimmed().isEmpty() ? QString() : QDir(ownRoot).canonicalPath();
+    const auto isOwn = [&](const QString& where) {
+        if (where.isEmpty()) return false;
+        if (dirPaths.contains(where)) return true;
+        return !rootPath.isEmpty() && (where == rootPath || where.startsWith(rootPath + QLatin1Char('/')));
+    };
     const auto keep = [&files](const QString& path) {
         const QFileInfo file(path);
         if (file.isFile() && !files.contains(file.absoluteFilePath())) files << file.absoluteFilePath();
@@ -52,9 +64,9 @@ QStringList ExportFilesStillThere(db::Connection& c, const QString& workFolder, 
         const QFileInfo logged(e.file);
         if (QDir::isAbsolutePath(e.file) && logged.isFile()) {
             // Another company's folder (a copy's log names its source's files) is left alone.
-            if (!workPath.isEmpty() && logged.canonicalPath() == workPath) keep(e.file);
+            if (isOwn(logged.canonicalPath())) keep(e.file);
         } else {
-            keep(work.filePath(logged.fileName()));
+            for (const QDir& dir : dirs) keep(dir.filePath(logged.fileName()));
         }
     }
     return files;
@@ -65,7 +77,7 @@ QString LatestExportNamed(db::Connection& c, const QString& workFolder, int eser
     if (exports.empty()) return QString();
     const QString latest = QFileInfo(exports.back().file).fileName();
     QString where;
-    for (const QString& file : ExportFilesStillThere(c, workFolder, esercizio, numero))
+    for (const QString& file : ExportFilesStillThere(c, {workFolder}, esercizio, numero))
         if (QFileInfo(file).fileName() == latest)
             where = QStringLiteral(", ancora nella cartella ") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
     return latest + where;

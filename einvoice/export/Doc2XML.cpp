@@ -128,7 +128,8 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
     try {
         // Without a work folder the export is refused: nothing to ask.
         if (!workFolder.trimmed().isEmpty())
-            earlier = documents::ExportFilesStillThere(c, workFolder, esercizio, numero);
+            earlier = documents::ExportFilesStillThere(c, {workFolder, host::Host().EinvoiceWorkFolder()}, esercizio,
+                                                       numero, host::Host().EinvoiceBaseFolder());
     } catch (const std::exception& e) {
         MngError(e, kTitle);
         return result;

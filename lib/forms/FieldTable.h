@@ -21,6 +21,7 @@ enum class FieldWidget {
     List,           // QListWidget
     Date,           // QDateEdit
     Panel,          // a locked text box that shows a description ("pnl" keys)
+    MultiLinePanel, // a locked QPlainTextEdit that shows a description of several lines
     Label,          // QLabel
 };
 

@@ -121,7 +121,8 @@ void FieldTableForm::holdShownRecord(bool stored, bool typedWorkKept) {
 QStringList FieldTableForm::typedTexts() {
     QStringList texts;
     for (const FieldSpec& field : fields_) {
-        if (field.widget == FieldWidget::Panel || field.widget == FieldWidget::Label || keyFields_.contains(field.key))
+        if (field.widget == FieldWidget::Panel || field.widget == FieldWidget::MultiLinePanel ||
+            field.widget == FieldWidget::Label || keyFields_.contains(field.key))
             continue;
         if (QWidget* w = control(field.key); w && isInput(w)) texts << DisplayText(ControlValue(w));
     }

@@ -30,7 +30,8 @@ QWidget* NewWidget(const FieldSpec& field, QWidget* parent) {
         line->setInputMask(field.mask);
         return line;
     }
-    case FieldWidget::MultiLineText: {
+    case FieldWidget::MultiLineText:
+    case FieldWidget::MultiLinePanel: {
         auto* notes = new QPlainTextEdit(parent);
         notes->setTabChangesFocus(true);
         return notes;
@@ -64,7 +65,7 @@ QWidget* CreateFieldWidget(const FieldSpec& field, const QString& source, QWidge
     SetControlName(w, key.name, key.index);
     if (!field.column.isEmpty()) SetBinding(w, field.column, source);
     if (!field.hint.isEmpty()) w->setToolTip(field.hint);
-    if (field.widget == FieldWidget::Panel) SetLocked(w, true);
+    if (field.widget == FieldWidget::Panel || field.widget == FieldWidget::MultiLinePanel) SetLocked(w, true);
     if ((field.check == CheckNumeric || field.check == CheckNumber) && IsWholeNumberFormat(field.format))
         MarkWholeNumberField(w);
     return w;

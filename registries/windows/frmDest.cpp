@@ -52,7 +52,7 @@ FieldTable destinationFields() {
     return {
         FieldSpec("cbo(0)", "Tipo anagrafica", FieldWidget::Combo),
         FieldSpec("txt(0)", "Codice anagrafico").checked(CheckText, 16).mandatory().formatted(">"),
-        FieldSpec("pnl(0)", QString(), FieldWidget::MultiLineText),
+        FieldSpec("pnl(0)", QString(), FieldWidget::MultiLinePanel),
         TextField("txt(1)", "Ragione sociale", 50, "RagSoc").mandatory(),
         TextField("txt(2)", "Indirizzo", 50, "Indirizzo"),
         TextField("txt(3)", "CAP", 5, "CAP"),
@@ -103,7 +103,6 @@ void frmDest::buildWindow() {
     type_->addItems({QStringLiteral("C: Cliente"), QStringLiteral("F: Fornitore")});
     type_->setCurrentIndex(-1);
     connect(type_, &QComboBox::currentIndexChanged, this, [this] { partyTypeChanged(); });
-    SetLocked(control(QStringLiteral("pnl(0)")), true);
     control(QStringLiteral("pnl(0)"))->setMaximumHeight(48);
 
     auto* frame = new QGroupBox(QStringLiteral("Recapiti/Destinazioni diverse"), this);

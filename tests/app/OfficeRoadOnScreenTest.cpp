@@ -388,22 +388,23 @@ TEST_P(OfficeRoadOnScreen, AnInvoiceMadeAtCollectionKeepsItsContribution) {
     closeAll();
 }
 
-// Once a fee of that invoice changes, its contribution is no longer the
-// note's share: it follows the fees as on any invoice, computed again as the
-// fee is typed, and saved without a question.
+// Once a fee of that invoice changes (lowered: it may not bill more than its
+// note's row leaves), its contribution is no longer the note's share: it
+// follows the fees as on any invoice, computed again as the fee is typed, and
+// saved without a question.
 TEST_P(OfficeRoadOnScreen, AnInvoiceMadeAtCollectionComputesItsContributionAgainOnceAFeeChanges) {
     MadeInvoice made;
     frmDoc* doc = nullptr;
     ASSERT_NO_FATAL_FAILURE(openInvoiceMadeAtCollection(made, doc));
     const int feeRow = firstFeeRow(doc);
     ASSERT_GT(feeRow, 0) << "a fee row on the invoice";
-    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("500")));
+    ASSERT_NO_FATAL_FAILURE(typeCell(doc, feeRow, "prezzo", QStringLiteral("300")));
     const QString shown = saveAnsweringYes(doc);
     EXPECT_FALSE(shown.contains(QStringLiteral("contributo previdenziale"))) << shown.toStdString();
     ASSERT_EQ(company()
                   .query(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Numero = ? AND TipoZaru = 0 AND "
                                         "Costounitario = ?"),
-                         {Value(made.numero), Value(Decimal8::fromInt(500))})
+                         {Value(made.numero), Value(Decimal8::fromInt(300))})
                   .value(0)
                   .toInt(),
               1)

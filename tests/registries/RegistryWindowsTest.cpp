@@ -298,8 +298,11 @@ TEST_F(RegistryWindows, ClientCardThroughItsMenuKey) {
     });
     type(w->control("txt(1)"), "rossi' OR 1=1 --");  // a quote is part of the name searched
     press(w->control("txt(1)"), Qt::Key_F8);
+    // The name typed to search is an edit of the shown client: loading the one found asks first.
     type(w->control("txt(1)"), "ross");
+    prompter_.answer(PromptAnswer::Yes);
     press(w->control("txt(1)"), Qt::Key_F8);
+    EXPECT_TRUE(prompter_.asked().back().text.contains("risulta modificato"));
     EXPECT_EQ(rowsFound, (QList<int>{0, 1}));
     EXPECT_EQ(listsOpened_.value(0), "Clienti per ragione sociale");
     EXPECT_EQ(w->text("txt(0)"), "000001");
