@@ -13,6 +13,7 @@
 #include "calc/StoredDocumentCalc.h"
 #include "editor/StoredRowRecalc.h"
 #include "cFTEL.h"
+#include "FtelFolders.h"
 #include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
 #include "windows/CollectionsGridActions.h"
@@ -127,6 +128,8 @@ QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
 
 QString ProgramHostImpl::EinvoiceBaseFolder() { return velmarp::EinvoiceBaseFolder(session_.app(), session_); }
+
+QString ProgramHostImpl::EinvoiceFolderOf(const QString& typed) { return FtelFolderPath(typed, EinvoiceBaseFolder()); }
 
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
     QString text;
