@@ -4,6 +4,9 @@
 // field refused; the professional company's own documents the same way.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +20,8 @@
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "companies/CompanyRegistry.h"
+#include "companies/frmNewAzi.h"
 #include "db/Connection.h"
 #include "db/RowView.h"
 #include "editor/frmDoc.h"
@@ -385,6 +390,69 @@ TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
         << doc->xmlLabel()->text().toStdString();
     closeEditor(doc);
 }
+
+// "Nuova azienda" with "copia completa" from the professional demonstration:
+// the copy's log names the source's e-invoice files, yet exporting a copied
+// invoice in the copy neither asks about nor moves the source's waiting file,
+// which stays in the source's work folder, to be sent.
+TEST_P(StoredDocuments, ACopysExportLeavesTheSourcesWaitingFileAlone) {
+    loginToProfessionalDemo();
+    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
+    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
+    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
+    exportFromTheEditor(numDoc);
+    const QString file = exportedFile(numero);
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists(file)) << file.toStdString();
+    // The identity the copy is given again, as the office types it in its company record.
+    const db::Dialect& d = company().dialect();
+    QStringList identity;
+    for (const char* column : {"DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "DtE-mail",
+                               "DtPartita IVA", "DtCodice Fiscale", "DtNumero Iscrizione Rea", "PrvREA"})
+        identity << d.identifier(QString::fromLatin1(column));
+    const db::Recordset source = company().query("SELECT " + identity.join(", ") + " FROM Ditta");
+
+    {
+        frmNewAzi window(app(), 0, QString(), &window_);
+        const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+        ASSERT_GE(fields.size(), 2);
+        fields[0]->setText(QStringLiteral("COPIA"));
+        fields[1]->setText(QStringLiteral("Copia dello studio"));
+        QComboBox* sourceBox = window.findChild<QComboBox*>();
+        ASSERT_NE(sourceBox, nullptr);
+        sourceBox->setCurrentIndex(sourceBox->findText(QStringLiteral("DEMO_P")));
+        for (QCheckBox* box : window.findChildren<QCheckBox*>())
+            if (box->text() == QLatin1String("Esegui una copia completa dell'azienda")) box->setChecked(true);
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("OK")) b->click();
+        ASSERT_EQ(window.result(), QDialog::Accepted) << prompter_.shown.join('|').toStdString();
+    }
+    const std::optional<CompanyRecord> copy = FindCompany(*app().cnnb, QStringLiteral("COPIA"));
+    ASSERT_TRUE(copy);
+
+    // Logged off and on into the copy.
+    host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("COPIA")}};
+    ASSERT_TRUE(session_->RestartSession());
+    ASSERT_EQ(app().session().IDAzienda, QStringLiteral("COPIA"));
+    std::vector<Value> values;
+    for (int i = 0; i < identity.size(); ++i) values.push_back(source.value(i));
+    company().execute("UPDATE Ditta SET " + identity.join(" = ?, ") + " = ?", values);
+    ASSERT_EQ(exportedFile(numero), file) << "the copy's log names the source's file";
+    host::Host().EinvoiceFoldersInit();
+    const QDir copyWork(host::Host().EinvoiceWorkFolder());
+    ASSERT_NE(copyWork.absolutePath(), work.absolutePath())
+        << company().query("SELECT Valore FROM AziendaCFG WHERE Parametro = 'FTELFolderOUTTmp'").text("Valore").toStdString()
+        << " " << app().DBAzienda.toStdString() << " " << work.absolutePath().toStdString();
+
+    const QString shown = exportFromTheEditor(numDoc);
+    EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
+    EXPECT_TRUE(work.exists(file)) << "the source's file still waits to be sent";
+    EXPECT_FALSE(work.exists(QStringLiteral("Sostituiti/") + file));
+    const QString written = exportedFile(numero);
+    EXPECT_NE(written, file);
+    EXPECT_TRUE(copyWork.exists(written)) << shown.toStdString();
+}
+
 
 VELMARP_ON_BOTH_ENGINES(StoredDocuments);
 
