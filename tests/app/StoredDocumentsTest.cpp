@@ -99,6 +99,23 @@ protected:
         return company().query(
             QStringLiteral("SELECT Numero, NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero DESC"));
     }
+    // A new invoice of the professional demonstration, exported from its editor.
+    struct ExportedInvoice {
+        long long numero = 0;
+        long long numDoc = 0;
+        QString file;  // its file's name, waiting in the work folder
+    };
+    ExportedInvoice newExportedInvoice() {
+        loginToProfessionalDemo();
+        ExportedInvoice made;
+        writeNew(QStringLiteral("FATT"));
+        if (::testing::Test::HasFatalFailure()) return made;
+        made.numero = latestInvoice().integer(QStringLiteral("Numero"));
+        made.numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
+        exportFromTheEditor(made.numDoc);
+        made.file = exportedFile(made.numero);
+        return made;
+    }
     // The name of the latest file the log holds for registration `numero`.
     QString exportedFile(long long numero) {
         return QFileInfo(company()
@@ -256,11 +273,10 @@ TEST_P(StoredDocuments, ARowCodeNotInTheArchiveIsRefusedAtItsCellBeforeTheSave) 
 // its registration number and shows no e-invoice, and its own export asks
 // nothing about the deleted invoice's file, which stays where it was.
 TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
-    loginToProfessionalDemo();
-    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
-    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
-    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
-    exportFromTheEditor(numDoc);
+    ExportedInvoice made;
+    ASSERT_NO_FATAL_FAILURE(made = newExportedInvoice());
+    const long long numero = made.numero;
+    const long long numDoc = made.numDoc;
     const QString logged = company()
                                .query(QStringLiteral("SELECT log FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ?"),
                                       {Value(numero)})
@@ -314,12 +330,11 @@ TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
 // "Sostituiti" so that it cannot be sent by mistake, and the XML mark says the
 // file must be generated again; a new export then asks nothing.
 TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
-    loginToProfessionalDemo();
-    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
-    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
-    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
-    exportFromTheEditor(numDoc);
-    const QString file = exportedFile(numero);
+    ExportedInvoice made;
+    ASSERT_NO_FATAL_FAILURE(made = newExportedInvoice());
+    const long long numero = made.numero;
+    const long long numDoc = made.numDoc;
+    const QString file = made.file;
     ASSERT_TRUE(file.endsWith(QStringLiteral(".xml"))) << file.toStdString();
     const QDir work(host::Host().EinvoiceWorkFolder());
     ASSERT_TRUE(work.exists(file));
@@ -396,12 +411,11 @@ TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
 // invoice in the copy neither asks about nor moves the source's waiting file,
 // which stays in the source's work folder, to be sent.
 TEST_P(StoredDocuments, ACopysExportLeavesTheSourcesWaitingFileAlone) {
-    loginToProfessionalDemo();
-    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
-    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
-    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
-    exportFromTheEditor(numDoc);
-    const QString file = exportedFile(numero);
+    ExportedInvoice made;
+    ASSERT_NO_FATAL_FAILURE(made = newExportedInvoice());
+    const long long numero = made.numero;
+    const long long numDoc = made.numDoc;
+    const QString file = made.file;
     const QDir work(host::Host().EinvoiceWorkFolder());
     ASSERT_TRUE(work.exists(file)) << file.toStdString();
     // The identity the copy is given again, as the office types it in its company record.
