@@ -18,7 +18,7 @@
 
 namespace velmarp {
 
-QString EinvoiceBaseFolder(const cApplication& app, const Session& session) {
+QString EinvoiceCompanyFolder(const cApplication& app, const Session& session) {
     const QFileInfo file(app.DBAzienda);
     if (!IsServerLocation(app.DBAzienda) && file.isAbsolute()) return file.absolutePath();
     return session.environment().folders.dataFolder();
@@ -29,7 +29,7 @@ CompanyObjects::~CompanyObjects() = default;
 
 void ReadEinvoiceFolders(Session& session, CompanyObjects& objects) {
     cApplication& app = session.app();
-    if (objects.ftel && app.cnn) objects.ftel->FoldersInit(*app.cnn, EinvoiceBaseFolder(app, session));
+    if (objects.ftel && app.cnn) objects.ftel->FoldersInit(*app.cnn, EinvoiceCompanyFolder(app, session));
 }
 
 void RegisterCompanySteps(Session& session, CompanyObjects& objects) {

@@ -36,7 +36,7 @@ struct CompanyObjects {
 void ReadEinvoiceFolders(Session& session, CompanyObjects& objects);
 // The folder the company's relative e-invoice folders live under: beside its
 // database file; a company on a server keeps them under the program's data folder.
-QString EinvoiceBaseFolder(const cApplication& app, const Session& session);
+QString EinvoiceCompanyFolder(const cApplication& app, const Session& session);
 
 // Registers with the session, in the order the company opening runs them.
 void RegisterCompanySteps(Session& session, CompanyObjects& objects);

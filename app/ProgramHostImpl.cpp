@@ -127,9 +127,13 @@ QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* 
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
 
-QString ProgramHostImpl::EinvoiceBaseFolder() { return velmarp::EinvoiceBaseFolder(session_.app(), session_); }
+QStringList ProgramHostImpl::EinvoiceEarlierWorkFolders() {
+    return objects_.ftel ? objects_.ftel->EarlierWorkFolders : QStringList();
+}
 
-QString ProgramHostImpl::EinvoiceFolderOf(const QString& typed) { return FtelFolderPath(typed, EinvoiceBaseFolder()); }
+QString ProgramHostImpl::EinvoiceFolderOf(const QString& typed) {
+    return FtelFolderPath(typed, EinvoiceCompanyFolder(session_.app(), session_));
+}
 
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
     QString text;

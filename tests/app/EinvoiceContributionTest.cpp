@@ -306,11 +306,14 @@ TEST_P(EinvoiceContribution, ARelativeFolderTypedForTheExportIsTheCompanysOwn) {
     ASSERT_FALSE(doc_->isNewDocument());
     const WorkingFolder working;
     ASSERT_TRUE(QDir(working.path()).mkpath(QStringLiteral("rel")));
-    const QString companyFolder = host::Host().EinvoiceBaseFolder();
-    ASSERT_FALSE(companyFolder.isEmpty());
-    const QDir underCompany(QDir(companyFolder).filePath(QStringLiteral("rel")));
-    ASSERT_NE(underCompany.absolutePath(), QDir(working.path()).absoluteFilePath(QStringLiteral("rel")));
+    // The company's folder: where the export put the relative work folder the company stores.
     const QString stored = documents::ReadEinvoiceOutputFolder(company());
+    ASSERT_TRUE(QDir::isRelativePath(stored)) << stored.toStdString();
+    const QString work = QDir(host::Host().EinvoiceWorkFolder()).absolutePath();
+    const QString storedPath = QLatin1Char('/') + QDir::cleanPath(stored);
+    ASSERT_TRUE(work.endsWith(storedPath)) << work.toStdString();
+    const QDir underCompany(QDir(work.chopped(storedPath.size())).filePath(QStringLiteral("rel")));
+    ASSERT_NE(underCompany.absolutePath(), QDir(working.path()).absoluteFilePath(QStringLiteral("rel")));
     const auto xmlIn = [](const QDir& dir) { return dir.entryList({QStringLiteral("*.xml")}, QDir::Files); };
 
     DesktopOpenings desktop;
