@@ -968,7 +968,7 @@ protected:
             LeaveField(form->field(field));
         }
         form->selectAll();
-        form->field(6)->setText(QStringLiteral("05/05/2026"));
+        form->field(6)->setText(QStringLiteral("04/05/2026"));
         const long long before = lastDocument();
         prompter_.answers = {PromptAnswer::Yes};
         form->button(0)->click();

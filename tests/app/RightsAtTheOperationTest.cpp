@@ -238,8 +238,12 @@ void PressTask(Fixture& t, int id) {
     }
     const qsizetype shown = t.prompter_.shown.size();
     t.run(entry->key);
+    // The levels as the dispatcher holds the keys (an alias to its group's key too).
+    const auto level = [&t](const QString& key) {
+        return t.dispatcher().KeyLevel(key, [](const QString& k) { return host::Host().KeyRights(k); });
+    };
     const bool unwritable = std::any_of(entry->writes.begin(), entry->writes.end(),
-                                        [](const QString& key) { return !host::LevelMayWrite(host::KeyLevel(key)); });
+                                        [&](const QString& key) { return !host::LevelMayWrite(level(key)); });
     EXPECT_TRUE(t.prompter_.since(shown).contains(host::kKeyDenied) || unwritable)
         << "the panel leaves out only what is refused or may not be written";
 }

@@ -118,8 +118,13 @@ TEST_F(RegistryWindows, CodedTablesThroughTheirMenuKey) {
     type(w->control("txt(23)"), "100");
     EXPECT_TRUE(w->Validate(forms::ValidateField, w->control("txt(23)")));
 
-    // F6 on the last category selects the first; the list key opens the code's list.
+    // Another category over the rate typed asks first; F6 on the last category
+    // selects the first; the list key opens the code's list.
+    prompter_.answer(PromptAnswer::Yes);
     w->selectCategory(13);
+    EXPECT_EQ(prompter_.asked().back().text,
+              "Il record corrente risulta modificato. Proseguire senza salvare le modifiche?");
+    EXPECT_EQ(w->sideList()->currentRow(), 13);
     press(w->control("txt(0)"), Qt::Key_F6);
     EXPECT_EQ(w->category().code, "CM");
     press(w->control("txt(0)"), Qt::Key_F8);
