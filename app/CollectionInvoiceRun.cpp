@@ -73,7 +73,7 @@ std::vector<host::CollectionSource> SelectCollectionSourcesByDocumentsRun(const 
     if (refusal) *refusal = refused;
     std::vector<host::CollectionSource> answer;
     for (const services::DocSource& s : sources)
-        if (!s.leftOut()) answer.push_back({s.esercizio, s.numero, s.richiediEvasione});
+        if (!s.leftOut()) answer.push_back({s.esercizio, s.numero, s.richiediEvasione, s.newDocTipo, s.newDocSerie});
     return answer;
 }
 

@@ -13,6 +13,7 @@
 #include "calc/StoredDocumentCalc.h"
 #include "editor/StoredRowRecalc.h"
 #include "cFTEL.h"
+#include "FtelFolders.h"
 #include "export/Doc2XML.h"
 #include "context/ConfigContabile.h"
 #include "windows/CollectionsGridActions.h"
@@ -128,6 +129,10 @@ QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.
 
 QStringList ProgramHostImpl::EinvoiceEarlierWorkFolders() {
     return objects_.ftel ? objects_.ftel->EarlierWorkFolders : QStringList();
+}
+
+QString ProgramHostImpl::EinvoiceFolderOf(const QString& typed) {
+    return FtelFolderPath(typed, EinvoiceCompanyFolder(session_.app(), session_));
 }
 
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {

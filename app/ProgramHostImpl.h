@@ -35,6 +35,7 @@ public:
     QString ChooseDocumentLayout(const QString& category, QWidget* owner) override;
     QString EinvoiceWorkFolder() override;
     QStringList EinvoiceEarlierWorkFolders() override;
+    QString EinvoiceFolderOf(const QString& typed) override;
     QString DebugMailRecipient() override;
     void EinvoiceFoldersInit() override;
     bool Doc2XML(int esercizio, long long numero, QString* warnings) override;

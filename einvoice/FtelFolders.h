@@ -27,8 +27,12 @@ struct FtelFolders {
     QString FTELFolderRIC;
 };
 
-// A relative value is taken under `baseFolder` (the company's data folder);
-// every non-empty folder gets its final "/".
+// The folder an e-invoice folder value names: a relative value is taken
+// under `baseFolder` (the company's data folder); a non-empty folder gets its
+// final "/". Empty for an empty value.
+QString FtelFolderPath(const QString& value, const QString& baseFolder);
+
+// Each parameter's folder as FtelFolderPath gives it.
 FtelFolders FtelFolderLayout(const FtelFolderParams& params, const QString& baseFolder);
 
 }  // namespace velmarp

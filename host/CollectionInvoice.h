@@ -15,11 +15,12 @@
 namespace velmarp::host {
 
 // A source document the procedure would take, with the review flag of its
-// type in the procedure.
+// type in the procedure and the type and series of the document it makes.
 struct CollectionSource {
     int esercizio = 0;
     long long numero = 0;
     bool richiediEvasione = false;
+    QString madeType, madeSeries;
 };
 
 // A candidate invoice line built by the collection (the documents run's line

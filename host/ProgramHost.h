@@ -100,6 +100,10 @@ public:
     virtual QString EinvoiceWorkFolder() { return {}; }
     // The work folders the open company used before the one it uses now, since it was opened.
     virtual QStringList EinvoiceEarlierWorkFolders() { return {}; }
+    // The folder a typed e-invoice folder names, resolved as the export
+    // resolves its stored one (a relative one under the company's folder);
+    // without a company, as typed.
+    virtual QString EinvoiceFolderOf(const QString& typed) { return typed; }
     // Reads the company's e-invoice folders again (the missing ones are created).
     virtual void EinvoiceFoldersInit() {}
     // Exports stored document (esercizio, numero) as an e-invoice file into

@@ -3,7 +3,8 @@
 // collect dialog is open so that a refusal keeps what was typed: the
 // profile's right to write the documents the generation procedure makes
 // (when the invoice is asked for), then the run's questions and checks on
-// the documents (PrepareCollection).
+// the documents (PrepareCollection), then the editor's question on an
+// invoice dated before the last document of its numbering.
 
 #include <optional>
 

@@ -282,50 +282,69 @@ bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, con
     }
 }
 
+QStringList TypesOfTheNumberingOf(db::Connection& connection, const QString& tipoDoc) {
+    QStringList types = NumberingTypes(connection, NumberingOfType(connection, tipoDoc));
+    if (!types.contains(tipoDoc, Qt::CaseInsensitive)) types << tipoDoc;
+    return types;
+}
+
+std::optional<DateOrderBreak> DocumentDateOrderBreak(db::Connection& c, int esercizio, const QStringList& types,
+                                                     const QString& serieDoc, long long numDoc, const QDate& dataDoc) {
+    const db::Dialect& d = c.dialect();
+    // The order runs over every type of the numbering: an invoice and a
+    // credit note sharing one sequence of numbers share its dates too.
+    std::vector<Value> keys{Value(esercizio)};
+    for (const QString& t : types) keys.push_back(Value(t));
+    keys.push_back(Value(serieDoc));
+    const QString series = QStringLiteral("Esercizio = ? AND TipoDoc IN (%1) AND SerieDoc = ?")
+                               .arg(db::ParameterMarks(size_t(types.size())));
+    const db::Recordset last = c.query(
+        d.limit(QStringLiteral("SELECT NumDoc, DataDoc FROM MovMagTestata WHERE %1 ORDER BY NumDoc DESC, Numero DESC")
+                    .arg(series),
+                1),
+        keys);
+    if (last.isEmpty()) return std::nullopt;
+    if (numDoc > last.integer(QStringLiteral("NumDoc"))) {
+        const QDate lastDate = last.dateTime(QStringLiteral("DataDoc")).date();
+        if (dataDoc < lastDate) return DateOrderBreak{lastDate};
+        return std::nullopt;
+    }
+    const QDateTime day(dataDoc, QTime(0, 0));
+    const QDateTime nextDay(dataDoc.addDays(1), QTime(0, 0));
+    std::vector<Value> params = keys;
+    params.insert(params.end(), {Value(numDoc), Value(nextDay), Value(numDoc), Value(day)});
+    const db::Recordset out = c.query(
+        d.limit(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE %1 AND ((NumDoc < ? AND DataDoc >= ?) OR "
+                               "(NumDoc > ? AND DataDoc < ?)) ORDER BY NumDoc, Numero")
+                    .arg(series),
+                1),
+        params);
+    if (out.isEmpty()) return std::nullopt;
+    return DateOrderBreak{};
+}
+
+QString DateOrderBreakText(const DateOrderBreak& order) {
+    if (!order.lastDate.isValid()) return QStringLiteral("data fuori sequenza rispetto ai documenti della numerazione");
+    return QStringLiteral("data precedente a quella dell'ultimo documento della numerazione (%1)")
+        .arg(order.lastDate.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 bool ControlloSequenzaDocumenti(const DocumentContext& context, int esercizio, const QString& tipoDoc,
                                 const QString& serieDoc, long long numDoc, const QDate& dataDoc) {
     const QString title = QStringLiteral("Controllo documenti");
-    db::Connection& c = context.connection;
-    const db::Dialect& d = c.dialect();
     auto ask = [&](const QString& text) {
         PromptRequest request{title, text, PromptIcon::Warning, PromptButtons::YesNo, PromptAnswer::No};
         return CurrentPrompter().ask(request) == PromptAnswer::Yes;
     };
     try {
-        // The order runs over every type of the numbering: an invoice and a
-        // credit note sharing one sequence of numbers share its dates too.
-        QStringList types = NumberingTypes(c, NumberingOfType(c, tipoDoc));
-        if (!types.contains(tipoDoc, Qt::CaseInsensitive)) types << tipoDoc;
-        std::vector<Value> keys{Value(esercizio)};
-        for (const QString& t : types) keys.push_back(Value(t));
-        keys.push_back(Value(serieDoc));
-        const QString series = QStringLiteral("Esercizio = ? AND TipoDoc IN (%1) AND SerieDoc = ?")
-                                   .arg(QStringList(types.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        db::Recordset last = c.query(
-            d.limit(QStringLiteral("SELECT NumDoc, DataDoc FROM MovMagTestata WHERE %1 ORDER BY NumDoc DESC, Numero DESC")
-                        .arg(series),
-                    1),
-            keys);
-        if (last.isEmpty()) return true;
-        if (numDoc > last.integer(QStringLiteral("NumDoc"))) {
-            const QDate lastDate = last.dateTime(QStringLiteral("DataDoc")).date();
-            if (dataDoc < lastDate)
-                return ask(QStringLiteral("Attenzione: data del nuovo documento fuori sequenza! (ultima data %1)\n"
-                                          "Proseguire ugualmente?")
-                               .arg(lastDate.toString(QStringLiteral("dd/MM/yyyy"))));
-            return true;
-        }
-        const QDateTime day(dataDoc, QTime(0, 0));
-        const QDateTime nextDay(dataDoc.addDays(1), QTime(0, 0));
-        std::vector<Value> params = keys;
-        params.insert(params.end(), {Value(numDoc), Value(nextDay), Value(numDoc), Value(day)});
-        db::Recordset out = c.query(
-            d.limit(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE %1 AND ((NumDoc < ? AND DataDoc >= ?) OR "
-                                   "(NumDoc > ? AND DataDoc < ?)) ORDER BY NumDoc, Numero")
-                        .arg(series),
-                    1),
-            params);
-        if (out.isEmpty()) return true;
+        db::Connection& c = context.connection;
+        const std::optional<DateOrderBreak> order =
+            DocumentDateOrderBreak(c, esercizio, TypesOfTheNumberingOf(c, tipoDoc), serieDoc, numDoc, dataDoc);
+        if (!order) return true;
+        if (order->lastDate.isValid())
+            return ask(QStringLiteral("Attenzione: data del nuovo documento fuori sequenza! (ultima data %1)\n"
+                                      "Proseguire ugualmente?")
+                           .arg(order->lastDate.toString(QStringLiteral("dd/MM/yyyy"))));
         return ask(QStringLiteral("Attenzione: data del documento fuori sequenza!\nProseguire ugualmente?\n"
                                   "(si consiglia di verificare la progressività della date documento per evitare "
                                   "problematiche contabili)."));

@@ -9,9 +9,11 @@
 // Called alone, each call is its own transaction and a failure is shown
 // (retry runs the call again) and answered with -1.
 
+#include <QDate>
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "records/DocumentContext.h"
 
@@ -73,6 +75,26 @@ bool NumberTakenInNumbering(db::Connection& connection, int esercizio, const QSt
 // A check that fails (after the error is shown) answers false: not free.
 bool ControlloNumeroDocumento(const DocumentContext& context, int esercizio, const QString& tipoDoc,
                               const QString& serieDoc, long long numDoc);
+
+// The types sharing the numbering document type `tipoDoc` takes its numbers
+// from, `tipoDoc` among them. Throws on a database error.
+QStringList TypesOfTheNumberingOf(db::Connection& connection, const QString& tipoDoc);
+
+// How the date of document `numDoc` of the series breaks the order of the
+// document dates over `types` (a numbering's): numbered after the last
+// document, it is dated before it (`lastDate` is that document's date); or,
+// numbered among the documents held, it is dated after one numbered later or
+// before one numbered earlier (`lastDate` invalid). Nothing when it keeps
+// the order. Throws on a database error.
+struct DateOrderBreak {
+    QDate lastDate;
+};
+std::optional<DateOrderBreak> DocumentDateOrderBreak(db::Connection& connection, int esercizio,
+                                                     const QStringList& types, const QString& serieDoc,
+                                                     long long numDoc, const QDate& dataDoc);
+
+// How a run's result list words a break of the date order.
+QString DateOrderBreakText(const DateOrderBreak& order);
 
 // True when the date keeps the order of the document dates of the series
 // over every type of the type's numbering, or the user chose to go on after

@@ -104,13 +104,16 @@ void frmDocFTEL::chooseFolder() {
 }
 
 int frmDocFTEL::Genera() {
-    const QString folder = txtFolder_->text().trimmed();
-    if (folder.isEmpty() || folder == kNoFolder || !QDir(folder).exists()) {
+    host::ProgramHost& h = host::Host();
+    // As typed (a relative folder stays relative, following the company), and
+    // where the export will write: under the company's folder for a relative one.
+    const QString typed = txtFolder_->text().trimmed();
+    const QString folder = typed == kNoFolder ? QString() : h.EinvoiceFolderOf(typed);
+    if (folder.isEmpty() || !QDir(folder).exists()) {
         ShowMessage(QStringLiteral("La cartella selezionata non è valida o non è accessibile!"), kCaption,
                     PromptIcon::Warning);
         return 0;
     }
-    host::ProgramHost& h = host::Host();
     db::Connection* c = h.CompanyConnection();
     if (!c) return 0;
     cmdGenera_->setEnabled(false);
@@ -134,7 +137,7 @@ int frmDocFTEL::Genera() {
             if (!folderStored) {
                 // The folder proposed is kept as it is stored (relative or not); another one is stored.
                 if (!sameFolder(folder, h.EinvoiceWorkFolder())) {
-                    if (!db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, folder); })) break;
+                    if (!db::RunOperation(*c, kRunTitle, [&] { StoreEinvoiceOutputFolder(*c, typed); })) break;
                     h.EinvoiceFoldersInit();
                 }
                 folderStored = true;

@@ -72,6 +72,8 @@ QWidget* FormPages::page(int number) {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("Frame%1").arg(number));
         QScrollArea* scroll = Scrolling(w, stack());
+        // The page's fields take the focus, never the area that scrolls them: Tab and Enter go to the first.
+        scroll->setFocusPolicy(Qt::NoFocus);
         pages_.insert(number, w);
         scrolls_.insert(number, scroll);
         stack()->addWidget(scroll);

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@
 #include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
+#include "forms/TypedWorkQuestions.h"
 #include "forms/ValidationCodes.h"
 #include "lookup/ReportFileLookup.h"
 #include "tables/CodedItems.h"
@@ -373,13 +375,23 @@ void frmTabelle::Init() {
 }
 
 void frmTabelle::selectCategory(int row) {
-    if (row < 0 || row >= int(categories_.size())) return;
-    current_ = row;
+    if (row < 0 || row >= int(categories_.size()) || turningBack_) return;
     if (sideList()->currentRow() != row) {
         showSideItem(row);
         return;  // the list's change comes back here
     }
+    // Another table empties the window: work typed and not saved goes only
+    // when the user says so; "No" keeps it and turns the list back to its table.
+    if (row != current_ && holdsTypedWork() && !AskDropRecordChanges(kTitle)) {
+        const QScopedValueRollback<bool> back(turningBack_, true);
+        showSideItem(current_);
+        return;
+    }
+    current_ = row;
+    // The list walked by its arrows keeps the focus; otherwise the code takes it.
+    const bool walked = sideList()->hasFocus();
     Clear();
+    if (walked) sideList()->setFocus(Qt::OtherFocusReason);
     const QString report = reports::FindReportFile(host::Host().Session().ReportsPath, host::Host().Session().CodCustom,
                                                    CategoryReportFile(category().code), true);
     button(QStringLiteral("cmd(2)"))->setEnabled(!report.isEmpty());

@@ -71,6 +71,7 @@ private:
     db::Connection& company_;
     std::vector<CodedCategory> categories_;
     int current_ = 0;
+    bool turningBack_ = false;  // the side list is being turned back to the table shown
     QStringList codes_;  // the category's codes, for the move buttons
     int position_ = -1;
     QString storedNature_;  // the IV item's nature as stored, kept when it is not offered

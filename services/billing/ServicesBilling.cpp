@@ -178,6 +178,10 @@ private:
             throw RunStopped{BillingStopped, QStringLiteral("Errore durante il recupero del numero progressivo di "
                                                             "registrazione! L'intera procedura verrà annullata")};
         const long long numDoc = takeDocumentNumber();
+        std::optional<documents::DateOrderBreak> dateOrder;
+        if (type_.FlgControlloDate)
+            dateOrder = documents::DocumentDateOrderBreak(c_, ctx_.esercizio(), numberingTypes_, settings_.series, numDoc,
+                                                          run_.generationDate.date());
 
         QString codVal;
         if (!party_.codLis.isEmpty() && with_.priceListCurrency)
@@ -204,6 +208,7 @@ private:
         headers_.flush();
         ++made_;
         addResultRow(numDoc);
+        if (dateOrder) addDateOrderRow(*dateOrder);
     }
 
     static const QStringList& headerColumns() {
@@ -247,6 +252,14 @@ private:
                             .arg(settings_.targetType, QString::number(numDoc),
                                  serie.isEmpty() ? QString() : QStringLiteral("/") + serie,
                                  dateText(run_.generationDate), party));
+        outcome_.buffer.push_back(std::move(row));
+    }
+
+    // A document dated out of the order of its numbering is made all the
+    // same: the result list names it again, saying so.
+    void addDateOrderRow(const documents::DateOrderBreak& order) {
+        std::vector<Value> row = outcome_.buffer.back();
+        row[11] = Value(row[11].toText() + QStringLiteral(": ") + documents::DateOrderBreakText(order));
         outcome_.buffer.push_back(std::move(row));
     }
 

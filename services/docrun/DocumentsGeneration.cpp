@@ -421,6 +421,9 @@ private:
                              PromptIcon::Error};
         lastNumbers_[{numbering.toUpper(), serie_.toUpper()}] = numDoc;
         numDoc_ = numDoc;
+        dateOrderBreak_.reset();
+        if (type_.FlgControlloDate)
+            dateOrderBreak_ = documents::DocumentDateOrderBreak(c_, esercizio, types->second, serie_, numDoc, date.date());
         h.set("NumDoc", Value(numDoc));
         h.set("User", Value(docs_.userName.left(20)));
         h.set("Time", Value(Now()));
@@ -465,6 +468,24 @@ private:
         row[9] = Value(numDoc_);
         row[10] = Value(in_.generationDate);
         row[11] = Value(documentLabel(tipo_, numDoc_, serie_, in_.generationDate) + QStringLiteral(" - ") + party);
+        row[13] = Value(numero_);
+        outcome_.buffer.push_back(std::move(row));
+    }
+
+    // A document dated out of the order of its numbering is made all the
+    // same: the result list names it, after its own rows.
+    void addDateOrderRow() {
+        if (!dateOrderBreak_) return;
+        std::vector<Value> row(DocumentsRunResultColumns);
+        row[6] = Value(ctx_.esercizio());
+        row[7] = Value(tipo_);
+        row[8] = Value(serie_);
+        row[9] = Value(numDoc_);
+        row[10] = Value(in_.generationDate);
+        row[11] = Value(QStringLiteral("%1 - %2: %3")
+                            .arg(documentLabel(tipo_, numDoc_, serie_, in_.generationDate),
+                                 partyLabel(partyType_, partyCode_, partyName_),
+                                 documents::DateOrderBreakText(*dateOrderBreak_)));
         row[13] = Value(numero_);
         outcome_.buffer.push_back(std::move(row));
     }
@@ -811,6 +832,7 @@ private:
             throw RunStopped{QStringLiteral("Il documento %1 è stato rifiutato da un componente aggiuntivo.\n"
                                             "L'intera procedura verrà annullata")
                                  .arg(what)};
+        addDateOrderRow();
         numero_ = 0;
     }
 
@@ -867,6 +889,7 @@ private:
     Decimal8 cambio_ = Decimal8::fromInt(1);
     std::vector<Advance> advances_;
     std::vector<NoteMoney> notesMoney_;  // the money of the fee notes the open document bills
+    std::optional<documents::DateOrderBreak> dateOrderBreak_;  // the open document's date out of order
     std::optional<QString> paidTerms_;   // read when a document first needs them
     int taken_ = 0;
 };

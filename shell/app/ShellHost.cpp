@@ -146,12 +146,12 @@ void ShellHost::buildMenus() {
 }
 
 void ShellHost::buildTaskPanel() {
-    // The entries the profile may open, as the dispatcher lets them through (rights that cannot be read: none).
+    // The profile's levels as the dispatcher reads them (rights that cannot be read: none).
     window_.taskPanel()->CreateTaskPanel(window_.images(), [this](const QString& key) {
         try {
-            return host::LevelMayView(dispatcher_.KeyLevel(key, [this](const QString& k) { return rightsOf(k); }));
+            return dispatcher_.KeyLevel(key, [this](const QString& k) { return rightsOf(k); });
         } catch (const std::exception&) {
-            return false;
+            return QStringLiteral("none");
         }
     });
 }

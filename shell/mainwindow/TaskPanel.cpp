@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "KeyRights.h"
+#include "ProgramHost.h"
+#include "core/Prompt.h"
 #include "menus/ImageList.h"
 
 namespace velmarp {
@@ -25,18 +28,22 @@ const std::vector<TaskGroup>& TaskPanelGroups() {
     static const std::vector<TaskGroup> groups = {
         {QStringLiteral("Anagrafiche"),
          QStringLiteral("Esegui le operazioni di base sulle anagrafiche"),
-         {{1, QStringLiteral("Inserisci un nuovo cliente"), QStringLiteral("cli"), QStringLiteral("archivi\\clienti")},
-          {2, QStringLiteral("Crea un nuovo servizio"), QStringLiteral("anagservizi"), QStringLiteral("zaru\\anagservizi")},
+         {{1, QStringLiteral("Inserisci un nuovo cliente"), QStringLiteral("cli"), QStringLiteral("archivi\\clienti"),
+           {QStringLiteral("archivi\\clienti")}},
+          {2, QStringLiteral("Crea un nuovo servizio"), QStringLiteral("anagservizi"), QStringLiteral("zaru\\anagservizi"),
+           {QStringLiteral("zaru\\anagservizi")}},
           {3, QStringLiteral("Registra un servizio effettuato"), QStringLiteral("servizi"),
-           QStringLiteral("zaru\\servizi\\0\\*")}}},
+           QStringLiteral("zaru\\servizi\\0\\*"), {QStringLiteral("zaru\\servizi\\0")}}}},
         {QStringLiteral("Documenti"),
          QStringLiteral("Gestisci i documenti proforma e le parcelle"),
          {{10, QStringLiteral("Genera una nuova proforma da servizi"), QStringLiteral("newdocpf"),
-           QStringLiteral("zaru\\docauto")},
-          {11, QStringLiteral("Crea una proforma manuale"), QStringLiteral("docpf"), QStringLiteral("documenti\\prof")},
+           QStringLiteral("zaru\\docauto"), {QStringLiteral("zaru\\docauto"), QStringLiteral("documenti\\prof")}},
+          {11, QStringLiteral("Crea una proforma manuale"), QStringLiteral("docpf"), QStringLiteral("documenti\\prof"),
+           {QStringLiteral("documenti\\prof")}},
           {12, QStringLiteral("Genera una fattura da un incasso"), QStringLiteral("newdocfa"),
-           QStringLiteral("zaru\\servizi\\1\\*")},
-          {13, QStringLiteral("Crea una fattura manuale"), QStringLiteral("docfa"), QStringLiteral("documenti\\fatt")}}},
+           QStringLiteral("zaru\\servizi\\1\\*"), {QStringLiteral("documenti\\fatt")}},
+          {13, QStringLiteral("Crea una fattura manuale"), QStringLiteral("docfa"), QStringLiteral("documenti\\fatt"),
+           {QStringLiteral("documenti\\fatt")}}}},
         {QStringLiteral("Stampe"),
          QStringLiteral("Stampe e statistiche"),
          {{20, QStringLiteral("Stampa elenco proforma da incassare"), QStringLiteral("printer"),
@@ -78,8 +85,16 @@ TaskPanel::TaskPanel(QWidget* parent) : QDockWidget(parent) {
     setMinimumWidth(kOpenWidth);
 }
 
-void TaskPanel::CreateTaskPanel(const ImageList& images, const KeyOpens& mayOpen) {
+bool TaskPanel::offers(const TaskItem& item) const {
+    if (item.key.isEmpty()) return true;
+    if (!levelOf_ || !host::LevelMayView(levelOf_(item.key))) return false;
+    return std::all_of(item.writes.begin(), item.writes.end(),
+                       [&](const QString& key) { return host::LevelMayWrite(levelOf_(key)); });
+}
+
+void TaskPanel::CreateTaskPanel(const ImageList& images, const KeyLevelOf& levelOf) {
     hide();
+    levelOf_ = levelOf;
     while (QLayoutItem* item = layout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -88,7 +103,7 @@ void TaskPanel::CreateTaskPanel(const ImageList& images, const KeyOpens& mayOpen
     for (const TaskGroup& group : TaskPanelGroups()) {
         std::vector<TaskItem> offered;
         std::copy_if(group.items.begin(), group.items.end(), std::back_inserter(offered),
-                     [&](const TaskItem& item) { return item.key.isEmpty() || mayOpen(item.key); });
+                     [&](const TaskItem& item) { return offers(item); });
         if (offered.empty()) continue;
         auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(group.caption.toHtmlEscaped()), body_);
         heading->setToolTip(group.hint);
@@ -131,8 +146,18 @@ void TaskPanel::setHint(const QString& text) {
 QString TaskPanel::hint() const { return hint_ ? hint_->text() : QString(); }
 
 void TaskPanel::clickItem(int id) {
-    const QString key = keys_.value(id);
-    if (!key.isEmpty()) emit commandRequested(key);
+    for (const TaskGroup& group : TaskPanelGroups())
+        for (const TaskItem& item : group.items) {
+            if (item.id != id || !keys_.contains(id)) continue;
+            // The levels are read again at the click: a profile changed since the panel was built is held to them.
+            if (!offers(item)) {
+                ShowMessage(QStringLiteral("%1\nComando: %2").arg(host::kKeyDenied, item.caption), title_->text(),
+                            PromptIcon::Warning);
+                return;
+            }
+            emit commandRequested(item.key);
+            return;
+        }
 }
 
 void TaskPanel::toggleCollapsed() {

@@ -3,12 +3,15 @@
 // commands and the hint item that the application object rewrites. A click
 // on an item sends its command key. As the menus, it offers only what the
 // profile may open: an entry whose key it may not open is left out, and a
-// group left without entries with it.
+// group left without entries with it. An entry that creates (a client, a
+// document ...) is offered only when the profile may also write what it
+// creates; a click checks the levels again and a refusal names the entry.
 
 #include <QDockWidget>
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -25,6 +28,7 @@ struct TaskItem {
     QString caption;
     QString image;
     QString key;  // empty for the hint item
+    QStringList writes;  // the keys of what the entry creates, each needing a level that writes
 };
 
 struct TaskGroup {
@@ -45,11 +49,12 @@ class TaskPanel : public QDockWidget {
 public:
     explicit TaskPanel(QWidget* parent = nullptr);
 
-    // Whether the session's profile may open a command key.
-    using KeyOpens = std::function<bool(const QString& key)>;
+    // The session profile's level on a command key, as the dispatcher reads it.
+    using KeyLevelOf = std::function<QString(const QString& key)>;
 
-    // Empties the panel and builds its groups with the entries whose keys `mayOpen` lets through (CreateTaskPanel).
-    void CreateTaskPanel(const ImageList& images, const KeyOpens& mayOpen);
+    // Empties the panel and builds its groups with the entries the levels
+    // `levelOf` answers let through (CreateTaskPanel); a click asks it again.
+    void CreateTaskPanel(const ImageList& images, const KeyLevelOf& levelOf);
     void setHint(const QString& text);
     QString hint() const;
 
@@ -68,7 +73,11 @@ private:
     QToolButton* toggle_ = nullptr;
     QLabel* title_ = nullptr;
     QPointer<QLabel> hint_;
+    // Whether the profile may use `item` now.
+    bool offers(const TaskItem& item) const;
+
     QHash<int, QString> keys_;
+    KeyLevelOf levelOf_;
     bool collapsed_ = false;
     int openWidth_ = 200;
 };

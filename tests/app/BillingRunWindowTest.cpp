@@ -23,6 +23,7 @@
 #include "prints/frmPrtDoc.h"
 #include "support/FieldLeaving.h"
 #include "support/ScriptedPopups.h"
+#include "counters/DocumentCounters.h"
 #include "db/TypedValue.h"
 
 namespace velmarp::test {
@@ -282,6 +283,47 @@ TEST_P(BillingRunWindow, AClientWithoutPaymentTermsIsLeftOutWithTheReasonInTheRe
     enter(5, QStringLiteral("000001"));
     EXPECT_EQ(form_->countLine()->text(),
               QStringLiteral("Numero servizi: %1  -  Servizi selezionati: 0").arg(leftOpen));
+}
+
+// A pro-forma note numbered last dated after the run: the run makes its notes
+// all the same, and the result list names the first of them again, saying
+// that its date precedes that of the last document of its numbering (the
+// later ones follow it); it is opened and printed as the others are.
+TEST_P(BillingRunWindow, ADocumentDatedBeforeTheLastOfItsNumberingIsNamedInTheResultList) {
+    open();
+    const QDate runDay = QDate::fromString(daysAfterLatest(1), QStringLiteral("dd/MM/yyyy"));
+    const QDate lastDay = runDay.addDays(5);
+    documents::DocumentContext ctx{*app().cnn, QStringLiteral("Administrator"), QStringLiteral("PC"),
+                                   QStringLiteral("EUR"), 1};
+    const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, 1,
+                                                                         documents::CounterRegistration);
+    const long long last = documents::RecuperoNuovoNumeroDocumento(
+        ctx, documents::CounterMode::Take, 1, documents::NumberingOfType(*app().cnn, QStringLiteral("PROF")), QString());
+    app().cnn->execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, DataReg, "
+                       "Causale, Deposito, Stato, TipoControparte, Contropartita) VALUES (1, ?, 'PROF', '', ?, ?, ?, "
+                       "'PRO', '000', 0, 'C', '000002')",
+                       {Value(numero), Value(last), Value(lastDay), Value(lastDay)});
+    billAllServices(runDay.toString(QStringLiteral("dd/MM/yyyy")));
+    const int proformas =
+        count(QStringLiteral("SELECT COUNT(*) AS n FROM MovMagTestata WHERE TipoDoc = 'PROF' AND NumDoc > %1").arg(last));
+    ASSERT_GT(proformas, 1);
+    services::frmLog* list = services::frmLog::Loaded();
+    ASSERT_NE(list, nullptr);
+    QStringList listed;
+    for (int r = 0; r < list->grid()->dataRowCount(); ++r) listed << list->grid()->cellText(r, 1);
+    ASSERT_EQ(listed.size(), proformas + 1) << listed.join('|').toStdString();
+    const QString first = QStringLiteral("PROF N° %1 del %2 - ").arg(last + 1).arg(runDay.toString("dd/MM/yyyy"));
+    EXPECT_TRUE(listed[0].startsWith(first)) << listed[0].toStdString();
+    EXPECT_EQ(listed[1], listed[0] + QStringLiteral(": data precedente a quella dell'ultimo documento della "
+                                                    "numerazione (%1)")
+                                         .arg(lastDay.toString("dd/MM/yyyy")));
+    EXPECT_EQ(listed.filter(QStringLiteral("data precedente")).size(), 1) << listed.join('|').toStdString();
+    ASSERT_EQ(list->printGroups().size(), 1u);
+    EXPECT_EQ(list->printGroups()[0].from, last + 1);
+    EXPECT_EQ(list->printGroups()[0].to, last + proformas);
+    list->openDocument(1);
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().first()->text(QStringLiteral("txt(4)")), QString::number(last + 1));
 }
 
 // A No to the question, or a ticked document later than the generation date

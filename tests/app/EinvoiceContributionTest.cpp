@@ -2,10 +2,12 @@
 // company through the editor opened by "documenti\NOTA": the file carries the
 // company's fund type, a company without one has its export refused before
 // any number is taken, by "doc\doc2XML" and by "Genera XML..." alike, and a
-// contribution the user keeps at "Genera XML..." stays as typed.
+// contribution the user keeps at "Genera XML..." stays as typed. A relative
+// folder typed at "Genera XML..." is the company's, as the export takes it.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <cmath>
 
 #include "ExchangeRules.h"
@@ -23,6 +27,7 @@
 #include "app/cApplication.h"
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
+#include "fatturapa/EinvoiceExportRun.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "forms/ControlValue.h"
 #include "grid/FlexGrid.h"
@@ -30,6 +35,29 @@
 
 namespace velmarp::test {
 namespace {
+
+// The folders and files handed to the desktop.
+class DesktopOpenings : public QObject {
+    Q_OBJECT
+public:
+    DesktopOpenings() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~DesktopOpenings() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+// The process works in a folder of its own while it lives.
+class WorkingFolder {
+public:
+    WorkingFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~WorkingFolder() { QDir::setCurrent(previous_); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
 
 using Cells = std::vector<std::pair<const char*, const char*>>;
 
@@ -261,7 +289,69 @@ TEST_P(EinvoiceContribution, TheFundsBaseIsTheFeesTheContributionWasWorkedOutOn)
     EXPECT_TRUE(ArithmeticComplaints(file).isEmpty());
 }
 
+// "rel" typed at "Genera XML...": the export writes under the company's own
+// folder, so the window looks there too. Found only under the process's
+// working folder it is refused, nothing stored or written; once it exists
+// under the company's folder the file is written there, the folder is kept as
+// typed (relative, following the company) and "Apri cartella" opens it.
+TEST_P(EinvoiceContribution, ARelativeFolderTypedForTheExportIsTheCompanysOwn) {
+    const long long numero = storedNote();
+    ASSERT_GT(numero, 0);
+    forms::SetControlText(doc_->control(QStringLiteral("txt(4)")),
+                          company()
+                              .query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
+                                     {Value(year()), Value(numero)})
+                              .text(QStringLiteral("NumDoc")));
+    doc_->ShowData();
+    ASSERT_FALSE(doc_->isNewDocument());
+    const WorkingFolder working;
+    ASSERT_TRUE(QDir(working.path()).mkpath(QStringLiteral("rel")));
+    // The company's folder: where the export put the relative work folder the company stores.
+    const QString stored = documents::ReadEinvoiceOutputFolder(company());
+    ASSERT_TRUE(QDir::isRelativePath(stored)) << stored.toStdString();
+    const QString work = QDir(host::Host().EinvoiceWorkFolder()).absolutePath();
+    const QString storedPath = QLatin1Char('/') + QDir::cleanPath(stored);
+    ASSERT_TRUE(work.endsWith(storedPath)) << work.toStdString();
+    const QDir underCompany(QDir(work.chopped(storedPath.size())).filePath(QStringLiteral("rel")));
+    ASSERT_NE(underCompany.absolutePath(), QDir(working.path()).absoluteFilePath(QStringLiteral("rel")));
+    const auto xmlIn = [](const QDir& dir) { return dir.entryList({QStringLiteral("*.xml")}, QDir::Files); };
+
+    DesktopOpenings desktop;
+    for (bool existsUnderCompany : {false, true}) {
+        SCOPED_TRACE(existsUnderCompany ? "under the company's folder" : "under the working folder only");
+        if (existsUnderCompany) ASSERT_TRUE(underCompany.mkpath(QStringLiteral(".")));
+        doc_->button(documents::doc_detail::GeneraXml)->click();
+        QCoreApplication::processEvents();
+        documents::frmDocFTEL* dialog = exportDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->folderField()->setText(QStringLiteral("rel"));
+        dialog->openAtEnd()->setChecked(true);
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Ok, PromptAnswer::Ok};
+        dialog->button(0)->click();
+        QCoreApplication::processEvents();
+        prompter_.answers.clear();
+        const QStringList shown = prompter_.since(before);
+        EXPECT_TRUE(xmlIn(QDir(working.path()).filePath(QStringLiteral("rel"))).isEmpty());
+        if (!existsUnderCompany) {
+            EXPECT_EQ(shown, QStringList{QStringLiteral("La cartella selezionata non è valida o non è accessibile!")});
+            EXPECT_EQ(documents::ReadEinvoiceOutputFolder(company()), stored);
+            EXPECT_FALSE(underCompany.exists()) << "nothing is made under the company's folder";
+            EXPECT_TRUE(desktop.opened.isEmpty());
+        } else {
+            EXPECT_EQ(xmlIn(underCompany).size(), 1) << shown.join('|').toStdString();
+            EXPECT_EQ(documents::ReadEinvoiceOutputFolder(company()), QStringLiteral("rel"));
+            ASSERT_EQ(desktop.opened.size(), 1);
+            EXPECT_EQ(QDir(desktop.opened.first()).absolutePath(), underCompany.absolutePath());
+        }
+        exportDialog()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 VELMARP_ON_BOTH_ENGINES(EinvoiceContribution);
 
 }  // namespace
 }  // namespace velmarp::test
+
+#include "EinvoiceContributionTest.moc"

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -221,22 +222,26 @@ std::function<bool(const QString&, const QStringList&)> RefusedAt(const QString&
 }
 
 // The task panel's entry `id` pressed at the levels set: the panel offers it
-// when they let its key open, and it is clicked; else its key is sent as the
-// menus send one, and the dispatcher refuses it.
+// when they let its key open and, for an entry that creates, let what it
+// creates be written, and it is clicked; else its key is sent as the menus
+// send one: the dispatcher refuses it, or it opens what the profile may only view.
 void PressTask(Fixture& t, int id) {
     t.host_.buildMenus();  // as a log-on builds them, with the levels set
-    QString key;
+    const TaskItem* entry = nullptr;
     for (const TaskGroup& group : TaskPanelGroups())
         for (const TaskItem& item : group.items)
-            if (item.id == id) key = item.key;
-    ASSERT_FALSE(key.isEmpty());
-    if (t.window_.taskPanel()->findChild<QToolButton*>(key)) {
+            if (item.id == id) entry = &item;
+    ASSERT_TRUE(entry);
+    if (t.window_.taskPanel()->findChild<QToolButton*>(entry->key)) {
         t.window_.taskPanel()->clickItem(id);
         return;
     }
     const qsizetype shown = t.prompter_.shown.size();
-    t.run(key);
-    EXPECT_TRUE(t.prompter_.since(shown).contains(host::kKeyDenied)) << "the panel leaves out only what is refused";
+    t.run(entry->key);
+    const bool unwritable = std::any_of(entry->writes.begin(), entry->writes.end(),
+                                        [](const QString& key) { return !host::LevelMayWrite(host::KeyLevel(key)); });
+    EXPECT_TRUE(t.prompter_.since(shown).contains(host::kKeyDenied) || unwritable)
+        << "the panel leaves out only what is refused or may not be written";
 }
 
 // A document of the demonstration's editor, opened with the menus' rights.

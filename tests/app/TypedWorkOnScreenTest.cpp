@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -291,6 +293,88 @@ TEST_P(TypedWorkOnScreen, EnterOnAPageListMovesOnAsTabDoes) {
             << "Enter moves on to " << (byTab ? byTab->objectName().toStdString() : std::string());
         closeAll();
     }
+}
+
+// Tabelle generali by its keys. Tab and Enter from the side list go to the
+// first field of the table shown, never to the area that scrolls it. The
+// arrows walk the list with the focus kept in it, each table shown as the list
+// reaches it. A new record typed asks before the list takes it away: "No"
+// keeps what was typed and turns the list back to its table, "Sì" goes on.
+TEST_P(TypedWorkOnScreen, TheGeneralTablesListIsWalkedByItsKeysAndAsksOverANewRecord) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    login();
+    ASSERT_TRUE(ShowActive(window_));
+    QWidget* form = open(QStringLiteral("tabelle\\generali"));
+    ASSERT_TRUE(form);
+    auto* pages = form->findChild<QListWidget*>(QStringLiteral("lvw"));
+    auto* stack = form->findChild<QStackedWidget*>();
+    ASSERT_TRUE(pages && stack && pages->count() > 3);
+    const auto shownPage = [stack] {
+        auto* scroll = qobject_cast<QScrollArea*>(stack->currentWidget());
+        return scroll ? scroll->widget() : nullptr;
+    };
+    const auto clickRow = [pages](int row) {
+        ClickAt(pages->viewport(), pages->visualItemRect(pages->item(row)).center());
+        Settle();
+        return WaitUntil([pages, row] { return QApplication::focusWidget() == pages && pages->currentRow() == row; });
+    };
+    int units = -1;
+    for (int r = 0; r < pages->count(); ++r)
+        if (pages->item(r)->text().trimmed() == QStringLiteral("Unità di misura")) units = r;
+    ASSERT_GE(units, 0);
+    ASSERT_LT(units + 2, pages->count());
+
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");
+        ASSERT_TRUE(clickRow(units)) << "the list keeps the focus its click gave it";
+        QTest::keyClick(pages, key);
+        Settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(shownPage() && shownPage()->isAncestorOf(focus) && focus->isVisible())
+            << "the focus went to " << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    }
+
+    ASSERT_TRUE(clickRow(units));
+    const QWidget* unitsPage = shownPage();
+    const QWidget* previousPage = unitsPage;
+    for (int step = 1; step <= 2; ++step) {
+        QTest::keyClick(pages, Qt::Key_Down);
+        Settle();
+        EXPECT_EQ(pages->currentRow(), units + step);
+        EXPECT_EQ(QApplication::focusWidget(), pages) << "step " << step;
+        EXPECT_NE(shownPage(), previousPage) << "the table reached is shown";
+        previousPage = shownPage();
+    }
+
+    // A new unit of measure typed, then the list walked on.
+    ASSERT_TRUE(clickRow(units));
+    ASSERT_EQ(shownPage(), unitsPage);
+    TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QStringLiteral("KGX"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    TypeInto(FieldOf(form, QStringLiteral("txt(1)")), QStringLiteral("Chilogrammi extra"));
+    ASSERT_TRUE(clickRow(units));
+    const auto fieldText = [form](const char* key) {
+        return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key)))).trimmed();
+    };
+    const QString question =
+        QStringLiteral("Il record corrente risulta modificato. Proseguire senza salvare le modifiche?");
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Sì" : "No");
+        prompter_.answers = {answer};
+        const qsizetype before = prompter_.shown.size();
+        QTest::keyClick(pages, Qt::Key_Down);
+        Settle();
+        EXPECT_EQ(prompter_.since(before), QStringList{question});
+        const bool kept = answer == PromptAnswer::No;
+        EXPECT_EQ(pages->currentRow(), kept ? units : units + 1);
+        EXPECT_EQ(fieldText("txt(0)"), kept ? QStringLiteral("KGX") : QString());
+        EXPECT_EQ(fieldText("txt(1)"), kept ? QStringLiteral("Chilogrammi extra") : QString());
+        EXPECT_EQ(QApplication::focusWidget(), pages);
+    }
+    prompter_.answers.clear();
+    closeAll();
 }
 
 // "Recapiti diversi" opened without a party type: a code typed is left by Tab

@@ -254,6 +254,57 @@ TEST_F(MainWindowTest, TheTaskPanelFollowsTheRightsWheneverTheMenusDo) {
     EXPECT_FALSE(OfferedKeys(bar).contains("zaru\\docprtprof"));
 }
 
+// An entry that creates is offered only to a profile that may write what it
+// creates: at "view" on the clients and the invoices, "Inserisci un nuovo
+// cliente" and "Crea una fattura manuale" are left out, a print at "view"
+// stays. Lowered after the panel was built, an entry is refused at the
+// click, the refusal naming it, and nothing is sent.
+TEST_F(MainWindowTest, AnEntryThatCreatesIsOfferedOnlyToAProfileThatMayWriteWhatItCreates) {
+    login({"Administrator"});
+    addUser("mario", "Segreteria");
+    grant("Segreteria", "archivi\\clienti", "view");
+    grant("Segreteria", "documenti\\fatt", "view");
+    grant("Segreteria", "documenti\\prof", "edit");
+    grant("Segreteria", "zaru\\docprtprof", "view");
+    grant("Segreteria", "zaru\\anagservizi", "edit");
+    grant("Segreteria", "tools\\usrmgr", "full");
+    host_.logins = {{"mario"}};
+    ASSERT_TRUE(session_.RestartSession());
+    TaskPanel& panel = *window_.taskPanel();
+    const QStringList tasks = TaskKeys(panel);
+    EXPECT_FALSE(tasks.contains("archivi\\clienti")) << tasks.join('|').toStdString();
+    EXPECT_FALSE(tasks.contains("documenti\\fatt")) << tasks.join('|').toStdString();
+    EXPECT_TRUE(tasks.contains("documenti\\prof")) << tasks.join('|').toStdString();
+    EXPECT_TRUE(tasks.contains("zaru\\docprtprof")) << tasks.join('|').toStdString();
+    // The menus still open the clients and the invoices to be viewed.
+    EXPECT_TRUE(OfferedKeys(window_.commandBar()).contains("archivi\\clienti"));
+
+    {
+        frmUsrMgr editor(session_.app(), &window_);
+        editor.ItemType = 1;
+        editor.ItemName = "Segreteria";
+        editor.Init();
+        QTableWidget* grid = editor.rightsGrid();
+        int row = -1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 1)->text() == "zaru\\anagservizi") row = r;
+        ASSERT_GE(row, 0);
+        test::ScriptedPopups popups;
+        popups.choose("view");
+        editor.RightsPopup(row);
+        ASSERT_TRUE(editor.Confirm());
+    }
+    ASSERT_TRUE(TaskKeys(panel).contains("zaru\\anagservizi")) << "the panel stays as built";
+    prompter_.answer(PromptAnswer::Ok);
+    const size_t before = prompter_.asked().size();
+    ran_.clear();
+    panel.findChild<QToolButton*>("zaru\\anagservizi")->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran_.isEmpty()) << ran_.join('|').toStdString();
+    ASSERT_EQ(prompter_.asked().size(), before + 1);
+    EXPECT_EQ(prompter_.asked()[before].text, host::kKeyDenied + "\nComando: Crea un nuovo servizio");
+}
+
 TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {
     login({"Administrator"});
     TaskPanel& panel = *window_.taskPanel();
