@@ -73,9 +73,9 @@ struct History {
 // The history of `seed`: one to three notes and up to two invoices, each
 // dated between 1 December and 31 January, a quarter of them in dollars; up
 // to three collections of each from its date to the end of January, the
-// last at times taking what is open; a note collected whole with some piece
-// without its invoice at times billed by the documents run after; an invoice
-// never collected at times credited.
+// last at times taking what is open; a note whose last piece came without
+// its invoice at times billed by the documents run after; an invoice whose
+// money is not all in at times credited in full.
 History DrawHistory(unsigned seed) {
     std::mt19937 rng(seed);
     const auto below = [&](unsigned n) { return unsigned(rng() % n); };
@@ -121,7 +121,8 @@ History DrawHistory(unsigned seed) {
         const QDate billed = dayFrom(day);
         if (d.note && whole && without && billed.year() == d.date.year() && below(2) == 0)
             h.acts.push_back({Act::Bill, billed, i});
-        if (!d.note && day == d.date && below(2) == 0) h.acts.push_back({Act::Credit, dayFrom(day), i});
+        // The documents run credits an invoice whose money is not all in.
+        if (!d.note && !whole && below(2) == 0) h.acts.push_back({Act::Credit, dayFrom(day), i});
     }
     std::stable_sort(h.acts.begin(), h.acts.end(), [](const Act& a, const Act& b) { return a.day < b.day; });
     return h;
@@ -403,16 +404,23 @@ protected:
                 if (s.id == id) return &s;
             return nullptr;
         }
-        // Nothing left open at `end` by the document, together with the credit note crediting it or credited by it.
-        bool settled(const Stored& s, const QDate& end) const {
+        // What is left open at `end` by the document, together with the
+        // credit note crediting it or credited by it, in its currency; whether
+        // there is such a credit note.
+        std::pair<Money, bool> openAt(const Stored& s, const QDate& end) const {
             const auto inTime = [&](const Stored& d) { return !end.isValid() || d.date <= end; };
             Money open = s.asksOwn - paidUpTo(s.id, end, true);
+            bool credited = false;
             for (const auto& [note, invoice] : credits) {
                 const long long other = note == s.id ? invoice : invoice == s.id ? note : 0;
-                if (const Stored* d = other ? byId(other) : nullptr; d && inTime(*d)) open += d->asksOwn - paidUpTo(other, end, true);
+                if (const Stored* d = other ? byId(other) : nullptr; d && inTime(*d)) {
+                    open += d->asksOwn - paidUpTo(other, end, true);
+                    credited = true;
+                }
             }
-            return open.isZero();
+            return {open, credited};
         }
+        bool settled(const Stored& s, const QDate& end) const { return openAt(s, end).first.isZero(); }
         Money owed(const QDate& end, const QDate& before = {}, bool onlyOpen = false) const {
             Money owed;
             for (const Stored& s : documents) {
@@ -424,11 +432,14 @@ protected:
             }
             return owed;
         }
-        // What is open of the documents in each currency, in that currency.
+        // What the client is asked in each currency, in that currency: what
+        // is open of the documents still owed (not those a credit note leaves
+        // in credit).
         std::map<QString, Money> openByCurrency() const {
             std::map<QString, Money> open;
             for (const Stored& s : documents) {
-                if (!asking(s) || settled(s, {})) continue;
+                const auto [left, credited] = openAt(s, {});
+                if (!asking(s) || left.isZero() || (credited && left < Money())) continue;
                 open[s.currency] += s.asksOwn - paidUpTo(s.id, {}, true);
             }
             return open;
@@ -733,14 +744,18 @@ protected:
     }
 };
 
-// Histories drawn from seeds 1 to 4; VELMARP_YEAR_END_SEEDS=from-to draws others.
+// Histories drawn from seeds 1 to 8, and from a seed further on that once
+// showed a fault (an invoice paid in part and credited in full, reminded
+// with its credit note for a total below nothing);
+// VELMARP_YEAR_END_SEEDS=from-to draws others.
 TEST_P(YearEndFigures, WhatTheOfficeHandsOutAgreesWithTheDocumentsOverTheYearEnd) {
-    std::vector<unsigned> seeds;
-    unsigned from = 1, to = 4;
+    std::vector<unsigned> seeds{12u};
+    unsigned from = 1, to = 8;
     if (const char* range = std::getenv("VELMARP_YEAR_END_SEEDS")) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
         from = ends.value(0).toUInt();
         to = ends.value(1).toUInt();
+        seeds.clear();
     }
     for (unsigned seed = from; seed <= to; ++seed) seeds.push_back(seed);
     int documents = 0;
