@@ -19,6 +19,7 @@
 #include "CollectionInvoiceRun.h"
 #include "DemoCollections.h"
 #include "ProcedureRun.h"
+#include "SeedChecks.h"
 #include "billrun/frmDocmng.h"
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
@@ -404,22 +405,6 @@ TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAnd
 }
 
 // --- Notes drawn from fixed seeds ------------------------------------------------
-
-// Runs `check` on each seed, its failures naming it, and lists at the end the
-// seeds that failed.
-void CheckEachSeed(const std::vector<unsigned>& seeds, const std::function<void(unsigned)>& check) {
-    const auto failures = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
-    std::vector<unsigned> failed;
-    for (unsigned seed : seeds) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const int before = failures();
-        check(seed);
-        if (failures() > before) failed.push_back(seed);
-    }
-    std::string list;
-    for (unsigned seed : failed) list += " " + std::to_string(seed);
-    EXPECT_TRUE(failed.empty()) << failed.size() << " seeds failed:" << list;
-}
 
 // A note drawn from `seed`: one to four fees (CONS, CONT, DICH) at 22 % or
 // 10 %, withheld or not, of one to three units at a price in cents; up to two
