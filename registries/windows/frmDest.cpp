@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@
 #include "forms/FieldLooks.h"
 #include "forms/FormBinders.h"
 #include "forms/FormControls.h"
+#include "forms/TypedWorkQuestions.h"
 #include "forms/ValidationCodes.h"
 #include "text/ValueFormat.h"
 #include "windows/CommandButtons.h"
@@ -157,8 +159,12 @@ void frmDest::Init() {
         raise();
         activateWindow();
     }
-    // Each opening says afresh whether the type is fixed and which party, if any, the window is for.
-    if (!TipoAnag.isEmpty()) selectType(TipoAnag);
+    // Each opening says afresh whether the type is fixed and which party, if any, the window is for;
+    // typed work kept under another type keeps the window as it was.
+    if (!TipoAnag.isEmpty() && !selectType(TipoAnag)) {
+        codanag.clear();
+        return;
+    }
     type_->setEnabled(TipoAnag.isEmpty());
     openedFor_ = codanag;
     if (!codanag.isEmpty()) {
@@ -171,20 +177,35 @@ void frmDest::Init() {
     }
 }
 
-void frmDest::selectType(const QString& type) {
+bool frmDest::selectType(const QString& type) {
     int index = -1;
     for (int i = 0; i < type_->count() && index < 0 && !type.isEmpty(); ++i)
         if (type_->itemText(i).startsWith(type + QLatin1Char(':'), Qt::CaseInsensitive)) index = i;
     if (type_->currentIndex() != index) type_->setCurrentIndex(index);
+    return type_->currentIndex() == index;
 }
 
 void frmDest::partyTypeChanged() {
-    if (isLoading()) return;
+    const int chosen = type_->currentIndex();
+    if (isLoading()) {
+        typeIndex_ = chosen;
+        return;
+    }
     // A code typed before any party was listed waits for its type: it is finished now.
     if (shownKey(QStringLiteral("txt(0)")).isEmpty() && !partyCode().isEmpty() && IsDestinationPartyType(partyType())) {
+        typeIndex_ = chosen;
         Validate(ValidateField, control(QStringLiteral("txt(0)")));
         return;
     }
+    // The typed work is weighed under the type it was typed under.
+    {
+        const QSignalBlocker quiet(type_);
+        type_->setCurrentIndex(typeIndex_);
+        const bool keep = holdsTypedWork() && !AskDropRecordChanges(kTitle);
+        if (keep) return;
+        type_->setCurrentIndex(chosen);
+    }
+    typeIndex_ = chosen;
     Clear(1);
     setLoading(true);
     setText(QStringLiteral("txt(0)"), QString());
@@ -286,6 +307,17 @@ void frmDest::ShowData() {
 void frmDest::ShowSelected() {
     QTreeWidgetItem* item = lsv_->currentItem();
     if (!item) return;
+    // Work typed on the destination shown (or a new one) goes only when the user says so; "No" keeps
+    // it and the list points at it again.
+    if (holdsTypedWork() && !AskDropRecordChanges(kTitle)) {
+        const QString shown = QStringLiteral("K") + QString::number(shownNumber());
+        QTreeWidgetItem* back = nullptr;
+        for (int i = 0; i < lsv_->topLevelItemCount() && !back; ++i)
+            if (lsv_->topLevelItem(i)->data(0, Qt::UserRole).toString() == shown) back = lsv_->topLevelItem(i);
+        lsv_->setCurrentItem(back);
+        if (!back) lsv_->clearSelection();
+        return;
+    }
     Clear(1);
     const int number = item->data(0, Qt::UserRole).toString().mid(1).toInt();
     setText(QStringLiteral("pnlDest"), QString::number(number));
@@ -308,6 +340,7 @@ void frmDest::ShowSelected() {
         MngError(e, QStringLiteral("Visualizzazione recapiti"));
     }
     setValidationState(FillEditing);
+    holdShownRecord(true);
     setLoading(false);
 }
 

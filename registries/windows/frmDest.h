@@ -4,7 +4,8 @@
 // choosing it, "&Conferma" writes it (a new one numbered under a lock; a
 // shown one only under the type and party it was read from), "E&limina"
 // deletes it unless a document names it. Choosing another type empties the
-// party, its list and the shown destination.
+// party, its list and the shown destination, asking first when that drops
+// typed work.
 
 #include "forms/FieldTableForm.h"
 
@@ -55,9 +56,11 @@ protected:
 
 private:
     void buildWindow();
-    // Selects the type item of `type` ("C", "F"; none for another), only when it is not the selected one.
-    void selectType(const QString& type);
+    // Selects the type item of `type` ("C", "F"; none for another), only when it is not the selected one;
+    // false when the user kept typed work under the type selected.
+    bool selectType(const QString& type);
     // A type chosen by the user: the party, its list and the shown destination belong to the old one.
+    // Over typed work it asks first; "No" selects the old type again and keeps everything.
     void partyTypeChanged();
     QString partyType();
     QString partyCode();
@@ -65,6 +68,7 @@ private:
 
     db::Connection& company_;
     QComboBox* type_ = nullptr;
+    int typeIndex_ = -1;  // the type the party and the destination shown belong to
     QTreeWidget* lsv_ = nullptr;
     QString openedFor_;  // the party the window was opened for
     // The type and party the shown destination was read from: it is saved only under them

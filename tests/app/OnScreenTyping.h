@@ -3,11 +3,14 @@
 // click into a field and the keys, a button's Alt key or a click on it.
 
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "ProgramSession.h"
 #include "forms/ControlAddress.h"
@@ -71,6 +74,20 @@ protected:
         }
         prompter_.answers.clear();
         Settle();
+    }
+    // Works a modal dialog that `start` opens: `work` gets it once it has the focus.
+    void inDialog(const std::function<void()>& start, const std::function<void(QDialog*)>& work) {
+        bool worked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !WaitUntil([dialog] { return QApplication::activeWindow() == dialog; })) return;
+            worked = true;
+            work(dialog);
+            // What the work left open is left by its "Esci".
+            if (dialog->isVisible()) dialog->reject();
+        });
+        start();
+        EXPECT_TRUE(worked) << "the dialog opened";
     }
 };
 

@@ -570,6 +570,59 @@ TEST_P(ShownRecordOnScreen, TheStatisticsSaveAsksBeforeWritingOverAStatisticNotL
     }
 }
 
+// The instalment editor, opened by its key on an open instalment of the
+// professional demonstration: a note typed, the bank's list opened by F8 and
+// left without a choice, then "&Conferma" clicked or pressed by its Alt key:
+// that instalment takes the note and every other instalment stays as stored;
+// "&Esci" after a note typed writes nothing.
+TEST_P(ShownRecordOnScreen, TheInstalmentEditorWritesTheInstalmentItShowsOnly) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    loginToProfessionalDemo();
+    ASSERT_TRUE(ShowActive(window_));
+    db::Recordset open = app().cnn->query(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE Pagato = 0 ORDER BY IDRec"));
+    QList<long long> ids;
+    for (open.moveFirst(); !open.eof(); open.moveNext()) ids << open.integer(QStringLiteral("IDRec"));
+    ASSERT_GE(ids.size(), 2);
+    const auto note = [&](long long id) {
+        return app().cnn->query(QStringLiteral("SELECT Note FROM ScadRighe WHERE IDRec = ?"), {Value(id)}).value(0).toText();
+    };
+    const auto others = [&](long long id) { return stored(QStringLiteral("ScadRighe"), QStringLiteral("IDRec <> %1").arg(id)); };
+    struct Case {
+        long long id;
+        const char* button;
+        By how;
+        const char* typed;
+        bool written;
+    };
+    for (const Case& c : {Case{ids[0], "&Conferma", By::Click, "Telefonato il 10", true},
+                          Case{ids[1], "&Conferma", By::AltKey, "Sollecitato a voce", true},
+                          Case{ids[0], "&Esci", By::Click, "Da non scrivere", false}}) {
+        SCOPED_TRACE(std::string(c.button) + (c.how == By::Click ? " clicked" : " by its Alt key"));
+        const QString asStored = note(c.id);
+        const QStringList rest = others(c.id);
+        inDialog([&] { dispatcher().RunCommand(QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(c.id)); },
+                 [&](QDialog* editor) {
+                     TypeInto(FieldOf(editor, QStringLiteral("txt(10)")), QString::fromUtf8(c.typed));
+                     ClickAt(FieldOf(editor, QStringLiteral("txt(12)")));
+                     const qsizetype before = prompter_.shown.size();
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+                     Settle();
+                     if (QWidget* list = QApplication::activeModalWidget(); list && list != editor) {
+                         QTest::keyClick(list, Qt::Key_Escape);
+                         Settle();
+                     }
+                     EXPECT_EQ(prompter_.since(before), QStringList());
+                     QPushButton* button = ButtonOf(editor, QString::fromLatin1(c.button));
+                     ASSERT_TRUE(button);
+                     if (c.how == By::AltKey) PressAltKeyOf(button);
+                     else ClickAt(button);
+                     EXPECT_TRUE(WaitUntil([editor] { return !editor->isVisible(); })) << "the editor closes";
+                 });
+        EXPECT_EQ(note(c.id), c.written ? QString::fromUtf8(c.typed) : asStored);
+        EXPECT_EQ(others(c.id), rest);
+    }
+}
+
 VELMARP_ON_BOTH_ENGINES(ShownRecordOnScreen);
 
 }  // namespace

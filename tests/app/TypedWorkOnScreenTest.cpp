@@ -50,20 +50,6 @@ enum class By { Click, AltKey };
 
 class TypedWorkOnScreen : public OnScreenSession {
 protected:
-    // Works a modal dialog that `start` opens: `work` gets it once it has the focus.
-    void inDialog(const std::function<void()>& start, const std::function<void(QDialog*)>& work) {
-        bool worked = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !WaitUntil([dialog] { return QApplication::activeWindow() == dialog; })) return;
-            worked = true;
-            work(dialog);
-            // What the work left open is left by its "Esci".
-            if (dialog->isVisible()) dialog->reject();
-        });
-        start();
-        EXPECT_TRUE(worked) << "the dialog opened";
-    }
     void pressBy(QPushButton* button, By how) {
         if (how == By::AltKey) PressAltKeyOf(button);
         else ClickAt(button);

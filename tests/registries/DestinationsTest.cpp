@@ -181,6 +181,37 @@ TEST_P(DestinationWindow, AnotherTypeEmptiesThePartyAndTheShownDestination) {
     EXPECT_EQ(stored(), before);
 }
 
+// Another type chosen, or another destination clicked in the list, over an
+// address typed on the shown destination asks first: "No" selects the client
+// type (or the shown destination) again and keeps party, destination and
+// address; "Sì" goes on.
+TEST_P(DestinationWindow, AnotherTypeOrDestinationOverTypedWorkAsksFirst) {
+    frmDest* w = open("archivi\\dest");
+    ASSERT_TRUE(w);
+    show(w, 0, "1", 1);
+    forms::SetControlText(w->control("txt(2)"), "Via Po, 1");
+    prompter_.answer(PromptAnswer::No);
+    typeList(w)->setCurrentIndex(1);
+    ASSERT_EQ(prompter_.asked().size(), 1u);
+    EXPECT_TRUE(prompter_.asked().back().text.contains("risulta modificato"));
+    EXPECT_EQ(typeList(w)->currentIndex(), 0);
+    EXPECT_EQ(w->text("txt(0)"), "000001");
+    EXPECT_EQ(w->text("pnlDest"), "2");
+    EXPECT_EQ(w->text("txt(2)"), "Via Po, 1");
+    QTreeWidgetItem* other = w->list()->topLevelItem(0);
+    w->list()->setCurrentItem(other);
+    prompter_.answer(PromptAnswer::No);
+    emit w->list()->itemClicked(other, 0);
+    EXPECT_EQ(prompter_.asked().size(), 2u);
+    EXPECT_EQ(w->text("pnlDest"), "2");
+    EXPECT_EQ(w->text("txt(2)"), "Via Po, 1");
+    EXPECT_EQ(w->list()->currentItem(), w->list()->topLevelItem(1));
+    prompter_.answer(PromptAnswer::Yes);
+    typeList(w)->setCurrentIndex(1);
+    EXPECT_EQ(prompter_.pending(), 0);
+    for (const char* key : {"txt(0)", "txt(2)", "pnlDest"}) EXPECT_EQ(w->text(key), "") << key;
+}
+
 // A shown destination is saved under the party it was read from; with
 // another code typed over the party (and "&Conferma" by its Alt key, so the
 // box was never left) the save writes nothing: the typed party is finished
