@@ -1479,11 +1479,12 @@ TEST_P(NoteRoads, ARowOfNoAmountNeverMakesAnInvoiceByItself) {
 }
 
 // A type that reviews its rows, a fee of 10 x 10,00 at 22 %: the documents
-// run takes part of its quantity, then the rest, with or without an advance
-// invoiced at collection before. Each run bills the quantity it takes less
-// only what was billed beyond the quantity taken before (the advance, once),
-// so the row is billed once in all, the note is completed and a further run
-// finds nothing to bill.
+// run takes part of its quantity, then the rest is taken by another run or
+// collected with its invoice, with or without an advance invoiced at
+// collection on the way. Each invoice bills the quantity it takes less only
+// what was billed beyond the quantity taken before (the advance, once), so
+// its lines export as priced, the row is billed once in all, the note is
+// completed and a further run finds nothing to bill.
 TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
     const struct Case {
@@ -1496,6 +1497,12 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
          {"48,80", "73,20"}},
         {"an advance invoiced, 8 taken, then the rest",
          {{Act::Collect, "61,00"}, {Act::DocumentsRun, "8"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"61,00", "36,60", "24,40"}},
+        {"4 taken, then the rest collected with its invoice",
+         {{Act::DocumentsRun, "4"}, {Act::Collect, ""}, {Act::DocumentsRun, "", false}},
+         {"48,80", "73,20"}},
+        {"an advance invoiced, 8 taken, then the rest collected with its invoice",
+         {{Act::Collect, "61,00"}, {Act::DocumentsRun, "8"}, {Act::Collect, ""}, {Act::DocumentsRun, "", false}},
          {"61,00", "36,60", "24,40"}},
     };
     for (const Case& k : cases) {
@@ -1876,11 +1883,11 @@ protected:
                    " | strada:" + road;
         };
         // The documents run, from the billing-run window for a type that
-        // reviews its rows (a row taken in part at times).
-        const auto documentsRunOnNote = [&] {
+        // reviews its rows (a row taken in part at times, never by the last).
+        const auto documentsRunOnNote = [&](bool last) {
             if (!review) return documentsRunOver(n.id);
             return documentsRun(QStringLiteral("PROF|"), noteNumber, QStringLiteral("FATT"),
-                                below(2) == 0 ? TakingPart(below) : Review());
+                                !last && below(2) == 0 ? TakingPart(below) : Review());
         };
         // Acts drawn while the money is not in, at most eight; then the rest
         // collected, with its invoice or without, and the documents run.
@@ -1973,7 +1980,7 @@ protected:
                 }
             } else {
                 acts.push_back("fatture da proforma");
-                made = documentsRunOnNote();
+                made = documentsRunOnNote(kind == 99);
                 clean = false;
             }
             SCOPED_TRACE(trace());
