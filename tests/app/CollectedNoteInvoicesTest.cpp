@@ -1889,11 +1889,15 @@ protected:
             return documentsRun(QStringLiteral("PROF|"), noteNumber, QStringLiteral("FATT"),
                                 !last && below(2) == 0 ? TakingPart(below) : Review());
         };
+        // The least money still owed: in another currency the note's figures
+        // in euro are converted to four places, its instalments to the cent.
+        const Money owedAtLeast = dollars ? kCent : Money::fromUnits(1);
+        const auto sameMoney = [&](Money a, Money b) { return (a - b).abs() < owedAtLeast; };
         // Acts drawn while the money is not in, at most eight; then the rest
         // collected, with its invoice or without, and the documents run.
         for (int step = 0; step < 10; ++step) {
             const Money open = n.due - paid(n.scadenza);
-            if (open <= Money() && step < 9) step = 9;
+            if (open < owedAtLeast && step < 9) step = 9;
             const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(25);
             std::vector<long long> made;
             const qsizetype shown = prompter_.shown.size();
@@ -1923,7 +1927,9 @@ protected:
                                                       },
                                                       &out);
                 for (const host::CollectionInvoice& i : out.invoices) made.push_back(i.id);
-                EXPECT_EQ(n.due - paid(n.scadenza), open - piece) << prompter_.since(shown).join('\n').toStdString();
+                EXPECT_TRUE(sameMoney(n.due - paid(n.scadenza), open - piece))
+                    << (n.due - paid(n.scadenza)).toItalian(4).toStdString() << " left\n"
+                    << prompter_.since(shown).join('\n').toStdString();
                 if (made.size() == 1 && piece < open) {
                     const Money asks = asked(made.front());
                     if (clean) {
@@ -1989,7 +1995,7 @@ protected:
             if (kind == 99) break;
         }
         SCOPED_TRACE(trace());
-        EXPECT_EQ(paid(n.scadenza), n.due);
+        EXPECT_TRUE(sameMoney(paid(n.scadenza), n.due)) << paid(n.scadenza).toItalian(4).toStdString() << " paid";
         const std::map<long long, Money> billed = billedOfRows(n);
         for (const auto& [riga, taxable] : n.rowTaxable) {
             const auto found = billed.find(riga);
