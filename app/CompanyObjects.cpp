@@ -18,18 +18,24 @@
 
 namespace velmarp {
 
-QString EinvoiceBaseFolder(const cApplication& app, const Session& session) {
+namespace {
+
+// Relative e-invoice folders live beside the company's database file; a
+// company on a server keeps them under the program's data folder.
+QString companyFolder(const cApplication& app, const Session& session) {
     const QFileInfo file(app.DBAzienda);
     if (!IsServerLocation(app.DBAzienda) && file.isAbsolute()) return file.absolutePath();
     return session.environment().folders.dataFolder();
 }
+
+}  // namespace
 
 CompanyObjects::CompanyObjects() : downloader(std::make_unique<NetHttpDownloader>()) {}
 CompanyObjects::~CompanyObjects() = default;
 
 void ReadEinvoiceFolders(Session& session, CompanyObjects& objects) {
     cApplication& app = session.app();
-    if (objects.ftel && app.cnn) objects.ftel->FoldersInit(*app.cnn, EinvoiceBaseFolder(app, session));
+    if (objects.ftel && app.cnn) objects.ftel->FoldersInit(*app.cnn, companyFolder(app, session));
 }
 
 void RegisterCompanySteps(Session& session, CompanyObjects& objects) {

@@ -3,13 +3,11 @@
 // report objects) and the steps that make them anew at every company open and release
 // them at close, with the pass over the recurring services.
 
-#include <QString>
 #include <memory>
 
 namespace velmarp {
 
 class Session;
-class cApplication;
 class cFTEL;
 class HttpDownloader;
 class Mailer;
@@ -34,9 +32,6 @@ struct CompanyObjects {
 
 // Reads the open company's e-invoice folders into its e-invoice object again.
 void ReadEinvoiceFolders(Session& session, CompanyObjects& objects);
-// The folder the company's relative e-invoice folders live under: beside its
-// database file; a company on a server keeps them under the program's data folder.
-QString EinvoiceBaseFolder(const cApplication& app, const Session& session);
 
 // Registers with the session, in the order the company opening runs them.
 void RegisterCompanySteps(Session& session, CompanyObjects& objects);

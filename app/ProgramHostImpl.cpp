@@ -126,7 +126,9 @@ QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* 
 
 QString ProgramHostImpl::EinvoiceWorkFolder() { return objects_.ftel ? objects_.ftel->FTELFolderTMP : QString(); }
 
-QString ProgramHostImpl::EinvoiceBaseFolder() { return velmarp::EinvoiceBaseFolder(session_.app(), session_); }
+QStringList ProgramHostImpl::EinvoiceEarlierWorkFolders() {
+    return objects_.ftel ? objects_.ftel->EarlierWorkFolders : QStringList();
+}
 
 int ProgramHostImpl::VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio, long long numero) {
     QString text;

@@ -34,7 +34,7 @@ public:
     void MailSettingsChanged() override;
     QString ChooseDocumentLayout(const QString& category, QWidget* owner) override;
     QString EinvoiceWorkFolder() override;
-    QString EinvoiceBaseFolder() override;
+    QStringList EinvoiceEarlierWorkFolders() override;
     QString DebugMailRecipient() override;
     void EinvoiceFoldersInit() override;
     bool Doc2XML(int esercizio, long long numero, QString* warnings) override;

@@ -27,6 +27,8 @@ QString cFTEL::Mode() const {
 int cFTEL::FoldersInit(const FtelFolderParams& params, const QString& baseFolder) {
     const FtelFolders folders = FtelFolderLayout(params, baseFolder);
     FTELFolderOUT = folders.FTELFolderOUT;
+    if (!FTELFolderTMP.isEmpty() && FTELFolderTMP != folders.FTELFolderTMP && !EarlierWorkFolders.contains(FTELFolderTMP))
+        EarlierWorkFolders << FTELFolderTMP;
     FTELFolderTMP = folders.FTELFolderTMP;
     FTELFolderIN = folders.FTELFolderIN;
     FTELFolderRIC = folders.FTELFolderRIC;

@@ -38,6 +38,8 @@ public:
     QString FTELFolderTMP;
     QString FTELFolderIN;
     QString FTELFolderRIC;
+    // The work folders read before FTELFolderTMP since the object was made (the company opened).
+    QStringList EarlierWorkFolders;
 
     // Takes the folders from the company parameters (relative ones under
     // `baseFolder`), creates the missing ones, places the schema and

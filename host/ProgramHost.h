@@ -98,8 +98,8 @@ public:
 
     // The e-invoice object's work folder; empty while none is set.
     virtual QString EinvoiceWorkFolder() { return {}; }
-    // The company's own folder, under which its relative e-invoice folders live.
-    virtual QString EinvoiceBaseFolder() { return {}; }
+    // The work folders the open company used before the one it uses now, since it was opened.
+    virtual QStringList EinvoiceEarlierWorkFolders() { return {}; }
     // Reads the company's e-invoice folders again (the missing ones are created).
     virtual void EinvoiceFoldersInit() {}
     // Exports stored document (esercizio, numero) as an e-invoice file into

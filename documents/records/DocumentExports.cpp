@@ -38,8 +38,7 @@ long long DocumentHeaderId(db::Connection& c, int esercizio, long long numero) {
     return header.isEmpty() ? 0 : header.integer(QStringLiteral("ID"));
 }
 
-QStringList ExportFilesStillThere(db::Connection& c, const QStringList& folders, int esercizio, long long numero,
-                                  const QString& ownRoot) {
+QStringList ExportFilesStillThere(db::Connection& c, const QStringList& folders, int esercizio, long long numero) {
     QStringList files;
     std::vector<QDir> dirs;
     QStringList dirPaths;
@@ -49,12 +48,6 @@ QStringList ExportFilesStillThere(db::Connection& c, const QStringList& folders,
         dirPaths << dirs.back().canonicalPath();
     }
     if (dirs.empty()) return files;
-    const QString rootPath = ownRoot.trimmed().isEmpty() ? QString() : QDir(ownRoot).canonicalPath();
-    const auto isOwn = [&](const QString& where) {
-        if (where.isEmpty()) return false;
-        if (dirPaths.contains(where)) return true;
-        return !rootPath.isEmpty() && (where == rootPath || where.startsWith(rootPath + QLatin1Char('/')));
-    };
     const auto keep = [&files](const QString& path) {
         const QFileInfo file(path);
         if (file.isFile() && !files.contains(file.absoluteFilePath())) files << file.absoluteFilePath();
@@ -64,7 +57,8 @@ QStringList ExportFilesStillThere(db::Connection& c, const QStringList& folders,
         const QFileInfo logged(e.file);
         if (QDir::isAbsolutePath(e.file) && logged.isFile()) {
             // Another company's folder (a copy's log names its source's files) is left alone.
-            if (isOwn(logged.canonicalPath())) keep(e.file);
+            const QString where = logged.canonicalPath();
+            if (!where.isEmpty() && dirPaths.contains(where)) keep(e.file);
         } else {
             for (const QDir& dir : dirs) keep(dir.filePath(logged.fileName()));
         }

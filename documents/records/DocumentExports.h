@@ -41,16 +41,14 @@ std::vector<DocumentExport> DocumentExports(db::Connection& company, int eserciz
 long long DocumentHeaderId(db::Connection& company, int esercizio, long long numero);
 
 // The files of the document's exports still waiting in the company's own
-// e-invoice folders: `folders` (its work folder, the folder an export writes
-// into) and any folder under `ownRoot` (the company's own folder, where a work
-// folder used before lies). A file is found where the row names it, when that
-// is one of those, or, for a row naming a file that is not where it says (a
-// folder named on another machine, a name alone), by its name in `folders`;
-// full paths, oldest first, each once. A file the row names in any other
-// folder (another company's, as in a copy of its data) is never the company's
-// to look at or move; without a folder there is none.
-QStringList ExportFilesStillThere(db::Connection& company, const QStringList& folders, int esercizio, long long numero,
-                                  const QString& ownRoot = QString());
+// e-invoice folders `folders` (its work folder, those it used before, the
+// folder an export writes into): where the row names them, when that is one
+// of them, or, for a row naming a file that is not where it says (a folder
+// named on another machine, a name alone), by its name there; full paths,
+// oldest first, each once. A file the row names in any other folder (another
+// company's, as in a copy of its data) is never the company's to look at or
+// move; without a folder there is none.
+QStringList ExportFilesStillThere(db::Connection& company, const QStringList& folders, int esercizio, long long numero);
 
 // The latest file written for the document, by name, followed by ", ancora
 // nella cartella <folder>" when it still waits in `workFolder`; empty when

@@ -128,8 +128,9 @@ Doc2XMLResult Doc2XML(const documents::DocumentContext& context, const QString& 
     try {
         // Without a work folder the export is refused: nothing to ask.
         if (!workFolder.trimmed().isEmpty())
-            earlier = documents::ExportFilesStillThere(c, {workFolder, host::Host().EinvoiceWorkFolder()}, esercizio,
-                                                       numero, host::Host().EinvoiceBaseFolder());
+            earlier = documents::ExportFilesStillThere(
+                c, QStringList{workFolder, host::Host().EinvoiceWorkFolder()} + host::Host().EinvoiceEarlierWorkFolders(),
+                esercizio, numero);
     } catch (const std::exception& e) {
         MngError(e, kTitle);
         return result;

@@ -4,6 +4,9 @@
 // field refused; the professional company's own documents the same way.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +20,8 @@
 #include "ProgramHost.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "companies/CompanyRegistry.h"
+#include "companies/frmNewAzi.h"
 #include "db/Connection.h"
 #include "db/RowView.h"
 #include "editor/frmDoc.h"
@@ -93,6 +98,23 @@ protected:
     db::Recordset latestInvoice() {
         return company().query(
             QStringLiteral("SELECT Numero, NumDoc FROM MovMagTestata WHERE TipoDoc = 'FATT' ORDER BY Numero DESC"));
+    }
+    // A new invoice of the professional demonstration, exported from its editor.
+    struct ExportedInvoice {
+        long long numero = 0;
+        long long numDoc = 0;
+        QString file;  // its file's name, waiting in the work folder
+    };
+    ExportedInvoice newExportedInvoice() {
+        loginToProfessionalDemo();
+        ExportedInvoice made;
+        writeNew(QStringLiteral("FATT"));
+        if (::testing::Test::HasFatalFailure()) return made;
+        made.numero = latestInvoice().integer(QStringLiteral("Numero"));
+        made.numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
+        exportFromTheEditor(made.numDoc);
+        made.file = exportedFile(made.numero);
+        return made;
     }
     // The name of the latest file the log holds for registration `numero`.
     QString exportedFile(long long numero) {
@@ -251,11 +273,10 @@ TEST_P(StoredDocuments, ARowCodeNotInTheArchiveIsRefusedAtItsCellBeforeTheSave) 
 // its registration number and shows no e-invoice, and its own export asks
 // nothing about the deleted invoice's file, which stays where it was.
 TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
-    loginToProfessionalDemo();
-    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
-    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
-    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
-    exportFromTheEditor(numDoc);
+    ExportedInvoice made;
+    ASSERT_NO_FATAL_FAILURE(made = newExportedInvoice());
+    const long long numero = made.numero;
+    const long long numDoc = made.numDoc;
     const QString logged = company()
                                .query(QStringLiteral("SELECT log FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ?"),
                                       {Value(numero)})
@@ -309,12 +330,11 @@ TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
 // "Sostituiti" so that it cannot be sent by mistake, and the XML mark says the
 // file must be generated again; a new export then asks nothing.
 TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
-    loginToProfessionalDemo();
-    ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT")));
-    const long long numero = latestInvoice().integer(QStringLiteral("Numero"));
-    const long long numDoc = latestInvoice().integer(QStringLiteral("NumDoc"));
-    exportFromTheEditor(numDoc);
-    const QString file = exportedFile(numero);
+    ExportedInvoice made;
+    ASSERT_NO_FATAL_FAILURE(made = newExportedInvoice());
+    const long long numero = made.numero;
+    const long long numDoc = made.numDoc;
+    const QString file = made.file;
     ASSERT_TRUE(file.endsWith(QStringLiteral(".xml"))) << file.toStdString();
     const QDir work(host::Host().EinvoiceWorkFolder());
     ASSERT_TRUE(work.exists(file));
@@ -385,6 +405,68 @@ TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
         << doc->xmlLabel()->text().toStdString();
     closeEditor(doc);
 }
+
+// "Nuova azienda" with "copia completa" from the professional demonstration:
+// the copy's log names the source's e-invoice files, yet exporting a copied
+// invoice in the copy neither asks about nor moves the source's waiting file,
+// which stays in the source's work folder, to be sent.
+TEST_P(StoredDocuments, ACopysExportLeavesTheSourcesWaitingFileAlone) {
+    ExportedInvoice made;
+    ASSERT_NO_FATAL_FAILURE(made = newExportedInvoice());
+    const long long numero = made.numero;
+    const long long numDoc = made.numDoc;
+    const QString file = made.file;
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    ASSERT_TRUE(work.exists(file)) << file.toStdString();
+    // The identity the copy is given again, as the office types it in its company record.
+    const db::Dialect& d = company().dialect();
+    QStringList identity;
+    for (const char* column : {"DtIndirizzo", "DtCitta", "DtCap", "Prov", "Nazione", "Tel1", "DtE-mail",
+                               "DtPartita IVA", "DtCodice Fiscale", "DtNumero Iscrizione Rea", "PrvREA"})
+        identity << d.identifier(QString::fromLatin1(column));
+    const db::Recordset source = company().query("SELECT " + identity.join(", ") + " FROM Ditta");
+
+    {
+        frmNewAzi window(app(), 0, QString(), &window_);
+        const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+        ASSERT_GE(fields.size(), 2);
+        fields[0]->setText(QStringLiteral("COPIA"));
+        fields[1]->setText(QStringLiteral("Copia dello studio"));
+        QComboBox* sourceBox = window.findChild<QComboBox*>();
+        ASSERT_NE(sourceBox, nullptr);
+        sourceBox->setCurrentIndex(sourceBox->findText(QStringLiteral("DEMO_P")));
+        for (QCheckBox* box : window.findChildren<QCheckBox*>())
+            if (box->text() == QLatin1String("Esegui una copia completa dell'azienda")) box->setChecked(true);
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("OK")) b->click();
+        ASSERT_EQ(window.result(), QDialog::Accepted) << prompter_.shown.join('|').toStdString();
+    }
+    const std::optional<CompanyRecord> copy = FindCompany(*app().cnnb, QStringLiteral("COPIA"));
+    ASSERT_TRUE(copy);
+
+    // Logged off and on into the copy.
+    host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("COPIA")}};
+    ASSERT_TRUE(session_->RestartSession());
+    ASSERT_EQ(app().session().IDAzienda, QStringLiteral("COPIA"));
+    std::vector<Value> values;
+    for (int i = 0; i < identity.size(); ++i) values.push_back(source.value(i));
+    company().execute("UPDATE Ditta SET " + identity.join(" = ?, ") + " = ?", values);
+    ASSERT_EQ(exportedFile(numero), file) << "the copy's log names the source's file";
+    host::Host().EinvoiceFoldersInit();
+    const QDir copyWork(host::Host().EinvoiceWorkFolder());
+    ASSERT_NE(copyWork.absolutePath(), work.absolutePath())
+        << company().query("SELECT Valore FROM AziendaCFG WHERE Parametro = 'FTELFolderOUTTmp'").text("Valore").toStdString()
+        << " " << app().DBAzienda.toStdString() << " " << work.absolutePath().toStdString();
+
+    const QString shown = exportFromTheEditor(numDoc);
+    EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
+    EXPECT_TRUE(work.exists(file)) << "the source's file still waits to be sent";
+    EXPECT_FALSE(work.exists(QStringLiteral("Sostituiti/") + file));
+    const QString written = exportedFile(numero);
+    EXPECT_NE(written, file);
+    EXPECT_TRUE(copyWork.exists(written)) << shown.toStdString();
+}
+
 
 VELMARP_ON_BOTH_ENGINES(StoredDocuments);
 
