@@ -9,6 +9,7 @@
 
 #include "calc/AmountMath.h"
 #include "calc/OwnCurrency.h"
+#include "calc/PricedAmounts.h"
 #include "calc/DocumentTotals.h"
 #include "collect/AdvanceAim.h"
 #include "db/TypedValue.h"
@@ -598,9 +599,23 @@ private:
         lines_.push_back(std::move(l));
     }
 
-    // A row paid off: billed whole, less the advances its processed amount records.
+    // What the quantity already taken of a row under review is worth, priced
+    // as the documents run prices the quantity it takes; nothing beyond what
+    // the row was billed.
+    Money worthOfQuantityTaken(const SourceRow& r, bool e) const {
+        if (!e || r.qte <= Decimal8() || r.qte >= r.quantita) return Money();
+        const Decimal8 net = documents::NetPrice(r.costounitario, {r.sc1, r.sc2, r.sc3, r.scExtra}, r.scVal);
+        const Money worth =
+            documents::AmountsOfPrice(r.qte, net, r.scInc1, r.scInc2, r.aliquota, decimals_, vatInclusive_).totImp;
+        return r.impEvaso.isNegative() ? std::max(worth, r.impEvaso) : std::min(worth, r.impEvaso);
+    }
+
+    // A row paid off: billed whole, less the advances its processed amount
+    // records. A row under review whose quantity was taken in part bills the
+    // quantity left, less only what was billed beyond the quantity taken.
     void remainingRow(const host::CollectionSource& s, const SourceRow& r, bool e) {
         const bool hadAdvances = !r.impEvaso.isZero();
+        const Money taken = worthOfQuantityTaken(r, e), beyond = r.impEvaso - taken;
         host::CollectionInvoiceLine l = lineFrom(s, r);
         l.quantita = r.quantita;
         l.review = e;
@@ -615,8 +630,9 @@ private:
         l.state = hadAdvances || vatInclusive_ ? kTakeAmountBalance : kTakeFinal;
         l.descrizione = r.descrizione;
         billWhole(l, r);
+        l.totImp -= taken;
         lines_.push_back(std::move(l));
-        if (!hadAdvances) return;
+        if (beyond.isZero()) return;
         host::CollectionInvoiceLine a = lineFrom(s, r);
         a.quantita = Decimal8::fromInt(-1);
         a.review = false;
@@ -624,8 +640,8 @@ private:
         a.state = kTakeAdvance;
         a.taken = Decimal8::fromInt(-1);
         a.descrizione = kAdvancesPaid;
-        a.costounitario = priceOf(r.impEvaso, r.aliquota);
-        a.totImp = -r.impEvaso;
+        a.costounitario = priceOf(beyond, r.aliquota);
+        a.totImp = -beyond;
         lines_.push_back(std::move(a));
     }
 

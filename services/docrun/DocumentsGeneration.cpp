@@ -20,7 +20,7 @@
 #include "docrun/CollectedNoteTerms.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
-#include "docrun/PricedAmounts.h"
+#include "calc/PricedAmounts.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/WithholdingCodes.h"
 #include "procedures/GenerationProcedures.h"
@@ -293,7 +293,7 @@ private:
                 const auto& p = *k.price;
                 const int decimals = currencyDecimals(s.codVal);
                 const auto [totImp, totIva, totRiga] =
-                    AmountsOfPrice(rows.decimal(QStringLiteral("Quantita")), p.przNetto,
+                    documents::AmountsOfPrice(rows.decimal(QStringLiteral("Quantita")), p.przNetto,
                                    rows.decimal(QStringLiteral("scInc1")), rows.decimal(QStringLiteral("scInc2")),
                                    rows.decimal(QStringLiteral("Aliquota")), decimals, vatInclusive);
                 c_.execute(QStringLiteral("UPDATE MovimentiMagazzino SET Costounitario = ?, CostUnConSpese = ?, sc1 = ?, "
@@ -607,7 +607,7 @@ private:
                                                       : divide<8>(multiply<8>(qty, l.qta2, Rounding::HalfUp), l.toTake,
                                                                   Rounding::HalfUp)));
                 r.set("CodNC", code.isEmpty() ? Value::null() : Value(code));
-                PricedAmounts amounts;
+                documents::PricedAmounts amounts;
                 const int state = l.state.value_or(TakeFinal);
                 if (state == TakeFinal || state == TakePartial) {
                     const Decimal8 net = documents::NetPrice(r.decimal("Costounitario"),
@@ -615,7 +615,7 @@ private:
                                                               r.decimal("scExtra")},
                                                              r.decimal("scVal"));
                     r.set("PrzNetto", Value(net));
-                    amounts = AmountsOfPrice(qty, net, r.decimal("scInc1"), r.decimal("scInc2"), r.decimal("Aliquota"),
+                    amounts = documents::AmountsOfPrice(qty, net, r.decimal("scInc1"), r.decimal("scInc2"), r.decimal("Aliquota"),
                                              decimals_now_, vatInclusive_);
                 } else {
                     // The line's own price and discounts, which give its taxable: a share
@@ -640,7 +640,7 @@ private:
                         amounts.totRiga = amounts.totImp + amounts.totIva;
                     }
                 }
-                if (r.text("CodIVA").compare(kVatWithoutAmount, Qt::CaseInsensitive) == 0) amounts = PricedAmounts{};
+                if (r.text("CodIVA").compare(kVatWithoutAmount, Qt::CaseInsensitive) == 0) amounts = documents::PricedAmounts{};
                 const auto& [totImp, totIva, totRiga] = amounts;
                 r.set("TotImp", Value(totImp));
                 r.set("TotIVA", Value(totIva));

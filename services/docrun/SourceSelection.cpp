@@ -12,7 +12,7 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
-#include "docrun/PricedAmounts.h"
+#include "calc/PricedAmounts.h"
 #include "errors/ErrorReporter.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/BilledRows.h"
@@ -152,7 +152,7 @@ DocLine lineOf(const DocSource& s, const db::RowView& r) {
 Money billedOfQuantityTaken(const DocSource& s, const DocLine& l, int decimals) {
     const Decimal8 net = documents::NetPrice(l.costounitario, {l.sc1, l.sc2, l.sc3, l.scExtra}, l.scVal);
     return documents::Converted(
-        AmountsOfPrice(l.qte, net, l.scInc1, l.scInc2, l.aliquota, decimals, s.vatInclusive).totImp, s.cambio);
+        documents::AmountsOfPrice(l.qte, net, l.scInc1, l.scInc2, l.aliquota, decimals, s.vatInclusive).totImp, s.cambio);
 }
 
 // The line that deducts from a fee note's row taken by `whole` what documents

@@ -102,33 +102,12 @@ protected:
         return rows;
     }
 
-    // The document of header `id` opened in the editor by its key.
-    documents::frmDoc* openDocument(long long id) {
-        const db::Recordset h = company().query(
-            QStringLiteral("SELECT TipoDoc, SerieDoc, NumDoc FROM MovMagTestata WHERE ID = ?"), {Value(id)});
-        const QString key = QStringLiteral("documenti\\%1\\%2\\%3\\%4")
-                                .arg(h.text("TipoDoc"))
-                                .arg(app().context().AnnoEsercizio)
-                                .arg(h.text("SerieDoc"))
-                                .arg(h.integer("NumDoc"));
-        if (!dispatcher().RunCommand(key)) return nullptr;
-        QCoreApplication::processEvents();
-        documents::frmDoc* found = nullptr;
-        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
-            if (auto* doc = qobject_cast<documents::frmDoc*>(sub->widget())) found = doc;
-        return found && !found->isNewDocument() ? found : nullptr;
-    }
     long long noteId() {
         return company()
             .query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"), {Value(numero_)})
             .integer("ID");
     }
 
-    static void type(documents::frmDoc& doc, int row, const std::vector<std::pair<const char*, const char*>>& cells) {
-        FlexGrid* g = doc.grid();
-        for (const auto& [key, text] : cells)
-            g->setTextMatrix(row, g->ColByName(QString::fromLatin1(key)), QString::fromUtf8(text));
-    }
     // The grid row naming row `numRiga` of the note.
     static int rowNaming(documents::frmDoc& doc, long long numRiga) {
         FlexGrid* g = doc.grid();
@@ -137,22 +116,6 @@ protected:
                 !g->TextMatrix(r, g->ColByName(QStringLiteral("descrizione"))).contains(QStringLiteral("Acconti")))
                 return r;
         return -1;
-    }
-
-    // Conferma, going on for the client the demonstration blocks and the
-    // contribution recomputed where it is asked; answers what was shown.
-    QStringList confirm(documents::frmDoc& doc) {
-        const qsizetype before = prompter_.shown.size();
-        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
-        doc.button(0)->click();
-        QCoreApplication::processEvents();
-        return prompter_.since(before);
-    }
-    void leave(documents::frmDoc& doc) {
-        prompter_.answers = {PromptAnswer::Yes};
-        doc.parentWidget()->close();
-        QCoreApplication::processEvents();
-        prompter_.answers.clear();
     }
 
     long long numero_ = 0;  // the note's registration number
@@ -183,7 +146,7 @@ TEST_P(BilledNoteEdit, ARowBilledIsNeitherLoweredBelowItsBillingNorDeleted) {
         std::function<void(documents::frmDoc&)> edit;
         QString refusal;
     } cases[] = {
-        {"the fee lowered from 80,00 to 10,00", [](documents::frmDoc& doc) { type(doc, 1, {{"prezzo", "10,00"}}); },
+        {"the fee lowered from 80,00 to 10,00", [](documents::frmDoc& doc) { typeInto(doc, 1, {{"prezzo", "10,00"}}); },
          QStringLiteral("non può scendere a 20,00. Una fattura emessa si riduce solo con una nota di credito: "
                         "emettere una nota di credito di %1.")
              .arg((fee.billed - *Money::parse("20")).toItalian(2))},
@@ -197,13 +160,13 @@ TEST_P(BilledNoteEdit, ARowBilledIsNeitherLoweredBelowItsBillingNorDeleted) {
         documents::frmDoc* doc = openDocument(noteId());
         ASSERT_NE(doc, nullptr);
         k.edit(*doc);
-        const QString shown = confirm(*doc).join('\n');
+        const QString shown = confirmDocument(*doc).join('\n');
         EXPECT_TRUE(shown.contains(QStringLiteral("La riga 1 (CONS Consulenza) ") + billedBy) &&
                     shown.contains(k.refusal))
             << shown.toStdString();
         EXPECT_FALSE(doc->isNewDocument()) << "the note was saved";
         EXPECT_EQ(stored(), before);
-        leave(*doc);
+        leaveDocument(*doc);
     }
 }
 
@@ -218,13 +181,13 @@ TEST_P(BilledNoteEdit, ARowInsertedAboveLeavesTheInvoiceNamingTheRowsItBills) {
     documents::frmDoc* doc = openDocument(noteId());
     ASSERT_NE(doc, nullptr);
     doc->grid()->InsertRow(1);
-    type(*doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
+    typeInto(*doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
                    {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
                    {"TipoZaru", "0"}});
-    type(*doc, 3, {{"prezzo", "450,00"}});
-    const QString shown = confirm(*doc).join('\n');
+    typeInto(*doc, 3, {{"prezzo", "450,00"}});
+    const QString shown = confirmDocument(*doc).join('\n');
     ASSERT_TRUE(doc->isNewDocument()) << "the note was not saved: " << shown.toStdString();
-    leave(*doc);
+    leaveDocument(*doc);
 
     std::map<long long, NoteRow> rows = noteRows();
     QStringList numbered;
@@ -282,8 +245,8 @@ TEST_P(BilledNoteEdit, AnInvoiceBillsNoRowOfTheNoteBeyondWhatTheRowLeaves) {
     ASSERT_NE(doc, nullptr);
     const int dich = rowNaming(*doc, 2);
     ASSERT_GT(dich, 0);
-    type(*doc, dich, {{"prezzo", "500,00"}});
-    const QString shown = confirm(*doc).join('\n');
+    typeInto(*doc, dich, {{"prezzo", "500,00"}});
+    const QString shown = confirmDocument(*doc).join('\n');
     EXPECT_TRUE(shown.contains(QStringLiteral("fattura 500,00 della riga 2 (DICH Dichiarazione) di PROF N° %1 del "
                                               "01/04/2026, che ne lascia da fatturare 400,00")
                                    .arg(note.integer("NumDoc"))))
@@ -291,14 +254,14 @@ TEST_P(BilledNoteEdit, AnInvoiceBillsNoRowOfTheNoteBeyondWhatTheRowLeaves) {
     EXPECT_FALSE(doc->isNewDocument()) << "the invoice was saved";
     EXPECT_EQ(invoiceRows(), kept);
     EXPECT_EQ(stored(), noteKept);
-    leave(*doc);
+    leaveDocument(*doc);
 
     doc = openDocument(invoice);
     ASSERT_NE(doc, nullptr);
-    type(*doc, rowNaming(*doc, 2), {{"prezzo", "390,00"}});
-    const QString saved = confirm(*doc).join('\n');
+    typeInto(*doc, rowNaming(*doc, 2), {{"prezzo", "390,00"}});
+    const QString saved = confirmDocument(*doc).join('\n');
     EXPECT_TRUE(doc->isNewDocument()) << "the invoice was not saved: " << saved.toStdString();
-    leave(*doc);
+    leaveDocument(*doc);
     const std::map<long long, NoteRow> rows = noteRows();
     EXPECT_EQ(rows.at(2).billed, *Money::parse("390"));
     for (const auto& [numRiga, r] : rows) EXPECT_EQ(r.processed, r.billed) << "row " << numRiga;

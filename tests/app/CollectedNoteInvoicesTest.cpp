@@ -19,6 +19,7 @@
 #include "CollectionInvoiceRun.h"
 #include "DemoCollections.h"
 #include "ProcedureRun.h"
+#include "SeedChecks.h"
 #include "billrun/frmDocmng.h"
 #include "docrun/DocumentsGeneration.h"
 #include "docrun/SourceSelection.h"
@@ -151,12 +152,18 @@ protected:
     struct Note {
         long long scadenza = 0, numero = 0, id = 0;
         Money due;
-        std::map<long long, Money> rowTaxable, billed;
+        Decimal8 rate = Decimal8::fromInt(1);  // its exchange rate; its rows are billed in its own currency
+        std::map<long long, Money> rowTaxable, billed;  // in the note's own currency
         std::set<long long> contributionRows;
         std::map<QString, Money> byCode, billedByCode;
         Money collected, asked;
         int invoices = 0;
     };
+
+    // The column of a row's taxable in the note's own currency.
+    static QString taxableOf(const Note& n) {
+        return n.rate == Decimal8::fromInt(1) ? QStringLiteral("c_TotImp") : QStringLiteral("TotImp");
+    }
 
     // What the note's instalments hold as paid.
     Money paid(long long scadenza) {
@@ -181,14 +188,16 @@ protected:
         Note n;
         n.scadenza = scadenza;
         const db::Recordset h = company().query(
-            QStringLiteral("SELECT h.ID, h.Numero, h.c_Totale, h.c_TotRit FROM MovMagTestata h JOIN Scadenze s ON "
+            QStringLiteral("SELECT h.ID, h.Numero, h.c_Totale, h.c_TotRit, h.Cambio FROM MovMagTestata h JOIN Scadenze s ON "
                            "s.Esercizio = h.Esercizio AND s.NumRegMag = h.Numero WHERE s.IDRec = ?"),
             {Value(scadenza)});
         n.id = h.integer(QStringLiteral("ID"));
         n.numero = h.integer(QStringLiteral("Numero"));
         n.due = h.money("c_Totale") - h.money("c_TotRit");
-        company().forEachRow(QStringLiteral("SELECT NumRiga, c_TotImp, TipoZaru FROM MovimentiMagazzino "
-                                            "WHERE Esercizio = 1 AND Numero = ?"),
+        n.rate = h.value(QStringLiteral("Cambio")).toDecimal();
+        company().forEachRow(QStringLiteral("SELECT NumRiga, %1, TipoZaru FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = 1 AND Numero = ?")
+                                 .arg(taxableOf(n)),
                              {Value(n.numero)}, [&](const db::RowView& v) {
                                  n.rowTaxable[v.value(0).toInt()] = db::MoneyOf(v.value(1));
                                  if (v.value(2).toInt() == 2) n.contributionRows.insert(v.value(0).toInt());
@@ -404,22 +413,6 @@ TEST_P(CollectedNoteInvoices, NotesCollectedFromTheRegisterAreBilledOnceWholeAnd
 }
 
 // --- Notes drawn from fixed seeds ------------------------------------------------
-
-// Runs `check` on each seed, its failures naming it, and lists at the end the
-// seeds that failed.
-void CheckEachSeed(const std::vector<unsigned>& seeds, const std::function<void(unsigned)>& check) {
-    const auto failures = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
-    std::vector<unsigned> failed;
-    for (unsigned seed : seeds) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const int before = failures();
-        check(seed);
-        if (failures() > before) failed.push_back(seed);
-    }
-    std::string list;
-    for (unsigned seed : failed) list += " " + std::to_string(seed);
-    EXPECT_TRUE(failed.empty()) << failed.size() << " seeds failed:" << list;
-}
 
 // A note drawn from `seed`: one to four fees (CONS, CONT, DICH) at 22 % or
 // 10 %, withheld or not, of one to three units at a price in cents; up to two
@@ -930,22 +923,28 @@ protected:
         return made;
     }
 
+    // What is typed into the grid of the rows' review before it is confirmed.
+    using Review = std::function<void(FlexGrid&)>;
+    // `quantity` typed to take of the first row (as proposed when empty).
+    static Review Taking(const QString& quantity) {
+        return [quantity](FlexGrid& g) {
+            if (quantity.isEmpty()) return;
+            g.MoveTo(2, g.ColByName(QStringLiteral("qta")));
+            g.setTextMatrix(2, g.ColByName(QStringLiteral("qta")), quantity);
+            EXPECT_FALSE(g.ValidateCell()) << "the quantity " << quantity.toStdString() << " is refused";
+        };
+    }
+
     // The procedure over `sources` ("Fatture da proforma" over "PROF|") run
     // over client 000003 from the billing-run window, only the documents
     // numbered `numDoc` when one is given; the review of the rows, for a type
-    // that asks it, confirmed with `quantity` typed to take of the first row
-    // (as proposed when empty). Answers the documents of `made` it made.
+    // that asks it, confirmed after `typed` (as proposed when none). Answers
+    // the documents of `made` it made.
     std::vector<long long> documentsRun(const QString& sources = QStringLiteral("PROF|"), long long numDoc = 0,
-                                        const QString& made = QStringLiteral("FATT"),
-                                        const QString& quantity = QString()) {
-        const ScopedModalRunner review([quantity](QDialog& d) {
+                                        const QString& made = QStringLiteral("FATT"), const Review& typed = {}) {
+        const ScopedModalRunner review([typed](QDialog& d) {
             auto& f = static_cast<services::frmDocmngRow&>(d);
-            FlexGrid* g = f.grid();
-            if (!quantity.isEmpty()) {
-                g->MoveTo(2, g->ColByName(QStringLiteral("qta")));
-                g->setTextMatrix(2, g->ColByName(QStringLiteral("qta")), quantity);
-                EXPECT_FALSE(g->ValidateCell()) << "the quantity " << quantity.toStdString() << " is refused";
-            }
+            if (typed) typed(*f.grid());
             f.button(0)->click();
             return d.result();
         });
@@ -990,17 +989,19 @@ protected:
     // credit notes made from them credit of the rows naming it.
     std::map<long long, Money> billedOfRows(const Note& n) {
         std::map<long long, Money> billed;
-        company().forEachRow(QStringLiteral("SELECT RifNumRiga, c_TotImp FROM MovimentiMagazzino WHERE RifEsercizio = 1 "
-                                            "AND RifNumero = ? AND RifNumRiga <> 0 AND Numero <> ?"),
+        company().forEachRow(QStringLiteral("SELECT RifNumRiga, %1 FROM MovimentiMagazzino WHERE RifEsercizio = 1 "
+                                            "AND RifNumero = ? AND RifNumRiga <> 0 AND Numero <> ?")
+                                 .arg(taxableOf(n)),
                              {Value(n.numero), Value(n.numero)}, [&](const db::RowView& v) {
                                  billed[v.value(0).toInt()] += db::MoneyOf(v.value(1));
                                  return true;
                              });
-        company().forEachRow(QStringLiteral("SELECT b.RifNumRiga, k.c_TotImp FROM MovimentiMagazzino k JOIN "
+        company().forEachRow(QStringLiteral("SELECT b.RifNumRiga, k.%1 FROM MovimentiMagazzino k JOIN "
                                             "MovMagTestata h ON h.Esercizio = k.Esercizio AND h.Numero = k.Numero JOIN "
                                             "MovimentiMagazzino b ON b.Esercizio = k.RifEsercizio AND b.Numero = "
                                             "k.RifNumero AND b.NumRiga = k.RifNumRiga WHERE h.TipoDoc = 'NC' AND "
-                                            "b.RifEsercizio = 1 AND b.RifNumero = ? AND b.RifNumRiga <> 0"),
+                                            "b.RifEsercizio = 1 AND b.RifNumero = ? AND b.RifNumRiga <> 0")
+                                 .arg(taxableOf(n)),
                              {Value(n.numero)}, [&](const db::RowView& v) {
                                  billed[v.value(0).toInt()] -= db::MoneyOf(v.value(1));
                                  return true;
@@ -1013,8 +1014,9 @@ protected:
     // billing something and exporting.
     void afterAct(const Note& n, const std::vector<long long>& made) {
         const std::map<long long, Money> billed = billedOfRows(n);
-        company().forEachRow(QStringLiteral("SELECT NumRiga, c_TotImp, ImpEvaso FROM MovimentiMagazzino "
-                                            "WHERE Esercizio = 1 AND Numero = ?"),
+        company().forEachRow(QStringLiteral("SELECT NumRiga, %1, ImpEvaso FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = 1 AND Numero = ?")
+                                 .arg(taxableOf(n)),
                              {Value(n.numero)}, [&](const db::RowView& v) {
                                  const long long riga = v.value(0).toInt();
                                  const Money taxable = db::MoneyOf(v.value(1));
@@ -1022,7 +1024,9 @@ protected:
                                  const Money b = found == billed.end() ? Money() : found->second;
                                  EXPECT_LE((taxable.isNegative() ? -b : b), taxable.abs())
                                      << "row " << riga << " billed " << b.toItalian(4).toStdString();
-                                 EXPECT_EQ(db::MoneyOf(v.value(2)), b) << "row " << riga << " keeps another figure";
+                                 // Kept in company currency, converted once.
+                                 EXPECT_EQ(db::MoneyOf(v.value(2)), n.rate == Decimal8::fromInt(1) ? b : documents::Converted(b, n.rate))
+                                     << "row " << riga << " keeps another figure";
                                  return true;
                              });
         for (long long invoice : made) {
@@ -1082,7 +1086,7 @@ protected:
                 EXPECT_TRUE(collections::DeleteCollection(context(), payment(scadenza), true));
                 break;
             case Act::DocumentsRun:
-                made = documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), amount);
+                made = documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), Taking(amount));
                 EXPECT_EQ(made.size(), a.invoiced ? 1u : 0u) << prompter_.since(shown).join('\n').toStdString();
                 break;
             case Act::CreditNote:
@@ -1460,11 +1464,12 @@ TEST_P(NoteRoads, ARowOfNoAmountNeverMakesAnInvoiceByItself) {
 }
 
 // A type that reviews its rows, a fee of 10 x 10,00 at 22 %: the documents
-// run takes part of its quantity, then the rest, with or without an advance
-// invoiced at collection before. Each run bills the quantity it takes less
-// only what was billed beyond the quantity taken before (the advance, once),
-// so the row is billed once in all, the note is completed and a further run
-// finds nothing to bill.
+// run takes part of its quantity, then the rest is taken by another run or
+// collected with its invoice, with or without an advance invoiced at
+// collection on the way. Each invoice bills the quantity it takes less only
+// what was billed beyond the quantity taken before (the advance, once), so
+// its lines export as priced, the row is billed once in all, the note is
+// completed and a further run finds nothing to bill.
 TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
     const struct Case {
@@ -1477,6 +1482,12 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
          {"48,80", "73,20"}},
         {"an advance invoiced, 8 taken, then the rest",
          {{Act::Collect, "61,00"}, {Act::DocumentsRun, "8"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"61,00", "36,60", "24,40"}},
+        {"4 taken, then the rest collected with its invoice",
+         {{Act::DocumentsRun, "4"}, {Act::Collect, ""}, {Act::DocumentsRun, "", false}},
+         {"48,80", "73,20"}},
+        {"an advance invoiced, 8 taken, then the rest collected with its invoice",
+         {{Act::Collect, "61,00"}, {Act::DocumentsRun, "8"}, {Act::Collect, ""}, {Act::DocumentsRun, "", false}},
          {"61,00", "36,60", "24,40"}},
     };
     for (const Case& k : cases) {
@@ -1650,8 +1661,171 @@ protected:
             .money("Pagato");
     }
 
-    // The road of `seed`; answers how many acts it took.
-    int road(unsigned seed) {
+    // What the schedule asks the client for the note: the open rest of the
+    // note's own instalments, and of those of the documents billing it and
+    // of the credit notes made from them; how many instalments are left open
+    // though their money is in.
+    struct ScheduleAsks {
+        Money ofNote, ofDocuments;
+        int openThoughPaid = 0;
+    };
+    ScheduleAsks scheduleAsks(const Note& n) {
+        ScheduleAsks asks;
+        company().forEachRow(
+            QStringLiteral(
+                "SELECT h.Numero, r.c_Importo, r.c_Pagato FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = "
+                "s.Esercizio AND r.Numero = s.Numero JOIN MovMagTestata h ON h.Esercizio = s.Esercizio AND h.Numero = "
+                "s.NumRegMag WHERE r.flg1 = ? AND ((h.Esercizio = 1 AND h.Numero = ?) OR EXISTS (SELECT 1 FROM "
+                "MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND m.Numero = h.Numero AND m.RifEsercizio = 1 "
+                "AND m.RifNumero = ? AND m.RifNumRiga <> 0) OR EXISTS (SELECT 1 FROM MovimentiMagazzino k JOIN "
+                "MovimentiMagazzino b ON b.Esercizio = k.RifEsercizio AND b.Numero = k.RifNumero AND b.NumRiga = "
+                "k.RifNumRiga WHERE k.Esercizio = h.Esercizio AND k.Numero = h.Numero AND b.RifEsercizio = 1 AND "
+                "b.RifNumero = ? AND b.RifNumRiga <> 0))"),
+            {Value(false), Value(n.numero), Value(n.numero), Value(n.numero)}, [&](const db::RowView& v) {
+                const Money amount = db::MoneyOf(v.value(1)), open = amount - db::MoneyOf(v.value(2));
+                (v.value(0).toInt() == n.numero ? asks.ofNote : asks.ofDocuments) += open;
+                if (!amount.isZero() && (amount.isNegative() ? open >= Money() : open <= Money())) ++asks.openThoughPaid;
+                return true;
+            });
+        return asks;
+    }
+
+    // After each act the client owes once what the note asks less what was
+    // collected: the note's open instalments and those of the documents
+    // billing it never ask the same money, and no instalment is left open
+    // for money collected. Documents billing the note that ask in their own
+    // instalments money the note asks or collected are counted in
+    // `askedTwice` rather than failed. In another currency each instalment
+    // is converted on its own: within a cent.
+    void owedOnce(const Note& n, bool& askedTwice) {
+        const ScheduleAsks asks = scheduleAsks(n);
+        EXPECT_EQ(asks.openThoughPaid, 0) << "an instalment is left open for money collected";
+        const Money owed = n.due - paid(n.scadenza);
+        if ((asks.ofNote + asks.ofDocuments - owed).abs() < (n.rate == Decimal8::fromInt(1) ? Money::fromUnits(1) : kCent))
+            return;
+        if (asks.ofDocuments > Money() && asks.ofNote + asks.ofDocuments > owed) {
+            askedTwice = true;
+            return;
+        }
+        ADD_FAILURE() << "the schedule asks " << (asks.ofNote + asks.ofDocuments).toItalian().toStdString()
+                      << " (the note " << asks.ofNote.toItalian().toStdString() << ", its documents "
+                      << asks.ofDocuments.toItalian().toStdString() << ") where " << owed.toItalian().toStdString()
+                      << " is owed";
+    }
+
+    // The note of `n` again, as its latest save left it (its due dates made again).
+    Note noteAgain(const Note& n) {
+        const db::Recordset due = company().query(
+            QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"), {Value(n.numero)});
+        return due.isEmpty() ? n : noteAt(due.integer("IDRec"));
+    }
+
+    // A price in the editor's grid, and one typed into it.
+    static Decimal8 PriceIn(const QString& text) {
+        return Decimal8::parse(QString(text).remove('.').replace(',', '.').trimmed().toStdString()).value_or(Decimal8());
+    }
+    static QString Typed(Decimal8 price) {
+        return QString::fromStdString(price.rounded(2, Rounding::HalfUp).toString()).replace('.', ',');
+    }
+
+    // The note of `n` changed in the editor its key opens and confirmed:
+    // `what` 0 a fee lowered, 1 a fee raised, 2 a fee inserted on top, 3 a
+    // row deleted, the row and the amount drawn by `below`. Answers the act
+    // as the road lists it, whether the change was saved; empty when the
+    // note does not open or has no row to change.
+    std::string editNote(const Note& n, unsigned what, const std::function<unsigned(unsigned)>& below) {
+        documents::frmDoc* doc = openDocument(n.id);
+        if (!doc) return {};
+        FlexGrid* g = doc->grid();
+        const int price = g->ColByName(QStringLiteral("prezzo")), kind = g->ColByName(QStringLiteral("TipoZaru"));
+        std::vector<int> rows, fees;
+        for (int r = g->FixedRows(); r < g->Rows() && rows.size() < n.rowTaxable.size(); ++r) {
+            rows.push_back(r);
+            if (g->TextMatrix(r, kind) == QLatin1String("0") && PriceIn(g->TextMatrix(r, price)) > Decimal8()) fees.push_back(r);
+        }
+        std::string act;
+        if (what < 2 && !fees.empty()) {
+            const int row = fees[below(unsigned(fees.size()))];
+            const Decimal8 was = PriceIn(g->TextMatrix(row, price));
+            const Decimal8 now = what == 0 ? divide<8>(was.timesInt(int(below(4))), Decimal8::fromInt(4), Rounding::HalfUp)
+                                           : was + Decimal8::fromInt(1 + int(below(200)));
+            act = (what == 0 ? "nota: onorario ridotto a " : "nota: onorario aumentato a ") + Typed(now).toStdString();
+            typeInto(*doc, row, {{"prezzo", Typed(now).toUtf8().constData()}});
+        } else if (what == 2) {
+            act = "nota: onorario aggiunto in cima";
+            g->InsertRow(g->FixedRows());
+            typeInto(*doc, g->FixedRows(),
+                     {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
+                      {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
+                      {"TipoZaru", "0"}});
+        } else if (what == 3 && !rows.empty()) {
+            const int row = rows[below(unsigned(rows.size()))];
+            act = "nota: riga " + std::to_string(row) + " eliminata";
+            g->DeleteRow(row);
+        }
+        if (!act.empty()) {
+            confirmDocument(*doc);
+            act += doc->isNewDocument() ? " (salvata)" : " (rifiutata)";
+        }
+        leaveDocument(*doc);
+        return act;
+    }
+
+    // The latest invoice billing the note changed in the editor its key
+    // opens and confirmed: a line naming a row of the note lowered, or
+    // raised beyond anything the row leaves, which is refused. Answers the
+    // act as the road lists it; empty when there is none to change.
+    std::string editInvoice(const Note& n, const std::function<unsigned(unsigned)>& below) {
+        const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+        if (invoice.isEmpty()) return {};
+        documents::frmDoc* doc = openDocument(invoice.integer("ID"));
+        if (!doc) return {};
+        FlexGrid* g = doc->grid();
+        const int price = g->ColByName(QStringLiteral("prezzo")), names = g->ColByName(QStringLiteral("RifNumRiga")),
+                  description = g->ColByName(QStringLiteral("descrizione"));
+        std::vector<int> lines;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, names).toInt() != 0 && PriceIn(g->TextMatrix(r, price)) > Decimal8() &&
+                !g->TextMatrix(r, description).contains(QStringLiteral("Acconti")))
+                lines.push_back(r);
+        std::string act;
+        if (!lines.empty()) {
+            const int row = lines[below(unsigned(lines.size()))];
+            const bool raised = below(2) == 0;
+            const Decimal8 now = raised ? Decimal8::fromInt(99999)
+                                        : divide<8>(PriceIn(g->TextMatrix(row, price)).timesInt(int(below(4))),
+                                                    Decimal8::fromInt(4), Rounding::HalfUp);
+            act = (raised ? "fattura: riga aumentata a " : "fattura: riga ridotta a ") + Typed(now).toStdString();
+            typeInto(*doc, row, {{"prezzo", Typed(now).toUtf8().constData()}});
+            const QStringList shown = confirmDocument(*doc);
+            const bool saved = doc->isNewDocument();
+            act += saved ? " (salvata)" : " (rifiutata)";
+            EXPECT_FALSE(raised && saved) << "an invoice billing a row of the note beyond what it leaves is saved";
+        }
+        leaveDocument(*doc);
+        return act;
+    }
+
+    // The rows' review of a documents run: the first row of more than one
+    // unit taken in part, by a quantity drawn by `below`.
+    static Review TakingPart(const std::function<unsigned(unsigned)>& below) {
+        return [below](FlexGrid& g) {
+            const int quantity = g.ColByName(QStringLiteral("qta"));
+            for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+                const Decimal8 left = PriceIn(g.TextMatrix(r, quantity));
+                if (left <= Decimal8::fromInt(1)) continue;
+                const int whole = int(left.units() / Decimal8::fromInt(1).units());
+                g.MoveTo(r, quantity);
+                g.setTextMatrix(r, quantity, QString::number(1 + int(below(unsigned(std::max(whole - 1, 1))))));
+                EXPECT_FALSE(g.ValidateCell()) << "a quantity taken in part is refused";
+                return;
+            }
+        };
+    }
+
+    // The road of `seed`; answers how many acts it took. `askedTwice`: set
+    // when a documents-run invoice asked money the note's instalments asked too.
+    int road(unsigned seed, bool& askedTwice) {
         Draw draw(seed);
         DrawnNote drawn = draw.note();
         std::mt19937 rng(seed * 7919u);
@@ -1667,22 +1841,49 @@ protected:
             }
         for (NoteLine& l : drawn.lines)
             if (l.kind == 0 && l.withheld && below(6) == 0) l.codeless = true;
-        const long long scadenza = noteOf(drawn.lines, drawn.vatInclusive);
-        const Note n = noteAt(scadenza);
+        // The layouts that meet other roads, drawn apart so the notes above
+        // stay as they were drawn: a description row, a fee of 0,00, a note in
+        // US dollars, a type that reviews its rows.
+        std::mt19937 layoutRng(seed * 104729u);
+        const auto layout = [&](unsigned k) { return unsigned(layoutRng() % k); };
+        if (layout(4) == 0)
+            drawn.lines.insert(drawn.lines.begin() + std::ptrdiff_t(layout(unsigned(drawn.lines.size() + 1))),
+                               NoteLine{QString(), 0, Decimal8(), Decimal8(), QStringLiteral("22")});
+        if (layout(5) == 0)
+            drawn.lines.insert(drawn.lines.begin() + std::ptrdiff_t(layout(unsigned(drawn.lines.size() + 1))),
+                               Fee("CONS", "1", "0"));
+        const std::optional<Decimal8> dollars =
+            !drawn.vatInclusive && layout(6) == 0 ? std::optional(Number("0.9217")) : std::nullopt;
+        const bool review = layout(5) == 0;
+        company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
+        Note n = noteAt(noteOf(drawn.lines, drawn.vatInclusive, dollars));
         if (n.due <= Money()) return 0;
+        const long long noteNumber = count(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE ID = %1").arg(n.id));
         std::vector<std::string> acts;
         bool clean = true;  // every act so far a collection with its invoice
         const auto trace = [&] {
             std::string road;
             for (const std::string& a : acts) road += " " + a;
-            return drawn.described({}) + " | strada:" + road;
+            return drawn.described({}) + (dollars ? " | USD" : "") + (review ? " | evasione righe" : "") +
+                   " | strada:" + road;
         };
+        // The documents run, from the billing-run window for a type that
+        // reviews its rows (a row taken in part at times, never by the last).
+        const auto documentsRunOnNote = [&](bool last) {
+            if (!review) return documentsRunOver(n.id);
+            return documentsRun(QStringLiteral("PROF|"), noteNumber, QStringLiteral("FATT"),
+                                !last && below(2) == 0 ? TakingPart(below) : Review());
+        };
+        // The least money still owed: in another currency the note's figures
+        // in euro are converted to four places, its instalments to the cent.
+        const Money owedAtLeast = dollars ? kCent : Money::fromUnits(1);
+        const auto sameMoney = [&](Money a, Money b) { return (a - b).abs() < owedAtLeast; };
         // Acts drawn while the money is not in, at most eight; then the rest
         // collected, with its invoice or without, and the documents run.
         for (int step = 0; step < 10; ++step) {
-            const Money open = n.due - paid(scadenza);
-            if (open <= Money() && step < 9) step = 9;
-            const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(21);
+            const Money open = n.due - paid(n.scadenza);
+            if (open < owedAtLeast && step < 9) step = 9;
+            const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(25);
             std::vector<long long> made;
             const qsizetype shown = prompter_.shown.size();
             if (kind < 13) {
@@ -1693,14 +1894,14 @@ protected:
                     piece = Money::fromUnits(int64_t(1 + rng() % uint64_t(open.units() / 100 - 1)) * 100);
                 acts.push_back((invoice ? "incasso " : "incasso senza fattura ") + piece.toItalian().toStdString());
                 SCOPED_TRACE(trace());
-                const Money owed = collectedWithInvoices(scadenza) - askedOfNote(n).first;
+                const Money owed = collectedWithInvoices(n.scadenza) - askedOfNote(n).first;
                 // A note the documents run billed whole is completed: collecting it
                 // with its invoice is asked first, and answered Yes.
                 const collections::CollectSettings settings =
                     collections::ReadCollectSettings(context(), host::Host().Context());
                 collections::CollectOutcome out;
                 prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Ok, PromptAnswer::Ok};
-                collections::CollectSelectedDocuments(context(), settings, QStringLiteral("000003"), {scadenza},
+                collections::CollectSelectedDocuments(context(), settings, QStringLiteral("000003"), {n.scadenza},
                                                       [piece, invoice](const collections::CollectProposal&) {
                                                           collections::CollectChoices ch;
                                                           ch.date = QDate(2026, 5, 4);
@@ -1711,7 +1912,9 @@ protected:
                                                       },
                                                       &out);
                 for (const host::CollectionInvoice& i : out.invoices) made.push_back(i.id);
-                EXPECT_EQ(n.due - paid(scadenza), open - piece) << prompter_.since(shown).join('\n').toStdString();
+                EXPECT_TRUE(sameMoney(n.due - paid(n.scadenza), open - piece))
+                    << (n.due - paid(n.scadenza)).toItalian(4).toStdString() << " left\n"
+                    << prompter_.since(shown).join('\n').toStdString();
                 if (made.size() == 1 && piece < open) {
                     const Money asks = asked(made.front());
                     if (clean) {
@@ -1725,7 +1928,7 @@ protected:
                 }
                 clean = clean && invoice;
             } else if (kind <= 15) {
-                const long long instalment = payment(scadenza);
+                const long long instalment = payment(n.scadenza);
                 if (instalment == 0) continue;
                 clean = false;
                 prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
@@ -1753,17 +1956,31 @@ protected:
                 made = documentsRunOver(invoice.integer("ID"), QString::number(creditNoteProcedure()), QStringLiteral("NC"));
                 EXPECT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
                 clean = false;
+            } else if (kind >= 21 && kind < 99) {
+                // The note or its latest invoice changed in the editor: a refusal is an answer.
+                const std::string act = kind < 24 ? editNote(n, below(4), below) : editInvoice(n, below);
+                if (act.empty()) continue;
+                acts.push_back(act);
+                clean = false;
+                n = noteAgain(n);
+                // A note changed to ask nothing has nothing left to bill or collect.
+                if (n.due <= Money()) {
+                    SCOPED_TRACE(trace());
+                    EXPECT_EQ(paid(n.scadenza), Money());
+                    return int(acts.size());
+                }
             } else {
                 acts.push_back("fatture da proforma");
-                made = documentsRunOver(n.id);
+                made = documentsRunOnNote(kind == 99);
                 clean = false;
             }
             SCOPED_TRACE(trace());
             afterAct(n, made);
+            owedOnce(n, askedTwice);
             if (kind == 99) break;
         }
         SCOPED_TRACE(trace());
-        EXPECT_EQ(paid(scadenza), n.due);
+        EXPECT_TRUE(sameMoney(paid(n.scadenza), n.due)) << paid(n.scadenza).toItalian(4).toStdString() << " paid";
         const std::map<long long, Money> billed = billedOfRows(n);
         for (const auto& [riga, taxable] : n.rowTaxable) {
             const auto found = billed.find(riga);
@@ -1772,7 +1989,7 @@ protected:
         const auto [asks, documents] = askedOfNote(n);
         EXPECT_LE((asks - n.due).abs(), kCent.timesInt(std::max(documents, 1)))
             << "the invoices ask " << asks.toItalian().toStdString();
-        EXPECT_EQ(noteState(scadenza), 10);
+        EXPECT_EQ(noteState(n.scadenza), 10);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 "
                                        "AND Stato <> 10")
                             .arg(n.numero)),
@@ -1797,9 +2014,18 @@ TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
         seeds.clear();
     }
     for (unsigned seed = from; seed <= to; ++seed) seeds.push_back(seed);
+    company().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
+                                     "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$')"),
+                      {Value(Number("0.9217")), Value(Number("1.08495172"))});
     int acts = 0;
-    CheckEachSeed(seeds, [&](unsigned seed) { acts += road(seed); });
+    std::string askedTwice;
+    CheckEachSeed(seeds, [&](unsigned seed) {
+        bool twice = false;
+        acts += road(seed, twice);
+        if (twice) askedTwice += " " + std::to_string(seed);
+    });
     std::cout << seeds.size() << " strade, " << acts << " atti\n";
+    if (!askedTwice.empty()) std::cout << "fattura da proforma e nota chiedono lo stesso denaro:" << askedTwice << "\n";
 }
 
 VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);

@@ -34,6 +34,8 @@
 #include "counters/DocumentCounters.h"
 #include "db/TypedValue.h"
 #include "duedates/DueDateGeneration.h"
+#include "editor/frmDoc.h"
+#include "grid/FlexGrid.h"
 #include "lookups/WithholdingCodes.h"
 
 namespace velmarp::test {
@@ -279,6 +281,44 @@ protected:
                                                  h.integer(QStringLiteral("Numero")), &warnings);
         EXPECT_FALSE(file.isEmpty()) << prompter_.since(shown).join('|').toStdString() << warnings.toStdString();
         return file;
+    }
+    // The document of header `id` opened in the editor by its key; null when it does not open.
+    documents::frmDoc* openDocument(long long id) {
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT TipoDoc, SerieDoc, NumDoc FROM MovMagTestata WHERE ID = ?"), {Value(id)});
+        const QString key = QStringLiteral("documenti\\%1\\%2\\%3\\%4")
+                                .arg(h.text("TipoDoc"))
+                                .arg(app().context().AnnoEsercizio)
+                                .arg(h.text("SerieDoc"))
+                                .arg(h.integer("NumDoc"));
+        if (!dispatcher().RunCommand(key)) return nullptr;
+        QCoreApplication::processEvents();
+        documents::frmDoc* found = nullptr;
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* doc = qobject_cast<documents::frmDoc*>(sub->widget())) found = doc;
+        return found && !found->isNewDocument() ? found : nullptr;
+    }
+    // Types `cells` (column key, text) into grid row `row` of the editor.
+    static void typeInto(documents::frmDoc& doc, int row, const std::vector<std::pair<const char*, const char*>>& cells) {
+        FlexGrid* g = doc.grid();
+        for (const auto& [key, text] : cells)
+            g->setTextMatrix(row, g->ColByName(QString::fromLatin1(key)), QString::fromUtf8(text));
+    }
+    // Conferma, going on for the client the demonstration blocks and the
+    // contribution recomputed where it is asked; answers what was shown.
+    QStringList confirmDocument(documents::frmDoc& doc) {
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        doc.button(0)->click();
+        QCoreApplication::processEvents();
+        return prompter_.since(before);
+    }
+    // The editor closed, leaving what was not saved.
+    void leaveDocument(documents::frmDoc& doc) {
+        prompter_.answers = {PromptAnswer::Yes};
+        doc.parentWidget()->close();
+        QCoreApplication::processEvents();
+        prompter_.answers.clear();
     }
     // The state of the note of due-date row `scadenza`.
     long long noteState(long long scadenza) {

@@ -85,6 +85,24 @@ protected:
         return out;
     }
     QLineEdit* field(frmServizi& f, const char* key) { return qobject_cast<QLineEdit*>(f.control(QString::fromLatin1(key))); }
+    // The documents (registration numbers) the reminders page of the schedule view lists for client REG1.
+    std::vector<long long> remindedDocuments() {
+        EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("contab\\scadview")));
+        collections::frmScadView* view = collections::OpenScheduleViewWindow();
+        EXPECT_TRUE(view);
+        if (!view) return {};
+        view->ShowPage(QStringLiteral("solleciti"));
+        DataGrid& reminders = view->remindersGrid();
+        const int client = reminders.column(QStringLiteral("codanag"))->dbIndex;
+        const int document = reminders.column(QStringLiteral("docnumreg"))->dbIndex;
+        std::vector<long long> reminded;
+        for (int r = 0; r < reminders.displayRowCount(); ++r) {
+            const int data = reminders.rowDataIndex(r);
+            if (reminders.arrayValue(data, client).toText() == QLatin1String("REG1"))
+                reminded.push_back(reminders.arrayValue(data, document).toInt());
+        }
+        return reminded;
+    }
 
     long long billed_ = 0, open_ = 0, suspended_ = 0;
 };
@@ -592,20 +610,28 @@ TEST_P(ServicesRegisterWindow, TheAccountCountsEachDocumentWithItsCollectionsWha
     EXPECT_TRUE(sheet.contains(QStringLiteral("Totali %1 0,00 %1").arg(owed))) << sheet.toStdString();
 
     // The reminders of the overdue instalments: the unpaid invoice, not the credited one nor its credit note.
-    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("contab\\scadview")));
-    collections::frmScadView* view = collections::OpenScheduleViewWindow();
-    ASSERT_TRUE(view);
-    view->ShowPage(QStringLiteral("solleciti"));
-    DataGrid& reminders = view->remindersGrid();
-    const int client = reminders.column(QStringLiteral("codanag"))->dbIndex;
-    const int document = reminders.column(QStringLiteral("docnumreg"))->dbIndex;
-    std::vector<long long> reminded;
-    for (int r = 0; r < reminders.displayRowCount(); ++r) {
-        const int data = reminders.rowDataIndex(r);
-        if (reminders.arrayValue(data, client).toText() == QLatin1String("REG1"))
-            reminded.push_back(reminders.arrayValue(data, document).toInt());
-    }
-    EXPECT_EQ(reminded, std::vector<long long>{unpaid});
+    EXPECT_EQ(remindedDocuments(), std::vector<long long>{unpaid});
+}
+
+// An invoice credited in full after part of its money came in leaves the
+// client in credit with its credit note: neither is reminded (a letter would
+// list them and ask a total below nothing), while the account keeps both
+// open, showing what the office owes back. An invoice left open is reminded.
+TEST_P(ServicesRegisterWindow, AnInvoiceItsCreditNoteSettledIsNotRemindedThoughPartOfItWasPaid) {
+    db::Connection& c = company();
+    ClientDocuments documents(c, app().context().Esercizio);
+    const long long credited = documents.store({"REG1", QDate(2026, 2, 5), {"R20"}, "1000"});
+    const Money paid = *Money::parse("300");
+    documents.pay(credited, paid, QDate(2026, 2, 10));
+    const long long credit = documents.store({"REG1", QDate(2026, 2, 20), {"R20"}, "1000", "NC"});
+    documents.credits(credit, credited);
+    const long long unpaid = documents.store({"REG1", QDate(2026, 1, 10), {""}, "100"});
+
+    EXPECT_EQ(remindedDocuments(), std::vector<long long>{unpaid});
+    frmServizi* f = open("zaru\\servizi\\0\\reg1");
+    ASSERT_TRUE(f);
+    f->selectTab(1);
+    EXPECT_EQ(f->text(QStringLiteral("pnl(6)")), (documents.due(unpaid) - paid).toItalian(2));
 }
 
 TEST_P(ServicesRegisterWindow, PriceQuestionComesFirstAndTheSavedRowWidensThePeriod) {

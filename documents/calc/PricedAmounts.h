@@ -1,10 +1,12 @@
 #pragma once
 // What a quantity of a source row bills when a documents run takes it at the
-// row's net price: the taxable, tax and total of the row it writes.
+// row's net price: the taxable, tax and total of the row it writes; what the
+// quantity already taken of a row under review was worth, when the rest of
+// the row is billed.
 
 #include "core/FixedDecimal.h"
 
-namespace velmarp::services {
+namespace velmarp::documents {
 
 struct PricedAmounts {
     Money totImp, totIva, totRiga;
@@ -16,4 +18,4 @@ struct PricedAmounts {
 PricedAmounts AmountsOfPrice(Decimal8 quantity, Decimal8 netPrice, Decimal8 scInc1, Decimal8 scInc2, Decimal8 vatRate,
                              int decimals, bool vatInclusive);
 
-}  // namespace velmarp::services
+}  // namespace velmarp::documents
