@@ -1800,7 +1800,8 @@ protected:
             const QStringList shown = confirmDocument(*doc);
             const bool saved = doc->isNewDocument();
             act += saved ? " (salvata)" : " (rifiutata)";
-            EXPECT_FALSE(raised && saved) << "an invoice billing a row of the note beyond what it leaves is saved";
+            EXPECT_FALSE(raised && saved) << "an invoice billing a row of the note beyond what it leaves is saved: "
+                                          << shown.join('\n').toStdString();
         }
         leaveDocument(*doc);
         return act;
