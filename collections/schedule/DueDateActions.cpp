@@ -83,7 +83,7 @@ bool ParseInstalmentIds(const QString& text, std::vector<long long>& ids) {
     return !ids.empty();
 }
 
-bool MayChangeInstalments() { return host::MayWrite(host::kDueDatesRightsKey); }
+bool MayChangeInstalments() { return host::MayWrite(kDueDateActionsRightsKey); }
 
 long long ApplicaAzioneRate(const documents::DocumentContext& context, const std::vector<long long>& ids,
                             const QString& azione) {
