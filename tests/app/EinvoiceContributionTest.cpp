@@ -96,6 +96,16 @@ protected:
         type(2, {{"articolo", "CPA"}, {"descrizione", "Contributo previdenziale C.P.A. 4%"}, {"Qta", "1"},
                  {"prezzo", contribution}, {"codiva", "22"}, {"%iva", "22"}, {"TipoZaru", "2"}});
     }
+    // The stored document of registration `numero`, brought into the editor by its number.
+    void showStored(long long numero) {
+        forms::SetControlText(doc_->control(QStringLiteral("txt(4)")),
+                              company()
+                                  .query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = ? AND "
+                                                        "Numero = ?"),
+                                         {Value(year()), Value(numero)})
+                                  .text(QStringLiteral("NumDoc")));
+        doc_->ShowData();
+    }
     // The note typed and saved with "Conferma" (the contribution recomputed); its Numero.
     long long storedNote() {
         typeNote("");
@@ -165,12 +175,7 @@ TEST_P(EinvoiceContribution, WithoutAFundTypeBothExportsRefuseBeforeTakingANumbe
     EXPECT_EQ(counter(), counterBefore);
 
     // "Genera XML..." on the stored note, then "Genera" in its dialog.
-    forms::SetControlText(doc_->control(QStringLiteral("txt(4)")),
-                          company()
-                              .query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-                                     {Value(year()), Value(numero)})
-                              .text(QStringLiteral("NumDoc")));
-    doc_->ShowData();
+    showStored(numero);
     ASSERT_FALSE(doc_->isNewDocument());
     doc_->button(documents::doc_detail::GeneraXml)->click();
     QCoreApplication::processEvents();
@@ -297,12 +302,7 @@ TEST_P(EinvoiceContribution, TheFundsBaseIsTheFeesTheContributionWasWorkedOutOn)
 TEST_P(EinvoiceContribution, ARelativeFolderTypedForTheExportIsTheCompanysOwn) {
     const long long numero = storedNote();
     ASSERT_GT(numero, 0);
-    forms::SetControlText(doc_->control(QStringLiteral("txt(4)")),
-                          company()
-                              .query(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-                                     {Value(year()), Value(numero)})
-                              .text(QStringLiteral("NumDoc")));
-    doc_->ShowData();
+    showStored(numero);
     ASSERT_FALSE(doc_->isNewDocument());
     const WorkingFolder working;
     ASSERT_TRUE(QDir(working.path()).mkpath(QStringLiteral("rel")));

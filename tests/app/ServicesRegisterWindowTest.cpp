@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "PrintDialogAnswers.h"
 #include "ClientDocuments.h"
 #include "ProgramHost.h"
 #include "ProgramSession.h"
@@ -453,14 +454,7 @@ TEST_P(ServicesRegisterWindow, SheetsToPdfAndACancelledDialogWritesNothing) {
     const auto print = [&](const char* key, const QString& pdf) {
         ScriptedPopups popups;
         popups.choose(QString::fromLatin1(key));
-        ScopedModalRunner runner([&](QDialog& dialog) {
-            auto& p = dynamic_cast<reports::frmPrint&>(dialog);
-            p.chooseTile(3);
-            p.pdfPathField().setText(pdf);
-            p.openPdfBox().setChecked(false);
-            p.confirm();
-            return dialog.result();
-        });
+        const ScopedModalRunner runner = AnswerPdf(pdf);
         f->PrintData();
     };
     const QString services = out.filePath(QStringLiteral("servizi.pdf"));
@@ -594,14 +588,7 @@ TEST_P(ServicesRegisterWindow, TheAccountCountsEachDocumentWithItsCollectionsWha
     {
         ScriptedPopups popups;
         popups.choose(QStringLiteral("print10"));
-        ScopedModalRunner runner([&](QDialog& dialog) {
-            auto& p = dynamic_cast<reports::frmPrint&>(dialog);
-            p.chooseTile(3);
-            p.pdfPathField().setText(pdf);
-            p.openPdfBox().setChecked(false);
-            p.confirm();
-            return dialog.result();
-        });
+        const ScopedModalRunner runner = AnswerPdf(pdf);
         f->PrintData();
     }
     const QString sheet = PdfText(pdf).simplified();

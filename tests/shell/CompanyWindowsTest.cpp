@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "CompaniesTestSupport.h"
@@ -176,6 +177,21 @@ VELMARP_ON_BOTH_ENGINES(NewCompanyOnScreen);
 class NewCompanyFromDemo : public CompanyWindowsSession, public ::testing::WithParamInterface<db::Engine> {
 protected:
     db::Engine engine() const override { return GetParam(); }
+    // "NUOVA", "Nuova Srl" made from the open company through the new-company window and its "OK";
+    // `look` sees the window's fields before the OK.
+    void createNuova(const std::function<void(const QList<QLineEdit*>&)>& look = {}) {
+        test::ScriptedPrompter prompter;
+        frmNewAzi window(*app_, 0);
+        const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+        ASSERT_GE(fields.size(), 6);
+        fields[0]->setText("NUOVA");
+        fields[1]->setText("Nuova Srl");
+        if (look) look(fields);
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("OK")) b->click();
+        ASSERT_EQ(window.result(), QDialog::Accepted)
+            << (prompter.asked().empty() ? std::string() : prompter.asked().back().text.toStdString());
+    }
 };
 
 TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoiceFolders) {
@@ -220,20 +236,12 @@ TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoi
                        "WHERE Esercizio = 1 AND Numero = 1",
                        {registered});
 
-    test::ScriptedPrompter prompter;
-    frmNewAzi window(*app_, 0);
-    const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
-    ASSERT_GE(fields.size(), 6);
-    fields[0]->setText("NUOVA");
-    fields[1]->setText("Nuova Srl");
-    QLineEdit* archive = fields[5];
-    const bool server = GetParam() == db::Engine::PostgreSQL;
-    EXPECT_EQ(archive->isEnabled(), !server);
-    EXPECT_EQ(archive->text().isEmpty(), server);
-    for (QPushButton* b : window.findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("OK")) b->click();
-    ASSERT_EQ(window.result(), QDialog::Accepted)
-        << (prompter.asked().empty() ? std::string() : prompter.asked().back().text.toStdString());
+    ASSERT_NO_FATAL_FAILURE(createNuova([&](const QList<QLineEdit*>& fields) {
+        QLineEdit* archive = fields[5];
+        const bool server = GetParam() == db::Engine::PostgreSQL;
+        EXPECT_EQ(archive->isEnabled(), !server);
+        EXPECT_EQ(archive->text().isEmpty(), server);
+    }));
 
     const auto created = inst_->openCompany("NUOVA");
     QStringList read{d.identifier("DtCodice_Ditta"), d.identifier("DtDenominazione")};
@@ -267,16 +275,7 @@ TEST_P(NewCompanyFromDemo, StartsWithItsOwnIdentityAnEmptySendLogAndItsOwnEinvoi
 // again from 1 under a VAT number typed again would be discarded as sent.
 TEST_P(NewCompanyFromDemo, CarriesTheSourcesEinvoiceFileCounterOn) {
     StoreEInvoiceCounter(*app_->cnn, 0x2A);
-    test::ScriptedPrompter prompter;
-    frmNewAzi window(*app_, 0);
-    const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
-    ASSERT_GE(fields.size(), 6);
-    fields[0]->setText("NUOVA");
-    fields[1]->setText("Nuova Srl");
-    for (QPushButton* b : window.findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("OK")) b->click();
-    ASSERT_EQ(window.result(), QDialog::Accepted)
-        << (prompter.asked().empty() ? std::string() : prompter.asked().back().text.toStdString());
+    ASSERT_NO_FATAL_FAILURE(createNuova());
     EXPECT_EQ(PeekEInvoiceCounter(*inst_->openCompany("NUOVA")), 0x2A);
 }
 
