@@ -10,22 +10,28 @@
 // client's account (with and without a period, with and without "Escludi
 // documenti totalmente incassati"), the statement's opening balance, the
 // schedule's open total, the self-certifications of each year, the total of
-// every statistic kind and the reminder letter. A failure names its seed and
-// shows the history, act by act.
+// every statistic kind and the reminder letter. The same seed draws the
+// bills of the office's payees, paid in pieces across the year end
+// (YearEndPayees.h): each year's certificates and each month's F24 are held
+// to those bills and payments. A failure names its seed and shows the
+// history, act by act.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "DemoCollections.h"
 #include "PrintDialogAnswers.h"
 #include "ProcedureRun.h"
 #include "SeedChecks.h"
+#include "YearEndPayees.h"
 #include "app/cApplication.h"
 #include "collect/CollectRun.h"
 #include "prints/frmStat.h"
@@ -128,6 +134,13 @@ History DrawHistory(unsigned seed) {
     return h;
 }
 
+// A day as the user types it.
+QString Typed(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The acts as a history names them.
+const char* const kActNames[] = {"emesso", "incasso con fattura", "incasso senza fattura", "nota di credito",
+                                 "fatture da proforma"};
+
 // The history as a failure shows it: the documents, then the acts in order.
 std::string Described(const History& h) {
     QStringList out;
@@ -142,17 +155,46 @@ std::string Described(const History& h) {
                    .arg(d.note ? QStringLiteral("PROF") : QStringLiteral("FATT"), d.date.toString(QStringLiteral("dd/MM/yyyy")),
                         d.dollars ? QStringLiteral("USD") : QStringLiteral("EUR"), rows.join(QStringLiteral(", ")));
     }
-    const char* names[] = {"emesso", "incasso con fattura", "incasso senza fattura", "nota di credito",
-                           "fatture da proforma"};
     for (const Act& a : h.acts)
         out << QStringLiteral("%1 doc%2 %3%4")
                    .arg(a.day.toString(QStringLiteral("dd/MM/yyyy")))
                    .arg(a.document)
-                   .arg(QLatin1String(names[a.kind]),
+                   .arg(QLatin1String(kActNames[a.kind]),
                         a.kind == Act::Collect || a.kind == Act::CollectWithout
                             ? (a.share == 100 ? QStringLiteral(" il residuo") : QStringLiteral(" %1%").arg(a.share))
                             : QString());
     return out.join(QStringLiteral("\n")).toStdString();
+}
+
+// What the histories are drawn for, each kind with the number of histories
+// drawing it: the seeds CI runs are to draw every kind.
+void Tally(const History& h, const PayeeHistory& payees, std::map<QString, int>& drawn) {
+    std::set<QString> kinds;
+    for (size_t i = 0; i < h.documents.size(); ++i) {
+        const DrawnDocument& d = h.documents[i];
+        kinds.insert(QStringLiteral("%1 in %2 a %3")
+                         .arg(d.note ? QStringLiteral("nota") : QStringLiteral("fattura"),
+                              d.dollars ? QStringLiteral("USD") : QStringLiteral("EUR"),
+                              d.date.month() == 12 ? QStringLiteral("dicembre") : QStringLiteral("gennaio")));
+        for (const DrawnRow& r : d.rows)
+            if (r.withheld) kinds.insert(r.kind == 2 ? QStringLiteral("ritenuta sul contributo") : QStringLiteral("ritenuta sul compenso"));
+        std::set<int> collected;
+        for (const Act& a : h.acts)
+            if (a.document == i && (a.kind == Act::Collect || a.kind == Act::CollectWithout)) collected.insert(a.day.year());
+        if (collected.size() == 2) kinds.insert(QStringLiteral("incassi a cavallo d'anno"));
+    }
+    for (const Act& a : h.acts)
+        if (a.kind != Act::Make) kinds.insert(QString::fromLatin1(kActNames[a.kind]));
+    for (const PayeeBill& b : payees.bills) {
+        std::set<int> paid;
+        for (const PayeePayment& p : b.payments) paid.insert(p.day.year());
+        if (paid.size() == 2) kinds.insert(QStringLiteral("parcella pagata a cavallo d'anno"));
+        Money paidOut;
+        for (const PayeePayment& p : b.payments) paidOut += p.amount;
+        if (paidOut != b.due()) kinds.insert(QStringLiteral("parcella pagata in parte"));
+        if (b.figures.inps != Money() || b.figures.inail != Money()) kinds.insert(QStringLiteral("contributi a carico"));
+    }
+    for (const QString& kind : kinds) ++drawn[kind];
 }
 
 // A document of the client as stored, and the figures it hands out.
@@ -510,15 +552,20 @@ protected:
         return PdfText(pdf).simplified();
     }
 
+    // The withholding window the menu key opens.
+    collections::frmMngF24* withholdingWindow(const QString& key) {
+        EXPECT_TRUE(dispatcher().RunCommand(key));
+        collections::frmMngF24* w = child<collections::frmMngF24>();
+        EXPECT_TRUE(w) << key.toStdString();
+        return w;
+    }
     // Self-certifications of `year` for the client: fee, tax and net as printed into the work table.
     struct Certified {
         Money fee, tax, net;
         bool operator==(const Certified&) const = default;
     };
     Certified certified(const QString& client, int year, const QString& pdf) {
-        EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("zaru\\certif")));
-        collections::frmMngF24* w = child<collections::frmMngF24>();
-        EXPECT_TRUE(w);
+        collections::frmMngF24* w = withholdingWindow(QStringLiteral("zaru\\certif"));
         if (!w) return {};
         w->setText(QStringLiteral("txt(9)"), QStringLiteral("01/01/%1").arg(year));
         w->setText(QStringLiteral("txt(8)"), QStringLiteral("31/12/%1").arg(year));
@@ -669,6 +716,163 @@ protected:
         return open;
     }
 
+    // --- The payees -----------------------------------------------------------
+
+    // The payees' bills and payments of `seed` recorded as the accounting
+    // program records them, each payment in the order they were made: a
+    // movement of the payment's fiscal year naming the bill, with its
+    // withholding entry. Answers the payees' codes.
+    QStringList recordPayees(unsigned seed, const PayeeHistory& h) {
+        db::Connection& c = company();
+        QStringList codes;
+        for (int payee = 0; payee < h.payees; ++payee) {
+            codes << QStringLiteral("PE%1%2").arg(seed, 4, 10, QLatin1Char('0')).arg(QLatin1Char(char('A' + payee)));
+            c.execute(QStringLiteral("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc, cmfoFlagAgente, cmfopercipiente) "
+                                     "VALUES (?, ?, ?, ?)"),
+                      {Value(codes.last()), Value(QStringLiteral("Percipiente %1").arg(codes.last())), Value(false),
+                       Value(true)});
+        }
+        struct Made {
+            const PayeeBill* bill;
+            PayeePayment payment;
+            PayeeFigures entry;
+        };
+        std::vector<Made> made;
+        for (const PayeeBill& b : h.bills) {
+            const std::vector<PayeeFigures> entries = b.entries();
+            for (size_t i = 0; i < b.payments.size(); ++i) made.push_back({&b, b.payments[i], entries[i]});
+        }
+        std::stable_sort(made.begin(), made.end(),
+                         [](const Made& a, const Made& b) { return a.payment.day < b.payment.day; });
+        for (const Made& m : made) {
+            const int year = years_.at(m.payment.day.year());
+            // The accounting counter holds the last number used.
+            const long long numReg = documents::RecuperoNuovoNumeroRegistrazione(
+                                         yearContext(), documents::CounterMode::Take, year, documents::CounterAccounting) +
+                                     1;
+            const QString& payee = codes[m.bill->payee];
+            c.execute(QStringLiteral("INSERT INTO MovCoTestata (MCDEsercizio, MCNumero, MCData, MCDescrizione, "
+                                     "MCTipCliFor, MCCodCliFor, MCSerDocum, MCNumDocum, MCDatDocum, MCImporto) "
+                                     "VALUES (?, ?, ?, 'Pagamento parcella', 'F', ?, ?, ?, ?, ?)"),
+                      {Value(year), Value(numReg), Value(m.payment.day), Value(payee), Value(m.bill->series),
+                       Value(m.bill->number), Value(m.bill->date), Value(m.payment.amount)});
+            const PayeeFigures& e = m.entry;
+            c.execute(QStringLiteral("INSERT INTO Ritenute (Esercizio, NumReg, CodAnag, CodCau, Causale, DataPag, Stato, "
+                                     "ImpSoggetto, ImpNonSoggetto, IRPEF_Rit, IRPEF_Tot, IRPEF_Tributo, INPS_ACarico, "
+                                     "INAIL_ACarico, TotRitenuta) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, '1040', ?, ?, ?)"),
+                      {Value(year), Value(numReg), Value(payee), Value(m.bill->causal),
+                       Value(m.bill->causal == QLatin1String("M") ? QStringLiteral("Prestazioni occasionali")
+                                                                  : QStringLiteral("Prestazioni di lavoro autonomo")),
+                       Value(m.payment.day), Value(e.subject), Value(e.notSubject), Value(Decimal8::fromInt(20)), Value(e.tax),
+                       Value(e.inps), Value(e.inail), Value(e.tax)});
+        }
+        return codes;
+    }
+    // The payees' certificates of the payments of `year`, through their window, provisional, to a PDF.
+    QString payeeCertificates(int year, const QString& pdf) {
+        collections::frmMngF24* w = withholdingWindow(QStringLiteral("contab\\certificazioni"));
+        if (!w) return {};
+        w->setText(QStringLiteral("txt(6)"), QStringLiteral("01/01/%1").arg(year));
+        w->setText(QStringLiteral("txt(7)"), QStringLiteral("31/12/%1").arg(year));
+        {
+            const ScopedModalRunner runner = AnswerPdf(pdf);
+            w->Confirm();
+        }
+        w->parentWidget()->close();
+        return PdfText(pdf).simplified();
+    }
+    // The F24 of the withholding of the payments made from `from` to `to`,
+    // prepared through its window for the payment of `paid`: what it says.
+    QString prepareF24(const QDate& from, const QDate& to, const QDate& paid) {
+        collections::frmMngF24* w = withholdingWindow(QStringLiteral("contab\\modf24"));
+        if (!w) return {};
+        w->setText(QStringLiteral("txt(0)"), Typed(from));
+        w->setText(QStringLiteral("txt(1)"), Typed(to));
+        w->setText(QStringLiteral("txt(2)"), Typed(paid));
+        qobject_cast<QRadioButton*>(w->control(QStringLiteral("opt(1)")))->setChecked(true);
+        const qsizetype shown = prompter_.shown.size();
+        w->Confirm();
+        w->parentWidget()->close();
+        return prompter_.since(shown).join(QStringLiteral("\n"));
+    }
+
+    // The payees' history of `seed`: each year's certificate of each payee
+    // (its lines and the totals of each causal) and each month's F24 (the
+    // entries it prepares and the tax they pay) agree with the bills and
+    // payments. Their entries are taken away afterwards, so that the next
+    // history's certificates hold only its own payees.
+    void payees(unsigned seed, const QString& folder) {
+        const PayeeHistory h = DrawPayeeHistory(seed);
+        SCOPED_TRACE(Described(h));
+        const QStringList codes = recordPayees(seed, h);
+        const auto amounts = [](const PayeeFigures& f) {
+            return QStringList{f.subject.toItalian(2), f.notSubject.toItalian(2), f.tax.toItalian(2),
+                               f.inps.toItalian(2), f.inail.toItalian(2), f.net().toItalian(2)};
+        };
+        for (int year : {2026, 2027}) {
+            SCOPED_TRACE(year);
+            const QString text = payeeCertificates(year, QStringLiteral("%1/percipienti%2.pdf").arg(folder).arg(year));
+            for (int payee = 0; payee < h.payees; ++payee) {
+                const qsizetype at = text.indexOf(QStringLiteral("Percipiente: %1 ").arg(codes[payee]));
+                const qsizetype next = text.indexOf(QStringLiteral("Certificazione n. "), at);
+                const QString certificate = at < 0 ? QString() : text.mid(at, next < 0 ? -1 : next - at);
+                const std::map<QString, PayeeFigures> want = CertifiedOf(h, payee, year);
+                EXPECT_EQ(at >= 0, !want.empty()) << codes[payee].toStdString() << "\n" << text.toStdString();
+                for (const auto& [causal, figures] : want)
+                    EXPECT_TRUE(certificate.contains(QStringLiteral("Totale causale ") + amounts(figures).join(' ')))
+                        << "causale " << causal.toStdString() << ": " << amounts(figures).join(' ').toStdString()
+                        << "\n" << certificate.toStdString();
+                // A line for each payment of the year, naming its bill.
+                std::map<QString, int> lines;
+                for (const PayeeBill& b : h.bills) {
+                    if (b.payee != payee) continue;
+                    const std::vector<PayeeFigures> entries = b.entries();
+                    for (size_t i = 0; i < b.payments.size(); ++i) {
+                        if (b.payments[i].day.year() != year) continue;
+                        const PayeeFigures& e = entries[i];
+                        const QStringList line{b.document(), Typed(b.date), e.subject.toItalian(2),
+                                               e.notSubject.toItalian(2), QStringLiteral("20,00"), e.tax.toItalian(2),
+                                               e.inps.toItalian(2), e.inail.toItalian(2), e.net().toItalian(2)};
+                        ++lines[line.join(' ')];
+                    }
+                }
+                for (const auto& [line, times] : lines)
+                    EXPECT_EQ(certificate.count(line), times) << line.toStdString() << "\n" << certificate.toStdString();
+            }
+        }
+        // Each month's withholding paid on the 16th of the next.
+        for (const QDate& month : {QDate(2026, 12, 1), QDate(2027, 1, 1)}) {
+            const QDate last = month.addMonths(1).addDays(-1), paid = month.addMonths(1).addDays(15);
+            int entries = 0;
+            Money tax;
+            for (const PayeeBill& b : h.bills) {
+                const std::vector<PayeeFigures> shares = b.entries();
+                for (size_t i = 0; i < b.payments.size(); ++i)
+                    if (b.payments[i].day >= month && b.payments[i].day <= last) {
+                        ++entries;
+                        tax += shares[i].tax;
+                    }
+            }
+            EXPECT_EQ(prepareF24(month, last, paid),
+                      entries ? QStringLiteral("Ritenute preparate per il versamento del %1: %2.").arg(Typed(paid)).arg(entries)
+                              : QStringLiteral("Nessuna ritenuta da preparare con data pagamento dal %1 al %2.")
+                                    .arg(Typed(month), Typed(last)));
+            EXPECT_EQ(company()
+                          .query(QStringLiteral("SELECT SUM(IRPEF_Tot) AS Tax FROM Ritenute WHERE Stato = 5 AND "
+                                                "DataVers = ?"),
+                                 {Value(paid)})
+                          .money("Tax")
+                          .toItalian(2),
+                      tax.toItalian(2))
+                << "F24 del " << Typed(paid).toStdString();
+        }
+        for (const QString& code : codes) {
+            company().execute(QStringLiteral("DELETE FROM Ritenute WHERE CodAnag = ?"), {Value(code)});
+            company().execute(QStringLiteral("DELETE FROM MovCoTestata WHERE MCTipCliFor = 'F' AND MCCodCliFor = ?"),
+                              {Value(code)});
+        }
+    }
+
     // The history of `seed` for a client of its own, and every figure checked; answers how many documents it made.
     int history(unsigned seed) {
         const History h = DrawHistory(seed);
@@ -740,27 +944,45 @@ protected:
                     << total.toStdString() << found->second.toItalian(2).toStdString() << "\n"
                     << letter.toStdString() << "\n" << Shown(books);
         }
+
+        payees(seed, out.path());
         return int(h.documents.size());
     }
 };
 
-// Histories drawn from seeds 1 to 8, and from a seed further on that once
-// showed a fault (an invoice paid in part and credited in full, reminded
-// with its credit note for a total below nothing);
+// Histories drawn from seeds 1 to 8, from a seed that once showed a fault
+// (an invoice paid in part and credited in full, reminded with its credit
+// note for a total below nothing), and from seeds 140 to 144, the shortest
+// run of seeds that draws every kind of history the check is for (invoices
+// in dollars, credit notes, notes billed by the documents run and payees'
+// bills paid across the year end are rare draws);
 // VELMARP_YEAR_END_SEEDS=from-to draws others.
 TEST_P(YearEndFigures, WhatTheOfficeHandsOutAgreesWithTheDocumentsOverTheYearEnd) {
-    std::vector<unsigned> seeds{12u};
-    unsigned from = 1, to = 8;
-    if (const char* range = std::getenv("VELMARP_YEAR_END_SEEDS")) {
+    std::vector<unsigned> seeds{1, 2, 3, 4, 5, 6, 7, 8, 12, 140, 141, 142, 143, 144};
+    const char* range = std::getenv("VELMARP_YEAR_END_SEEDS");
+    if (range) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
-        from = ends.value(0).toUInt();
-        to = ends.value(1).toUInt();
         seeds.clear();
+        for (unsigned seed = ends.value(0).toUInt(); seed <= ends.value(1).toUInt(); ++seed) seeds.push_back(seed);
     }
-    for (unsigned seed = from; seed <= to; ++seed) seeds.push_back(seed);
     int documents = 0;
-    CheckEachSeed(seeds, [&](unsigned seed) { documents += history(seed); });
+    std::map<QString, int> drawn;
+    CheckEachSeed(seeds, [&](unsigned seed) {
+        documents += history(seed);
+        Tally(DrawHistory(seed), DrawPayeeHistory(seed), drawn);
+    });
     std::cout << seeds.size() << " storie, " << documents << " documenti\n";
+    for (const auto& [kind, histories] : drawn) std::cout << "  " << kind.toStdString() << ": " << histories << "\n";
+    if (range) return;
+    for (const char* currency : {"EUR", "USD"})
+        for (const char* document : {"nota", "fattura"})
+            for (const char* month : {"dicembre", "gennaio"})
+                EXPECT_TRUE(drawn.count(QStringLiteral("%1 in %2 a %3").arg(QLatin1String(document), QLatin1String(currency), QLatin1String(month))))
+                    << document << " " << currency << " " << month;
+    for (const char* kind : {"incasso con fattura", "incasso senza fattura", "incassi a cavallo d'anno", "nota di credito",
+                             "fatture da proforma", "ritenuta sul compenso", "ritenuta sul contributo",
+                             "parcella pagata a cavallo d'anno", "parcella pagata in parte", "contributi a carico"})
+        EXPECT_TRUE(drawn.count(QString::fromUtf8(kind))) << kind;
 }
 
 VELMARP_ON_BOTH_ENGINES(YearEndFigures);
