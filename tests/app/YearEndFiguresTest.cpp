@@ -631,8 +631,10 @@ protected:
                 }
             }
             if (due.isZero()) continue;
-            // A figure's share for what was paid up to a payment: figure × paid / due, to the cent, a half up.
+            // A figure's share for what was paid up to a payment: figure × paid / due, to the cent, a half up;
+            // money paid beyond what is asked (cents of a conversion) covers it all.
             const auto upTo = [&](Money figure, Money covered) {
+                covered = std::min(covered, due);
                 const __int128 n = __int128(figure.units()) * covered.units() * 2;
                 const __int128 d = __int128(due.units()) * 100 * 2;
                 return Money::fromUnits(int64_t((n + d / 2) / d) * 100);
