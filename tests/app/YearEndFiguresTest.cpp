@@ -764,9 +764,9 @@ protected:
         checkAccount(*f, books, firstOf2027, endOf2027, true);
         const QString sheet = statement(*f, out.filePath(QStringLiteral("scheda.pdf")));
         const QString opening = books.owed(endOf2027, firstOf2027, true).toItalian(2);
-        // "Saldo precede" with its Dare and Avere when not nothing, its Residuo last.
+        // "Saldo precedente" with its Dare and Avere when not nothing, its Residuo last.
         const QRegularExpressionMatch brought =
-            QRegularExpression(QStringLiteral("Saldo precede ((?:-?[\\d.]+,\\d\\d )+)")).match(sheet);
+            QRegularExpression(QStringLiteral("Saldo precedente ((?:-?[\\d.]+,\\d\\d )+)")).match(sheet);
         EXPECT_EQ(brought.hasMatch() ? brought.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).last()
                                      : QStringLiteral("0,00"),
                   opening)
