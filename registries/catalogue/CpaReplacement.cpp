@@ -95,13 +95,12 @@ CpaReplacementCounts PreviewCpaReplacement(db::Connection& company, const CpaRep
             if (!n.documentTypes.contains(doc.document.type)) n.documentTypes << doc.document.type;
         }
     }
+    n.rebuildsDueDates = TypesKeepDueDates(company, n.documentTypes);
     return n;
 }
 
 QStringList CpaReplacementKeys(const CpaReplacementCounts& n) {
-    QStringList keys{QStringLiteral("zaru\\anagservizi")};
-    for (const QString& type : n.documentTypes) keys << NoteRightsKey(type);
-    return keys;
+    return QStringList{QStringLiteral("zaru\\anagservizi")} + RewrittenNotesKeys(n.documentTypes, n.rebuildsDueDates);
 }
 
 QString CpaPreviewText(const CpaReplacement& r, const CpaReplacementCounts& n) {
@@ -143,6 +142,7 @@ CpaReplacementRun RunCpaReplacement(db::Connection& company, const CpaReplacemen
             if (LeftAsBilled(company, doc.document, log, run.counts.left)) continue;
             rewriteRow(company, doc.document, r, recalc);
             recalc.totals(doc.document.esercizio, doc.document.numero);
+            recalc.dueDates(doc.document.esercizio, doc.document.numero);
             log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.document);
             ++run.counts.documents;
         }

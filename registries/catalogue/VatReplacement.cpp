@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "catalogue/ReplacementLog.h"
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "register/RegisterGrids.h"
 #include "core/AppError.h"
@@ -83,7 +84,8 @@ DocumentRecalc HostDocumentRecalc() {
                     throw AppError(5, QStringLiteral("Impossibile ricalcolare i totali del documento %1/%2.")
                                           .arg(esercizio)
                                           .arg(numero));
-            }};
+            },
+            [](int esercizio, long long numero) { host::Host().RecalcDocDueDates(esercizio, numero); }};
 }
 
 bool NoteBilledOrCollected(db::Connection& company, const LoggedDocument& note) {
@@ -133,6 +135,7 @@ VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatRep
         ++n.documents;
         if (!n.documentTypes.contains(doc.type)) n.documentTypes << doc.type;
     }
+    n.rebuildsDueDates = TypesKeepDueDates(company, n.documentTypes);
     return n;
 }
 
@@ -148,13 +151,28 @@ QString VatPreviewText(const VatReplacement& r, const VatReplacementCounts& n) {
 
 QString NoteRightsKey(const QString& type) { return QStringLiteral("documenti\\") + type.trimmed(); }
 
+bool TypesKeepDueDates(db::Connection& company, const QStringList& types) {
+    for (const QString& type : types) {
+        const db::Recordset r =
+            company.query(QStringLiteral("SELECT FlgScadenze FROM TipiDoc WHERE Codice = ?"), {Value(type)});
+        if (!r.isEmpty() && r.boolean(QStringLiteral("FlgScadenze"))) return true;
+    }
+    return false;
+}
+
+QStringList RewrittenNotesKeys(const QStringList& types, bool rebuildsDueDates) {
+    QStringList keys;
+    for (const QString& type : types) keys << NoteRightsKey(type);
+    if (rebuildsDueDates) keys << host::kDueDatesRightsKey;
+    return keys;
+}
+
 QStringList VatReplacementKeys(const VatReplacement& r, const VatReplacementCounts& n) {
     QStringList keys;
     if (r.clients) keys << QStringLiteral("archivi\\clienti");
     if (r.services) keys << QStringLiteral("zaru\\anagservizi");
     if (r.recorded) keys << host::RegisterPageKey(host::RegisterGrid::Services);
-    for (const QString& type : n.documentTypes) keys << NoteRightsKey(type);
-    return keys;
+    return keys + RewrittenNotesKeys(n.documentTypes, n.rebuildsDueDates);
 }
 
 VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacement& r, const DocumentRecalc& recalc) {
@@ -204,6 +222,7 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
                 if (changed == 0) continue;
                 recomputeRows(company, doc, r.newCode, recalc);
                 recalc.totals(doc.esercizio, doc.numero);
+                recalc.dueDates(doc.esercizio, doc.numero);
                 log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc);
                 ++run.counts.documents;
             }
