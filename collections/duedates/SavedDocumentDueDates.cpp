@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "db/Recordset.h"
 #include "duedates/DueDateGeneration.h"
 #include "duedates/InstalmentSchedule.h"
@@ -42,6 +43,15 @@ int Create(const documents::DocumentContext& context, int esercizio, long long n
     return result;
 }
 
+// Whether the document holds due dates, of whatever schedule.
+bool HoldsDueDates(db::Connection& c, int esercizio, long long numero) {
+    return !c.query(c.dialect().limit(QStringLiteral("SELECT Numero FROM Scadenze WHERE Esercizio = ? AND "
+                                                     "NumRegMag = ? ORDER BY Numero"),
+                                      1),
+                    {Value(esercizio), Value(numero)})
+                .isEmpty();
+}
+
 }  // namespace
 
 QString DueDatesForSavedDocument(const documents::DocumentContext& context, int esercizio, long long numero) {
@@ -55,8 +65,11 @@ void DueDatesForChangedDocument(const documents::DocumentContext& context, int e
     if (!kind.keepsDueDates) return;
     QStringList notes;
     const int result = Create(context, esercizio, numero, kind.sign, notes);
-    if (result != 0)
-        throw AppError(result, QStringLiteral("Documento %1: %2").arg(kind.label, notes.join(QStringLiteral("; "))));
+    if (result == 0) return;
+    // A document whose terms name no payment, and that holds no due dates,
+    // stays as the editor saves it: without a schedule, none left asking the old amounts.
+    if (result == ScheduleUnknownTerms && !HoldsDueDates(context.connection, esercizio, numero)) return;
+    throw AppError(result, QStringLiteral("Documento %1: %2").arg(kind.label, notes.join(QStringLiteral("; "))));
 }
 
 }  // namespace velmarp::collections

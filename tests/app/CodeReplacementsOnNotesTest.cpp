@@ -209,6 +209,27 @@ TEST_P(CodeReplacementsOnNotes, AReplacementRebuildsTheDueDatesOfTheNotesItRewri
     EXPECT_EQ(scheduleAsks(numero), "0,00");
 }
 
+// A note without payment terms, which the editor saves without due dates, is
+// rewritten with the others and still has none: only due dates that cannot
+// be made again stop a replacement.
+TEST_P(CodeReplacementsOnNotes, ANoteWithoutTermsIsRewrittenAndKeepsNoSchedule) {
+    const long long withTerms = noteOf(proforma({{"CONS", "Consulenza", "1", "1000"}}));
+    const long long scadenza = proforma({{"CONS", "Consulenza", "1", "1000"}});
+    const long long withoutTerms = noteOf(scadenza);
+    company().execute("UPDATE MovMagTestata SET CodPag = NULL WHERE Esercizio = 1 AND Numero = ?", {Value(withoutTerms)});
+    company().execute("DELETE FROM ScadRighe WHERE Esercizio = 1 AND Numero IN (SELECT Numero FROM Scadenze WHERE "
+                      "IDRec = ?)",
+                      {Value(scadenza)});
+    company().execute("DELETE FROM Scadenze WHERE IDRec = ?", {Value(scadenza)});
+
+    replaceCpa("CPA5", "5");
+    replaceVatOnNotes();
+    EXPECT_EQ(asked(withTerms), "1091,50");
+    EXPECT_EQ(asked(withoutTerms), "1091,50");
+    EXPECT_EQ(scheduleAsks(withTerms), "1091,50");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE NumRegMag = %1").arg(withoutTerms)), 0);
+}
+
 // A note whose due dates cannot be made again (its payment terms gone) stops
 // the replacement: nothing is written, the catalogue included, and the
 // profile is told why.
