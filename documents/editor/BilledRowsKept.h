@@ -6,9 +6,8 @@
 // deleted nor lowered below what is billed of it: an issued invoice is
 // reduced only by a credit note. A document whose rows name a fee note's
 // rows bills none of them beyond what the note's row leaves to bill, nor
-// less than nothing. Each
-// check answers the refusal to show, empty when the save may go on; all are
-// read inside the save's transaction.
+// less than nothing. Each check answers the refusal to show, empty when the
+// save may go on; all are read inside the save's transaction.
 
 #include <QString>
 #include <map>
