@@ -631,8 +631,10 @@ protected:
                 }
             }
             if (due.isZero()) continue;
-            // A figure's share for what was paid up to a payment: figure × paid / due, to the cent, a half up.
+            // A figure's share for what was paid up to a payment: figure × paid / due, to the cent, a half up;
+            // money paid beyond what is asked (cents of a conversion) covers it all.
             const auto upTo = [&](Money figure, Money covered) {
+                covered = std::min(covered, due);
                 const __int128 n = __int128(figure.units()) * covered.units() * 2;
                 const __int128 d = __int128(due.units()) * 100 * 2;
                 return Money::fromUnits(int64_t((n + d / 2) / d) * 100);
@@ -762,9 +764,9 @@ protected:
         checkAccount(*f, books, firstOf2027, endOf2027, true);
         const QString sheet = statement(*f, out.filePath(QStringLiteral("scheda.pdf")));
         const QString opening = books.owed(endOf2027, firstOf2027, true).toItalian(2);
-        // "Saldo precede" with its Dare and Avere when not nothing, its Residuo last.
+        // "Saldo precedente" with its Dare and Avere when not nothing, its Residuo last.
         const QRegularExpressionMatch brought =
-            QRegularExpression(QStringLiteral("Saldo precede ((?:-?[\\d.]+,\\d\\d )+)")).match(sheet);
+            QRegularExpression(QStringLiteral("Saldo precedente ((?:-?[\\d.]+,\\d\\d )+)")).match(sheet);
         EXPECT_EQ(brought.hasMatch() ? brought.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).last()
                                      : QStringLiteral("0,00"),
                   opening)
