@@ -88,7 +88,7 @@ CpaReplacementCounts PreviewCpaReplacement(db::Connection& company, const CpaRep
     for (const CpaDocument& doc : cpaDocuments(company, r.oldCode)) {
         if (doc.oldRows > 1) {
             ++n.skipped;
-        } else if (NoteBilledOrCollected(company, doc.document)) {
+        } else if (!WhyNoteIsLeft(company, doc.document).isEmpty()) {
             ++n.left;
         } else {
             ++n.documents;
@@ -139,7 +139,7 @@ CpaReplacementRun RunCpaReplacement(db::Connection& company, const CpaReplacemen
                 ++run.counts.skipped;
                 continue;
             }
-            if (LeftAsBilled(company, doc.document, log, run.counts.left)) continue;
+            if (LeftAlone(company, doc.document, log, run.counts.left)) continue;
             rewriteRow(company, doc.document, r, recalc);
             recalc.totals(doc.document.esercizio, doc.document.numero);
             recalc.dueDates(doc.document.esercizio, doc.document.numero);

@@ -88,35 +88,48 @@ DocumentRecalc HostDocumentRecalc() {
             [](int esercizio, long long numero) { host::Host().RecalcDocDueDates(esercizio, numero); }};
 }
 
-bool NoteBilledOrCollected(db::Connection& company, const LoggedDocument& note) {
+QString WhyNoteIsLeft(db::Connection& company, const LoggedDocument& note) {
     const db::Dialect& d = company.dialect();
     const std::vector<Value> key{Value(note.esercizio), Value(note.numero)};
-    return !company
-                .query(d.limit(QStringLiteral("SELECT r.NumRiga FROM MovimentiMagazzino r WHERE r.RifEsercizio = ? "
-                                              "AND r.RifNumero = ? ORDER BY r.Esercizio, r.Numero, r.NumRiga"),
-                               1),
-                       key)
-                .isEmpty() ||
-           !company
-                .query(d.limit(QStringLiteral("SELECT r.IDRec FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio = "
-                                              "r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND "
-                                              "s.NumRegMag = ? AND (r.flg1 OR r.c_Pagato <> 0) ORDER BY r.IDRec"),
-                               1),
-                       key)
-                .isEmpty();
+    const auto anyInstalment = [&](const QString& condition, std::vector<Value> values) {
+        values.insert(values.begin(), key.begin(), key.end());
+        return !company
+                    .query(d.limit(QStringLiteral("SELECT r.IDRec FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio "
+                                                  "= r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND "
+                                                  "s.NumRegMag = ? AND (%1) ORDER BY r.IDRec")
+                                       .arg(condition),
+                                   1),
+                           values)
+                    .isEmpty();
+    };
+    const bool billed =
+        !company
+             .query(d.limit(QStringLiteral("SELECT r.NumRiga FROM MovimentiMagazzino r WHERE r.RifEsercizio = ? "
+                                           "AND r.RifNumero = ? ORDER BY r.Esercizio, r.Numero, r.NumRiga"),
+                            1),
+                    key)
+             .isEmpty();
+    if (billed || anyInstalment(QStringLiteral("r.flg1 OR r.c_Pagato <> 0"), {}))
+        return QStringLiteral("già fatturato o incassato in parte");
+    // A bank receipt's issue date before 1900 is the empty date of older data.
+    if (anyInstalment(QStringLiteral("r.Flg2 OR r.DataEmissione >= ? OR r.DistNumero > 0"),
+                      {Value(QDateTime(QDate(1900, 1, 1), QTime(0, 0)))}))
+        return QStringLiteral("scadenze modificate a mano o Ri.Ba. emesse o in distinta");
+    return {};
 }
 
-bool LeftAsBilled(db::Connection& company, const LoggedDocument& document, QStringList& log, long long& left) {
-    if (!NoteBilledOrCollected(company, document)) return false;
-    log << DocumentLogLine(QStringLiteral("   Non aggiornato (già fatturato o incassato in parte: da aggiornare a "
-                                          "mano) documento "),
-                           document);
+bool LeftAlone(db::Connection& company, const LoggedDocument& document, QStringList& log, long long& left) {
+    const QString why = WhyNoteIsLeft(company, document);
+    if (why.isEmpty()) return false;
+    log << DocumentLogLine(QStringLiteral("   Non aggiornato (%1: da aggiornare a mano) documento ").arg(why), document);
     ++left;
     return true;
 }
 
 QString LeftPreviewLine(long long left) {
-    return QStringLiteral("Documenti proforma già fatturati o incassati in parte (non aggiornati): %1").arg(left);
+    return QStringLiteral("Documenti proforma già fatturati, incassati in parte o con scadenze modificate (non "
+                          "aggiornati): %1")
+        .arg(left);
 }
 
 VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatReplacement& r) {
@@ -128,7 +141,7 @@ VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatRep
         n.recorded = countOf(company, QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 0 AND CodIVA = ?"), old);
     if (!r.proformas) return n;
     for (const LoggedDocument& doc : openProformas(company, r.oldCode)) {
-        if (NoteBilledOrCollected(company, doc)) {
+        if (!WhyNoteIsLeft(company, doc).isEmpty()) {
             ++n.left;
             continue;
         }
@@ -214,7 +227,7 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
         if (r.proformas) {
             log << QStringLiteral("Aggiornamento documenti proforma");
             for (const LoggedDocument& doc : openProformas(company, r.oldCode)) {
-                if (LeftAsBilled(company, doc, log, run.counts.left)) continue;
+                if (LeftAlone(company, doc, log, run.counts.left)) continue;
                 const long long changed = company.execute(
                     QStringLiteral("UPDATE MovimentiMagazzino SET CodIVA = ?, Aliquota = ? WHERE Esercizio = ? AND "
                                    "Numero = ? AND CodIVA = ?"),

@@ -72,11 +72,14 @@ struct DocumentRecalc {
 // the run, without a due-date engine the documents keep no due dates.
 DocumentRecalc HostDocumentRecalc();
 
-// Whether a note is billed or collected in any part: a row of another
-// document names it, or an instalment of it holds money paid or is settled.
-bool NoteBilledOrCollected(db::Connection& company, const LoggedDocument& note);
-// The same, the note then listed in the log as left and counted in `left`.
-bool LeftAsBilled(db::Connection& company, const LoggedDocument& note, QStringList& log, long long& left);
+// Why a rewrite leaves a note alone, for the office to reprice it by hand;
+// empty when nothing stops it. A note billed or collected in any part (a row
+// of another document names it, or an instalment of it holds money paid or
+// is settled), or whose due dates hold work a rebuild would lose (an
+// instalment changed by hand, a bank receipt issued or in a presentation).
+QString WhyNoteIsLeft(db::Connection& company, const LoggedDocument& note);
+// Whether the note is left, then listed in the log with why and counted in `left`.
+bool LeftAlone(db::Connection& company, const LoggedDocument& note, QStringList& log, long long& left);
 // The line the preview adds for the notes left.
 QString LeftPreviewLine(long long left);
 // The command key a pro-forma note of the type is written under ("documenti\<type>").

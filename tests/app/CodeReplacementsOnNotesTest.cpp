@@ -172,6 +172,42 @@ TEST_P(CodeReplacementsOnNotes, TheVatReplacementListsANewNoteCollectedInPart) {
         << log.toStdString();
 }
 
+// A note whose due dates hold work a rebuild would lose (an instalment
+// changed by hand, a bank receipt issued or in a presentation) is left by
+// both replacements, its rows and schedule as they were, and listed.
+TEST_P(CodeReplacementsOnNotes, ANoteWhoseDueDatesHoldWorkOfTheirOwnIsLeftAndListed) {
+    const struct Case {
+        const char* name;
+        const char* change;
+        Value value;
+        const char* cpa;  // the C.P.A. code the replacement makes
+    } cases[] = {
+        {"an instalment changed by hand", "Flg2 = ?", Value(true), "CPA5"},
+        {"a bank receipt issued", "DataEmissione = ?", Value(QDateTime(QDate(2026, 4, 10), QTime(0, 0))), "CPA6"},
+        {"a bank receipt in a presentation", "DistNumero = ?", Value(7), "CPA7"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = proforma({{"CONS", "Consulenza", "1", "1000"}});
+        const long long numero = noteOf(scadenza);
+        company().execute(QStringLiteral("UPDATE ScadRighe SET %1 WHERE Esercizio = 1 AND Numero IN (SELECT Numero "
+                                         "FROM Scadenze WHERE IDRec = ?)")
+                              .arg(QLatin1String(k.change)),
+                          {k.value, Value(scadenza)});
+        const QStringList before = rows(numero);
+        const QString asked = scheduleAsks(numero);
+        const QString listed = "   Non aggiornato (scadenze modificate a mano o Ri.Ba. emesse o in distinta: da "
+                               "aggiornare a mano) documento PROF " +
+                               noteNumber(numero) + " del 01/04/2026";
+        const QString cpaLog = replaceCpa(k.cpa, "5");
+        EXPECT_TRUE(cpaLog.contains(listed)) << cpaLog.toStdString();
+        const QString vatLog = replaceVatOnNotes();
+        EXPECT_TRUE(vatLog.contains(listed)) << vatLog.toStdString();
+        EXPECT_EQ(rows(numero), before);
+        EXPECT_EQ(scheduleAsks(numero), asked);
+    }
+}
+
 // The invoice made at a collection bills the fund: exported again after the
 // C.P.A. service became a fee, it writes the same fund block.
 TEST_P(CodeReplacementsOnNotes, AnInvoiceExportedAgainAfterTheCpaReplacementKeepsItsFund) {
