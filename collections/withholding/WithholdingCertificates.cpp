@@ -23,6 +23,7 @@
 #include "ProgramHost.h"
 #include "text/ValueFormat.h"
 #include "withholding/PaidShare.h"
+#include "withholding/RunInvoicePayments.h"
 
 namespace velmarp::collections {
 
@@ -156,8 +157,9 @@ std::map<QString, StoredSubject> storedSubjects(db::Connection& c, int esercizio
 // documents paid in the period: each document's fee split into the part
 // subject to withholding and the rest as the document stored it (its header
 // for one code, its rows for several), with what it withheld and what it
-// paid, each in the share its payments of the period paid of it (PaidShare).
-// A credit note counts whole at its own date.
+// paid, each in the share its payments of the period paid of it (PaidShare):
+// its own, or for an invoice the documents run made of fee notes, the
+// notes' payments that pay it. A credit note counts whole at its own date.
 std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun& run) {
     const db::Dialect& d = c.dialect();
     const QString town = QStringLiteral("q.") + d.identifier(QStringLiteral("località"));
@@ -170,8 +172,13 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
         "SELECT Esercizio, Numero, CAST(SUM(CASE WHEN DataPag < ? THEN Pagato ELSE 0 END) AS BIGINT) AS Prima, "
         "CAST(SUM(CASE WHEN DataPag < ? THEN 0 ELSE Pagato END) AS BIGINT) AS Periodo, MAX(Dovuto) AS Dovuto "
         "FROM qry_CertificazioniIncassi WHERE DataPag <= ? GROUP BY Esercizio, Numero");
-    QString where = QStringLiteral("((q.Categoria = 'NC' AND q.DataDoc >= ? AND q.DataDoc <= ?) OR "
-                                   "(q.Categoria <> 'NC' AND p.Periodo <> 0))");
+    // A document no payment of its own pays may be an invoice the run made of fee notes.
+    const std::map<std::pair<int, long long>, PaidInPeriod> runInvoices =
+        RunInvoicePayments(c, run.from, run.to);
+    QString where = QStringLiteral(
+        "((q.Categoria = 'NC' AND q.DataDoc >= ? AND q.DataDoc <= ?) OR (q.Categoria <> 'NC' AND (p.Periodo <> 0 OR "
+        "(p.Periodo IS NULL AND NOT EXISTS (SELECT 1 FROM Scadenze o WHERE o.Esercizio = q.Esercizio AND "
+        "o.NumRegMag = q.Numero)))))");
     std::vector<Value> params{first, first, last, first, last};
     if (!run.clientFrom.trimmed().isEmpty() && !run.clientTo.trimmed().isEmpty()) {
         where += QStringLiteral(" AND q.Contropartita >= ? AND q.Contropartita <= ?");
@@ -200,6 +207,18 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                                 "WHERE %4 ORDER BY %5")
                      .arg(groups.join(QStringLiteral(", ")), town, payments, where, order.join(QStringLiteral(", "))),
                  params, [&](const db::RowView& row) {
+                     // A credit note whole, another document in the share the period paid of it.
+                     std::optional<PaidInPeriod> paid;
+                     if (Text(row, "Categoria").compare(QLatin1String("NC"), Qt::CaseInsensitive) != 0) {
+                         if (row.value(QStringLiteral("Periodo")).isNull()) {
+                             const auto found = runInvoices.find({int(row.value(QStringLiteral("Esercizio")).toInt()),
+                                                                  row.value(QStringLiteral("Numero")).toInt()});
+                             if (found == runInvoices.end() || found->second.within.isZero()) return true;
+                             paid = found->second;
+                         } else {
+                             paid = PaidInPeriod{MoneyOf(row, "Prima"), MoneyOf(row, "Periodo"), MoneyOf(row, "Dovuto")};
+                         }
+                     }
                      QStringList keyParts;
                      for (int i = 0; i < groups.size(); ++i) keyParts << row.value(i).toText();
                      const QString key = keyParts.join(QChar(0x1f));
@@ -223,10 +242,6 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                      }
                      Amounts& a = lines.back().amounts;
                      const Money fee = MoneyOf(row, "c_TotImp");
-                     // A credit note whole, another document in the share the period paid of it.
-                     std::optional<PaidInPeriod> paid;
-                     if (Text(row, "Categoria").compare(QLatin1String("NC"), Qt::CaseInsensitive) != 0)
-                         paid = PaidInPeriod{MoneyOf(row, "Prima"), MoneyOf(row, "Periodo"), MoneyOf(row, "Dovuto")};
                      const auto share = [&](Money figure) { return paid ? PaidShare(figure, *paid) : figure; };
                      const Value stated = row.value(QStringLiteral("c_ImpSoggetto"));
                      if (stated.isNull()) {

@@ -17,7 +17,7 @@
 #include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "dialogs/frmMessage.h"
-#include "docrun/CollectedNoteTerms.h"
+#include "docrun/BilledNoteTerms.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
 #include "calc/PricedAmounts.h"
@@ -174,11 +174,11 @@ private:
 
     void processSource(const DocSource& s) {
         const QString lock = c_.dialect().forUpdate();
-        // A fee note's money is read with it, for the terms of the document billing it.
-        const bool readMoney = s.feeNote && !in_.termsGiven;
+        // Whether a fee note has due dates is read with it, for the terms of the document billing it.
+        const bool readDueDates = s.feeNote && !in_.termsGiven;
         db::Recordset header = c_.query(
             QStringLiteral("SELECT h.*%1 FROM MovMagTestata h WHERE h.Esercizio = ? AND h.Numero = ?")
-                    .arg(readMoney ? QStringLiteral(", ") + NoteMoneyColumns(c_.dialect()) : QString()) +
+                    .arg(readDueDates ? QStringLiteral(", ") + NoteInstalmentsColumn() : QString()) +
                 lock,
             {Value(s.esercizio), Value(s.numero)});
         int first = -1, last = -1;
@@ -221,7 +221,7 @@ private:
         }
         takenStates_.clear();
         if (hasRowsToTake && s.feeNote) billedNotes_.insert({s.esercizio, s.numero});
-        if (hasRowsToTake && readMoney) notesMoney_.push_back(NoteMoneyOf(header));
+        if (hasRowsToTake && readDueDates) notesWithDueDates_.push_back(HasDueDates(header));
         if (numero_ != 0) transferRows(s, header, rows, first, last, hasRowsToTake);
         updateSource(s, rows, hasRowsToTake);
     }
@@ -438,7 +438,7 @@ private:
         partyName_ = readPartyName(partyType_, partyCode_);
         rowNumber_ = 0;
         takings_ = 0;
-        notesMoney_.clear();
+        notesWithDueDates_.clear();
     }
 
     QString readPartyName(const QString& tipo, const QString& codice) {
@@ -822,8 +822,8 @@ private:
                                {Value(id_), Value(QString::number(++k)), Value(a.amount), Value(a.tipo),
                                 Value(Decimal8::fromInt(a.esercizio)), Value(Decimal8::fromInt(a.numero)),
                                 Value(docs_.userName.left(20)), Value(Now())});
-        takePaidTermsForCollectedMoney(esercizio);
-        if (type_.FlgScadenze && with_.createDueDates) {
+        const bool notesAsk = leaveTheMoneyToTheNotes(esercizio);
+        if (type_.FlgScadenze && with_.createDueDates && !notesAsk) {
             const QString text = with_.createDueDates(ctx_, esercizio, numero_);
             if (!text.isEmpty()) notice(what, text);
         }
@@ -836,21 +836,16 @@ private:
         numero_ = 0;
     }
 
-    // A document billing money its fee notes collected asks none of it again:
-    // it takes the terms of a paid document, before its due dates are made.
-    void takePaidTermsForCollectedMoney(int esercizio) {
-        const std::vector<Value> key{Value(esercizio), Value(numero_)};
-        const auto asked = [&] {
-            const db::Recordset h =
-                c_.query(QStringLiteral("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE Esercizio = ? AND Numero = ?"),
-                         key);
-            return h.money(QStringLiteral("c_Totale")) - h.money(QStringLiteral("c_TotRit"));
-        };
-        if (!BillsCollectedMoney(notesMoney_, asked)) return;
+    // A document billing fee notes whose instalments ask their money asks
+    // none of it again: it takes the terms of a paid document and makes no
+    // due dates of its own. Answers whether the notes ask its money.
+    bool leaveTheMoneyToTheNotes(int esercizio) {
+        if (!NotesAskTheirMoney(notesWithDueDates_)) return false;
         if (!paidTerms_) paidTerms_ = PaidDocumentTerms(c_);
-        if (paidTerms_->isEmpty()) return;
-        c_.execute(QStringLiteral("UPDATE MovMagTestata SET CodPag = ? WHERE Esercizio = ? AND Numero = ?"),
-                   {Value(*paidTerms_), key[0], key[1]});
+        if (!paidTerms_->isEmpty())
+            c_.execute(QStringLiteral("UPDATE MovMagTestata SET CodPag = ? WHERE Esercizio = ? AND Numero = ?"),
+                       {Value(*paidTerms_), Value(esercizio), Value(numero_)});
+        return true;
     }
 
     void notice(const QString& what, const QString& text) {
@@ -888,7 +883,7 @@ private:
     bool vatInclusive_ = false;  // the new document's prices include VAT
     Decimal8 cambio_ = Decimal8::fromInt(1);
     std::vector<Advance> advances_;
-    std::vector<NoteMoney> notesMoney_;  // the money of the fee notes the open document bills
+    std::vector<bool> notesWithDueDates_;  // whether each fee note the open document bills has due dates
     std::optional<documents::DateOrderBreak> dateOrderBreak_;  // the open document's date out of order
     std::optional<QString> paidTerms_;   // read when a document first needs them
     int taken_ = 0;

@@ -1181,15 +1181,14 @@ TEST_P(NoteRoads, TheDemonstrationNoteIsBilledOnceAlongEveryRoad) {
     }
 }
 
-// The documents run over a note whose money came in, wholly or in part, and
-// no invoice billed it all: the invoice it makes asks none of that money
-// again. It takes the terms of a paid document (no instalment, so no payment
-// block in its e-invoice), the note's own instalments keep asking what its
-// money does not cover, and the client owes after the run what it owed
-// before, in the schedule and in "Documenti e incassi", where the note, now
-// completed by its billing, stays listed with the tick while its money is
-// not all in.
-TEST_P(NoteRoads, TheDocumentsRunAsksNoneOfTheMoneyANoteCollectedAgain) {
+// The documents run over a note with due dates, its money in wholly, in part
+// or not at all: the invoice it makes asks none of the note's money again.
+// It takes the terms of a paid document (no instalment, so no payment block
+// in its e-invoice), the note's own instalments keep asking what its money
+// does not cover, and the client owes after the run what it owed before, in
+// the schedule and in "Documenti e incassi", where the note, now completed
+// by its billing, stays listed with the tick while its money is not all in.
+TEST_P(NoteRoads, TheDocumentsRunLeavesTheNotesMoneyToItsInstalments) {
     const struct Case {
         const char* name;
         std::vector<Act> acts;
@@ -1199,6 +1198,8 @@ TEST_P(NoteRoads, TheDocumentsRunAsksNoneOfTheMoneyANoteCollectedAgain) {
          {{Act::Collect, "300,00"}, {Act::Collect, "150,00"}, {Act::CollectWithout, "100,00"}, {Act::CollectWithout, ""}}},
         {"part of the money collected without an invoice", {{Act::CollectWithout, "100,00"}}},
         {"an advance invoice, then part of the rest without one", {{Act::Collect, "300,00"}, {Act::CollectWithout, "100,00"}}},
+        {"an advance invoice, the rest not collected", {{Act::Collect, "300,00"}}},
+        {"nothing collected", {}},
     };
     const QString paidTerms = company().query(QStringLiteral("SELECT CodPagEff FROM Ditta")).text("CodPagEff");
     ASSERT_FALSE(paidTerms.isEmpty());
@@ -1252,7 +1253,7 @@ TEST_P(NoteRoads, TheDocumentsRunAsksNoneOfTheMoneyANoteCollectedAgain) {
         ASSERT_NE(noteLine, after.lines.end()) << "a note asking " << notCovered.toItalian().toStdString()
                                                << " is hidden by the tick";
         EXPECT_EQ(noteLine->row.residuo, notCovered);
-        EXPECT_EQ(noteLine->statoDes, QStringLiteral("parz. incassato"));
+        EXPECT_EQ(noteLine->statoDes, paid(scadenza).isZero() ? QStringLiteral("da incassare") : QStringLiteral("parz. incassato"));
     }
 }
 
@@ -1755,20 +1756,14 @@ protected:
     // After each act the client owes once what the note asks less what was
     // collected: the note's open instalments and those of the documents
     // billing it never ask the same money, and no instalment is left open
-    // for money collected. Documents billing the note that ask in their own
-    // instalments money the note asks or collected are counted in
-    // `askedTwice` rather than failed. In another currency each instalment
-    // is converted on its own: within a cent.
-    void owedOnce(const Note& n, bool& askedTwice) {
+    // for money collected. In another currency each instalment is converted
+    // on its own: within a cent.
+    void owedOnce(const Note& n) {
         const ScheduleAsks asks = scheduleAsks(n);
         EXPECT_EQ(asks.openThoughPaid, 0) << "an instalment is left open for money collected";
         const Money owed = n.due - paid(n.scadenza);
         if ((asks.ofNote + asks.ofDocuments - owed).abs() < (n.rate == Decimal8::fromInt(1) ? Money::fromUnits(1) : kCent))
             return;
-        if (asks.ofDocuments > Money() && asks.ofNote + asks.ofDocuments > owed) {
-            askedTwice = true;
-            return;
-        }
         ADD_FAILURE() << "the schedule asks " << (asks.ofNote + asks.ofDocuments).toItalian().toStdString()
                       << " (the note " << asks.ofNote.toItalian().toStdString() << ", its documents "
                       << asks.ofDocuments.toItalian().toStdString() << ") where " << owed.toItalian().toStdString()
@@ -1886,9 +1881,8 @@ protected:
         };
     }
 
-    // The road of `seed`; answers how many acts it took. `askedTwice`: set
-    // when a documents-run invoice asked money the note's instalments asked too.
-    int road(unsigned seed, bool& askedTwice) {
+    // The road of `seed`; answers how many acts it took.
+    int road(unsigned seed) {
         Draw draw(seed);
         DrawnNote drawn = draw.note();
         std::mt19937 rng(seed * 7919u);
@@ -1958,12 +1952,14 @@ protected:
                 acts.push_back((invoice ? "incasso " : "incasso senza fattura ") + piece.toItalian().toStdString());
                 SCOPED_TRACE(trace());
                 const Money owed = collectedWithInvoices(n.scadenza) - askedOfNote(n).first;
-                // A note the documents run billed whole is completed: collecting it
-                // with its invoice is asked first, and answered Yes.
+                // Every question is answered Yes: a note the documents run billed
+                // whole is completed (collecting it with its invoice is asked
+                // first), a piece a fraction of a cent beyond the rest, an
+                // invoice dated before the run's documents.
                 const collections::CollectSettings settings =
                     collections::ReadCollectSettings(context(), host::Host().Context());
                 collections::CollectOutcome out;
-                prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Ok, PromptAnswer::Ok};
+                prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Ok, PromptAnswer::Ok};
                 collections::CollectSelectedDocuments(context(), settings, QStringLiteral("000003"), {n.scadenza},
                                                       [piece, invoice](const collections::CollectProposal&) {
                                                           collections::CollectChoices ch;
@@ -2039,7 +2035,7 @@ protected:
             }
             SCOPED_TRACE(trace());
             afterAct(n, made);
-            owedOnce(n, askedTwice);
+            owedOnce(n);
             if (kind == 99) break;
         }
         SCOPED_TRACE(trace());
@@ -2081,14 +2077,8 @@ TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
                                      "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$')"),
                       {Value(Number("0.9217")), Value(Number("1.08495172"))});
     int acts = 0;
-    std::string askedTwice;
-    CheckEachSeed(seeds, [&](unsigned seed) {
-        bool twice = false;
-        acts += road(seed, twice);
-        if (twice) askedTwice += " " + std::to_string(seed);
-    });
+    CheckEachSeed(seeds, [&](unsigned seed) { acts += road(seed); });
     std::cout << seeds.size() << " strade, " << acts << " atti\n";
-    if (!askedTwice.empty()) std::cout << "fattura da proforma e nota chiedono lo stesso denaro:" << askedTwice << "\n";
 }
 
 VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);

@@ -21,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "DemoCollections.h"
 #include "PrintDialogAnswers.h"
@@ -74,8 +75,10 @@ struct History {
 // dated between 1 December and 31 January, a quarter of them in dollars; up
 // to three collections of each from its date to the end of January, the
 // last at times taking what is open; a note whose last piece came without
-// its invoice at times billed by the documents run after; an invoice whose
-// money is not all in at times credited in full.
+// its invoice at times billed by the documents run after, another note at
+// times billed by the run on a day of its year, its money coming in without
+// an invoice from then on; an invoice whose money is not all in at times
+// credited in full.
 History DrawHistory(unsigned seed) {
     std::mt19937 rng(seed);
     const auto below = [&](unsigned n) { return unsigned(rng() % n); };
@@ -104,22 +107,33 @@ History DrawHistory(unsigned seed) {
         if (below(3) == 0) d.rows.push_back({"SPESE", 1, price(5, 80), false});
         h.documents.push_back(d);
     }
+    // A note billed by the documents run before its money is all in, drawn
+    // apart so that the histories drawn before stay as they were.
+    std::mt19937 billRng(seed * 7919u);
     for (size_t i = 0; i < h.documents.size(); ++i) {
         const DrawnDocument& d = h.documents[i];
         h.acts.push_back({Act::Make, d.date, i});
+        // The documents run takes the notes of the fiscal year it runs in.
+        const QDate yearEnd = std::min(kLastDay, QDate(d.date.year(), 12, 31));
+        const QDate billFirst = d.note && billRng() % 3 == 0
+                                    ? d.date.addDays(qint64(billRng() % unsigned(d.date.daysTo(yearEnd) + 1)))
+                                    : QDate();
         QDate day = d.date;
-        bool whole = false, without = false;
+        bool whole = false, without = false, billedWhole = false;
         for (unsigned p = 0, n = below(4); p < n && !whole; ++p) {
             day = dayFrom(day);
             whole = p + 1 == n && below(2) == 0;
-            const bool invoice = d.note && below(2) == 0;
+            // Once the run billed the note, its money comes in without an invoice.
+            const bool invoice = d.note && below(2) == 0 && !(billFirst.isValid() && day >= billFirst);
             without = !invoice;
+            billedWhole = whole && invoice;
             h.acts.push_back({invoice ? Act::Collect : Act::CollectWithout, day, i, whole ? 100 : 10 + int(below(80))});
         }
+        if (billFirst.isValid() && !billedWhole) h.acts.push_back({Act::Bill, billFirst, i});
         // The money the last piece brought without its invoice is billed by the
-        // documents run, which takes the notes of the fiscal year it runs in.
+        // documents run.
         const QDate billed = dayFrom(day);
-        if (d.note && whole && without && billed.year() == d.date.year() && below(2) == 0)
+        if (!billFirst.isValid() && d.note && whole && without && billed.year() == d.date.year() && below(2) == 0)
             h.acts.push_back({Act::Bill, billed, i});
         // The documents run credits an invoice whose money is not all in.
         if (!d.note && !whole && below(2) == 0) h.acts.push_back({Act::Credit, dayFrom(day), i});
@@ -391,6 +405,7 @@ protected:
         std::vector<Stored> documents;
         std::vector<Payment> payments;
         std::map<long long, long long> credits;  // a credit note's ID and the ID of the invoice it credits
+        std::map<long long, std::set<long long>> notesBilled;  // an invoice's ID and the IDs of the notes it bills
 
         bool asking(const Stored& s) const { return !s.billsNote; }
         Money paidUpTo(long long id, const QDate& end, bool own = false) const {
@@ -463,7 +478,15 @@ protected:
         return out.join(QStringLiteral("\n")).toStdString();
     }
     Books booksOf(const QString& client) {
-        Books b{storedOf(client), paymentsOf(client), {}};
+        Books b{storedOf(client), paymentsOf(client), {}, {}};
+        company().forEachRow(QStringLiteral("SELECT DISTINCT h.ID, n.ID FROM MovimentiMagazzino k JOIN MovMagTestata h ON "
+                                            "h.Esercizio = k.Esercizio AND h.Numero = k.Numero JOIN MovMagTestata n ON "
+                                            "n.Esercizio = k.RifEsercizio AND n.Numero = k.RifNumero WHERE "
+                                            "h.TipoDoc = 'FATT' AND n.TipoDoc = 'PROF' AND h.Contropartita = ?"),
+                             {Value(client)}, [&](const db::RowView& v) {
+                                 b.notesBilled[db::IntegerOf(v.value(0))].insert(db::IntegerOf(v.value(1)));
+                                 return true;
+                             });
         company().forEachRow(QStringLiteral("SELECT DISTINCT h.ID, f.ID FROM MovimentiMagazzino k JOIN MovMagTestata h ON "
                                             "h.Esercizio = k.Esercizio AND h.Numero = k.Numero JOIN MovMagTestata f ON "
                                             "f.Esercizio = k.RifEsercizio AND f.Numero = k.RifNumero WHERE "
@@ -540,11 +563,50 @@ protected:
         w->parentWidget()->close();
         return c;
     }
+    // Whether an invoice billing notes is one the documents run made: no
+    // instalment of its own, named by no payment.
+    static bool ofTheRun(const Books& b, const Stored& s) {
+        return s.billsNote && s.asksOwn.isZero() &&
+               std::none_of(b.payments.begin(), b.payments.end(), [&](const Payment& p) { return p.invoice == s.id; });
+    }
+    // The payments that pay an invoice the run made of notes, and what it
+    // and the run's invoices sharing its notes ask: each note's payments
+    // naming no invoice, the earliest of them first going to what an invoice
+    // made at a collection billed beyond the payments naming it.
+    static std::vector<Payment> paymentsOfTheRun(const Books& b, const Stored& s, Money& due) {
+        std::vector<Payment> out;
+        std::set<long long> sharing;
+        for (long long note : b.notesBilled.at(s.id)) {
+            Money carried;
+            std::set<long long> named;
+            for (const Payment& p : b.payments)
+                if (p.document == note && p.invoice != 0 && named.insert(p.invoice).second) {
+                    Money paidOfIt;
+                    for (const Payment& q : b.payments)
+                        if (q.invoice == p.invoice) paidOfIt += q.euro;
+                    if (const Stored* c = b.byId(p.invoice); c && c->asks > paidOfIt) carried += c->asks - paidOfIt;
+                }
+            for (Payment p : b.payments) {
+                if (p.document != note || p.invoice != 0) continue;
+                const Money taken = std::min(p.euro, carried);
+                carried -= taken;
+                p.euro -= taken;
+                if (!p.euro.isZero()) out.push_back(p);
+            }
+            for (const auto& [invoice, notes] : b.notesBilled)
+                if (notes.count(note) && ofTheRun(b, *b.byId(invoice))) sharing.insert(invoice);
+        }
+        std::stable_sort(out.begin(), out.end(), [](const Payment& x, const Payment& y) { return x.day < y.day; });
+        due = Money();
+        for (long long invoice : sharing) due += b.byId(invoice)->asks;
+        return out;
+    }
+
     // What each year's self-certification holds, from the documents and payments:
     // each payment certifies its share of the invoice it pays, in the year it
-    // came in; an invoice billing a note is paid by the note's payments
-    // naming it, an invoice of its own by its instalments; a credit note
-    // counts at its own date.
+    // came in; an invoice made at a collection is paid by the note's payments
+    // naming it, one the run made by the note's other payments, an invoice
+    // of its own by its instalments; a credit note counts at its own date.
     std::map<int, Certified> certificates(const Books& b) {
         std::map<int, Certified> out;
         for (const Stored& s : b.documents) {
@@ -557,16 +619,22 @@ protected:
             }
             if (s.type != QLatin1String("FATT")) continue;
             std::vector<Payment> paying;
-            for (const Payment& p : b.payments)
-                if (s.billsNote ? p.invoice == s.id : p.document == s.id) paying.push_back(p);
             Money due = s.asks;
-            if (s.billsNote) {
-                due = Money();
-                for (const Payment& p : paying) due += p.euro;
+            if (ofTheRun(b, s)) {
+                paying = paymentsOfTheRun(b, s, due);
+            } else {
+                for (const Payment& p : b.payments)
+                    if (s.billsNote ? p.invoice == s.id : p.document == s.id) paying.push_back(p);
+                if (s.billsNote) {
+                    due = Money();
+                    for (const Payment& p : paying) due += p.euro;
+                }
             }
             if (due.isZero()) continue;
-            // A figure's share for what was paid up to a payment: figure × paid / due, to the cent, a half up.
+            // A figure's share for what was paid up to a payment: figure × paid / due, to the cent, a half up;
+            // money paid beyond what is asked (cents of a conversion) covers it all.
             const auto upTo = [&](Money figure, Money covered) {
+                covered = std::min(covered, due);
                 const __int128 n = __int128(figure.units()) * covered.units() * 2;
                 const __int128 d = __int128(due.units()) * 100 * 2;
                 return Money::fromUnits(int64_t((n + d / 2) / d) * 100);
@@ -696,9 +764,9 @@ protected:
         checkAccount(*f, books, firstOf2027, endOf2027, true);
         const QString sheet = statement(*f, out.filePath(QStringLiteral("scheda.pdf")));
         const QString opening = books.owed(endOf2027, firstOf2027, true).toItalian(2);
-        // "Saldo precede" with its Dare and Avere when not nothing, its Residuo last.
+        // "Saldo precedente" with its Dare and Avere when not nothing, its Residuo last.
         const QRegularExpressionMatch brought =
-            QRegularExpression(QStringLiteral("Saldo precede ((?:-?[\\d.]+,\\d\\d )+)")).match(sheet);
+            QRegularExpression(QStringLiteral("Saldo precedente ((?:-?[\\d.]+,\\d\\d )+)")).match(sheet);
         EXPECT_EQ(brought.hasMatch() ? brought.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).last()
                                      : QStringLiteral("0,00"),
                   opening)
