@@ -205,6 +205,13 @@ bool ProgramHostImpl::RecalcDocTotals(int esercizio, long long numero) {
     return documents::RecalcDocTotals(*context, esercizio, numero, total) == 0;
 }
 
+bool ProgramHostImpl::RecalcDocDueDates(int esercizio, long long numero) {
+    const std::optional<documents::DocumentContext> context = openCompanyDocuments();
+    if (!context) return false;
+    collections::DueDatesForChangedDocument(*context, esercizio, numero);
+    return true;
+}
+
 bool ProgramHostImpl::RecalcDocRow(int esercizio, long long numero, long long numRiga,
                                    std::optional<Decimal8> contributionPercent) {
     const std::optional<documents::DocumentContext> context = openCompanyDocuments();

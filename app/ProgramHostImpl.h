@@ -61,6 +61,7 @@ public:
     std::vector<PopupEntry> RegisterGridActions(const host::RegisterGridContext& context) override;
     host::RegisterGridOutcome RunRegisterGridAction(const QString& key, const host::RegisterGridContext& context) override;
     bool RecalcDocTotals(int esercizio, long long numero) override;
+    bool RecalcDocDueDates(int esercizio, long long numero) override;
     bool RecalcDocRow(int esercizio, long long numero, long long numRiga,
                       std::optional<Decimal8> contributionPercent) override;
     std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) override;

@@ -18,6 +18,10 @@
 
 namespace velmarp::host {
 
+// The key the schedule's writes are checked under: the instalments' actions
+// and editor, and every engine that writes due dates for the user.
+inline const QString kDueDatesRightsKey = QStringLiteral("contab\\scadenzeexec");
+
 // The key whose row stands for `key` when the profile has none of its own:
 // "documenti\0" for a document type's "documenti\<type>" (the one row the
 // menus carry for every type), else empty.

@@ -207,6 +207,12 @@ public:
                               std::optional<Decimal8> contributionPercent) {
         return false;
     }
+    // Creates again the due dates of a stored document of the open company
+    // whose amounts another engine changed, as the editor's save does (a type
+    // that keeps none is left alone), inside the caller's transaction;
+    // throws to stop the caller's operation when due dates it holds cannot
+    // be made again. False when no due-date engine is there.
+    virtual bool RecalcDocDueDates(int esercizio, long long numero) { return false; }
     // The amount format of a currency and its decimals; nothing when no
     // documents engine is there.
     virtual std::optional<std::pair<QString, int>> GetCurrencyFormat(const QString& code) { return std::nullopt; }

@@ -136,7 +136,7 @@ void TestoSollecito(db::Connection& connection, const QString& tipo, const QStri
 bool SendReminderMails(const documents::DocumentContext& context, reports::cReport& report, const ReminderRun& run) {
     db::Connection& c = context.connection;
     // Each letter sent is recorded on the client's instalments.
-    if (!host::CheckMayWrite(kDueDateActionsRightsKey, kTitle)) return false;
+    if (!host::CheckMayWrite(host::kDueDatesRightsKey, kTitle)) return false;
     try {
         if (run.bankCode.trimmed().isEmpty()) {
             ShowMessage(QStringLiteral("E' necessario specificare una banca per il recupero del credito!"), kTitle,

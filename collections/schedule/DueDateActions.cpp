@@ -83,7 +83,7 @@ bool ParseInstalmentIds(const QString& text, std::vector<long long>& ids) {
     return !ids.empty();
 }
 
-bool MayChangeInstalments() { return host::MayWrite(kDueDateActionsRightsKey); }
+bool MayChangeInstalments() { return host::MayWrite(host::kDueDatesRightsKey); }
 
 long long ApplicaAzioneRate(const documents::DocumentContext& context, const std::vector<long long>& ids,
                             const QString& azione) {

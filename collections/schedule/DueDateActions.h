@@ -17,9 +17,6 @@ inline constexpr int ActionUnknown = -9;
 // rights only let him look: nothing is changed.
 inline constexpr int ActionRefused = 13;
 
-// The rights key checked before an action changes instalments.
-inline const QString kDueDateActionsRightsKey = QStringLiteral("contab\\scadenzeexec");
-
 // Splits "12,15" into identifiers. False (and no identifier) when any part is
 // not a whole number greater than 0.
 bool ParseInstalmentIds(const QString& text, std::vector<long long>& ids);

@@ -76,7 +76,7 @@ bool LoadInstalmentEdit(const documents::DocumentContext& context, long long idR
 
 int SaveInstalmentEdit(const documents::DocumentContext& context, const InstalmentEdit& loaded,
                        const InstalmentEdit& edited, bool changed, bool remind) {
-    if (!host::CheckMayWrite(kDueDateActionsRightsKey, kSaveTitle)) return InstalmentRefused;
+    if (!host::CheckMayWrite(host::kDueDatesRightsKey, kSaveTitle)) return InstalmentRefused;
     db::Connection& c = context.connection;
     const db::Dialect& d = c.dialect();
     int outcome = InstalmentSaved;

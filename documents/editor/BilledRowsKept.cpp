@@ -24,14 +24,17 @@ QString labelOf(const db::RowView& v, int first) {
 }
 
 // "<type> N° <series><number> del <date>" of each document, other than the
-// row's own, whose rows name row `numRiga` of (esercizio, numero).
-QString documentsNaming(db::Connection& c, int esercizio, long long numero, long long numRiga) {
+// row's own and `besides`, whose rows name row `numRiga` of (esercizio, numero).
+QString documentsNaming(db::Connection& c, int esercizio, long long numero, long long numRiga,
+                        const DocumentKeyPair& besides = {}) {
     QStringList labels;
     c.forEachRow(QStringLiteral("SELECT DISTINCT h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.Esercizio, h.Numero "
                                 "FROM MovimentiMagazzino m JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND "
                                 "h.Numero = m.Numero WHERE m.RifEsercizio = ? AND m.RifNumero = ? AND m.RifNumRiga = ? "
-                                "AND NOT (m.Esercizio = ? AND m.Numero = ?) ORDER BY h.Esercizio, h.Numero"),
-                 {Value(esercizio), Value(numero), Value(numRiga), Value(esercizio), Value(numero)},
+                                "AND NOT (m.Esercizio = ? AND m.Numero = ?) AND NOT (m.Esercizio = ? AND m.Numero = ?) "
+                                "ORDER BY h.Esercizio, h.Numero"),
+                 {Value(esercizio), Value(numero), Value(numRiga), Value(esercizio), Value(numero),
+                  Value(besides.first), Value(besides.second)},
                  [&](const db::RowView& v) {
                      labels << labelOf(v, 0);
                      return true;
@@ -136,8 +139,8 @@ std::map<NoteRowKey, Money> NoteRowsBilledBy(db::Connection& c, int esercizio, l
     return billed;
 }
 
-QString OverbilledNoteRowRefusal(db::Connection& c, int esercizio, long long numero,
-                                 const std::map<NoteRowKey, Money>& before) {
+QString NoteRowBillingRefusal(db::Connection& c, int esercizio, long long numero,
+                              const std::map<NoteRowKey, Money>& before) {
     // The note rows this save bills otherwise than before, by note.
     std::map<DocumentKeyPair, std::map<long long, std::pair<Money, Money>>> changed;  // NumRiga: before, now
     for (const auto& [key, now] : NoteRowsBilledBy(c, esercizio, numero)) {
@@ -153,7 +156,12 @@ QString OverbilledNoteRowRefusal(db::Connection& c, int esercizio, long long num
             const auto billed = figure.find(numRiga);
             if (row == noteRows.taxable.end() || billed == figure.end()) continue;
             const Money amount = row->second;
-            if (!beyond(amounts.second, amounts.first, amount) || !beyond(billed->second, amount, amount)) continue;
+            const bool overbilled =
+                beyond(amounts.second, amounts.first, amount) && beyond(billed->second, amount, amount);
+            // Lowered below nothing: the document would give back what others billed of the row.
+            const bool underbilled =
+                beyond(amounts.first, amounts.second, amount) && beyond(Money(), amounts.second, amount);
+            if (!overbilled && !underbilled) continue;
             QStringList ours;
             c.forEachRow(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? AND "
                                         "RifEsercizio = ? AND RifNumero = ? AND RifNumRiga = ? ORDER BY NumRiga"),
@@ -162,16 +170,23 @@ QString OverbilledNoteRowRefusal(db::Connection& c, int esercizio, long long num
                              ours << QString::number(v.value(0).toInt());
                              return true;
                          });
+            const bool many = ours.size() > 1;
+            const QString bills =
+                QStringLiteral("%1 %2 del documento %3 %4 della riga %5 (%6) di %7")
+                    .arg(many ? QStringLiteral("Le righe") : QStringLiteral("La riga"), ours.join(QStringLiteral(", ")),
+                         many ? QStringLiteral("fatturano") : QStringLiteral("fattura"), amounts.second.toItalian(2),
+                         QString::number(numRiga), noteRows.labels.at(numRiga),
+                         documentLabel(c, note.first, note.second));
+            if (underbilled)
+                return bills + QStringLiteral(": meno di niente, perché %1 quanto ne fatturano %2. Una fattura emessa "
+                                              "si riduce solo con una nota di credito. Impossibile salvare il "
+                                              "documento.")
+                                   .arg(many ? QStringLiteral("ne detraggono") : QStringLiteral("ne detrae"),
+                                        documentsNaming(c, note.first, note.second, numRiga, {esercizio, numero}));
             const Money leaves = amount - (billed->second - amounts.second);
-            return QStringLiteral("%1 %2 del documento %3 %4 della riga %5 (%6) di %7, che ne lascia da fatturare %8: "
-                                  "un documento non può fatturare più di quanto la riga della nota lascia da "
-                                  "fatturare. Impossibile salvare il documento.")
-                .arg(ours.size() > 1 ? QStringLiteral("Le righe") : QStringLiteral("La riga"),
-                     ours.join(QStringLiteral(", ")), ours.size() > 1 ? QStringLiteral("fatturano")
-                                                                      : QStringLiteral("fattura"),
-                     amounts.second.toItalian(2),
-                     QString::number(numRiga), noteRows.labels.at(numRiga),
-                     documentLabel(c, note.first, note.second), leaves.toItalian(2));
+            return bills + QStringLiteral(", che ne lascia da fatturare %1: un documento non può fatturare più di quanto "
+                                          "la riga della nota lascia da fatturare. Impossibile salvare il documento.")
+                               .arg(leaves.toItalian(2));
         }
     }
     return {};

@@ -5,9 +5,9 @@
 // taking the next free number. A fee note's row that is billed is neither
 // deleted nor lowered below what is billed of it: an issued invoice is
 // reduced only by a credit note. A document whose rows name a fee note's
-// rows bills none of them beyond what the note's row leaves to bill. Each
-// check answers the refusal to show, empty when the save may go on; all are
-// read inside the save's transaction.
+// rows bills none of them beyond what the note's row leaves to bill, nor
+// less than nothing. Each check answers the refusal to show, empty when the
+// save may go on; all are read inside the save's transaction.
 
 #include <QString>
 #include <map>
@@ -57,8 +57,11 @@ std::map<NoteRowKey, Money> NoteRowsBilledBy(db::Connection& connection, int ese
 
 // The refusal of document (esercizio, numero), its rows written, billing a
 // note row more than before the save (`before`: NoteRowsBilledBy then)
-// beyond what the row leaves to bill, naming its rows and the note's row.
-QString OverbilledNoteRowRefusal(db::Connection& connection, int esercizio, long long numero,
-                                 const std::map<NoteRowKey, Money>& before);
+// beyond what the row leaves to bill, or less than before and less than
+// nothing (its deductions of what other documents billed of the row beyond
+// what it bills: an issued invoice is reduced only by a credit note),
+// naming its rows, the note's row and, below nothing, those documents.
+QString NoteRowBillingRefusal(db::Connection& connection, int esercizio, long long numero,
+                              const std::map<NoteRowKey, Money>& before);
 
 }  // namespace velmarp::documents

@@ -17,6 +17,7 @@
 #include "db/RowView.h"
 #include "db/TableInserter.h"
 #include "editor/BilledRowsKept.h"
+#include "editor/LockedAmountsKept.h"
 #include "editor/PartyDefaults.h"
 #include "records/BilledNotes.h"
 #include "text/TypedEntry.h"
@@ -135,7 +136,7 @@ public:
         SaveAllegati(ctx_, out_.headerId, d_.attachments);
         writeRows();
         if (stored_.feeNote) refuseIf(BilledRowRefusal(c_, stored_, written_));
-        refuseIf(OverbilledNoteRowRefusal(c_, d_.esercizio, out_.numero, noteRowsBilled));
+        refuseIf(NoteRowBillingRefusal(c_, d_.esercizio, out_.numero, noteRowsBilled));
         notes.merge(FeeNotesNamedBy(c_, d_.esercizio, out_.numero));
         FollowBilledNotes(ctx_, notes);
         // A fee note keeps as processed what the documents made from it bill of its rows.
@@ -207,9 +208,17 @@ private:
         keepOrFreeNumber(stored);
         // Read before the rows are rewritten.
         stored_ = ReadStoredRowsBilled(c_, d_.esercizio, d_.numero);
+        if (d_.amountsFrozen) refuseIf(LockedAmountsRefusal(ReadLockedRows(c_, d_.esercizio, d_.numero), savedAmounts()));
         stockResult(DocAggiornaMagazzino(ctx_, d_.esercizio, d_.numero, -1, false));
         c_.execute(QStringLiteral("DELETE FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ?"),
                    {Value(d_.esercizio), Value(d_.numero)});
+    }
+
+    // The amounts of the rows about to be saved, in order.
+    std::vector<RowAmounts> savedAmounts() const {
+        std::vector<RowAmounts> amounts;
+        for (const DraftRow& r : d_.rows) amounts.push_back({r.amounts.imponibile, r.amounts.totale});
+        return amounts;
     }
 
     // Read without a box: the transaction is open, so a failure only refuses the save.

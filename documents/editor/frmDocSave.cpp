@@ -163,7 +163,8 @@ bool frmDoc::DataOK() {
     const int priceCol = grid_->ColByName(QStringLiteral("prezzo"));
     for (size_t i = 0; i < rows.size(); ++i) {
         const EditorRow& row = engine_->rows()[i];
-        if (row.tipoZaru == RowKindContribution) {
+        // Locked amounts are not worked out again (as F5 does not): the contribution stays as stored.
+        if (row.tipoZaru == RowKindContribution && !amountsFrozen_) {
             // The contribution is worked on the fees as billed, deductions of what was
             // billed before included; the row bills it gross of its own deductions below.
             Money deducted;

@@ -88,20 +88,19 @@ CpaReplacementCounts PreviewCpaReplacement(db::Connection& company, const CpaRep
     for (const CpaDocument& doc : cpaDocuments(company, r.oldCode)) {
         if (doc.oldRows > 1) {
             ++n.skipped;
-        } else if (NoteBilledOrCollected(company, doc.document)) {
+        } else if (!WhyNoteIsLeft(company, doc.document).isEmpty()) {
             ++n.left;
         } else {
             ++n.documents;
             if (!n.documentTypes.contains(doc.document.type)) n.documentTypes << doc.document.type;
         }
     }
+    n.rebuildsDueDates = TypesKeepDueDates(company, n.documentTypes);
     return n;
 }
 
 QStringList CpaReplacementKeys(const CpaReplacementCounts& n) {
-    QStringList keys{QStringLiteral("zaru\\anagservizi")};
-    for (const QString& type : n.documentTypes) keys << NoteRightsKey(type);
-    return keys;
+    return QStringList{QStringLiteral("zaru\\anagservizi")} + RewrittenNotesKeys(n.documentTypes, n.rebuildsDueDates);
 }
 
 QString CpaPreviewText(const CpaReplacement& r, const CpaReplacementCounts& n) {
@@ -140,9 +139,10 @@ CpaReplacementRun RunCpaReplacement(db::Connection& company, const CpaReplacemen
                 ++run.counts.skipped;
                 continue;
             }
-            if (LeftAsBilled(company, doc.document, log, run.counts.left)) continue;
+            if (LeftAlone(company, doc.document, log, run.counts.left)) continue;
             rewriteRow(company, doc.document, r, recalc);
             recalc.totals(doc.document.esercizio, doc.document.numero);
+            recalc.dueDates(doc.document.esercizio, doc.document.numero);
             log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc.document);
             ++run.counts.documents;
         }

@@ -5,7 +5,7 @@
 // C.P.A. row of every open pro-forma document takes the new code and is
 // worked out again as the document editor works out a contribution at the
 // new percentage (its price including VAT where the document's prices do),
-// the document's totals following.
+// the document's totals and due dates following.
 // A document with two or more rows of the old code, or billed or collected in
 // any part (its rows keep the percentage they were billed or collected at),
 // is left as it is and listed in the log. The whole replacement is one transaction; its log lines
@@ -45,12 +45,13 @@ struct CpaReplacementCounts {
     long long skipped = 0;    // documents with two or more old-code rows, left as they are
     long long left = 0;       // documents billed or collected in part, left as they are
     QStringList documentTypes;  // the types of the documents it rewrites
+    bool rebuildsDueDates = false;  // a type of them keeps due dates
 };
 CpaReplacementCounts PreviewCpaReplacement(db::Connection& company, const CpaReplacement& replacement);
 QString CpaPreviewText(const CpaReplacement& replacement, const CpaReplacementCounts& counts);
 // The command keys of the data the replacement writes besides its own (the
-// catalogue, the documents it rewrites): each must allow writing before
-// anything is written.
+// catalogue, the documents it rewrites and their due dates): each must allow
+// writing before anything is written.
 QStringList CpaReplacementKeys(const CpaReplacementCounts& counts);
 
 struct CpaReplacementRun {

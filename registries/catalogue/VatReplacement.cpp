@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "catalogue/ReplacementLog.h"
+#include "KeyRights.h"
 #include "ProgramHost.h"
 #include "register/RegisterGrids.h"
 #include "core/AppError.h"
@@ -83,38 +84,52 @@ DocumentRecalc HostDocumentRecalc() {
                     throw AppError(5, QStringLiteral("Impossibile ricalcolare i totali del documento %1/%2.")
                                           .arg(esercizio)
                                           .arg(numero));
-            }};
+            },
+            [](int esercizio, long long numero) { host::Host().RecalcDocDueDates(esercizio, numero); }};
 }
 
-bool NoteBilledOrCollected(db::Connection& company, const LoggedDocument& note) {
+QString WhyNoteIsLeft(db::Connection& company, const LoggedDocument& note) {
     const db::Dialect& d = company.dialect();
     const std::vector<Value> key{Value(note.esercizio), Value(note.numero)};
-    return !company
-                .query(d.limit(QStringLiteral("SELECT r.NumRiga FROM MovimentiMagazzino r WHERE r.RifEsercizio = ? "
-                                              "AND r.RifNumero = ? ORDER BY r.Esercizio, r.Numero, r.NumRiga"),
-                               1),
-                       key)
-                .isEmpty() ||
-           !company
-                .query(d.limit(QStringLiteral("SELECT r.IDRec FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio = "
-                                              "r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND "
-                                              "s.NumRegMag = ? AND (r.flg1 OR r.c_Pagato <> 0) ORDER BY r.IDRec"),
-                               1),
-                       key)
-                .isEmpty();
+    const auto anyInstalment = [&](const QString& condition, std::vector<Value> values) {
+        values.insert(values.begin(), key.begin(), key.end());
+        return !company
+                    .query(d.limit(QStringLiteral("SELECT r.IDRec FROM ScadRighe r INNER JOIN Scadenze s ON s.Esercizio "
+                                                  "= r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = ? AND "
+                                                  "s.NumRegMag = ? AND (%1) ORDER BY r.IDRec")
+                                       .arg(condition),
+                                   1),
+                           values)
+                    .isEmpty();
+    };
+    const bool billed =
+        !company
+             .query(d.limit(QStringLiteral("SELECT r.NumRiga FROM MovimentiMagazzino r WHERE r.RifEsercizio = ? "
+                                           "AND r.RifNumero = ? ORDER BY r.Esercizio, r.Numero, r.NumRiga"),
+                            1),
+                    key)
+             .isEmpty();
+    if (billed || anyInstalment(QStringLiteral("r.flg1 OR r.c_Pagato <> 0"), {}))
+        return QStringLiteral("già fatturato o incassato in parte");
+    // A bank receipt's issue date before 1900 is the empty date of older data.
+    if (anyInstalment(QStringLiteral("r.Flg2 OR r.DataEmissione >= ? OR r.DistNumero > 0"),
+                      {Value(QDateTime(QDate(1900, 1, 1), QTime(0, 0)))}))
+        return QStringLiteral("scadenze modificate a mano o Ri.Ba. emesse o in distinta");
+    return {};
 }
 
-bool LeftAsBilled(db::Connection& company, const LoggedDocument& document, QStringList& log, long long& left) {
-    if (!NoteBilledOrCollected(company, document)) return false;
-    log << DocumentLogLine(QStringLiteral("   Non aggiornato (già fatturato o incassato in parte: da aggiornare a "
-                                          "mano) documento "),
-                           document);
+bool LeftAlone(db::Connection& company, const LoggedDocument& document, QStringList& log, long long& left) {
+    const QString why = WhyNoteIsLeft(company, document);
+    if (why.isEmpty()) return false;
+    log << DocumentLogLine(QStringLiteral("   Non aggiornato (%1: da aggiornare a mano) documento ").arg(why), document);
     ++left;
     return true;
 }
 
 QString LeftPreviewLine(long long left) {
-    return QStringLiteral("Documenti proforma già fatturati o incassati in parte (non aggiornati): %1").arg(left);
+    return QStringLiteral("Documenti proforma già fatturati, incassati in parte o con scadenze modificate (non "
+                          "aggiornati): %1")
+        .arg(left);
 }
 
 VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatReplacement& r) {
@@ -126,13 +141,14 @@ VatReplacementCounts PreviewVatReplacement(db::Connection& company, const VatRep
         n.recorded = countOf(company, QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE Stato = 0 AND CodIVA = ?"), old);
     if (!r.proformas) return n;
     for (const LoggedDocument& doc : openProformas(company, r.oldCode)) {
-        if (NoteBilledOrCollected(company, doc)) {
+        if (!WhyNoteIsLeft(company, doc).isEmpty()) {
             ++n.left;
             continue;
         }
         ++n.documents;
         if (!n.documentTypes.contains(doc.type)) n.documentTypes << doc.type;
     }
+    n.rebuildsDueDates = TypesKeepDueDates(company, n.documentTypes);
     return n;
 }
 
@@ -148,13 +164,28 @@ QString VatPreviewText(const VatReplacement& r, const VatReplacementCounts& n) {
 
 QString NoteRightsKey(const QString& type) { return QStringLiteral("documenti\\") + type.trimmed(); }
 
+bool TypesKeepDueDates(db::Connection& company, const QStringList& types) {
+    for (const QString& type : types) {
+        const db::Recordset r =
+            company.query(QStringLiteral("SELECT FlgScadenze FROM TipiDoc WHERE Codice = ?"), {Value(type)});
+        if (!r.isEmpty() && r.boolean(QStringLiteral("FlgScadenze"))) return true;
+    }
+    return false;
+}
+
+QStringList RewrittenNotesKeys(const QStringList& types, bool rebuildsDueDates) {
+    QStringList keys;
+    for (const QString& type : types) keys << NoteRightsKey(type);
+    if (rebuildsDueDates) keys << host::kDueDatesRightsKey;
+    return keys;
+}
+
 QStringList VatReplacementKeys(const VatReplacement& r, const VatReplacementCounts& n) {
     QStringList keys;
     if (r.clients) keys << QStringLiteral("archivi\\clienti");
     if (r.services) keys << QStringLiteral("zaru\\anagservizi");
     if (r.recorded) keys << host::RegisterPageKey(host::RegisterGrid::Services);
-    for (const QString& type : n.documentTypes) keys << NoteRightsKey(type);
-    return keys;
+    return keys + RewrittenNotesKeys(n.documentTypes, n.rebuildsDueDates);
 }
 
 VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacement& r, const DocumentRecalc& recalc) {
@@ -196,7 +227,7 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
         if (r.proformas) {
             log << QStringLiteral("Aggiornamento documenti proforma");
             for (const LoggedDocument& doc : openProformas(company, r.oldCode)) {
-                if (LeftAsBilled(company, doc, log, run.counts.left)) continue;
+                if (LeftAlone(company, doc, log, run.counts.left)) continue;
                 const long long changed = company.execute(
                     QStringLiteral("UPDATE MovimentiMagazzino SET CodIVA = ?, Aliquota = ? WHERE Esercizio = ? AND "
                                    "Numero = ? AND CodIVA = ?"),
@@ -204,6 +235,7 @@ VatReplacementRun RunVatReplacement(db::Connection& company, const VatReplacemen
                 if (changed == 0) continue;
                 recomputeRows(company, doc, r.newCode, recalc);
                 recalc.totals(doc.esercizio, doc.numero);
+                recalc.dueDates(doc.esercizio, doc.numero);
                 log << DocumentLogLine(QStringLiteral("   Aggiornato documento "), doc);
                 ++run.counts.documents;
             }

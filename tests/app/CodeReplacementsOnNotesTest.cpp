@@ -98,6 +98,22 @@ protected:
         closeLogs();
         return text;
     }
+    // What the note's schedule still asks: its instalments not settled, less what they hold paid.
+    QString scheduleAsks(long long numero) {
+        return company()
+            .query("SELECT CAST(COALESCE(SUM(r.c_Importo - r.c_Pagato), 0) AS BIGINT) AS Aperto FROM ScadRighe r JOIN "
+                   "Scadenze s "
+                   "ON s.Esercizio = r.Esercizio AND s.Numero = r.Numero WHERE s.Esercizio = 1 AND s.NumRegMag = ? "
+                   "AND r.flg1 = ?",
+                   {Value(numero), Value(false)})
+            .money("Aperto")
+            .toItalian(2, false);
+    }
+    long long dueDateRow(long long numero) {
+        return company()
+            .query("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?", {Value(numero)})
+            .integer("IDRec");
+    }
     QString noteNumber(long long numero) {
         return company()
             .query("SELECT NumDoc FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?", {Value(numero)})
@@ -156,6 +172,42 @@ TEST_P(CodeReplacementsOnNotes, TheVatReplacementListsANewNoteCollectedInPart) {
         << log.toStdString();
 }
 
+// A note whose due dates hold work a rebuild would lose (an instalment
+// changed by hand, a bank receipt issued or in a presentation) is left by
+// both replacements, its rows and schedule as they were, and listed.
+TEST_P(CodeReplacementsOnNotes, ANoteWhoseDueDatesHoldWorkOfTheirOwnIsLeftAndListed) {
+    const struct Case {
+        const char* name;
+        const char* change;
+        Value value;
+        const char* cpa;  // the C.P.A. code the replacement makes
+    } cases[] = {
+        {"an instalment changed by hand", "Flg2 = ?", Value(true), "CPA5"},
+        {"a bank receipt issued", "DataEmissione = ?", Value(QDateTime(QDate(2026, 4, 10), QTime(0, 0))), "CPA6"},
+        {"a bank receipt in a presentation", "DistNumero = ?", Value(7), "CPA7"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = proforma({{"CONS", "Consulenza", "1", "1000"}});
+        const long long numero = noteOf(scadenza);
+        company().execute(QStringLiteral("UPDATE ScadRighe SET %1 WHERE Esercizio = 1 AND Numero IN (SELECT Numero "
+                                         "FROM Scadenze WHERE IDRec = ?)")
+                              .arg(QLatin1String(k.change)),
+                          {k.value, Value(scadenza)});
+        const QStringList before = rows(numero);
+        const QString asked = scheduleAsks(numero);
+        const QString listed = "   Non aggiornato (scadenze modificate a mano o Ri.Ba. emesse o in distinta: da "
+                               "aggiornare a mano) documento PROF " +
+                               noteNumber(numero) + " del 01/04/2026";
+        const QString cpaLog = replaceCpa(k.cpa, "5");
+        EXPECT_TRUE(cpaLog.contains(listed)) << cpaLog.toStdString();
+        const QString vatLog = replaceVatOnNotes();
+        EXPECT_TRUE(vatLog.contains(listed)) << vatLog.toStdString();
+        EXPECT_EQ(rows(numero), before);
+        EXPECT_EQ(scheduleAsks(numero), asked);
+    }
+}
+
 // The invoice made at a collection bills the fund: exported again after the
 // C.P.A. service became a fee, it writes the same fund block.
 TEST_P(CodeReplacementsOnNotes, AnInvoiceExportedAgainAfterTheCpaReplacementKeepsItsFund) {
@@ -167,6 +219,68 @@ TEST_P(CodeReplacementsOnNotes, AnInvoiceExportedAgainAfterTheCpaReplacementKeep
     prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     const QByteArray after = exported(invoice);
     EXPECT_EQ(FundBlock(after), before) << after.toStdString();
+}
+
+// CONS 1.000,00 withholding 20 % with its C.P.A. at 4 % asks 1.068,80 in one
+// instalment: after C.P.A. 5 % (1.050,00 + VAT 231,00 − 200,00 = 1.081,00)
+// and VAT 23 % (+ 241,50 = 1.091,50) its schedule asks what the note asks, so
+// collecting the schedule whole with its invoice bills 1.091,50 and leaves the
+// note collected, nothing open.
+TEST_P(CodeReplacementsOnNotes, AReplacementRebuildsTheDueDatesOfTheNotesItRewrites) {
+    const long long numero = noteOf(proforma({{"CONS", "Consulenza", "1", "1000"}}));
+    ASSERT_EQ(scheduleAsks(numero), "1068,80");
+    replaceCpa("CPA5", "5");
+    EXPECT_EQ(scheduleAsks(numero), "1081,00");
+    replaceVatOnNotes();
+    EXPECT_EQ(scheduleAsks(numero), "1091,50");
+
+    const long long invoice = collectWithInvoice(dueDateRow(numero), nullptr);
+    ASSERT_NE(invoice, 0);
+    const db::Recordset billed =
+        company().query("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?", {Value(invoice)});
+    EXPECT_EQ((billed.money("c_Totale") - billed.money("c_TotRit")).toItalian(2, false), "1091,50");
+    EXPECT_EQ(company().query("SELECT Stato FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?", {Value(numero)})
+                  .integer("Stato"),
+              10);
+    EXPECT_EQ(scheduleAsks(numero), "0,00");
+}
+
+// A note without payment terms, which the editor saves without due dates, is
+// rewritten with the others and still has none: only due dates that cannot
+// be made again stop a replacement.
+TEST_P(CodeReplacementsOnNotes, ANoteWithoutTermsIsRewrittenAndKeepsNoSchedule) {
+    const long long withTerms = noteOf(proforma({{"CONS", "Consulenza", "1", "1000"}}));
+    const long long scadenza = proforma({{"CONS", "Consulenza", "1", "1000"}});
+    const long long withoutTerms = noteOf(scadenza);
+    company().execute("UPDATE MovMagTestata SET CodPag = NULL WHERE Esercizio = 1 AND Numero = ?", {Value(withoutTerms)});
+    company().execute("DELETE FROM ScadRighe WHERE Esercizio = 1 AND Numero IN (SELECT Numero FROM Scadenze WHERE "
+                      "IDRec = ?)",
+                      {Value(scadenza)});
+    company().execute("DELETE FROM Scadenze WHERE IDRec = ?", {Value(scadenza)});
+
+    replaceCpa("CPA5", "5");
+    replaceVatOnNotes();
+    EXPECT_EQ(asked(withTerms), "1091,50");
+    EXPECT_EQ(asked(withoutTerms), "1091,50");
+    EXPECT_EQ(scheduleAsks(withTerms), "1091,50");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE NumRegMag = %1").arg(withoutTerms)), 0);
+}
+
+// A note whose due dates cannot be made again (its payment terms gone) stops
+// the replacement: nothing is written, the catalogue included, and the
+// profile is told why.
+TEST_P(CodeReplacementsOnNotes, AReplacementThatCannotRebuildADueDateWritesNothing) {
+    const long long numero = noteOf(proforma({{"CONS", "Consulenza", "1", "1000"}}));
+    company().execute("UPDATE MovMagTestata SET CodPag = 'XX' WHERE Esercizio = 1 AND Numero = ?", {Value(numero)});
+    const QStringList before = rows(numero);
+    const qsizetype shown = prompter_.shown.size();
+    replaceCpa("CPA5", "5");
+    EXPECT_TRUE(prompter_.since(shown).join("\n").contains("condizioni di pagamento non trovate"))
+        << prompter_.since(shown).join(" | ").toStdString();
+    EXPECT_EQ(rows(numero), before);
+    EXPECT_EQ(scheduleAsks(numero), "1068,80");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Articoli WHERE CodArt = 'CPA5'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Articoli WHERE CodArt = 'CPA' AND TipoZaru = 2"), 1);
 }
 
 VELMARP_ON_BOTH_ENGINES(CodeReplacementsOnNotes);

@@ -923,6 +923,11 @@ protected:
         return made;
     }
 
+    // A price in the editor's grid.
+    static Decimal8 PriceIn(const QString& text) {
+        return Decimal8::parse(QString(text).remove('.').replace(',', '.').trimmed().toStdString()).value_or(Decimal8());
+    }
+
     // What is typed into the grid of the rows' review before it is confirmed.
     using Review = std::function<void(FlexGrid&)>;
     // `quantity` typed to take of the first row (as proposed when empty).
@@ -1672,6 +1677,161 @@ TEST_P(NoteRoads, ANoteInAnotherCurrencyIsBilledInItsOwn) {
     }
 }
 
+// The demonstration note, 300,00 collected with its invoice, then the
+// documents run: its invoice bills whole the row the advance took in part
+// and deducts the advance ("(Acconti già versati)"). Opened by its key, that
+// line lowered below what the invoice deducts is refused, naming the rows,
+// the note's row and the advance: the invoice would ask less than nothing of
+// the row and give back what the advance billed. Lowered to what it
+// deducts, it is saved, and the row is billed what the advance billed.
+TEST_P(NoteRoads, TheRunsInvoiceIsNotLoweredBelowWhatItDeducts) {
+    const long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                       Expense("32.50")});
+    play(scadenza, {{Act::Collect, "300,00"}, {Act::DocumentsRun}});
+    const Note n = noteAt(scadenza);
+    const long long invoice = latestOf(n, QStringLiteral("FATT")).integer("ID");
+    // The rows of the note and of the invoice, the invoice's total and instalments.
+    const auto stored = [&] {
+        QStringList kept;
+        company().forEachRow(QStringLiteral("SELECT h.ID, m.NumRiga, m.c_TotImp, m.ImpEvaso, h.c_Totale FROM "
+                                            "MovimentiMagazzino m JOIN MovMagTestata h ON h.Esercizio = m.Esercizio "
+                                            "AND h.Numero = m.Numero WHERE h.ID IN (?, ?) ORDER BY h.ID, m.NumRiga"),
+                             {Value(invoice), Value(n.id)}, [&](const db::RowView& v) {
+                                 QStringList f;
+                                 for (int i = 0; i < 5; ++i) f << v.value(i).toText();
+                                 kept << f.join('|');
+                                 return true;
+                             });
+        company().forEachRow(QStringLiteral("SELECT r.c_Importo, r.c_Pagato FROM Scadenze s JOIN ScadRighe r ON "
+                                            "r.Esercizio = s.Esercizio AND r.Numero = s.Numero JOIN MovMagTestata h ON "
+                                            "h.Esercizio = s.Esercizio AND h.Numero = s.NumRegMag WHERE h.ID = ? "
+                                            "ORDER BY r.NRata"),
+                             {Value(invoice)}, [&](const db::RowView& v) {
+                                 kept << v.value(0).toText() + '|' + v.value(1).toText();
+                                 return true;
+                             });
+        return kept;
+    };
+    const QStringList before = stored();
+
+    documents::frmDoc* doc = openDocument(invoice);
+    ASSERT_NE(doc, nullptr);
+    FlexGrid* g = doc->grid();
+    const int names = g->ColByName(QStringLiteral("RifNumRiga")), price = g->ColByName(QStringLiteral("prezzo"));
+    int line = -1, deduction = -1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, g->ColByName(QStringLiteral("descrizione"))).contains(QStringLiteral("Acconti")))
+            deduction = r;
+    ASSERT_GT(deduction, 0) << "the run's invoice deducts no advance";
+    for (int r = g->FixedRows(); r < deduction; ++r)
+        if (g->TextMatrix(r, names) == g->TextMatrix(deduction, names)) line = r;
+    ASSERT_GT(line, 0);
+    ASSERT_EQ(PriceIn(g->TextMatrix(line, g->ColByName(QStringLiteral("Qta")))), Decimal8::fromInt(1));
+    const QString deducted = g->TextMatrix(deduction, price);
+    const long long numRiga = g->TextMatrix(line, names).toLongLong();
+    const QString article = g->TextMatrix(line, g->ColByName(QStringLiteral("articolo")));
+
+    typeInto(*doc, line, {{"prezzo", "0,01"}});
+    const QString shown = confirmDocument(*doc).join('\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("della riga %1 (%2 %2 riga) di PROF N° %3 del 01/04/2026: meno di "
+                                              "niente, perché ne detraggono quanto ne fatturano FATT N° %4 del "
+                                              "04/05/2026")
+                                   .arg(numRiga)
+                                   .arg(article)
+                                   .arg(count(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE ID = %1").arg(n.id)))
+                                   .arg(count(QStringLiteral("SELECT MIN(NumDoc) FROM MovMagTestata WHERE TipoDoc = "
+                                                             "'FATT' AND ID > %1")
+                                                  .arg(n.id)))))
+        << shown.toStdString();
+    EXPECT_FALSE(doc->isNewDocument()) << "the invoice was saved";
+    leaveDocument(*doc);
+    EXPECT_EQ(stored().join('\n').toStdString(), before.join('\n').toStdString());
+
+    doc = openDocument(invoice);
+    ASSERT_NE(doc, nullptr);
+    typeInto(*doc, line, {{"prezzo", deducted.toUtf8().constData()}});
+    const QString saved = confirmDocument(*doc).join('\n');
+    EXPECT_TRUE(doc->isNewDocument()) << "the invoice was not saved: " << saved.toStdString();
+    leaveDocument(*doc);
+    EXPECT_EQ(billedOfRows(n)[numRiga], *Money::parse(QString(deducted).remove('.').replace(',', '.').toStdString()));
+    afterAct(n, {});
+}
+
+// A note 100,00 of which is collected with its invoice, the invoice then
+// deleted: the note is open to the editor again, and the editor its key
+// opens shows its amounts locked ("IMPORTI NON MODIFICABILI"), its due
+// dates holding the payment. Its contribution, 10,00 where the fees would
+// give 16,00, is not worked out again at Conferma, so a description row
+// deleted is saved with every amount as it was. A row with an amount
+// deleted or changed gets past the window's locks only by the grid's own
+// calls; the save refuses it, naming the row and what locks it. Either way
+// the rows ask what the note and its due dates ask, and the rest collected
+// with its invoice bills every row once.
+TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
+    const NoteLine description{QString(), 0, Decimal8(), Decimal8(), QStringLiteral("22")};
+    const long long scadenza =
+        noteOf({description, Fee("DICH", "1", "400"), Contribution("10"), Expense("32.50")});
+    play(scadenza, {{Act::Collect, "100,00"}});
+    const Note n = noteAt(scadenza);
+    ASSERT_TRUE(deleteDocument(latestOf(n, QStringLiteral("FATT"))));
+    // The amounts of the rows that have one, in order; the note's total and what its due dates ask.
+    const auto amounts = [&] {
+        QStringList asked;
+        company().forEachRow(QStringLiteral("SELECT c_TotImp, c_TotRiga FROM MovimentiMagazzino WHERE Esercizio = 1 "
+                                            "AND Numero = ? AND c_TotRiga <> 0 ORDER BY NumRiga"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 asked << v.value(0).toText() + '|' + v.value(1).toText();
+                                 return true;
+                             });
+        asked << company()
+                     .query(QStringLiteral("SELECT c_Totale FROM MovMagTestata WHERE ID = ?"), {Value(n.id)})
+                     .money("c_Totale")
+                     .toItalian()
+              << Money::fromUnits(count(QStringLiteral("SELECT SUM(r.c_Importo) FROM ScadRighe r JOIN Scadenze s ON "
+                                                       "s.Esercizio = r.Esercizio AND s.Numero = r.Numero WHERE "
+                                                       "s.IDRec = %1")
+                                            .arg(scadenza)))
+                     .toItalian();
+        return asked;
+    };
+    const QStringList before = amounts();
+    const struct Case {
+        const char* name;
+        std::function<void(documents::frmDoc&)> edit;
+        QString refusal;  // empty when saved
+    } cases[] = {
+        {"the contribution row deleted", [](documents::frmDoc& doc) { doc.grid()->DeleteRow(3); },
+         QStringLiteral("la riga 3 (CPA CPA riga) non può essere eliminata né cambiare importo.")},
+        {"a fee lowered", [](documents::frmDoc& doc) { typeInto(doc, 2, {{"prezzo", "300,00"}}); },
+         QStringLiteral("la riga 2 (DICH DICH riga) non può essere eliminata né cambiare importo.")},
+        {"the description row deleted", [](documents::frmDoc& doc) { doc.grid()->DeleteRow(1); }, QString()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        documents::frmDoc* doc = openDocument(n.id);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(doc->amountsFrozen());
+        k.edit(*doc);
+        const QString shown = confirmDocument(*doc).join('\n');
+        EXPECT_FALSE(shown.contains(QStringLiteral("contributo previdenziale è di"))) << shown.toStdString();
+        if (k.refusal.isEmpty()) {
+            EXPECT_TRUE(doc->isNewDocument()) << "the note was not saved: " << shown.toStdString();
+        } else {
+            EXPECT_TRUE(shown.contains(QStringLiteral("Gli importi del documento sono bloccati perché le sue "
+                                                      "scadenze risultano saldate o modificate: ") +
+                                       k.refusal))
+                << shown.toStdString();
+            EXPECT_FALSE(doc->isNewDocument()) << "the note was saved";
+        }
+        leaveDocument(*doc);
+        EXPECT_EQ(amounts().join('\n').toStdString(), before.join('\n').toStdString());
+    }
+    play(scadenza, {{Act::Collect, ""}});
+    const Note rest = noteAt(scadenza);
+    EXPECT_EQ(billedOfRows(rest), rest.rowTaxable);
+    closed(rest);
+}
+
 // --- Roads drawn from fixed seeds ------------------------------------------------
 
 // A road drawn from `seed`: a note as the pieces' tests draw it, at times
@@ -1777,10 +1937,7 @@ protected:
         return due.isEmpty() ? n : noteAt(due.integer("IDRec"));
     }
 
-    // A price in the editor's grid, and one typed into it.
-    static Decimal8 PriceIn(const QString& text) {
-        return Decimal8::parse(QString(text).remove('.').replace(',', '.').trimmed().toStdString()).value_or(Decimal8());
-    }
+    // A price typed into the editor's grid.
     static QString Typed(Decimal8 price) {
         return QString::fromStdString(price.rounded(2, Rounding::HalfUp).toString()).replace('.', ',');
     }

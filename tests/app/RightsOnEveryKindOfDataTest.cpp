@@ -365,7 +365,8 @@ void CloseReplacementLogs() {
 // services, recorded services and the open pro-forma notes with their due dates.
 const Operation kVatReplacement{
     "the VAT code replaced on every kind of data",
-    {"zaru\\updiva", "archivi\\clienti", "zaru\\anagservizi", "zaru\\servizi\\0", "documenti\\0"},
+    {"zaru\\updiva", "archivi\\clienti", "zaru\\anagservizi", "zaru\\servizi\\0", "documenti\\0",
+     "contab\\scadenzeexec"},
     [](Fixture& t) { t.run(QStringLiteral("zaru\\updiva")); },
     [](Fixture& t, const Lower&, int) {
         auto* w = t.child<registries::frmUtilIva>();
@@ -389,7 +390,7 @@ const Operation kVatReplacement{
 // catalogue and the open pro-forma notes with their due dates.
 const Operation kCpaReplacement{
     "the C.P.A. code replaced in the catalogue and the notes",
-    {"zaru\\updcpa", "zaru\\anagservizi", "documenti\\0"},
+    {"zaru\\updcpa", "zaru\\anagservizi", "documenti\\0", "contab\\scadenzeexec"},
     [](Fixture& t) { t.run(QStringLiteral("zaru\\updcpa")); },
     [](Fixture& t, const Lower&, int unique) {
         auto* w = t.child<registries::frmUtilCPA>();

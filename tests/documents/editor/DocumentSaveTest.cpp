@@ -335,13 +335,28 @@ TEST_P(DocumentSave, EdgesOfTheSave) {
     EXPECT_EQ(bad.errorCol, DocColumnIndex(d.columns, QStringLiteral("Qta")));
     EXPECT_EQ(snapshot(), before);
 
-    // Saving again an existing document takes no number; its state stays; frozen amounts stay as stored.
+    // Frozen amounts: rows asking other money than the stored ones are refused, nothing written.
     c.execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 3 WHERE Esercizio = 1 AND Numero = 1"));
-    DocumentDraft existing = draft("NOTA", {fee("CONS", "5", "100")});
-    existing.newDocument = false;
-    existing.numero = 1;
-    existing.numDoc = 1;
-    existing.amountsFrozen = true;
+    const auto stored = [&](std::vector<Typed> typed) {
+        DocumentDraft d = draft("NOTA", typed);
+        d.newDocument = false;
+        d.numero = 1;
+        d.numDoc = 1;
+        d.amountsFrozen = true;
+        return d;
+    };
+    const QStringList beforeFrozen = snapshot();
+    const SaveOutcome changed = SaveDocument(db_.context(), stored({fee("CONS", "5", "100")}));
+    EXPECT_FALSE(changed.saved);
+    ASSERT_FALSE(changed.messages.empty());
+    EXPECT_TRUE(changed.messages[0].text.startsWith(QStringLiteral(
+        "Gli importi del documento sono bloccati perché le sue scadenze risultano saldate o modificate: la riga 1 "
+        "(CONS")))
+        << changed.messages[0].text.toStdString();
+    EXPECT_EQ(snapshot(), beforeFrozen);
+
+    // Saving again an existing document takes no number; its state stays; frozen amounts stay as stored.
+    DocumentDraft existing = stored({fee("CONS", "1", "80"), fee("CONT", "1", "150"), fee("DICH", "1", "400")});
     const SaveOutcome kept = SaveDocument(db_.context(), existing);
     ASSERT_TRUE(kept.saved);
     const db::Recordset h = ReadDocumentHeader(c, QStringLiteral("NOTA"), 1, QString(), 1);
@@ -349,7 +364,7 @@ TEST_P(DocumentSave, EdgesOfTheSave) {
     EXPECT_EQ(h.money("Imponibile"), money("630"));
     EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = 1"))
                   .integer("n"),
-              1);
+              3);
     EXPECT_EQ(RecuperoNuovoNumeroRegistrazione(db_.context(), CounterMode::Peek, 1, CounterRegistration), 4);
 
     // Deleted by another workstation meanwhile: refused, nothing written.
