@@ -1,9 +1,11 @@
 #include "collect/CollectionAllocation.h"
 
+#include "payments/PaymentSpreading.h"
+
 namespace velmarp::collections {
 
 CollectionInvoiceMode CollectionEntry::invoiceMode() const {
-    if (applied != residuo) return CollectionInvoiceMode::Advance;
+    if (!PaysOff(residuo, applied)) return CollectionInvoiceMode::Advance;
     return residuo == totale ? CollectionInvoiceMode::Whole : CollectionInvoiceMode::Balance;
 }
 

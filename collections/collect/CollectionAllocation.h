@@ -28,8 +28,8 @@ struct CollectionEntry {
     bool reached = false;      // the document is collected
     Money applied;
 
-    // Whole when the residual is covered and nothing was collected before,
-    // balance when covered after earlier collections, else advance.
+    // Whole when the residual is covered (PaysOff) and nothing was collected
+    // before, balance when covered after earlier collections, else advance.
     CollectionInvoiceMode invoiceMode() const;
 };
 

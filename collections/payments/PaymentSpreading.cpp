@@ -1,5 +1,6 @@
 #include "payments/PaymentSpreading.h"
 
+#include "calc/AmountMath.h"
 #include "calc/Currencies.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
@@ -65,6 +66,10 @@ DocumentInstalment Split(const documents::DocumentContext& context, const Docume
 
 }  // namespace
 
+bool PaysOff(Money open, Money paid) {
+    return documents::RoundAmount((open - paid).abs(), 2, documents::AmountRounding::HalfUp).isZero();
+}
+
 int RipartisciPagamento(const documents::DocumentContext& context, int esercizio, long long numRegMag, Money importo,
                         const QDate& dataPag, int flags, long long lng1, const QString& note, Money* remainder,
                         std::vector<long long>* settled, Money* collected) {
@@ -102,8 +107,9 @@ int RipartisciPagamento(const documents::DocumentContext& context, int esercizio
             paidCompany = left;
             paid = InInstalmentCurrency(context, r, left);
             // In another currency the money may pay the whole instalment in
-            // its own though a fraction of a cent of its converted amount is
-            // left: it is then settled whole, no rest of nothing left open.
+            // its own, or leave less than half a cent of its converted
+            // amount: it is then settled whole, no rest of nothing left open.
+            if (PaysOff(open, left)) paid = r.importo;
             if (paid != r.importo) Split(context, r, paid, paidCompany);
         }
         QString sql = QStringLiteral(

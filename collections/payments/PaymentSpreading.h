@@ -17,13 +17,19 @@ inline constexpr int PaymentFlagWriteOff = 1;
 // RipartisciPagamento's answer when the document has nothing open.
 inline constexpr int PaymentNoOpenInstalments = 247;
 
+// Whether `paid` comes within half a cent of `open` (company currency, of the
+// same sign): what it leaves is a rest of an amount converted from another
+// currency to four places, which no payment can collect. It pays `open` off.
+bool PaysOff(Money open, Money paid);
+
 // Settles the open amounts of document (esercizio, numRegMag) with `importo`
 // (company currency, negative for credit notes) in instalment order (see
 // DocumentInstalments): each instalment of the payment's sign is settled in
-// full while the amount lasts, and the one covered in part is split, the open
-// rest becoming the next instalment. An instalment paid in part is first cut
-// to that part (settled, its date and link kept) with its rest after it as an
-// open instalment; a settled instalment is never paid. `lng1` links the settling invoice (0 for none); `note`,
+// full while the amount lasts (or falls short of it by what PaysOff
+// forgives), and the one covered in part is split, the open rest becoming
+// the next instalment. An instalment paid in part is first cut to that part
+// (settled, its date and link kept) with its rest after it as an open
+// instalment; a settled instalment is never paid. `lng1` links the settling invoice (0 for none); `note`,
 // when not empty, is stored on the settled instalments. What could not be
 // placed is left in `remainder`; `settled` gets the instalments paid, in order; `collected` what the
 // document's instalments hold as collected afterwards (as CollectedForDocument reads it). 0, or

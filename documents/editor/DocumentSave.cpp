@@ -433,7 +433,7 @@ std::pair<int, int> FirstBadCell(const std::vector<DocGridColumn>& columns, cons
 std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
                                     const std::vector<std::vector<QString>>& gridRows,
                                     const std::vector<long long>& serviceIds, EditorEngine& engine,
-                                    const std::vector<long long>& loadedNumbers) {
+                                    const std::vector<LoadedRow>& loaded) {
     auto cell = [&](const std::vector<QString>& cells, const char* key) {
         const int i = DocColumnIndex(columns, QString::fromLatin1(key));
         return i >= 0 && size_t(i) < cells.size() ? cells[size_t(i)].trimmed() : QString();
@@ -442,6 +442,8 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
         return ReadNumberEntry(cell(cells, key)).value_or(Decimal8());
     };
     std::vector<DraftRow> draft;
+    std::vector<bool> keptAsStored;     // by engine row: loaded, the document priced as when stored
+    std::vector<EditorRow> storedRows;  // by engine row: as stored
     engine.rows().clear();
     std::set<std::tuple<QString, QString, QString>> sourcesBilled;  // the source rows named by the rows so far
     for (size_t g = 0; g < gridRows.size(); ++g) {
@@ -472,10 +474,21 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
             row.deduction = !sourcesBilled.emplace(cell(cells, "RifEsercizio"), cell(cells, "RifNumero"),
                                                    cell(cells, "RifNumRiga")).second;
         engine.rows().push_back(row);
-        draft.push_back({cells, row, g < serviceIds.size() ? serviceIds[g] : 0,
-                         g < loadedNumbers.size() ? loadedNumbers[g] : 0});
+        const LoadedRow was = g < loaded.size() ? loaded[g] : LoadedRow{};
+        draft.push_back({cells, row, g < serviceIds.size() ? serviceIds[g] : 0, was.numRiga});
+        keptAsStored.push_back(was.numRiga > 0 && was.vatInclusive == engine.settings().vatInclusive &&
+                               was.decimals == engine.settings().decimals);
+        storedRows.push_back(was.stored);
     }
-    for (size_t i = 0; i < engine.rows().size(); ++i) engine.RecalcRow(i, false);
+    for (size_t i = 0; i < engine.rows().size(); ++i) {
+        engine.RecalcRow(i, false);
+        EditorRow& row = engine.rows()[i];
+        if (keptAsStored[i] && SameAmountValues(row, storedRows[i])) {
+            row.imponibile = storedRows[i].imponibile;
+            row.imposta = storedRows[i].imposta;
+            row.totale = storedRows[i].totale;
+        }
+    }
     engine.Recalc();
     for (size_t i = 0; i < draft.size(); ++i) draft[i].amounts = engine.rows()[i];
     return draft;

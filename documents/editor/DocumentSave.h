@@ -31,6 +31,16 @@ namespace velmarp::documents {
 // The refusal of an exchange rate of 0 or below, by the rate's field check and by the save.
 inline const QString kRateNotPositiveMessage = QStringLiteral("Il cambio deve essere un numero maggiore di zero");
 
+// A grid row as the stored document gave it: the number it was stored with
+// (0 for a row added) and its values and amounts as stored, with the
+// document's pricing then (prices with VAT, the currency's decimals).
+struct LoadedRow {
+    long long numRiga = 0;
+    EditorRow stored;
+    bool vatInclusive = false;
+    int decimals = 2;
+};
+
 // One grid row: its cell texts (one per grid column, in grid order) and the
 // row as the row engine computed it.
 struct DraftRow {
@@ -88,13 +98,17 @@ std::pair<int, int> FirstBadCell(const std::vector<DocGridColumn>& columns, cons
 // The non-empty rows of the grid (cell texts per row, grid order) as draft
 // rows: their numbers, codes and kinds read into the row engine, each row
 // recomputed, then the totals. `serviceIds` holds the service of each row
-// (0 when none), `loadedNumbers` the number each was loaded with (0 for a
-// row added). Cells that do not read as their type count as 0 here;
-// FirstBadCell refuses them.
+// (0 when none), `loaded` what each was loaded with (none for a row added).
+// A row loaded whose values are as stored, the document priced as then,
+// keeps the amounts it was stored with: another road may have written
+// amounts its price does not give back to the ten-thousandth (an invoice
+// made at collection billing a note row's exact rest, its price including
+// VAT), and a save changes only what the user changed. Cells that do not
+// read as their type count as 0 here; FirstBadCell refuses them.
 std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
                                     const std::vector<std::vector<QString>>& gridRows,
                                     const std::vector<long long>& serviceIds, EditorEngine& engine,
-                                    const std::vector<long long>& loadedNumbers = {});
+                                    const std::vector<LoadedRow>& loaded = {});
 
 // Stores the draft. A database error is shown by the operation runner after
 // the rollback (retry saves the whole draft again); refusals come back as

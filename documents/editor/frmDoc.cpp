@@ -179,7 +179,7 @@ void frmDoc::Clear(int mode) {
     restoreGridLayout();
     grid_->MoveTo(1, 0);
     serviceLinks_.assign(size_t(grid_->Rows()), 0);
-    loadedRows_.assign(size_t(grid_->Rows()), 0);
+    loadedRows_.assign(size_t(grid_->Rows()), LoadedRow{});
     articlesShown_.clear();
     contributionBases_.clear();
     contributionAsMade_.clear();

@@ -202,6 +202,8 @@ private:
     DocumentContext context() const;
     // The grid's rows as texts, up to the last non-empty one, with their services.
     std::vector<std::vector<QString>> gridTexts(std::vector<long long>& services) const;
+    // What the first `rows` grid rows were loaded with, in the order gridTexts gives them.
+    std::vector<LoadedRow> loadedOf(size_t rows) const;
     DocumentDraft draft();
     // The rule of a row cell; the row and the totals follow an accepted amount or code.
     bool validateCell(int mode, int row, int col);
@@ -310,7 +312,7 @@ private:
     std::unique_ptr<EditorEngine> engine_;
     std::vector<DocGridColumn> columns_;
     std::vector<long long> serviceLinks_;  // per grid row (index 0 the heading row)
-    std::vector<long long> loadedRows_;    // per grid row: the NumRiga it was loaded with, 0 for a row added
+    std::vector<LoadedRow> loadedRows_;    // per grid row: as loaded, numbered 0 for a row added
     std::map<int, QString> articlesShown_;  // the article each grid row last showed
     // The base each contribution row's price stands on: computed on it, or
     // the price typed and kept; it is computed again only when this changes.

@@ -177,8 +177,18 @@ bool frmDoc::contributionAsMade(int gridRow, size_t engineRow) const {
 
 void frmDoc::recomputeFromGrid() {
     std::vector<long long> services;
-    ReadDraftRows(columns_, gridTexts(services), services, *engine_);
+    const std::vector<std::vector<QString>> texts = gridTexts(services);
+    ReadDraftRows(columns_, texts, services, *engine_, loadedOf(texts.size()));
     showTotals();
+}
+
+std::vector<LoadedRow> frmDoc::loadedOf(size_t rows) const {
+    std::vector<LoadedRow> loaded;
+    for (size_t i = 0; i < rows; ++i) {
+        const size_t r = i + size_t(grid_->FixedRows());
+        loaded.push_back(r < loadedRows_.size() ? loadedRows_[r] : LoadedRow{});
+    }
+    return loaded;
 }
 
 QString frmDoc::chooseArticle(const QString& title, const std::vector<ArticleChoice>& choices) {

@@ -29,19 +29,21 @@ std::map<int, T> AfterInsert(const std::map<int, T>& byRow, int gridRow) {
 }
 
 // A list by grid row (`rows` of them) once a row is inserted at `gridRow`: an empty entry there, the rows below down.
-void InsertEntry(std::vector<long long>& byRow, int gridRow, int rows) {
+template <class T>
+void InsertEntry(std::vector<T>& byRow, int gridRow, int rows) {
     const size_t at = size_t(std::max(gridRow, 1));
-    if (byRow.size() < size_t(rows)) byRow.resize(size_t(rows), 0);
+    if (byRow.size() < size_t(rows)) byRow.resize(size_t(rows), T{});
     if (at < byRow.size()) {
-        byRow.insert(byRow.begin() + long(at), 0);
-        byRow.resize(size_t(rows), 0);
+        byRow.insert(byRow.begin() + long(at), T{});
+        byRow.resize(size_t(rows), T{});
     }
 }
 
 // The same once the row `gridRow` is deleted: its entry goes, the rows below up.
-void DeleteEntry(std::vector<long long>& byRow, int gridRow, int rows) {
+template <class T>
+void DeleteEntry(std::vector<T>& byRow, int gridRow, int rows) {
     if (gridRow >= 1 && size_t(gridRow) < byRow.size()) byRow.erase(byRow.begin() + gridRow);
-    byRow.resize(size_t(std::max(rows, 1)), 0);
+    byRow.resize(size_t(std::max(rows, 1)), T{});
 }
 
 // The same once the row `gridRow` is deleted: its entry goes, the rows below move up.

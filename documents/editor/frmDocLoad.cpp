@@ -262,8 +262,8 @@ void frmDoc::fillRows(const std::vector<StoredRow>& rows) {
         engineRows.push_back(row.amounts);
         if (serviceLinks_.size() <= size_t(r)) serviceLinks_.resize(size_t(grid_->Rows()), 0);
         serviceLinks_[size_t(r)] = row.idServizio;
-        if (loadedRows_.size() <= size_t(r)) loadedRows_.resize(size_t(grid_->Rows()), 0);
-        loadedRows_[size_t(r)] = row.numRiga;
+        if (loadedRows_.size() <= size_t(r)) loadedRows_.resize(size_t(grid_->Rows()), LoadedRow{});
+        loadedRows_[size_t(r)] = {row.numRiga, row.amounts, engine_->settings().vatInclusive, engine_->settings().decimals};
         const int articleCol = DocColumnIndex(columns_, QStringLiteral("articolo"));
         if (articleCol >= 0) articlesShown_[r] = row.cells[size_t(articleCol)];
     }

@@ -109,12 +109,7 @@ DocumentDraft frmDoc::draft() {
     for (const Attachment& a : attachments_->Buffer()) d.attachments.push_back({a.title, a.fileName});
     std::vector<long long> services;
     const std::vector<std::vector<QString>> texts = gridTexts(services);
-    std::vector<long long> loaded;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const size_t r = i + size_t(grid_->FixedRows());
-        loaded.push_back(r < loadedRows_.size() ? loadedRows_[r] : 0);
-    }
-    d.rows = ReadDraftRows(columns_, texts, services, *engine_, loaded);
+    d.rows = ReadDraftRows(columns_, texts, services, *engine_, loadedOf(texts.size()));
     d.totals = engine_->Recalc();
     const QString user = Host().Session().UserName;
     d.writeBoundColumns = [this, user](db::Recordset& header) {
@@ -151,7 +146,7 @@ bool frmDoc::DataOK() {
         for (const QString& t : texts[i]) any = any || !t.trimmed().isEmpty();
         if (any) gridRow.push_back(int(i) + grid_->FixedRows());
     }
-    std::vector<DraftRow> rows = ReadDraftRows(columns_, texts, services, *engine_);
+    std::vector<DraftRow> rows = ReadDraftRows(columns_, texts, services, *engine_, loadedOf(texts.size()));
     const auto [badRow, badCol] = FirstBadCell(columns_, rows);
     if (badRow > 0) {
         grid_->MoveTo(gridRow[size_t(badRow - 1)], badCol);

@@ -5,6 +5,12 @@
 
 namespace velmarp::documents {
 
+bool SameAmountValues(const EditorRow& a, const EditorRow& b) {
+    return a.qta == b.qta && a.prezzo == b.prezzo && a.sc1 == b.sc1 && a.sc2 == b.sc2 && a.sc3 == b.sc3 &&
+           a.scextra == b.scextra && a.scval == b.scval && a.scInc1 == b.scInc1 && a.scInc2 == b.scInc2 &&
+           a.codIva == b.codIva && a.aliqIva == b.aliqIva;
+}
+
 EditorEngine::EditorEngine(EditorSettings settings, PackageUnitsLookup packages, ContributionLookup contribution)
     : settings_(std::move(settings)), packages_(std::move(packages)), contribution_(std::move(contribution)) {}
 

@@ -42,6 +42,10 @@ struct EditorRow {
     Money imponibile, imposta, totale;
 };
 
+// Whether two rows hold the values a row's amounts are worked out from
+// (quantity, price, discounts, VAT code and rate) alike.
+bool SameAmountValues(const EditorRow& a, const EditorRow& b);
+
 struct EditorSettings {
     QString currency = QStringLiteral("EUR");
     int decimals = 2;

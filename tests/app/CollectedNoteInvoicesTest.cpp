@@ -1522,6 +1522,65 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
 }
 
 
+// A note whose prices include VAT, an advance collected with its invoice,
+// then the rest: the invoice of the rest bills each row's exact rest, less
+// the advance by a line "(Acconti già versati)" whose taxable its price,
+// rounded to the cent with VAT, does not give back. Opened by its key and
+// confirmed, as it is or with its contribution line lowered, it keeps every
+// line left as it was: no row of the note is billed beyond its amount, and
+// the documents run bills what the lowered line left, each row then billed
+// once in all.
+TEST_P(NoteRoads, AnInvoiceConfirmedInTheEditorKeepsTheLinesLeftAsTheyWere) {
+    const struct Case {
+        const char* name;
+        const char* lowered;  // the price typed on the contribution line; none: confirmed as it is
+    } cases[] = {{"confirmed as it is", nullptr}, {"its contribution line lowered", "9,37"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf({Fee("CONS", "3", "172.22"), Expense("32.60"),
+                                           Fee("DICH", "3", "474.62", "22", false), Contribution("113.15")},
+                                          true);
+        play(scadenza, {{Act::Collect, "50,15"}, {Act::Collect, ""}});
+        const Note n = noteAt(scadenza);
+        const long long invoice = latestOf(n, QStringLiteral("FATT")).integer("ID");
+        const auto lines = [&] {
+            std::map<long long, std::pair<Money, Money>> taxableAndGross;
+            company().forEachRow(QStringLiteral("SELECT r.NumRiga, r.c_TotImp, r.c_TotRiga FROM MovimentiMagazzino r "
+                                                "JOIN MovMagTestata h ON h.Esercizio = r.Esercizio AND h.Numero = "
+                                                "r.Numero WHERE h.ID = ?"),
+                                 {Value(invoice)}, [&](const db::RowView& v) {
+                                     taxableAndGross[v.value(0).toInt()] = {db::MoneyOf(v.value(1)),
+                                                                            db::MoneyOf(v.value(2))};
+                                     return true;
+                                 });
+            return taxableAndGross;
+        };
+        std::map<long long, std::pair<Money, Money>> kept = lines();
+        documents::frmDoc* doc = openDocument(invoice);
+        ASSERT_NE(doc, nullptr);
+        // The grid shows the invoice's lines in their order, numbered from 1.
+        int lowered = 0;
+        if (k.lowered) {
+            FlexGrid* g = doc->grid();
+            for (int r = g->FixedRows(); r < g->Rows() && lowered == 0; ++r)
+                if (g->TextMatrix(r, g->ColByName(QStringLiteral("TipoZaru"))) == QLatin1String("2")) lowered = r;
+            ASSERT_GT(lowered, 0);
+            typeInto(*doc, lowered, {{"prezzo", k.lowered}});
+        }
+        const QStringList shown = confirmDocument(*doc);
+        EXPECT_TRUE(doc->isNewDocument()) << "the invoice was not saved: " << shown.join('\n').toStdString();
+        leaveDocument(*doc);
+        std::map<long long, std::pair<Money, Money>> now = lines();
+        kept.erase(lowered);
+        now.erase(lowered);
+        EXPECT_EQ(now, kept) << "the lines left as they were are written again";
+        afterAct(n, {});
+        if (k.lowered) EXPECT_EQ(documentsRun().size(), 1u) << prompter_.shown.join('\n').toStdString();
+        EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+        closed(n);
+    }
+}
+
 // The demonstration note in US dollars at 0,9217, its money collected in
 // euro along the roads an office takes. Its rows are billed in dollars, each
 // once in all; every invoice asks in euro the money it collects (an advance)
@@ -1543,6 +1602,9 @@ TEST_P(NoteRoads, ANoteInAnotherCurrencyIsBilledInItsOwn) {
         {"an advance with its invoice, the rest without, then the documents run",
          {{Act::Collect, "300,00"}, {Act::CollectWithout, ""}, {Act::DocumentsRun}}},
         {"collected whole with its invoice", {{Act::Collect, ""}}},
+        // The rest proposed to the cent, 0,0004 short of its instalment's
+        // converted amount: it pays the note off, no instalment left open.
+        {"an advance with its invoice, then the rest as proposed", {{Act::Collect, "110,00"}, {Act::Collect, ""}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -87,6 +87,12 @@ TEST(CollectionAllocation, InvoiceModeFollowsTheAppliedAmount) {
     EXPECT_EQ(e.invoiceMode(), CollectionInvoiceMode::Balance);
     e.applied = M("100");
     EXPECT_EQ(e.invoiceMode(), CollectionInvoiceMode::Advance);
+    // A residual converted from another currency to four places, paid to the cent.
+    e.residuo = M("471.6204");
+    e.applied = M("471.62");
+    EXPECT_EQ(e.invoiceMode(), CollectionInvoiceMode::Balance);
+    e.residuo = M("471.6250");
+    EXPECT_EQ(e.invoiceMode(), CollectionInvoiceMode::Advance);
 }
 
 // --- The company -----------------------------------------------------------
