@@ -67,7 +67,7 @@ DocumentInstalment Split(const documents::DocumentContext& context, const Docume
 }  // namespace
 
 bool PaysOff(Money open, Money paid) {
-    return documents::RoundAmount((open - paid).abs(), 2, documents::AmountRounding::HalfUp).isZero();
+    return documents::SameToTheCent(open, paid);
 }
 
 int RipartisciPagamento(const documents::DocumentContext& context, int esercizio, long long numRegMag, Money importo,

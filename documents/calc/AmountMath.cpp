@@ -115,6 +115,8 @@ Money DivideAmount(Money amount, Decimal8 divisor, int decimals, AmountRounding 
     return roundRatio(Wide(amount.units()) * Decimal8::scale, Wide(Money::scale) * divisor.units(), decimals, mode);
 }
 
+bool SameToTheCent(Money a, Money b) { return RoundAmount((a - b).abs(), 2, AmountRounding::HalfUp).isZero(); }
+
 Money Converted(Money amount, Decimal8 rate) { return multiply<4>(amount, rate, Rounding::HalfUp); }
 
 Decimal8 ConvertedPrice(Decimal8 price, Decimal8 rate) { return multiply<8>(price, rate, Rounding::HalfUp); }

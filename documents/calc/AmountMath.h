@@ -41,6 +41,9 @@ Decimal8 PriceNetOfVat(Decimal8 grossPrice, Decimal8 ratePercent);
 Money MultiplyAmount(Money amount, Decimal8 factor, int decimals, AmountRounding mode);
 Money DivideAmount(Money amount, Decimal8 divisor, int decimals, AmountRounding mode);
 
+// Whether two amounts are the same to the cent: less than half a cent apart.
+bool SameToTheCent(Money a, Money b);
+
 // An amount in the company currency: amount × exchange rate, kept to the
 // four places of money (half up), with no rounding to the currency's decimals.
 Money Converted(Money amount, Decimal8 rate);

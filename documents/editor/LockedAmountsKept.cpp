@@ -16,10 +16,6 @@ const QString kLocked = QStringLiteral(
 
 bool hasAmount(const RowAmounts& a) { return !a.taxable.isZero() || !a.total.isZero(); }
 
-// Whether two amounts lie a cent or more apart (half of it rounded up): a
-// row worked out again from its prices may move by less.
-bool apart(Money a, Money b) { return RoundAmount((a - b).abs(), 2, AmountRounding::HalfUp) > Money(); }
-
 }  // namespace
 
 std::vector<LockedRow> ReadLockedRows(db::Connection& c, int esercizio, long long numero) {
@@ -44,7 +40,9 @@ QString LockedAmountsRefusal(const std::vector<LockedRow>& stored, const std::ve
         if (hasAmount(a)) amounts.push_back(a);
     for (size_t i = 0; i < stored.size(); ++i) {
         const RowAmounts& was = stored[i].amounts;
-        if (i < amounts.size() && !apart(was.taxable, amounts[i].taxable) && !apart(was.total, amounts[i].total))
+        // A row worked out again from its prices may move by less than a cent.
+        if (i < amounts.size() && SameToTheCent(was.taxable, amounts[i].taxable) &&
+            SameToTheCent(was.total, amounts[i].total))
             continue;
         return kLocked.arg(QStringLiteral("la riga %1 (%2) non può essere eliminata né cambiare importo.")
                                .arg(stored[i].numRiga)
