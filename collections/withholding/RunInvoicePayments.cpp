@@ -75,7 +75,7 @@ std::map<Registration, PaidInPeriod> RunInvoicePayments(db::Connection& c, const
         Money billedElsewhere = carried[note];
         PaidInPeriod& paid = paidOfNote[note];
         for (const Payment& p : payments) {
-            const Money taken = std::min(p.amount, std::max(billedElsewhere, Money()));
+            const Money taken = std::min(p.amount, billedElsewhere);
             billedElsewhere -= taken;
             const Money left = p.amount - taken;
             if (p.day < first) paid.before += left;
