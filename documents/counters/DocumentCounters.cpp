@@ -288,21 +288,38 @@ QStringList TypesOfTheNumberingOf(db::Connection& connection, const QString& tip
     return types;
 }
 
-std::optional<DateOrderBreak> DocumentDateOrderBreak(db::Connection& c, int esercizio, const QStringList& types,
-                                                     const QString& serieDoc, long long numDoc, const QDate& dataDoc) {
-    const db::Dialect& d = c.dialect();
+namespace {
+
+// The documents of a numbering's series: their condition and its values.
+struct NumberingSeries {
+    QString condition;
+    std::vector<Value> keys;
+};
+
+NumberingSeries SeriesOf(int esercizio, const QStringList& types, const QString& serieDoc) {
     // The order runs over every type of the numbering: an invoice and a
     // credit note sharing one sequence of numbers share its dates too.
-    std::vector<Value> keys{Value(esercizio)};
-    for (const QString& t : types) keys.push_back(Value(t));
-    keys.push_back(Value(serieDoc));
-    const QString series = QStringLiteral("Esercizio = ? AND TipoDoc IN (%1) AND SerieDoc = ?")
-                               .arg(db::ParameterMarks(size_t(types.size())));
-    const db::Recordset last = c.query(
-        d.limit(QStringLiteral("SELECT NumDoc, DataDoc FROM MovMagTestata WHERE %1 ORDER BY NumDoc DESC, Numero DESC")
-                    .arg(series),
-                1),
-        keys);
+    NumberingSeries series{QStringLiteral("Esercizio = ? AND TipoDoc IN (%1) AND SerieDoc = ?")
+                               .arg(db::ParameterMarks(size_t(types.size()))),
+                           {Value(esercizio)}};
+    for (const QString& t : types) series.keys.push_back(Value(t));
+    series.keys.push_back(Value(serieDoc));
+    return series;
+}
+
+// The series' document of the highest number; empty when it holds none.
+db::Recordset LastOfSeries(db::Connection& c, const NumberingSeries& series) {
+    return c.query(
+        c.dialect().limit(
+            QStringLiteral("SELECT NumDoc, DataDoc FROM MovMagTestata WHERE %1 ORDER BY NumDoc DESC, Numero DESC")
+                .arg(series.condition),
+            1),
+        series.keys);
+}
+
+std::optional<DateOrderBreak> OrderBreakAfter(db::Connection& c, const NumberingSeries& series,
+                                              const db::Recordset& last, long long numDoc, const QDate& dataDoc) {
+    const db::Dialect& d = c.dialect();
     if (last.isEmpty()) return std::nullopt;
     if (numDoc > last.integer(QStringLiteral("NumDoc"))) {
         const QDate lastDate = last.dateTime(QStringLiteral("DataDoc")).date();
@@ -311,16 +328,36 @@ std::optional<DateOrderBreak> DocumentDateOrderBreak(db::Connection& c, int eser
     }
     const QDateTime day(dataDoc, QTime(0, 0));
     const QDateTime nextDay(dataDoc.addDays(1), QTime(0, 0));
-    std::vector<Value> params = keys;
+    std::vector<Value> params = series.keys;
     params.insert(params.end(), {Value(numDoc), Value(nextDay), Value(numDoc), Value(day)});
     const db::Recordset out = c.query(
         d.limit(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE %1 AND ((NumDoc < ? AND DataDoc >= ?) OR "
                                "(NumDoc > ? AND DataDoc < ?)) ORDER BY NumDoc, Numero")
-                    .arg(series),
+                    .arg(series.condition),
                 1),
         params);
     if (out.isEmpty()) return std::nullopt;
     return DateOrderBreak{};
+}
+
+}  // namespace
+
+std::optional<DateOrderBreak> DocumentDateOrderBreak(db::Connection& c, int esercizio, const QStringList& types,
+                                                     const QString& serieDoc, long long numDoc, const QDate& dataDoc) {
+    const NumberingSeries series = SeriesOf(esercizio, types, serieDoc);
+    return OrderBreakAfter(c, series, LastOfSeries(c, series), numDoc, dataDoc);
+}
+
+NumberingPlace PlaceInNumbering(db::Connection& c, int esercizio, const QStringList& types, const QString& serieDoc,
+                                long long numDoc, const std::optional<QDate>& dataDoc) {
+    if (!dataDoc) return {NumberTakenInNumbering(c, esercizio, types, serieDoc, numDoc), std::nullopt};
+    const NumberingSeries series = SeriesOf(esercizio, types, serieDoc);
+    const db::Recordset last = LastOfSeries(c, series);
+    // A number beyond the series' highest is held by no document of it.
+    const bool beyondLast = last.isEmpty() || (!last.value(QStringLiteral("NumDoc")).isNull() &&
+                                               numDoc > last.integer(QStringLiteral("NumDoc")));
+    if (!beyondLast && NumberTakenInNumbering(c, esercizio, types, serieDoc, numDoc)) return {true, std::nullopt};
+    return {false, OrderBreakAfter(c, series, last, numDoc, *dataDoc)};
 }
 
 QString DateOrderBreakText(const DateOrderBreak& order) {

@@ -93,6 +93,19 @@ std::optional<DateOrderBreak> DocumentDateOrderBreak(db::Connection& connection,
                                                      const QStringList& types, const QString& serieDoc,
                                                      long long numDoc, const QDate& dataDoc);
 
+// Where document `numDoc` of the series stands in the numbering over
+// `types`: whether a document of it holds that number already and, when
+// `dataDoc` is given and the number is free, how that date breaks the order
+// of the document dates (as DocumentDateOrderBreak answers). A number beyond
+// the last document's is known free without a look-up of its own. Throws on
+// a database error.
+struct NumberingPlace {
+    bool taken = false;
+    std::optional<DateOrderBreak> dateOrder;
+};
+NumberingPlace PlaceInNumbering(db::Connection& connection, int esercizio, const QStringList& types,
+                                const QString& serieDoc, long long numDoc, const std::optional<QDate>& dataDoc);
+
 // How a run's result list words a break of the date order.
 QString DateOrderBreakText(const DateOrderBreak& order);
 

@@ -412,7 +412,10 @@ private:
         auto types = numberingTypes_.find(numbering.toUpper());
         if (types == numberingTypes_.end())
             types = numberingTypes_.emplace(numbering.toUpper(), documents::NumberingTypes(c_, numbering)).first;
-        if (documents::NumberTakenInNumbering(c_, esercizio, types->second, serie_, numDoc))
+        const documents::NumberingPlace place = documents::PlaceInNumbering(
+            c_, esercizio, types->second, serie_, numDoc,
+            type_.FlgControlloDate ? std::optional(date.date()) : std::nullopt);
+        if (place.taken)
             throw RunStopped{QStringLiteral("Attenzione: il numero documento %1 è già esistente!\n"
                                             "Verificare la numerazione progressiva per la tipologia documento '%2'\n"
                                             "L'intera procedura verrà annullata")
@@ -421,9 +424,7 @@ private:
                              PromptIcon::Error};
         lastNumbers_[{numbering.toUpper(), serie_.toUpper()}] = numDoc;
         numDoc_ = numDoc;
-        dateOrderBreak_.reset();
-        if (type_.FlgControlloDate)
-            dateOrderBreak_ = documents::DocumentDateOrderBreak(c_, esercizio, types->second, serie_, numDoc, date.date());
+        dateOrderBreak_ = place.dateOrder;
         h.set("NumDoc", Value(numDoc));
         h.set("User", Value(docs_.userName.left(20)));
         h.set("Time", Value(Now()));
