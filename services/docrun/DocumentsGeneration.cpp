@@ -17,6 +17,7 @@
 #include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "dialogs/frmMessage.h"
+#include "docrun/BilledBeforeDeduction.h"
 #include "docrun/BilledNoteTerms.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
@@ -207,7 +208,7 @@ private:
         bool hasRowsToTake = false, bills = false;
         for (int j = first; j <= last; ++j) {
             hasRowsToTake = hasRowsToTake || in_.lines[size_t(j)].hasRowsToTake();
-            bills = bills || billsSomething(in_.lines[size_t(j)], rows);
+            bills = bills || (billsSomething(in_.lines[size_t(j)], rows) && !paidByItsDeduction(s, j, last));
         }
         // A fee note whose rows taken bill nothing (a description, a contribution
         // of nothing) makes no document and is left as it stands: such a row
@@ -234,6 +235,18 @@ private:
         if (l.billsOwnAmount()) return !l.totImp.isZero();
         return (l.articolo.isEmpty() || !l.toTake.isZero()) && findRow(rows, l.numRiga) &&
                !rows.money(QStringLiteral("TotImp")).isZero();
+    }
+
+    // Whether line `j`, a row taken in part, is worth no more than what its
+    // deduction of what was billed before takes off: that quantity was paid
+    // already, so it bills nothing by itself and waits for a later taking.
+    bool paidByItsDeduction(const DocSource& s, int j, int last) {
+        const DocLine& l = in_.lines[size_t(j)];
+        if (!l.review || l.state != TakePartial || j >= last) return false;
+        const DocLine& next = in_.lines[size_t(j) + 1];
+        if (next.state != TakeAdvance || next.numRiga != l.numRiga || !next.take) return false;
+        const Money worth = WorthOfQuantity(s, l, l.toTake, currencyDecimals(s.codVal));
+        return DeductionWithin(s, next, worth).totImp == -worth;
     }
 
     // A fee note completed by its money whose rows are left to bill.
@@ -542,12 +555,24 @@ private:
                 rows_.add(d.values());
             }
         }
+        // What each row taken in part bills now, in the note's currency: the
+        // most its deduction of what was billed before takes off.
+        std::map<long long, Money> takenInPart;
         for (int j = first; j <= last; ++j) {
-            const DocLine& l = in_.lines[size_t(j)];
-            if (!l.take) continue;
-            if (!findRow(rows, l.numRiga)) continue;
+            const DocLine* line = &in_.lines[size_t(j)];
+            if (!line->take) continue;
+            if (!findRow(rows, line->numRiga)) continue;
+            DocLine lowered;
+            if (line->state == TakeAdvance) {
+                if (const auto worth = takenInPart.find(line->numRiga); worth != takenInPart.end()) {
+                    lowered = DeductionWithin(s, *line, worth->second);
+                    line = &lowered;
+                }
+            }
+            const DocLine& l = *line;
             CopiedRow copied;
             if (l.articolo.isEmpty() || !l.toTake.isZero()) copied = copyRow(s, l, rows, stamp);
+            if (l.review && l.state == TakePartial) takenInPart[l.numRiga] = copied.own;
             // Kept with the new document, so that deleting it gives the source row back. A
             // deduction of what the row was billed before rides with the taking of its row
             // just recorded, which its processing stands by.
@@ -580,6 +605,7 @@ private:
     // What the copies of a source row wrote: the converted taxable and the quantity.
     struct CopiedRow {
         Money converted;
+        Money own;  // the taxable in the document's currency
         Decimal8 quantity;
     };
 
@@ -668,6 +694,7 @@ private:
             r.set("Mode", Value(kAddMode));
             rows_.add(r.values());
             copied.converted += r.money("c_TotImp");
+            copied.own += r.money("TotImp");
             copied.quantity += r.decimal("Quantita");
         }
         return copied;
