@@ -1513,6 +1513,8 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
         std::vector<Act> acts;
         std::vector<std::string> asks;  // what each invoice billing the note asks, in order
         std::vector<NoteLine> beside{};  // rows of the note after the fee
+        const char* fee[3] = {"CONS", "10", "10"};  // article, quantity, price
+        bool vatInclusive = false;
     } cases[] = {
         {"4 taken, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
@@ -1540,6 +1542,14 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
          {{Act::Collect, "61,00"}, {Act::DocumentsRun, "3"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"61,00", "5,00", "61,00"},
          {Expense("5")}},
+        // Prices with VAT: each half's taxable rounded (141,1311) adds up to a
+        // unit less than the row's (282,2623); the rest makes it up.
+        {"prices with VAT, 1 of 2 taken, then the rest",
+         {{Act::DocumentsRun, "1"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"172,18", "172,18"},
+         {},
+         {"DICH", "2", "172.18"},
+         true},
         {"4 taken, the run's invoice credited, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"48,80", "122,00"}},
@@ -1551,9 +1561,9 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<NoteLine> lines{Fee("CONS", "10", "10", "22", false)};
+        std::vector<NoteLine> lines{Fee(k.fee[0], k.fee[1], k.fee[2], "22", false)};
         lines.insert(lines.end(), k.beside.begin(), k.beside.end());
-        const long long scadenza = noteOf(lines);
+        const long long scadenza = noteOf(lines, k.vatInclusive);
         const Billed invoices = play(scadenza, k.acts);
         const Note n = noteAt(scadenza);
         EXPECT_EQ(invoices.byCode, n.byCode);
