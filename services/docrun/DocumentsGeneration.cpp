@@ -212,8 +212,9 @@ private:
         }
         // A fee note whose rows taken bill nothing (a description, a contribution
         // of nothing) makes no document and is left as it stands: such a row
-        // rides only with rows that bill.
-        if (s.feeNote && hasRowsToTake && !bills) return;
+        // rides only with rows that bill. Nor does an invoice whose rows bill
+        // nothing make a credit note: there is nothing to credit.
+        if (hasRowsToTake && !bills && (s.feeNote || makesCreditNote(s))) return;
         if (numero_ == 0 && hasRowsToTake) openDocument(s, header);
         if (hasRowsToTake) {
             ++taken_;
@@ -247,6 +248,18 @@ private:
         if (next.state != TakeAdvance || next.numRiga != l.numRiga || !next.take) return false;
         const Money worth = WorthOfQuantity(s, l, l.toTake, currencyDecimals(s.codVal));
         return DeductionWithin(s, next, worth).totImp == -worth;
+    }
+
+    // Whether the document `s` goes into is a credit note.
+    bool makesCreditNote(const DocSource& s) {
+        const QString tipo = s.newDocTipo.toUpper();
+        auto it = creditNoteTypes_.find(tipo);
+        if (it == creditNoteTypes_.end())
+            it = creditNoteTypes_
+                     .emplace(tipo, documents::RecuperoParametriTipoDocumento(docs_, s.newDocTipo)
+                                            .Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0)
+                     .first;
+        return it->second;
     }
 
     // A fee note completed by its money whose rows are left to bill.
@@ -909,6 +922,7 @@ private:
     documents::TipoDocInfo type_;
     int decimals_now_ = documents::DefaultCurrencyDecimals;
     bool vatInclusive_ = false;  // the new document's prices include VAT
+    std::map<QString, bool> creditNoteTypes_;  // by type: whether it is a credit note
     Decimal8 cambio_ = Decimal8::fromInt(1);
     std::vector<Advance> advances_;
     std::vector<bool> notesWithDueDates_;  // whether each fee note the open document bills has due dates

@@ -1469,6 +1469,32 @@ TEST_P(NoteRoads, ARowOfNoAmountNeverMakesAnInvoiceByItself) {
     }
 }
 
+// An invoice made at a collection whose only line is lowered to nothing in
+// the editor bills nothing: crediting it would make a credit note of 0,00
+// that the export refuses, so the run makes none; the note, collected
+// again, is billed once.
+TEST_P(NoteRoads, AnInvoiceLoweredToNothingMakesNoCreditNote) {
+    const long long scadenza = noteOf({Fee("DICH", "1", "400")});
+    play(scadenza, {{Act::Collect, "100,00"}});
+    const Note n = noteAt(scadenza);
+    documents::frmDoc* doc = openDocument(latestOf(n, QStringLiteral("FATT")).integer("ID"));
+    ASSERT_NE(doc, nullptr);
+    FlexGrid* g = doc->grid();
+    int line = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && line < 0; ++r)
+        if (g->TextMatrix(r, g->ColByName(QStringLiteral("RifNumRiga"))).toInt() != 0) line = r;
+    ASSERT_GE(line, 0);
+    typeInto(*doc, line, {{"prezzo", "0"}});
+    confirmDocument(*doc);
+    EXPECT_TRUE(doc->isNewDocument()) << "the invoice lowered to nothing is not saved";
+    leaveDocument(*doc);
+    EXPECT_TRUE(creditLatestInvoice(n).empty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'NC'")), 0);
+    play(scadenza, {{Act::Collect, ""}});
+    EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+    EXPECT_EQ(noteState(scadenza), 10);
+}
+
 // A type that reviews its rows, a fee of 10 x 10,00 at 22 %: the documents
 // run takes part of its quantity, then the rest is taken by another run or
 // collected with its invoice, with or without an advance invoiced at
@@ -1487,6 +1513,8 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
         std::vector<Act> acts;
         std::vector<std::string> asks;  // what each invoice billing the note asks, in order
         std::vector<NoteLine> beside{};  // rows of the note after the fee
+        const char* fee[3] = {"CONS", "10", "10"};  // article, quantity, price
+        bool vatInclusive = false;
     } cases[] = {
         {"4 taken, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
@@ -1514,6 +1542,14 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
          {{Act::Collect, "61,00"}, {Act::DocumentsRun, "3"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"61,00", "5,00", "61,00"},
          {Expense("5")}},
+        // Prices with VAT: each half's taxable rounded (141,1311) adds up to a
+        // unit less than the row's (282,2623); the rest makes it up.
+        {"prices with VAT, 1 of 2 taken, then the rest",
+         {{Act::DocumentsRun, "1"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"172,18", "172,18"},
+         {},
+         {"DICH", "2", "172.18"},
+         true},
         {"4 taken, the run's invoice credited, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"48,80", "122,00"}},
@@ -1525,9 +1561,9 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<NoteLine> lines{Fee("CONS", "10", "10", "22", false)};
+        std::vector<NoteLine> lines{Fee(k.fee[0], k.fee[1], k.fee[2], "22", false)};
         lines.insert(lines.end(), k.beside.begin(), k.beside.end());
-        const long long scadenza = noteOf(lines);
+        const long long scadenza = noteOf(lines, k.vatInclusive);
         const Billed invoices = play(scadenza, k.acts);
         const Note n = noteAt(scadenza);
         EXPECT_EQ(invoices.byCode, n.byCode);
@@ -2198,8 +2234,13 @@ protected:
                 const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
                 if (invoice.isEmpty()) continue;
                 acts.push_back("nota di credito");
+                // An invoice lowered to nothing in the editor has nothing to credit.
+                const bool credits = count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino m JOIN MovMagTestata h "
+                                                          "ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
+                                                          "WHERE h.ID = %1 AND m.TotImp <> 0")
+                                               .arg(invoice.integer("ID"))) != 0;
                 made = documentsRunOver(invoice.integer("ID"), QString::number(creditNoteProcedure()), QStringLiteral("NC"));
-                EXPECT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+                EXPECT_EQ(made.size(), credits ? 1u : 0u) << prompter_.since(shown).join('\n').toStdString();
                 clean = false;
             } else if (kind >= 21 && kind < 99) {
                 // The note or its latest invoice changed in the editor: a refusal is an answer.
