@@ -35,6 +35,7 @@
 #include "schedule/DueDateActions.h"
 #include "types/DocumentType.h"
 #include "support/FieldLeaving.h"
+#include "support/UserInput.h"
 #include "collect/CollectionActions.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
@@ -1975,6 +1976,12 @@ protected:
         } else if (what == 3 && !rows.empty()) {
             const int row = rows[below(unsigned(rows.size()))];
             act = "nota: riga " + std::to_string(row) + " eliminata";
+            // The row clicked first, as a user does: the focus leaves the
+            // number field before the row goes, not in the middle of it (the
+            // field left shows its document again), whichever window the
+            // earlier roads left active.
+            QTableWidget* table = g->innerGrid();
+            ClickCell(table, table->model()->index(row - g->FixedRows(), g->ColByName(QStringLiteral("descrizione"))));
             g->DeleteRow(row);
         }
         if (!act.empty()) {
@@ -2038,8 +2045,8 @@ protected:
         };
     }
 
-    // The road of `seed`; answers how many acts it took.
-    int road(unsigned seed) {
+    // The road of `seed`; answers the acts it took, as its trace lists them.
+    std::vector<std::string> road(unsigned seed) {
         Draw draw(seed);
         DrawnNote drawn = draw.note();
         std::mt19937 rng(seed * 7919u);
@@ -2071,7 +2078,7 @@ protected:
         const bool review = layout(5) == 0;
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
         Note n = noteAt(noteOf(drawn.lines, drawn.vatInclusive, dollars));
-        if (n.due <= Money()) return 0;
+        if (n.due <= Money()) return {};
         const long long noteNumber = count(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE ID = %1").arg(n.id));
         std::vector<std::string> acts;
         bool clean = true;  // every act so far a collection with its invoice
@@ -2183,7 +2190,7 @@ protected:
                 if (n.due <= Money()) {
                     SCOPED_TRACE(trace());
                     EXPECT_EQ(paid(n.scadenza), Money());
-                    return int(acts.size());
+                    return acts;
                 }
             } else {
                 acts.push_back("fatture da proforma");
@@ -2210,7 +2217,7 @@ protected:
                                        "AND Stato <> 10")
                             .arg(n.numero)),
                   0);
-        return int(acts.size());
+        return acts;
     }
 };
 
@@ -2230,12 +2237,25 @@ TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
         seeds.clear();
     }
     for (unsigned seed = from; seed <= to; ++seed) seeds.push_back(seed);
+    // Every road meets the windows as a user's session holds them, whichever seed comes first.
+    ASSERT_TRUE(ShowActive(window_));
     company().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
                                      "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$')"),
                       {Value(Number("0.9217")), Value(Number("1.08495172"))});
     int acts = 0;
-    CheckEachSeed(seeds, [&](unsigned seed) { acts += road(seed); });
+    CheckEachSeed(seeds, [&](unsigned seed) { acts += int(road(seed).size()); });
     std::cout << seeds.size() << " strade, " << acts << " atti\n";
+}
+
+// A road takes the acts its seed draws whichever window the roads before it
+// left active: seed 434 deletes a row of its note in the editor its key
+// opens, the focus in the number field once the main window is active.
+TEST_P(NoteRoadsDrawn, ARoadTakesTheSameActsWhicheverWindowIsActive) {
+    const std::vector<std::string> inactive = road(434);
+    ASSERT_FALSE(inactive.empty());
+    EXPECT_EQ(inactive.front(), "nota: riga 6 eliminata (salvata)");
+    ASSERT_TRUE(ShowActive(window_));
+    EXPECT_EQ(road(434), inactive);
 }
 
 VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);
