@@ -1764,8 +1764,8 @@ TEST_P(NoteRoads, TheRunsInvoiceIsNotLoweredBelowWhatItDeducts) {
 // dates holding the payment. Its contribution, 10,00 where the fees would
 // give 16,00, is not worked out again at Conferma, so a description row
 // deleted is saved with every amount as it was. A row with an amount
-// deleted or changed gets past the window's locks only by the grid's own
-// calls; the save refuses it, naming the row and what locks it. Either way
+// deleted, changed or added gets past the window's locks only by the grid's
+// own calls; the save refuses it, naming the row and what locks it. Either way
 // the rows ask what the note and its due dates ask, and the rest collected
 // with its invoice bills every row once.
 TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
@@ -1805,6 +1805,16 @@ TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
          QStringLiteral("la riga 3 (CPA CPA riga) non può essere eliminata né cambiare importo.")},
         {"a fee lowered", [](documents::frmDoc& doc) { typeInto(doc, 2, {{"prezzo", "300,00"}}); },
          QStringLiteral("la riga 2 (DICH DICH riga) non può essere eliminata né cambiare importo.")},
+        // Named as added wherever it stands, not as the stored row it pushes down.
+        {"a fee inserted on top",
+         [](documents::frmDoc& doc) {
+             doc.grid()->InsertRow(1);
+             typeInto(doc, 1,
+                      {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
+                       {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
+                       {"TipoZaru", "0"}});
+         },
+         QStringLiteral("non si può aggiungere una riga di 61,00.")},
         {"the description row deleted", [](documents::frmDoc& doc) { doc.grid()->DeleteRow(1); }, QString()},
     };
     for (const Case& k : cases) {
