@@ -24,6 +24,7 @@ struct CoverRow {
     int kind = RowKindFee;
     Money taxable;  // c_TotImp
     Money cost;     // what the row costs the client: taxable with VAT, less the withholding
+    Decimal8 quantity, taken;
     std::vector<size_t> fees;             // a contribution row: the fee rows above it, by index
     std::vector<int64_t> feePortions;     // ... and its share spread over them, in cents
 };
@@ -85,7 +86,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
     std::vector<TotalsRow> totals;
     c.forEachRow(QStringLiteral("SELECT h.flgIVAIncl, m.NumRiga, m.TipoZaru, m.Articolo, m.CodIVA, m.Aliquota, "
                                 "m.CodRit, m.AliqRit, m.c_TotImp, m.c_TotRiga, m.Quantita, w.dbl3, h.Cambio, m.TotImp, "
-                                "m.TotRiga FROM MovMagTestata h "
+                                "m.TotRiga, m.Qte FROM MovMagTestata h "
                                 "LEFT JOIN MovimentiMagazzino m ON m.Esercizio = h.Esercizio AND m.Numero = h.Numero "
                                 "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
                                 "WHERE h.Esercizio = ? AND h.Numero = ? ORDER BY m.NumRiga"),
@@ -116,6 +117,8 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
                      const Value gross = r.value(own ? 14 : 9);
                      t.gross = RoundAmount(gross.isNull() ? Money() : gross.toMoney(), 2, AmountRounding::HalfUp);
                      t.quantity = r.value(10).isNull() ? Decimal8() : r.value(10).toDecimal();
+                     row.quantity = t.quantity;
+                     if (!r.value(15).isNull()) row.taken = r.value(15).toDecimal();
                      const Decimal8 withheld = WithheldPercentOfFee(t.withholdingRate, t.withholdingNotSubject);
                      row.cost = row.taxable + PercentOf(row.taxable, t.vatRate, Money::places, AmountRounding::HalfUp) -
                                 PercentOf(row.taxable, withheld, Money::places, AmountRounding::HalfUp);
@@ -142,6 +145,8 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         RowCover& rc = cover.rows[row.numRiga];
         rc.contribution = row.contribution;
         rc.taxable = row.taxable;
+        rc.quantity = row.quantity;
+        rc.taken = row.taken;
         rc.costless = row.taxable > Money() && row.cost <= Money();
         rc.share = Money::fromUnits(shares[i] * kUnitsPerCent);
         if (!row.contribution) continue;

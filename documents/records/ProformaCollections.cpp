@@ -24,6 +24,22 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ripristino stato documento da situazione incassi");
 
+// The quantity a fee note's row keeps as taken (Qte) by the documents that
+// bill it by quantity: what they took, while what is billed of the row is
+// worth it; once a credit note or a deleted document gave money back, no more
+// than what is still billed is worth. The money collected never changes it.
+Decimal8 quantityStillTaken(const RowCover& row, Money billed) {
+    if (row.taken <= Decimal8() || row.quantity <= Decimal8() || row.taxable.isZero() || billed.isZero() ||
+        billed.isNegative() != row.taxable.isNegative())
+        return Decimal8();
+    const Money magnitude = billed.isNegative() ? -billed : billed;
+    const Money worth = divide<4>(multiply<4>(row.taxable, row.taken, Rounding::HalfUp), row.quantity, Rounding::HalfUp);
+    const Money worthMagnitude = worth.isNegative() ? -worth : worth;
+    if (magnitude + Money::fromUnits(100) >= worthMagnitude) return row.taken;  // a cent of rounding apart
+    return divide<8>(multiply<8>(row.quantity, billed, Rounding::HalfUp), row.taxable, Rounding::HalfUp)
+        .rounded(2, Rounding::TowardZero);
+}
+
 // `collecting`: the caller is recording a collection and its transaction
 // already holds the header's lock. `leaving`: a document about to be
 // deleted, which no longer bills or credits anything.
@@ -50,11 +66,16 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     const bool feeNote = IsFeeNote(c, esercizio, numero);
     const std::map<long long, Money> billed =
         feeNote ? BilledOfRows(c, esercizio, numero, leaving) : std::map<long long, Money>();
-    std::map<long long, std::pair<int, Money>> states;  // by NumRiga: state and ImpEvaso
+    struct RowProcessing {
+        int state = RowStateOpen;
+        Money processed;  // ImpEvaso
+        Decimal8 taken;   // Qte
+    };
+    std::map<long long, RowProcessing> states;  // by NumRiga
     for (const auto& [numRiga, row] : cover.rows) {
         if (!feeNote) {
             const Money processed = row.state != RowStateDone || row.contribution ? row.covered : Money();
-            states[numRiga] = {row.state, processed};
+            states[numRiga] = {row.state, processed, Decimal8()};
             continue;
         }
         const auto found = billed.find(numRiga);
@@ -62,7 +83,7 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
         int rowState = RowStatePartial;
         if (row.state == RowStateDone && processed == row.taxable) rowState = RowStateDone;
         else if (row.state == RowStateOpen && processed.isZero()) rowState = RowStateOpen;
-        states[numRiga] = {rowState, processed};
+        states[numRiga] = {rowState, processed, quantityStillTaken(row, processed)};
     }
     int state = DocStateNew;
     if (collected > Money()) state = cover.complete ? DocStateCompleted : DocStatePartial;
@@ -73,12 +94,12 @@ int restore(const DocumentContext& context, int esercizio, long long numero, Mon
     const QString userColumn = c.dialect().identifier(QStringLiteral("User"));
     const QString timeColumn = c.dialect().identifier(QStringLiteral("Time"));
     // The processed amount is kept in company currency.
-    for (const auto& [numRiga, rowState] : states)
+    for (const auto& [numRiga, row] : states)
         c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET Stato = ?, Evasa = ?, Qte = ?, DataEvasione = ?, "
                                          "ImpEvaso = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ? AND NumRiga = ?")
                               .arg(userColumn, timeColumn),
-                          {Value(rowState.first), Value(false), Value(Decimal8()), Value::null(),
-                           Value(InCompanyCurrency(rowState.second, cover.rate)), Value(user), Value(now), Value(esercizio), Value(numero),
+                          {Value(row.state), Value(false), Value(row.taken), Value::null(),
+                           Value(InCompanyCurrency(row.processed, cover.rate)), Value(user), Value(now), Value(esercizio), Value(numero),
                            Value(numRiga)});
     c.executeDeferred(QStringLiteral("UPDATE MovMagTestata SET Stato = ?, %1 = ?, %2 = ? WHERE Esercizio = ? AND Numero = ?")
                           .arg(userColumn, timeColumn),

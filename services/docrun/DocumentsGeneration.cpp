@@ -17,6 +17,7 @@
 #include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "dialogs/frmMessage.h"
+#include "docrun/BilledBeforeDeduction.h"
 #include "docrun/BilledNoteTerms.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
@@ -207,12 +208,13 @@ private:
         bool hasRowsToTake = false, bills = false;
         for (int j = first; j <= last; ++j) {
             hasRowsToTake = hasRowsToTake || in_.lines[size_t(j)].hasRowsToTake();
-            bills = bills || billsSomething(in_.lines[size_t(j)], rows);
+            bills = bills || (billsSomething(in_.lines[size_t(j)], rows) && !paidByItsDeduction(s, j, last));
         }
         // A fee note whose rows taken bill nothing (a description, a contribution
         // of nothing) makes no document and is left as it stands: such a row
-        // rides only with rows that bill.
-        if (s.feeNote && hasRowsToTake && !bills) return;
+        // rides only with rows that bill. Nor does an invoice whose rows bill
+        // nothing make a credit note: there is nothing to credit.
+        if (hasRowsToTake && !bills && (s.feeNote || makesCreditNote(s))) return;
         if (numero_ == 0 && hasRowsToTake) openDocument(s, header);
         if (hasRowsToTake) {
             ++taken_;
@@ -234,6 +236,30 @@ private:
         if (l.billsOwnAmount()) return !l.totImp.isZero();
         return (l.articolo.isEmpty() || !l.toTake.isZero()) && findRow(rows, l.numRiga) &&
                !rows.money(QStringLiteral("TotImp")).isZero();
+    }
+
+    // Whether line `j`, a row taken in part, is worth no more than what its
+    // deduction of what was billed before takes off: that quantity was paid
+    // already, so it bills nothing by itself and waits for a later taking.
+    bool paidByItsDeduction(const DocSource& s, int j, int last) {
+        const DocLine& l = in_.lines[size_t(j)];
+        if (!l.review || l.state != TakePartial || j >= last) return false;
+        const DocLine& next = in_.lines[size_t(j) + 1];
+        if (next.state != TakeAdvance || next.numRiga != l.numRiga || !next.take) return false;
+        const Money worth = WorthOfQuantity(s, l, l.toTake, currencyDecimals(s.codVal));
+        return DeductionWithin(s, next, worth).totImp == -worth;
+    }
+
+    // Whether the document `s` goes into is a credit note.
+    bool makesCreditNote(const DocSource& s) {
+        const QString tipo = s.newDocTipo.toUpper();
+        auto it = creditNoteTypes_.find(tipo);
+        if (it == creditNoteTypes_.end())
+            it = creditNoteTypes_
+                     .emplace(tipo, documents::RecuperoParametriTipoDocumento(docs_, s.newDocTipo)
+                                            .Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0)
+                     .first;
+        return it->second;
     }
 
     // A fee note completed by its money whose rows are left to bill.
@@ -541,12 +567,24 @@ private:
                 rows_.add(d.values());
             }
         }
+        // What each row taken in part bills now, in the note's currency: the
+        // most its deduction of what was billed before takes off.
+        std::map<long long, Money> takenInPart;
         for (int j = first; j <= last; ++j) {
-            const DocLine& l = in_.lines[size_t(j)];
-            if (!l.take) continue;
-            if (!findRow(rows, l.numRiga)) continue;
+            const DocLine* line = &in_.lines[size_t(j)];
+            if (!line->take) continue;
+            if (!findRow(rows, line->numRiga)) continue;
+            DocLine lowered;
+            if (line->state == TakeAdvance) {
+                if (const auto worth = takenInPart.find(line->numRiga); worth != takenInPart.end()) {
+                    lowered = DeductionWithin(s, *line, worth->second);
+                    line = &lowered;
+                }
+            }
+            const DocLine& l = *line;
             CopiedRow copied;
             if (l.articolo.isEmpty() || !l.toTake.isZero()) copied = copyRow(s, l, rows, stamp);
+            if (l.review && l.state == TakePartial) takenInPart[l.numRiga] = copied.own;
             // Kept with the new document, so that deleting it gives the source row back. A
             // deduction of what the row was billed before rides with the taking of its row
             // just recorded, which its processing stands by.
@@ -579,6 +617,7 @@ private:
     // What the copies of a source row wrote: the converted taxable and the quantity.
     struct CopiedRow {
         Money converted;
+        Money own;  // the taxable in the document's currency
         Decimal8 quantity;
     };
 
@@ -667,6 +706,7 @@ private:
             r.set("Mode", Value(kAddMode));
             rows_.add(r.values());
             copied.converted += r.money("c_TotImp");
+            copied.own += r.money("TotImp");
             copied.quantity += r.decimal("Quantita");
         }
         return copied;
@@ -881,6 +921,7 @@ private:
     documents::TipoDocInfo type_;
     int decimals_now_ = documents::DefaultCurrencyDecimals;
     bool vatInclusive_ = false;  // the new document's prices include VAT
+    std::map<QString, bool> creditNoteTypes_;  // by type: whether it is a credit note
     Decimal8 cambio_ = Decimal8::fromInt(1);
     std::vector<Advance> advances_;
     std::vector<bool> notesWithDueDates_;  // whether each fee note the open document bills has due dates

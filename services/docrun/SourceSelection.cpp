@@ -5,14 +5,13 @@
 #include <set>
 
 #include "billing/GenerationDateCheck.h"
-#include "calc/AmountMath.h"
 #include "calc/Currencies.h"
 #include "calc/OwnCurrency.h"
 #include "core/AppError.h"
+#include "docrun/BilledBeforeDeduction.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
-#include "calc/PricedAmounts.h"
 #include "errors/ErrorReporter.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/BilledRows.h"
@@ -144,38 +143,6 @@ DocLine lineOf(const DocSource& s, const db::RowView& r) {
         l.state = TakePartial;
         l.taken = qtp;
     }
-    return l;
-}
-
-// What the quantity already taken of a row under review was billed, priced as
-// the run prices the quantity it takes.
-Money billedOfQuantityTaken(const DocSource& s, const DocLine& l, int decimals) {
-    const Decimal8 net = documents::NetPrice(l.costounitario, {l.sc1, l.sc2, l.sc3, l.scExtra}, l.scVal);
-    return documents::Converted(
-        documents::AmountsOfPrice(l.qte, net, l.scInc1, l.scInc2, l.aliquota, decimals, s.vatInclusive).totImp, s.cambio);
-}
-
-// The line that deducts from a fee note's row taken by `whole` what documents
-// made from the note billed of it before, beyond the quantity already taken.
-DocLine billedBefore(const DocSource& s, const DocLine& whole, Money billed) {
-    DocLine l;
-    l.esercizio = whole.esercizio;
-    l.numero = whole.numero;
-    l.numRiga = whole.numRiga;
-    l.articolo = whole.articolo;
-    l.um = whole.um;
-    l.deposito = whole.deposito;
-    l.codIva = whole.codIva;
-    l.aliquota = whole.aliquota;
-    l.quantita = l.toTake = l.taken = Decimal8::fromInt(-1);
-    l.state = TakeAdvance;
-    l.descrizione = QStringLiteral("(Acconti già versati)");
-    const Decimal8 net = billed.to<8>(Rounding::HalfUp);
-    l.costounitario = l.przNetto = s.vatInclusive ? documents::PriceWithVat(net, l.aliquota, Decimal8::places) : net;
-    l.totImp = -billed;
-    if (s.vatInclusive)
-        l.gross = -(billed + documents::PercentOf(documents::RoundAmount(billed, 2, documents::AmountRounding::HalfUp),
-                                                  l.aliquota, 2, documents::AmountRounding::HalfUp));
     return l;
 }
 
@@ -405,11 +372,11 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                     const DocLine& taken = lines.back();
                     Money beyond = before;
                     if (taken.review && !taken.qte.isZero() && !before.isZero()) {
-                        beyond = before - billedOfQuantityTaken(s, taken, decimalsOf(s.codVal));
+                        beyond = before - WorthOfQuantity(s, taken, taken.qte, decimalsOf(s.codVal));
                         // The quantity taken worth what was billed or more: nothing was billed beyond it.
                         if (beyond.isNegative() != before.isNegative()) beyond = Money();
                     }
-                    if (!beyond.isZero()) lines.push_back(billedBefore(s, taken, beyond));
+                    if (!beyond.isZero()) lines.push_back(BilledBeforeDeduction(s, taken, beyond));
                     return true;
                 });
         }

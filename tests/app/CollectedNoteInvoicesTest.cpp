@@ -1470,19 +1470,50 @@ TEST_P(NoteRoads, ARowOfNoAmountNeverMakesAnInvoiceByItself) {
     }
 }
 
+// An invoice made at a collection whose only line is lowered to nothing in
+// the editor bills nothing: crediting it would make a credit note of 0,00
+// that the export refuses, so the run makes none; the note, collected
+// again, is billed once.
+TEST_P(NoteRoads, AnInvoiceLoweredToNothingMakesNoCreditNote) {
+    const long long scadenza = noteOf({Fee("DICH", "1", "400")});
+    play(scadenza, {{Act::Collect, "100,00"}});
+    const Note n = noteAt(scadenza);
+    documents::frmDoc* doc = openDocument(latestOf(n, QStringLiteral("FATT")).integer("ID"));
+    ASSERT_NE(doc, nullptr);
+    FlexGrid* g = doc->grid();
+    int line = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && line < 0; ++r)
+        if (g->TextMatrix(r, g->ColByName(QStringLiteral("RifNumRiga"))).toInt() != 0) line = r;
+    ASSERT_GE(line, 0);
+    typeInto(*doc, line, {{"prezzo", "0"}});
+    confirmDocument(*doc);
+    EXPECT_TRUE(doc->isNewDocument()) << "the invoice lowered to nothing is not saved";
+    leaveDocument(*doc);
+    EXPECT_TRUE(creditLatestInvoice(n).empty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'NC'")), 0);
+    play(scadenza, {{Act::Collect, ""}});
+    EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+    EXPECT_EQ(noteState(scadenza), 10);
+}
+
 // A type that reviews its rows, a fee of 10 x 10,00 at 22 %: the documents
 // run takes part of its quantity, then the rest is taken by another run or
 // collected with its invoice, with or without an advance invoiced at
-// collection on the way. Each invoice bills the quantity it takes less only
-// what was billed beyond the quantity taken before (the advance, once), so
-// its lines export as priced, the row is billed once in all, the note is
-// completed and a further run finds nothing to bill.
+// collection on the way, money collected without an invoice, or a credit
+// note of a run's invoice (after which the row keeps as taken no more than
+// what is still billed of it is worth). Each invoice bills the quantity it
+// takes less only what was billed beyond the quantity taken before (the
+// advance, once, never more than the taking bills: a taking the advance
+// already paid makes no invoice), so its lines export as priced, the row is
+// billed once in all, the note is completed and a further run finds nothing
+// to bill.
 TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
     const struct Case {
         const char* name;
         std::vector<Act> acts;
         std::vector<std::string> asks;  // what each invoice billing the note asks, in order
+        std::vector<NoteLine> beside{};  // rows of the note after the fee
     } cases[] = {
         {"4 taken, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
@@ -1496,10 +1527,34 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
         {"an advance invoiced, 8 taken, then the rest collected with its invoice",
          {{Act::Collect, "61,00"}, {Act::DocumentsRun, "8"}, {Act::Collect, ""}, {Act::DocumentsRun, "", false}},
          {"61,00", "36,60", "24,40"}},
+        {"4 taken, a piece collected without invoice, 3 taken, then the rest",
+         {{Act::DocumentsRun, "4"}, {Act::CollectWithout, "20,00"}, {Act::DocumentsRun, "3"},
+          {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"48,80", "36,60", "36,60"}},
+        // 3 are worth less than the advance: paid already, they make no invoice.
+        {"an advance invoiced, 3 taken, 6 taken, then the rest",
+         {{Act::Collect, "61,00"}, {Act::DocumentsRun, "3", false}, {Act::DocumentsRun, "6"}, {Act::DocumentsRun, ""},
+          {Act::DocumentsRun, "", false}},
+         {"61,00", "12,20", "48,80"}},
+        // Riding with an expense billed whole, the 3 deduct no more than they bill.
+        {"an advance invoiced, 3 taken with an expense, then the rest",
+         {{Act::Collect, "61,00"}, {Act::DocumentsRun, "3"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"61,00", "5,00", "61,00"},
+         {Expense("5")}},
+        {"4 taken, the run's invoice credited, then the rest",
+         {{Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"48,80", "122,00"}},
+        // The credit note leaves billed the advance, worth 2 of the 4 taken.
+        {"an advance invoiced, 4 taken, the run's invoice credited, then the rest",
+         {{Act::Collect, "24,40"}, {Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""},
+          {Act::DocumentsRun, "", false}},
+         {"24,40", "24,40", "97,60"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const long long scadenza = noteOf({Fee("CONS", "10", "10", "22", false)});
+        std::vector<NoteLine> lines{Fee("CONS", "10", "10", "22", false)};
+        lines.insert(lines.end(), k.beside.begin(), k.beside.end());
+        const long long scadenza = noteOf(lines);
         const Billed invoices = play(scadenza, k.acts);
         const Note n = noteAt(scadenza);
         EXPECT_EQ(invoices.byCode, n.byCode);
@@ -2186,8 +2241,13 @@ protected:
                 const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
                 if (invoice.isEmpty()) continue;
                 acts.push_back("nota di credito");
+                // An invoice lowered to nothing in the editor has nothing to credit.
+                const bool credits = count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino m JOIN MovMagTestata h "
+                                                          "ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
+                                                          "WHERE h.ID = %1 AND m.TotImp <> 0")
+                                               .arg(invoice.integer("ID"))) != 0;
                 made = documentsRunOver(invoice.integer("ID"), QString::number(creditNoteProcedure()), QStringLiteral("NC"));
-                EXPECT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+                EXPECT_EQ(made.size(), credits ? 1u : 0u) << prompter_.since(shown).join('\n').toStdString();
                 clean = false;
             } else if (kind >= 21 && kind < 99) {
                 // The note or its latest invoice changed in the editor: a refusal is an answer.
@@ -2236,10 +2296,12 @@ protected:
 // three cents beyond the note; an advance its money left off its piece
 // moved to ask three cents beyond that money; a contribution of nothing
 // above the fees, left open once they were billed, made by the documents
-// run into an invoice of 0,00); VELMARP_ROAD_SEEDS=from-to draws others.
+// run into an invoice of 0,00; a note in dollars whose row the run took in
+// part by quantity, collected again before the rest was taken);
+// VELMARP_ROAD_SEEDS=from-to draws others.
 TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     unsigned from = 1, to = 40;
-    std::vector<unsigned> seeds{526u, 1681u, 5676u, 6073u};
+    std::vector<unsigned> seeds{526u, 535u, 1681u, 5676u, 6073u};
     if (const char* range = std::getenv("VELMARP_ROAD_SEEDS")) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
         from = ends.value(0).toUInt();
