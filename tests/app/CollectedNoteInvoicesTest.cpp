@@ -2290,11 +2290,13 @@ protected:
 // moved to ask three cents beyond that money; a contribution of nothing
 // above the fees, left open once they were billed, made by the documents
 // run into an invoice of 0,00; a note in dollars whose row the run took in
-// part by quantity, collected again before the rest was taken);
+// part by quantity, collected again before the rest was taken; an invoice
+// lowered to nothing, then credited; a row taken in part whose invoice was
+// lowered, or whose halves' taxables, rounded, miss the row's by a unit);
 // VELMARP_ROAD_SEEDS=from-to draws others.
 TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     unsigned from = 1, to = 40;
-    std::vector<unsigned> seeds{526u, 535u, 1681u, 5676u, 6073u};
+    std::vector<unsigned> seeds{526u, 535u, 1174u, 1681u, 1978u, 2359u, 5676u, 6073u};
     if (const char* range = std::getenv("VELMARP_ROAD_SEEDS")) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
         from = ends.value(0).toUInt();
