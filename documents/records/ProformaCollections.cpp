@@ -26,18 +26,15 @@ const QString kTitle = QStringLiteral("Ripristino stato documento da situazione 
 
 // The quantity a fee note's row keeps as taken (Qte) by the documents that
 // bill it by quantity: what they took, while what is billed of the row is
-// worth it; once a credit note or a deleted document gave money back, no more
-// than what is still billed is worth. The money collected never changes it.
+// worth it (the money collected never changes it). Once a credit note, a
+// deleted document or an edit gave back part of that, none: the row's next
+// taking then deducts whatever is still billed of it, to the cent.
 Decimal8 quantityStillTaken(const RowCover& row, Money billed) {
     if (row.taken <= Decimal8() || row.quantity <= Decimal8() || row.taxable.isZero() || billed.isZero() ||
         billed.isNegative() != row.taxable.isNegative())
         return Decimal8();
-    const Money magnitude = billed.isNegative() ? -billed : billed;
     const Money worth = divide<4>(multiply<4>(row.taxable, row.taken, Rounding::HalfUp), row.quantity, Rounding::HalfUp);
-    const Money worthMagnitude = worth.isNegative() ? -worth : worth;
-    if (magnitude + Money::fromUnits(100) >= worthMagnitude) return row.taken;  // a cent of rounding apart
-    return divide<8>(multiply<8>(row.quantity, billed, Rounding::HalfUp), row.taxable, Rounding::HalfUp)
-        .rounded(2, Rounding::TowardZero);
+    return billed.abs() + Money::fromUnits(100) >= worth.abs() ? row.taken : Decimal8();  // a cent of rounding apart
 }
 
 // `collecting`: the caller is recording a collection and its transaction

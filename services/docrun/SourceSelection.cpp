@@ -372,9 +372,18 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                     const DocLine& taken = lines.back();
                     Money beyond = before;
                     if (taken.review && !taken.qte.isZero() && !before.isZero()) {
-                        beyond = before - WorthOfQuantity(s, taken, taken.qte, decimalsOf(s.codVal));
-                        // The quantity taken worth what was billed or more: nothing was billed beyond it.
-                        if (beyond.isNegative() != before.isNegative()) beyond = Money();
+                        const int decimals = decimalsOf(s.codVal);
+                        if (taken.state == TakeFinal) {
+                            // Taking all that is left, the row ends billed its taxable to the
+                            // unit: the quantities' amounts, each rounded, need not add up to it.
+                            beyond = before + WorthOfQuantity(s, taken, taken.taken, decimals) - taxable;
+                            if (beyond.isNegative() != before.isNegative() && beyond.abs() >= Money::fromUnits(100))
+                                beyond = Money();
+                        } else {
+                            beyond = before - WorthOfQuantity(s, taken, taken.qte, decimals);
+                            // The quantity taken worth what was billed or more: nothing was billed beyond it.
+                            if (beyond.isNegative() != before.isNegative()) beyond = Money();
+                        }
                     }
                     if (!beyond.isZero()) lines.push_back(BilledBeforeDeduction(s, taken, beyond));
                     return true;

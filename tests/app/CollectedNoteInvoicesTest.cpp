@@ -1514,6 +1514,8 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
         std::vector<Act> acts;
         std::vector<std::string> asks;  // what each invoice billing the note asks, in order
         std::vector<NoteLine> beside{};  // rows of the note after the fee
+        const char* fee[3] = {"CONS", "10", "10"};  // article, quantity, price
+        bool vatInclusive = false;
     } cases[] = {
         {"4 taken, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
@@ -1541,6 +1543,14 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
          {{Act::Collect, "61,00"}, {Act::DocumentsRun, "3"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"61,00", "5,00", "61,00"},
          {Expense("5")}},
+        // Prices with VAT: each half's taxable rounded (141,1311) adds up to a
+        // unit less than the row's (282,2623); the rest makes it up.
+        {"prices with VAT, 1 of 2 taken, then the rest",
+         {{Act::DocumentsRun, "1"}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"172,18", "172,18"},
+         {},
+         {"DICH", "2", "172.18"},
+         true},
         {"4 taken, the run's invoice credited, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"48,80", "122,00"}},
@@ -1552,9 +1562,9 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<NoteLine> lines{Fee("CONS", "10", "10", "22", false)};
+        std::vector<NoteLine> lines{Fee(k.fee[0], k.fee[1], k.fee[2], "22", false)};
         lines.insert(lines.end(), k.beside.begin(), k.beside.end());
-        const long long scadenza = noteOf(lines);
+        const long long scadenza = noteOf(lines, k.vatInclusive);
         const Billed invoices = play(scadenza, k.acts);
         const Note n = noteAt(scadenza);
         EXPECT_EQ(invoices.byCode, n.byCode);
@@ -2297,11 +2307,13 @@ protected:
 // moved to ask three cents beyond that money; a contribution of nothing
 // above the fees, left open once they were billed, made by the documents
 // run into an invoice of 0,00; a note in dollars whose row the run took in
-// part by quantity, collected again before the rest was taken);
+// part by quantity, collected again before the rest was taken; an invoice
+// lowered to nothing, then credited; a row taken in part whose invoice was
+// lowered, or whose halves' taxables, rounded, miss the row's by a unit);
 // VELMARP_ROAD_SEEDS=from-to draws others.
 TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     unsigned from = 1, to = 40;
-    std::vector<unsigned> seeds{526u, 535u, 1681u, 5676u, 6073u};
+    std::vector<unsigned> seeds{526u, 535u, 1174u, 1681u, 1978u, 2359u, 5676u, 6073u};
     if (const char* range = std::getenv("VELMARP_ROAD_SEEDS")) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
         from = ends.value(0).toUInt();
