@@ -1,6 +1,7 @@
 #include "editor/LockedAmountsKept.h"
 
 #include <QStringList>
+#include <optional>
 
 #include "calc/AmountMath.h"
 #include "db/Connection.h"
@@ -35,22 +36,24 @@ std::vector<LockedRow> ReadLockedRows(db::Connection& c, int esercizio, long lon
 }
 
 QString LockedAmountsRefusal(const std::vector<LockedRow>& stored, const std::vector<RowAmounts>& saved) {
-    std::vector<RowAmounts> amounts;
-    for (const RowAmounts& a : saved)
-        if (hasAmount(a)) amounts.push_back(a);
-    for (size_t i = 0; i < stored.size(); ++i) {
-        const RowAmounts& was = stored[i].amounts;
-        // A row worked out again from its prices may move by less than a cent.
-        if (i < amounts.size() && SameToTheCent(was.taxable, amounts[i].taxable) &&
-            SameToTheCent(was.total, amounts[i].total))
-            continue;
-        return kLocked.arg(QStringLiteral("la riga %1 (%2) non può essere eliminata né cambiare importo.")
-                               .arg(stored[i].numRiga)
-                               .arg(stored[i].label));
+    // A row worked out again from its prices may move by less than a cent.
+    const auto same = [](const RowAmounts& a, const RowAmounts& b) {
+        return SameToTheCent(a.taxable, b.taxable) && SameToTheCent(a.total, b.total);
+    };
+    // The stored rows met in order among the rows saved; a row saved that is
+    // not the next stored one is added (or a stored one changed).
+    size_t kept = 0;
+    std::optional<RowAmounts> added;
+    for (const RowAmounts& a : saved) {
+        if (!hasAmount(a)) continue;
+        if (kept < stored.size() && same(stored[kept].amounts, a)) ++kept;
+        else if (!added) added = a;
     }
-    if (amounts.size() > stored.size())
-        return kLocked.arg(QStringLiteral("non si può aggiungere una riga di %1.")
-                               .arg(amounts[stored.size()].total.toItalian(2)));
+    if (kept < stored.size())
+        return kLocked.arg(QStringLiteral("la riga %1 (%2) non può essere eliminata né cambiare importo.")
+                               .arg(stored[kept].numRiga)
+                               .arg(stored[kept].label));
+    if (added) return kLocked.arg(QStringLiteral("non si può aggiungere una riga di %1.").arg(added->total.toItalian(2)));
     return {};
 }
 

@@ -34,8 +34,8 @@ std::vector<LockedRow> ReadLockedRows(db::Connection& connection, int esercizio,
 
 // The refusal of the rows about to be saved (`saved`, their amounts in
 // order, rows of no amount included) when they do not ask, a cent apart at
-// most, what the rows stored ask, naming the first row that differs; empty
-// when they do.
+// most, what the rows stored ask: naming the first stored row they do not
+// keep, else the first row they add wherever it stands; empty when they do.
 QString LockedAmountsRefusal(const std::vector<LockedRow>& stored, const std::vector<RowAmounts>& saved);
 
 }  // namespace velmarp::documents

@@ -220,7 +220,8 @@ TEST_P(BilledNoteEdit, ARowInsertedAboveLeavesTheInvoiceNamingTheRowsItBills) {
 
 // The invoice of a 300,00 advance opened by its key: its line of the DICH
 // row raised beyond the 400,00 the row leaves is refused, naming its row and
-// the note's; raised within it, saved, the note following what it bills.
+// the note's, and so is its contribution line raised beyond the note's
+// C.P.A.; raised within it, saved, the note following what it bills.
 TEST_P(BilledNoteEdit, AnInvoiceBillsNoRowOfTheNoteBeyondWhatTheRowLeaves) {
     const long long scadenza = demonstrationNote();
     const long long invoice = collectWithItsInvoice(scadenza, "300,00");
@@ -251,6 +252,21 @@ TEST_P(BilledNoteEdit, AnInvoiceBillsNoRowOfTheNoteBeyondWhatTheRowLeaves) {
                                               "01/04/2026, che ne lascia da fatturare 400,00")
                                    .arg(note.integer("NumDoc"))))
         << shown.toStdString();
+    EXPECT_FALSE(doc->isNewDocument()) << "the invoice was saved";
+    EXPECT_EQ(invoiceRows(), kept);
+    EXPECT_EQ(stored(), noteKept);
+    leaveDocument(*doc);
+
+    // So is its contribution line raised beyond the 22,40 of the note's C.P.A. row.
+    doc = openDocument(invoice);
+    ASSERT_NE(doc, nullptr);
+    const int cpa = rowNaming(*doc, 3);
+    ASSERT_GT(cpa, 0);
+    typeInto(*doc, cpa, {{"prezzo", "30,00"}});
+    const QString contribution = confirmDocument(*doc).join('\n');
+    EXPECT_TRUE(contribution.contains(QStringLiteral("della riga 3")) &&
+                contribution.contains(QStringLiteral("che ne lascia da fatturare 22,40")))
+        << contribution.toStdString();
     EXPECT_FALSE(doc->isNewDocument()) << "the invoice was saved";
     EXPECT_EQ(invoiceRows(), kept);
     EXPECT_EQ(stored(), noteKept);

@@ -154,6 +154,23 @@ TEST_P(CodeReplacementsOnNotes, ANoteIsReworkedAndABilledOneIsLeftAndListed) {
     replaceVatOnNotes();
     EXPECT_EQ(asked(open), "1091,50");
     EXPECT_EQ(rows(billed), billedRows);
+
+    // Its rest, collected with its invoice, is billed at the 4 % and 22 % it
+    // was made at: the invoices bill its C.P.A. row's 40,00 in all, the
+    // balance asks what is left of 1.068,80 and exports its fund at 4 %.
+    const long long balance = collectWithInvoice(billedScadenza, nullptr);
+    ASSERT_NE(balance, 0);
+    const db::Recordset cpa = company().query(
+        "SELECT CAST(SUM(b.c_TotImp) AS BIGINT) AS Fatturato FROM MovimentiMagazzino b JOIN MovimentiMagazzino n ON "
+        "n.Esercizio = b.RifEsercizio AND n.Numero = b.RifNumero AND n.NumRiga = b.RifNumRiga WHERE n.Esercizio = 1 "
+        "AND n.Numero = ? AND n.Articolo = 'CPA' AND b.Numero <> n.Numero",
+        {Value(billed)});
+    EXPECT_EQ(cpa.money("Fatturato").toItalian(2, false), "40,00");
+    const db::Recordset h =
+        company().query("SELECT c_Totale, c_TotRit FROM MovMagTestata WHERE ID = ?", {Value(balance)});
+    EXPECT_EQ((h.money("c_Totale") - h.money("c_TotRit")).toItalian(2, false), "768,80");
+    const QByteArray file = exported(balance);
+    EXPECT_TRUE(FundBlock(file).contains("<AlCassa>4.00</AlCassa>")) << file.toStdString();
 }
 
 // A note at state 0 whose money came in part is left by the VAT replacement too, and listed.

@@ -35,6 +35,7 @@
 #include "schedule/DueDateActions.h"
 #include "types/DocumentType.h"
 #include "support/FieldLeaving.h"
+#include "support/UserInput.h"
 #include "collect/CollectionActions.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
@@ -1828,8 +1829,8 @@ TEST_P(NoteRoads, TheRunsInvoiceIsNotLoweredBelowWhatItDeducts) {
 // dates holding the payment. Its contribution, 10,00 where the fees would
 // give 16,00, is not worked out again at Conferma, so a description row
 // deleted is saved with every amount as it was. A row with an amount
-// deleted or changed gets past the window's locks only by the grid's own
-// calls; the save refuses it, naming the row and what locks it. Either way
+// deleted, changed or added gets past the window's locks only by the grid's
+// own calls; the save refuses it, naming the row and what locks it. Either way
 // the rows ask what the note and its due dates ask, and the rest collected
 // with its invoice bills every row once.
 TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
@@ -1869,6 +1870,16 @@ TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
          QStringLiteral("la riga 3 (CPA CPA riga) non può essere eliminata né cambiare importo.")},
         {"a fee lowered", [](documents::frmDoc& doc) { typeInto(doc, 2, {{"prezzo", "300,00"}}); },
          QStringLiteral("la riga 2 (DICH DICH riga) non può essere eliminata né cambiare importo.")},
+        // Named as added wherever it stands, not as the stored row it pushes down.
+        {"a fee inserted on top",
+         [](documents::frmDoc& doc) {
+             doc.grid()->InsertRow(1);
+             typeInto(doc, 1,
+                      {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
+                       {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
+                       {"TipoZaru", "0"}});
+         },
+         QStringLiteral("non si può aggiungere una riga di 61,00.")},
         {"the description row deleted", [](documents::frmDoc& doc) { doc.grid()->DeleteRow(1); }, QString()},
     };
     for (const Case& k : cases) {
@@ -2040,6 +2051,12 @@ protected:
         } else if (what == 3 && !rows.empty()) {
             const int row = rows[below(unsigned(rows.size()))];
             act = "nota: riga " + std::to_string(row) + " eliminata";
+            // The row clicked first, as a user does: the focus leaves the
+            // number field before the row goes, not in the middle of it (the
+            // field left shows its document again), whichever window the
+            // earlier roads left active.
+            QTableWidget* table = g->innerGrid();
+            ClickCell(table, table->model()->index(row - g->FixedRows(), g->ColByName(QStringLiteral("descrizione"))));
             g->DeleteRow(row);
         }
         if (!act.empty()) {
@@ -2103,8 +2120,8 @@ protected:
         };
     }
 
-    // The road of `seed`; answers how many acts it took.
-    int road(unsigned seed) {
+    // The road of `seed`; answers the acts it took, as its trace lists them.
+    std::vector<std::string> road(unsigned seed) {
         Draw draw(seed);
         DrawnNote drawn = draw.note();
         std::mt19937 rng(seed * 7919u);
@@ -2136,7 +2153,7 @@ protected:
         const bool review = layout(5) == 0;
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
         Note n = noteAt(noteOf(drawn.lines, drawn.vatInclusive, dollars));
-        if (n.due <= Money()) return 0;
+        if (n.due <= Money()) return {};
         const long long noteNumber = count(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE ID = %1").arg(n.id));
         std::vector<std::string> acts;
         bool clean = true;  // every act so far a collection with its invoice
@@ -2253,7 +2270,7 @@ protected:
                 if (n.due <= Money()) {
                     SCOPED_TRACE(trace());
                     EXPECT_EQ(paid(n.scadenza), Money());
-                    return int(acts.size());
+                    return acts;
                 }
             } else {
                 acts.push_back("fatture da proforma");
@@ -2280,7 +2297,7 @@ protected:
                                        "AND Stato <> 10")
                             .arg(n.numero)),
                   0);
-        return int(acts.size());
+        return acts;
     }
 };
 
@@ -2290,11 +2307,13 @@ protected:
 // moved to ask three cents beyond that money; a contribution of nothing
 // above the fees, left open once they were billed, made by the documents
 // run into an invoice of 0,00; a note in dollars whose row the run took in
-// part by quantity, collected again before the rest was taken);
+// part by quantity, collected again before the rest was taken; an invoice
+// lowered to nothing, then credited; a row taken in part whose invoice was
+// lowered, or whose halves' taxables, rounded, miss the row's by a unit);
 // VELMARP_ROAD_SEEDS=from-to draws others.
 TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     unsigned from = 1, to = 40;
-    std::vector<unsigned> seeds{526u, 535u, 1681u, 5676u, 6073u};
+    std::vector<unsigned> seeds{526u, 535u, 1174u, 1681u, 1978u, 2359u, 5676u, 6073u};
     if (const char* range = std::getenv("VELMARP_ROAD_SEEDS")) {
         const QStringList ends = QString::fromLatin1(range).split(QLatin1Char('-'));
         from = ends.value(0).toUInt();
@@ -2302,12 +2321,25 @@ TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
         seeds.clear();
     }
     for (unsigned seed = from; seed <= to; ++seed) seeds.push_back(seed);
+    // Every road meets the windows as a user's session holds them, whichever seed comes first.
+    ASSERT_TRUE(ShowActive(window_));
     company().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
                                      "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$')"),
                       {Value(Number("0.9217")), Value(Number("1.08495172"))});
     int acts = 0;
-    CheckEachSeed(seeds, [&](unsigned seed) { acts += road(seed); });
+    CheckEachSeed(seeds, [&](unsigned seed) { acts += int(road(seed).size()); });
     std::cout << seeds.size() << " strade, " << acts << " atti\n";
+}
+
+// A road takes the acts its seed draws whichever window the roads before it
+// left active: seed 434 deletes a row of its note in the editor its key
+// opens, the focus in the number field once the main window is active.
+TEST_P(NoteRoadsDrawn, ARoadTakesTheSameActsWhicheverWindowIsActive) {
+    const std::vector<std::string> inactive = road(434);
+    ASSERT_FALSE(inactive.empty());
+    EXPECT_EQ(inactive.front(), "nota: riga 6 eliminata (salvata)");
+    ASSERT_TRUE(ShowActive(window_));
+    EXPECT_EQ(road(434), inactive);
 }
 
 VELMARP_ON_BOTH_ENGINES(CollectedNoteInvoices);

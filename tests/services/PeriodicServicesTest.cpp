@@ -164,6 +164,40 @@ TEST_P(PeriodicServices, AServiceIsProposedOnceByTheRowInForce) {
     }
 }
 
+// A yearly or bimonthly period is charged once, in the first month a row
+// falls due in it, at the price of the latest-dated row in force at its end,
+// whatever rows fall due in it later; each month's proposals are registered
+// as the window registers them.
+TEST_P(PeriodicServices, AYearOrABimesterIsChargedOnceAtThePriceInForceAtItsEnd) {
+    // ROSSI's CED: 120 a year (quantity 2) from December 2024, then 150 a year (quantity 1) from June 2025.
+    addRow("C.000001", "CED", "150", "1", 12, QDate(2025, 6, 1), {});
+    // The second client's CED: 20 every two months from January 2025, 25 from February 2025.
+    addRow("C.000002", "CED", "20", "1", 2, QDate(2025, 1, 1), {});
+    addRow("C.000002", "CED", "25", "1", 2, QDate(2025, 2, 1), {});
+    const struct {
+        const char* client;
+        std::vector<std::pair<int, int>> months;  // month, year walked in order
+        QStringList charged;                      // "month/year amount", the CED proposals of the walk
+    } cases[] = {
+        {"000001",
+         {{12, 2024}, {1, 2025}, {6, 2025}, {7, 2025}, {12, 2025}, {6, 2026}, {12, 2026}},
+         {"12/2024 240", "6/2025 150", "6/2026 150"}},
+        {"000002", {{1, 2025}, {2, 2025}, {3, 2025}, {4, 2025}, {5, 2025}}, {"1/2025 25", "3/2025 25", "5/2025 25"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.client);
+        QStringList charged;
+        for (const auto& [month, year] : k.months) {
+            std::vector<PeriodicProposal> p = propose(month, year, QString::fromLatin1(k.client));
+            for (const PeriodicProposal& one : p)
+                if (one.codArt == QLatin1String("CED"))
+                    charged << QStringLiteral("%1/%2 %3").arg(month).arg(year).arg(Value(one.importo).toText());
+            RegisterPeriodicServices(database_.context(), p);
+        }
+        EXPECT_EQ(charged, k.charged);
+    }
+}
+
 // Proposals that name one client's service twice in a month write it once.
 TEST_P(PeriodicServices, AMonthIsChargedOnceWhateverTheProposalsSay) {
     std::vector<PeriodicProposal> p = propose(2, 2025);
