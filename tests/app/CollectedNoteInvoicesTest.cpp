@@ -1500,13 +1500,14 @@ TEST_P(NoteRoads, AnInvoiceLoweredToNothingMakesNoCreditNote) {
 // run takes part of its quantity, then the rest is taken by another run or
 // collected with its invoice, with or without an advance invoiced at
 // collection on the way, money collected without an invoice, or a credit
-// note of a run's invoice (after which the row keeps as taken no more than
-// what is still billed of it is worth). Each invoice bills the quantity it
-// takes less only what was billed beyond the quantity taken before (the
-// advance, once, never more than the taking bills: a taking the advance
-// already paid makes no invoice), so its lines export as priced, the row is
-// billed once in all, the note is completed and a further run finds nothing
-// to bill.
+// note of a run's invoice (after which, what is still billed of the row
+// being worth less than the quantity taken, the row keeps none as taken and
+// its next taking deducts all that is billed of it). Each invoice bills the
+// quantity it takes less only what was billed beyond the quantity taken
+// before (the advance, once, never more than the taking bills: a taking the
+// advance already paid makes no invoice); the last taking bills the row to
+// its taxable, to the unit. So its lines export as priced, the row is billed
+// once in all, the note is completed and a further run finds nothing to bill.
 TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
     const struct Case {
@@ -1554,7 +1555,7 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
         {"4 taken, the run's invoice credited, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"48,80", "122,00"}},
-        // The credit note leaves billed the advance, worth 2 of the 4 taken.
+        // The credit note leaves billed only the advance, worth less than the 4 taken.
         {"an advance invoiced, 4 taken, the run's invoice credited, then the rest",
          {{Act::Collect, "24,40"}, {Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""},
           {Act::DocumentsRun, "", false}},
