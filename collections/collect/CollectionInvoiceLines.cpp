@@ -12,7 +12,6 @@
 #include "calc/PricedAmounts.h"
 #include "calc/DocumentTotals.h"
 #include "collect/AdvanceAim.h"
-#include "db/KeyBatches.h"
 #include "db/TypedValue.h"
 #include "records/BilledRows.h"
 #include "records/CollectedCover.h"
@@ -50,70 +49,52 @@ struct SourceRow {
     Decimal8 rate;                 // the note's exchange rate
 };
 
-// The row `v` of openRows' reading, of a note whose rows have been billed
-// `billedOfRows`; nothing when nothing of it is left to bill.
-std::optional<SourceRow> sourceRow(const db::RowView& v, const std::map<long long, Money>& billedOfRows) {
-    SourceRow r;
-    r.numRiga = v.value(0).toInt();
-    r.articolo = db::TextOf(v.value(1));
-    r.um = db::TextOf(v.value(2));
-    r.deposito = db::TextOf(v.value(3));
-    r.descrizione = db::TextOf(v.value(4));
-    r.codIva = db::TextOf(v.value(5));
-    r.um2 = db::TextOf(v.value(6));
-    Decimal8* decimals[] = {&r.quantita, &r.qte,    &r.qtp,     &r.costounitario, &r.sc1,
-                            &r.sc2,      &r.sc3,    &r.scExtra, &r.scVal,         &r.przNetto,
-                            &r.scInc1,   &r.scInc2, &r.aliquota, &r.qta2};
-    for (int i = 0; i < 14; ++i) *decimals[i] = v.value(7 + i).isNull() ? Decimal8() : v.value(7 + i).toDecimal();
-    r.dataCons = v.value(21).isNull() ? QDateTime() : v.value(21).toDateTime();
-    r.totImp = db::MoneyOf(v.value(22));
-    r.rate = db::DecimalOf(v.value(31));
-    // A note in another currency is billed in its own.
-    const bool own = documents::InOtherCurrency(r.rate);
-    r.taxable = own ? r.totImp : db::MoneyOf(v.value(23));
-    r.gross = db::MoneyOf(v.value(own ? 30 : 28));
-    r.codRit = db::TextOf(v.value(25));
-    if (!r.codRit.isEmpty()) {
-        r.aliqRit = db::DecimalOf(v.value(26));
-        r.notSubject = db::DecimalOf(v.value(27));
-    }
-    // What the row has been billed is what the documents made from the note bill of it.
-    const auto billed = billedOfRows.find(r.numRiga);
-    r.impEvaso = billed == billedOfRows.end() ? Money() : billed->second;
-    // A row is left to bill while what it was billed is not its amount;
-    // a row of no amount (a description) until it is processed.
-    if (r.impEvaso != r.taxable || (r.taxable.isZero() && v.value(29).toInt() <= documents::RowStatePartial)) return r;
-    return std::nullopt;
-}
-
-using NoteRows = std::map<documents::DocumentKeyPair, std::vector<SourceRow>>;
-
-// By note, the rows of `notes` left to bill, in order; `billed`: what the
-// notes' rows have been billed (BilledOfNotes).
-NoteRows openRows(db::Connection& c, const std::vector<documents::DocumentKeyPair>& notes,
-                  const std::map<documents::DocumentKeyPair, std::map<long long, Money>>& billed) {
-    NoteRows rows;
-    for (const documents::DocumentKeyPair& note : notes) rows.try_emplace(note);
-    db::ForYearKeyBatches(notes, [&](int esercizio, const std::vector<long long>& numeros) {
-        std::vector<Value> params{Value(esercizio)};
-        for (long long numero : numeros) params.emplace_back(numero);
-        c.forEachRow(
-            QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, "
-                           "m.Quantita, m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, "
-                           "m.PrzNetto, m.scInc1, m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, "
-                           "m.ImpEvaso, m.CodRit, m.AliqRit, w.dbl3, m.c_TotRiga, m.Stato, m.TotRiga, h.Cambio, "
-                           "m.Numero FROM MovimentiMagazzino m "
-                           "JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
-                           "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
-                           "WHERE m.Esercizio = ? AND m.Numero IN (%1) AND m.Stato <> 99 "
-                           "ORDER BY m.Numero, m.NumRiga")
-                .arg(db::ParameterMarks(numeros.size())),
-            params, [&](const db::RowView& v) {
-                const documents::DocumentKeyPair note{esercizio, db::IntegerOf(v.value(32))};
-                if (std::optional<SourceRow> r = sourceRow(v, billed.at(note))) rows.at(note).push_back(std::move(*r));
-                return true;
-            });
-    });
+// The rows of a note left to bill.
+std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long numero) {
+    const std::map<long long, Money> billedOfRows = documents::BilledOfRows(c, esercizio, numero);
+    std::vector<SourceRow> rows;
+    c.forEachRow(
+        QStringLiteral("SELECT m.NumRiga, m.Articolo, m.UM, m.Deposito, m.Descrizione, m.CodIVA, m.UM2, m.Quantita, "
+                       "m.Qte, m.Qtp, m.Costounitario, m.sc1, m.sc2, m.sc3, m.scExtra, m.scVal, m.PrzNetto, m.scInc1, "
+                       "m.scInc2, m.Aliquota, m.Qta2, m.DataCons, m.TotImp, m.c_TotImp, m.ImpEvaso, m.CodRit, "
+                       "m.AliqRit, w.dbl3, m.c_TotRiga, m.Stato, m.TotRiga, h.Cambio FROM MovimentiMagazzino m "
+                       "JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
+                       "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
+                       "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato <> 99 ORDER BY m.NumRiga"),
+        {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+            SourceRow r;
+            r.numRiga = v.value(0).toInt();
+            r.articolo = db::TextOf(v.value(1));
+            r.um = db::TextOf(v.value(2));
+            r.deposito = db::TextOf(v.value(3));
+            r.descrizione = db::TextOf(v.value(4));
+            r.codIva = db::TextOf(v.value(5));
+            r.um2 = db::TextOf(v.value(6));
+            Decimal8* decimals[] = {&r.quantita, &r.qte,    &r.qtp,     &r.costounitario, &r.sc1,
+                                    &r.sc2,      &r.sc3,    &r.scExtra, &r.scVal,         &r.przNetto,
+                                    &r.scInc1,   &r.scInc2, &r.aliquota, &r.qta2};
+            for (int i = 0; i < 14; ++i) *decimals[i] = v.value(7 + i).isNull() ? Decimal8() : v.value(7 + i).toDecimal();
+            r.dataCons = v.value(21).isNull() ? QDateTime() : v.value(21).toDateTime();
+            r.totImp = db::MoneyOf(v.value(22));
+            r.rate = db::DecimalOf(v.value(31));
+            // A note in another currency is billed in its own.
+            const bool own = documents::InOtherCurrency(r.rate);
+            r.taxable = own ? r.totImp : db::MoneyOf(v.value(23));
+            r.gross = db::MoneyOf(v.value(own ? 30 : 28));
+            r.codRit = db::TextOf(v.value(25));
+            if (!r.codRit.isEmpty()) {
+                r.aliqRit = db::DecimalOf(v.value(26));
+                r.notSubject = db::DecimalOf(v.value(27));
+            }
+            // What the row has been billed is what the documents made from the note bill of it.
+            const auto billed = billedOfRows.find(r.numRiga);
+            r.impEvaso = billed == billedOfRows.end() ? Money() : billed->second;
+            // A row is left to bill while what it was billed is not its amount;
+            // a row of no amount (a description) until it is processed.
+            if (r.impEvaso != r.taxable || (r.taxable.isZero() && v.value(29).toInt() <= documents::RowStatePartial))
+                rows.push_back(std::move(r));
+            return true;
+        });
     return rows;
 }
 
@@ -216,8 +197,8 @@ public:
     // out by its share; a balance bills every row's rest. Each contribution
     // row is billed by what its fees' money covers of it the same way, never
     // below nothing. Answers the amount left beyond what the note asks.
-    Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows,
-                  const std::map<long long, Money>& billed, Money left, CollectionInvoiceMode mode) {
+    Money partial(db::Connection& c, const host::CollectionSource& s, const std::vector<SourceRow>& rows, Money left,
+                  CollectionInvoiceMode mode) {
         const bool balance = mode == CollectionInvoiceMode::Balance;
         const documents::DocumentContext context{c, QString(), QString()};
         const Money before = documents::CollectedForDocument(context, s.esercizio, s.numero);
@@ -264,7 +245,7 @@ public:
             if (!whole) adjustable_.push_back(partOfRow(*r));
             contributionLine(s, *r, amount, whole);
         }
-        if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s, cover.rate, billed);
+        if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s, cover.rate);
         if (!vatRounding_) vatRounding_ = vatRoundingOf(c, s);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
@@ -485,10 +466,10 @@ private:
         std::map<QString, Money> processed, rowsTaxable, noteTaxable;
     };
 
-    static CodeAmounts codeAmounts(db::Connection& c, const host::CollectionSource& s, Decimal8 rate,
-                                   const std::map<long long, Money>& billed) {
+    static CodeAmounts codeAmounts(db::Connection& c, const host::CollectionSource& s, Decimal8 rate) {
         CodeAmounts k;
         auto& [processed, rowsTaxable, noteTaxable] = k;
+        const std::map<long long, Money> billed = documents::BilledOfRows(c, s.esercizio, s.numero);
         // A note in another currency in its own amounts, as what its rows were billed.
         const bool own = documents::InOtherCurrency(rate);
         c.forEachRow(QStringLiteral("SELECT CodIVA, Stato, c_TotImp, NumRiga, TotImp FROM MovimentiMagazzino "
@@ -782,18 +763,10 @@ void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<C
                                  int decimals, const std::optional<documents::ContributionService>& contribution,
                                  std::vector<host::CollectionInvoiceLine>& lines) {
     LineBuilder builder(contribution, decimals, lines);
-    // The notes' rows and what they have been billed, read once: making the lines writes nothing.
-    std::vector<documents::DocumentKeyPair> notes;
-    for (const CollectionInvoicePart& part : parts)
-        for (const host::CollectionSource& s : part.sources) notes.emplace_back(s.esercizio, s.numero);
-    const std::map<documents::DocumentKeyPair, std::map<long long, Money>> billed =
-        documents::BilledOfNotes(connection, notes);
-    const NoteRows leftToBill = openRows(connection, notes, billed);
     for (const CollectionInvoicePart& part : parts) {
         Money left = part.amount;
         for (const host::CollectionSource& s : part.sources) {
-            const std::map<long long, Money>& billedOfRows = billed.at({s.esercizio, s.numero});
-            const std::vector<SourceRow>& rows = leftToBill.at({s.esercizio, s.numero});
+            const std::vector<SourceRow> rows = openRows(connection, s.esercizio, s.numero);
             builder.remember(s, rows);
             if (parts.size() == 1 && part.sources.size() == 1 && part.mode == CollectionInvoiceMode::Advance)
                 if (const std::optional<Money> owed = owedByInvoicesOfNote(connection, s.esercizio, s.numero))
@@ -807,7 +780,7 @@ void BuildCollectionInvoiceLines(db::Connection& connection, const std::vector<C
                 builder.whole(s, rows);
                 left = Money();
             } else {
-                left = builder.partial(connection, s, rows, billedOfRows, left,
+                left = builder.partial(connection, s, rows, left,
                                        part.mode == CollectionInvoiceMode::Whole ? CollectionInvoiceMode::Balance
                                                                                  : part.mode);
             }

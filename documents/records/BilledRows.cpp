@@ -1,7 +1,6 @@
 #include "records/BilledRows.h"
 
 #include "calc/OwnCurrency.h"
-#include "db/KeyBatches.h"
 #include "db/TypedValue.h"
 
 namespace velmarp::documents {
@@ -65,17 +64,6 @@ std::map<std::pair<long long, long long>, Money> BilledOfNotesRows(db::Connectio
     return billed;
 }
 
-std::map<DocumentKeyPair, std::map<long long, Money>> BilledOfNotes(db::Connection& c,
-                                                                    const std::vector<DocumentKeyPair>& notes) {
-    std::map<DocumentKeyPair, std::map<long long, Money>> billed;
-    for (const DocumentKeyPair& note : notes) billed.try_emplace(note);
-    db::ForYearKeyBatches(notes, [&](int esercizio, const std::vector<long long>& numeros) {
-        for (const auto& [row, amount] : BilledOfNotesRows(c, esercizio, numeros))
-            billed[{esercizio, row.first}][row.second] = amount;
-    });
-    return billed;
-}
-
 std::map<long long, Money> BilledOfRows(db::Connection& c, int esercizio, long long numero,
                                         const std::optional<DocumentKeyPair>& leaving) {
     std::map<long long, Money> billed;
@@ -102,59 +90,40 @@ std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& c, int esercizio
 
 namespace {
 
-// By Numero and NumRiga, the rows of the documents `numeros` of year
-// `esercizio` whose processed amount is not what `billed` (BilledOfNotesRows)
-// says they have been billed, with that figure in company currency, as the
-// processed amount keeps it (converted once from the note's own currency).
-std::map<std::pair<long long, long long>, Money> unrecordedRows(
-    db::Connection& c, int esercizio, const std::vector<long long>& numeros,
-    const std::map<std::pair<long long, long long>, Money>& billed) {
-    std::map<std::pair<long long, long long>, Money> changed;
-    std::vector<Value> params{Value(esercizio)};
-    for (long long numero : numeros) params.emplace_back(numero);
-    c.forEachRow(QStringLiteral("SELECT m.Numero, m.NumRiga, m.ImpEvaso, h.Cambio FROM MovimentiMagazzino m JOIN "
-                                "MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE "
-                                "m.Esercizio = ? AND m.Numero IN (%1)")
-                     .arg(db::ParameterMarks(numeros.size())),
-                 params, [&](const db::RowView& v) {
-                     const std::pair<long long, long long> row{db::IntegerOf(v.value(0)), v.value(1).toInt()};
-                     const auto found = billed.find(row);
+// The rows of (esercizio, numero) whose processed amount is not what they
+// have been billed, with that figure in company currency, as the processed
+// amount keeps it (converted once from the note's own currency).
+std::map<long long, Money> unrecordedRows(db::Connection& c, int esercizio, long long numero,
+                                          const std::optional<DocumentKeyPair>& leaving) {
+    const std::map<long long, Money> billed = BilledOfRows(c, esercizio, numero, leaving);
+    std::map<long long, Money> changed;
+    c.forEachRow(QStringLiteral("SELECT m.NumRiga, m.ImpEvaso, h.Cambio FROM MovimentiMagazzino m JOIN MovMagTestata h "
+                                "ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE m.Esercizio = ? AND "
+                                "m.Numero = ?"),
+                 {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     const long long numRiga = v.value(0).toInt();
+                     const auto found = billed.find(numRiga);
                      const Money figure = InCompanyCurrency(found == billed.end() ? Money() : found->second,
-                                                            db::DecimalOf(v.value(3)));
-                     if (db::MoneyOf(v.value(2)) != figure) changed[row] = figure;
+                                                            db::DecimalOf(v.value(2)));
+                     if (db::MoneyOf(v.value(1)) != figure) changed[numRiga] = figure;
                      return true;
                  });
     return changed;
-}
-
-std::map<std::pair<long long, long long>, Money> unrecordedRowsOfNote(
-    db::Connection& c, int esercizio, long long numero, const std::optional<DocumentKeyPair>& leaving) {
-    return unrecordedRows(c, esercizio, {numero}, BilledOfNotesRows(c, esercizio, {numero}, leaving));
-}
-
-void writeRecorded(db::Connection& c, int esercizio, const std::map<std::pair<long long, long long>, Money>& rows) {
-    for (const auto& [row, figure] : rows)
-        c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET ImpEvaso = ? WHERE Esercizio = ? AND "
-                                         "Numero = ? AND NumRiga = ?"),
-                          {Value(figure), Value(esercizio), Value(row.first), Value(row.second)});
 }
 
 }  // namespace
 
 void RecordBilledOfRows(db::Connection& c, int esercizio, long long numero,
                         const std::optional<DocumentKeyPair>& leaving) {
-    writeRecorded(c, esercizio, unrecordedRowsOfNote(c, esercizio, numero, leaving));
-}
-
-void RecordBilledOfNotesRows(db::Connection& c, const std::vector<DocumentKeyPair>& notes) {
-    db::ForYearKeyBatches(notes, [&](int esercizio, const std::vector<long long>& numeros) {
-        writeRecorded(c, esercizio, unrecordedRows(c, esercizio, numeros, BilledOfNotesRows(c, esercizio, numeros)));
-    });
+    for (const auto& [numRiga, figure] : unrecordedRows(c, esercizio, numero, leaving))
+        c.executeDeferred(QStringLiteral("UPDATE MovimentiMagazzino SET ImpEvaso = ? WHERE Esercizio = ? AND "
+                                         "Numero = ? AND NumRiga = ?"),
+                          {Value(figure), Value(esercizio), Value(numero), Value(numRiga)});
 }
 
 bool BilledOfRowsRecorded(db::Connection& c, int esercizio, long long numero,
                           const std::optional<DocumentKeyPair>& leaving) {
-    return unrecordedRowsOfNote(c, esercizio, numero, leaving).empty();
+    return unrecordedRows(c, esercizio, numero, leaving).empty();
 }
 
 QString FeeNoteHeader() { return HeaderOfCategory(QStringLiteral("h"), "PF"); }

@@ -35,12 +35,6 @@ std::map<std::pair<long long, long long>, Money> BilledOfNotesRows(
     db::Connection& connection, int esercizio, const std::vector<long long>& numeros,
     const std::optional<DocumentKeyPair>& leaving = std::nullopt);
 
-// By note and NumRiga, what the rows of `notes` (of any years) have been
-// billed; every note listed, with no row when nothing bills it. One
-// statement for each year and few hundred notes.
-std::map<DocumentKeyPair, std::map<long long, Money>> BilledOfNotes(db::Connection& connection,
-                                                                    const std::vector<DocumentKeyPair>& notes);
-
 // The fee notes billed by the documents whose rows the credit note
 // (esercizio, numero) credits; none when it is not a credit note.
 std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& connection, int esercizio, long long numero);
@@ -49,10 +43,6 @@ std::vector<DocumentKeyPair> FeeNotesCreditedBy(db::Connection& connection, int 
 // every row of the document whose figure differs. Inside the caller's transaction.
 void RecordBilledOfRows(db::Connection& connection, int esercizio, long long numero,
                         const std::optional<DocumentKeyPair>& leaving = std::nullopt);
-
-// The same for the documents `notes` (of any years) at once: a few
-// statements for a few hundred notes.
-void RecordBilledOfNotesRows(db::Connection& connection, const std::vector<DocumentKeyPair>& notes);
 
 // Whether every row of the document keeps that figure as its processed amount.
 bool BilledOfRowsRecorded(db::Connection& connection, int esercizio, long long numero,

@@ -1,8 +1,6 @@
 #include "db/KeyBatches.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "db/Dialect.h"
 
@@ -15,19 +13,6 @@ void ForKeyBatches(const std::vector<long long>& keys, const std::vector<Value>&
         std::vector<Value> params = first;
         for (size_t i = from; i < to; ++i) params.emplace_back(keys[i]);
         run(ParameterMarks(to - from), params);
-    }
-}
-
-void ForYearKeyBatches(const std::vector<std::pair<int, long long>>& keys,
-                       const std::function<void(int year, const std::vector<long long>& numbers)>& run) {
-    std::map<int, std::set<long long>> byYear;
-    for (const auto& [year, number] : keys) byYear[year].insert(number);
-    for (const auto& [year, numbers] : byYear) {
-        const std::vector<long long> all(numbers.begin(), numbers.end());
-        for (size_t from = 0; from < all.size(); from += KeysPerStatement) {
-            const size_t to = std::min(all.size(), from + KeysPerStatement);
-            run(year, std::vector<long long>(all.begin() + long(from), all.begin() + long(to)));
-        }
     }
 }
 

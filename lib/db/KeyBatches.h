@@ -17,9 +17,4 @@ inline constexpr size_t KeysPerStatement = 500;
 void ForKeyBatches(const std::vector<long long>& keys, const std::vector<Value>& first,
                    const std::function<void(const QString& marks, const std::vector<Value>& params)>& run);
 
-// Calls `run` for keys of a year and a number (Esercizio, Numero), each key
-// once: by year, a few hundred of the year's numbers at a time, in order.
-void ForYearKeyBatches(const std::vector<std::pair<int, long long>>& keys,
-                       const std::function<void(int year, const std::vector<long long>& numbers)>& run);
-
 }  // namespace velmarp::db

@@ -843,7 +843,7 @@ private:
         if (numero_ == 0) return;
         rows_.flush();  // the document's rows, kept as they were made, go in before anything reads them
         // What each row of the fee notes billed has been billed now counts this document.
-        documents::RecordBilledOfNotesRows(c_, {billedNotes_.begin(), billedNotes_.end()});
+        for (const auto& [esercizio, numero] : billedNotes_) documents::RecordBilledOfRows(c_, esercizio, numero);
         billedNotes_.clear();
         const int esercizio = ctx_.esercizio();
         // A credit note gives back what it credits of the fee notes its invoices bill.
