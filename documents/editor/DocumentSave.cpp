@@ -396,7 +396,7 @@ private:
     void applyStock() { stockResult(DocAggiornaMagazzino(ctx_, d_.esercizio, out_.numero, 1, false)); }
 
     void dueDates() {
-        const int sign = d_.type.Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0 ? -1 : 1;
+        const int sign = d_.type.isCreditNote() ? -1 : 1;
         QStringList warnings;
         const std::optional<int> result = host::Host().CreaScadenze(ctx_, d_.esercizio, out_.numero, sign, &warnings);
         if (!result) return;

@@ -80,6 +80,8 @@ bool TipoDocInfo::requiresPaymentTerms() const {
     return FlgMovCont || named.contains(Categoria.trimmed().toUpper());
 }
 
+bool TipoDocInfo::isCreditNote() const { return Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0; }
+
 TipoDocInfo RecuperoParametriTipoDocumento(const DocumentContext& context, const QString& codice) {
     for (;;) {
         try {

@@ -41,6 +41,8 @@ struct TipoDocInfo {
     // fee and pro-forma notes, and whatever is posted to accounting. The
     // editor refuses to save one without; a run leaves out a party that has none.
     bool requiresPaymentTerms() const;
+    // Whether its documents are credit notes (category "NC").
+    bool isCreditNote() const;
 };
 
 struct CausaleMagazzino {

@@ -7,8 +7,6 @@ namespace velmarp::services {
 
 namespace {
 
-Money magnitudeOf(Money m) { return m.isNegative() ? -m : m; }
-
 // The line's amounts made to deduct `billed`.
 void deducting(const DocSource& s, DocLine& l, Money billed) {
     const Decimal8 net = billed.to<8>(Rounding::HalfUp);
@@ -45,7 +43,7 @@ DocLine BilledBeforeDeduction(const DocSource& s, const DocLine& whole, Money bi
 
 DocLine DeductionWithin(const DocSource& s, const DocLine& l, Money worth) {
     const Money billed = -l.totImp;
-    if (worth.isZero() || billed.isNegative() != worth.isNegative() || magnitudeOf(billed) <= magnitudeOf(worth))
+    if (worth.isZero() || billed.isNegative() != worth.isNegative() || billed.abs() <= worth.abs())
         return l;
     DocLine lowered = l;
     deducting(s, lowered, worth);

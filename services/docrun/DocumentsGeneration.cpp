@@ -256,8 +256,7 @@ private:
         auto it = creditNoteTypes_.find(tipo);
         if (it == creditNoteTypes_.end())
             it = creditNoteTypes_
-                     .emplace(tipo, documents::RecuperoParametriTipoDocumento(docs_, s.newDocTipo)
-                                            .Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0)
+                     .emplace(tipo, documents::RecuperoParametriTipoDocumento(docs_, s.newDocTipo).isCreditNote())
                      .first;
         return it->second;
     }
@@ -847,7 +846,7 @@ private:
         billedNotes_.clear();
         const int esercizio = ctx_.esercizio();
         // A credit note gives back what it credits of the fee notes its invoices bill.
-        if (type_.Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0)
+        if (type_.isCreditNote())
             documents::FollowNotesCreditedBy(docs_, esercizio, numero_, false);
         const QString what = documentLabel(tipo_, numDoc_, serie_, in_.generationDate);
         rebuildTotals(esercizio, numero_, what);
