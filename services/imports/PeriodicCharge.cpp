@@ -54,4 +54,16 @@ std::optional<PeriodicCharge> ChargeOfMonth(const std::vector<PeriodicListRow>& 
     return charge;
 }
 
+std::optional<PeriodicCharge> FirstChargeOfPeriod(const std::vector<PeriodicListRow>& rows, const QDate& reference) {
+    std::optional<PeriodicCharge> charge = ChargeOfMonth(rows, reference);
+    if (!charge) return charge;
+    const QDate month(reference.year(), reference.month(), 1);
+    for (QDate earlier = charge->period.first; earlier < month; earlier = earlier.addMonths(1)) {
+        const std::optional<PeriodicCharge> before = ChargeOfMonth(rows, LastDayOfMonth(earlier));
+        if (before && before->period.first == charge->period.first && before->period.last == charge->period.last)
+            return std::nullopt;
+    }
+    return charge;
+}
+
 }  // namespace velmarp::services

@@ -6,7 +6,8 @@
 // bimester, quarter, semester or year of the calendar holding it, for a
 // periodicity of 2, 3, 6 or 12 months), and that period is charged at the
 // price of the latest-dated row in force on its last day, whatever the
-// periodicity of that row.
+// periodicity of that row. A period is charged in the first of its months
+// where the rows charge it, whatever services were typed meanwhile.
 
 #include <QDate>
 #include <optional>
@@ -42,5 +43,10 @@ struct PeriodicCharge {
 // The charge of the month ending on `reference` from the rows of one client
 // and service; nothing when no recurring row falls due in it.
 std::optional<PeriodicCharge> ChargeOfMonth(const std::vector<PeriodicListRow>& rows, const QDate& reference);
+
+// The charge of the month ending on `reference` when the month is the first
+// of its period where the rows charge that period; nothing otherwise (an
+// earlier month charged it already).
+std::optional<PeriodicCharge> FirstChargeOfPeriod(const std::vector<PeriodicListRow>& rows, const QDate& reference);
 
 }  // namespace velmarp::services

@@ -30,11 +30,12 @@ QString ordinalPeriod(int ordinal, const QString& kind, const QString& word, con
     return text + QStringLiteral(" %1").arg(year);
 }
 
-// Whether the client was charged the service within the period.
-bool hasServiceInPeriod(db::Connection& c, const QString& client, const QString& codArt, const ChargePeriod& period) {
+// Whether the client has the service, typed or registered, in the month of `day`.
+bool hasServiceInMonth(db::Connection& c, const QString& client, const QString& codArt, const QDate& day) {
+    const QDate first(day.year(), day.month(), 1);
     const db::Recordset r = c.query(QStringLiteral("SELECT COUNT(*) AS N FROM Servizi WHERE Tipo = 'C' AND Codice = ? "
                                                    "AND CodArt = ? AND Data >= ? AND Data < ?"),
-                                    {Value(client), Value(codArt), Value(period.first), Value(period.last.addDays(1))});
+                                    {Value(client), Value(codArt), Value(first), Value(first.addMonths(1))});
     return r.integer(QStringLiteral("N")) > 0;
 }
 
@@ -108,11 +109,12 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
                                         db::DecimalOf(r.value(2)), db::DecimalOf(r.value(3))});
         return true;
     });
-    // Each period of a client and service is charged once, whichever of its rows fall due in it.
+    // Each period of a client and service is charged once, in the first of its
+    // months where its rows charge it; a service of the month stops that charge.
     std::vector<PeriodicProposal> proposals;
     for (ClientService& s : services) {
-        const std::optional<PeriodicCharge> charge = ChargeOfMonth(s.rows, reference);
-        if (!charge || hasServiceInPeriod(c, s.proposal.codAnag, s.proposal.codArt, charge->period)) continue;
+        const std::optional<PeriodicCharge> charge = FirstChargeOfPeriod(s.rows, reference);
+        if (!charge || hasServiceInMonth(c, s.proposal.codAnag, s.proposal.codArt, reference)) continue;
         PeriodicProposal& p = s.proposal;
         if (request.addPeriod) p.desArt += PeriodSuffix(charge->ricorrenza, p.desArt, reference);
         p.desArt = p.desArt.left(255);
@@ -153,7 +155,7 @@ PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
         if (!service) continue;
         const ChargePeriod period = PeriodOfCharge(p.ricorrenza, p.data);
         if (!charged.emplace(p.codAnag, service->codArt, period.first).second ||
-            hasServiceInPeriod(c, p.codAnag, service->codArt, period)) {
+            hasServiceInMonth(c, p.codAnag, service->codArt, p.data)) {
             ++result.skipped;
             continue;
         }

@@ -359,8 +359,9 @@ TEST_P(ServicesImportWindows, APeriodicServiceIsChargedOnceAtThePriceInForceWith
 // The recurring rows of a client's service decide which periods are charged:
 // each period (the month, or the quarter a quarterly row names) once,
 // whichever rows fall due in it, at the price of the latest-dated row in
-// force on the period's last day, whatever that row's periodicity. Each case
-// walks its months in the window, registering what it proposes.
+// force on the period's last day, whatever that row's periodicity. A service
+// of the same code typed by hand stops the charge of its own month only.
+// Each case walks its months in the window, registering what it proposes.
 TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) {
     struct ListRow {
         const char* price;
@@ -375,6 +376,7 @@ TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) 
         const char* name;
         std::vector<ListRow> rows;
         std::vector<Month> months;
+        std::vector<QDate> typed{};  // services of the same code typed by hand
     } cases[] = {
         {"a new price with no periodicity",
          {{"100", 1, {2025, 1, 1}, {}}, {"120", 0, {2026, 1, 1}, {}}},
@@ -393,6 +395,15 @@ TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) 
           {3, 2026, ""},
           {4, 2026, "330|Consulenza 2° trim. 2026"},
           {5, 2026, ""}}},
+        // Due in March, June, September and December.
+        {"a quarterly fee beside services typed in its quarters",
+         {{"300", 3, {2025, 3, 1}, {}}},
+         {{2, 2026, ""}, {3, 2026, "300|Consulenza 1° trim. 2026"}, {6, 2026, ""}, {9, 2026, "300|Consulenza 3° trim. 2026"}},
+         {{2026, 2, 10}, {2026, 6, 15}}},
+        {"a yearly fee beside an extra job in May",
+         {{"1200", 12, {2025, 12, 1}, {}}},
+         {{5, 2026, ""}, {12, 2026, "1200|Consulenza anno 2026"}},
+         {{2026, 5, 20}}},
     };
     auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
     ASSERT_TRUE(form);
@@ -405,7 +416,11 @@ TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) 
                               "('C.IMP1', 'CONS', ?, ?, ?, ?, ?)",
                               {Value(*Decimal8::parse(r.price)), Value(Decimal8::fromInt(1)), Value(r.ricorrenza),
                                Value(r.dt1), Value(r.dt2)});
-        int charged = 0;
+        for (const QDate& day : k.typed)
+            company().execute("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato) VALUES "
+                              "('C', 'IMP1', ?, 'CONS', 'Consulenza straordinaria', 1, 80, 0)",
+                              {Value(day)});
+        int charged = int(k.typed.size());
         for (const Month& m : k.months) {
             form->monthList->setCurrentIndex(m.month - 1);
             form->yearField->setText(QString::number(m.year));
