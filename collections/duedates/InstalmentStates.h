@@ -41,7 +41,9 @@ int VerificaScadenzeDoc(const documents::DocumentContext& context, int esercizio
 QString DomandaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag);
 
 // Asks that question (Yes / No, No the default) when there is one. True when
-// the due dates may be generated again. Asked before the caller's transaction.
+// the due dates may be generated again; false, without asking, for an
+// invoice billed through a note's instalments, which makes none of its own
+// (InvoiceBilledThroughNoteInstalments). Asked before the caller's transaction.
 bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag);
 
 }  // namespace velmarp::collections

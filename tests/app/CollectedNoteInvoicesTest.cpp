@@ -29,6 +29,7 @@
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
+#include "forms/ControlValue.h"
 #include "grid/FlexGrid.h"
 #include "files/Workstation.h"
 #include "procedures/ProcedureStore.h"
@@ -1494,6 +1495,48 @@ TEST_P(NoteRoads, AnInvoiceLoweredToNothingMakesNoCreditNote) {
     play(scadenza, {{Act::Collect, ""}});
     EXPECT_EQ(billedOfRows(n), n.rowTaxable);
     EXPECT_EQ(noteState(scadenza), 10);
+}
+
+// An invoice billed through a note's instalments, made at a collection of
+// 300,00 or by the documents run after 300,00 collected without one, opened
+// by its key, its payment terms changed to "BB" (bank transfer at 30 days)
+// and confirmed: it keeps the new terms and makes no due dates of its own,
+// so the money the note's instalments carry is owed once; nothing is asked
+// about due dates.
+TEST_P(NoteRoads, AnInvoiceOfANotesInstalmentsChangesItsTermsAndOwesNothingMore) {
+    const struct Case {
+        const char* name;
+        std::vector<Act> acts;
+    } cases[] = {
+        {"made at a collection", {{Act::Collect, "300,00"}}},
+        {"made by the documents run", {{Act::CollectWithout, "300,00"}, {Act::DocumentsRun, ""}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf({Fee("DICH", "1", "400")});
+        play(scadenza, k.acts);
+        const Note n = noteAt(scadenza);
+        const QStringList noteInstalments = instalments(n.numero);
+        const db::Recordset made = latestOf(n, QStringLiteral("FATT"));
+        ASSERT_FALSE(made.isEmpty());
+        const long long invoice = made.integer("Numero");
+        ASSERT_EQ(instalments(invoice), QStringList());
+        documents::frmDoc* doc = openDocument(made.integer("ID"));
+        ASSERT_NE(doc, nullptr);
+        QWidget* terms = doc->control(QStringLiteral("txt(15)"));
+        forms::SetControlText(terms, QStringLiteral("BB"));
+        LeaveField(terms);
+        const QStringList shown = confirmDocument(*doc);
+        EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("scadenze"))) << shown.join('\n').toStdString();
+        leaveDocument(*doc);
+        EXPECT_EQ(company()
+                      .query(QStringLiteral("SELECT CodPag FROM MovMagTestata WHERE Esercizio = 1 AND Numero = ?"),
+                             {Value(invoice)})
+                      .text("CodPag"),
+                  QStringLiteral("BB"));
+        EXPECT_EQ(instalments(invoice), QStringList()) << "the invoice asks the collected money again";
+        EXPECT_EQ(instalments(n.numero), noteInstalments);
+    }
 }
 
 // A type that reviews its rows, a fee of 10 x 10,00 at 22 %: the documents
