@@ -184,6 +184,7 @@ void frmDoc::Clear(int mode) {
     contributionBases_.clear();
     contributionAsMade_.clear();
     deliveryDate_.clear();
+    listFollowed_.clear();
 
     attachments_->Clear();
     attachments_->setEnabledState(true);

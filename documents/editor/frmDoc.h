@@ -213,7 +213,9 @@ private:
     // The document date within the series' order (when the type asks) and the fiscal year.
     void checkDataDoc(int& code, QString& message);
     void lookUpVatRegister(const QString& key, int& code);
-    // The price list's currency and VAT-inclusive prices.
+    // The currency and VAT-inclusive prices of a price list other than the
+    // one the document follows; a document with rows takes its currency only
+    // when the user agrees.
     void applyPriceList();
     // Prices with or without VAT: the price column's caption, every row and the totals follow.
     void vatInclusiveChanged(bool on);
@@ -299,6 +301,7 @@ private:
     HeldDocument held_;
     QString partyLoaded_;  // the counterpart last accepted, as shownPartyKey() gave it
     QStringList clearedTexts_;  // typedHeaderTexts() as the new document was prepared
+    QString listFollowed_;      // the price list whose currency and VAT mode the document took
     // The stored number the user chose not to load over the new document's typed work.
     std::optional<long long> declinedNumber_;
     // A stored document just loaded over typed work as the focus went to

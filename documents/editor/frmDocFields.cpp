@@ -235,12 +235,23 @@ void frmDoc::lookUpVatRegister(const QString& key, int& code) {
 }
 
 void frmDoc::applyPriceList() {
+    // A list left as it was changes nothing: the document keeps its currency, rate and prices.
+    const QString code = text(QStringLiteral("txt(14)")).trimmed();
+    if (code.compare(listFollowed_, Qt::CaseInsensitive) == 0) return;
+    listFollowed_ = code;
     const db::Recordset list = context().connection.query(
-        QStringLiteral("SELECT Valuta, IVAInclusa FROM qry_brListini WHERE Listino = ?"), {Value(text(QStringLiteral("txt(14)")))});
+        QStringLiteral("SELECT Valuta, IVAInclusa FROM qry_brListini WHERE Listino = ?"), {Value(code)});
     if (list.isEmpty()) return;
-    const QString currency = list.text(QStringLiteral("Valuta")).trimmed();
-    if (!currency.isEmpty() && currency.compare(text(QStringLiteral("txt(10)")), Qt::CaseInsensitive) != 0) {
-        forms::SetControlText(control(QStringLiteral("txt(10)")), currency.toUpper());
+    const QString currency = list.text(QStringLiteral("Valuta")).trimmed().toUpper();
+    const QString shown = text(QStringLiteral("txt(10)")).trimmed();
+    std::vector<long long> services;
+    if (!currency.isEmpty() && currency.compare(shown, Qt::CaseInsensitive) != 0 &&
+        (gridTexts(services).empty() ||
+         AskYesNo(QStringLiteral("Il listino %1 è in %2, il documento in %3: passare il documento alla valuta %2 "
+                                 "con il suo cambio?")
+                      .arg(code, currency, shown),
+                  type_.Descrizione))) {
+        forms::SetControlText(control(QStringLiteral("txt(10)")), currency);
         decode(QStringLiteral("txt(10)"));
     }
     // A list of prices with VAT ticks the box; one without unticks it unless the causal locked it.

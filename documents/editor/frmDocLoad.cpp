@@ -82,6 +82,7 @@ void frmDoc::holdShownTexts() {
     std::vector<long long> services;
     shownHeader_ = typedHeaderTexts();
     shownRows_ = gridTexts(services);
+    listFollowed_ = text(QStringLiteral("txt(14)")).trimmed();
 }
 
 bool frmDoc::holdsChanges() {

@@ -4,7 +4,8 @@
 // dispatcher on the demonstration company. In each, another stored key is
 // typed over the one loaded and left unfinished, then a button that acts on
 // the record is pressed, by a click and by its Alt key: the stored rows are
-// those of before, whatever the button and the answers to its questions.
+// those of before, whatever the button and the answers to its questions. A
+// stored invoice in another currency keeps it as its fields are gone through.
 
 #include <QApplication>
 #include <QPushButton>
@@ -321,6 +322,74 @@ TEST_P(DocumentKeysOnScreen, TheEditorRefusesADocumentNumberWithDecimals) {
     Settle();
     EXPECT_EQ(shownIn(form, "txt(1)"), QStringLiteral("990002"));
     closeAll();
+}
+
+// Invoice Z1 in US dollars at 0,9217 with a list in euro and one row of
+// USD 1.040,00 at 22 %. Its terms typed, its "Listino" gone through by Tab,
+// Conferma: the list left as it was changes nothing, the invoice stays in
+// dollars at its rate. Another list, in euro, asks before the document takes
+// its currency: No keeps the dollars, Sì turns it into euro at rate 1.
+TEST_P(DocumentKeysOnScreen, TheListGoneThroughKeepsTheDocumentsCurrency) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(ShowActive(window_));
+    const struct Case {
+        const char* name;
+        const char* list;  // typed into "Listino"; null: gone through as it is
+        std::vector<PromptAnswer> answers;
+        const char* saved;  // currency and rate
+    } cases[] = {
+        {"the list left as it was", nullptr, {}, "USD|0,9217"},
+        {"another list in euro, No", "EURO", {PromptAnswer::No}, "USD|0,9217"},
+        {"another list in euro, Sì", "EURO", {PromptAnswer::Yes}, "EUR|1,0000"},
+    };
+    exec("DELETE FROM TabValut WHERE Codice_Valuta = 'USD'");
+    exec("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato) VALUES ('USD', 'Dollaro USA', "
+         "?, ?, '#,##0.00')",
+         {Value(*Decimal8::parse("0.9217")), Value(*Decimal8::parse("1.0850"))});
+    exec("DELETE FROM TabLis WHERE Codice = 'EURO'");
+    exec("INSERT INTO TabLis (Codice, Descrizione, CodVal, flgContratto) VALUES ('EURO', 'Listino in euro', 'EUR', ?)",
+         {Value(false)});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        seedInvoices();
+        exec("UPDATE MovMagTestata SET CodVal = 'USD', Cambio = ?, CodLis = 'BASE', Imponibile = ?, Imposta = ?, "
+             "Totale = ?, c_Imponibile = ?, c_Imposta = ?, c_Totale = ? WHERE Numero = 990001",
+             {Value(*Decimal8::parse("0.9217")), Value(*Money::parse("1040")), Value(*Money::parse("228.8")),
+              Value(*Money::parse("1268.8")), Value(*Money::parse("958.57")), Value(*Money::parse("210.88")),
+              Value(*Money::parse("1169.45"))});
+        exec("DELETE FROM MovimentiMagazzino WHERE Numero = 990001");
+        exec("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, Deposito, Causale, Articolo, "
+             "Descrizione, UM, Quantita, Costounitario, PrzNetto, CodIVA, Aliquota, TotImp, TotIVA, TotRiga, c_TotImp, "
+             "c_TotIva, c_TotRiga) VALUES (?, 990001, 1, 'FATT', 0, '000', 'VEN', 'CONS', 'Consulenza fiscale', 'NR', 1, "
+             "?, ?, '22', ?, ?, ?, ?, ?, ?, ?)",
+             {Value(app().context().Esercizio), Value(*Decimal8::parse("1040")), Value(*Decimal8::parse("1040")),
+              Value(Decimal8::fromInt(22)), Value(*Money::parse("1040")), Value(*Money::parse("228.8")),
+              Value(*Money::parse("1268.8")), Value(*Money::parse("958.57")), Value(*Money::parse("210.88")),
+              Value(*Money::parse("1169.45"))});
+        QWidget* form = invoiceOne();
+        ASSERT_TRUE(form);
+        TypeInto(FieldOf(form, QStringLiteral("txt(15)")), QStringLiteral("RD"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+        const qsizetype asked = prompter_.shown.size();
+        prompter_.answers.assign(k.answers.begin(), k.answers.end());
+        QWidget* list = FieldOf(form, QStringLiteral("txt(14)"));
+        if (k.list) TypeInto(list, QString::fromLatin1(k.list));
+        else ClickAt(list);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+        const QStringList shown = prompter_.since(asked);
+        if (k.answers.empty()) EXPECT_EQ(shown, QStringList());
+        else EXPECT_TRUE(shown.size() == 1 && shown.front().contains(QStringLiteral("EURO"))) << shown.join('\n').toStdString();
+        prompter_.answers.clear();
+        PressButton(qobject_cast<QPushButton*>(FieldOf(form, QStringLiteral("cmd(0)"))), Press::Click);
+        const db::Recordset h = app().cnn->query(
+            QStringLiteral("SELECT CodVal, Cambio, CodPag FROM MovMagTestata WHERE Numero = 990001"));
+        EXPECT_EQ(h.text("CodPag").toStdString(), "RD");
+        EXPECT_EQ((h.text("CodVal") + QLatin1Char('|') + h.decimal("Cambio").toItalian(4)).toStdString(), k.saved)
+            << prompter_.since(asked).join('\n').toStdString();
+        closeAll();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, DocumentKeysOnScreen, ::testing::Values(db::Engine::SQLite));
