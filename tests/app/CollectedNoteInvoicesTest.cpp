@@ -1008,12 +1008,15 @@ protected:
         }
         const QString pdf = pdfFolder_.filePath(QStringLiteral("documento.pdf"));
         QFile::remove(pdf);
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
         {
             ScriptedPopups popups;
             popups.choose(QStringLiteral("001"));
             const auto runner = AnswerPdf(pdf);
             doc->button(documents::doc_detail::Stampa)->click();
         }
+        EXPECT_TRUE(QFile::exists(pdf)) << prompter_.since(before).join('|').toStdString();
         leaveDocument(*doc);
         return PdfText(pdf).simplified();
     }
@@ -1047,6 +1050,12 @@ protected:
         return details;
     }
     QTemporaryDir pdfFolder_;
+
+    // The company's account at its bank STUDIO01 (ABI 03069, CAB 05020):
+    // IT03 X 03069 05020 000000987654.
+    void withTheCompanysAccount() {
+        company().execute(QStringLiteral("UPDATE Ditta SET IBAN = 'IT03', CIN = 'X', ContoCorrente = '000000987654'"));
+    }
 
     // The note of due-date row `scadenza` on "Ri.Ba. 30 gg f.m.", its due
     // dates made again and its instalment drawn on the client's Banco BPM;
@@ -1375,6 +1384,7 @@ TEST_P(NoteRoads, ARunInvoiceStatesWhatItsNoteStillAsks) {
         {"a Ri.Ba. on the client's bank", {}, {}, "631,03", "Ri.Ba. 30 gg f.m.",
          "Rata 1 31/05/2026 631,03 ABI 05034 CAB 01600", "TP02|MP12|2026-04-01|2026-05-31|631.03|ABI 05034 CAB 01600"},
     };
+    withTheCompanysAccount();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
@@ -1389,12 +1399,12 @@ TEST_P(NoteRoads, ARunInvoiceStatesWhatItsNoteStillAsks) {
         EXPECT_TRUE(pdf.contains(QStringLiteral("Pagamento: ") + k.terms)) << pdf.toStdString();
         const QStringList payments = paymentDetails(exported(made.front()));
         if (QByteArray(k.owed).isEmpty()) {
-            EXPECT_FALSE(pdf.contains(QStringLiteral("Scadenze"))) << pdf.toStdString();
-            EXPECT_EQ(payments, QStringList());
+            EXPECT_FALSE(pdf.contains(QStringLiteral("Rata "))) << pdf.toStdString();
+            EXPECT_EQ(payments.join('\n').toStdString(), "");
             continue;
         }
         EXPECT_TRUE(pdf.contains(QStringLiteral("Scadenze ") + k.printed)) << pdf.toStdString();
-        EXPECT_EQ(payments, QStringList{k.detail});
+        EXPECT_EQ(payments.join('\n').toStdString(), k.detail.toStdString());
 
         documents::frmDoc* doc = openDocument(made.front());
         ASSERT_NE(doc, nullptr);
@@ -1407,8 +1417,11 @@ TEST_P(NoteRoads, ARunInvoiceStatesWhatItsNoteStillAsks) {
             QStringLiteral("SELECT Numero, CodPag FROM MovMagTestata WHERE ID = ?"), {Value(made.front())});
         EXPECT_EQ(invoice.text("CodPag"), QStringLiteral("BO3060"));
         EXPECT_EQ(instalments(invoice.integer("Numero")), QStringList());
-        EXPECT_TRUE(printed(made.front()).contains(k.printed));
-        EXPECT_EQ(paymentDetails(exported(made.front())), QStringList{QStringLiteral("TP01") + k.detail.mid(4)});
+        const QString again = printed(made.front());
+        EXPECT_TRUE(again.contains(k.printed)) << again.toStdString();
+        prompter_.answers = {PromptAnswer::Yes};  // a new file in place of the one written before
+        EXPECT_EQ(paymentDetails(exported(made.front())).join('\n').toStdString(),
+                  (QStringLiteral("TP01") + k.detail.mid(4)).toStdString());
     }
 }
 
@@ -1419,6 +1432,7 @@ TEST_P(NoteRoads, ARunInvoiceStatesWhatItsNoteStillAsks) {
 TEST_P(NoteRoads, ARunInvoiceOfTwoNotesStatesEachNotesInstalment) {
     const std::vector<NoteLine> lines{Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
                                       Expense("32.50")};
+    withTheCompanysAccount();
     const long long first = noteOf(lines), second = noteOf(lines);
     play(second, {{Act::CollectWithout, "100,00"}});
     const qsizetype shown = prompter_.shown.size();
@@ -1427,11 +1441,11 @@ TEST_P(NoteRoads, ARunInvoiceOfTwoNotesStatesEachNotesInstalment) {
     EXPECT_EQ(asked(made.front()), *Money::parse("1262.06"));
     const QString pdf = printed(made.front());
     const QString iban = QStringLiteral("IBAN IT03X0306905020000000987654");
-    for (const QString line : {"Rata 1 01/04/2026 631,03 " + iban, "Rata 2 01/04/2026 531,03 " + iban})
+    for (const QString& line : {"Rata 1 01/04/2026 631,03 " + iban, "Rata 2 01/04/2026 531,03 " + iban})
         EXPECT_TRUE(pdf.contains(line)) << line.toStdString() << "\n" << pdf.toStdString();
-    EXPECT_EQ(paymentDetails(exported(made.front())),
-              (QStringList{QStringLiteral("TP02|MP05|2026-04-01|2026-04-01|631.03|") + iban,
-                           QStringLiteral("TP02|MP05|2026-04-01|2026-04-01|531.03|") + iban}));
+    EXPECT_EQ(paymentDetails(exported(made.front())).join('\n').toStdString(),
+              ("TP02|MP05|2026-04-01|2026-04-01|631.03|" + iban + "\nTP02|MP05|2026-04-01|2026-04-01|531.03|" + iban)
+                  .toStdString());
     EXPECT_EQ(noteState(first), 10);
 }
 
