@@ -15,6 +15,7 @@
 #include "cFTEL.h"
 #include "FtelFolders.h"
 #include "export/Doc2XML.h"
+#include "export/DocExportData.h"
 #include "context/ConfigContabile.h"
 #include "windows/CollectionsGridActions.h"
 #include "duedates/DueDateDeletion.h"
@@ -119,6 +120,11 @@ bool ProgramHostImpl::Doc2XML(int esercizio, long long numero, QString* warnings
     const Doc2XMLResult result = velmarp::Doc2XML(esercizio, numero);
     if (warnings) *warnings = result.warnings;
     return result.written;
+}
+
+QString ProgramHostImpl::InstalmentPayee(long long idRata) {
+    db::Connection* company = CompanyConnection();
+    return company ? InstalmentPayeeText(*company, idRata) : QString();
 }
 
 QString ProgramHostImpl::ChooseDocumentLayout(const QString& category, QWidget* owner) {

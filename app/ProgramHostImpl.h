@@ -39,6 +39,7 @@ public:
     QString DebugMailRecipient() override;
     void EinvoiceFoldersInit() override;
     bool Doc2XML(int esercizio, long long numero, QString* warnings) override;
+    QString InstalmentPayee(long long idRata) override;
     QString GetClasseIva(const QString& code) override;
     int ControlloFido(const QString& type, const QString& code, const QDate& balancesFrom, const QDate& today,
                       QString& message) override;

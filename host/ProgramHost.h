@@ -110,6 +110,9 @@ public:
     // the work folder, telling the user what stops it; true when written, with
     // what the pre-check noted without refusing in `warnings`.
     virtual bool Doc2XML(int esercizio, long long numero, QString* warnings = nullptr) { return false; }
+    // The account the client pays instalment `idRata` (ScadRighe.IDRec) into,
+    // as the e-invoice names it ("IBAN ...", "ABI ... CAB ..."); empty when none.
+    virtual QString InstalmentPayee(long long idRata) { return {}; }
 
     // --- The shell's accounting helpers, on the open company ---
     // The class of a VAT code ("ES", "FC", "NI", "VCEE", "ACEE", "REVC", "IM");

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "duedates/DueDateSources.h"
 #include "duedates/InstalmentSchedule.h"
+#include "records/NoteInstalmentsOwed.h"
 #include "records/OperationResult.h"
 
 namespace velmarp::collections {
@@ -147,7 +148,10 @@ int Generate(const documents::DocumentContext& context, int esercizio, long long
     const int schedule = CalcolaRate(context, source->CodPag, source->DataIni, source->Imponibile, source->Imposta,
                                      source->Totale, source->Spese, source->CodVal, rate, source->PianoPag, warnings);
     if (schedule != 0) return schedule;
-    if (rate.empty()) {
+    // Terms that make no instalment leave the document none; so does a
+    // document whose money the due dates of the documents it bills ask, and a
+    // credit note of documents holding none (it would ask back money nothing asks).
+    if (rate.empty() || (numRegCont == 0 && documents::DueDatesAskedElsewhere(c, esercizio, numRegMag, r.sign < 0))) {
         RemoveRegistrations(c, esercizio, old);
         return 0;
     }

@@ -2,12 +2,15 @@
 
 #include <QRegularExpression>
 
+#include "ProgramHost.h"
 #include "calc/Currencies.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/SchemaModel.h"
+#include "db/TypedValue.h"
 #include "db/WorkTables.h"
 #include "db/schema/SchemaTools.h"
+#include "records/NoteInstalmentsOwed.h"
 
 namespace velmarp::documents {
 
@@ -67,6 +70,49 @@ void fillWithholding(db::Connection& c, const QString& idpc, int esercizio, long
                Value(h.money(QStringLiteral("Totale")) - withholding), Value(idpc), Value(esercizio), Value(numero)});
 }
 
+// A header that keeps no description of its terms prints that of the terms it names.
+void fillTermsDescription(db::Connection& c, const QString& idpc, int esercizio, long long numero) {
+    const db::Recordset terms = c.query(
+        QStringLiteral("SELECT p.%1 FROM MovMagTestata h JOIN Tabelle p ON p.Cat = 'CP' AND p.Cod = h.CodPag WHERE "
+                       "h.Esercizio = ? AND h.Numero = ? AND COALESCE(h.DesPag, '') = ''")
+            .arg(c.dialect().identifier(QStringLiteral("Desc"))),
+        {Value(esercizio), Value(numero)});
+    if (terms.isEmpty()) return;
+    c.execute(QStringLiteral("UPDATE zTEMP_DocPrtHead SET DesPag = ? WHERE IDPC = ? AND Esercizio = ? AND Numero = ?"),
+              {Value(db::TextOf(terms.value(0)).left(60)), Value(idpc), Value(esercizio), Value(numero)});
+}
+
+// A document whose money the due dates of the fee notes it bills ask keeps
+// no instalments of its own: it prints the notes' instalments it is still
+// owed, with what it is owed of each.
+void fillOwedThroughNotes(db::Connection& c, const QString& idpc, int esercizio, long long numero) {
+    const DocumentContext context{c};
+    const std::optional<std::vector<OwedInstalment>> owed = InstalmentsOwedThroughNotes(context, esercizio, numero);
+    if (!owed) return;
+    int rata = 0;
+    for (const OwedInstalment& i : *owed)
+        c.execute(QStringLiteral("INSERT INTO zTEMP_DocPrtScad (IDPC, Esercizio, Numero, NRata, DataScad, Importo, "
+                                 "TipoPag, IDRata) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {Value(idpc), Value(esercizio), Value(numero), Value(++rata), Value(i.dataScad), Value(i.amount),
+                   Value(i.tipo), Value(i.idRata)});
+}
+
+// Each instalment printed names the account it is paid into, as the e-invoice names it.
+void fillPayees(db::Connection& c, const QString& idpc, int esercizio, long long numero) {
+    std::vector<std::pair<long long, long long>> instalments;  // NRata, IDRata
+    c.forEachRow(QStringLiteral("SELECT NRata, IDRata FROM zTEMP_DocPrtScad WHERE IDPC = ? AND Esercizio = ? AND "
+                                "Numero = ? AND IDRata <> 0 ORDER BY NRata"),
+                 {Value(idpc), Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
+                     instalments.emplace_back(db::IntegerOf(v.value(0)), db::IntegerOf(v.value(1)));
+                     return true;
+                 });
+    for (const auto& [rata, idRata] : instalments)
+        c.execute(QStringLiteral("UPDATE zTEMP_DocPrtScad SET Appoggio = ? WHERE IDPC = ? AND Esercizio = ? AND "
+                                 "Numero = ? AND NRata = ?"),
+                  {Value(host::Host().InstalmentPayee(idRata).left(80)), Value(idpc), Value(esercizio), Value(numero),
+                   Value(rata)});
+}
+
 }  // namespace
 
 bool IsCustomCode(const QString& code) {
@@ -89,6 +135,9 @@ void FillDocPrintTables(db::Connection& connection, const DocPrintSources& sourc
     for (const DocPrintSource* s : {&sources.heads, &sources.rows, &sources.instalments})
         fill(connection, *s, idpc, esercizio, numero);
     fillWithholding(connection, idpc, esercizio, numero);
+    fillTermsDescription(connection, idpc, esercizio, numero);
+    fillOwedThroughNotes(connection, idpc, esercizio, numero);
+    fillPayees(connection, idpc, esercizio, numero);
     t.commit();
 }
 

@@ -38,7 +38,11 @@ DocPrintSources DocPrintQueries(db::Connection& connection, const QString& custo
 // document (fiscal year, registration number), in one transaction; each work
 // table takes the columns it shares with its source, and the header its
 // withholding, its taxable subject to it and the net to pay in the document's
-// currency. Throws DbError.
+// currency, and the description of its terms when it keeps none. A document
+// whose money the due dates of the fee notes it bills ask takes as its
+// instalments those it is still owed of them (records/NoteInstalmentsOwed.h);
+// each instalment names the account it is paid into (host: InstalmentPayee).
+// Throws DbError.
 void FillDocPrintTables(db::Connection& connection, const DocPrintSources& sources, const QString& idpc,
                         int esercizio, long long numero);
 

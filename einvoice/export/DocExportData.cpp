@@ -12,6 +12,7 @@
 #include "db/Recordset.h"
 #include "engine/ContributionBase.h"
 #include "export/CompanyIban.h"
+#include "records/NoteInstalmentsOwed.h"
 
 namespace velmarp {
 
@@ -297,46 +298,75 @@ QString BankCodeOrNone(const QString& code) {
     return fiveDigits.match(trimmed).hasMatch() ? trimmed : QString();
 }
 
+// The columns of an instalment read from the schedule (_Scad_View aliased
+// `s`, with the bank it names, TabBanch aliased `b`).
+const char* const kInstalmentColumns =
+    "s.Rata, s.TipoPag, s.dtIni, s.DtScad, s.ImportoValuta, b.IBAN, b.CIN, b.Codice_ABI, b.Codice_CAB, b.CC, "
+    "b.Codice_Banca, b.Descrizione_Banca, b.BancaPropria FROM _Scad_View s LEFT JOIN TabBanch b ON b.Codice_Banca = "
+    "s.bancaappoggio";
+
+// An instalment of `amount`, in the document's currency. One paid into one
+// of the company's own banks carries that bank's IBAN, one without a bank
+// the company's; a client's bank (where a Ri.Ba. is drawn) is named by its
+// ABI and CAB codes, never as an IBAN.
+DocScadRecord instalment(const db::Recordset& rows, const ExportCompany& company, Money amount) {
+    DocScadRecord p;
+    p.NrRig = static_cast<int>(rows.integer(QStringLiteral("Rata")));
+    p.TipoPag = ModalitaPagamento(rows.text(QStringLiteral("TipoPag")));
+    p.dtIni = rows.dateTime(QStringLiteral("dtIni")).date();
+    p.dtscad = rows.dateTime(QStringLiteral("DtScad")).date();
+    p.scad = amount;
+    const QString bank = rows.text(QStringLiteral("Codice_Banca"));
+    if (rows.value(QStringLiteral("Codice_Banca")).isNull()) {
+        p.iban = PayeeIban(company.account,
+                           QStringLiteral("bancarie dell'azienda (banca %1, anagrafica Azienda)").arg(company.bankCode));
+    } else if (rows.boolean(QStringLiteral("BancaPropria"))) {
+        p.iban = PayeeIban({rows.text(QStringLiteral("IBAN")), rows.text(QStringLiteral("CIN")),
+                            rows.text(QStringLiteral("Codice_ABI")), rows.text(QStringLiteral("Codice_CAB")),
+                            rows.text(QStringLiteral("CC"))},
+                           QStringLiteral("della banca %1 - %2").arg(bank, rows.text(QStringLiteral("Descrizione_Banca"))));
+    } else {
+        p.abi = BankCodeOrNone(rows.text(QStringLiteral("Codice_ABI")));
+        p.cab = BankCodeOrNone(rows.text(QStringLiteral("Codice_CAB")));
+    }
+    return p;
+}
+
+// A document whose money the due dates of the fee notes it bills ask states
+// the notes' instalments it is still owed, with what it is owed of each.
+void readInstalmentsOwedThroughNotes(const documents::DocumentContext& context, int esercizio, long long numero,
+                                     const ExportCompany& company, FtelDataSets& sets) {
+    const std::optional<std::vector<documents::OwedInstalment>> owed =
+        documents::InstalmentsOwedThroughNotes(context, esercizio, numero);
+    if (!owed) return;
+    int number = 0;
+    for (const documents::OwedInstalment& i : *owed) {
+        const db::Recordset rows = context.connection.query(
+            QStringLiteral("SELECT %1 WHERE s.IDRata = ?").arg(QLatin1String(kInstalmentColumns)), {Value(i.idRata)});
+        if (rows.isEmpty()) continue;
+        DocScadRecord p = instalment(rows, company, i.amount);
+        p.NrRig = ++number;
+        sets.DOCSCAD.push_back(std::move(p));
+    }
+}
+
 // The instalments in the document's currency; a credit note's are stored
 // with the sign turned and are written positive, like its lines and totals.
-// An instalment paid into one of the company's own banks carries that
-// bank's IBAN, one without a bank the company's; a client's bank (where a
-// Ri.Ba. is drawn) is named by its ABI and CAB codes, never as an IBAN.
 // The year is compared as an expression ("+") so that SQLite finds the
 // schedule by the document's index and its rows by their key, instead of
 // walking every instalment of the year.
-void readInstalments(db::Connection& c, int esercizio, long long numero, const ExportCompany& company,
-                     FtelDataSets& sets) {
-    db::Recordset rows = c.query(
-        QStringLiteral("SELECT s.Rata, s.TipoPag, s.dtIni, s.DtScad, s.ImportoValuta, b.IBAN, b.CIN, b.Codice_ABI, "
-                       "b.Codice_CAB, b.CC, b.Codice_Banca, b.Descrizione_Banca, b.BancaPropria FROM _Scad_View s "
-                       "LEFT JOIN TabBanch b ON b.Codice_Banca = s.bancaappoggio WHERE s.docnumreg = ? AND "
-                       "+s.docesercizio = ? ORDER BY s.Rata, s.IDRata"),
+void readInstalments(const documents::DocumentContext& context, int esercizio, long long numero,
+                     const ExportCompany& company, FtelDataSets& sets) {
+    db::Recordset rows = context.connection.query(
+        QStringLiteral("SELECT %1 WHERE s.docnumreg = ? AND +s.docesercizio = ? ORDER BY s.Rata, s.IDRata")
+            .arg(QLatin1String(kInstalmentColumns)),
         {Value(numero), Value(esercizio)});
     const bool creditNote = sets.DOC.TipoDoc == QLatin1String("TD04");
     for (; !rows.eof(); rows.moveNext()) {
-        DocScadRecord p;
-        p.NrRig = static_cast<int>(rows.integer(QStringLiteral("Rata")));
-        p.TipoPag = ModalitaPagamento(rows.text(QStringLiteral("TipoPag")));
-        p.dtIni = rows.dateTime(QStringLiteral("dtIni")).date();
-        p.dtscad = rows.dateTime(QStringLiteral("DtScad")).date();
         const Money amount = rows.money(QStringLiteral("ImportoValuta"));
-        p.scad = creditNote ? amount.abs() : amount;
-        const QString bank = rows.text(QStringLiteral("Codice_Banca"));
-        if (rows.value(QStringLiteral("Codice_Banca")).isNull()) {
-            p.iban = PayeeIban(company.account,
-                               QStringLiteral("bancarie dell'azienda (banca %1, anagrafica Azienda)").arg(company.bankCode));
-        } else if (rows.boolean(QStringLiteral("BancaPropria"))) {
-            p.iban = PayeeIban({rows.text(QStringLiteral("IBAN")), rows.text(QStringLiteral("CIN")),
-                                rows.text(QStringLiteral("Codice_ABI")), rows.text(QStringLiteral("Codice_CAB")),
-                                rows.text(QStringLiteral("CC"))},
-                               QStringLiteral("della banca %1 - %2").arg(bank, rows.text(QStringLiteral("Descrizione_Banca"))));
-        } else {
-            p.abi = BankCodeOrNone(rows.text(QStringLiteral("Codice_ABI")));
-            p.cab = BankCodeOrNone(rows.text(QStringLiteral("Codice_CAB")));
-        }
-        sets.DOCSCAD.push_back(std::move(p));
+        sets.DOCSCAD.push_back(instalment(rows, company, creditNote ? amount.abs() : amount));
     }
+    if (sets.DOCSCAD.empty()) readInstalmentsOwedThroughNotes(context, esercizio, numero, company, sets);
 }
 
 }  // namespace
@@ -381,6 +411,21 @@ ExportCompany ReadExportCompany(db::Connection& c) {
     return company;
 }
 
+QString InstalmentPayeeText(db::Connection& c, long long idRata) {
+    const db::Recordset rows =
+        c.query(QStringLiteral("SELECT %1 WHERE s.IDRata = ?").arg(QLatin1String(kInstalmentColumns)), {Value(idRata)});
+    if (rows.isEmpty()) return QString();
+    try {
+        const DocScadRecord p = instalment(rows, ReadExportCompany(c), Money());
+        if (!p.iban.isEmpty()) return QStringLiteral("IBAN ") + p.iban;
+        if (!p.abi.isEmpty() || !p.cab.isEmpty())
+            return QStringLiteral("ABI %1 CAB %2").arg(p.abi, p.cab).simplified();
+    } catch (const FatturaRefused&) {
+        // An account that makes no valid IBAN is named nowhere: the export refuses it.
+    }
+    return QString();
+}
+
 PrecheckAzienda PrecheckAziendaOf(const ExportCompany& company) {
     const AziendaRecord& z = company.azienda;
     return {z.CodNaz, z.CF, z.PIVA, z.REANum, z.REAPrv, z.EMail, z.RegimeFiscale, z.Cap};
@@ -411,7 +456,7 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
     VatNatures natures(c);
     readLines(c, esercizio, numero, company.tipoCassa, header->vatInclusive, natures, sets);
     readVatSummary(c, header->id, natures, sets);
-    readInstalments(c, esercizio, numero, company, sets);
+    readInstalments(context, esercizio, numero, company, sets);
     return sets;
 }
 

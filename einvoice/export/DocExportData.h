@@ -38,4 +38,10 @@ std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& 
 std::optional<FtelDataSets> ReadDocExportData(const documents::DocumentContext& context, const ExportCompany& company,
                                               int esercizio, long long numero);
 
+// The account the client pays instalment `idRata` (ScadRighe.IDRec) into, as
+// the payment block names it: "IBAN " and the IBAN of the company's own bank,
+// or "ABI " and "CAB " the codes of the client's bank a Ri.Ba. is drawn on;
+// empty when it names none or an account that makes no valid IBAN. Throws DbError.
+QString InstalmentPayeeText(db::Connection& company, long long idRata);
+
 }  // namespace velmarp

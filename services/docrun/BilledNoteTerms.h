@@ -1,10 +1,12 @@
 #pragma once
 // The payment terms of a document the documents run makes from fee notes.
 // A note whose due dates were made asks its money by its own instalments,
-// collected or still open: the invoice that bills it asks none of it again.
-// It takes the terms of a paid document (Ditta.CodPagEff), as the invoices
-// made at a collection do, so the client's money is owed once, by the note.
-// Notes without due dates leave the invoice its terms.
+// collected or still open: the invoice that bills it asks none of it again
+// and makes no due dates of its own. It keeps the note's terms, stating
+// the instalments still open (records/NoteInstalmentsOwed.h); one whose
+// money is all in takes the terms of a paid document (Ditta.CodPagEff), as
+// the invoices made at a collection do. Notes without due dates leave the
+// invoice its terms and its due dates.
 
 #include <QString>
 #include <vector>
@@ -26,5 +28,8 @@ bool NotesAskTheirMoney(const std::vector<bool>& notesWithDueDates);
 
 // The payment terms of a paid document (Ditta.CodPagEff); empty when none is set.
 QString PaidDocumentTerms(db::Connection& connection);
+
+// Gives the document (esercizio, numero) the paid terms `code`, with their description.
+void GivePaidTerms(db::Connection& connection, int esercizio, long long numero, const QString& code);
 
 }  // namespace velmarp::services

@@ -27,6 +27,7 @@
 #include "procedures/GenerationProcedures.h"
 #include "records/BilledNotes.h"
 #include "records/BilledRows.h"
+#include "records/NoteInstalmentsOwed.h"
 #include "records/SourceTakings.h"
 #include "stock/StockLedger.h"
 #include "text/RoundValue.h"
@@ -877,14 +878,16 @@ private:
     }
 
     // A document billing fee notes whose instalments ask their money asks
-    // none of it again: it takes the terms of a paid document and makes no
-    // due dates of its own. Answers whether the notes ask its money.
+    // none of it again: it makes no due dates of its own and keeps its
+    // terms, which it states with the notes' instalments still open; once
+    // its money is all in, it takes the terms of a paid document. Answers
+    // whether the notes ask its money.
     bool leaveTheMoneyToTheNotes(int esercizio) {
         if (!NotesAskTheirMoney(notesWithDueDates_)) return false;
+        const auto owed = documents::InstalmentsOwedThroughNotes(docs_, esercizio, numero_);
+        if (!owed || !owed->empty()) return true;
         if (!paidTerms_) paidTerms_ = PaidDocumentTerms(c_);
-        if (!paidTerms_->isEmpty())
-            c_.execute(QStringLiteral("UPDATE MovMagTestata SET CodPag = ? WHERE Esercizio = ? AND Numero = ?"),
-                       {Value(*paidTerms_), Value(esercizio), Value(numero_)});
+        if (!paidTerms_->isEmpty()) GivePaidTerms(c_, esercizio, numero_, *paidTerms_);
         return true;
     }
 

@@ -7,6 +7,8 @@
 // seen, collected from the services register, and on notes drawn from fixed
 // seeds, collected through the same run.
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include <set>
 
 #include "CollectionInvoiceRun.h"
+#include "PrintDialogAnswers.h"
 #include "DemoCollections.h"
 #include "ProcedureRun.h"
 #include "SeedChecks.h"
@@ -32,10 +35,14 @@
 #include "forms/ControlValue.h"
 #include "grid/FlexGrid.h"
 #include "files/Workstation.h"
+#include "forms/ControlValue.h"
+#include "forms/FieldError.h"
 #include "procedures/ProcedureStore.h"
 #include "schedule/DueDateActions.h"
 #include "types/DocumentType.h"
 #include "support/FieldLeaving.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 #include "collect/CollectionActions.h"
 #include "records/CollectedCover.h"
@@ -992,6 +999,82 @@ protected:
         return documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"));
     }
 
+    // The document of header `id` opened by its key and printed with its
+    // type's first layout to a PDF; its text on one line.
+    QString printed(long long id) {
+        documents::frmDoc* doc = openDocument(id);
+        if (!doc) {
+            ADD_FAILURE() << "the document does not open";
+            return {};
+        }
+        const QString pdf = pdfFolder_.filePath(QStringLiteral("documento.pdf"));
+        QFile::remove(pdf);
+        const qsizetype before = prompter_.shown.size();
+        prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes, PromptAnswer::Yes};
+        {
+            ScriptedPopups popups;
+            popups.choose(QStringLiteral("001"));
+            const auto runner = AnswerPdf(pdf);
+            doc->button(documents::doc_detail::Stampa)->click();
+        }
+        EXPECT_TRUE(QFile::exists(pdf)) << prompter_.since(before).join('|').toStdString();
+        leaveDocument(*doc);
+        return PdfText(pdf).simplified();
+    }
+
+    // The payment block of an e-invoice: per instalment its terms' condition,
+    // way of payment, reference and due dates, amount and account, "|" between.
+    static QStringList paymentDetails(const QByteArray& file) {
+        QStringList details;
+        const QString xml = QString::fromUtf8(file);
+        const auto value = [](const QString& block, const char* element) {
+            const QRegularExpression e(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(element)));
+            return e.match(block).captured(1);
+        };
+        const QString condition = value(xml, "CondizioniPagamento");
+        QRegularExpressionMatchIterator blocks =
+            QRegularExpression(QStringLiteral("<DettaglioPagamento>(.*?)</DettaglioPagamento>"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .globalMatch(xml);
+        while (blocks.hasNext()) {
+            const QString block = blocks.next().captured(1);
+            QStringList fields{condition};
+            for (const char* element :
+                 {"ModalitaPagamento", "DataRiferimentoTerminiPagamento", "DataScadenzaPagamento", "ImportoPagamento"})
+                fields << value(block, element);
+            // The account, as the print names it.
+            fields << (value(block, "IBAN").isEmpty()
+                           ? QStringLiteral("ABI %1 CAB %2").arg(value(block, "ABI"), value(block, "CAB"))
+                           : QStringLiteral("IBAN ") + value(block, "IBAN"));
+            details << fields.join('|');
+        }
+        return details;
+    }
+    QTemporaryDir pdfFolder_;
+
+    // The company's account at its bank STUDIO01 (ABI 03069, CAB 05020):
+    // IT03 X 03069 05020 000000987654.
+    void withTheCompanysAccount() {
+        company().execute(QStringLiteral("UPDATE Ditta SET IBAN = 'IT03', CIN = 'X', ContoCorrente = '000000987654'"));
+    }
+
+    // The note of due-date row `scadenza` on "Ri.Ba. 30 gg f.m.", its due
+    // dates made again and its instalment drawn on the client's Banco BPM;
+    // answers its new due-date row.
+    long long drawnOnTheClientsBank(long long scadenza) {
+        const Note n = noteAt(scadenza);
+        company().execute(QStringLiteral("UPDATE MovMagTestata SET CodPag = 'RB30FM' WHERE ID = ?"), {Value(n.id)});
+        EXPECT_EQ(collections::CreaScadenze(context(), 1, 0, n.numero, 1), 0);
+        const long long redone =
+            company()
+                .query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND NumRegMag = ?"), {Value(n.numero)})
+                .integer("IDRec");
+        company().execute(QStringLiteral("UPDATE ScadRighe SET BancaAppoggio = 'BPM01' WHERE Esercizio = 1 AND Numero = "
+                                         "(SELECT Numero FROM Scadenze WHERE IDRec = ?)"),
+                          {Value(redone)});
+        return redone;
+    }
+
     // What the standing invoices bill of each row of the note, less what the
     // credit notes made from them credit of the rows naming it.
     std::map<long long, Money> billedOfRows(const Note& n) {
@@ -1190,9 +1273,10 @@ TEST_P(NoteRoads, TheDemonstrationNoteIsBilledOnceAlongEveryRoad) {
 
 // The documents run over a note with due dates, its money in wholly, in part
 // or not at all: the invoice it makes asks none of the note's money again.
-// It takes the terms of a paid document (no instalment, so no payment block
-// in its e-invoice), the note's own instalments keep asking what its money
-// does not cover, and the client owes after the run what it owed before, in
+// It makes no instalment of its own and keeps the note's terms, taking those
+// of a paid document only once the money is all in; the note's own
+// instalments keep asking what its money does not cover, and the client
+// owes after the run what it owed before, in
 // the schedule and in "Documenti e incassi", where the note, now completed
 // by its billing, stays listed with the tick while its money is not all in.
 TEST_P(NoteRoads, TheDocumentsRunLeavesTheNotesMoneyToItsInstalments) {
@@ -1243,7 +1327,8 @@ TEST_P(NoteRoads, TheDocumentsRunLeavesTheNotesMoneyToItsInstalments) {
         afterAct(n, made);
         const db::Recordset invoice = company().query(
             QStringLiteral("SELECT Numero, CodPag FROM MovMagTestata WHERE ID = ?"), {Value(made.front())});
-        EXPECT_EQ(invoice.text("CodPag"), paidTerms);
+        // Paid when the notes' money is all in; the note's terms while it is owed.
+        EXPECT_EQ(invoice.text("CodPag"), notCovered.isZero() ? paidTerms : QStringLiteral("RD"));
         EXPECT_EQ(instalments(invoice.integer("Numero")), QStringList());
 
         EXPECT_EQ(scheduleOpen(), openBefore);
@@ -1261,6 +1346,163 @@ TEST_P(NoteRoads, TheDocumentsRunLeavesTheNotesMoneyToItsInstalments) {
                                                << " is hidden by the tick";
         EXPECT_EQ(noteLine->row.residuo, notCovered);
         EXPECT_EQ(noteLine->statoDes, paid(scadenza).isZero() ? QStringLiteral("da incassare") : QStringLiteral("parz. incassato"));
+    }
+}
+
+// What a run invoice tells the client it still owes: the PDF of its print
+// and its e-invoice (valid) state its terms and the note's instalments still
+// open that are its money, with the account to pay into (the company's IBAN,
+// or the ABI and CAB of the client's bank a Ri.Ba. is drawn on), while it
+// keeps no instalment of its own and the schedule asks the money once. The
+// demonstration note (631,03 to pay, "Rimessa diretta" due on 01/04/2026):
+// - nothing collected: all of it, 631,03;
+// - 100,00 collected before the run without an invoice: 631,03 - 100,00 = 531,03;
+// - an advance invoice of 300,00: the run's invoice asks the rest, 331,03,
+//   none of it collected (the 300,00 were the advance's);
+// - 200,00 collected after the run without an invoice: 631,03 - 200,00 = 431,03;
+// - all of it collected before the run: it is paid ("Pagato"), nothing stated;
+// - on "Ri.Ba. 30 gg f.m." drawn on the client's Banco BPM (05034, 01600),
+//   nothing collected: 631,03 due on 31/05/2026 (01/04 + 30 days, month end).
+// Its terms changed to "Bonifico bancario 30/60 gg f.m." and confirmed, it
+// makes no due dates of its own and states the same.
+TEST_P(NoteRoads, ARunInvoiceStatesWhatItsNoteStillAsks) {
+    const QString iban = QStringLiteral("IBAN IT03X0306905020000000987654");  // the company's, STUDIO01
+    const struct Case {
+        const char* name;
+        std::vector<Act> before, after;
+        const char* owed;  // "" nothing
+        QString terms, printed, detail;
+    } cases[] = {
+        {"nothing collected", {}, {}, "631,03", "Rimessa diretta", "Rata 1 01/04/2026 631,03 " + iban,
+         "TP02|MP05|2026-04-01|2026-04-01|631.03|" + iban},
+        {"part collected before the run", {{Act::CollectWithout, "100,00"}}, {}, "531,03", "Rimessa diretta",
+         "Rata 1 01/04/2026 531,03 " + iban, "TP02|MP05|2026-04-01|2026-04-01|531.03|" + iban},
+        {"an advance invoice before the run", {{Act::Collect, "300,00"}}, {}, "331,03", "Rimessa diretta",
+         "Rata 1 01/04/2026 331,03 " + iban, "TP02|MP05|2026-04-01|2026-04-01|331.03|" + iban},
+        {"part collected after the run", {}, {{Act::CollectWithout, "200,00"}}, "431,03", "Rimessa diretta",
+         "Rata 1 01/04/2026 431,03 " + iban, "TP02|MP05|2026-04-01|2026-04-01|431.03|" + iban},
+        {"all collected before the run", {{Act::CollectWithout, ""}}, {}, "", "Pagato", "", ""},
+        {"a Ri.Ba. on the client's bank", {}, {}, "631,03", "Ri.Ba. 30 gg f.m.",
+         "Rata 1 31/05/2026 631,03 ABI 05034 CAB 01600", "TP02|MP12|2026-04-01|2026-05-31|631.03|ABI 05034 CAB 01600"},
+    };
+    withTheCompanysAccount();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                     Expense("32.50")});
+        if (k.terms.startsWith(QStringLiteral("Ri.Ba."))) scadenza = drawnOnTheClientsBank(scadenza);
+        play(scadenza, k.before);
+        const qsizetype shown = prompter_.shown.size();
+        const std::vector<long long> made = documentsRun();
+        ASSERT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+        play(scadenza, k.after);
+        const QString pdf = printed(made.front());
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Pagamento: ") + k.terms)) << pdf.toStdString();
+        const QStringList payments = paymentDetails(exported(made.front()));
+        if (QByteArray(k.owed).isEmpty()) {
+            EXPECT_FALSE(pdf.contains(QStringLiteral("Rata "))) << pdf.toStdString();
+            EXPECT_EQ(payments.join('\n').toStdString(), "");
+            continue;
+        }
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Scadenze ") + k.printed)) << pdf.toStdString();
+        EXPECT_EQ(payments.join('\n').toStdString(), k.detail.toStdString());
+
+        documents::frmDoc* doc = openDocument(made.front());
+        ASSERT_NE(doc, nullptr);
+        QWidget* terms = doc->control(QStringLiteral("txt(15)"));
+        forms::SetControlText(terms, QStringLiteral("BO3060"));
+        doc->Validate(forms::ValidateField, terms);
+        confirmDocument(*doc);
+        leaveDocument(*doc);
+        const db::Recordset invoice = company().query(
+            QStringLiteral("SELECT Numero, CodPag FROM MovMagTestata WHERE ID = ?"), {Value(made.front())});
+        EXPECT_EQ(invoice.text("CodPag"), QStringLiteral("BO3060"));
+        EXPECT_EQ(instalments(invoice.integer("Numero")), QStringList());
+        const QString again = printed(made.front());
+        EXPECT_TRUE(again.contains(k.printed)) << again.toStdString();
+        prompter_.answers = {PromptAnswer::Yes};  // a new file in place of the one written before
+        EXPECT_EQ(paymentDetails(exported(made.front())).join('\n').toStdString(),
+                  (QStringLiteral("TP01") + k.detail.mid(4)).toStdString());
+    }
+}
+
+// One run invoice billing two demonstration notes (631,03 each, due on
+// 01/04/2026), 100,00 of the second collected before the run: it asks
+// 1.262,06 and states each note's instalment still open, 631,03 and
+// 531,03 (1.262,06 - 100,00 = 1.162,06 in all).
+TEST_P(NoteRoads, ARunInvoiceOfTwoNotesStatesEachNotesInstalment) {
+    const std::vector<NoteLine> lines{Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                      Expense("32.50")};
+    withTheCompanysAccount();
+    const long long first = noteOf(lines), second = noteOf(lines);
+    play(second, {{Act::CollectWithout, "100,00"}});
+    const qsizetype shown = prompter_.shown.size();
+    const std::vector<long long> made = documentsRun();
+    ASSERT_EQ(made.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(asked(made.front()), *Money::parse("1262.06"));
+    const QString pdf = printed(made.front());
+    const QString iban = QStringLiteral("IBAN IT03X0306905020000000987654");
+    for (const QString& line : {"Rata 1 01/04/2026 631,03 " + iban, "Rata 2 01/04/2026 531,03 " + iban})
+        EXPECT_TRUE(pdf.contains(line)) << line.toStdString() << "\n" << pdf.toStdString();
+    EXPECT_EQ(paymentDetails(exported(made.front())).join('\n').toStdString(),
+              ("TP02|MP05|2026-04-01|2026-04-01|631.03|" + iban + "\nTP02|MP05|2026-04-01|2026-04-01|531.03|" + iban)
+                  .toStdString());
+    EXPECT_EQ(noteState(first), 10);
+}
+
+// The company's terms of a paid document empty, or naming terms that make
+// an instalment ("Bonifico bancario 30 gg d.f."): a run invoice of the
+// demonstration note, nothing or all of it collected, makes no instalment,
+// nor does its credit note; the note asks what it asked before the run,
+// after the credit note and once it is deleted, and so it does once the run
+// invoice is deleted.
+TEST_P(NoteRoads, ARunInvoiceAndItsCreditNoteMakeNoInstalments) {
+    const struct Case {
+        const char* paidTerms;
+        std::vector<Act> before;
+    } cases[] = {{"", {}}, {"BB", {}}, {"BB", {{Act::CollectWithout, ""}}}, {"", {{Act::CollectWithout, "100,00"}}}};
+    // What the note's instalments still ask.
+    const auto open = [&](long long scadenza) {
+        return company()
+            .query(QStringLiteral("SELECT SUM(CASE WHEN r.flg1 = ? THEN 0 ELSE r.c_Importo - r.c_Pagato END) AS Aperto "
+                                  "FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND s.Numero = "
+                                  "r.Numero WHERE s.IDRec = ?"),
+                   {Value(true), Value(scadenza)})
+            .money("Aperto");
+    };
+    const auto numeroOf = [&](long long id) {
+        return company().query(QStringLiteral("SELECT Numero FROM MovMagTestata WHERE ID = ?"), {Value(id)}).integer("Numero");
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string("paid terms '") + k.paidTerms + "', " + std::to_string(k.before.size()) + " acts");
+        company().execute(QStringLiteral("UPDATE Ditta SET CodPagEff = ?"), {Value(QString::fromLatin1(k.paidTerms))});
+        const long long scadenza = noteOf({Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                           Expense("32.50")});
+        play(scadenza, k.before);
+        const Money asks = open(scadenza);
+        const Note n = noteAt(scadenza);
+
+        std::vector<long long> made = documentsRun();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(instalments(numeroOf(made.front())), QStringList());
+        EXPECT_EQ(open(scadenza), asks);
+        const std::vector<long long> credits = creditLatestInvoice(n);
+        ASSERT_EQ(credits.size(), 1u);
+        EXPECT_EQ(instalments(numeroOf(credits.front())), QStringList());
+        EXPECT_EQ(open(scadenza), asks);
+        const db::Recordset credit = latestOf(n, QStringLiteral("NC"));
+        ASSERT_FALSE(credit.isEmpty());
+        EXPECT_TRUE(deleteDocument(credit));
+        EXPECT_EQ(open(scadenza), asks);
+
+        const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+        ASSERT_FALSE(invoice.isEmpty());
+        EXPECT_TRUE(deleteDocument(invoice));
+        EXPECT_EQ(open(scadenza), asks);
+        made = documentsRun();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(instalments(numeroOf(made.front())), QStringList());
+        EXPECT_EQ(open(scadenza), asks);
     }
 }
 
