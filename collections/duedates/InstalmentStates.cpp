@@ -5,7 +5,7 @@
 #include "core/Prompt.h"
 #include "db/Connection.h"
 #include "duedates/DueDateRecords.h"
-#include "duedates/NoteInstalmentInvoices.h"
+#include "records/NoteInstalmentsOwed.h"
 
 namespace velmarp::collections {
 
@@ -105,7 +105,7 @@ QString DomandaRigenerazioneScadenze(const documents::DocumentContext& context, 
 }
 
 bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag) {
-    if (InvoiceBilledThroughNoteInstalments(context.connection, esercizio, numRegMag)) return false;
+    if (documents::DueDatesAskedElsewhere(context.connection, esercizio, numRegMag, false)) return false;
     const QString question = DomandaRigenerazioneScadenze(context, esercizio, numRegMag);
     if (question.isEmpty()) return true;
     PromptRequest request;

@@ -43,7 +43,7 @@ QString DomandaRigenerazioneScadenze(const documents::DocumentContext& context, 
 // Asks that question (Yes / No, No the default) when there is one. True when
 // the due dates may be generated again; false, without asking, for an
 // invoice billed through a note's instalments, which makes none of its own
-// (InvoiceBilledThroughNoteInstalments). Asked before the caller's transaction.
+// (documents::DueDatesAskedElsewhere). Asked before the caller's transaction.
 bool ConfermaRigenerazioneScadenze(const documents::DocumentContext& context, int esercizio, long long numRegMag);
 
 }  // namespace velmarp::collections

@@ -6,7 +6,7 @@
 #include "db/Recordset.h"
 #include "duedates/DueDateGeneration.h"
 #include "duedates/InstalmentSchedule.h"
-#include "duedates/NoteInstalmentInvoices.h"
+#include "records/NoteInstalmentsOwed.h"
 
 namespace velmarp::collections {
 
@@ -63,7 +63,9 @@ QString DueDatesForSavedDocument(const documents::DocumentContext& context, int 
 
 void DueDatesForChangedDocument(const documents::DocumentContext& context, int esercizio, long long numero) {
     const DocumentKind kind = KindOf(context.connection, esercizio, numero);
-    if (!kind.keepsDueDates || InvoiceBilledThroughNoteInstalments(context.connection, esercizio, numero)) return;
+    if (!kind.keepsDueDates ||
+        documents::DueDatesAskedElsewhere(context.connection, esercizio, numero, kind.sign < 0))
+        return;
     QStringList notes;
     const int result = Create(context, esercizio, numero, kind.sign, notes);
     if (result == 0) return;

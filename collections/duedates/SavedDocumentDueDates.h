@@ -18,7 +18,7 @@ QString DueDatesForSavedDocument(const documents::DocumentContext& context, int 
 // Creates again the due dates of a stored document whose amounts the caller
 // changed, as the editor's save does; a type that keeps no due dates is left
 // alone, so is an invoice billed through a note's instalments
-// (InvoiceBilledThroughNoteInstalments), and so is a document whose payment terms are missing or unknown
+// (documents::DueDatesAskedElsewhere), and so is a document whose payment terms are missing or unknown
 // while it holds no due dates (the editor's save makes none for it either).
 // Due dates held that cannot be made again (unknown terms, a payment plan
 // that no longer adds up) throw (AppError, naming the document), as do
