@@ -22,4 +22,20 @@ Money PaidShare(Money figure, const PaidInPeriod& paid) {
     return shareUpTo(figure, paid.before + paid.within, paid.due) - shareUpTo(figure, paid.before, paid.due);
 }
 
+Money DatedPayments::upTo(const QDate& day) const {
+    Money sum;
+    for (const auto& [when, amount] : movements)
+        if (when <= day) sum += amount;
+    return sum;
+}
+
+PaidInPeriod DatedPayments::inPeriod(const QDate& first, const QDate& last) const {
+    PaidInPeriod paid{Money(), Money(), due};
+    for (const auto& [when, amount] : movements) {
+        if (when < first) paid.before += amount;
+        else if (when <= last) paid.within += amount;
+    }
+    return paid;
+}
+
 }  // namespace velmarp::collections

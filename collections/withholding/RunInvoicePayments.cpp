@@ -40,7 +40,7 @@ struct Payment {
 
 }  // namespace
 
-std::map<Registration, PaidInPeriod> RunInvoicePayments(db::Connection& c, const QDate& first, const QDate& last) {
+std::map<Registration, DatedPayments> RunInvoicePayments(db::Connection& c) {
     std::map<Registration, Money> asks;
     std::map<Registration, std::set<Registration>> notesOf, invoicesOf;
     c.forEachRow(QString::fromLatin1(kRunInvoiceNotes), {}, [&](const db::RowView& v) {
@@ -70,29 +70,24 @@ std::map<Registration, PaidInPeriod> RunInvoicePayments(db::Connection& c, const
         }
         return true;
     });
-    std::map<Registration, PaidInPeriod> paidOfNote;
+    std::map<Registration, std::vector<Payment>> paidOfNote;
     for (const auto& [note, payments] : unnamed) {
         Money billedElsewhere = carried[note];
-        PaidInPeriod& paid = paidOfNote[note];
         for (const Payment& p : payments) {
             const Money taken = std::min(p.amount, billedElsewhere);
             billedElsewhere -= taken;
-            const Money left = p.amount - taken;
-            if (p.day < first) paid.before += left;
-            else if (p.day <= last) paid.within += left;
+            if (p.amount != taken) paidOfNote[note].push_back({p.day, p.amount - taken});
         }
     }
 
-    std::map<Registration, PaidInPeriod> out;
+    std::map<Registration, DatedPayments> out;
     for (const auto& [invoice, notes] : notesOf) {
-        PaidInPeriod& paid = out[invoice];
+        DatedPayments& paid = out[invoice];
         std::set<Registration> sharing;
         for (const Registration& note : notes) {
             const auto found = paidOfNote.find(note);
-            if (found != paidOfNote.end()) {
-                paid.before += found->second.before;
-                paid.within += found->second.within;
-            }
+            if (found != paidOfNote.end())
+                for (const Payment& p : found->second) paid.movements.emplace_back(p.day, p.amount);
             sharing.insert(invoicesOf[note].begin(), invoicesOf[note].end());
         }
         for (const Registration& other : sharing) paid.due += asks[other];

@@ -20,9 +20,8 @@ class Connection;
 
 namespace velmarp::collections {
 
-// By the invoice's registration (Esercizio, Numero): what was paid of it
-// before the day `first`, from it to the day `last`, and what it asks in all.
-std::map<std::pair<int, long long>, PaidInPeriod> RunInvoicePayments(db::Connection& c, const QDate& first,
-                                                                     const QDate& last);
+// By the invoice's registration (Esercizio, Numero): the payments that paid
+// it, on their days, and what it and the invoices sharing its notes ask.
+std::map<std::pair<int, long long>, DatedPayments> RunInvoicePayments(db::Connection& c);
 
 }  // namespace velmarp::collections

@@ -23,7 +23,7 @@
 #include "ProgramHost.h"
 #include "text/ValueFormat.h"
 #include "withholding/PaidShare.h"
-#include "withholding/RunInvoicePayments.h"
+#include "withholding/FeeDocumentMoney.h"
 
 namespace velmarp::collections {
 
@@ -157,9 +157,9 @@ std::map<QString, StoredSubject> storedSubjects(db::Connection& c, int esercizio
 // documents paid in the period: each document's fee split into the part
 // subject to withholding and the rest as the document stored it (its header
 // for one code, its rows for several), with what it withheld and what it
-// paid, each in the share its payments of the period paid of it (PaidShare):
-// its own, or for an invoice the documents run made of fee notes, the
-// notes' payments that pay it. A credit note counts whole at its own date.
+// paid, each in the share the money of the period paid of it (PaidShare,
+// FeeDocumentMoney), a credit note's taking back of money paid below
+// nothing. A credit note naming no invoice counts whole at its own date.
 std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun& run) {
     const db::Dialect& d = c.dialect();
     const QString town = QStringLiteral("q.") + d.identifier(QStringLiteral("località"));
@@ -167,19 +167,9 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
                              QStringLiteral("q.RagSoc"), QStringLiteral("q.Indirizzo"), QStringLiteral("q.CAP"),
                              town, QStringLiteral("q.Prov"), QStringLiteral("q.PIva"), QStringLiteral("q.CF"),
                              QStringLiteral("q.CodRit"), QStringLiteral("t.str1"), QStringLiteral("t.sng1")};
-    const Value first(run.from), last(db::LastMomentOfDay(run.to));
-    const QString payments = QStringLiteral(
-        "SELECT Esercizio, Numero, CAST(SUM(CASE WHEN DataPag < ? THEN Pagato ELSE 0 END) AS BIGINT) AS Prima, "
-        "CAST(SUM(CASE WHEN DataPag < ? THEN 0 ELSE Pagato END) AS BIGINT) AS Periodo, MAX(Dovuto) AS Dovuto "
-        "FROM qry_CertificazioniIncassi WHERE DataPag <= ? GROUP BY Esercizio, Numero");
-    // A document no payment of its own pays may be an invoice the run made of fee notes.
-    const std::map<std::pair<int, long long>, PaidInPeriod> runInvoices =
-        RunInvoicePayments(c, run.from, run.to);
-    QString where = QStringLiteral(
-        "((q.Categoria = 'NC' AND q.DataDoc >= ? AND q.DataDoc <= ?) OR (q.Categoria <> 'NC' AND (p.Periodo <> 0 OR "
-        "(p.Periodo IS NULL AND NOT EXISTS (SELECT 1 FROM Scadenze o WHERE o.Esercizio = q.Esercizio AND "
-        "o.NumRegMag = q.Numero)))))");
-    std::vector<Value> params{first, first, last, first, last};
+    const FeeDocumentMoney money = ReadFeeDocumentMoney(c, run.to);
+    QString where = QStringLiteral("((q.Categoria = 'NC' AND q.DataDoc >= ? AND q.DataDoc <= ?) OR q.Categoria <> 'NC')");
+    std::vector<Value> params{Value(run.from), Value(db::LastMomentOfDay(run.to))};
     if (!run.clientFrom.trimmed().isEmpty() && !run.clientTo.trimmed().isEmpty()) {
         where += QStringLiteral(" AND q.Contropartita >= ? AND q.Contropartita <= ?");
         params.push_back(Value(run.clientFrom.trimmed()));
@@ -201,23 +191,22 @@ std::vector<CertificateLine> clientLines(db::Connection& c, const CertificateRun
     std::vector<Pending> split;
     QString previousKey;
     c.forEachRow(QStringLiteral("SELECT %1, %2 AS Localita, q.Esercizio, q.Numero, q.c_TotImp, q.c_TotRit, "
-                                "q.cTotCorrisp, q.c_ImpSoggetto, q.Categoria, p.Prima, p.Periodo, p.Dovuto "
+                                "q.cTotCorrisp, q.c_ImpSoggetto, q.Categoria "
                                 "FROM qry_Certificazioni q INNER JOIN qry_TabRI t ON t.Cod = q.CodRit "
-                                "LEFT JOIN (%3) p ON p.Esercizio = q.Esercizio AND p.Numero = q.Numero "
-                                "WHERE %4 ORDER BY %5")
-                     .arg(groups.join(QStringLiteral(", ")), town, payments, where, order.join(QStringLiteral(", "))),
+                                "WHERE %3 ORDER BY %4")
+                     .arg(groups.join(QStringLiteral(", ")), town, where, order.join(QStringLiteral(", "))),
                  params, [&](const db::RowView& row) {
-                     // A credit note whole, another document in the share the period paid of it.
+                     // A credit note of no invoice whole, another document in the share the period paid of it.
+                     const Registration document{int(row.value(QStringLiteral("Esercizio")).toInt()),
+                                                 row.value(QStringLiteral("Numero")).toInt()};
                      std::optional<PaidInPeriod> paid;
                      if (Text(row, "Categoria").compare(QLatin1String("NC"), Qt::CaseInsensitive) != 0) {
-                         if (row.value(QStringLiteral("Periodo")).isNull()) {
-                             const auto found = runInvoices.find({int(row.value(QStringLiteral("Esercizio")).toInt()),
-                                                                  row.value(QStringLiteral("Numero")).toInt()});
-                             if (found == runInvoices.end() || found->second.within.isZero()) return true;
-                             paid = found->second;
-                         } else {
-                             paid = PaidInPeriod{MoneyOf(row, "Prima"), MoneyOf(row, "Periodo"), MoneyOf(row, "Dovuto")};
-                         }
+                         const auto found = money.documents.find(document);
+                         if (found == money.documents.end()) return true;
+                         paid = found->second.inPeriod(run.from, run.to);
+                         if (paid->within.isZero()) return true;
+                     } else if (money.creditNotesOfInvoices.count(document)) {
+                         return true;
                      }
                      QStringList keyParts;
                      for (int i = 0; i < groups.size(); ++i) keyParts << row.value(i).toText();

@@ -4,10 +4,13 @@
 // dollars, dated in December and January, with fees and contributions under
 // withholding; their money collected in pieces through the run the collect
 // dialog confirms, a note's pieces with their invoice or without, a note
-// collected whole billed by the documents run, an invoice left open credited
-// by a credit note the documents run makes. The figures are then worked out
-// again here from the documents and payments alone, and compared with the
-// client's account (with and without a period, with and without "Escludi
+// collected whole billed by the documents run, an invoice left open (or not
+// paid at all) credited by a credit note the documents run makes, an invoice
+// on the paid terms (no due dates), at times credited, and two invoices on
+// bank receipts grouped into one receipt paid whole later. The figures are
+// then worked out again here from the documents and payments alone (the
+// self-certifications by a model of their own: what the office kept of each
+// invoice at each year end), and compared with the client's account (with and without a period, with and without "Escludi
 // documenti totalmente incassati"), the statement's opening balance, the
 // schedule's open total, the self-certifications of each year, the total of
 // every statistic kind and the reminder letter. The same seed draws the
@@ -16,12 +19,15 @@
 // to those bills and payments. A failure names its seed and shows the
 // history, act by act.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -34,6 +40,9 @@
 #include "YearEndPayees.h"
 #include "app/cApplication.h"
 #include "collect/CollectRun.h"
+#include "collect/CollectionActions.h"
+#include "payments/BankReceiptGrouping.h"
+#include "windows/frmScadRata.h"
 #include "prints/frmStat.h"
 #include "support/PdfText.h"
 #include "support/ScriptedPopups.h"
@@ -61,11 +70,14 @@ struct DrawnDocument {
     QDate date;
     bool dollars = false;
     std::vector<DrawnRow> rows;
+    const char* type = nullptr;      // another type than the note's or the invoice's ("NC")
+    const char* terms = "RD";        // the payment terms
+    const char* currency = nullptr;  // another currency than euro or dollars, at its rate of TabValut
 };
 
 // An act of the history, on its day.
 struct Act {
-    enum Kind { Make, Collect, CollectWithout, Credit, Bill } kind;
+    enum Kind { Make, Collect, CollectWithout, Credit, Bill, Group, PayReceipt } kind;
     QDate day;
     size_t document;
     int share = 100;  // a collection: the percentage of what is open it takes (100: the rest proposed)
@@ -143,6 +155,45 @@ History DrawHistory(unsigned seed) {
         // The documents run credits an invoice whose money is not all in.
         if (!d.note && !whole && below(2) == 0) h.acts.push_back({Act::Credit, dayFrom(day), i});
     }
+    // Invoices drawn apart as well: one on the paid terms (no due dates), at
+    // times credited; two of one month and currency on bank receipts,
+    // grouped into one receipt and paid whole on a later day; one never paid,
+    // credited.
+    std::mt19937 termsRng(seed * 104729u);
+    const auto drawn = [&](unsigned n) { return unsigned(termsRng() % n); };
+    const auto drawnFrom = [&](const QDate& from) { return from.addDays(drawn(unsigned(from.daysTo(kLastDay)) + 1)); };
+    const auto invoice = [&](const QDate& date, const char* terms, bool dollars) {
+        DrawnDocument d;
+        d.note = false;
+        d.date = date;
+        d.dollars = dollars;
+        d.terms = terms;
+        for (unsigned f = 0, n = 1 + drawn(2); f < n; ++f)
+            d.rows.push_back({f ? "DICH" : "CONS", 0, Decimal8::fromUnits((5000 + int64_t(drawn(85001))) * 1000000),
+                              drawn(4) != 0});
+        h.documents.push_back(d);
+        h.acts.push_back({Act::Make, date, h.documents.size() - 1});
+        return h.documents.size() - 1;
+    };
+    if (drawn(3) == 0) {
+        const size_t paid = invoice(kFirstDay.addDays(drawn(unsigned(span) + 1)), "PAG", drawn(4) == 0);
+        if (drawn(2) == 0) h.acts.push_back({Act::Credit, drawnFrom(h.documents[paid].date), paid});
+    }
+    if (drawn(3) == 0) {
+        const QDate month = drawn(2) == 0 ? kFirstDay : QDate(2027, 1, 1);
+        const QDate monthEnd = std::min(kLastDay, month.addMonths(1).addDays(-1));
+        const auto inMonth = [&] { return month.addDays(drawn(unsigned(month.daysTo(monthEnd)) + 1)); };
+        // A receipt groups instalments of one currency.
+        const bool dollars = drawn(4) == 0;
+        const size_t first = invoice(inMonth(), "RB30FM", dollars), second = invoice(inMonth(), "RB30FM", dollars);
+        const QDate grouped = drawnFrom(std::max(h.documents[first].date, h.documents[second].date));
+        h.acts.push_back({Act::Group, grouped, first});
+        h.acts.push_back({Act::PayReceipt, drawnFrom(grouped), first});
+    }
+    if (drawn(3) == 0) {
+        const size_t unpaid = invoice(kFirstDay.addDays(drawn(unsigned(span) + 1)), "RD", drawn(4) == 0);
+        h.acts.push_back({Act::Credit, drawnFrom(h.documents[unpaid].date), unpaid});
+    }
     std::stable_sort(h.acts.begin(), h.acts.end(), [](const Act& a, const Act& b) { return a.day < b.day; });
     return h;
 }
@@ -152,7 +203,7 @@ QString Typed(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy
 
 // The acts as a history names them.
 const char* const kActNames[] = {"emesso", "incasso con fattura", "incasso senza fattura", "nota di credito",
-                                 "fatture da proforma"};
+                                 "fatture da proforma", "effetti accorpati", "effetto pagato"};
 
 // The history as a failure shows it: the documents, then the acts in order.
 std::string Described(const History& h) {
@@ -163,10 +214,11 @@ std::string Described(const History& h) {
         for (const DrawnRow& r : d.rows)
             rows << QStringLiteral("%1 %2%3").arg(QLatin1String(r.article), QString::fromStdString(r.price.toString()),
                                                   r.withheld ? QStringLiteral(" R20") : QString());
-        out << QStringLiteral("doc%1 %2 %3 %4: %5")
+        out << QStringLiteral("doc%1 %2 %3 %4 %5: %6")
                    .arg(i)
                    .arg(d.note ? QStringLiteral("PROF") : QStringLiteral("FATT"), d.date.toString(QStringLiteral("dd/MM/yyyy")),
-                        d.dollars ? QStringLiteral("USD") : QStringLiteral("EUR"), rows.join(QStringLiteral(", ")));
+                        d.dollars ? QStringLiteral("USD") : QStringLiteral("EUR"), QLatin1String(d.terms),
+                        rows.join(QStringLiteral(", ")));
     }
     for (const Act& a : h.acts)
         out << QStringLiteral("%1 doc%2 %3%4")
@@ -195,6 +247,13 @@ void Tally(const History& h, const PayeeHistory& payees, std::map<QString, int>&
         for (const Act& a : h.acts)
             if (a.document == i && (a.kind == Act::Collect || a.kind == Act::CollectWithout)) collected.insert(a.day.year());
         if (collected.size() == 2) kinds.insert(QStringLiteral("incassi a cavallo d'anno"));
+        if (QByteArray(d.terms) == "PAG") kinds.insert(QStringLiteral("fattura a termini pagato"));
+        for (const Act& a : h.acts)
+            if (a.document == i && a.kind == Act::Credit && QByteArray(d.terms) != "PAG" &&
+                std::none_of(h.acts.begin(), h.acts.end(), [&](const Act& c) {
+                    return c.document == i && c.day <= a.day && (c.kind == Act::Collect || c.kind == Act::CollectWithout);
+                }))
+                kinds.insert(QStringLiteral("nota di credito di fattura non pagata"));
     }
     for (const Act& a : h.acts)
         if (a.kind != Act::Make) kinds.insert(QString::fromLatin1(kActNames[a.kind]));
@@ -220,6 +279,7 @@ struct Stored {
     QString currency;
     Money fee, tax;    // the fee under withholding and the tax withheld, in euro (the tax to the cent)
     bool billsNote = false;  // an invoice billing a pro-forma note
+    bool dueDates = false;   // due dates of its own (none on the paid terms)
 };
 
 // A payment recorded on an instalment of the client's documents.
@@ -270,17 +330,24 @@ protected:
         db::Connection& c = company();
         const documents::DocumentContext ctx = yearContext();
         const int year = ctx.currentFiscalYear;
-        const QString type = d.note ? QStringLiteral("PROF") : QStringLiteral("FATT");
+        const QString type = d.type ? QString::fromLatin1(d.type) : d.note ? QStringLiteral("PROF") : QStringLiteral("FATT");
         const long long numero = documents::RecuperoNuovoNumeroRegistrazione(ctx, documents::CounterMode::Take, year,
                                                                              documents::CounterRegistration);
         const long long numDoc = documents::RecuperoNuovoNumeroDocumento(ctx, documents::CounterMode::Take, year, type, QString());
-        const Decimal8 rate = d.dollars ? kDollarRate : Decimal8::fromInt(1);
+        const QString currency = d.currency ? QString::fromLatin1(d.currency)
+                                 : d.dollars ? QStringLiteral("USD")
+                                             : QStringLiteral("EUR");
+        const Decimal8 rate =
+            d.currency ? c.query(QStringLiteral("SELECT Cambio FROM TabValut WHERE Codice_Valuta = ?"), {Value(currency)})
+                             .decimal(QStringLiteral("Cambio"))
+            : d.dollars ? kDollarRate
+                        : Decimal8::fromInt(1);
         c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, SerieDoc, NumDoc, DataDoc, "
                                  "DataReg, Causale, Deposito, Stato, TipoControparte, Contropartita, CodPag, CodVal, "
-                                 "Cambio) SELECT ?, ?, Codice, '', ?, ?, ?, CodCauMag, '000', 0, 'C', ?, 'RD', ?, ? FROM "
+                                 "Cambio) SELECT ?, ?, Codice, '', ?, ?, ?, CodCauMag, '000', 0, 'C', ?, ?, ?, ? FROM "
                                  "TipiDoc WHERE Codice = ?"),
                   {Value(year), Value(numero), Value(numDoc), Value(d.date), Value(d.date), Value(client),
-                   Value(d.dollars ? QStringLiteral("USD") : QStringLiteral("EUR")), Value(rate), Value(type)});
+                   Value(QString::fromLatin1(d.terms)), Value(currency), Value(rate), Value(type)});
         long long riga = 0;
         for (const DrawnRow& r : d.rows) {
             const bool expense = r.kind == 1;
@@ -304,7 +371,7 @@ protected:
         }
         Money total;
         EXPECT_EQ(documents::RecalcDocTotals(ctx, year, numero, total), 0);
-        EXPECT_EQ(collections::CreaScadenze(ctx, year, 0, numero, 1), 0);
+        EXPECT_EQ(collections::CreaScadenze(ctx, year, 0, numero, type == QLatin1String("NC") ? -1 : 1), 0);
         return count(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Esercizio = %1 AND Numero = %2").arg(year).arg(numero));
     }
 
@@ -316,9 +383,10 @@ protected:
     }
 
     // Collects `share` % of what the document leaves open (100: the rest
-    // proposed) on `day`, through the run the collect dialog confirms, with
-    // the note's invoice made when `invoice`.
-    void collect(const QString& client, long long id, const QDate& day, int share, bool invoice) {
+    // proposed), or `amount` when given, on `day`, through the run the
+    // collect dialog confirms, with the note's invoice made when `invoice`.
+    void collect(const QString& client, long long id, const QDate& day, int share, bool invoice,
+                 std::optional<Money> amount = {}) {
         const collections::CollectSettings settings =
             collections::ReadCollectSettings(yearContext(), host::Host().Context());
         collections::CollectOutcome out;
@@ -331,8 +399,10 @@ protected:
             [&](const collections::CollectProposal& p) {
                 collections::CollectChoices ch;
                 ch.date = day;
-                ch.amount = share == 100 ? p.amount
-                                         : std::max(kCent, Money::fromUnits(p.amount.units() * share / 100 / 100 * 100));
+                ch.amount = amount ? *amount
+                            : share == 100
+                                ? p.amount
+                                : std::max(kCent, Money::fromUnits(p.amount.units() * share / 100 / 100 * 100));
                 ch.generate = invoice;
                 ch.procedure = QStringLiteral("2");
                 taken = ch.amount;
@@ -352,6 +422,43 @@ protected:
                                   "s.Esercizio AND h.Numero = s.NumRegMag WHERE h.ID = ?"),
                    {Value(id)})
             .money("Pagato");
+    }
+
+    // The client's open bank receipts, presented through the office's bank,
+    // grouped into one as the due-date engine groups them.
+    void groupReceipts(const QString& client) {
+        company().execute(QStringLiteral("UPDATE ScadRighe SET BancaAppoggio = 'STUDIO01' WHERE Tipo = 'RB' AND "
+                                         "Numero IN (SELECT s.Numero FROM Scadenze s WHERE s.CodAnag = ? AND "
+                                         "s.Esercizio = ScadRighe.Esercizio)"),
+                          {Value(client)});
+        EXPECT_EQ(collections::AccorpaRiba(yearContext(), QDate(2026, 12, 31)), 0);
+    }
+    // The client's grouped receipt not yet paid, paid whole and settled on
+    // `day` through the instalment editor, in the receipt's currency.
+    void payReceipt(const QString& client, const QDate& day) {
+        const db::Recordset receipt = company().query(
+            company().dialect().limit(
+                QStringLiteral("SELECT r.IDRec, r.Importo FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio "
+                               "AND s.Numero = r.Numero WHERE s.NumRegMag = 0 AND s.CodAnag = ? AND r.c_Pagato = 0 "
+                               "ORDER BY r.IDRec"),
+                1),
+            {Value(client)});
+        ASSERT_FALSE(receipt.isEmpty()) << "no grouped receipt of " << client.toStdString();
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<collections::frmScadRata*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            edited = true;
+            editor->setText(QStringLiteral("txt(7)"), Typed(day));
+            editor->setText(QStringLiteral("txt(8)"), receipt.money(QStringLiteral("Importo")).toItalian(2));
+            qobject_cast<QCheckBox*>(editor->control(QStringLiteral("chk(0)")))->setChecked(true);
+            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+            EXPECT_TRUE(editor->Confirm());
+            if (editor->isVisible()) editor->reject();
+        });
+        EXPECT_TRUE(dispatcher().RunCommand(
+            QStringLiteral("contab\\scadenzeexec\\VIEW\\%1").arg(receipt.integer(QStringLiteral("IDRec")))));
+        EXPECT_TRUE(edited);
     }
 
     // Runs the drawn history for `client`, each act in the fiscal year of
@@ -381,6 +488,12 @@ protected:
                 EXPECT_TRUE(RunProcedureOver(yearContext(), QStringLiteral("2"), id, QDateTime(a.day, QTime(0, 0))))
                     << prompter_.since(shown).join('\n').toStdString();
                 break;
+            case Act::Group:
+                groupReceipts(client);
+                break;
+            case Act::PayReceipt:
+                payReceipt(client, a.day);
+                break;
             }
         }
         workOn(QDate(2026, 12, 31));
@@ -400,8 +513,9 @@ protected:
                            "r.CodRit <> '') AS Fee, (SELECT SUM(r.c_TotRit) FROM MovimentiMagazzino r WHERE "
                            "r.Esercizio = h.Esercizio AND r.Numero = h.Numero AND r.CodRit <> '') AS Tax, (SELECT COUNT(*) FROM MovimentiMagazzino r "
                            "JOIN MovMagTestata n ON n.Esercizio = r.RifEsercizio AND n.Numero = r.RifNumero WHERE "
-                           "r.Esercizio = h.Esercizio AND r.Numero = h.Numero AND n.TipoDoc = 'PROF') AS Notes FROM "
-                           "MovMagTestata h WHERE h.TipoControparte = 'C' AND h.Contropartita = ? ORDER BY h.ID"),
+                           "r.Esercizio = h.Esercizio AND r.Numero = h.Numero AND n.TipoDoc = 'PROF') AS Notes, (SELECT "
+                           "COUNT(*) FROM Scadenze s WHERE s.Esercizio = h.Esercizio AND s.NumRegMag = h.Numero) AS "
+                           "DueDates FROM MovMagTestata h WHERE h.TipoControparte = 'C' AND h.Contropartita = ? ORDER BY h.ID"),
             {Value(client)}, [&](const db::RowView& v) {
                 Stored s;
                 s.type = db::TextOf(v.value(0));
@@ -414,12 +528,15 @@ protected:
                 // The tax its rows withhold, to the cent (a half up), as the document withholds it.
                 s.tax = db::MoneyOf(v.value(8)).rounded(2, Rounding::HalfUp);
                 s.billsNote = db::IntegerOf(v.value(9)) > 0;
+                s.dueDates = db::IntegerOf(v.value(10)) > 0;
                 out.push_back(s);
                 return true;
             });
         return out;
     }
-    // The payments recorded on the client's documents, in the order they came in.
+    // The payments recorded on the client's documents, in the order they
+    // came in; a grouped bank receipt, paid whole, pays each instalment it
+    // groups on its day.
     std::vector<Payment> paymentsOf(const QString& client) {
         std::vector<Payment> out;
         company().forEachRow(QStringLiteral("SELECT h.ID, r.DataPag, r.c_Pagato, r.Pagato, r.Lng1 FROM ScadRighe r "
@@ -433,12 +550,25 @@ protected:
                                                 db::IntegerOf(v.value(4))});
                                  return true;
                              });
+        company().forEachRow(QStringLiteral("SELECT h.ID, p.DataPag, r.c_Importo, r.Importo FROM ScadRighe r JOIN "
+                                            "Scadenze s ON s.Esercizio = r.Esercizio AND s.Numero = r.Numero JOIN "
+                                            "MovMagTestata h ON h.Esercizio = s.Esercizio AND h.Numero = s.NumRegMag "
+                                            "JOIN Scadenze g ON g.IDRec = r.IDEffetto JOIN ScadRighe p ON p.Esercizio = "
+                                            "g.Esercizio AND p.Numero = g.Numero WHERE s.Tipo = 'C' AND s.CodAnag = ? "
+                                            "AND r.IDEffetto <> 0 AND p.c_Pagato <> 0 ORDER BY r.IDRec"),
+                             {Value(client)}, [&](const db::RowView& v) {
+                                 out.push_back({db::IntegerOf(v.value(0)), db::DateTimeOf(v.value(1)).date(),
+                                                db::MoneyOf(v.value(2)), db::MoneyOf(v.value(3)), 0});
+                                 return true;
+                             });
+        std::stable_sort(out.begin(), out.end(), [](const Payment& x, const Payment& y) { return x.day < y.day; });
         return out;
     }
 
     // What the client owes from its documents and payments: each note,
-    // invoice of its own and credit note asks what it asks (an invoice
-    // billing a note asks nothing the note does not); the money paid on them
+    // invoice of its own and credit note with due dates asks what it asks
+    // (an invoice billing a note asks nothing the note does not, one on the
+    // paid terms nothing at all); the money paid on them
     // is taken off. Up to `end` (none: everything); `before`: only documents
     // and payments dated before that day; `open`: only the documents not
     // settled at `end` (their money in, or a credit note crediting them).
@@ -448,7 +578,7 @@ protected:
         std::map<long long, long long> credits;  // a credit note's ID and the ID of the invoice it credits
         std::map<long long, std::set<long long>> notesBilled;  // an invoice's ID and the IDs of the notes it bills
 
-        bool asking(const Stored& s) const { return !s.billsNote; }
+        bool asking(const Stored& s) const { return !s.billsNote && s.dueDates; }
         Money paidUpTo(long long id, const QDate& end, bool own = false) const {
             Money paid;
             for (const Payment& p : payments)
@@ -587,27 +717,32 @@ protected:
         bool operator==(const Certified&) const = default;
     };
     Certified certified(const QString& client, int year, const QString& pdf) {
+        return certified(client, client, year, pdf)[client];
+    }
+    // The same for the clients from `first` to `last`, by client.
+    std::map<QString, Certified> certified(const QString& first, const QString& last, int year, const QString& pdf) {
         collections::frmMngF24* w = withholdingWindow(QStringLiteral("zaru\\certif"));
         if (!w) return {};
         w->setText(QStringLiteral("txt(9)"), QStringLiteral("01/01/%1").arg(year));
         w->setText(QStringLiteral("txt(8)"), QStringLiteral("31/12/%1").arg(year));
-        w->setText(QStringLiteral("txt(11)"), client);
-        w->setText(QStringLiteral("txt(12)"), client);
+        w->setText(QStringLiteral("txt(11)"), first);
+        w->setText(QStringLiteral("txt(12)"), last);
         {
             const ScopedModalRunner runner = AnswerPdf(pdf);
             w->Confirm();
         }
-        Certified c;
-        company().forEachRow(QStringLiteral("SELECT ImpSoggetto, ImpNonSoggetto, IRPEF_Tot, Netto FROM "
-                                            "zTEMP_Certificazioni2 WHERE IDPC = ? AND Contropartita = ?"),
-                             {Value(app().session().IDPC), Value(client)}, [&](const db::RowView& r) {
-                                 c.fee += db::MoneyOf(r.value(0)) + db::MoneyOf(r.value(1));
-                                 c.tax += db::MoneyOf(r.value(2));
-                                 c.net += db::MoneyOf(r.value(3));
+        std::map<QString, Certified> out;
+        company().forEachRow(QStringLiteral("SELECT Contropartita, ImpSoggetto, ImpNonSoggetto, IRPEF_Tot, Netto FROM "
+                                            "zTEMP_Certificazioni2 WHERE IDPC = ?"),
+                             {Value(app().session().IDPC)}, [&](const db::RowView& r) {
+                                 Certified& c = out[db::TextOf(r.value(0))];
+                                 c.fee += db::MoneyOf(r.value(1)) + db::MoneyOf(r.value(2));
+                                 c.tax += db::MoneyOf(r.value(3));
+                                 c.net += db::MoneyOf(r.value(4));
                                  return true;
                              });
         w->parentWidget()->close();
-        return c;
+        return out;
     }
     // Whether an invoice billing notes is one the documents run made: no
     // instalment of its own, named by no payment.
@@ -648,15 +783,21 @@ protected:
         return out;
     }
 
-    // What each year's self-certification holds, from the documents and payments:
-    // each payment certifies its share of the invoice it pays, in the year it
-    // came in; an invoice made at a collection is paid by the note's payments
-    // naming it, one the run made by the note's other payments, an invoice
-    // of its own by its instalments; a credit note counts at its own date.
+    // What each year's self-certification holds, from the documents and
+    // payments. An invoice made at a collection is paid by the note's
+    // payments naming it, one the run made by the note's other payments, one
+    // without due dates of its own on its date, another by its instalments
+    // (a grouped receipt's by the receipt). What the office keeps of an
+    // invoice at a day is what was paid of it up to then, but never more
+    // than its credit notes up to then leave it asking; each year certifies
+    // the fee and tax of what it kept at the year's end less what it kept at
+    // the year before's, each figure × kept / asked, to the cent. A credit
+    // note naming no invoice counts whole at its date.
     std::map<int, Certified> certificates(const Books& b) {
         std::map<int, Certified> out;
         for (const Stored& s : b.documents) {
             if (s.type == QLatin1String("NC")) {
+                if (b.credits.count(s.id)) continue;
                 Certified& c = out[s.date.year()];
                 c.fee -= s.fee;
                 c.tax -= s.tax;
@@ -668,32 +809,43 @@ protected:
             Money due = s.asks;
             if (ofTheRun(b, s)) {
                 paying = paymentsOfTheRun(b, s, due);
+            } else if (s.billsNote) {
+                due = Money();
+                for (const Payment& p : b.payments)
+                    if (p.invoice == s.id) {
+                        paying.push_back(p);
+                        due += p.euro;
+                    }
+            } else if (!s.dueDates) {
+                paying.push_back({s.id, s.date, s.asks, s.asks, 0});
             } else {
                 for (const Payment& p : b.payments)
-                    if (s.billsNote ? p.invoice == s.id : p.document == s.id) paying.push_back(p);
-                if (s.billsNote) {
-                    due = Money();
-                    for (const Payment& p : paying) due += p.euro;
-                }
+                    if (p.document == s.id) paying.push_back(p);
             }
-            if (due.isZero()) continue;
-            // A figure's share for what was paid up to a payment: figure × paid / due, to the cent, a half up;
-            // money paid beyond what is asked (cents of a conversion) covers it all.
-            const auto upTo = [&](Money figure, Money covered) {
-                covered = std::min(covered, due);
-                const __int128 n = __int128(figure.units()) * covered.units() * 2;
+            if (due <= Money()) continue;
+            const auto keptAt = [&](const QDate& day) {
+                Money paid, credited;
+                for (const Payment& p : paying)
+                    if (p.day <= day) paid += p.euro;
+                for (const auto& [note, invoice] : b.credits)
+                    if (const Stored* n = b.byId(note); invoice == s.id && n && n->date <= day) credited += n->asks;
+                return std::clamp(std::min(paid, due - credited), Money(), due);
+            };
+            // A figure × kept / asked, to the cent, a half up.
+            const auto part = [&](Money figure, Money kept) {
+                const __int128 n = __int128(figure.units()) * kept.units() * 2;
                 const __int128 d = __int128(due.units()) * 100 * 2;
                 return Money::fromUnits(int64_t((n + d / 2) / d) * 100);
             };
-            Money paid;
-            for (const Payment& p : paying) {
-                Certified& c = out[p.day.year()];
-                const Money fee = upTo(s.fee, paid + p.euro) - upTo(s.fee, paid);
-                const Money tax = upTo(s.tax, paid + p.euro) - upTo(s.tax, paid);
+            for (int year : {2026, 2027}) {
+                const Money kept = keptAt(QDate(year, 12, 31)), before = keptAt(QDate(year - 1, 12, 31));
+                if (kept == before) continue;
+                Certified& c = out[year];
+                const Money fee = part(s.fee, kept) - part(s.fee, before);
+                const Money tax = part(s.tax, kept) - part(s.tax, before);
                 c.fee += fee;
                 c.tax += tax;
                 c.net += fee - tax;
-                paid += p.euro;
             }
         }
         return out;
@@ -946,8 +1098,9 @@ protected:
         SCOPED_TRACE(Described(h));
         const QString client = QStringLiteral("YE%1").arg(seed, 4, 10, QLatin1Char('0'));
         const QString name = QStringLiteral("Cliente %1").arg(client);
-        company().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, Stato) VALUES (?, ?, 0)"),
-                          {Value(client), Value(name)});
+        company().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, Stato, RaggruppaRiBa) VALUES "
+                                         "(?, ?, 0, ?)"),
+                          {Value(client), Value(name), Value(true)});
         run(client, h);
         const Books books = booksOf(client);
         QTemporaryDir out;
@@ -1048,8 +1201,227 @@ TEST_P(YearEndFigures, WhatTheOfficeHandsOutAgreesWithTheDocumentsOverTheYearEnd
                     << document << " " << currency << " " << month;
     for (const char* kind : {"incasso con fattura", "incasso senza fattura", "incassi a cavallo d'anno", "nota di credito",
                              "fatture da proforma", "ritenuta sul compenso", "ritenuta sul contributo",
-                             "parcella pagata a cavallo d'anno", "parcella pagata in parte", "contributi a carico"})
+                             "parcella pagata a cavallo d'anno", "parcella pagata in parte", "contributi a carico",
+                             "fattura a termini pagato", "effetti accorpati", "effetto pagato",
+                             "nota di credito di fattura non pagata"})
         EXPECT_TRUE(drawn.count(QString::fromUtf8(kind))) << kind;
+}
+
+// Self-certifications on each road a fee document is paid or credited by,
+// across the year end, in euro and in Swiss francs at 0,80 euro. Every
+// document bills one fee of 1.000,00 withheld at 20 % with VAT at 22 %: in
+// euro 1.000,00 of fee, 200,00 withheld, 1.020,00 asked; in francs 800,00,
+// 160,00 and 816,00 euro. A payment certifies its share of what the document
+// asks; a credit note takes back only money already paid. The figures of
+// each year are worked out by hand:
+// - on the paid terms, no due dates: paid on its date;
+// - two invoices grouped into one bank receipt, its 2.040,00 paid in
+//   January: owed until then ("Totale scoperto" 2.040,00, in francs
+//   1.632,00), paid from then on;
+// - an unpaid invoice credited whole in January, issued again and paid:
+//   the year certifies the new one, nothing taken back;
+// - 510,00 paid in December (408,00), a credit note of 300,00 of fee typed
+//   in January against what is still unpaid (asking 306,00 of the 510,00
+//   unpaid; in francs 244,80 of 408,00), the last 204,00 (163,20) paid in
+//   February: 2026 500,00 / 100,00 (400,00 / 80,00), 2027 204/1.020 of the
+//   invoice, 200,00 / 40,00 (160,00 / 32,00);
+// - paid whole in December, credited whole in January by a credit note
+//   typed in the editor (the documents run credits only invoices still owed):
+//   taken back in 2027;
+// - 306,00 paid in December (244,80, 30 %), credited whole in January: the
+//   credit takes back only those 30 %, 300,00 / 60,00 (240,00 / 48,00);
+// - a note collected in December with its invoice, the invoice credited in
+//   January and replaced by one linked to the collection: the money
+//   certified once, in 2026, the credit taking nothing back;
+// - a note billed by the documents run in December and collected in January.
+TEST_P(YearEndFigures, SelfCertificationsOfEachRoadOverTheYearEnd) {
+    company().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
+                                     "Simbolo) VALUES ('CHF', 'Franco svizzero', ?, ?, '#,##0.00', 'CHF')"),
+                      {Value(*Decimal8::parse("0.8")), Value(*Decimal8::parse("1.25"))});
+    const auto M = [](const char* amount) { return *Money::parse(amount); };
+    const auto fee = [](bool note, const QDate& date, const char* currency, const char* terms = "RD",
+                        const char* price = "1000", const char* type = nullptr) {
+        DrawnDocument d;
+        d.note = note;
+        d.date = date;
+        d.rows = {{"CONS", 0, *Decimal8::parse(price), true}};
+        d.type = type;
+        d.terms = terms;
+        d.currency = currency;
+        return d;
+    };
+    // The client's documents of a type, oldest first.
+    const auto documentsOf = [&](const QString& client, const char* type) {
+        std::vector<long long> ids;
+        company().forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Contropartita = ? AND TipoDoc = ? "
+                                            "ORDER BY ID"),
+                             {Value(client), Value(QString::fromLatin1(type))}, [&](const db::RowView& v) {
+                                 ids.push_back(db::IntegerOf(v.value(0)));
+                                 return true;
+                             });
+        return ids;
+    };
+    const auto creditNote = [&](long long invoice, const QDate& day) {
+        workOn(day);
+        prompter_.answers = {PromptAnswer::Yes};
+        EXPECT_TRUE(RunProcedureOver(yearContext(), QString::number(CreditNoteProcedure(company())), invoice,
+                                     QDateTime(day, QTime(0, 0))));
+    };
+    // A credit note of one fee of `price` typed in the editor on `day`, its
+    // row naming the invoice's row it credits.
+    const auto typedCreditNote = [&](const QString& client, long long invoice, const QDate& day, const char* currency,
+                                     const char* price) {
+        workOn(day);
+        const long long note = make(client, fee(false, day, currency, "RD", price, "NC"));
+        company().execute(QStringLiteral("UPDATE MovimentiMagazzino SET RifEsercizio = (SELECT Esercizio FROM "
+                                         "MovMagTestata WHERE ID = ?), RifNumero = (SELECT Numero FROM MovMagTestata "
+                                         "WHERE ID = ?), RifNumRiga = 1 WHERE Esercizio = (SELECT Esercizio FROM "
+                                         "MovMagTestata WHERE ID = ?) AND Numero = (SELECT Numero FROM MovMagTestata "
+                                         "WHERE ID = ?)"),
+                          {Value(invoice), Value(invoice), Value(note), Value(note)});
+    };
+    const auto collectOn = [&](const QString& client, long long id, const QDate& day, std::optional<Money> amount,
+                               bool invoice = false) {
+        workOn(day);
+        collect(client, id, day, 100, invoice, amount);
+    };
+    // What the client's account says is owed: "Totale scoperto".
+    const auto owed = [&](const QString& client) {
+        EXPECT_TRUE(dispatcher().RunCommand(QStringLiteral("zaru\\servizi\\1\\") + client));
+        services::frmServizi* f = child<services::frmServizi>();
+        if (!f) return QString();
+        const QString total = f->text(QStringLiteral("pnl(6)"));
+        f->parentWidget()->close();
+        return total;
+    };
+
+    struct Figures {
+        const char* fee;
+        const char* tax;
+    };
+    struct Road {
+        const char* name;
+        std::function<void(const QString& client, const char* currency)> acts;
+        std::map<int, Figures> euro, francs;  // by year; a year not named certifies nothing
+    };
+    const QDate dec1(2026, 12, 1), dec10(2026, 12, 10), jan15(2027, 1, 15);
+    const std::vector<Road> roads = {
+        {"termini pagato",
+         [&](const QString& client, const char* currency) {
+             workOn(QDate(2026, 12, 20));
+             make(client, fee(false, QDate(2026, 12, 20), currency, "PAG"));
+         },
+         {{2026, {"1000", "200"}}},
+         {{2026, {"800", "160"}}}},
+        {"effetti accorpati",
+         [&](const QString& client, const char* currency) {
+             company().execute(QStringLiteral("UPDATE TbClient SET RaggruppaRiBa = ? WHERE cmclcodcli = ?"),
+                               {Value(true), Value(client)});
+             workOn(dec10);
+             make(client, fee(false, dec10, currency, "RB30FM"));
+             make(client, fee(false, QDate(2026, 12, 12), currency, "RB30FM"));
+             groupReceipts(client);
+             EXPECT_EQ(owed(client), QString::fromLatin1(currency ? "1.632,00" : "2.040,00")) << "before the receipt is paid";
+             // Paid in January through the instalment editor.
+             workOn(QDate(2027, 1, 10));
+             payReceipt(client, QDate(2027, 1, 10));
+             EXPECT_EQ(owed(client), QStringLiteral("0,00")) << "once the receipt is paid";
+         },
+         {{2027, {"2000", "400"}}},
+         {{2027, {"1600", "320"}}}},
+        {"nota di credito di fattura non pagata",
+         [&](const QString& client, const char* currency) {
+             workOn(dec10);
+             const long long invoice = make(client, fee(false, dec10, currency));
+             creditNote(invoice, jan15);
+             const long long again = make(client, fee(false, jan15, currency));
+             collectOn(client, again, QDate(2027, 1, 20), std::nullopt);
+         },
+         {{2027, {"1000", "200"}}},
+         {{2027, {"800", "160"}}}},
+        {"nota di credito in parte di fattura pagata in parte",
+         [&](const QString& client, const char* currency) {
+             workOn(dec1);
+             const long long invoice = make(client, fee(false, dec1, currency));
+             collectOn(client, invoice, dec10, M(currency ? "408" : "510"));
+             typedCreditNote(client, invoice, jan15, currency, "300");
+             collectOn(client, invoice, QDate(2027, 2, 20), M(currency ? "163.20" : "204"));
+         },
+         {{2026, {"500", "100"}}, {2027, {"200", "40"}}},
+         {{2026, {"400", "80"}}, {2027, {"160", "32"}}}},
+        {"nota di credito di fattura pagata",
+         [&](const QString& client, const char* currency) {
+             workOn(dec1);
+             const long long invoice = make(client, fee(false, dec1, currency));
+             collectOn(client, invoice, dec10, std::nullopt);
+             typedCreditNote(client, invoice, jan15, currency, "1000");
+         },
+         {{2026, {"1000", "200"}}, {2027, {"-1000", "-200"}}},
+         {{2026, {"800", "160"}}, {2027, {"-800", "-160"}}}},
+        {"nota di credito per intero di fattura pagata in parte",
+         [&](const QString& client, const char* currency) {
+             workOn(dec1);
+             const long long invoice = make(client, fee(false, dec1, currency));
+             collectOn(client, invoice, dec10, M(currency ? "244.80" : "306"));
+             creditNote(invoice, jan15);
+         },
+         {{2026, {"300", "60"}}, {2027, {"-300", "-60"}}},
+         {{2026, {"240", "48"}}, {2027, {"-240", "-48"}}}},
+        {"fattura all'incasso accreditata e sostituita",
+         [&](const QString& client, const char* currency) {
+             workOn(dec1);
+             const long long note = make(client, fee(true, dec1, currency));
+             collectOn(client, note, dec10, std::nullopt, true);
+             const std::vector<long long> invoices = documentsOf(client, "FATT");
+             ASSERT_EQ(invoices.size(), 1u);
+             creditNote(invoices.front(), jan15);
+             const long long replacing = make(client, fee(false, jan15, currency, "PAG"));
+             const long long payment = count(QStringLiteral("SELECT IDRec FROM ScadRighe WHERE Lng1 = %1").arg(invoices.front()));
+             ASSERT_NE(payment, 0);
+             EXPECT_TRUE(collections::LinkInvoiceToCollection(yearContext(), payment, replacing));
+         },
+         {{2026, {"1000", "200"}}},
+         {{2026, {"800", "160"}}}},
+        {"fattura da proforma incassata dopo",
+         [&](const QString& client, const char* currency) {
+             workOn(dec1);
+             const long long note = make(client, fee(true, dec1, currency));
+             prompter_.answers = {PromptAnswer::Yes};
+             EXPECT_TRUE(RunProcedureOver(yearContext(), QStringLiteral("2"), note,
+                                          QDateTime(QDate(2026, 12, 15), QTime(0, 0))));
+             collectOn(client, note, QDate(2027, 1, 10), std::nullopt);
+         },
+         {{2027, {"1000", "200"}}},
+         {{2027, {"800", "160"}}}},
+    };
+    std::map<QString, const Road*> roadOf;
+    std::map<QString, const std::map<int, Figures>*> wanted;
+    for (size_t i = 0; i < roads.size(); ++i)
+        for (const char* currency : {static_cast<const char*>(nullptr), "CHF"}) {
+            const QString client = QStringLiteral("RC%1%2").arg(i).arg(currency ? QLatin1Char('F') : QLatin1Char('E'));
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(roads[i].name), client).toStdString());
+            company().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, Stato) VALUES (?, ?, 0)"),
+                              {Value(client), Value(QStringLiteral("Cliente %1").arg(client))});
+            roads[i].acts(client, currency);
+            roadOf[client] = &roads[i];
+            wanted[client] = currency ? &roads[i].francs : &roads[i].euro;
+        }
+    QTemporaryDir out;
+    for (int year : {2026, 2027}) {
+        const std::map<QString, Certified> got =
+            certified(QStringLiteral("RC"), QStringLiteral("RCZ"), year, out.filePath(QStringLiteral("auto%1.pdf").arg(year)));
+        for (const auto& [client, byYear] : wanted) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(roadOf[client]->name), client).arg(year).toStdString());
+            const auto want = byYear->find(year);
+            const auto found = got.find(client);
+            EXPECT_EQ(found != got.end(), want != byYear->end());
+            if (want == byYear->end() || found == got.end()) continue;
+            const Money fee = M(want->second.fee), tax = M(want->second.tax);
+            EXPECT_EQ(found->second.fee.toItalian(2), fee.toItalian(2));
+            EXPECT_EQ(found->second.tax.toItalian(2), tax.toItalian(2));
+            EXPECT_EQ(found->second.net.toItalian(2), (fee - tax).toItalian(2));
+        }
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(YearEndFigures);
