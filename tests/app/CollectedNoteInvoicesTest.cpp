@@ -1392,6 +1392,141 @@ TEST_P(NoteRoads, ACreditNoteOfAGroupedInvoiceGivesBackEveryNoteItBills) {
     }
 }
 
+// An invoice of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld (500,00
+// + 110,00 - 100,00 = 510,00 asked), exported, credited by the procedure
+// over invoices reviewing its rows: CONS priced 50,00, DICH "Annulla". The
+// credit note asks 50,00 + 11,00 - 10,00 = 51,00; the invoice is issued and
+// stays as it was: its rows, totals, instalments, waiting file and print.
+TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
+    const long long scadenza = noteOf({Fee("CONS", "1", "100"), Fee("DICH", "1", "400")});
+    play(scadenza, {{Act::Collect, ""}});
+    const db::Recordset invoice = latestOf(noteAt(scadenza), QStringLiteral("FATT"));
+    ASSERT_FALSE(invoice.isEmpty());
+    const long long id = invoice.integer("ID"), numero = invoice.integer("Numero");
+    ASSERT_EQ(asked(id), *Money::parse("510"));
+    const auto issued = [&] {
+        QStringList figures;
+        company().forEachRow(QStringLiteral("SELECT NumRiga, Articolo, Costounitario, PrzNetto, TotImp, TotIVA, "
+                                            "TotRiga, c_TotImp, c_TotRit FROM MovimentiMagazzino WHERE Esercizio = 1 "
+                                            "AND Numero = ? ORDER BY NumRiga"),
+                             {Value(numero)}, [&](const db::RowView& v) {
+                                 QStringList f;
+                                 for (int i = 0; i < 9; ++i) f << v.value(i).toText();
+                                 figures << f.join('|');
+                                 return true;
+                             });
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT c_Imponibile, c_Imposta, c_TotRit, c_Totale FROM MovMagTestata WHERE ID = ?"),
+            {Value(id)});
+        for (const char* total : {"c_Imponibile", "c_Imposta", "c_TotRit", "c_Totale"})
+            figures << h.money(QString::fromLatin1(total)).toItalian(2);
+        return figures + instalments(numero);
+    };
+    QByteArray file = exported(id);
+    ASSERT_FALSE(file.isEmpty());
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    const QStringList waiting = work.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    const QStringList figures = issued();
+    const QString print = printed(id);
+    ASSERT_TRUE(print.contains(QStringLiteral("400,00"))) << print.toStdString();
+
+    const int procedure = creditNoteProcedure();
+    std::optional<services::ProcedureTypeOptions> options =
+        services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
+    ASSERT_TRUE(options);
+    options->richiediEvasione = true;
+    ASSERT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+    const qsizetype shown = prompter_.shown.size();
+    const std::vector<long long> credits =
+        documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [](FlexGrid& g) {
+            for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+                const QString article = g.TextMatrix(r, g.ColByName(QStringLiteral("articolo")));
+                if (article == QLatin1String("CONS")) {
+                    g.MoveTo(r, g.ColByName(QStringLiteral("prezzo")));
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("prezzo")), QStringLiteral("50"));
+                    EXPECT_FALSE(g.ValidateCell());
+                } else if (article == QLatin1String("DICH")) {
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("accontosaldo")), QStringLiteral("Annulla"));
+                }
+            }
+        });
+    ASSERT_EQ(credits.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(asked(credits.front()), *Money::parse("51"));
+    EXPECT_EQ(invoiceRows(credits.front()), std::vector<std::string>{"CONS|CONS riga|50,00"});
+
+    EXPECT_EQ(issued(), figures);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 AND "
+                                   "Stato = 99")
+                        .arg(numero)),
+              0);
+    EXPECT_EQ(work.entryList({QStringLiteral("*.xml")}, QDir::Files), waiting);
+    for (const QString& name : waiting) {
+        QFile f(work.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (f.readAll() == file) file.clear();
+    }
+    EXPECT_TRUE(file.isEmpty()) << "the invoice's waiting file was changed";
+    EXPECT_EQ(printed(id), print);
+}
+
+// A note of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld, 100,00 of it
+// invoiced at collection and the payment cancelled, run through a type that
+// reviews its rows. The DICH priced 10,00 in the review would fall below
+// what the invoice bills of it: the run stops, naming the row, and the note
+// stays as it was. Priced 450,00, the note takes the price and its due
+// dates follow: 550,00 + 121,00 - 110,00 = 561,00 in its instalments.
+TEST_P(NoteRoads, AProFormaNoteReviewedRowByRowIsCorrectedNeverBelowWhatIsBilled) {
+    company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
+    const long long scadenza = noteOf({Fee("CONS", "1", "100"), Fee("DICH", "1", "400")});
+    play(scadenza, {{Act::Collect, "100,00"}, {Act::Cancel}});
+    const Note n = noteAt(scadenza);
+    const auto rows = [&] {
+        QStringList stored;
+        company().forEachRow(QStringLiteral("SELECT NumRiga, Costounitario, c_TotImp, Stato FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = 1 AND Numero = ? ORDER BY NumRiga"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 stored << QStringLiteral("%1|%2|%3|%4")
+                                               .arg(v.value(0).toText(), v.value(1).toText(), v.value(2).toText(),
+                                                    v.value(3).toText());
+                                 return true;
+                             });
+        return stored;
+    };
+    const auto pricing = [](const char* price) {
+        return [price](FlexGrid& g) {
+            for (int r = g.FixedRows(); r < g.Rows(); ++r)
+                if (g.TextMatrix(r, g.ColByName(QStringLiteral("articolo"))) == QLatin1String("DICH")) {
+                    g.MoveTo(r, g.ColByName(QStringLiteral("prezzo")));
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("prezzo")), QString::fromLatin1(price));
+                    EXPECT_FALSE(g.ValidateCell());
+                }
+        };
+    };
+    const QStringList before = rows();
+    qsizetype shown = prompter_.shown.size();
+    EXPECT_TRUE(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("10")).empty());
+    const QString told = prompter_.since(shown).join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("La riga 2 (DICH DICH riga) è fatturata per")) &&
+                told.contains(QStringLiteral("non può scendere a 10,00")))
+        << told.toStdString();
+    EXPECT_EQ(rows(), before);
+
+    shown = prompter_.shown.size();
+    ASSERT_EQ(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("450")).size(), 1u)
+        << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT c_TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? AND "
+                                        "NumRiga = 2"),
+                         {Value(n.numero)})
+                  .money("c_TotImp"),
+              *Money::parse("450"));
+    EXPECT_EQ(Money::fromUnits(count(QStringLiteral("SELECT SUM(r.c_Importo) FROM ScadRighe r JOIN Scadenze s ON "
+                                                    "s.Esercizio = r.Esercizio AND s.Numero = r.Numero WHERE "
+                                                    "s.Esercizio = 1 AND s.NumRegMag = %1")
+                                         .arg(n.numero))),
+              *Money::parse("561"));
+}
+
 // Notes off the common layout: a discount typed as a negative row; a
 // withholding rate without its code (rows carried from older archives),
 // which withholds nothing, as the note's totals count it; prices including
