@@ -469,8 +469,11 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
         row.codRit = cell(cells, "codrit");
         row.aliqRit = number(cells, "aliqrit");
         row.tipoZaru = int(number(cells, "TipoZaru").to<0>(Rounding::HalfUp).units());
+        row.rifEsercizio = int(number(cells, "RifEsercizio").to<0>(Rounding::HalfUp).units());
+        row.rifNumero = number(cells, "RifNumero").to<0>(Rounding::HalfUp).units();
+        row.rifNumRiga = number(cells, "RifNumRiga").to<0>(Rounding::HalfUp).units();
         // A second row naming the same source row deducts what was billed of it before.
-        if (number(cells, "RifNumRiga") != Decimal8())
+        if (row.rifNumRiga != 0)
             row.deduction = !sourcesBilled.emplace(cell(cells, "RifEsercizio"), cell(cells, "RifNumero"),
                                                    cell(cells, "RifNumRiga")).second;
         engine.rows().push_back(row);

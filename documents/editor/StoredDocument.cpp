@@ -54,6 +54,9 @@ EditorRow StoredEditorRow(const db::RowView& r) {
     row.codRit = text("CodRit");
     row.aliqRit = dec("AliqRit");
     row.tipoZaru = int(r.value(QStringLiteral("TipoZaru")).toInt());
+    row.rifEsercizio = int(r.value(QStringLiteral("RifEsercizio")).toInt());
+    row.rifNumero = r.value(QStringLiteral("RifNumero")).toInt();
+    row.rifNumRiga = r.value(QStringLiteral("RifNumRiga")).toInt();
     row.przNetto = dec("PrzNetto");
     row.imponibile = money("TotImp");
     row.imposta = money("TotIVA");

@@ -1392,6 +1392,52 @@ TEST_P(NoteRoads, ACreditNoteOfAGroupedInvoiceGivesBackEveryNoteItBills) {
     }
 }
 
+// Two notes of CONS 2 x 80,00, DICH 400,00, C.P.A. 22,40 and SPESE 32,50,
+// the second collected 300,00 with its invoice, billed by one invoice of the
+// documents run. The first note's DICH lowered there to 300,00: its
+// contribution is asked on its own fees alone, 4 % of 160,00 + 300,00 =
+// 18,40 (the first note has no deduction, whatever the second deducts), and
+// "Sì" saves the invoice asking 100,00 + 22,00 - 20,00 for the DICH and
+// 4,00 + 0,88 for the contribution less: 106,88 less.
+TEST_P(NoteRoads, EachContributionOfAnInvoiceBillingTwoNotesIsAskedOnItsOwnNote) {
+    const std::vector<NoteLine> lines{Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                      Expense("32.50")};
+    const Note first = noteAt(noteOf(lines));
+    const long long second = noteOf(lines);
+    play(second, {{Act::Collect, "300,00"}});
+    const std::vector<long long> made = documentsRun();
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT m.RifNumero) FROM MovimentiMagazzino m JOIN MovMagTestata h "
+                                   "ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE h.ID = %1 AND "
+                                   "m.RifNumero <> 0")
+                        .arg(made.front())),
+              2)
+        << "the run's invoice does not bill both notes";
+    const Money asks = asked(made.front());
+    documents::frmDoc* doc = openDocument(made.front());
+    ASSERT_NE(doc, nullptr);
+    FlexGrid* g = doc->grid();
+    int declaration = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && declaration < 0; ++r)
+        if (g->TextMatrix(r, g->ColByName(QStringLiteral("RifNumero"))) == QString::number(first.numero) &&
+            g->TextMatrix(r, g->ColByName(QStringLiteral("articolo"))) == QLatin1String("DICH"))
+            declaration = r;
+    ASSERT_GT(declaration, 0);
+    typeInto(*doc, declaration, {{"prezzo", "300,00"}});
+    const QString shown = confirmDocument(*doc).join('|');
+    EXPECT_TRUE(shown.contains(QStringLiteral("contributo previdenziale è di EUR 18,40"))) << shown.toStdString();
+    EXPECT_TRUE(doc->isNewDocument()) << "the invoice was not saved: " << shown.toStdString();
+    leaveDocument(*doc);
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT m.c_TotImp FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
+                                        "h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE h.ID = ? AND "
+                                        "m.RifNumero = ? AND m.TipoZaru = 2"),
+                         {Value(made.front()), Value(first.numero)})
+                  .money("c_TotImp"),
+              *Money::parse("18.40"));
+    EXPECT_EQ(asked(made.front()), asks - *Money::parse("106.88"));
+}
+
 // An invoice of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld (500,00
 // + 110,00 - 100,00 = 510,00 asked), exported, credited by the procedure
 // over invoices reviewing its rows: CONS priced 50,00, DICH "Annulla". The
