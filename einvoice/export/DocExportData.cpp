@@ -184,7 +184,7 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
                        "r.scExtra, r.scVal, r.scInc1, r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, "
                        "r.RifEsercizio, r.RifNumero, COALESCE(r.TipoZaru, a.TipoZaru) AS TipoZaru, a.PctRicalcolo "
                        "FROM MovimentiMagazzino r LEFT JOIN Articoli a ON a.CodArt = r.Articolo "
-                       "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.NumRiga"),
+                       "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.OrdRiga, r.NumRiga"),
         {Value(esercizio), Value(numero)});
     DocRecord& d = sets.DOC;
     const bool documentWithholds = !d.RitTot.isZero();

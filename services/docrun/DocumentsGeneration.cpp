@@ -661,7 +661,7 @@ private:
         for (const char* zero : {"TotImp", "TotIVA", "TotRiga", "Spese", "Totale", "c_TotImp", "c_TotIva",
                                  "c_TotRiga", "c_TotRit", "ImpEvaso"})
             d.set(zero, Value(Money()));
-        for (const char* zero : {"TipoZaru", "RifEsercizio", "RifNumero", "RifNumRiga", "ProgID", "Posizione"})
+        for (const char* zero : {"TipoZaru", "RifEsercizio", "RifNumero", "RifNumRiga", "ProgID", "Posizione", "OrdRiga"})
             d.set(zero, Value(0));
         d.set("flgIVAIncl", Value(false));
         d.set("Evasa", Value(false));
@@ -684,6 +684,7 @@ private:
             r.set("Esercizio", Value(ctx_.esercizio()));
             r.set("Numero", Value(numero_));
             r.set("NumRiga", Value(++rowNumber_));
+            r.set("OrdRiga", Value(0));  // the new document's rows stand in the order of their numbers
             r.set("TipoDoc", Value(tipo_));
             r.set("Causale", Value(s.newDocCau));
             r.set("Stato", Value(0));

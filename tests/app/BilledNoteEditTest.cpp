@@ -119,6 +119,14 @@ protected:
         return -1;
     }
 
+    // A CONS fee of 50,00 at 22 %, 20 % withheld, typed into a row inserted on top of the editor's grid.
+    static void insertFeeOnTop(documents::frmDoc& doc, const char* description) {
+        doc.grid()->InsertRow(1);
+        typeInto(doc, 1, {{"articolo", "CONS"}, {"descrizione", description}, {"UM", "NR"}, {"Qta", "1"},
+                          {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
+                          {"TipoZaru", "0"}});
+    }
+
     long long numero_ = 0;  // the note's registration number
 };
 
@@ -181,10 +189,7 @@ TEST_P(BilledNoteEdit, ARowInsertedAboveLeavesTheInvoiceNamingTheRowsItBills) {
     cancelPayment(scadenza);
     documents::frmDoc* doc = openDocument(noteId());
     ASSERT_NE(doc, nullptr);
-    doc->grid()->InsertRow(1);
-    typeInto(*doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
-                   {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
-                   {"TipoZaru", "0"}});
+    insertFeeOnTop(*doc, "Consulenza aggiunta");
     typeInto(*doc, 3, {{"prezzo", "450,00"}});
     const QString shown = confirmDocument(*doc).join('\n');
     ASSERT_TRUE(doc->isNewDocument()) << "the note was not saved: " << shown.toStdString();
