@@ -1468,10 +1468,18 @@ TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
             figures << h.money(QString::fromLatin1(total)).toItalian(2);
         return figures + instalments(numero);
     };
-    QByteArray file = exported(id);
-    ASSERT_FALSE(file.isEmpty());
+    // Exported as each invoice made along the road: its file waits in the work folder.
     const QDir work(host::Host().EinvoiceWorkFolder());
-    const QStringList waiting = work.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    const auto waiting = [&] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : work.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QFile f(work.filePath(name));
+            if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
+        }
+        return files;
+    };
+    const std::map<QString, QByteArray> files = waiting();
+    ASSERT_FALSE(files.empty());
     const QStringList figures = issued();
     const QString print = printed(id);
     ASSERT_TRUE(print.contains(QStringLiteral("400,00"))) << print.toStdString();
@@ -1505,22 +1513,17 @@ TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
                                    "Stato = 99")
                         .arg(numero)),
               0);
-    EXPECT_EQ(work.entryList({QStringLiteral("*.xml")}, QDir::Files), waiting);
-    for (const QString& name : waiting) {
-        QFile f(work.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        if (f.readAll() == file) file.clear();
-    }
-    EXPECT_TRUE(file.isEmpty()) << "the invoice's waiting file was changed";
+    EXPECT_TRUE(waiting() == files) << "the invoice's waiting file was changed";
     EXPECT_EQ(printed(id), print);
 }
 
 // A note of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld, 100,00 of it
-// invoiced at collection and the payment cancelled, run through a type that
-// reviews its rows. The DICH priced 10,00 in the review would fall below
-// what the invoice bills of it: the run stops, naming the row, and the note
-// stays as it was. Priced 450,00, the note takes the price and its due
-// dates follow: 550,00 + 121,00 - 110,00 = 561,00 in its instalments.
+// invoiced at collection (all of it on the CONS row, which asks 102,00) and
+// the payment cancelled, run through a type that reviews its rows. The CONS
+// priced 10,00 in the review would fall below what the invoice bills of it:
+// the run stops, naming the row, and the note stays as it was. The DICH
+// priced 450,00, the note takes the price and its due dates follow: 550,00
+// + 121,00 - 110,00 = 561,00 in its instalments.
 TEST_P(NoteRoads, AProFormaNoteReviewedRowByRowIsCorrectedNeverBelowWhatIsBilled) {
     company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
     const long long scadenza = noteOf({Fee("CONS", "1", "100"), Fee("DICH", "1", "400")});
@@ -1538,10 +1541,10 @@ TEST_P(NoteRoads, AProFormaNoteReviewedRowByRowIsCorrectedNeverBelowWhatIsBilled
                              });
         return stored;
     };
-    const auto pricing = [](const char* price) {
-        return [price](FlexGrid& g) {
+    const auto pricing = [](const char* article, const char* price) {
+        return [article, price](FlexGrid& g) {
             for (int r = g.FixedRows(); r < g.Rows(); ++r)
-                if (g.TextMatrix(r, g.ColByName(QStringLiteral("articolo"))) == QLatin1String("DICH")) {
+                if (g.TextMatrix(r, g.ColByName(QStringLiteral("articolo"))) == QLatin1String(article)) {
                     g.MoveTo(r, g.ColByName(QStringLiteral("prezzo")));
                     g.setTextMatrix(r, g.ColByName(QStringLiteral("prezzo")), QString::fromLatin1(price));
                     EXPECT_FALSE(g.ValidateCell());
@@ -1550,15 +1553,15 @@ TEST_P(NoteRoads, AProFormaNoteReviewedRowByRowIsCorrectedNeverBelowWhatIsBilled
     };
     const QStringList before = rows();
     qsizetype shown = prompter_.shown.size();
-    EXPECT_TRUE(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("10")).empty());
+    EXPECT_TRUE(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("CONS", "10")).empty());
     const QString told = prompter_.since(shown).join('\n');
-    EXPECT_TRUE(told.contains(QStringLiteral("La riga 2 (DICH DICH riga) è fatturata per")) &&
+    EXPECT_TRUE(told.contains(QStringLiteral("La riga 1 (CONS CONS riga) è fatturata per")) &&
                 told.contains(QStringLiteral("non può scendere a 10,00")))
         << told.toStdString();
     EXPECT_EQ(rows(), before);
 
     shown = prompter_.shown.size();
-    ASSERT_EQ(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("450")).size(), 1u)
+    ASSERT_EQ(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("DICH", "450")).size(), 1u)
         << prompter_.since(shown).join('\n').toStdString();
     EXPECT_EQ(company()
                   .query(QStringLiteral("SELECT c_TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? AND "

@@ -313,6 +313,8 @@ protected:
             ScriptedPopups popups;
             popups.choose(QStringLiteral("001"));
             const auto runner = AnswerPdf(pdf);
+            // The print saves a document open to changes first: going on for the client the demonstration blocks.
+            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
             doc->button(4)->click();
         }
         leaveDocument(*doc);
