@@ -60,7 +60,7 @@ std::vector<SourceRow> openRows(db::Connection& c, int esercizio, long long nume
                        "m.AliqRit, w.dbl3, m.c_TotRiga, m.Stato, m.TotRiga, h.Cambio FROM MovimentiMagazzino m "
                        "JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
                        "LEFT JOIN Tabelle w ON w.Cat = 'RI' AND w.Cod = m.CodRit "
-                       "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato <> 99 ORDER BY m.NumRiga"),
+                       "WHERE m.Esercizio = ? AND m.Numero = ? AND m.Stato <> 99 ORDER BY m.OrdRiga, m.NumRiga"),
         {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
             SourceRow r;
             r.numRiga = v.value(0).toInt();

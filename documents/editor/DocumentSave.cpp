@@ -288,8 +288,9 @@ private:
     QString deposito() const { return d_.deposito.isEmpty() ? kMainSite : d_.deposito; }
 
     void writeRows() {
-        QStringList columns{"Esercizio", "Numero", "TipoDoc", "NumRiga", "Deposito", "Causale", "Spese", "Totale",
-                            "c_Prz",     "c_TotImp", "c_TotIva", "c_TotRiga", "c_TotRit", "User", "Time", "Mode"};
+        QStringList columns{"Esercizio", "Numero", "TipoDoc", "NumRiga", "OrdRiga", "Deposito", "Causale", "Spese",
+                            "Totale",    "c_Prz",  "c_TotImp", "c_TotIva", "c_TotRiga", "c_TotRit", "User", "Time",
+                            "Mode"};
         columns += engineColumns();
         std::vector<int> cellColumns;  // grid columns stored from their texts
         for (size_t i = 0; i < d_.columns.size(); ++i) {
@@ -310,8 +311,9 @@ private:
             const long long numRiga = numbers[i];
             const bool withholding = d_.type.GestioneRit && !a.codRit.isEmpty();
             const Money cTotImp = conv(a.imponibile);
+            // The rows keep the order the grid gives them, whatever their numbers.
             std::vector<Value> v{Value(d_.esercizio), Value(out_.numero), Value(d_.type.Codice), Value(numRiga),
-                                 Value(deposito()), Value(d_.causale), Value(Money()), Value(a.totale),
+                                 Value(static_cast<long long>(i) + 1), Value(deposito()), Value(d_.causale), Value(Money()), Value(a.totale),
                                  Value(ConvertedPrice(a.prezzo, cambio_)), Value(cTotImp), Value(conv(a.imposta)),
                                  Value(conv(a.totale)),
                                  Value(withholding ? withholdingCodes.rowWithholding(a.codRit, cTotImp, a.aliqRit)
@@ -469,8 +471,11 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
         row.codRit = cell(cells, "codrit");
         row.aliqRit = number(cells, "aliqrit");
         row.tipoZaru = int(number(cells, "TipoZaru").to<0>(Rounding::HalfUp).units());
+        row.rifEsercizio = int(number(cells, "RifEsercizio").to<0>(Rounding::HalfUp).units());
+        row.rifNumero = number(cells, "RifNumero").to<0>(Rounding::HalfUp).units();
+        row.rifNumRiga = number(cells, "RifNumRiga").to<0>(Rounding::HalfUp).units();
         // A second row naming the same source row deducts what was billed of it before.
-        if (number(cells, "RifNumRiga") != Decimal8())
+        if (row.rifNumRiga != 0)
             row.deduction = !sourcesBilled.emplace(cell(cells, "RifEsercizio"), cell(cells, "RifNumero"),
                                                    cell(cells, "RifNumRiga")).second;
         engine.rows().push_back(row);

@@ -22,7 +22,7 @@ bool hasAmount(const RowAmounts& a) { return !a.taxable.isZero() || !a.total.isZ
 std::vector<LockedRow> ReadLockedRows(db::Connection& c, int esercizio, long long numero) {
     std::vector<LockedRow> rows;
     c.forEachRow(QStringLiteral("SELECT NumRiga, Articolo, Descrizione, TotImp, TotRiga FROM MovimentiMagazzino "
-                                "WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga"),
+                                "WHERE Esercizio = ? AND Numero = ? ORDER BY OrdRiga, NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
                      LockedRow row{v.value(0).toInt(),
                                    QStringList{db::TextOf(v.value(1)), db::TextOf(v.value(2))}

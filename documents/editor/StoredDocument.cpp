@@ -54,6 +54,9 @@ EditorRow StoredEditorRow(const db::RowView& r) {
     row.codRit = text("CodRit");
     row.aliqRit = dec("AliqRit");
     row.tipoZaru = int(r.value(QStringLiteral("TipoZaru")).toInt());
+    row.rifEsercizio = int(r.value(QStringLiteral("RifEsercizio")).toInt());
+    row.rifNumero = r.value(QStringLiteral("RifNumero")).toInt();
+    row.rifNumRiga = r.value(QStringLiteral("RifNumRiga")).toInt();
     row.przNetto = dec("PrzNetto");
     row.imponibile = money("TotImp");
     row.imposta = money("TotIVA");
@@ -67,7 +70,7 @@ std::vector<StoredRow> ReadDocumentRows(db::Connection& connection, const std::v
     const QString sql = QStringLiteral(
         "SELECT m.*, (SELECT MIN(s.ID) FROM Servizi s WHERE s.RifEsercizio = m.Esercizio "
         "AND s.RifNumero = m.Numero AND s.RifNumRiga = m.NumRiga) AS LinkedService "
-        "FROM MovimentiMagazzino m WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.NumRiga");
+        "FROM MovimentiMagazzino m WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.OrdRiga, m.NumRiga");
     std::vector<StoredRow> rows;
     std::vector<int> fieldOf;  // the row field of each grid column, -1 when none
     const int idColumn = DocColumnIndex(columns, QStringLiteral("IDServizio"));

@@ -24,7 +24,7 @@ bool RecalcStoredRow(const DocumentContext& context, int esercizio, long long nu
     const Decimal8 percent = contributionPercent.value_or(Decimal8());
     EditorEngine engine(settings, {}, [percent](const QString&) { return percent; });
     std::optional<size_t> at;
-    c.forEachRow(QStringLiteral("SELECT * FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga"),
+    c.forEachRow(QStringLiteral("SELECT * FROM MovimentiMagazzino WHERE Esercizio = ? AND Numero = ? ORDER BY OrdRiga, NumRiga"),
                  key, [&](const db::RowView& r) {
                      if (r.value(QStringLiteral("NumRiga")).toInt() == numRiga) at = engine.rows().size();
                      engine.rows().push_back(StoredEditorRow(r));

@@ -164,14 +164,11 @@ bool frmDoc::DataOK() {
     for (size_t i = 0; i < rows.size(); ++i) {
         const EditorRow& row = engine_->rows()[i];
         // Locked amounts are not worked out again (as F5 does not): the contribution stays as stored.
-        if (row.tipoZaru == RowKindContribution && !amountsFrozen_) {
-            // The contribution is worked on the fees as billed, deductions of what was
-            // billed before included; the row bills it gross of its own deductions below.
-            Money deducted;
-            for (size_t j = i + 1; j < rows.size(); ++j)
-                if (engine_->rows()[j].tipoZaru == RowKindContribution && engine_->rows()[j].deduction)
-                    deducted += engine_->rows()[j].imponibile;
-            const Decimal8 computed = engine_->ContributionPrice(i, engine_->CalcCPA(true, i) - deducted);
+        if (row.tipoZaru == RowKindContribution && !row.deduction && !amountsFrozen_) {
+            // Each contribution is worked on the fees as billed of its own note,
+            // deductions of what was billed before included; the row bills it gross
+            // of its own deductions below.
+            const Decimal8 computed = engine_->ContributionPrice(i, engine_->ContributionGrossOfDeductions(i));
             if (computed != row.prezzo && !contributionAsMade(gridRow[i], i)) {
                 const PromptAnswer a = ShowMessage(
                     QStringLiteral("Attenzione: l'importo ricalcolato per il contributo previdenziale è di %1 %2\n"
@@ -194,7 +191,7 @@ bool frmDoc::DataOK() {
                     }
                 }
             }
-            break;
+            continue;
         }
         if (!row.imponibile.isZero() && row.codIva.isEmpty() &&
             ShowMessage(QStringLiteral("Attenzione: nella riga %1 è stato specificato un imponibile senza aliquota IVA. "

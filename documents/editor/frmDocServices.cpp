@@ -64,6 +64,9 @@ void frmDoc::ImportServizi() {
         };
 
         QString contribution;
+        // The contribution row moves after the services, worked out again: it
+        // keeps the number it was stored with, which other documents may name.
+        LoadedRow contributionLoaded;
         if (type_.GestioneCPA) {
             if (const std::optional<ContributionService> cpa = ReadContributionService(ctx.connection))
                 contribution = cpa->code.trimmed();
@@ -76,6 +79,7 @@ void frmDoc::ImportServizi() {
             } else {
                 for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
                     if (cell(r, "articolo").compare(contribution, Qt::CaseInsensitive) == 0) {
+                        if (size_t(r) < loadedRows_.size()) contributionLoaded = loadedRows_[size_t(r)];
                         grid_->DeleteRow(r);
                         break;
                     }
@@ -118,6 +122,8 @@ void frmDoc::ImportServizi() {
             const int target = last + 1;
             while (target >= grid_->Rows()) grid_->setRows(grid_->Rows() + doc_detail::GridRowsStep);
             if (serviceLinks_.size() < size_t(grid_->Rows())) serviceLinks_.resize(size_t(grid_->Rows()), 0);
+            if (loadedRows_.size() < size_t(grid_->Rows())) loadedRows_.resize(size_t(grid_->Rows()));
+            loadedRows_[size_t(target)] = contributionLoaded;
             syncEditor();
             grid_->setRow(target);
             put(target, QStringLiteral("articolo"), contribution);

@@ -80,8 +80,20 @@ Money EditorEngine::CalcCPA(bool computeOnly, size_t index) {
 
 Money EditorEngine::ContributionBase(size_t index) const {
     std::vector<BaseRow> rows;
-    for (const EditorRow& row : rows_) rows.push_back({row.tipoZaru, row.imponibile});
+    for (const EditorRow& row : rows_) rows.push_back({row.tipoZaru, row.imponibile, {row.rifEsercizio, row.rifNumero}});
     return ContributionBaseAbove(rows, index);
+}
+
+Money EditorEngine::ContributionGrossOfDeductions(size_t index) {
+    const EditorRow& row = rows_.at(index);
+    Money deducted;
+    for (size_t j = index + 1; j < rows_.size(); ++j) {
+        const EditorRow& below = rows_[j];
+        if (below.tipoZaru == RowKindContribution && below.deduction && below.rifEsercizio == row.rifEsercizio &&
+            below.rifNumero == row.rifNumero && below.rifNumRiga == row.rifNumRiga)
+            deducted += below.imponibile;
+    }
+    return CalcCPA(true, index) - deducted;
 }
 
 Decimal8 EditorEngine::ContributionPrice(size_t index, Money contribution) const {

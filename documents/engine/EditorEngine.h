@@ -37,6 +37,9 @@ struct EditorRow {
     // The row deducts what earlier documents billed of the source row a row
     // above it bills whole ("(Acconti già versati)").
     bool deduction = false;
+    // The source row the row bills (RifEsercizio, RifNumero, RifNumRiga); 0 when none.
+    int rifEsercizio = 0;
+    long long rifNumero = 0, rifNumRiga = 0;
     // Computed by the engine.
     Decimal8 przNetto;
     Money imponibile, imposta, totale;
@@ -86,8 +89,12 @@ public:
     // its price and is recomputed with the totals.
     Money CalcCPA(bool computeOnly, size_t row);
     // What a contribution row's contribution is a percentage of: the taxable
-    // of the fee rows above it.
+    // of the fee rows above it (ContributionBaseAbove).
     Money ContributionBase(size_t row) const;
+    // The contribution a contribution row bills, gross of its deductions of
+    // what was billed before of its source row (the rows below it naming
+    // that row): CalcCPA on its base, those deductions added back.
+    Money ContributionGrossOfDeductions(size_t row);
     // The price a contribution row takes for a contribution: the contribution
     // in the currency's decimals, with the row's VAT added when the prices
     // include VAT (so that the row's taxable is the contribution).

@@ -82,6 +82,11 @@ bool TipoDocInfo::requiresPaymentTerms() const {
 
 bool TipoDocInfo::isCreditNote() const { return Categoria.compare(QLatin1String("NC"), Qt::CaseInsensitive) == 0; }
 
+bool TipoDocInfo::isIssued() const {
+    static const QStringList issued{QStringLiteral("FA"), QStringLiteral("NC"), QStringLiteral("ND"), QStringLiteral("PA")};
+    return issued.contains(Categoria.trimmed().toUpper());
+}
+
 TipoDocInfo RecuperoParametriTipoDocumento(const DocumentContext& context, const QString& codice) {
     for (;;) {
         try {

@@ -43,6 +43,10 @@ struct TipoDocInfo {
     bool requiresPaymentTerms() const;
     // Whether its documents are credit notes (category "NC").
     bool isCreditNote() const;
+    // Whether its documents are issued to the party once made (invoices,
+    // credit and debit notes, fee notes: categories "FA", "NC", "ND", "PA"):
+    // no later document rewrites their rows or totals.
+    bool isIssued() const;
 };
 
 struct CausaleMagazzino {

@@ -177,15 +177,15 @@ private:
 // covered only the contribution), is written as a line of its own, so that
 // every amount billed reaches the file and the file always has a line. The
 // block's base is what its contributions were worked out on: for each, the
-// fee rows above it, as the editor computes it.
+// fee rows above it (of its own fee note, when it bills one), as the editor computes it.
 void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, bool vatInclusive,
                VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
         QStringLiteral("SELECT r.NumRiga, r.Descrizione, r.Quantita, r.UM, r.Costounitario, r.sc1, r.sc2, r.sc3, "
                        "r.scExtra, r.scVal, r.scInc1, r.scInc2, r.TotImp, r.Aliquota, r.CodIVA, r.CodRit, "
-                       "COALESCE(r.TipoZaru, a.TipoZaru) AS TipoZaru, a.PctRicalcolo "
+                       "r.RifEsercizio, r.RifNumero, COALESCE(r.TipoZaru, a.TipoZaru) AS TipoZaru, a.PctRicalcolo "
                        "FROM MovimentiMagazzino r LEFT JOIN Articoli a ON a.CodArt = r.Articolo "
-                       "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.NumRiga"),
+                       "WHERE r.Esercizio = ? AND r.Numero = ? ORDER BY r.OrdRiga, r.NumRiga"),
         {Value(esercizio), Value(numero)});
     DocRecord& d = sets.DOC;
     const bool documentWithholds = !d.RitTot.isZero();
@@ -203,8 +203,9 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
         const Decimal8 rate = rows.decimal(QStringLiteral("Aliquota"));
         Line line;
         line.contribution = kind == kContributionLine;
-        if (line.contribution) line.fundBase = documents::ContributionBaseAbove(baseRows, baseRows.size());
-        baseRows.push_back({kind, rows.money(QStringLiteral("TotImp"))});
+        baseRows.push_back({kind, rows.money(QStringLiteral("TotImp")),
+                            {int(rows.integer(QStringLiteral("RifEsercizio"))), rows.integer(QStringLiteral("RifNumero"))}});
+        if (line.contribution) line.fundBase = documents::ContributionBaseAbove(baseRows, baseRows.size() - 1);
         DocRigaRecord& r = line.record;
         r.Imponibile = rows.money(QStringLiteral("TotImp")).rounded(kFileDecimals, Rounding::HalfUp);
         // A contribution line that bills nothing has no place in the file.

@@ -21,6 +21,7 @@
 #include "docrun/BilledNoteTerms.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
+#include "editor/BilledRowsKept.h"
 #include "calc/PricedAmounts.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/WithholdingCodes.h"
@@ -306,16 +307,35 @@ private:
         return false;
     }
 
-    // The review's price corrections and cancellations of this source, with
-    // its totals rebuilt when a price changed; true when a row was written.
+    // The review's price corrections and cancellations of this source; true
+    // when a row of it was written. An issued document (an invoice, a credit
+    // note, a fee note) is never rewritten: its prices corrected go only into
+    // the document made from it, and a row cancelled is just not taken. A
+    // pro-forma note whose instalments were worked on keeps its amounts the
+    // same way. Any other source takes the new prices, its totals rebuilt; a
+    // pro-forma note no lower than what is billed of each row, its due dates
+    // made again as the editor's save makes them.
     bool applyCorrections(const DocSource& s, db::Recordset& rows, Decimal8 cambio, bool vatInclusive) {
+        pricesForTheNewDocument_.clear();
         const auto it = corrections_.find({s.esercizio, s.numero});
         if (it == corrections_.end()) return false;
+        const documents::TipoDocInfo& type = sourceType(s.tipoDoc);
+        if (type.isIssued()) {
+            for (const SourceRowCorrection& k : it->second)
+                if (k.price) pricesForTheNewDocument_[k.numRiga] = *k.price;
+            return false;
+        }
+        const bool amountsKept =
+            type.FlgScadenze && host::Host().VerificaScadenzeDoc(docs_, s.esercizio, s.numero) >= 1;
+        std::optional<documents::StoredRowsBilled> billedBefore;
+        if (s.feeNote) billedBefore = documents::ReadStoredRowsBilled(c_, s.esercizio, s.numero);
         bool repriced = false, written = false;
         for (const SourceRowCorrection& k : it->second) {
             if (!findRow(rows, k.numRiga)) continue;
             const QDateTime stamp = Now();
-            if (k.price) {
+            if (k.price && amountsKept) {
+                pricesForTheNewDocument_[k.numRiga] = *k.price;
+            } else if (k.price) {
                 const auto& p = *k.price;
                 const int decimals = currencyDecimals(s.codVal);
                 const auto [totImp, totIva, totRiga] =
@@ -344,8 +364,41 @@ private:
                 written = true;
             }
         }
-        if (repriced) rebuildTotals(s.esercizio, s.numero, sourceLabel(s));
+        if (!repriced) return written;
+        if (billedBefore) {
+            const QString refusal = documents::BilledRowRefusal(
+                c_, *billedBefore, documents::ReadStoredRowsBilled(c_, s.esercizio, s.numero).taxable);
+            if (!refusal.isEmpty())
+                throw RunStopped{QStringLiteral("%1: %2\nL'intera procedura verrà annullata").arg(sourceLabel(s), refusal)};
+        }
+        rebuildTotals(s.esercizio, s.numero, sourceLabel(s));
+        if (type.FlgScadenze && with_.createDueDates) {
+            const QString text = with_.createDueDates(ctx_, s.esercizio, s.numero);
+            if (!text.isEmpty()) outcome_.notices << QStringLiteral("%1: %2").arg(sourceLabel(s), text);
+        }
         return written;
+    }
+
+    const documents::TipoDocInfo& sourceType(const QString& tipo) {
+        auto it = sourceTypes_.find(tipo.toUpper());
+        if (it == sourceTypes_.end())
+            it = sourceTypes_.emplace(tipo.toUpper(), documents::RecuperoParametriTipoDocumento(docs_, tipo)).first;
+        return it->second;
+    }
+
+    // A price the review corrected for the new document only.
+    void correctedPrice(RowValues& r, long long numRiga) const {
+        const auto it = pricesForTheNewDocument_.find(numRiga);
+        if (it == pricesForTheNewDocument_.end()) return;
+        const SourceRowCorrection::Price& p = it->second;
+        r.set("Costounitario", Value(p.costounitario));
+        r.set("CostUnConSpese", Value(p.costounitario));
+        r.set("sc1", Value(p.sc1));
+        r.set("sc2", Value(p.sc2));
+        r.set("sc3", Value(p.sc3));
+        r.set("scExtra", Value(p.scExtra));
+        r.set("scVal", Value(p.scVal));
+        r.set("PrzNetto", Value(p.przNetto));
     }
 
     int currencyDecimals(const QString& codVal) {
@@ -609,7 +662,7 @@ private:
         for (const char* zero : {"TotImp", "TotIVA", "TotRiga", "Spese", "Totale", "c_TotImp", "c_TotIva",
                                  "c_TotRiga", "c_TotRit", "ImpEvaso"})
             d.set(zero, Value(Money()));
-        for (const char* zero : {"TipoZaru", "RifEsercizio", "RifNumero", "RifNumRiga", "ProgID", "Posizione"})
+        for (const char* zero : {"TipoZaru", "RifEsercizio", "RifNumero", "RifNumRiga", "ProgID", "Posizione", "OrdRiga"})
             d.set(zero, Value(0));
         d.set("flgIVAIncl", Value(false));
         d.set("Evasa", Value(false));
@@ -628,9 +681,11 @@ private:
         for (const auto& [qty, code] : partsOf(l)) {
             RowValues r(rowIndex_);
             r.copyFrom(src, rowPositions_);
+            correctedPrice(r, l.numRiga);
             r.set("Esercizio", Value(ctx_.esercizio()));
             r.set("Numero", Value(numero_));
             r.set("NumRiga", Value(++rowNumber_));
+            r.set("OrdRiga", Value(0));  // the new document's rows stand in the order of their numbers
             r.set("TipoDoc", Value(tipo_));
             r.set("Causale", Value(s.newDocCau));
             r.set("Stato", Value(0));
@@ -910,6 +965,8 @@ private:
     std::vector<int> rowPositions_;   // the written columns in a "SELECT *" of the rows
     db::TableInserter headers_, rows_;
     std::map<std::pair<int, long long>, std::vector<SourceRowCorrection>> corrections_;
+    std::map<long long, SourceRowCorrection::Price> pricesForTheNewDocument_;  // the source's, by NumRiga
+    std::map<QString, documents::TipoDocInfo> sourceTypes_;                      // by type code
     std::map<RowKey, std::vector<NonConformity>> nonConformities_;
     std::map<std::pair<QString, QString>, long long> lastNumbers_;  // by numbering type and series
     std::map<QString, QStringList> numberingTypes_;                  // the types of each numbering met

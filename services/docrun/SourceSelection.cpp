@@ -347,7 +347,7 @@ DocLineArray LoadSourceRows(const ServicesContext& context, const DocSourceArray
                                "FROM MovMagTestata h WHERE h.Esercizio = MovimentiMagazzino.Esercizio AND h.Numero = "
                                "MovimentiMagazzino.Numero) AS Cambio FROM MovimentiMagazzino "
                                "WHERE Esercizio = ? AND Numero IN (%1) AND COALESCE(Stato, 0) < 8 "
-                               "ORDER BY Numero, NumRiga")
+                               "ORDER BY Numero, OrdRiga, NumRiga")
                     .arg(db::ParameterMarks(to - from)),
                 params, [&](const db::RowView& r) {
                     const DocSource& s = *review.at(db::IntegerOf(r.value(24)));

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 
 #include "DemoCollections.h"
 #include "editor/frmDoc.h"
@@ -118,6 +119,14 @@ protected:
         return -1;
     }
 
+    // A CONS fee of 50,00 at 22 %, 20 % withheld, typed into a row inserted on top of the editor's grid.
+    static void insertFeeOnTop(documents::frmDoc& doc, const char* description) {
+        doc.grid()->InsertRow(1);
+        typeInto(doc, 1, {{"articolo", "CONS"}, {"descrizione", description}, {"UM", "NR"}, {"Qta", "1"},
+                          {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
+                          {"TipoZaru", "0"}});
+    }
+
     long long numero_ = 0;  // the note's registration number
 };
 
@@ -180,10 +189,7 @@ TEST_P(BilledNoteEdit, ARowInsertedAboveLeavesTheInvoiceNamingTheRowsItBills) {
     cancelPayment(scadenza);
     documents::frmDoc* doc = openDocument(noteId());
     ASSERT_NE(doc, nullptr);
-    doc->grid()->InsertRow(1);
-    typeInto(*doc, 1, {{"articolo", "CONS"}, {"descrizione", "Consulenza aggiunta"}, {"UM", "NR"}, {"Qta", "1"},
-                   {"prezzo", "50,00"}, {"codiva", "22"}, {"%iva", "22"}, {"codrit", "R20"}, {"aliqrit", "20"},
-                   {"TipoZaru", "0"}});
+    insertFeeOnTop(*doc, "Consulenza aggiunta");
     typeInto(*doc, 3, {{"prezzo", "450,00"}});
     const QString shown = confirmDocument(*doc).join('\n');
     ASSERT_TRUE(doc->isNewDocument()) << "the note was not saved: " << shown.toStdString();
@@ -216,6 +222,86 @@ TEST_P(BilledNoteEdit, ARowInsertedAboveLeavesTheInvoiceNamingTheRowsItBills) {
     EXPECT_GT(asked.money("c_Totale") - asked.money("c_TotRit"), Money());
     rows = noteRows();
     for (const auto& [numRiga, r] : rows) EXPECT_EQ(r.billed, r.taxable) << "row " << numRiga;
+}
+
+// 100,00 of the note collected with its invoice, the payment cancelled, and
+// a CONS service of 50,00 imported into the note with "Importa servizi": the
+// contribution row worked out again is 4 % of 160,00 + 400,00 + 50,00 =
+// 24,40, keeps its number and what the invoice bills of it, and the note is
+// saved with nothing to credit.
+TEST_P(BilledNoteEdit, ServicesImportedKeepTheContributionRowAndWhatIsBilledOfIt) {
+    const long long scadenza = demonstrationNote();
+    ASSERT_NE(collectWithItsInvoice(scadenza, "100,00"), 0);
+    cancelPayment(scadenza);
+    const NoteRow contribution = noteRows().at(3);
+    ASSERT_EQ(contribution.article, QStringLiteral("CPA"));
+    ASSERT_NE(contribution.billed, Money());
+    company().execute(QStringLiteral("UPDATE Servizi SET Sospeso = ? WHERE Tipo = 'C' AND Codice = '000003'"),
+                      {Value(true)});
+    company().execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, "
+                                     "Aliquota, Stato, Sospeso, TipoZaru) VALUES ('C', '000003', ?, 'CONS', "
+                                     "'Consulenza importata', 'NR', ?, ?, '22', ?, 0, ?, 0)"),
+                      {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(Decimal8::fromInt(50)),
+                       Value(Decimal8::fromInt(22)), Value(false)});
+    documents::frmDoc* doc = openDocument(noteId());
+    ASSERT_NE(doc, nullptr);
+    QTimer::singleShot(0, [&] {
+        for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+            if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget()); picker && picker->mode() == 1)
+                picker->button(QStringLiteral("cmd(5)"))->click();
+    });
+    doc->ExecAzione(QStringLiteral("doc\\impservizi"));
+    const QString shown = confirmDocument(*doc).join('\n');
+    EXPECT_TRUE(doc->isNewDocument()) << "the note was not saved: " << shown.toStdString();
+    leaveDocument(*doc);
+    const std::map<long long, NoteRow> rows = noteRows();
+    const NoteRow& recomputed = rows.at(3);
+    EXPECT_EQ(recomputed.article, QStringLiteral("CPA"));
+    EXPECT_EQ(recomputed.taxable, *Money::parse("24.40"));
+    EXPECT_EQ(recomputed.billed, contribution.billed);
+    EXPECT_EQ(recomputed.processed, contribution.billed);
+    EXPECT_EQ(rows.at(5).description, QStringLiteral("Consulenza importata"));
+}
+
+// A row inserted on top of the note billed in part takes the next number,
+// the invoice naming the others, yet stays on top wherever the note is read:
+// in the editor opened again, in the note's print, and in the print and the
+// e-invoice of the invoice of the rest collected.
+TEST_P(BilledNoteEdit, ARowInsertedOnTopStaysOnTopOfEveryOutput) {
+    const long long scadenza = demonstrationNote();
+    ASSERT_NE(collectWithItsInvoice(scadenza, "100,00"), 0);
+    cancelPayment(scadenza);
+    documents::frmDoc* doc = openDocument(noteId());
+    ASSERT_NE(doc, nullptr);
+    insertFeeOnTop(*doc, "Parere urgente");
+    const QString shown = confirmDocument(*doc).join('\n');
+    ASSERT_TRUE(doc->isNewDocument()) << "the note was not saved: " << shown.toStdString();
+    leaveDocument(*doc);
+    EXPECT_EQ(noteRows().at(5).description, QStringLiteral("Parere urgente"));
+
+    doc = openDocument(noteId());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->grid()->TextMatrix(1, doc->grid()->ColByName(QStringLiteral("descrizione"))),
+              QStringLiteral("Parere urgente"));
+    leaveDocument(*doc);
+    const auto onTop = [](const QString& text) {
+        const qsizetype added = text.indexOf(QStringLiteral("Parere urgente"));
+        return added >= 0 && added < text.indexOf(QStringLiteral("Dichiarazione"));
+    };
+    const QString note = printed(noteId());
+    EXPECT_TRUE(onTop(note)) << note.toStdString();
+
+    const long long dueDates = company()
+                                   .query(QStringLiteral("SELECT IDRec FROM Scadenze WHERE Esercizio = 1 AND "
+                                                         "NumRegMag = ?"),
+                                          {Value(numero_)})
+                                   .integer("IDRec");
+    const long long rest = collectWithItsInvoice(dueDates, "");
+    ASSERT_NE(rest, 0) << prompter_.shown.join('\n').toStdString();
+    const QString invoice = printed(rest);
+    EXPECT_TRUE(onTop(invoice)) << invoice.toStdString();
+    const QString file = QString::fromUtf8(exported(rest));
+    EXPECT_TRUE(onTop(file)) << file.toStdString();
 }
 
 // The invoice of a 300,00 advance opened by its key: its line of the DICH

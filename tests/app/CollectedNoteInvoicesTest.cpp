@@ -1635,6 +1635,190 @@ TEST_P(NoteRoads, ACreditNoteOfAGroupedInvoiceGivesBackEveryNoteItBills) {
     }
 }
 
+// Two notes of CONS 2 x 80,00, DICH 400,00, C.P.A. 22,40 and SPESE 32,50,
+// the second collected 300,00 with its invoice, billed by one invoice of the
+// documents run. The first note's DICH lowered there to 300,00: its
+// contribution is asked on its own fees alone, 4 % of 160,00 + 300,00 =
+// 18,40 (the first note has no deduction, whatever the second deducts), and
+// "Sì" saves the invoice asking 100,00 + 22,00 - 20,00 for the DICH and
+// 4,00 + 0,88 for the contribution less: 106,88 less.
+TEST_P(NoteRoads, EachContributionOfAnInvoiceBillingTwoNotesIsAskedOnItsOwnNote) {
+    const std::vector<NoteLine> lines{Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                      Expense("32.50")};
+    const Note first = noteAt(noteOf(lines));
+    const long long second = noteOf(lines);
+    play(second, {{Act::Collect, "300,00"}});
+    const std::vector<long long> made = documentsRun();
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT m.RifNumero) FROM MovimentiMagazzino m JOIN MovMagTestata h "
+                                   "ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE h.ID = %1 AND "
+                                   "m.RifNumero <> 0")
+                        .arg(made.front())),
+              2)
+        << "the run's invoice does not bill both notes";
+    const Money asks = asked(made.front());
+    documents::frmDoc* doc = openDocument(made.front());
+    ASSERT_NE(doc, nullptr);
+    FlexGrid* g = doc->grid();
+    int declaration = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && declaration < 0; ++r)
+        if (g->TextMatrix(r, g->ColByName(QStringLiteral("RifNumero"))) == QString::number(first.numero) &&
+            g->TextMatrix(r, g->ColByName(QStringLiteral("articolo"))) == QLatin1String("DICH"))
+            declaration = r;
+    ASSERT_GT(declaration, 0);
+    typeInto(*doc, declaration, {{"prezzo", "300,00"}});
+    const QString shown = confirmDocument(*doc).join('|');
+    EXPECT_TRUE(shown.contains(QStringLiteral("contributo previdenziale è di EUR 18,40"))) << shown.toStdString();
+    EXPECT_TRUE(doc->isNewDocument()) << "the invoice was not saved: " << shown.toStdString();
+    leaveDocument(*doc);
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT m.c_TotImp FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
+                                        "h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE h.ID = ? AND "
+                                        "m.RifNumero = ? AND m.TipoZaru = 2"),
+                         {Value(made.front()), Value(first.numero)})
+                  .money("c_TotImp"),
+              *Money::parse("18.40"));
+    EXPECT_EQ(asked(made.front()), asks - *Money::parse("106.88"));
+}
+
+// An invoice of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld (500,00
+// + 110,00 - 100,00 = 510,00 asked), exported, credited by the procedure
+// over invoices reviewing its rows: CONS priced 50,00, DICH "Annulla". The
+// credit note asks 50,00 + 11,00 - 10,00 = 51,00; the invoice is issued and
+// stays as it was: its rows, totals, instalments, waiting file and print.
+TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
+    const long long scadenza = noteOf({Fee("CONS", "1", "100"), Fee("DICH", "1", "400")});
+    play(scadenza, {{Act::Collect, ""}});
+    const db::Recordset invoice = latestOf(noteAt(scadenza), QStringLiteral("FATT"));
+    ASSERT_FALSE(invoice.isEmpty());
+    const long long id = invoice.integer("ID"), numero = invoice.integer("Numero");
+    ASSERT_EQ(asked(id), *Money::parse("510"));
+    const auto issued = [&] {
+        QStringList figures;
+        company().forEachRow(QStringLiteral("SELECT NumRiga, Articolo, Costounitario, PrzNetto, TotImp, TotIVA, "
+                                            "TotRiga, c_TotImp, c_TotRit FROM MovimentiMagazzino WHERE Esercizio = 1 "
+                                            "AND Numero = ? ORDER BY NumRiga"),
+                             {Value(numero)}, [&](const db::RowView& v) {
+                                 QStringList f;
+                                 for (int i = 0; i < 9; ++i) f << v.value(i).toText();
+                                 figures << f.join('|');
+                                 return true;
+                             });
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT c_Imponibile, c_Imposta, c_TotRit, c_Totale FROM MovMagTestata WHERE ID = ?"),
+            {Value(id)});
+        for (const char* total : {"c_Imponibile", "c_Imposta", "c_TotRit", "c_Totale"})
+            figures << h.money(QString::fromLatin1(total)).toItalian(2);
+        return figures + instalments(numero);
+    };
+    // Exported as each invoice made along the road: its file waits in the work folder.
+    const QDir work(host::Host().EinvoiceWorkFolder());
+    const auto waiting = [&] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : work.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QFile f(work.filePath(name));
+            if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
+        }
+        return files;
+    };
+    const std::map<QString, QByteArray> files = waiting();
+    ASSERT_FALSE(files.empty());
+    const QStringList figures = issued();
+    const QString print = printed(id);
+    ASSERT_TRUE(print.contains(QStringLiteral("400,00"))) << print.toStdString();
+
+    const int procedure = creditNoteProcedure();
+    std::optional<services::ProcedureTypeOptions> options =
+        services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
+    ASSERT_TRUE(options);
+    options->richiediEvasione = true;
+    ASSERT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+    const qsizetype shown = prompter_.shown.size();
+    const std::vector<long long> credits =
+        documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [](FlexGrid& g) {
+            for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+                const QString article = g.TextMatrix(r, g.ColByName(QStringLiteral("articolo")));
+                if (article == QLatin1String("CONS")) {
+                    g.MoveTo(r, g.ColByName(QStringLiteral("prezzo")));
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("prezzo")), QStringLiteral("50"));
+                    EXPECT_FALSE(g.ValidateCell());
+                } else if (article == QLatin1String("DICH")) {
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("accontosaldo")), QStringLiteral("Annulla"));
+                }
+            }
+        });
+    ASSERT_EQ(credits.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(asked(credits.front()), *Money::parse("51"));
+    EXPECT_EQ(invoiceRows(credits.front()), std::vector<std::string>{"CONS|CONS riga|50,00"});
+
+    EXPECT_EQ(issued(), figures);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = %1 AND "
+                                   "Stato = 99")
+                        .arg(numero)),
+              0);
+    EXPECT_TRUE(waiting() == files) << "the invoice's waiting file was changed";
+    EXPECT_EQ(printed(id), print);
+}
+
+// A note of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld, 100,00 of it
+// invoiced at collection (all of it on the CONS row, which asks 102,00) and
+// the payment cancelled, run through a type that reviews its rows. The CONS
+// priced 10,00 in the review would fall below what the invoice bills of it:
+// the run stops, naming the row, and the note stays as it was. The DICH
+// priced 450,00, the note takes the price and its due dates follow: 550,00
+// + 121,00 - 110,00 = 561,00 in its instalments.
+TEST_P(NoteRoads, AProFormaNoteReviewedRowByRowIsCorrectedNeverBelowWhatIsBilled) {
+    company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(true)});
+    const long long scadenza = noteOf({Fee("CONS", "1", "100"), Fee("DICH", "1", "400")});
+    play(scadenza, {{Act::Collect, "100,00"}, {Act::Cancel}});
+    const Note n = noteAt(scadenza);
+    const auto rows = [&] {
+        QStringList stored;
+        company().forEachRow(QStringLiteral("SELECT NumRiga, Costounitario, c_TotImp, Stato FROM MovimentiMagazzino "
+                                            "WHERE Esercizio = 1 AND Numero = ? ORDER BY NumRiga"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 stored << QStringLiteral("%1|%2|%3|%4")
+                                               .arg(v.value(0).toText(), v.value(1).toText(), v.value(2).toText(),
+                                                    v.value(3).toText());
+                                 return true;
+                             });
+        return stored;
+    };
+    const auto pricing = [](const char* article, const char* price) {
+        return [article, price](FlexGrid& g) {
+            for (int r = g.FixedRows(); r < g.Rows(); ++r)
+                if (g.TextMatrix(r, g.ColByName(QStringLiteral("articolo"))) == QLatin1String(article)) {
+                    g.MoveTo(r, g.ColByName(QStringLiteral("prezzo")));
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("prezzo")), QString::fromLatin1(price));
+                    EXPECT_FALSE(g.ValidateCell());
+                }
+        };
+    };
+    const QStringList before = rows();
+    qsizetype shown = prompter_.shown.size();
+    EXPECT_TRUE(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("CONS", "10")).empty());
+    const QString told = prompter_.since(shown).join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("La riga 1 (CONS CONS riga) è fatturata per")) &&
+                told.contains(QStringLiteral("non può scendere a 10,00")))
+        << told.toStdString();
+    EXPECT_EQ(rows(), before);
+
+    shown = prompter_.shown.size();
+    ASSERT_EQ(documentsRun(QStringLiteral("PROF|"), 0, QStringLiteral("FATT"), pricing("DICH", "450")).size(), 1u)
+        << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT c_TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? AND "
+                                        "NumRiga = 2"),
+                         {Value(n.numero)})
+                  .money("c_TotImp"),
+              *Money::parse("450"));
+    EXPECT_EQ(Money::fromUnits(count(QStringLiteral("SELECT SUM(r.c_Importo) FROM ScadRighe r JOIN Scadenze s ON "
+                                                    "s.Esercizio = r.Esercizio AND s.Numero = r.Numero WHERE "
+                                                    "s.Esercizio = 1 AND s.NumRegMag = %1")
+                                         .arg(n.numero))),
+              *Money::parse("561"));
+}
+
 // Notes off the common layout: a discount typed as a negative row; a
 // withholding rate without its code (rows carried from older archives),
 // which withholds nothing, as the note's totals count it; prices including

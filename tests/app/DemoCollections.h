@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <tuple>
@@ -19,7 +20,10 @@
 #include "ExchangeRules.h"
 #include "ExportedEinvoice.h"
 #include "FatturaSchemaValidator.h"
+#include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
+#include "support/PdfText.h"
+#include "support/ScriptedPopups.h"
 #include "support/CutCells.h"
 #include "support/EventWait.h"
 #include "grid/DataGrid.h"
@@ -297,6 +301,24 @@ protected:
         for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
             if (auto* doc = qobject_cast<documents::frmDoc*>(sub->widget())) found = doc;
         return found && !found->isNewDocument() ? found : nullptr;
+    }
+    // The document of header `id` opened in the editor and printed with its
+    // type's first layout to a PDF file: the file's text, on one line.
+    QString printed(long long id) {
+        documents::frmDoc* doc = openDocument(id);
+        if (!doc) return {};
+        const QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("documento.pdf"));
+        {
+            ScriptedPopups popups;
+            popups.choose(QStringLiteral("001"));
+            const auto runner = AnswerPdf(pdf);
+            // The print saves a document open to changes first: going on for the client the demonstration blocks.
+            prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+            doc->button(4)->click();
+        }
+        leaveDocument(*doc);
+        return PdfText(pdf).simplified();
     }
     // Types `cells` (column key, text) into grid row `row` of the editor.
     static void typeInto(documents::frmDoc& doc, int row, const std::vector<std::pair<const char*, const char*>>& cells) {

@@ -381,8 +381,10 @@ TEST_P(DocumentsRunTest, WritesTheReviewCorrectionsAndReportsMissingDueDates) {
     EXPECT_EQ(s.integer("Stato"), 99);
     EXPECT_EQ(header(numero).money("Imponibile"), M("170"));  // the cancelled row still counts in the note
     EXPECT_EQ(rows(20).money("TotImp"), M("48"));  // 4 at 12
-    EXPECT_EQ(out.notices.size(), 1);
-    EXPECT_TRUE(out.notices.value(0).endsWith(QStringLiteral("scadenze non create: pagamento inesistente")));
+    // The note repriced makes its due dates again, as the invoice makes its own: both say why they have none.
+    ASSERT_EQ(out.notices.size(), 2);
+    for (const QString& notice : out.notices)
+        EXPECT_TRUE(notice.endsWith(QStringLiteral("scadenze non create: pagamento inesistente"))) << notice.toStdString();
 }
 
 // A note whose prices include VAT: a reviewed row and the review's price
