@@ -9,7 +9,6 @@
 #include "core/Prompt.h"
 #include "db/LockWait.h"
 #include "db/NetworkFileSystem.h"
-#include "db/PlannerStatistics.h"
 #include "db/StoredForms.h"
 
 namespace velmarp::db {
@@ -305,9 +304,7 @@ int64_t SqliteConnection::execute(const QString& sql, const std::vector<Value>& 
         while (s.step() == SQLITE_ROW) {
         }
     }
-    const int64_t changed = int64_t(sqlite3_total_changes64(db_) - before);
-    if (sql == QLatin1String("COMMIT")) checkStatisticsAfterCommit();
-    return changed;
+    return int64_t(sqlite3_total_changes64(db_) - before);
 }
 
 std::vector<FieldInfo> SqliteConnection::describe(sqlite3_stmt* stmt) const {
@@ -424,13 +421,6 @@ bool SqliteConnection::hasTable(const QString& table) {
 }
 
 void SqliteConnection::discardUncommitted() { tables_.reset(); }
-
-void SqliteConnection::checkStatisticsAfterCommit() {
-    const long long changes = sqlite3_total_changes64(db_);
-    if (changes - changesAtStatisticsCheck_ < kChangesBeforeStatisticsCheck) return;
-    changesAtStatisticsCheck_ = changes;
-    KeepPlannerStatistics(*this);
-}
 
 QStringList SqliteConnection::viewNames() {
     QStringList names;
