@@ -49,6 +49,13 @@ void Print(const QString& name, double value, const char* unit, int decimals) {
     std::fflush(stdout);
 }
 
+void PrintWithin(const QString& name, double ms, double lineMs) {
+    Print(name, ms, "ms", 1);
+    if (ms > lineMs)
+        std::printf("short: %s: %.1f ms, beyond its line of %.0f ms\n", name.toUtf8().constData(), ms, lineMs);
+    std::fflush(stdout);
+}
+
 double MillisOf(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();

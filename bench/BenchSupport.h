@@ -24,6 +24,13 @@ int RunOnBothEngines(int argc, char** argv, const QString& name,
 // Prints the figure as a "name: value unit" line, with `decimals` decimals.
 void Print(const QString& name, double value, const char* unit, int decimals = 3);
 
+// Prints the milliseconds as a "name: value ms" line, and a line "short: ..."
+// when they go beyond `lineMs`, the most the figure may take.
+void PrintWithin(const QString& name, double ms, double lineMs);
+// The lines: a window's first rows (and any page of them), a run's selection.
+inline constexpr double kFirstRowsLineMs = 300;
+inline constexpr double kSelectionLineMs = 1000;
+
 // The milliseconds the work took.
 double MillisOf(const std::function<void()>& work);
 

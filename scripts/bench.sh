@@ -10,7 +10,7 @@ scripts/pg-test-server.sh start "$pgdir"
 trap 'scripts/pg-test-server.sh stop "$pgdir"' EXIT
 for b in build-bench/bench/*_bench; do
   case "$(basename "$b")" in
-    db_bench | grid_bench | services_bench | editor_bench | editor_save_bench | company_open_bench | updater_bench | docrun_bench | imports_bench | doc2xml_bench | docpdf_bench | docadmin_bench | billrun_bench | codechange_bench | pricelist_bench | register_bench | registries_bench | schedule_bench | collect_bench) "$b" "$pgdir" ;;
+    db_bench | grid_bench | services_bench | editor_bench | editor_save_bench | company_open_bench | updater_bench | docrun_bench | imports_bench | doc2xml_bench | docpdf_bench | docadmin_bench | billrun_bench | codechange_bench | pricelist_bench | register_bench | registries_bench | schedule_bench | collect_bench | statistics_bench | office_bench) "$b" "$pgdir" ;;
     *) "$b" ;;
   esac
 done

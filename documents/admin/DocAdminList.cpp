@@ -5,6 +5,7 @@
 #include "core/InputBox.h"
 #include "core/Prompt.h"
 #include "db/Connection.h"
+#include "parties/PartyJoin.h"
 #include "records/DocumentStates.h"
 
 namespace velmarp::documents {
@@ -20,12 +21,13 @@ std::vector<DocTypeItem> DocumentTypesByDescription(db::Connection& connection) 
 }
 
 QString AdminDocumentsSelect(const db::Dialect& d, const QString& tipoDoc, int esercizio) {
+    const registries::PartyJoin party(QStringLiteral("t.TipoControparte"), QStringLiteral("t.Contropartita"));
+    const QString name = d.identifier(QStringLiteral("ragione sociale"));
     return QStringLiteral("SELECT %1 AS Selected, t.TipoDoc, t.Esercizio, t.SerieDoc, t.NumDoc, t.DataDoc, t.Stato, "
-                          "(SELECT a.%2 FROM qry_Anagrafiche a WHERE a.TipoControparte = t.TipoControparte AND "
-                          "a.Codice = t.Contropartita AND a.Dest = 0) AS %2, t.Causale, t.Deposito, t.Numero "
-                          "FROM MovMagTestata t WHERE t.TipoDoc = %3 AND t.Esercizio = %4")
-        .arg(d.boolLiteral(false), d.identifier(QStringLiteral("ragione sociale")), d.textLiteral(tipoDoc),
-             d.integerLiteral(esercizio));
+                          "%2 AS %3, t.Causale, t.Deposito, t.Numero FROM MovMagTestata t%4 "
+                          "WHERE t.TipoDoc = %5 AND t.Esercizio = %6")
+        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), name, party.joins(),
+             d.textLiteral(tipoDoc), d.integerLiteral(esercizio));
 }
 
 int ChangeTickedDocuments(const DocumentContext& context, AdminAction action,

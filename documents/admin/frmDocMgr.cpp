@@ -157,7 +157,7 @@ void frmDocMgr::loadDocuments() {
     try {
         db::Connection& c = OpenCompanyContext().connection;
         grid_->bindQuery(c, AdminDocumentsSelect(c.dialect(), type_, esercizio_), AdminDocumentsKeys);
-        // The type's values are read whole; the window grows to show the columns.
+        // The columns fit the first page of the documents; the window grows to show them.
         WidenColumnsToValues(*grid_);
     } catch (const std::exception& e) {
         MngError(e, kTitle);

@@ -21,10 +21,11 @@ enum DocPdfColumn {
     PdfStato, PdfCodAnag, PdfRagSoc, PdfEmail, PdfInviatoIl, PdfInviatoDa, PdfInviatoA, PdfUser, PdfColumnCount
 };
 
-// The documents of type `tipoDoc` of every fiscal year whose client has a
-// main row, by calendar year, series and number: tick and status 0, then the
-// columns above. Without `includeSent` only those never sent by e-mail.
-ValueGrid ReadDocPdfDocuments(db::Connection& company, const QString& tipoDoc, bool includeSent);
+// The documents of type `tipoDoc` of fiscal year `esercizio` (of every year
+// when 0) whose client has a main row, by calendar year, series and number:
+// tick and status 0, then the columns above. Without `includeSent` only
+// those never sent by e-mail.
+ValueGrid ReadDocPdfDocuments(db::Connection& company, const QString& tipoDoc, bool includeSent, int esercizio);
 
 
 // The type's description; empty for an unknown type.

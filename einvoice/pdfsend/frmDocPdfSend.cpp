@@ -166,6 +166,10 @@ void frmDocPdfSend::build() {
     g->addWidget(txt_[10], 1, 5);
     chkInclude_ = new QCheckBox(QStringLiteral("Includi elementi già inviati"));
     g->addWidget(chkInclude_, 2, 4, 1, 2);
+    // The list holds the documents of the fiscal year the session works in; the others on request.
+    chkAllYears_ = new QCheckBox(QStringLiteral("Tutti gli esercizi"));
+    chkAllYears_->setObjectName(QStringLiteral("chkAllYears"));
+    g->addWidget(chkAllYears_, 3, 4, 1, 2);
     top->addWidget(fra);
 
     top->addWidget(
@@ -210,9 +214,10 @@ void frmDocPdfSend::build() {
         txt_[10]->setEnabled(on);
         ApplicaFiltri(10);
     });
-    connect(chkInclude_, &QCheckBox::toggled, this, [this] {
-        if (!grdType_.isEmpty() && !sending_) CaricaDocumenti();
-    });
+    for (QCheckBox* reload : {chkInclude_, chkAllYears_})
+        connect(reload, &QCheckBox::toggled, this, [this] {
+            if (!grdType_.isEmpty() && !sending_) CaricaDocumenti();
+        });
     connect(grd_->model(), &QAbstractItemModel::dataChanged, this, [this] { AggiornaContatori(); });
     connect(grd_, &QWidget::customContextMenuRequested, this, [this] { showListMenu(); });
     connect(cmd_[0], &QPushButton::clicked, this, [this] { Conferma(); });
@@ -332,7 +337,8 @@ void frmDocPdfSend::CaricaDocumenti() {
     grd_->clearFilters();
     for (;;) {
         try {
-            grd_->setDataArray(ReadDocPdfDocuments(*c, grdType_, chkInclude_->isChecked()));
+            grd_->setDataArray(ReadDocPdfDocuments(*c, grdType_, chkInclude_->isChecked(),
+                                                   chkAllYears_->isChecked() ? 0 : host::Host().Context().Esercizio));
             break;
         } catch (const AppError& e) {
             if (MngError(e, kLoadTitle) != ErrAnswerRetry) {
@@ -486,6 +492,7 @@ void frmDocPdfSend::setSending(bool on) {
     for (int i : {0, 1, 5}) cmd_[i]->setEnabled(!on);
     txt_[6]->setEnabled(!on);
     chkInclude_->setEnabled(!on);
+    chkAllYears_->setEnabled(!on);
     cmd_[2]->setVisible(on);
 }
 

@@ -53,6 +53,7 @@ public:
     QComboBox* reports() const { return cboReport_; }
     QCheckBox* seriesFilter() const { return chk_; }
     QCheckBox* includeSent() const { return chkInclude_; }
+    QCheckBox* allYears() const { return chkAllYears_; }
     DataGrid* grid() const { return grd_; }
     QLabel* statusLine() const { return lblmsg_; }
     QPushButton* button(int index) const { return cmd_.at(index); }
@@ -96,6 +97,7 @@ private:
     QComboBox* cboReport_;
     QCheckBox* chk_;
     QCheckBox* chkInclude_;
+    QCheckBox* chkAllYears_;
     DataGrid* grd_;
     QLabel* lblmsg_;
     QProgressBar* pbr_;

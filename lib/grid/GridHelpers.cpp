@@ -308,6 +308,12 @@ int GridVisibleRowCount(DataGrid& grid) {
 }
 
 void WidenColumnsToValues(DataGrid& grid) {
+    // Rows read from a query are measured a page from the top, the page that
+    // showing the top rows reads: measuring further would read the pages after it.
+    QHeaderView* header = grid.horizontalHeader();
+    const int precision = header->resizeContentsPrecision();
+    if (QueryRows* rows = grid.queryRows())
+        header->setResizeContentsPrecision(std::clamp(rows->dataRowCount(), 1, QueryRows::PageSize));
     for (int c = 0; c < grid.columnCount(); ++c) {
         if (grid.isColumnHidden(c)) continue;
         const int before = grid.columnWidth(c);
@@ -316,6 +322,7 @@ void WidenColumnsToValues(DataGrid& grid) {
         grid.setColumnWidth(c, width);
         grid.columnAt(c).width = width * TwipsPerPixel;
     }
+    header->setResizeContentsPrecision(precision);
     grid.updateGeometry();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/TypedValue.h"
+#include "parties/PartyJoin.h"
 #include "procedures/GenerationProcedures.h"
 #include "records/BilledRows.h"
 #include "records/ServiceStates.h"
@@ -37,19 +38,18 @@ std::optional<ProcedureKind> ReadProcedureKind(db::Connection& connection, int c
 
 std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection, const QString& partyType) {
     const db::Dialect& d = connection.dialect();
+    const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
     std::vector<ServiceCandidate> out;
     connection.forEachRow(
-        QStringLiteral("SELECT s.ID, s.Codice, p.%1, s.Data, s.CodArt, s.Des, s.Qta, s.Prz, s.Riferimento, "
-                       "p.Agente, p.CodTipo, p.CodiceFatt, t.%2 "
-                       "FROM (Servizi s INNER JOIN qry_Anagrafiche p "
-                       "ON p.TipoControparte = s.Tipo AND p.Codice = s.Codice AND p.Dest = 0) "
-                       "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = p.CodiceFatt "
-                       "WHERE s.Tipo = ? AND %3 < %4 AND s.Sospeso = %5 "
-                       "ORDER BY s.Codice, s.Data, s.ID")
-            .arg(d.identifier(QStringLiteral("ragione sociale")), d.identifier(QStringLiteral("Desc")),
-                 d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")))
-            .arg(ServiceBilled)
-            .arg(d.boolLiteral(false)),
+        QStringLiteral("SELECT s.ID, s.Codice, %1, s.Data, s.CodArt, s.Des, s.Qta, s.Prz, s.Riferimento, "
+                       "%2, %3, %4, t.%5 FROM Servizi s%6 LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %4 "
+                       "WHERE s.Tipo = ? AND %7 < %8 AND s.Sospeso = %9 AND ")
+                .arg(party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("Agente")),
+                     party.column(QStringLiteral("CodTipo")), party.column(QStringLiteral("CodiceFatt")),
+                     d.identifier(QStringLiteral("Desc")), party.joins(),
+                     d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")), QString::number(ServiceBilled),
+                     d.boolLiteral(false)) +
+            party.found() + QStringLiteral(" ORDER BY s.Codice, s.Data, s.ID"),
         {Value(partyType)}, [&](const db::RowView& r) {
             ServiceCandidate c;
             c.id = db::IntegerOf(r.value(0));
@@ -76,19 +76,18 @@ std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection
     if (sourceTypes.isEmpty()) return out;
     const db::Dialect& d = connection.dialect();
     std::vector<Value> params(sourceTypes.begin(), sourceTypes.end());
+    const registries::PartyJoin party(QStringLiteral("h.TipoControparte"), QStringLiteral("h.Contropartita"));
     connection.forEachRow(
         QStringLiteral("SELECT h.ID, h.Esercizio, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.Stato, h.Contropartita, "
-                       "h.NrDest, p.%1, h.Riferimento, h.Pratica, h.Causale, h.c_Totale, h.CodPag, h.CodBanca, "
-                       "cp.str1, h.CodAgente, p.CodTipo, p.CodiceFatt, t.%2 "
-                       "FROM ((MovMagTestata h INNER JOIN qry_Anagrafiche p "
-                       "ON p.TipoControparte = h.TipoControparte AND p.Codice = h.Contropartita AND p.Dest = 0) "
-                       "LEFT JOIN qry_TabCP cp ON cp.Cod = h.CodPag) "
-                       "LEFT JOIN qry_TabTFAT t ON t.Cod = p.CodiceFatt "
-                       "WHERE h.TipoDoc IN (%3) AND (%4 < 10 OR %5) "
-                       "ORDER BY h.Esercizio, h.DataDoc, h.TipoDoc, h.SerieDoc, h.NumDoc, h.ID")
-            .arg(d.identifier(QStringLiteral("ragione sociale")), d.identifier(QStringLiteral("Desc")),
-                 db::ParameterMarks(params.size()), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0")),
-                 documents::CollectedNoteLeftToBill(d)),
+                       "h.NrDest, %1, h.Riferimento, h.Pratica, h.Causale, h.c_Totale, h.CodPag, h.CodBanca, "
+                       "cp.str1, h.CodAgente, %2, %3, t.%4 FROM MovMagTestata h%5 "
+                       "LEFT JOIN qry_TabCP cp ON cp.Cod = h.CodPag LEFT JOIN qry_TabTFAT t ON t.Cod = %3 "
+                       "WHERE h.TipoDoc IN (%6) AND (%7 < 10 OR %8) AND ")
+                .arg(party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("CodTipo")),
+                     party.column(QStringLiteral("CodiceFatt")), d.identifier(QStringLiteral("Desc")), party.joins(),
+                     db::ParameterMarks(params.size()), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0")),
+                     documents::CollectedNoteLeftToBill(d)) +
+            party.found() + QStringLiteral(" ORDER BY h.Esercizio, h.DataDoc, h.TipoDoc, h.SerieDoc, h.NumDoc, h.ID"),
         params, [&](const db::RowView& r) {
             DocumentCandidate c;
             c.id = db::IntegerOf(r.value(0));

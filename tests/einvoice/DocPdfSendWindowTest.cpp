@@ -234,6 +234,23 @@ TEST_P(DocPdfSendWindow, SendsTheTickedVisibleDocumentsAndLogsOnlyWhatTheServerT
         << prompts_.asked().back().text.toStdString();
 }
 
+TEST_P(DocPdfSendWindow, TheListHoldsTheSessionsFiscalYearAndEveryYearOnRequest) {
+    db::Connection& c = db_.connection();
+    c.execute("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES (2, 2025, ?, ?, 'EUR')",
+              {Value(QDate(2025, 1, 1)), Value(QDate(2025, 12, 31))});
+    c.execute("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, DataDoc, TipoControparte, Contropartita, "
+              "Stato) VALUES (2, 5, 'FATT', 9, ?, 'C', '000002', 0)",
+              {Value(QDate(2025, 5, 5))});
+    host_.Context().Esercizio = 1;
+    frmDocPdfSend& w = open();
+    EXPECT_EQ(shown(w), (std::vector<long long>{1, 3, 4, 2}));
+    w.allYears()->setChecked(true);
+    EXPECT_EQ(shown(w), (std::vector<long long>{5, 1, 3, 4, 2}));  // 2025 before 2026
+    EXPECT_EQ(look(w, 5, Qt::DisplayRole).toString(), QStringLiteral("Gialli Spa"));
+    w.allYears()->setChecked(false);
+    EXPECT_EQ(shown(w), (std::vector<long long>{1, 3, 4, 2}));
+}
+
 TEST_P(DocPdfSendWindow, DebugRecipientGetsEveryMessageAndAStopEndsTheRunAfterTheCurrentOne) {
     host_.Session().DebugMode = true;
     host_.debugRecipient = QStringLiteral("prove@example.it");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "admin/DocAdminList.h"
 #include "admin/DocTypeStore.h"
 #include "admin/NumberingSeries.h"
@@ -349,6 +351,37 @@ TEST_P(AdminList, TheListHoldsTheTypesDocumentsOfTheYearWithTheirParty) {
     const std::vector<DocTypeItem> types = DocumentTypesByDescription(c);
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[0].codice, QStringLiteral("FATT"));
+}
+
+TEST_P(AdminList, EachDocumentShowsItsPartysMainRowWhateverKindOfPartyItIs) {
+    c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc) VALUES ('000001', 'Rossi Srl')");
+    c.execute("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc) VALUES ('000001', 'Verdi Forniture')");
+    // Two contacts may share a code: the first one written is shown. Rows other than Nr 0 are not main rows.
+    c.execute("INSERT INTO Anagrafiche (TipoAnag, CodAnag, Nr, RagSoc) VALUES ('X', 'K1', 0, 'Contatto primo'), "
+              "('X', 'K1', 0, 'Contatto secondo'), ('A', 'AM1', 1, 'Riga seconda'), ('A', 'AM1', 0, 'Amm. Bianchi')");
+    c.execute("INSERT INTO Destinazioni (TipoAnag, CodAnag, CodDest, RagSoc) VALUES ('C', '000001', 1, 'Sede due')");
+    addDocument(2, 4, "NOTA", "", 4);
+    addDocument(2, 5, "NOTA", "", 5);
+    const struct {
+        long long numero;
+        const char* type;
+        const char* code;
+        const char* name;
+    } parties[] = {{1, "C", "000001", "Rossi Srl"},   {2, "F", "000001", "Verdi Forniture"},
+                   {3, "X", "K1", "Contatto primo"}, {4, "A", "AM1", "Amm. Bianchi"},
+                   {5, "C", "999999", ""}};
+    for (const auto& p : parties)
+        c.execute("UPDATE MovMagTestata SET TipoControparte = ?, Contropartita = ? WHERE Esercizio = 2 AND Numero = ?",
+                  {Value(QString::fromLatin1(p.type)), Value(QString::fromLatin1(p.code)), Value(p.numero)});
+    std::map<long long, QString> shown;
+    c.forEachRow(QStringLiteral("SELECT * FROM (%1) q ORDER BY SerieDoc, NumDoc, Numero")
+                     .arg(AdminDocumentsSelect(c.dialect(), "NOTA", 2)),
+                 {}, [&](const db::RowView& r) {
+                     shown[r.value(QStringLiteral("Numero")).toInt()] = r.value(QStringLiteral("ragione sociale")).toText();
+                     return true;
+                 });
+    ASSERT_EQ(shown.size(), std::size(parties));
+    for (const auto& p : parties) EXPECT_EQ(shown[p.numero], QString::fromLatin1(p.name)) << p.numero;
 }
 
 VELMARP_ON_BOTH_ENGINES(AdminData);
