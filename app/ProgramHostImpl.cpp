@@ -39,6 +39,14 @@ ProgramHostImpl::ProgramHostImpl(velmarp::Session& session, ShellHost& shell, Co
 
 QStringList ProgramHostImpl::KeyRights(const QString& key) { return SessionKeyRights(session_.app(), key); }
 
+QString ProgramHostImpl::KeyCaption(const QString& key) {
+    try {
+        return session_.app().FeatureCaption(key);
+    } catch (const std::exception&) {
+        return {};  // the refusal then names the key
+    }
+}
+
 bool ProgramHostImpl::RunCommand(const QString& key) { return shell_.dispatcher().RunCommand(key); }
 
 AppSession& ProgramHostImpl::Session() { return session_.session(); }

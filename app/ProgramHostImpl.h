@@ -16,6 +16,7 @@ public:
     ProgramHostImpl(velmarp::Session& session, ShellHost& shell, CompanyObjects& objects);
 
     QStringList KeyRights(const QString& key) override;
+    QString KeyCaption(const QString& key) override;
     bool RunCommand(const QString& key) override;
     AppSession& Session() override;
     ConfigContabile& Context() override;

@@ -68,11 +68,30 @@ private:
     QString previous_;
 };
 
+// Of `key`'s forms, read as StrictestFormLevel reads them, the longest whose
+// own level does not reach `needed` ("view", "edit", "delete", "full"): the
+// row the profile lacks. Empty when every form reaches it.
+QString RefusingForm(const QString& key, const QString& needed,
+                     const std::function<QStringList(const QString&)>& rights);
+
+// What a refusal tells: kKeyDenied, then the command the profile lacks, as
+// the profiles editor names it (its key when it names none), and the level
+// the operation needs: KeyDeniedText(key, needed) ends with
+// RefusedCommand(key, needed).
+QString KeyDeniedText(const QString& key, const QString& needed);
+QString RefusedCommand(const QString& key, const QString& needed);
+
+// The same for an operation under `key` reached by `reachedBy` (and any
+// ReachedBy alive): it names the first of them whose level does not reach
+// `needed`, by the form of it that refuses.
+QString OperationDeniedText(const QString& key, const QString& needed, const QString& reachedBy = QString());
+QString OperationRefusedCommand(const QString& key, const QString& needed, const QString& reachedBy = QString());
+
 bool MayWrite(const QString& key, const QString& reachedBy = QString());
 bool MayDelete(const QString& key, const QString& reachedBy = QString());
 bool MayAdminister(const QString& key, const QString& reachedBy = QString());
 
-// The same, telling the user kKeyDenied under `title` when refused.
+// The same, telling the user OperationDeniedText under `title` when refused.
 bool CheckMayWrite(const QString& key, const QString& title = QString(), const QString& reachedBy = QString());
 bool CheckMayDelete(const QString& key, const QString& title = QString(), const QString& reachedBy = QString());
 bool CheckMayAdminister(const QString& key, const QString& title = QString(), const QString& reachedBy = QString());

@@ -52,6 +52,9 @@ public:
     // Level (upper case), locked and hidden of a command key for the session
     // profile; three empty texts when the profile has no row.
     virtual QStringList KeyRights(const QString& key);
+    // The command a key stands for as the profiles editor names it (the
+    // feature's caption without its access key); empty when none is listed.
+    virtual QString KeyCaption(const QString& key) { return {}; }
     // Carries out a command key as a menu entry would (rights checked by the
     // dispatcher); false when nothing handled it.
     virtual bool RunCommand(const QString& key);

@@ -7,13 +7,17 @@ namespace velmarp::registries {
 
 bool CheckSaveRight(const QString& commandKey, const QString& title, const QString& reachedBy) {
     if (host::MayWrite(commandKey, reachedBy)) return true;
-    ShowMessage(kSaveRefused, title, PromptIcon::Warning);
+    ShowMessage(kSaveRefused + QLatin1Char('\n') +
+                    host::OperationRefusedCommand(commandKey, QStringLiteral("edit"), reachedBy),
+                title, PromptIcon::Warning);
     return false;
 }
 
 bool CheckDeleteRight(const QString& commandKey, const QString& title, const QString& reachedBy) {
     if (host::MayDelete(commandKey, reachedBy)) return true;
-    ShowMessage(kDeleteRefused, title, PromptIcon::Warning);
+    ShowMessage(kDeleteRefused + QLatin1Char('\n') +
+                    host::OperationRefusedCommand(commandKey, QStringLiteral("delete"), reachedBy),
+                title, PromptIcon::Warning);
     return false;
 }
 

@@ -14,7 +14,8 @@ inline const QString kDeleteRefused =
 
 // The level of the command key for the session (through the program host),
 // held as well to the sub-key the operation was reached by (when given);
-// false, after telling the user under `title`, when it does not allow the operation.
+// false, after telling the user under `title`, when it does not allow the
+// operation: the refusal, the command the profile lacks and the level needed.
 bool CheckSaveRight(const QString& commandKey, const QString& title, const QString& reachedBy = QString());
 bool CheckDeleteRight(const QString& commandKey, const QString& title, const QString& reachedBy = QString());
 // The save right on each key, in order; false, after telling the user once, at the first that refuses it.

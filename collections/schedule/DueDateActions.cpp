@@ -148,7 +148,8 @@ int EseguiAzioneScadenza(const documents::DocumentContext& context, const QStrin
         return 0;
     }
     if (!MayChangeInstalments())
-        return refuse(QStringLiteral("Accesso negato: il profilo dell'utente non è abilitato a modificare le rate."));
+        return refuse(QStringLiteral("Accesso negato: il profilo dell'utente non è abilitato a modificare le rate.\n") +
+                      host::OperationRefusedCommand(host::kDueDatesRightsKey, QStringLiteral("edit")));
     const QString choice = ids.contains(QLatin1Char(',')) ? QStringLiteral("le rate selezionate")
                                                           : QStringLiteral("la rata selezionata");
     if (ShowMessage(QLatin1String(action->question) + choice + QLatin1Char('?'), kTitle, PromptIcon::Question,

@@ -413,7 +413,8 @@ void frmScadView::ShowPage(const QString& key) {
     const int row = key == QLatin1String("cli") ? 0 : key == QLatin1String("for") ? 1 : 2;
     showAllowedPages();
     if (!host::LevelMayView(host::KeyLevel(ScheduleViewPageKey(key)))) {
-        ShowMessage(host::kKeyDenied, windowTitle(), PromptIcon::Warning);
+        ShowMessage(host::OperationDeniedText(ScheduleViewPageKey(key), QStringLiteral("view")), windowTitle(),
+                    PromptIcon::Warning);
         const QSignalBlocker block(tasks_);
         tasks_->setCurrentRow(int(kPageKeys.indexOf(pageKey_)));
         return;

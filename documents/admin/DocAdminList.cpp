@@ -36,7 +36,8 @@ int ChangeTickedDocuments(const DocumentContext& context, AdminAction action,
                            : action == AdminAction::UnlockWithRows ? kUnlockWithRowsKey
                                                                    : QString();
     if (!host::MayWrite(QStringLiteral("vendite\\docmgr"), subKey)) {
-        ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
+        ShowMessage(host::OperationDeniedText(QStringLiteral("vendite\\docmgr"), QStringLiteral("edit"), subKey), QString(),
+                    PromptIcon::Warning);
         return 0;
     }
     const std::optional<QString> reason =

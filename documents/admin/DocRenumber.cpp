@@ -160,7 +160,8 @@ bool goOnDespiteTheEInvoice(const XmlExportMark& mark) {
 
 int DocCambiaNumero(const DocumentContext& context, int esercizio, long long numReg) {
     if (!host::MayWrite(QStringLiteral("vendite\\docmgr"), QStringLiteral("vendite\\doccambianumero"))) {
-        warn(host::kKeyDenied);
+        warn(host::OperationDeniedText(QStringLiteral("vendite\\docmgr"), QStringLiteral("edit"),
+                                       QStringLiteral("vendite\\doccambianumero")));
         return RenumberNotDone;
     }
     db::Connection& c = context.connection;

@@ -1,5 +1,10 @@
 #include "editor/DocumentDelete.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "editor/ExportedDocumentChange.h"
+
 #include "KeyRights.h"
 #include "records/DocumentRights.h"
 #include "ProgramHost.h"
@@ -11,6 +16,7 @@
 #include "records/AuditLog.h"
 #include "records/DocumentExports.h"
 #include "records/SourceTakings.h"
+#include "records/WaitingExports.h"
 #include "stock/StockLedger.h"
 #include "text/ValueFormat.h"
 
@@ -66,15 +72,15 @@ QString DeleteExportWarning(db::Connection& connection, const QString& workFolde
     if (latest.isEmpty()) return QString();
     return QStringLiteral("Attenzione: la fattura elettronica del documento è stata generata nel file %1. Eliminare "
                           "il documento non annulla un file già inviato (occorre una nota di credito); un file non "
-                          "ancora inviato non dovrà esserlo.")
-        .arg(latest);
+                          "ancora inviato verrà spostato nella cartella \"%2\" e non dovrà essere inviato.")
+        .arg(latest, kReplacedExportsFolder);
 }
 
 DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& r) {
     DeleteOutcome out;
     auto tell = [&](const QString& text, PromptIcon icon) { out.messages.push_back({text, DeleteTitle, icon}); };
     if (!host::MayDelete(DocumentTypeKey(r.type.Codice))) {
-        tell(host::kKeyDenied, PromptIcon::Warning);
+        tell(host::OperationDeniedText(DocumentTypeKey(r.type.Codice), QStringLiteral("delete")), PromptIcon::Warning);
         return out;
     }
     db::Connection& c = context.connection;
@@ -85,6 +91,9 @@ DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest
              PromptIcon::Information);
         return out;
     }
+    // Read before the deletion, while the export rows still name the document's place.
+    const QStringList waiting = ExportFilesStillThere(c, {r.workFolder}, r.esercizio, r.numero);
+    long long headerId = 0;
     QString audit;
     QString counterpart;
     long long numDocShown = r.numDoc;
@@ -104,7 +113,8 @@ DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest
                                           .arg(numberText(r)),
                                       DeleteTitle, PromptIcon::Warning}}};
             // Its e-invoice rows stay its own: the number given back never brings them to the next document.
-            KeepExportsWithDeletedDocument(c, r.esercizio, r.numero, header.integer(QStringLiteral("ID")));
+            headerId = header.integer(QStringLiteral("ID"));
+            KeepExportsWithDeletedDocument(c, r.esercizio, r.numero, headerId);
             QString linked = ReferringDocument(c, r.esercizio, r.numero);
             if (linked.isEmpty()) linked = linkedDocument(c, header);
             if (!linked.isEmpty())
@@ -169,6 +179,12 @@ DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest
         // The document is gone: the missing audit row is only reported.
         MngError(e, DeleteTitle);
     }
+    for (const QString& moved : SetWaitingExportsAside(context, waiting, r.esercizio, r.numero, headerId,
+                                                        QStringLiteral("eliminato"), DeleteTitle))
+        tell(QStringLiteral("Il file XML %1 del documento eliminato non dovrà essere inviato: è stato spostato nella "
+                            "cartella %2.")
+                 .arg(QFileInfo(moved).fileName(), QDir::toNativeSeparators(QFileInfo(moved).absolutePath())),
+             PromptIcon::Information);
     out.deleted = true;
     out.numDocShown = numDocShown;
     return out;

@@ -3,8 +3,10 @@
 // rows, attached rows and due dates go in one transaction with the stock
 // movements taken back and the numbers given back; the services it billed
 // go back to be billed when asked; the extensions may veto; an audit row
-// follows the commit. Its e-invoice rows stay with it (the files stay where
-// they are). The questions are asked by the caller beforehand.
+// follows the commit. Its e-invoice rows stay with it; its files still
+// waiting to be sent go into the "Sostituiti" folder beside them, so that
+// none is sent for a document that no longer exists. The questions are asked
+// by the caller beforehand.
 
 #include <QDateTime>
 #include <QString>
@@ -24,6 +26,7 @@ struct DeleteRequest {
     long long numDoc = 0;
     QDateTime dataDoc;
     bool restoreServices = false;  // the answer to the services question
+    QString workFolder;            // the company's e-invoice work folder
 };
 
 struct DeleteOutcome {
@@ -42,14 +45,16 @@ QString DeleteQuestion(const DeleteRequest& request);
 
 // Shown before that question when the document's e-invoice was written: the
 // latest file written and, while it is still there, its folder (the row's
-// own, else `workFolder`). Empty when none was written.
+// own, else `workFolder`), and that a file not yet sent will be set aside.
+// Empty when none was written.
 QString DeleteExportWarning(db::Connection& connection, const QString& workFolder, int esercizio, long long numero);
 
 // Refused while the session's rights on the type do not allow deleting, while
 // rows of another document refer to it (or the document it generated still
 // exists), or while its instalments were worked on; a database error is shown
 // by the operation runner after the rollback. What the document took from its
-// sources goes back to them.
+// sources goes back to them. Once deleted, its files still waiting in
+// `workFolder` are moved aside, the outcome's messages naming each.
 DeleteOutcome DeleteDocument(const DocumentContext& context, const DeleteRequest& request);
 
 }  // namespace velmarp::documents

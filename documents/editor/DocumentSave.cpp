@@ -502,7 +502,8 @@ std::vector<DraftRow> ReadDraftRows(const std::vector<DocGridColumn>& columns,
 SaveOutcome SaveDocument(const DocumentContext& context, const DocumentDraft& draft) {
     SaveOutcome outcome;
     if (!host::MayWrite(DocumentTypeKey(draft.type.Codice))) {
-        outcome.messages.push_back({host::kKeyDenied, SaveTitle, PromptIcon::Warning});
+        outcome.messages.push_back({host::OperationDeniedText(DocumentTypeKey(draft.type.Codice), QStringLiteral("edit")),
+                                    SaveTitle, PromptIcon::Warning});
         return outcome;
     }
     const auto [badRow, badCol] = FirstBadCell(draft.columns, draft.rows);

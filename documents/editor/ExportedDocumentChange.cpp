@@ -33,18 +33,25 @@ void SetAsideOutdatedExports(const DocumentContext& context, const QString& work
     } catch (const std::exception& e) {
         MngError(e, SaveTitle);
     }
+    SetWaitingExportsAside(context, waiting, esercizio, numero, headerId, QStringLiteral("modificato"), SaveTitle);
+}
+
+QStringList SetWaitingExportsAside(const DocumentContext& context, const QStringList& waiting, int esercizio,
+                                   long long numero, long long headerId, const QString& reason, const QString& title) {
+    QStringList moved;
     for (const QString& file : waiting) {
         try {
-            MoveExportAside(file);
+            moved << MoveExportAside(file);
             WriteAuditLog(context, {QStringLiteral("DOC"), kReplacedExportOperation,
-                                    QStringLiteral("File XML %1 non più corrispondente al documento modificato: "
-                                                   "spostato nella cartella %2")
-                                        .arg(QFileInfo(file).fileName(), kReplacedExportsFolder),
+                                    QStringLiteral("File XML %1 non più corrispondente al documento %2: "
+                                                   "spostato nella cartella %3")
+                                        .arg(QFileInfo(file).fileName(), reason, kReplacedExportsFolder),
                                     esercizio, numero, headerId, std::nullopt, std::nullopt});
         } catch (const std::exception& e) {
-            MngError(e, SaveTitle);
+            MngError(e, title);
         }
     }
+    return moved;
 }
 
 }  // namespace velmarp::documents

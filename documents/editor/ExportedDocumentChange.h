@@ -23,4 +23,11 @@ QString ChangeExportQuestion(db::Connection& company, const QString& workFolder,
 void SetAsideOutdatedExports(const DocumentContext& context, const QString& workFolder, int esercizio,
                              long long numero, long long headerId);
 
+// Moves `waiting`, files of the document at (esercizio, numero, header
+// `headerId`) that no longer match it, aside, each move in the audit log
+// saying why (`reason`, "modificato" or "eliminato"); a file that cannot be
+// moved is shown under `title` and stays where it is. The paths they now have.
+QStringList SetWaitingExportsAside(const DocumentContext& context, const QStringList& waiting, int esercizio,
+                                   long long numero, long long headerId, const QString& reason, const QString& title);
+
 }  // namespace velmarp::documents

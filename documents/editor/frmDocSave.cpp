@@ -268,6 +268,7 @@ bool frmDoc::Delete() {
         r.serieDoc = held_.serie;
         r.numDoc = held_.numDoc.value_or(0);
         r.dataDoc = held_.dataDoc;
+        r.workFolder = Host().EinvoiceWorkFolder();
         // A document whose e-invoice was written says so first, naming the file.
         const QString exported =
             DeleteExportWarning(ctx.connection, Host().EinvoiceWorkFolder(), r.esercizio, r.numero);

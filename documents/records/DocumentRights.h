@@ -21,11 +21,11 @@ QString StoredDocumentKey(db::Connection& connection, int esercizio, long long n
 // Whether the session may write documents of each of `types` (each type's
 // key, "documenti\0" standing for a type without a row of its own;
 // "documenti\0" itself when `types` is empty); false, after telling
-// kKeyDenied under `title`, at the first one it may not.
+// the refusal (host::OperationDeniedText) under `title`, at the first one it may not.
 bool CheckMayWriteDocumentTypes(const QStringList& types, const QString& title);
 
 // Whether the session may change document (esercizio, numero); false, after
-// telling kKeyDenied under `title`, when its type's level does not allow it.
+// telling the refusal under `title`, when its type's level does not allow it.
 // A document that is not there answers true: the caller reports it.
 bool CheckMayWriteDocument(db::Connection& connection, int esercizio, long long numero, const QString& title);
 

@@ -95,8 +95,10 @@ bool BloccoSbloccoDocumento(const DocumentContext& context, bool blocca, int ese
                             const ReasonAsker& askReason) {
     // The administration of documents and the lock's own key decide, whoever
     // asks: a menu, a typed key or an extension.
-    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"), blocca ? kLockWithRowsKey : kUnlockWithRowsKey)) {
-        ShowMessage(host::kKeyDenied, QString(), PromptIcon::Warning);
+    const QString subKey = blocca ? kLockWithRowsKey : kUnlockWithRowsKey;
+    if (!host::MayWrite(QStringLiteral("vendite\\docmgr"), subKey)) {
+        ShowMessage(host::OperationDeniedText(QStringLiteral("vendite\\docmgr"), QStringLiteral("edit"), subKey),
+                    QString(), PromptIcon::Warning);
         return false;
     }
     // A document not yet saved (the editor's new one) has nothing to lock.

@@ -57,13 +57,16 @@ std::optional<Decimal8> ReadVatRate(db::Connection& company, const QString& code
     return rs.value(0).tryDecimal();
 }
 
+bool DefaultVatCodeMissing(db::Connection& company) {
+    return countOf(company, QStringLiteral("SELECT COUNT(*) FROM TabIVA WHERE Aliquota = ? OR Codice_IVA = '21'"),
+                   {Value(Decimal8::fromInt(21))}) == 0;
+}
+
 bool AddDefaultVatCode(db::Connection& company) {
     bool added = false;
     db::RunOperation(company, QStringLiteral("Aggiornamento dati"), [&] {
         added = false;
-        if (countOf(company, QStringLiteral("SELECT COUNT(*) FROM TabIVA WHERE Aliquota = ? OR Codice_IVA = '21'"),
-                    {Value(Decimal8::fromInt(21))}) > 0)
-            return;
+        if (!DefaultVatCodeMissing(company)) return;
         company.execute(QStringLiteral("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('21', 'IVA 21%', ?)"),
                         {Value(Decimal8::fromInt(21))});
         added = true;

@@ -44,8 +44,12 @@ struct VatReplacementCounts {
 
 // The rate of a TabIVA code; nothing when the code is missing or its rate cannot be read.
 std::optional<Decimal8> ReadVatRate(db::Connection& company, const QString& code);
-// Adds code "21" "IVA 21%" at rate 21 when no code has that rate and code
-// "21" is free; true when it was added.
+// The code the replacement proposes as the new one.
+inline const QString kDefaultVatCode = QStringLiteral("21");
+// Whether no code has the rate 21 and code "21" is free, so that the default
+// code "21" "IVA 21%" at rate 21 may be added.
+bool DefaultVatCodeMissing(db::Connection& company);
+// Adds that default code while it is missing; true when it was added.
 bool AddDefaultVatCode(db::Connection& company);
 
 // What the replacement would change, for the ticked targets only.

@@ -424,7 +424,8 @@ bool frmAnagSer::SaveData() {
         return false;
     case ServiceSaveResult::ClientPricesRefused:
         pages().showItem(2);
-        ShowMessage(kSaveRefused, kSaveTitle, PromptIcon::Warning);
+        ShowMessage(kSaveRefused + QLatin1Char('\n') + host::OperationRefusedCommand(kClientsKey, QStringLiteral("edit")),
+                    kSaveTitle, PromptIcon::Warning);
         return false;
     case ServiceSaveResult::TakenMeanwhile:
     case ServiceSaveResult::GoneMeanwhile:
@@ -451,7 +452,11 @@ bool frmAnagSer::Delete() {
     try {
         const QString refusal = ServiceDeleteRefusal(company_, code, host::MayWrite(kClientsKey));
         if (!refusal.isEmpty()) {
-            ShowMessage(refusal, title);
+            // The clients' prices the service would take with it are the clients' data.
+            ShowMessage(refusal == kSaveRefused ? refusal + QLatin1Char('\n') +
+                                                      host::OperationRefusedCommand(kClientsKey, QStringLiteral("edit"))
+                                                : refusal,
+                        title);
             return false;
         }
     } catch (const std::exception& e) {

@@ -36,6 +36,8 @@ namespace {
 const QString kTitle = QStringLiteral("Utilità - Sostituzione aliquota I.V.A.");
 const QString kRunTitle = QStringLiteral("Aggiornamento dati");
 const QString kRightsKey = QStringLiteral("zaru\\updiva");
+// The VAT codes are kept in "Tabelle generali".
+const QString kVatTableKey = QStringLiteral("tabelle\\generali");
 
 FieldSpec vatCode(const char* key, const char* caption, const char* panel) {
     return FieldSpec(key, QString::fromUtf8(caption))
@@ -87,8 +89,6 @@ void frmUtilIva::Init() {
 }
 
 void frmUtilIva::PredefinitiSostituzioneIva() {
-    // The default code is written for a profile that may run the replacement; one that may only look adds nothing.
-    if (host::MayWrite(kRightsKey)) AddDefaultVatCode(company_);
     const std::pair<const char*, const char*> codes[] = {{"txt(0)", "20"}, {"txt(1)", "21"}};
     for (const auto& [key, code] : codes) {
         setText(QString::fromLatin1(key), QString::fromLatin1(code));
@@ -98,8 +98,21 @@ void frmUtilIva::PredefinitiSostituzioneIva() {
     for (QCheckBox* box : chk_) box->setChecked(true);
 }
 
+bool frmUtilIva::addDefaultCodeAsked() {
+    if (text(QStringLiteral("txt(1)")).trimmed().toUpper() != kDefaultVatCode || !DefaultVatCodeMissing(company_))
+        return true;
+    if (!host::CheckMayWrite(kRightsKey, kRunTitle) || !host::CheckMayWrite(kVatTableKey, kRunTitle)) return false;
+    if (!AskYesNo(QStringLiteral("Il codice I.V.A. %1 non esiste: aggiungerlo alla tabella dei codici I.V.A. con la "
+                                 "descrizione \"IVA 21%\" e l'aliquota 21?")
+                      .arg(kDefaultVatCode),
+                  kTitle))
+        return true;  // the replacement then says that the code's rate cannot be read
+    AddDefaultVatCode(company_);
+    return true;
+}
+
 bool frmUtilIva::DataOK() {
-    if (!validateAll()) return false;
+    if (!addDefaultCodeAsked() || !validateAll()) return false;
     for (QCheckBox* box : chk_)
         if (box->isChecked()) return true;
     ShowMessage(QStringLiteral("Selezionare almeno un'operazione di aggiornamento!"), kTitle, PromptIcon::Warning);

@@ -32,8 +32,12 @@ protected:
 
 private:
     void buildWindow();
-    // Adds code "21" when missing, then the proposed codes and every box ticked.
+    // The proposed codes and every box ticked; opening writes nothing.
     void PredefinitiSostituzioneIva();
+    // At Conferma, the proposed new code "21" when the VAT table lacks it: added
+    // once the user agrees, with the right to run the replacement and the
+    // right on the VAT table. False when refused.
+    bool addDefaultCodeAsked();
 
     db::Connection& company_;
     QCheckBox* chk_[4] = {};

@@ -20,7 +20,7 @@ QStringList ProcedureDocumentTypes(db::Connection& connection, int code);
 
 // Whether the session may write every document type a run of procedure
 // `code` writes (CheckMayWriteDocumentTypes); false, after telling
-// kKeyDenied under `title`, at the first one it may not.
+// the refusal (host::OperationDeniedText) under `title`, at the first one it may not.
 bool CheckMayWriteProcedureDocuments(db::Connection& connection, int code, const QString& title);
 
 }  // namespace velmarp::services

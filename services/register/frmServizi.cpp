@@ -138,7 +138,9 @@ void frmServizi::build() {
     tabs_->setTabToolTip(1, kAccountHint);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!pageShown(index)) {
-            ShowMessage(host::kKeyDenied, kCaption, PromptIcon::Warning);
+            ShowMessage(host::OperationDeniedText(host::RegisterPageKey(host::RegisterPageOfView(index)),
+                                                  QStringLiteral("view")),
+                        kCaption, PromptIcon::Warning);
             const QSignalBlocker block(tabs_);
             tabs_->setCurrentIndex(1 - index);
             applyRights();
@@ -357,6 +359,10 @@ void frmServizi::setRightsLevel(const QString& level) {
 
 QString frmServizi::pageLevel(host::RegisterGrid page) const {
     return host::StricterLevel(rightsLevel_, host::OperationLevel(host::RegisterPageKey(page), reachedBy_));
+}
+
+QString frmServizi::pageRefusal(host::RegisterGrid page, const QString& needed) const {
+    return host::OperationDeniedText(host::RegisterPageKey(page), needed, reachedBy_);
 }
 
 bool frmServizi::pageShown(int index) const {

@@ -138,6 +138,8 @@ private:
     // Whether the profile may view the page now (its own key): a page it may
     // not is neither listed among the tabs nor turned to.
     bool pageShown(int index) const;
+    // What a write refused on the page tells: the command lacking and the level `needed`.
+    QString pageRefusal(host::RegisterGrid page, const QString& needed) const;
     void showGridPopup(int grid);
     host::RegisterGridContext gridContext(int grid);
     ServiceRecord editedRecord();

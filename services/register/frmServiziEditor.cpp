@@ -341,7 +341,7 @@ bool frmServizi::DataOK() {
 bool frmServizi::SaveData(int mode) {
     if (mode != 1) return true;
     if (!host::LevelMayWrite(pageLevel(host::RegisterGrid::Services))) {
-        ShowMessage(host::kKeyDenied, kSaveTitle, PromptIcon::Warning);
+        ShowMessage(pageRefusal(host::RegisterGrid::Services, QStringLiteral("edit")), kSaveTitle, PromptIcon::Warning);
         return false;
     }
     // The service belongs to the party shown, which must still be stored.
@@ -404,7 +404,8 @@ bool frmServizi::Delete(int mode) {
     }
     if (!loaded_ || text(QStringLiteral("txtID")).toLongLong() <= 0 || !keysMatchShownRecord()) return false;
     if (!host::LevelMayDelete(pageLevel(host::RegisterGrid::Services))) {
-        ShowMessage(host::kKeyDenied, kDeleteTitle, PromptIcon::Warning);
+        ShowMessage(pageRefusal(host::RegisterGrid::Services, QStringLiteral("delete")), kDeleteTitle,
+                    PromptIcon::Warning);
         return false;
     }
     if (!AskYesNo(QStringLiteral("Eliminare il servizio corrente?"), kDeleteTitle)) return false;

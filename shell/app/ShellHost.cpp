@@ -136,6 +136,17 @@ void ShellHost::buildMenus() {
         MngError(e, QStringLiteral("InitMenu"));
     }
     s.RightsFromCompany = fromCompany;
+    // An entry is offered only when the dispatcher would carry it out: a key
+    // held as well to a shorter form of it (the register's pages to the
+    // register's own row) is not offered to be refused at the click.
+    std::erase_if(rows, [this](const MenuEntry& entry) {
+        if (entry.Chiave.isEmpty()) return false;
+        try {
+            return !host::LevelMayView(dispatcher_.KeyLevel(entry.Chiave, [this](const QString& k) { return rightsOf(k); }));
+        } catch (const std::exception&) {
+            return true;  // rights that cannot be read offer nothing
+        }
+    });
     CommandBar& bar = window_.commandBar();
     InitMenu(bar, rows, window_.images());
     if (!app.cnn) return;

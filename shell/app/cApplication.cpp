@@ -21,6 +21,7 @@
 #include "files/FileError.h"
 #include "grid/UserSettingsStore.h"
 #include "secrets/BaseDbPassword.h"
+#include "text/AccessKeys.h"
 #include "session/UserAccounts.h"
 #include "users/RightsDatabase.h"
 #include "users/SessionRights.h"
@@ -39,6 +40,13 @@ bool catalogueLists(db::Connection& c, const QString& key) {
     return !c.query(c.dialect().limit(QStringLiteral("SELECT ID FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
                     {Value(key)})
                 .isEmpty();
+}
+
+QString catalogueCaption(db::Connection& c, const QString& key) {
+    return WithoutAccessKeys(
+        c.query(c.dialect().limit(QStringLiteral("SELECT Descrizione FROM Features WHERE Chiave = ? ORDER BY ID"), 1),
+                {Value(key)})
+            .text(QStringLiteral("Descrizione")));
 }
 
 }  // namespace
@@ -235,6 +243,13 @@ QStringList cApplication::GetKeyRights(const QString& key, const QString& profil
 }
 
 bool cApplication::GetFeatureStatus(const QString& feature) { return catalogueLists(*rightsConnection(), feature); }
+
+QString cApplication::FeatureCaption(const QString& key) {
+    db::Connection* c = rightsConnection();
+    QString caption = catalogueCaption(*c, key);
+    if (caption.isEmpty() && c != cnnb.get()) caption = catalogueCaption(*cnnb, key);
+    return caption;
+}
 
 bool cApplication::CatalogueListsKey(const QString& key) {
     db::Connection* c = rightsConnection();

@@ -108,6 +108,9 @@ public:
     // True when the menu catalogue lists the key: the Features of the rights
     // database or, when the company holds its own, of the base database.
     bool CatalogueListsKey(const QString& key);
+    // The caption the menu catalogue gives the key, as the profiles editor
+    // shows it (without its access key); empty when no catalogue lists it.
+    QString FeatureCaption(const QString& key);
 
     // The VAT-number and fiscal-code checks of a party (see tax/PartyTaxChecks.h).
     bool CheckPIVA(const QString& value, const QString& tipoAnag, const QString& codanag);

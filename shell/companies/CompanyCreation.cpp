@@ -51,6 +51,20 @@ const Statement kGeneralStatements[] = {
     {"Tabelle", "DELETE FROM Tabelle WHERE Cat = 'UPD'"},
     {"TbSaldCont", "UPDATE TbSaldCont SET SCDare = 0, SCAvere = 0"},
 };
+// The columns of the kept rows that name a row of another table: a price
+// list, or a client, the copy does not have is named no more, or the first
+// document of a copied client would be refused for its list.
+struct ColumnRef {
+    const char* table;
+    const char* column;
+    const char* named;       // the table of the rows it names
+    const char* namedByKey;  // their code
+};
+const ColumnRef kKeptReferences[] = {
+    {"TbClient", "cmclcolist", "TabLis", "Codice"},    {"TbClient", "contratto", "TabLis", "Codice"},
+    {"TbFornitori", "cmfocolist", "TabLis", "Codice"}, {"TbFornitori", "Contratto", "TabLis", "Codice"},
+    {"Anagrafiche", "CodList", "TabLis", "Codice"},    {"Anagrafiche", "Contratto", "TabLis", "Codice"},
+    {"TabCauMagaz", "CodLis", "TabLis", "Codice"},     {"Articoli", "ClienteAbit", "TbClient", "cmclcodcli"}};
 const Statement kPartyStatements[] = {
     {"TbSaldCont", "DELETE FROM TbSaldCont WHERE SCTipoConto = 'C'"},
     {"TbSaldCont", "DELETE FROM TbSaldCont WHERE SCTipoConto = 'F'"},
@@ -106,6 +120,19 @@ void runStatements(db::Connection& copy, const db::SchemaCatalogue& catalogue, c
     for (const Statement& s : list) {
         knownTable(catalogue, QString::fromLatin1(s.table));
         copy.execute(QString::fromLatin1(s.sql));
+    }
+}
+
+void forgetMissingReferences(db::Connection& copy, const db::SchemaCatalogue& catalogue) {
+    const db::Dialect& d = copy.dialect();
+    for (const ColumnRef& ref : kKeptReferences) {
+        const db::TableDef& table = knownTable(catalogue, QString::fromLatin1(ref.table));
+        const db::TableDef& named = knownTable(catalogue, QString::fromLatin1(ref.named));
+        const QString column = d.identifier(knownColumn(table, QString::fromLatin1(ref.column)).name);
+        const QString key = d.identifier(knownColumn(named, QString::fromLatin1(ref.namedByKey)).name);
+        copy.execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %3 "
+                                    "WHERE %3.%4 = %1.%2)")
+                         .arg(table.name, column, named.name, key));
     }
 }
 
@@ -167,6 +194,7 @@ void buildCopy(const db::ConnectionSettings& sourceSettings, const db::Connectio
             if (nextFile) StoreEInvoiceCounter(*copy, *nextFile);
         }
         if (!keepsParties(r.flags)) runStatements(*copy, catalogue, kPartyStatements);
+        forgetMissingReferences(*copy, catalogue);
         writeCompanyRow(*copy, catalogue, r);
         // Its e-invoices go to folders of its own, never to the source's.
         schema::SeedEinvoiceFolders(*copy, r.code);

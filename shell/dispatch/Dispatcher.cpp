@@ -57,17 +57,31 @@ QString Dispatcher::levelOf(const CommandKey& key, const RightsReader& rights) c
 
 // A key redirected to another group is held to both keys, and a key whose
 // view names another (a page) to that one too.
-QString Dispatcher::KeyLevel(const QString& text, const RightsReader& rights) const {
-    const CommandKey key(text);
+QStringList Dispatcher::keysHeldTo(const CommandKey& key) const {
+    QStringList keys{key.text()};
     const QString redirect = RedirectedGroup(key.group(), key.view());
     const std::optional<CommandKey> target =
         redirect.isEmpty() ? std::nullopt : std::optional<CommandKey>(key.withGroup(redirect));
-    QString level = levelOf(key, rights);
-    if (target) level = host::StricterLevel(level, levelOf(*target, rights));
+    if (target) keys << target->text();
     const CommandKey& carried = target ? *target : key;
     if (const auto namer = namers_.constFind(handlerKey(carried.group(), carried.view())); namer != namers_.constEnd())
-        level = host::StricterLevel(level, levelOf(CommandKey((*namer)(carried)), rights));
+        keys << CommandKey((*namer)(carried)).text();
+    return keys;
+}
+
+QString Dispatcher::KeyLevel(const QString& text, const RightsReader& rights) const {
+    QString level = QString();
+    for (const QString& held : keysHeldTo(CommandKey(text))) level = host::StricterLevel(level, levelOf(CommandKey(held), rights));
     return level;
+}
+
+QString Dispatcher::RefusalText(const QString& text) const {
+    const QString needed = QStringLiteral("view");
+    const CommandKey key(text);
+    for (const QString& held : keysHeldTo(key))
+        if (const QString form = host::RefusingForm(held, needed, rights_); !form.isEmpty())
+            return host::KeyDeniedText(form, needed);
+    return host::KeyDeniedText(key.text(), needed);
 }
 
 bool Dispatcher::runHandler(const CommandHandler& handler, const Command& command) {
@@ -105,7 +119,7 @@ bool Dispatcher::RunCommand(const QString& text) {
         if (rights_) {
             const QString level = KeyLevel(key.text(), rights_);
             if (!host::LevelMayView(level)) {
-                ShowMessage(kCommandRefused, kCommandTitle, PromptIcon::Warning);
+                ShowMessage(RefusalText(key.text()), kCommandTitle, PromptIcon::Warning);
                 return false;
             }
             command.rights = QStringList{level.toUpper()} + rightsOf(key.rightsKey()).mid(1);

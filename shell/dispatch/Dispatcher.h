@@ -35,7 +35,6 @@ using KeyNamer = std::function<QString(const CommandKey&)>;
 
 inline const QString kNotYetAvailable =
     QStringLiteral("Funzione non ancora disponibile in questa versione del programma.");
-inline const QString kCommandRefused = host::kKeyDenied;
 inline const QString kCommandTitle = QStringLiteral("Esecuzione procedura");
 
 class Dispatcher {
@@ -61,7 +60,14 @@ public:
     // when this level, read for the session profile, does not let it open.
     QString KeyLevel(const QString& key, const RightsReader& rights) const;
 
+    // What RunCommand tells when it refuses the key: the command whose row
+    // keeps it from opening (of the key's forms, those of the group it is
+    // redirected to and of the key its view names) and the level it needs.
+    QString RefusalText(const QString& key) const;
+
 private:
+    // The key read as well as `key` by KeyLevel: its redirected form, then the one its view names.
+    QStringList keysHeldTo(const CommandKey& key) const;
     const CommandHandler* handlerFor(const QString& group, const QString& view) const;
     QStringList rightsOf(const QString& key) const;
     QString levelOf(const CommandKey& key, const RightsReader& rights) const;

@@ -92,6 +92,13 @@ bool TaskPanel::offers(const TaskItem& item) const {
                        [&](const QString& key) { return host::LevelMayWrite(levelOf_(key)); });
 }
 
+QString TaskPanel::refusal(const TaskItem& item) const {
+    if (!levelOf_ || !host::LevelMayView(levelOf_(item.key))) return host::KeyDeniedText(item.key, QStringLiteral("view"));
+    for (const QString& key : item.writes)
+        if (!host::LevelMayWrite(levelOf_(key))) return host::KeyDeniedText(key, QStringLiteral("edit"));
+    return host::kKeyDenied;
+}
+
 void TaskPanel::CreateTaskPanel(const ImageList& images, const KeyLevelOf& levelOf) {
     hide();
     levelOf_ = levelOf;
@@ -151,8 +158,7 @@ void TaskPanel::clickItem(int id) {
             if (item.id != id || !keys_.contains(id)) continue;
             // The levels are read again at the click: a profile changed since the panel was built is held to them.
             if (!offers(item)) {
-                ShowMessage(QStringLiteral("%1\nComando: %2").arg(host::kKeyDenied, item.caption), title_->text(),
-                            PromptIcon::Warning);
+                ShowMessage(refusal(item), title_->text(), PromptIcon::Warning);
                 return;
             }
             emit commandRequested(item.key);

@@ -75,6 +75,8 @@ private:
     QPointer<QLabel> hint_;
     // Whether the profile may use `item` now.
     bool offers(const TaskItem& item) const;
+    // What a click on an item no longer offered tells: the command it lacks and the level.
+    QString refusal(const TaskItem& item) const;
 
     QHash<int, QString> keys_;
     KeyLevelOf levelOf_;

@@ -82,7 +82,9 @@ FrmPath::FrmPath(int mode, const QString& baseLocation, cApplication* app, QStri
 
 QPushButton* FrmPath::button(int index) const { return cmdAz_[index]; }
 
-void FrmPath::refused() { ShowMessage(host::kKeyDenied, windowTitle(), PromptIcon::Warning); }
+void FrmPath::refused(const QString& needed) {
+    ShowMessage(host::OperationDeniedText(kArchivesKey, needed), windowTitle(), PromptIcon::Warning);
+}
 
 // Only the session's open base database, from the menu, and only for a
 // profile that administers the companies; otherwise the list is read-only.
@@ -105,7 +107,7 @@ void FrmPath::enableButtons() {
 }
 
 void FrmPath::addCompany() {
-    if (!manages()) return refused();
+    if (!manages()) return refused(QStringLiteral("full"));
     RunCompanyWizard(*app_, companiesFolder_, this);
     loadCompanies();
 }
@@ -113,7 +115,7 @@ void FrmPath::addCompany() {
 void FrmPath::showProperties() {
     const QString code = selectedCode();
     if (code.isEmpty()) return;
-    if (!manages()) return refused();
+    if (!manages()) return refused(QStringLiteral("full"));
     ShowCompanyWindow(*app_, 1, code, this);
     loadCompanies();
 }
@@ -121,7 +123,7 @@ void FrmPath::showProperties() {
 void FrmPath::removeCompany() {
     const QString code = selectedCode();
     if (code.isEmpty() || code.compare(app_->session().IDAzienda, Qt::CaseInsensitive) == 0) return;
-    if (!manages()) return refused();
+    if (!manages()) return refused(QStringLiteral("full"));
     QApplication::beep();
     if (AskYesNo(QStringLiteral("Eliminare l'azienda '%1' ?").arg(code))) {
         QApplication::beep();
@@ -181,7 +183,7 @@ void FrmPath::confirm() {
                     QString(), PromptIcon::Warning);
         return;
     }
-    if (location != storedLocation_ && !MayChangeBaseLocation(app_)) return refused();
+    if (location != storedLocation_ && !MayChangeBaseLocation(app_)) return refused(QStringLiteral("edit"));
     const std::optional<QString> password = passwords_.find(location);
     if (!password) return;
     bool exists = false;

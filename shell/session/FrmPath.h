@@ -46,7 +46,8 @@ private:
     void browse();
     void confirm();
     bool manages() const;
-    void refused();
+    // Tells the user that the profile lacks `needed` on the archives key.
+    void refused(const QString& needed);
     QString selectedCode() const;
     void enableButtons();
 

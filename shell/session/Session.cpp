@@ -159,7 +159,8 @@ bool Session::LocateBaseArchive(int mode) {
 bool Session::saveBaseLocation(const ArchivesChoice& choice) {
     cApplication& app = *app_;
     if (!MayChangeBaseLocation(&app)) {
-        ShowMessage(host::kKeyDenied, kArchivesTitle, PromptIcon::Warning);
+        ShowMessage(host::OperationDeniedText(kArchivesKey, QStringLiteral("edit")), kArchivesTitle,
+                    PromptIcon::Warning);
         return false;
     }
     // The held password goes with the location it was stored for: the one

@@ -8,7 +8,7 @@
 #include "errors/ErrorReporter.h"
 #include "session/InitialArchives.h"
 #include "session/PasswordHash.h"
-#include "users/RightLevels.h"
+#include "RightLevels.h"
 
 namespace velmarp {
 

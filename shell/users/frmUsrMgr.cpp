@@ -30,7 +30,7 @@
 #include "menus/PopupMenus.h"
 #include "session/InitialArchives.h"
 #include "text/AccessKeys.h"
-#include "users/RightLevels.h"
+#include "RightLevels.h"
 #include "users/RightsDatabase.h"
 #include "users/UserAdmin.h"
 #include "users/UsersAdministrators.h"

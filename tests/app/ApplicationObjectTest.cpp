@@ -11,6 +11,7 @@
 #include "app/ApplicationMembers.h"
 #include "company/frmAzienda.h"
 #include "company/frmOptions.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -122,13 +123,16 @@ TEST_P(ApplicationObject, LockingADocumentByItsKeyAsksTheAdministrationOfDocumen
     Grant(*app().cnnb, "Segreteria", "vendite\\docmgr", "view");
     host_.logins = {{"mario"}};
     ASSERT_TRUE(session_->RestartSession());
-    // The key itself is allowed; the lock refuses, as it does for a component or a menu.
+    // Refused, by the menu or by a component alike: the refusal names the row the profile lacks, as the profiles
+    // editor shows it, and the level.
     qsizetype before = prompter_.shown.size();
     EXPECT_FALSE(dispatcher().RunCommand("vendite\\bloccadettaglio\\1\\1"));
-    EXPECT_EQ(prompter_.since(before), QStringList{host::kKeyDenied});
+    EXPECT_EQ(prompter_.since(before), QStringList{test::RefusalOf("Blocco documento", "visualizza")})
+        << prompter_.since(before).join('|').toStdString();
     before = prompter_.shown.size();
     EXPECT_FALSE(app().Exec("vendite\\sbloccadettaglio\\1\\1"));
-    EXPECT_EQ(prompter_.since(before), QStringList{host::kKeyDenied});
+    EXPECT_EQ(prompter_.since(before), QStringList{test::RefusalOf("Sblocco documento", "visualizza")})
+        << prompter_.since(before).join('|').toStdString();
 
     // A profile with the administration gets the warning question (declined
     // here) on a stored document; one not stored does not exist.

@@ -25,6 +25,7 @@
 #include "support/ScriptedPopups.h"
 #include "counters/DocumentCounters.h"
 #include "db/TypedValue.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -543,7 +544,7 @@ TEST_P(BillingRunWindow, OnlyEditOrAboveRuns) {
             form_->button(0)->setEnabled(true);  // even a button forced on does not run
             form_->button(0)->click();
             EXPECT_EQ(app().cnn->query("SELECT COUNT(*) AS n FROM MovMagTestata").integer("n"), demoDocuments);
-            EXPECT_TRUE(shownSince(shown).contains(host::kKeyDenied));
+            EXPECT_TRUE(test::HasRefusal(shownSince(shown)));
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "ProgramSession.h"
 #include "dispatch/KnownCommands.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -85,7 +86,8 @@ TEST_P(CommandKeys, EveryKeyIsRefusedToAProfileWhoseLevelOnItIsNone) {
         SCOPED_TRACE(key.toStdString());
         const qsizetype before = prompter_.shown.size();
         EXPECT_FALSE(dispatcher().RunCommand(key));
-        EXPECT_EQ(prompter_.since(before), QStringList{kCommandRefused});
+        EXPECT_EQ(prompter_.since(before).size(), 1);
+        EXPECT_EQ(test::RefusalsIn(prompter_.since(before)), 1) << prompter_.since(before).join('|').toStdString();
     }
     EXPECT_TRUE(window_.mdiArea()->subWindowList().isEmpty());
 }

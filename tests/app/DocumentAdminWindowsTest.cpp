@@ -33,6 +33,7 @@
 #include "prints/frmPrtTemplate.h"
 #include "support/ScriptedInputBox.h"
 #include "support/ScriptedPopups.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -376,7 +377,7 @@ TEST_P(DocumentAdminWindows, AProfileWithoutTheAdministrationOfDocumentsIsRefuse
         SCOPED_TRACE(key.toStdString());
         dispatcher().RunCommand(key);
         QApplication::processEvents();
-        EXPECT_EQ(prompter_.shown.last(), host::kKeyDenied);
+        EXPECT_TRUE(test::IsRefusal(prompter_.shown.last())) << (prompter_.shown.last()).toStdString();
     }
     EXPECT_EQ(prompter_.shown.size() - before, 5);
     EXPECT_EQ(frames(), 0);

@@ -26,6 +26,7 @@
 #include "session/FrmPath.h"
 #include "support/PasswordCatcher.h"
 #include "support/ScriptedInputBox.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -126,7 +127,8 @@ TEST_P(InstalledCompanies, AProfileThatDoesNotAdministerTheCompaniesOnlySeesThem
     prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     dialog.removeCompany();
     dialog.addCompany();
-    EXPECT_EQ(prompter_.since(before), (QStringList{host::kKeyDenied, host::kKeyDenied}));
+    EXPECT_EQ(prompter_.since(before).size(), 2);
+    EXPECT_EQ(test::RefusalsIn(prompter_.since(before)), 2) << prompter_.since(before).join('|').toStdString();
     prompter_.answers.clear();
     EXPECT_EQ(listed(dialog), (QStringList{"DEMO", "DEMO_P"}));
 }
@@ -171,7 +173,8 @@ TEST_P(InstalledCompanies, AfterAFailedCompanyOpenAProfileThatDoesNotAdministerO
     EXPECT_FALSE(session_->RestartSession());
     EXPECT_EQ(shownList, (QStringList{"DEMO", "DEMO_P"}));
     EXPECT_EQ(buttons, (QList<bool>{false, false, false}));
-    EXPECT_EQ(told, (QStringList{host::kKeyDenied, host::kKeyDenied, host::kKeyDenied, host::kKeyDenied}));
+    EXPECT_EQ(told.size(), 4);
+    EXPECT_EQ(test::RefusalsIn(told), 4) << told.join('|').toStdString();
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(storedBase(), stored);
 
@@ -214,7 +217,7 @@ TEST_P(InstalledCompanies, TheBaseLocationIsSavedOnlyAtTheWriteLevelOfItsKey) {
         EXPECT_EQ(opened, c.opens);
         EXPECT_EQ(readOnly, c.opens && !c.saves);
         EXPECT_EQ(storedBase(), c.saves ? elsewhere : stored);
-        EXPECT_EQ(prompter_.since(before).contains(host::kKeyDenied), !c.saves);
+        EXPECT_EQ(test::HasRefusal(prompter_.since(before)), !c.saves);
     }
     IniWrite("Percorsi", "Archivio_BASE", stored, iniFile());
 }

@@ -40,6 +40,7 @@
 #include "support/UserInput.h"
 #include "users/frmUsrMgr.h"
 #include "windows/frmScadView.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -342,7 +343,8 @@ TEST_P(OfficeWindowsOnScreen, GeneratingSeveralRefusedEinvoicesShowsTheRefusalOn
     const qsizetype before = prompter_.shown.size();
     ClickAt(generate);
     Settle();
-    EXPECT_EQ(prompter_.since(before), QStringList{host::kKeyDenied});
+    EXPECT_EQ(prompter_.since(before).size(), 1);
+    EXPECT_EQ(test::RefusalsIn(prompter_.since(before)), 1) << prompter_.since(before).join('|').toStdString();
     EXPECT_TRUE(QDir(out.path()).entryList({"*.xml"}, QDir::Files).isEmpty());
     if (dialog) dialog->close();
     Settle();

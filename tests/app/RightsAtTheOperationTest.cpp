@@ -73,6 +73,7 @@
 #include "years/FrmNuovoEsercizio.h"
 #include "windows/frmScadView.h"
 #include "withholding/frmMngF24.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -244,7 +245,7 @@ void PressTask(Fixture& t, int id) {
     };
     const bool unwritable = std::any_of(entry->writes.begin(), entry->writes.end(),
                                         [&](const QString& key) { return !host::LevelMayWrite(level(key)); });
-    EXPECT_TRUE(t.prompter_.since(shown).contains(host::kKeyDenied) || unwritable)
+    EXPECT_TRUE(test::HasRefusal(t.prompter_.since(shown)) || unwritable)
         << "the panel leaves out only what is refused or may not be written";
 }
 
@@ -1117,11 +1118,11 @@ void Fixture::tryEachWrite(const std::vector<Operation>& operations) {
                 if (op.changesWhenAllowed) {
                     EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
                 }
-                EXPECT_FALSE(told.contains(host::kKeyDenied));
+                EXPECT_FALSE(test::HasRefusal(told));
             } else {
                 EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
                 if (op.tells(level, trial.changed)) {
-                    EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+                    EXPECT_TRUE(test::HasRefusal(told)) << told.join(" | ").toStdString();
                 }
             }
         }
@@ -1233,7 +1234,7 @@ TEST_P(RightsAtTheOperation, TheRegisterKeepsItsKeyUntilTheUserAcceptsAMove) {
     const qsizetype shown = prompter_.shown.size();
     prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     f->Conferma();
-    EXPECT_FALSE(prompter_.since(shown).contains(host::kKeyDenied));
+    EXPECT_FALSE(test::HasRefusal(prompter_.since(shown)));
     EXPECT_EQ(app().cnn->query("SELECT ID FROM Servizi WHERE Codice = '000002' AND Des = 'Servizio tenuto'")
                   .recordCount(),
               1);
@@ -1296,7 +1297,7 @@ TEST_P(RightsAtTheOperation, TheMembersThatAnswerALevelReadItAsTheProgramDoes) {
                 EXPECT_EQ(answer.value(1).toString(), answered.toLower());
                 const qsizetype shown = prompter_.shown.size();
                 run(key);
-                EXPECT_EQ(prompter_.since(shown).contains(host::kKeyDenied), !host::LevelMayView(answered.toLower()));
+                EXPECT_EQ(test::HasRefusal(prompter_.since(shown)), !host::LevelMayView(answered.toLower()));
                 closeAll();
             }
         }
@@ -1332,7 +1333,7 @@ TEST_P(RightsAtTheOperation, ACompanyWithItsOwnEmptyRightsTablesClosesEveryListe
         editor.setText("txt(8)", "Tirocinio aperto");
         editor.SaveData();
     })(*this, "vuote");
-    EXPECT_EQ(prompter_.since(shown).count(host::kKeyDenied), 3);
+    EXPECT_EQ(test::RefusalsIn(prompter_.since(shown)), 3);
     EXPECT_TRUE(Changed(before, everything()).isEmpty());
     closeAll();
 }

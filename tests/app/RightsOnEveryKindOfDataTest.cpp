@@ -38,6 +38,7 @@
 #include "support/ScriptedPopups.h"
 #include "windows/frmScadView.h"
 #include "windows/frmServiziPag.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -105,7 +106,7 @@ struct Operation {
     std::function<void(Fixture&)> open;
     std::function<void(Fixture&, const Lower& lower, int unique)> write;
     std::function<void(Fixture&)> prepare = {};
-    QString refusal = host::kKeyDenied;  // what a refused write tells
+    QString refusal = host::kKeyDenied;  // how a refused write's message starts
 };
 
 struct Trial {
@@ -143,12 +144,14 @@ void TryEachLevel(Fixture& t, const Operation& op) {
         t.prompter_.answers.clear();
         const QStringList changed = Changed(before, Contents(*t.app().cnnb, *t.app().cnn));
         const QStringList told = t.prompter_.since(shown);
+        const bool refused =
+            std::any_of(told.begin(), told.end(), [&op](const QString& text) { return text.startsWith(op.refusal); });
         if (host::LevelMayWrite(trial.level)) {
             EXPECT_FALSE(changed.isEmpty()) << told.join(" | ").toStdString();
-            EXPECT_FALSE(told.contains(op.refusal)) << told.join(" | ").toStdString();
+            EXPECT_FALSE(refused) << told.join(" | ").toStdString();
         } else {
             EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
-            EXPECT_TRUE(told.contains(op.refusal)) << told.join(" | ").toStdString();
+            EXPECT_TRUE(refused) << told.join(" | ").toStdString();
         }
     }
     t.closeAll();
@@ -289,7 +292,7 @@ TEST_P(RightsOnEveryKindOfData, ACollectionRefusedOrLeftAnswersInItsDialogAndWri
     EXPECT_TRUE(seen.stillOpen) << "refused while the dialog is open";
     EXPECT_TRUE(seen.told.contains(host::kKeyDenied)) << seen.told.toStdString();
     EXPECT_EQ(seen.amount, QStringLiteral("1,00"));
-    EXPECT_EQ(prompter_.since(shown).count(host::kKeyDenied), 1) << "told once";
+    EXPECT_EQ(test::RefusalsIn(prompter_.since(shown)), 1) << "told once";
     EXPECT_EQ(Changed(before, Contents(*app().cnnb, *app().cnn)), QStringList());
     EXPECT_EQ(savedChoices(), QString());
 
@@ -468,7 +471,10 @@ TEST_P(RightsOnEveryKindOfData, DeletingAServiceTakesItsClientsPricesOnlyWithThe
         prompter_.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
         EXPECT_EQ(w->Delete(), allowed);
         prompter_.answers.clear();
-        EXPECT_EQ(prompter_.since(shown).contains(registries::kSaveRefused), !allowed);
+        const QStringList told = prompter_.since(shown);
+        EXPECT_EQ(std::any_of(told.begin(), told.end(),
+                              [](const QString& text) { return text.startsWith(registries::kSaveRefused); }),
+                  !allowed);
         EXPECT_EQ(stored("Articoli"), allowed ? 0 : 1);
         EXPECT_EQ(stored("Listini"), allowed ? 0 : 1);
     }
@@ -498,7 +504,7 @@ TEST_P(RightsOnEveryKindOfData, TheScheduleViewShowsNoPageItsKeyDenies) {
         run(QString::fromLatin1(k.key));
         auto* view = child<collections::frmScadView>();
         EXPECT_EQ(view != nullptr, k.opens);
-        EXPECT_EQ(prompter_.since(shown).contains(host::kKeyDenied), !k.opens);
+        EXPECT_EQ(test::HasRefusal(prompter_.since(shown)), !k.opens);
     }
     // Open on the clients' page, the suppliers' key lowered meanwhile.
     closeAll();
@@ -515,7 +521,7 @@ TEST_P(RightsOnEveryKindOfData, TheScheduleViewShowsNoPageItsKeyDenies) {
     EXPECT_EQ(view->pageKey(), "cli");
     EXPECT_EQ(tasks->currentRow(), 0);
     EXPECT_TRUE(tasks->item(1)->isHidden());
-    EXPECT_TRUE(prompter_.since(shown).contains(host::kKeyDenied));
+    EXPECT_TRUE(test::HasRefusal(prompter_.since(shown)));
     // Allowed again, the page is listed and shown.
     setLevel(QStringLiteral("full"), QStringLiteral("contab\\scadview\\f"), QStringLiteral("view"));
     tasks->setCurrentRow(1);
@@ -548,7 +554,7 @@ TEST_P(RightsOnEveryKindOfData, TheServicesRegisterShowsNoPageItsKeyDenies) {
         const qsizetype shown = prompter_.shown.size();
         f->selectTab(other);
         EXPECT_EQ(f->tabs().currentIndex(), c.opensOn);
-        EXPECT_TRUE(prompter_.since(shown).contains(host::kKeyDenied));
+        EXPECT_TRUE(test::HasRefusal(prompter_.since(shown)));
     }
     closeAll();
 }

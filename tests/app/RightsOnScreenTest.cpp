@@ -21,6 +21,7 @@
 #include "support/EventWait.h"
 #include "support/UserInput.h"
 #include "windows/frmScadView.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -58,7 +59,7 @@ protected:
         prompter_.answers.clear();
         Settle();
     }
-    bool refusedSince(qsizetype shown) const { return prompter_.since(shown).contains(host::kKeyDenied); }
+    bool refusedSince(qsizetype shown) const { return test::HasRefusal(prompter_.since(shown)); }
     long long documents() { return app().cnn->query("SELECT COUNT(*) FROM MovMagTestata").value(0).toInt(); }
 };
 

@@ -12,7 +12,7 @@
 #include "collect/CollectionActions.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
-#include "users/RightLevels.h"
+#include "RightLevels.h"
 #include "users/RightsDatabase.h"
 #include "users/UserAdmin.h"
 #include "viewer/frmView.h"

@@ -28,6 +28,7 @@
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "forms/ControlValue.h"
+#include "forms/FieldError.h"
 #include "grid/FlexGrid.h"
 #include "support/PdfText.h"
 #include "support/UserInput.h"
@@ -61,13 +62,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         prompter_.answers.clear();
     }
-    // A document of that type typed by hand: a client, its payment terms, one fee.
-    void writeNew(const QString& type, const QString& client = QStringLiteral("000002")) {
-        frmDoc* doc = open(QStringLiteral("documenti\\") + type);
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->isNewDocument());
-        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), client);
-        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+    // One fee of 100,00 on the first row.
+    static void typeFee(frmDoc* doc) {
         FlexGrid* g = doc->grid();
         const std::pair<const char*, const char*> cells[] = {
             {"articolo", "CONS"}, {"descrizione", "Consulenza"}, {"UM", "NR"}, {"Qta", "1"},
@@ -76,6 +72,15 @@ protected:
             const int col = g->ColByName(QString::fromLatin1(key));
             if (col >= 0) g->setTextMatrix(1, col, QString::fromUtf8(text));
         }
+    }
+    // A document of that type typed by hand: a client, its payment terms, one fee.
+    void writeNew(const QString& type, const QString& client = QStringLiteral("000002")) {
+        frmDoc* doc = open(QStringLiteral("documenti\\") + type);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(doc->isNewDocument());
+        forms::SetControlText(doc->control(QStringLiteral("txt(8)")), client);
+        forms::SetControlText(doc->control(QStringLiteral("txt(15)")), QStringLiteral("BB"));
+        typeFee(doc);
         const qsizetype before = prompter_.shown.size();
         doc->button(0)->click();
         QCoreApplication::processEvents();
@@ -269,9 +274,11 @@ TEST_P(StoredDocuments, ARowCodeNotInTheArchiveIsRefusedAtItsCellBeforeTheSave) 
 }
 
 // An invoice exported from its editor, then deleted there: the deletion names
-// its file before the question; the next invoice, of another client, takes
-// its registration number and shows no e-invoice, and its own export asks
-// nothing about the deleted invoice's file, which stays where it was.
+// its file before the question and, once done, sets the file still waiting
+// aside in "Sostituiti", naming it, so that it is not sent for an invoice that
+// no longer exists; the next invoice, of another client, takes its
+// registration number and shows no e-invoice, and its own export asks nothing
+// about the deleted invoice's file.
 TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
     ExportedInvoice made;
     ASSERT_NO_FATAL_FAILURE(made = newExportedInvoice());
@@ -298,12 +305,21 @@ TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
                                                         "generata nel file %1, ancora nella cartella %2.")
                                              .arg(file, QDir::toNativeSeparators(work.absolutePath()))))
         << asked.first().toStdString();
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("un file non ancora inviato verrà spostato nella cartella "
+                                                      "\"Sostituiti\" e non dovrà essere inviato.")))
+        << asked.first().toStdString();
     EXPECT_TRUE(asked.first().contains(QStringLiteral("\n\nEliminare il documento N° %1 del ").arg(numDoc)))
         << asked.first().toStdString();
     EXPECT_TRUE(company()
                     .query(QStringLiteral("SELECT ID FROM MovMagTestata WHERE Numero = ?"), {Value(numero)})
                     .isEmpty())
         << prompter_.since(before).join('|').toStdString();
+    EXPECT_FALSE(work.exists(file)) << "nothing waits to be sent for a deleted invoice";
+    EXPECT_TRUE(work.exists(QStringLiteral("Sostituiti/") + file));
+    EXPECT_EQ(asked.last(), QStringLiteral("Il file XML %1 del documento eliminato non dovrà essere inviato: è stato "
+                                           "spostato nella cartella %2.")
+                                .arg(file, QDir::toNativeSeparators(work.filePath(QStringLiteral("Sostituiti")))))
+        << asked.join('|').toStdString();
     closeEditor(doc);
 
     ASSERT_NO_FATAL_FAILURE(writeNew(QStringLiteral("FATT"), QStringLiteral("000001")));
@@ -314,7 +330,7 @@ TEST_P(StoredDocuments, ADeletedInvoicesEinvoiceStaysItsOwn) {
     closeEditor(doc);
     const QString shown = exportFromTheEditor(latestInvoice().integer(QStringLiteral("NumDoc")));
     EXPECT_FALSE(shown.contains(file)) << shown.toStdString();
-    EXPECT_TRUE(work.exists(file)) << "the deleted invoice's file stays where it was";
+    EXPECT_TRUE(work.exists(QStringLiteral("Sostituiti/") + file)) << "the deleted invoice's file stays set aside";
     EXPECT_EQ(company()
                   .query(QStringLiteral("SELECT COUNT(*) AS n FROM LOG WHERE Operazione = 'DOCFTEL' AND RifN2 = ?"),
                          {Value(numero)})
@@ -403,6 +419,59 @@ TEST_P(StoredDocuments, AChangeToAnExportedInvoiceSetsItsWaitingFileAside) {
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->xmlLabel()->text().startsWith(QStringLiteral("XML generato: ") + again))
         << doc->xmlLabel()->text().toStdString();
+    closeEditor(doc);
+}
+
+// "Nuova azienda" from the professional demonstration with its clients,
+// suppliers and services but without its price lists: what the copy keeps
+// names no list it lacks, and the first invoice typed to a copied client,
+// whose code fills in the client's defaults, is saved.
+TEST_P(StoredDocuments, ACompanyMadeWithTheDemosClientsInvoicesThem) {
+    loginToProfessionalDemo();
+    ASSERT_GT(company().query(QStringLiteral("SELECT COUNT(*) FROM TbClient WHERE cmclcolist = 'BASE'")).value(0).toInt(), 0)
+        << "the demonstration's clients name its base list";
+    {
+        frmNewAzi window(app(), 0, QString(), &window_);
+        const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+        ASSERT_GE(fields.size(), 2);
+        fields[0]->setText(QStringLiteral("STUDIO"));
+        fields[1]->setText(QStringLiteral("Studio nuovo"));
+        QComboBox* sourceBox = window.findChild<QComboBox*>();
+        ASSERT_NE(sourceBox, nullptr);
+        sourceBox->setCurrentIndex(sourceBox->findText(QStringLiteral("DEMO_P")));
+        for (QCheckBox* box : window.findChildren<QCheckBox*>())
+            if (box->text() == QLatin1String("Riporta anagrafiche clienti e fornitori") ||
+                box->text() == QLatin1String("Riporta anagrafiche articoli e servizi"))
+                box->setChecked(true);
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("OK")) b->click();
+        ASSERT_EQ(window.result(), QDialog::Accepted) << prompter_.shown.join('|').toStdString();
+    }
+    host_.logins = {{QStringLiteral("Administrator"), QStringLiteral("STUDIO")}};
+    ASSERT_TRUE(session_->RestartSession());
+    ASSERT_EQ(app().session().IDAzienda, QStringLiteral("STUDIO"));
+    EXPECT_EQ(company().query(QStringLiteral("SELECT COUNT(*) FROM TabLis")).value(0).toInt(), 0);
+    EXPECT_GT(company().query(QStringLiteral("SELECT COUNT(*) FROM TbClient")).value(0).toInt(), 0);
+    EXPECT_EQ(company()
+                  .query(QStringLiteral("SELECT COUNT(*) FROM TbClient WHERE cmclcolist IS NOT NULL OR contratto IS "
+                                        "NOT NULL"))
+                  .value(0)
+                  .toInt(),
+              0);
+
+    frmDoc* doc = open(QStringLiteral("documenti\\FATT"));
+    ASSERT_NE(doc, nullptr);
+    QWidget* client = doc->control(QStringLiteral("txt(8)"));
+    forms::SetControlText(client, QStringLiteral("000002"));
+    ASSERT_TRUE(doc->Validate(forms::ValidateField, client)) << prompter_.shown.join('|').toStdString();
+    EXPECT_EQ(doc->text(QStringLiteral("txt(14)")), QString()) << "no list the company lacks";
+    typeFee(doc);
+    const qsizetype before = prompter_.shown.size();
+    doc->button(0)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(company().query(QStringLiteral("SELECT COUNT(*) FROM MovMagTestata WHERE TipoDoc = 'FATT'")).value(0).toInt(),
+              1)
+        << prompter_.since(before).join('|').toStdString();
     closeEditor(doc);
 }
 

@@ -33,8 +33,12 @@
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "lookup/ReportFileLookup.h"
+#include "menus/CommandBar.h"
+#include "RecordRights.h"
+#include "windows/frmAnagCli.h"
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -128,11 +132,11 @@ TEST_P(TraineeProfile, GeneraXmlRemembersTheFolderOnlyWhenTheExportIsAllowed) {
         const auto [changed, told] = writes([&] { ClickAt(dialog->button(0)); });
         if (QString(level) == "view") {
             EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
-            EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+            EXPECT_TRUE(test::HasRefusal(told)) << told.join(" | ").toStdString();
             EXPECT_NE(storedEinvoiceFolder(), out.path());
             EXPECT_TRUE(QDir(out.path()).isEmpty());
         } else {
-            EXPECT_FALSE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+            EXPECT_FALSE(test::HasRefusal(told)) << told.join(" | ").toStdString();
             EXPECT_EQ(storedEinvoiceFolder(), out.path());
         }
         dialog->close();
@@ -180,7 +184,7 @@ TEST_P(TraineeProfile, TheReportUpdateSwitchIsSavedOnlyByAProfileThatAdministers
         const auto& [changed, told] = result;
         EXPECT_EQ(boxEnabled, k.switchedOn);
         EXPECT_EQ(report->UpdateReportMode, k.switchedOn);
-        EXPECT_EQ(told.contains(host::kKeyDenied), k.refused) << told.join(" | ").toStdString();
+        EXPECT_EQ(test::HasRefusal(told), k.refused) << told.join(" | ").toStdString();
         if (k.refused) {
             EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
         }
@@ -253,7 +257,7 @@ TEST_P(TraineeProfile, TheMembersThatWriteRefuseAProfileThatMayOnlyLook) {
         QVariant answer;
         const auto [changed, told] = writes([&] { answer = componentCalls(call.member, call.arguments); });
         EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
-        EXPECT_TRUE(told.contains(host::kKeyDenied)) << told.join(" | ").toStdString();
+        EXPECT_TRUE(test::HasRefusal(told)) << told.join(" | ").toStdString();
         EXPECT_EQ(answer.toString(), call.refusal.toString());
         EXPECT_EQ(answer.toList(), call.refusal.toList());
     }
@@ -262,7 +266,7 @@ TEST_P(TraineeProfile, TheMembersThatWriteRefuseAProfileThatMayOnlyLook) {
     for (const Call& call : calls) {
         SCOPED_TRACE(std::string(call.member) + " allowed");
         const auto [changedAllowed, toldAllowed] = writes([&] { componentCalls(call.member, call.arguments); });
-        EXPECT_FALSE(toldAllowed.contains(host::kKeyDenied)) << toldAllowed.join(" | ").toStdString();
+        EXPECT_FALSE(test::HasRefusal(toldAllowed)) << toldAllowed.join(" | ").toStdString();
     }
     const auto [taken, toldTaken] = writes([&] {
         EXPECT_GT(componentCalls("GetNewDocNumber", {1, year, "FATT", "", 0}).toLongLong(), 0);
@@ -287,8 +291,47 @@ TEST_P(TraineeProfile, TheWizardsImportNeedsTheAdministrationOfTheArchives) {
         const auto [changed, shown] = writes([&] { forward->click(); });
         EXPECT_TRUE(changed.isEmpty()) << changed.join(' ').toStdString();
         EXPECT_EQ(wizard.findChild<QStackedWidget*>()->currentIndex(), allowed ? 1 : 0);
-        EXPECT_EQ(shown, allowed ? QStringList() : QStringList{host::kKeyDenied});
+        EXPECT_EQ(shown.size(), allowed ? 0 : 1);
+        EXPECT_EQ(test::RefusalsIn(shown), allowed ? 0 : 1) << shown.join('|').toStdString();
     }
+}
+
+// A new profile given "Registro servizi..." and "Documenti e incassi..." at
+// "visualizza", and the clients at "visualizza", leaving the register's own
+// row ("Registro servizi") at "nessuna": the menus offer neither entry, since
+// the register would be refused, and the key typed is refused naming the row
+// the profile lacks and the level it needs; a client saved is refused naming
+// the clients' command and "modifica".
+TEST_P(TraineeProfile, ARefusalNamesTheCommandAndTheLevelAndTheMenusOfferOnlyWhatOpens) {
+    db::Connection& base = *app().cnnb;
+    for (const char* key : {"zaru\\servizi\\0", "zaru\\servizi\\1", "archivi\\clienti"})
+        Grant(base, "Tirocinio", QString::fromLatin1(key), "view");
+    host_.logins = {{"tirocinio"}};
+    ASSERT_TRUE(session_->RestartSession());
+
+    QStringList offered;
+    CommandBar& bar = window_.commandBar();
+    for (int b = 0; b < bar.bandCount(); ++b)
+        for (int t = 0; t < bar.bandAt(b).toolCount(); ++t)
+            if (bar.bandAt(b).toolAt(t).visible) offered << bar.bandAt(b).toolAt(t).name.toLower();
+    EXPECT_TRUE(offered.contains("archivi\\clienti")) << offered.join(' ').toStdString();
+    EXPECT_FALSE(offered.contains("zaru\\servizi\\0")) << offered.join(' ').toStdString();
+    EXPECT_FALSE(offered.contains("zaru\\servizi\\1")) << offered.join(' ').toStdString();
+
+    for (const char* key : {"zaru\\servizi\\0", "zaru\\servizi\\1"}) {
+        SCOPED_TRACE(key);
+        const qsizetype shown = prompter_.shown.size();
+        EXPECT_FALSE(dispatcher().RunCommand(QString::fromLatin1(key)));
+        EXPECT_EQ(prompter_.since(shown), QStringList{test::RefusalOf("Registro servizi", "visualizza")});
+    }
+
+    ASSERT_TRUE(dispatcher().RunCommand("archivi\\clienti\\000002"));
+    settle();
+    auto* card = child<registries::frmAnagCli>();
+    ASSERT_NE(card, nullptr);
+    const auto [changed, told] = writes([&] { EXPECT_FALSE(card->SaveData()); });
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
+    EXPECT_EQ(told, QStringList{registries::kSaveRefused + "\n" + "Comando: Clienti...\nAbilitazione richiesta: modifica"});
 }
 
 VELMARP_ON_BOTH_ENGINES(TraineeProfile);

@@ -43,6 +43,7 @@
 #include "windows/frmPrint.h"
 #include "windows/frmScadRata.h"
 #include "windows/frmScadView.h"
+#include "support/Refusals.h"
 
 namespace velmarp::collections {
 namespace {
@@ -595,7 +596,7 @@ TEST_P(ScheduleWindows, EditorReadsTheRightAtTheWrite) {
         prompts.answer(PromptAnswer::Ok);
         EXPECT_FALSE(e.Confirm());
         ASSERT_FALSE(prompts.asked().empty());
-        EXPECT_EQ(prompts.asked().back().text, host::kKeyDenied);
+        EXPECT_TRUE(test::IsRefusal(prompts.asked().back().text)) << (prompts.asked().back().text).toStdString();
         db.host.level.clear();
         e.reject();
     });

@@ -8,6 +8,7 @@
 #include "records/DocumentStates.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestHost.h"
+#include "support/Refusals.h"
 
 namespace velmarp::documents {
 namespace {
@@ -107,10 +108,11 @@ TEST_P(DocumentStates, LockIsRefusedToAProfileWithoutTheAdministrationOfDocument
     };
     prompter.answer(PromptAnswer::Ok);
     EXPECT_FALSE(BloccoSbloccoDocumento(db.context(), true, 1, 5, Answer(QStringLiteral("x"))));
-    // The administration of documents and the lock's own key, which it is reached by.
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("vendite\\docmgr"), QStringLiteral("vendite\\bloccadettaglio")}));
+    // The administration of documents and the lock's own key, which it is reached by, decide; the
+    // refusal names the first that refuses.
+    EXPECT_EQ(asked.mid(0, 2), (QStringList{QStringLiteral("vendite\\docmgr"), QStringLiteral("vendite\\bloccadettaglio")}));
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
+    EXPECT_EQ(prompter.asked().back().text, test::RefusalOf(QStringLiteral("vendite\\docmgr"), QStringLiteral("modifica")));
     EXPECT_EQ(headerState(), 7);
     EXPECT_TRUE(audit().isEmpty());
 }

@@ -40,6 +40,7 @@
 #include "seeds/ShippedVatCodes.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestPaths.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -996,7 +997,7 @@ TEST_P(DocFTELDialog, SeveralRefusedDocumentsAreRefusedOnce) {
     prompts_.answer(PromptAnswer::Ok);
     EXPECT_EQ(d.Genera(), 0);
     ASSERT_EQ(prompts_.asked().size(), 1u);
-    EXPECT_EQ(prompts_.asked()[0].text, host::kKeyDenied);
+    EXPECT_TRUE(test::IsRefusal(prompts_.asked()[0].text)) << (prompts_.asked()[0].text).toStdString();
     EXPECT_TRUE(QDir(out).entryList({"*.xml"}, QDir::Files).isEmpty());
     EXPECT_TRUE(documents::ReadEinvoiceOutputFolder(db_.connection()).isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "ProgramHost.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestHost.h"
+#include "support/Refusals.h"
 
 namespace velmarp::test {
 namespace {
@@ -68,7 +69,7 @@ TEST(KeyRights, UnreadableRightsAllowNothingAndARefusalIsTold) {
     host.rights = [](const QString&) -> QStringList { throw std::runtime_error("rights database locked"); };
     EXPECT_FALSE(host::CheckMayWrite("contab\\parametri", "Parametri"));
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
+    EXPECT_TRUE(test::IsRefusal(prompter.asked().back().text)) << (prompter.asked().back().text).toStdString();
     host.rights = [](const QString&) { return QStringList{"EDIT", {}, {}}; };
     EXPECT_TRUE(host::CheckMayWrite("contab\\parametri", "Parametri"));
     EXPECT_EQ(prompter.asked().size(), 1u);

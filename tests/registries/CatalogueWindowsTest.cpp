@@ -26,6 +26,7 @@
 #include "grid/GridHelpers.h"
 #include "registries/CatalogueTestSupport.h"
 #include "registries/RegistryKeys.h"
+#include "support/Refusals.h"
 #include "support/ScriptedPrompter.h"
 #include "windows/frmAnagSer.h"
 #include "windows/frmGenLis.h"
@@ -332,10 +333,11 @@ TEST_P(PriceListUpdateWindow, TheQuestionNamesThePercentageReadAndTheLists) {
 TEST_F(CatalogueWindows, VatReplacementThroughItsKey) {
     db.connection().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('20', 'IVA 20%', 20)");
     db.connection().execute("UPDATE TbClient SET cmclcoivdf = '20' WHERE cmclcodcli = '000002'");
+    db.connection().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('21', 'IVA 21%', 21)");
     auto* w = open<frmUtilIva>("zaru\\updiva");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->text("pnl(0)").toStdString(), "IVA 20%");
-    EXPECT_EQ(w->text("pnl(1)").toStdString(), "IVA 21%");  // added at opening
+    EXPECT_EQ(w->text("pnl(1)").toStdString(), "IVA 21%");
     for (int i = 0; i < 4; ++i) w->box(i)->setChecked(false);
     prompter_.answer(PromptAnswer::Ok);
     EXPECT_FALSE(w->Confirm());
@@ -357,20 +359,47 @@ TEST_F(CatalogueWindows, VatReplacementThroughItsKey) {
     QFile::remove(log);
 }
 
-// Opening the VAT replacement adds the default code 21 for a profile that may
-// run the replacement; one that may only look at it opens the window and
-// leaves the VAT table as it is.
-TEST_P(VatReplacementOpening, AddsTheDefaultCodeOnlyForAProfileThatMayRunIt) {
+// Opening the VAT replacement writes nothing, whatever the profile. The code
+// "21" it proposes as the new one, missing from the VAT table, is offered at
+// "Conferma": added when the user agrees and the profile may both run the
+// replacement and write the VAT table ("Tabelle generali"), before the
+// replacement asks to proceed; refused, or declined, nothing is written.
+TEST_P(VatReplacementOpening, WritesNothingAndOffersTheDefaultCodeAtConferma) {
+    const QString offer = QStringLiteral("Il codice I.V.A. 21 non esiste: aggiungerlo alla tabella dei codici I.V.A. "
+                                         "con la descrizione \"IVA 21%\" e l'aliquota 21?");
     const struct {
-        const char* level;
-        QStringList rows;
-    } cases[] = {{"VIEW", {}}, {"EDIT", {"IVA 21%|21"}}};
+        const char* name;
+        const char* replacement;  // level on "zaru\updiva"
+        const char* tables;       // level on "tabelle\generali"
+        std::vector<PromptAnswer> answers;
+        QStringList shown;  // the prompts at Conferma, in order
+        QStringList rows;   // code "21" afterwards
+    } cases[] = {
+        {"may look only", "VIEW", "EDIT", {PromptAnswer::Ok}, {test::RefusalOf("zaru\\updiva", "modifica")}, {}},
+        {"may run it, not write the VAT table", "EDIT", "VIEW", {PromptAnswer::Ok},
+         {test::RefusalOf("tabelle\\generali", "modifica")}, {}},
+        {"declines the code", "EDIT", "EDIT", {PromptAnswer::No, PromptAnswer::Ok},
+         {offer, "Impossibile leggere l'aliquota del codice I.V.A. '21': nessun dato è stato modificato."}, {}},
+        {"adds the code, then declines the replacement", "EDIT", "EDIT", {PromptAnswer::Yes, PromptAnswer::No},
+         {offer, "Clienti da aggiornare: 0\n\nProcedere con l'aggiornamento?"}, {"IVA 21%|21"}},
+    };
+    db.connection().execute("INSERT INTO TabIVA (Codice_IVA, Descrizione, Aliquota) VALUES ('20', 'IVA 20%', 20)");
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.level);
-        db.catalogueHost().levels["zaru\\updiva"] = k.level;
+        SCOPED_TRACE(k.name);
+        db.catalogueHost().levels["zaru\\updiva"] = k.replacement;
+        db.catalogueHost().levels["tabelle\\generali"] = k.tables;
         db.connection().execute("DELETE FROM TabIVA WHERE Codice_IVA = '21'");
         auto* w = open<frmUtilIva>("zaru\\updiva");
         ASSERT_TRUE(w);
+        EXPECT_ROWS(db.rows("SELECT Descrizione, Aliquota FROM TabIVA WHERE Codice_IVA = '21'"), QStringList{});
+        EXPECT_EQ(w->text("txt(1)").toStdString(), "21");
+        for (int i = 1; i < 4; ++i) w->box(i)->setChecked(false);
+        const size_t before = prompter_.asked().size();
+        for (PromptAnswer a : k.answers) prompter_.answer(a);
+        EXPECT_FALSE(w->Confirm());
+        QStringList shown;
+        for (size_t i = before; i < prompter_.asked().size(); ++i) shown << prompter_.asked()[i].text;
+        EXPECT_EQ(shown, k.shown);
         EXPECT_ROWS(db.rows("SELECT Descrizione, Aliquota FROM TabIVA WHERE Codice_IVA = '21'"), k.rows);
         w->close();
         QApplication::processEvents();

@@ -26,6 +26,7 @@
 #include "ImportedCompanyUpgrade.h"
 #include "db/TypedValue.h"
 #include "upgrade/ImportUpgradeHook.h"
+#include "support/Refusals.h"
 
 using namespace velmarp;
 using velmarp::db::Engine;
@@ -410,7 +411,7 @@ TEST_P(CompanyImportTest, OnlyAnAdministratorOfTheArchivesImportsAndADatabaseAtT
     prompter.answer(PromptAnswer::Ok);
     EXPECT_FALSE(ImportCompany(old, ctx, dump).imported);
     ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(prompter.asked()[0].text, host::kKeyDenied);
+    EXPECT_TRUE(test::IsRefusal(prompter.asked()[0].text)) << (prompter.asked()[0].text).toStdString();
     EXPECT_FALSE(FindCompany(inst.base(), "ROSSI"));
     EXPECT_TRUE(targetKept());
 

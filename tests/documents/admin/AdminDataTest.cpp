@@ -17,6 +17,7 @@
 #include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestHost.h"
+#include "support/Refusals.h"
 
 namespace velmarp::documents {
 namespace {
@@ -325,7 +326,7 @@ TEST_P(AdminList, CancelledOrEmptyReasonNoTickAndRights) {
     host.rights = [](const QString&) { return QStringList{QStringLiteral("NONE"), QString(), QString()}; };
     prompter.answer(PromptAnswer::Ok);
     EXPECT_EQ(ChangeTickedDocuments(db.context(), AdminAction::Lock, all), 0);
-    EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
+    EXPECT_TRUE(test::IsRefusal(prompter.asked().back().text)) << (prompter.asked().back().text).toStdString();
     EXPECT_EQ(states("MovMagTestata"), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM LOG"), 0);
 }

@@ -9,6 +9,7 @@
 #include "support/ScriptedInputBox.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestHost.h"
+#include "support/Refusals.h"
 
 namespace velmarp::documents {
 namespace {
@@ -188,7 +189,7 @@ TEST_P(Renumbering, RefusedStatesAndRights) {
                                                     : QStringList{QString(), QString(), QString()};
     };
     EXPECT_EQ(DocCambiaNumero(db.context(), 1, 3), RenumberNotDone);
-    EXPECT_EQ(prompter.asked().back().text, host::kKeyDenied);
+    EXPECT_TRUE(test::IsRefusal(prompter.asked().back().text)) << (prompter.asked().back().text).toStdString();
     EXPECT_EQ(header(3).integer("NumDoc"), 3);
 }
 

@@ -37,6 +37,7 @@
 #include "seeds/ShippedVatCodes.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestHost.h"
+#include "support/Refusals.h"
 
 namespace velmarp::documents {
 namespace {
@@ -634,7 +635,7 @@ TEST_P(DocumentSave, DeletingGivesNumbersBackAndRefusesLinkedDocumentsAndWorkedD
     const DeleteOutcome denied = DeleteDocument(db_.context(), DeleteRequest{type("NOTA"), 1, 1, QString(), 1, d.dataDoc});
     EXPECT_FALSE(denied.deleted);
     ASSERT_EQ(denied.messages.size(), 1u);
-    EXPECT_EQ(denied.messages[0].text, host::kKeyDenied);
+    EXPECT_TRUE(test::IsRefusal(denied.messages[0].text)) << (denied.messages[0].text).toStdString();
 }
 
 // A stored document saved under another number than its own takes it only

@@ -8,6 +8,7 @@
 #include "core/RunningOperation.h"
 #include "dispatch/Dispatcher.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Refusals.h"
 
 using namespace velmarp;
 
@@ -120,7 +121,7 @@ TEST_F(DispatcherTest, AnAliasIsHeldToBothKeysAndCarriesTheStricterLevel) {
         EXPECT_EQ(dispatcher_.RunCommand("zaru\\statistiche"), c.runs);
         EXPECT_EQ(ran_, c.runs ? QStringList{"vendite\\statistiche"} : QStringList{});
         if (c.runs) EXPECT_EQ(rights_.value(0), c.level);
-        else EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
+        else EXPECT_TRUE(test::IsRefusal(prompter_.asked().back().text)) << (prompter_.asked().back().text).toStdString();
     }
 }
 
@@ -143,7 +144,7 @@ TEST_F(DispatcherTest, ALevelThatDoesNotOpenRefusesTheKeyFromAnyCaller) {
         prompter_.answer(PromptAnswer::Ok);
         EXPECT_FALSE(dispatcher_.RunCommand(c.sentKey));
         EXPECT_TRUE(ran_.isEmpty());
-        EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
+        EXPECT_TRUE(test::IsRefusal(prompter_.asked().back().text)) << (prompter_.asked().back().text).toStdString();
     }
     // A stored value that is no level refuses as "none" does.
     levels_ = {{"archivi\\clienti", "strano"}};
@@ -197,7 +198,7 @@ TEST_F(DispatcherTest, ADocumentTypeWithoutARowOfItsOwnIsHeldToTheRowOfAllTypes)
             EXPECT_EQ(rights_.value(0), c.level);
             EXPECT_EQ(prompter_.asked().size(), boxes);
         } else {
-            EXPECT_EQ(prompter_.asked().back().text, kCommandRefused);
+            EXPECT_TRUE(test::IsRefusal(prompter_.asked().back().text)) << (prompter_.asked().back().text).toStdString();
         }
     }
 }

@@ -36,6 +36,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/ScriptedShellHost.h"
 #include "users/frmUsrMgr.h"
+#include "support/Refusals.h"
 
 using namespace velmarp;
 
@@ -199,7 +200,7 @@ TEST_F(MainWindowTest, MenusDifferBetweenProfilesAndTheAdministratorSeesEveryEnt
     EXPECT_FALSE(host_.dispatcher().RunCommand("archivi\\clienti\\C001"));
     EXPECT_TRUE(ran_.isEmpty());
     ASSERT_EQ(prompter_.asked().size(), before + 1);
-    EXPECT_EQ(prompter_.asked()[before].text, kCommandRefused);
+    EXPECT_TRUE(test::IsRefusal(prompter_.asked()[before].text)) << (prompter_.asked()[before].text).toStdString();
 }
 
 // The task panel is built from the rights whenever the menus are: a level
@@ -302,7 +303,7 @@ TEST_F(MainWindowTest, AnEntryThatCreatesIsOfferedOnlyToAProfileThatMayWriteWhat
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran_.isEmpty()) << ran_.join('|').toStdString();
     ASSERT_EQ(prompter_.asked().size(), before + 1);
-    EXPECT_EQ(prompter_.asked()[before].text, host::kKeyDenied + "\nComando: Crea un nuovo servizio");
+    EXPECT_EQ(prompter_.asked()[before].text, test::RefusalOf("zaru\\anagservizi", "modifica"));
 }
 
 TEST_F(MainWindowTest, TaskPanelSearchAndMenuClicksBecomeCommands) {

@@ -18,7 +18,7 @@
 #include "support/CutCells.h"
 #include "support/ScriptedPopups.h"
 #include "support/ScriptedPrompter.h"
-#include "users/RightLevels.h"
+#include "RightLevels.h"
 #include "users/RightsDatabase.h"
 #include "users/frmUsrMgr.h"
 

@@ -1,4 +1,4 @@
-#include "users/RightLevels.h"
+#include "RightLevels.h"
 
 namespace velmarp {
 
