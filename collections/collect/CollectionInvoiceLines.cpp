@@ -213,6 +213,7 @@ public:
             return r.taxable.isNegative() ? std::min(r.impEvaso, covered) : std::max(r.impEvaso, covered);
         };
         vatInclusive_ = cover.vatInclusive;
+        const std::map<long long, Money> ahead = balance ? std::map<long long, Money>() : billedAhead(rows, cover, earlier);
         std::vector<const SourceRow*> contributions;
         for (const SourceRow& r : rows) {
             const auto found = cover.rows.find(r.numRiga);
@@ -225,7 +226,17 @@ public:
             if (rc.costless) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
             const bool e = evades(s, r);
             const Money start = from(r);
-            if (balance || (rc.state == documents::RowStateDone && start == r.impEvaso)) {
+            const bool paidOff = rc.state == documents::RowStateDone && start == r.impEvaso;
+            if (const auto reduced = ahead.find(r.numRiga); reduced != ahead.end() && !r.taxable.isNegative()) {
+                // Its discounts billed ahead of the money, the row bills what the money brings beyond them.
+                const Money amount = documents::RoundAmount(
+                    (paidOff ? r.taxable - r.impEvaso : std::max(rc.covered - start, Money())) + reduced->second,
+                    decimals_, documents::AmountRounding::HalfUp);
+                if (rc.state != documents::RowStateOpen && amount > Money()) {
+                    adjustable_.push_back(partOfRow(r));
+                    shareRow(s, r, e, amount);
+                }
+            } else if (balance || paidOff) {
                 remainingRow(s, r, e);
             } else if (const bool negative = r.taxable.isNegative();
                        rc.state != documents::RowStateOpen && (negative ? rc.covered < start : rc.covered > start)) {
@@ -240,9 +251,13 @@ public:
             const Money start = from(*r);
             const bool whole = balance || (rc.state == documents::RowStateDone && start == r->impEvaso);
             const Money amount = whole ? r->taxable - r->impEvaso : rc.covered - start;
-            // The money of its fees covering nothing more of it, it gets no line.
-            if (amount <= Money()) continue;
-            if (!whole) adjustable_.push_back(partOfRow(*r));
+            // The money of its fees covering nothing more of it, it gets no
+            // line. A negative contribution (worked on fees a discount took
+            // below nothing) is billed with its fees as a positive one is;
+            // the aim moves no cents on it.
+            const bool negative = r->taxable.isNegative();
+            if (negative ? amount >= Money() : amount <= Money()) continue;
+            if (!whole && !negative) adjustable_.push_back(partOfRow(*r));
             contributionLine(s, *r, amount, whole);
         }
         if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s, cover.rate);
@@ -251,6 +266,31 @@ public:
         // exactly, and the money goes no further.
         if (balance || cover.collected <= cover.due) return Money();
         return reached - documents::InCompanyCurrency(cover.due, cover.rate);
+    }
+
+    // By the row a block of money is walked for: what the negative rows of
+    // its block were billed ahead of the money before this collection that
+    // this collection's money reaches (a run's invoice billed a discount
+    // whole, its fee lowered in the editor, say), negative. The money brings
+    // the block less that; the row bills no more than the money brings.
+    static std::map<long long, Money> billedAhead(const std::vector<SourceRow>& rows,
+                                                  const documents::CollectedCover& cover,
+                                                  const documents::CollectedCover& earlier) {
+        std::map<long long, Money> ahead;
+        for (const auto& [numRiga, rc] : cover.rows) {
+            if (rc.contribution || !rc.taxable.isNegative() || rc.block == numRiga) continue;
+            const auto open = std::find_if(rows.begin(), rows.end(),
+                                           [numRiga = numRiga](const SourceRow& r) { return r.numRiga == numRiga; });
+            const Money billed = open == rows.end() ? rc.taxable : open->impEvaso;
+            const auto before = earlier.rows.find(numRiga);
+            const Money coveredBefore = before == earlier.rows.end() ? Money() : before->second.covered;
+            // Billed beyond what the money before covered, the rest of its reach is billed already.
+            if (billed >= coveredBefore) continue;
+            const Money reach = rc.covered - coveredBefore;
+            const Money billsNow = std::min(rc.covered - billed, Money());
+            if (reach < billsNow) ahead[rc.block] += reach - billsNow;
+        }
+        return ahead;
     }
 
     // Once every note's lines are made: an invoice taking an advance asks

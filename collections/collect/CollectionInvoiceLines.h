@@ -14,8 +14,9 @@
 // way. A negative row (a discount) is covered and billed with the row it
 // reduces. A contribution row is never billed as an ordinary row: its line
 // bills what the money of the fees above it covers of it the same way, never
-// less than nothing, so that the contribution billed in all is the row's own
-// amount. An invoice taking an advance, alone or grouped with other notes,
+// on the other side of nothing than the row (a contribution worked on fees a
+// discount took below nothing is negative, and billed so with its fees), so
+// that the contribution billed in all is the row's own amount. An invoice taking an advance, alone or grouped with other notes,
 // asks the money it collects within a cent where its rows allow it, and with
 // it what the note's earlier invoices, each billing the note alone, asked
 // short of the money their collections brought: where its VAT and

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "calc/AmountMath.h"
+#include "calc/OwnCurrency.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 #include "records/BilledRows.h"
@@ -61,16 +62,18 @@ bool beyond(Money figure, Money limit, Money amount) {
     return by > Money();
 }
 
-// The stored rows of (esercizio, numero): their taxable, labels and highest number.
+// The stored rows of (esercizio, numero): their taxable in the document's
+// own currency (as what is billed of them), labels and highest number.
 StoredRowsBilled rowsOf(db::Connection& c, int esercizio, long long numero) {
     StoredRowsBilled stored;
     stored.esercizio = esercizio;
     stored.numero = numero;
-    c.forEachRow(QStringLiteral("SELECT NumRiga, c_TotImp, Articolo, Descrizione FROM MovimentiMagazzino "
-                                "WHERE Esercizio = ? AND Numero = ? ORDER BY NumRiga"),
+    c.forEachRow(QStringLiteral("SELECT m.NumRiga, m.c_TotImp, m.Articolo, m.Descrizione, m.TotImp, h.Cambio FROM "
+                                "MovimentiMagazzino m JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = "
+                                "m.Numero WHERE m.Esercizio = ? AND m.Numero = ? ORDER BY m.NumRiga"),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
                      const long long numRiga = v.value(0).toInt();
-                     stored.taxable[numRiga] = db::MoneyOf(v.value(1));
+                     stored.taxable[numRiga] = db::MoneyOf(v.value(InOtherCurrency(db::DecimalOf(v.value(5))) ? 4 : 1));
                      stored.labels[numRiga] =
                          QStringList{db::TextOf(v.value(2)), db::TextOf(v.value(3))}.join(QLatin1Char(' ')).trimmed();
                      stored.lastNumber = std::max(stored.lastNumber, numRiga);
@@ -127,13 +130,15 @@ QString BilledRowRefusal(db::Connection& c, const StoredRowsBilled& stored, cons
 
 std::map<NoteRowKey, Money> NoteRowsBilledBy(db::Connection& c, int esercizio, long long numero) {
     std::map<NoteRowKey, Money> billed;
-    c.forEachRow(QStringLiteral("SELECT m.RifEsercizio, m.RifNumero, m.RifNumRiga, m.c_TotImp FROM MovimentiMagazzino m "
-                                "JOIN MovMagTestata h ON h.Esercizio = m.RifEsercizio AND h.Numero = m.RifNumero "
-                                "WHERE m.Esercizio = ? AND m.Numero = ? AND m.RifNumRiga <> 0 AND NOT "
-                                "(m.RifEsercizio = m.Esercizio AND m.RifNumero = m.Numero) AND ") +
+    // In the note's currency, as what is billed of its rows.
+    c.forEachRow(QStringLiteral("SELECT m.RifEsercizio, m.RifNumero, m.RifNumRiga, m.c_TotImp, m.TotImp, h.Cambio FROM "
+                                "MovimentiMagazzino m JOIN MovMagTestata h ON h.Esercizio = m.RifEsercizio AND "
+                                "h.Numero = m.RifNumero WHERE m.Esercizio = ? AND m.Numero = ? AND m.RifNumRiga <> 0 "
+                                "AND NOT (m.RifEsercizio = m.Esercizio AND m.RifNumero = m.Numero) AND ") +
                      FeeNoteHeader(),
                  {Value(esercizio), Value(numero)}, [&](const db::RowView& v) {
-                     billed[{int(v.value(0).toInt()), v.value(1).toInt(), v.value(2).toInt()}] += db::MoneyOf(v.value(3));
+                     const Money amount = db::MoneyOf(v.value(InOtherCurrency(db::DecimalOf(v.value(5))) ? 4 : 3));
+                     billed[{int(v.value(0).toInt()), v.value(1).toInt(), v.value(2).toInt()}] += amount;
                      return true;
                  });
     return billed;

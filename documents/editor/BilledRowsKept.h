@@ -28,7 +28,7 @@ struct StoredRowsBilled {
     long long numero = 0;
     bool feeNote = false;
     std::map<long long, Money> billed;    // by NumRiga: what other documents bill of the rows they name
-    std::map<long long, Money> taxable;   // by NumRiga: the row's taxable (c_TotImp)
+    std::map<long long, Money> taxable;   // by NumRiga: the row's taxable, in the document's own currency
     std::map<long long, QString> labels;  // by NumRiga: the row's article and description
     long long lastNumber = 0;             // the highest NumRiga stored
 };
@@ -42,7 +42,8 @@ StoredRowsBilled ReadStoredRowsBilled(db::Connection& connection, int esercizio,
 // number after the highest stored.
 std::vector<long long> SavedRowNumbers(const StoredRowsBilled& stored, const std::vector<long long>& loaded);
 
-// A fee note's rows as saved (`written`: by NumRiga, their taxable) against
+// A fee note's rows as saved (`written`: by NumRiga, their taxable in the
+// note's own currency, as what is billed of them) against
 // what is billed of them: the refusal of a row billed that is gone, or
 // lowered below what is billed of it (a row already short of it may stay so
 // or come nearer), naming the documents that bill it and the amount to credit.
@@ -52,7 +53,8 @@ QString BilledRowRefusal(db::Connection& connection, const StoredRowsBilled& sto
 // A row of a fee note: Esercizio, Numero, NumRiga.
 using NoteRowKey = std::tuple<int, long long, long long>;
 
-// What the rows of (esercizio, numero) bill of each fee note row they name.
+// What the rows of (esercizio, numero) bill of each fee note row they name,
+// in that note's currency.
 std::map<NoteRowKey, Money> NoteRowsBilledBy(db::Connection& connection, int esercizio, long long numero);
 
 // The refusal of document (esercizio, numero), its rows written, billing a

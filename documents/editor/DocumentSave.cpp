@@ -8,6 +8,7 @@
 #include "ProgramHost.h"
 #include "calc/AmountMath.h"
 #include "calc/Currencies.h"
+#include "calc/OwnCurrency.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "counters/DocumentCounters.h"
@@ -137,6 +138,7 @@ public:
         writeRows();
         if (stored_.feeNote) refuseIf(BilledRowRefusal(c_, stored_, written_));
         refuseIf(NoteRowBillingRefusal(c_, d_.esercizio, out_.numero, noteRowsBilled));
+        refuseIf(belowNothingRefusal());
         notes.merge(FeeNotesNamedBy(c_, d_.esercizio, out_.numero));
         FollowBilledNotes(ctx_, notes);
         // A fee note keeps as processed what the documents made from it bill of its rows.
@@ -235,6 +237,18 @@ private:
 
     Money conv(Money m) const { return Converted(m, cambio_); }
 
+    // An invoice billing a fee note's rows asks no less than nothing: what
+    // the note's invoices billed is given back only by a credit note.
+    QString belowNothingRefusal() {
+        const Money asks = d_.totals.total - d_.totals.withholdingAmount;
+        if (d_.type.isCreditNote() || asks >= Money() || NoteRowsBilledBy(c_, d_.esercizio, out_.numero).empty())
+            return {};
+        return QStringLiteral("Il documento fattura righe di una nota e chiederebbe %1, meno di niente: quanto le "
+                              "fatture della nota hanno fatturato si restituisce solo con una nota di credito. "
+                              "Impossibile salvare il documento.")
+            .arg(asks.toItalian(2));
+    }
+
     void writeHeader() {
         db::Recordset h = c_.openForEdit(QStringLiteral("MovMagTestata"), QStringLiteral("Esercizio = ? AND Numero = ?"),
                                          {Value(d_.esercizio), Value(out_.numero)});
@@ -332,7 +346,8 @@ private:
                 v.push_back(cellValue(d_.columns[size_t(col)], text).value_or(Value::null()));
             }
             rows.insert(v);
-            written_[numRiga] = cTotImp;
+            // In the document's own currency, as what is billed of its rows.
+            written_[numRiga] = InOtherCurrency(cambio_) ? a.imponibile : cTotImp;
             if (r.idServizio != 0) billed_.emplace_back(r.idServizio, numRiga);
         }
     }

@@ -66,9 +66,14 @@ std::vector<int64_t> spreadCents(int64_t total, const std::vector<int64_t>& weig
 
 // `whole` × numerator ÷ denominator in cents, rounded half up, never beyond
 // the cents `whole` holds: the part of a row covered while it is not paid
-// off (of a negative row, a negative part).
+// off (of a negative row, a negative part). A negative contribution's share
+// gives a fraction of two negative figures.
 Money partOf(Money whole, __int128 numerator, __int128 denominator) {
-    if (denominator <= 0 || numerator <= 0) return Money();
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    if (denominator == 0 || numerator <= 0) return Money();
     const bool negative = whole.isNegative();
     const __int128 size = negative ? -__int128(whole.units()) : __int128(whole.units());
     const int64_t cents = fixed_detail::divideRounded(size * numerator, denominator * kUnitsPerCent, Rounding::HalfUp);
@@ -198,6 +203,7 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
     for (size_t i = 0; i < rows.size(); ++i) {
         const CoverRow& row = rows[i];
         RowCover& rc = cover.rows[row.numRiga];
+        rc.block = rows[owner[i]].numRiga;
         bool whole = false, some = false;
         __int128 numerator = 0, denominator = 1;
         if (!walked(i)) {

@@ -34,6 +34,8 @@ struct RowCover {
     Money taxable;              // the row's taxable in the note's currency (c_TotImp, or TotImp in another)
     Money share;                // what the row asks of the note's money, in cents
     Money covered;              // the taxable covered: whole when done, in cents below it otherwise
+    long long block = 0;        // the NumRiga of the row whose block of money it is covered with (its own, or
+                                // of the row a negative row reduces; a contribution row with fees: its own)
     Decimal8 quantity;          // the row's quantity (Quantita)
     Decimal8 taken;             // the quantity the documents made from it took (Qte)
 };

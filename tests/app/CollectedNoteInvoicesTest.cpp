@@ -81,15 +81,16 @@ protected:
     // A note of client 000003 with `lines`, written as the editor stores its
     // rows (prices with VAT: each row's taxable taken out of its amount to
     // four places), with its totals and due dates; answers its due-date row.
-    // `dollarRate`: a note in US dollars at that rate (prices without VAT).
+    // `dollarRate`: a note in US dollars at that rate (prices without VAT),
+    // or in `currency` when another is named.
     long long noteOf(const std::vector<NoteLine>& lines, bool vatInclusive = false,
-                     std::optional<Decimal8> dollarRate = std::nullopt) {
+                     std::optional<Decimal8> dollarRate = std::nullopt, const QString& currency = QStringLiteral("USD")) {
         db::Connection& c = company();
         const long long numero = noteHeader(vatInclusive);
         if (dollarRate)
-            c.execute(QStringLiteral("UPDATE MovMagTestata SET CodVal = 'USD', Cambio = ? WHERE Esercizio = 1 AND "
+            c.execute(QStringLiteral("UPDATE MovMagTestata SET CodVal = ?, Cambio = ? WHERE Esercizio = 1 AND "
                                      "Numero = ?"),
-                      {Value(*dollarRate), Value(numero)});
+                      {Value(currency), Value(*dollarRate), Value(numero)});
         long long riga = 0;
         for (const NoteLine& l : lines) {
             const Decimal8 rate = l.vat == QLatin1String("E15") ? Decimal8() : *Decimal8::parse(l.vat.toStdString());
@@ -935,6 +936,13 @@ protected:
     // A price in the editor's grid.
     static Decimal8 PriceIn(const QString& text) {
         return Decimal8::parse(QString(text).remove('.').replace(',', '.').trimmed().toStdString()).value_or(Decimal8());
+    }
+
+    // The first grid row of the editor naming row `numRiga` of a note; -1 when none.
+    static int RowNaming(FlexGrid& g, long long numRiga) {
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (g.TextMatrix(r, g.ColByName(QStringLiteral("RifNumRiga"))) == QString::number(numRiga)) return r;
+        return -1;
     }
 
     // What is typed into the grid of the rows' review before it is confirmed.
@@ -1870,6 +1878,104 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
     }
 }
 
+// Notes a discount took below nothing where its fee went: each invoice made
+// at a collection asks the money it collects, the rows it reaches billed
+// with the discount and the contribution worked on them, and no invoice asks
+// less than nothing.
+// - A discount of -100,00 whose fee was deleted, the C.P.A. worked on it
+//   (-4,00), DICH 400,00 below them (22 %, nothing withheld): the note asks
+//   296,00 + 65,12 = 361,12. The discount and the C.P.A. go with DICH, whose
+//   block of money is 488,00 - 122,00 - 4,88 = 361,12. 200,00 covers DICH
+//   400 x 200/361,12 = 221,53, the discount -55,38 and the C.P.A. -2,22
+//   (its share -4,88 over the same block): 163,93 + 36,06 VAT = 199,99 (a
+//   cent more on DICH asks 200,01). The rest bills 178,47 - 44,62 - 1,78 =
+//   132,07 + 29,06 VAT = 161,13: together 361,12.
+TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
+    const struct Case {
+        const char* name;
+        std::vector<NoteLine> lines;
+        std::vector<Act> acts;
+        const char* lowered = nullptr;  // the price the run's invoice's line of row 1 is lowered to, then `more`
+        std::vector<Act> more{};
+        std::vector<std::string> asks{};  // what each invoice billing the note asks, in order
+    } cases[] = {
+        {"a fee deleted, its discount and the C.P.A. on it left",
+         {Fee("CONS", "1", "-100", "22", false), Contribution("-4"), Fee("DICH", "1", "400", "22", false)},
+         {{Act::Collect, "200,00"}, {Act::Collect, ""}},
+         nullptr,
+         {},
+         {"199,99", "161,13"}},
+        // CONS 200,00 and its discount -50,00 (183,00 to pay) billed by the
+        // run, its CONS line lowered to 100,00: the invoice asks 61,00, the
+        // discount billed whole. 91,50 covers half the block, CONS to 100,00
+        // (billed) and the discount to -25,00 (billed beyond): it brings
+        // nothing beyond, recorded without invoice. 61,00 more covers CONS to
+        // 166,67 and the discount to -41,67, billed already: CONS 66,67 less
+        // 16,67 = 50,00, asking 61,00. The rest bills CONS's last 50,00.
+        {"a discount billed whole by the run's invoice whose fee line was lowered",
+         {Fee("CONS", "1", "200", "22", false), Fee("CONS", "1", "-50", "22", false)},
+         {{Act::DocumentsRun}},
+         "100,00",
+         {{Act::Collect, "91,50", false}, {Act::Collect, "61,00"}, {Act::Collect, ""}},
+         {"61,00", "61,00", "61,00"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long long scadenza = noteOf(k.lines);
+        play(scadenza, k.acts);
+        const Note n = noteAt(scadenza);
+        if (k.lowered) {
+            documents::frmDoc* doc = openDocument(latestOf(n, QStringLiteral("FATT")).integer("ID"));
+            ASSERT_NE(doc, nullptr);
+            const int row = RowNaming(*doc->grid(), 1);
+            ASSERT_GT(row, 0);
+            typeInto(*doc, row, {{"prezzo", k.lowered}});
+            const QString shown = confirmDocument(*doc).join('\n');
+            EXPECT_TRUE(doc->isNewDocument()) << "the invoice was not saved: " << shown.toStdString();
+            leaveDocument(*doc);
+            play(scadenza, k.more);
+        }
+        EXPECT_EQ(paid(scadenza), n.due);
+        EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+        std::vector<std::string> asks;
+        company().forEachRow(
+            QStringLiteral("SELECT h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE h.TipoDoc = 'FATT' AND EXISTS "
+                           "(SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio = h.Esercizio AND m.Numero = "
+                           "h.Numero AND m.RifNumero = ?) ORDER BY h.ID"),
+            {Value(n.numero)}, [&](const db::RowView& v) {
+                asks.push_back((db::MoneyOf(v.value(0)) - db::MoneyOf(v.value(1))).toItalian().toStdString());
+                return true;
+            });
+        EXPECT_EQ(asks, k.asks);
+        closed(n);
+    }
+}
+
+// A note whose fee was set to 0, its discount of -20,00 left, and an
+// expense of 30,00 (22 %): collected whole (10,00 + 2,20 VAT = 12,20), its
+// invoice bills the three rows. Opened by its key, the expense line lowered
+// to 10,00 would leave it asking -10,00 - 2,20 = -12,20: refused, the
+// invoice as it was.
+TEST_P(NoteRoads, AnInvoiceBillingANoteIsNotSavedAskingLessThanNothing) {
+    const long long scadenza =
+        noteOf({Fee("CONS", "1", "0", "22", false), Fee("CONS", "1", "-20", "22", false), Expense("30", "22")});
+    play(scadenza, {{Act::Collect, ""}});
+    const Note n = noteAt(scadenza);
+    const long long invoice = latestOf(n, QStringLiteral("FATT")).integer("ID");
+    ASSERT_EQ(asked(invoice), *Money::parse("12.20"));
+    documents::frmDoc* doc = openDocument(invoice);
+    ASSERT_NE(doc, nullptr);
+    const int expense = RowNaming(*doc->grid(), 3);
+    ASSERT_GT(expense, 0);
+    typeInto(*doc, expense, {{"prezzo", "10,00"}});
+    const QString shown = confirmDocument(*doc).join('\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("chiederebbe -12,20, meno di niente"))) << shown.toStdString();
+    EXPECT_FALSE(doc->isNewDocument()) << "the invoice was saved";
+    leaveDocument(*doc);
+    EXPECT_EQ(asked(invoice), *Money::parse("12.20"));
+    EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+}
+
 // A row of no amount (a description, a contribution of nothing) bills
 // nothing by itself: once the demonstration note's other rows are billed by
 // the invoice of its collection, and the payment is cancelled from the
@@ -2213,6 +2319,67 @@ TEST_P(NoteRoads, ANoteInAnotherCurrencyIsBilledInItsOwn) {
     }
 }
 
+// A note in another currency (CONS 2 x 80,00 and DICH 400,00, nothing
+// withheld: 683,20 to pay with VAT), in dollars at 0,9217 or in pounds at
+// 1,17, of which 97,60 comes in (89,96 euro for dollars, 114,19 for pounds)
+// with its invoice: CONS's block being 195,20, it covers and bills 80,00 of
+// the 160,00 row; the payment is then cancelled. The editor weighs what is
+// billed of the row in the note's own currency: the invoice's line raised
+// to 170,00 is refused (the row leaves 160,00 to bill), the note's CONS
+// lowered to 2 x 35,00 = 70,00 is refused (10,00 to credit), lowered to
+// 2 x 42,00 = 84,00 it is saved.
+TEST_P(NoteRoads, TheEditorWeighsWhatIsBilledInTheDocumentsOwnCurrency) {
+    company().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
+                                     "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$'), ('GBP', "
+                                     "'Sterlina', ?, ?, '#,##0.00', '£')"),
+                      {Value(Number("0.9217")), Value(Number("1.08495172")), Value(Number("1.17")),
+                       Value(Number("0.85470085"))});
+    const struct Case {
+        const char *currency, *rate, *piece;
+    } cases[] = {{"USD", "0.9217", "89,96"}, {"GBP", "1.17", "114,19"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.currency);
+        const long long scadenza = noteOf({Fee("CONS", "2", "80", "22", false), Fee("DICH", "1", "400", "22", false)},
+                                          false, Number(k.rate), QString::fromLatin1(k.currency));
+        const Note n = noteAt(scadenza);
+        play(scadenza, {{Act::Collect, k.piece}});
+        cancelPayment(scadenza);
+        ASSERT_EQ(billedOfRows(n).at(1), *Money::parse("80"));
+        const auto edited = [&](long long id, const std::function<int(FlexGrid&)>& row, const char* price) {
+            documents::frmDoc* doc = openDocument(id);
+            if (!doc) return std::pair(QStringLiteral("non si apre"), false);
+            typeInto(*doc, row(*doc->grid()), {{"prezzo", price}});
+            const QString shown = confirmDocument(*doc).join('\n');
+            const bool saved = doc->isNewDocument();
+            leaveDocument(*doc);
+            return std::pair(shown, saved);
+        };
+        const auto namingCons = [](FlexGrid& g) { return RowNaming(g, 1); };
+        const auto firstRow = [](FlexGrid& g) { return g.FixedRows(); };
+
+        const auto [raised, raisedSaved] = edited(latestOf(n, QStringLiteral("FATT")).integer("ID"), namingCons, "170,00");
+        EXPECT_FALSE(raisedSaved) << "the invoice was saved";
+        EXPECT_TRUE(raised.contains(QStringLiteral("fattura 170,00 della riga 1 (CONS CONS riga)")) &&
+                    raised.contains(QStringLiteral("che ne lascia da fatturare 160,00")))
+            << raised.toStdString();
+        const auto [lowered, loweredSaved] = edited(n.id, firstRow, "35,00");
+        EXPECT_FALSE(loweredSaved) << "the note was saved";
+        EXPECT_TRUE(lowered.contains(QStringLiteral("La riga 1 (CONS CONS riga) è fatturata per 80,00")) &&
+                    lowered.contains(QStringLiteral("non può scendere a 70,00. Una fattura emessa si riduce solo con "
+                                                    "una nota di credito: emettere una nota di credito di 10,00.")))
+            << lowered.toStdString();
+        const auto [kept, keptSaved] = edited(n.id, firstRow, "42,00");
+        EXPECT_TRUE(keptSaved) << "the note was not saved: " << kept.toStdString();
+        EXPECT_EQ(company()
+                      .query(QStringLiteral("SELECT TotImp FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? "
+                                            "AND NumRiga = 1"),
+                             {Value(n.numero)})
+                      .money("TotImp"),
+                  *Money::parse("84"));
+        EXPECT_EQ(billedOfRows(n).at(1), *Money::parse("80"));
+    }
+}
+
 // The demonstration note, 300,00 collected with its invoice, then the
 // documents run: its invoice bills whole the row the advance took in part
 // and deducts the advance ("(Acconti già versati)"). Opened by its key, that
@@ -2476,6 +2643,54 @@ protected:
                       << " is owed";
     }
 
+    // Each issued document (an invoice or a credit note) by ID: its totals
+    // and its rows' amounts, as text.
+    std::map<long long, QString> issuedDocuments() {
+        std::map<long long, QString> issued;
+        company().forEachRow(QStringLiteral("SELECT ID, Imponibile, Imposta, Totale, c_Imponibile, c_Imposta, "
+                                            "c_Totale, c_TotRit FROM MovMagTestata WHERE TipoDoc IN ('FATT', 'NC')"),
+                             {}, [&](const db::RowView& v) {
+                                 QString& text = issued[v.value(0).toInt()];
+                                 for (int i = 1; i < 8; ++i) text += v.value(i).toText() + QLatin1Char('|');
+                                 return true;
+                             });
+        company().forEachRow(QStringLiteral("SELECT h.ID, m.NumRiga, m.Articolo, m.Quantita, m.PrzNetto, m.TotImp, "
+                                            "m.TotIVA, m.c_TotImp, m.c_TotIva, m.RifNumRiga FROM MovimentiMagazzino m "
+                                            "JOIN MovMagTestata h ON h.Esercizio = m.Esercizio AND h.Numero = m.Numero "
+                                            "WHERE h.TipoDoc IN ('FATT', 'NC') ORDER BY h.ID, m.NumRiga"),
+                             {}, [&](const db::RowView& v) {
+                                 QString& text = issued[v.value(0).toInt()];
+                                 text += QLatin1Char('\n');
+                                 for (int i = 1; i < 10; ++i) text += v.value(i).toText() + QLatin1Char('|');
+                                 return true;
+                             });
+        return issued;
+    }
+
+    // No issued document the act found is changed by it, but the one it
+    // changed in the editor (`edited`) or deleted.
+    void keptAsIssued(const std::map<long long, QString>& before, long long edited) {
+        const std::map<long long, QString> now = issuedDocuments();
+        for (const auto& [id, text] : before) {
+            const auto found = now.find(id);
+            if (id == edited || found == now.end()) continue;
+            EXPECT_EQ(found->second.toStdString(), text.toStdString()) << "document ID " << id << " is changed";
+        }
+    }
+
+    // No standing invoice billing the note asks less than nothing.
+    void noneBelowNothing(const Note& n) {
+        company().forEachRow(QStringLiteral("SELECT h.ID, h.c_Totale, h.c_TotRit FROM MovMagTestata h WHERE h.TipoDoc "
+                                            "= 'FATT' AND EXISTS (SELECT 1 FROM MovimentiMagazzino m WHERE m.Esercizio "
+                                            "= h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = ?)"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 const Money asks = db::MoneyOf(v.value(1)) - db::MoneyOf(v.value(2));
+                                 EXPECT_GE(asks, Money()) << "invoice ID " << v.value(0).toInt() << " asks "
+                                                          << asks.toItalian().toStdString();
+                                 return true;
+                             });
+    }
+
     // The note of `n` again, as its latest save left it (its due dates made again).
     Note noteAgain(const Note& n) {
         const db::Recordset due = company().query(
@@ -2532,6 +2747,30 @@ protected:
         if (!act.empty()) {
             confirmDocument(*doc);
             act += doc->isNewDocument() ? " (salvata)" : " (rifiutata)";
+        }
+        leaveDocument(*doc);
+        return act;
+    }
+
+    // The fee a discount row of the note reduces (the fee row just above a
+    // negative one) set to 0 in the editor its key opens, the discount
+    // left, and confirmed. Answers the act as the road lists it; empty when
+    // the note has no such fee.
+    std::string editDiscountedFee(const Note& n) {
+        documents::frmDoc* doc = openDocument(n.id);
+        if (!doc) return {};
+        FlexGrid* g = doc->grid();
+        const int price = g->ColByName(QStringLiteral("prezzo")), kind = g->ColByName(QStringLiteral("TipoZaru"));
+        int fee = -1;
+        for (int r = g->FixedRows() + 1; r < g->Rows() && fee < 0; ++r)
+            if (PriceIn(g->TextMatrix(r, price)) < Decimal8() && g->TextMatrix(r, kind) == QLatin1String("0") &&
+                g->TextMatrix(r - 1, kind) == QLatin1String("0") && PriceIn(g->TextMatrix(r - 1, price)) > Decimal8())
+                fee = r - 1;
+        std::string act;
+        if (fee >= 0) {
+            typeInto(*doc, fee, {{"prezzo", "0,00"}});
+            confirmDocument(*doc);
+            act = std::string("nota: onorario scontato a 0,00") + (doc->isNewDocument() ? " (salvata)" : " (rifiutata)");
         }
         leaveDocument(*doc);
         return act;
@@ -2621,8 +2860,17 @@ protected:
         const std::optional<Decimal8> dollars =
             !drawn.vatInclusive && layout(6) == 0 ? std::optional(Number("0.9217")) : std::nullopt;
         const bool review = layout(5) == 0;
+        // The acts that widened the roads, drawn apart once more so the
+        // roads above take the acts they took: a note in pounds at 1,17 in
+        // place of dollars; the fee a discount reduces set to 0, the
+        // discount left, before the money comes.
+        std::mt19937 widerRng(seed * 15485863u);
+        const auto wider = [&](unsigned k) { return unsigned(widerRng() % k); };
+        const bool pounds = dollars && wider(2) == 0;
+        const bool discountedFee = wider(3) == 0;
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
-        Note n = noteAt(noteOf(drawn.lines, drawn.vatInclusive, dollars));
+        Note n = noteAt(pounds ? noteOf(drawn.lines, drawn.vatInclusive, Number("1.17"), QStringLiteral("GBP"))
+                               : noteOf(drawn.lines, drawn.vatInclusive, dollars));
         if (n.due <= Money()) return {};
         const long long noteNumber = count(QStringLiteral("SELECT NumDoc FROM MovMagTestata WHERE ID = %1").arg(n.id));
         std::vector<std::string> acts;
@@ -2630,9 +2878,18 @@ protected:
         const auto trace = [&] {
             std::string road;
             for (const std::string& a : acts) road += " " + a;
-            return drawn.described({}) + (dollars ? " | USD" : "") + (review ? " | evasione righe" : "") +
-                   " | strada:" + road;
+            return drawn.described({}) + (pounds ? " | GBP" : dollars ? " | USD" : "") +
+                   (review ? " | evasione righe" : "") + " | strada:" + road;
         };
+        if (discountedFee) {
+            const std::string act = editDiscountedFee(n);
+            if (!act.empty()) {
+                acts.push_back(act);
+                clean = false;
+                n = noteAgain(n);
+                if (n.due <= Money()) return acts;
+            }
+        }
         // The documents run, from the billing-run window for a type that
         // reviews its rows (a row taken in part at times, never by the last).
         const auto documentsRunOnNote = [&](bool last) {
@@ -2652,6 +2909,8 @@ protected:
             const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(25);
             std::vector<long long> made;
             const qsizetype shown = prompter_.shown.size();
+            const std::map<long long, QString> issued = issuedDocuments();
+            long long edited = 0;  // the invoice the act changes in the editor
             if (kind < 13) {
                 // A piece: the rest, or a cut anywhere below it.
                 const bool invoice = kind < 10;
@@ -2660,7 +2919,8 @@ protected:
                     piece = Money::fromUnits(int64_t(1 + rng() % uint64_t(open.units() / 100 - 1)) * 100);
                 acts.push_back((invoice ? "incasso " : "incasso senza fattura ") + piece.toItalian().toStdString());
                 SCOPED_TRACE(trace());
-                const Money owed = collectedWithInvoices(n.scadenza) - askedOfNote(n).first;
+                const auto [askedBefore, documentsBefore] = askedOfNote(n);
+                const Money owed = collectedWithInvoices(n.scadenza) - askedBefore;
                 // Every question is answered Yes: a note the documents run billed
                 // whole is completed (collecting it with its invoice is asked
                 // first), a piece a fraction of a cent beyond the rest, an
@@ -2693,6 +2953,13 @@ protected:
                         EXPECT_LE(asks, piece + std::max(owed, Money()) + kCent.timesInt(2))
                             << "an advance asks " << asks.toItalian().toStdString() << " for " << piece.toItalian().toStdString();
                     }
+                } else if (made.size() == 1) {
+                    // The rest asks the money collected and what the money in before it left unbilled.
+                    const Money unbilled = std::max(n.due - open - askedBefore, Money());
+                    EXPECT_LE(asked(made.front()), piece + unbilled + kCent.timesInt(documentsBefore + 2))
+                        << "the rest asks " << asked(made.front()).toItalian().toStdString() << " for "
+                        << piece.toItalian().toStdString() << " and " << unbilled.toItalian().toStdString()
+                        << " collected before";
                 }
                 clean = clean && invoice;
             } else if (kind <= 15) {
@@ -2731,6 +2998,9 @@ protected:
                 clean = false;
             } else if (kind >= 21 && kind < 99) {
                 // The note or its latest invoice changed in the editor: a refusal is an answer.
+                if (kind >= 24)
+                    if (const db::Recordset latest = latestOf(n, QStringLiteral("FATT")); !latest.isEmpty())
+                        edited = latest.integer("ID");
                 const std::string act = kind < 24 ? editNote(n, below(4), below) : editInvoice(n, below);
                 if (act.empty()) continue;
                 acts.push_back(act);
@@ -2750,6 +3020,8 @@ protected:
             SCOPED_TRACE(trace());
             afterAct(n, made);
             owedOnce(n);
+            keptAsIssued(issued, edited);
+            noneBelowNothing(n);
             if (kind == 99) break;
         }
         SCOPED_TRACE(trace());
@@ -2794,8 +3066,10 @@ TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     // Every road meets the windows as a user's session holds them, whichever seed comes first.
     ASSERT_TRUE(ShowActive(window_));
     company().execute(QStringLiteral("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato, "
-                                     "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$')"),
-                      {Value(Number("0.9217")), Value(Number("1.08495172"))});
+                                     "Simbolo) VALUES ('USD', 'Dollaro USA', ?, ?, '#,##0.00', '$'), ('GBP', "
+                                     "'Sterlina', ?, ?, '#,##0.00', '£')"),
+                      {Value(Number("0.9217")), Value(Number("1.08495172")), Value(Number("1.17")),
+                       Value(Number("0.85470085"))});
     int acts = 0;
     CheckEachSeed(seeds, [&](unsigned seed) { acts += int(road(seed).size()); });
     std::cout << seeds.size() << " strade, " << acts << " atti\n";
@@ -2806,8 +3080,9 @@ TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
 // opens, the focus in the number field once the main window is active.
 TEST_P(NoteRoadsDrawn, ARoadTakesTheSameActsWhicheverWindowIsActive) {
     const std::vector<std::string> inactive = road(434);
-    ASSERT_FALSE(inactive.empty());
-    EXPECT_EQ(inactive.front(), "nota: riga 6 eliminata (salvata)");
+    std::string acts;
+    for (const std::string& a : inactive) acts += a + "; ";
+    EXPECT_TRUE(acts.find("nota: riga 6 eliminata (salvata)") != std::string::npos) << acts;
     ASSERT_TRUE(ShowActive(window_));
     EXPECT_EQ(road(434), inactive);
 }
