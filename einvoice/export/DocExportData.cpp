@@ -11,7 +11,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "engine/ContributionBase.h"
-#include "export/CompanyIban.h"
+#include "text/Iban.h"
 
 namespace velmarp {
 
