@@ -1,13 +1,18 @@
 #include "engine/ContributionBase.h"
 
+#include <algorithm>
+
 #include "engine/EditorEngine.h"
 
 namespace velmarp::documents {
 
 Money ContributionBaseAbove(const std::vector<BaseRow>& rows, size_t row) {
     Money base;
-    for (size_t i = 0; i < row && i < rows.size(); ++i)
-        if (rows[i].kind == RowKindFee) base += rows[i].taxable;
+    for (size_t i = std::min(row, rows.size()); i > 0; --i) {
+        const BaseRow& above = rows[i - 1];
+        if (above.kind == RowKindContribution) break;
+        if (above.kind == RowKindFee) base += above.taxable;
+    }
     return base;
 }
 

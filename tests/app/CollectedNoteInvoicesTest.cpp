@@ -35,6 +35,7 @@
 #include "schedule/DueDateActions.h"
 #include "types/DocumentType.h"
 #include "support/FieldLeaving.h"
+#include "support/FundBlockCheck.h"
 #include "support/UserInput.h"
 #include "collect/CollectionActions.h"
 #include "records/CollectedCover.h"
@@ -307,6 +308,14 @@ protected:
         ASSERT_FALSE(file.isEmpty()) << "the invoice made is not exported";
         EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
         EXPECT_TRUE(ArithmeticComplaints(file).isEmpty()) << ArithmeticComplaints(file).join('\n').toStdString();
+        EXPECT_TRUE(fundBlocksHold(invoice, file)) << file.toStdString();
+    }
+
+    // Whether the fund block of `file`, the e-invoice of `invoice`, holds to the invoice's rows.
+    testing::AssertionResult fundBlocksHold(long long invoice, const QByteArray& file) {
+        const db::Recordset h =
+            company().query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
+        return FundBlocksHoldToTheirRows(file, company(), int(h.integer("Esercizio")), h.integer("Numero"));
     }
 
     // Once the money is in: every row billed exactly, the taxable of each VAT
@@ -1357,6 +1366,39 @@ TEST_P(NoteRoads, AnInvoiceOfTheDocumentsRunKeepsItsContributionAsTheRunBilledIt
     EXPECT_TRUE(recomputed[0].endsWith(QLatin1Char('|') + expected.toItalian(2))) << recomputed[0].toStdString();
     EXPECT_EQ(recomputed[1], billed[1]);
     doc->parentWidget()->close();
+}
+
+// The fund's block of a documents-run invoice states as its base the fees
+// its contributions were worked out on, each once. A note of DICH 400,00
+// (R20, VAT 22 %) with its 4 % contribution 16,00, an advance of 106,88
+// invoiced (it covers 100,00 of the fee: 100,00 + 4,00 + 22,88 VAT − 20,00
+// withheld), the rest billed by the run: the fee 400,00 less its deduction
+// 100,00 and the contribution 16,00 less 4,00, a contribution of 12,00 on
+// 300,00. Two notes, DICH 400,00 with 16,00 and CONS 2 × 80,00 with 6,40,
+// billed by one run invoice: 22,40 on 560,00.
+TEST_P(NoteRoads, TheRunInvoicesFundBlockCountsEachFeeOnce) {
+    // The block's contribution and base as the file states them, held to the invoice's rows.
+    const auto block = [&](long long invoice) {
+        const QByteArray file = exported(invoice);
+        EXPECT_TRUE(fundBlocksHold(invoice, file));
+        const auto element = [&](const char* name) {
+            return QRegularExpression(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(name)))
+                .match(QString::fromUtf8(file))
+                .captured(1);
+        };
+        return element("ImportoContributoCassa") + QLatin1String(" su ") + element("ImponibileCassa");
+    };
+    const std::vector<NoteLine> declaration{Fee("DICH", "1", "400"), Contribution("16.00")};
+    play(noteOf(declaration), {{Act::Collect, "106,88"}});
+    std::vector<long long> made = documentsRun();
+    ASSERT_EQ(made.size(), 1u) << prompter_.shown.join('\n').toStdString();
+    EXPECT_EQ(block(made.front()), QStringLiteral("12.00 su 300.00"));
+
+    noteOf(declaration);
+    noteOf({Fee("CONS", "2", "80"), Contribution("6.40")});
+    made = documentsRun();
+    ASSERT_EQ(made.size(), 1u) << prompter_.shown.join('\n').toStdString();
+    EXPECT_EQ(block(made.front()), QStringLiteral("22.40 su 560.00"));
 }
 
 // Two notes collected whole together, one invoice billing both: the credit
