@@ -8,6 +8,7 @@
 
 #include "ProgramHost.h"
 #include "calc/AmountMath.h"
+#include "calc/NothingOwed.h"
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectPrecheck.h"
 #include "collect/CollectionInvoiceLines.h"
@@ -278,7 +279,7 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
     std::vector<CollectionEntry> open;
     for (CollectionEntry& e : entries) {
         e.residuo = residuals.at({e.esercizio, e.numero});
-        if (e.residuo.isZero() || e.residuo.isNegative() != e.totale.isNegative()) continue;
+        if (documents::NothingOwed(e.residuo) || e.residuo.isNegative() != e.totale.isNegative()) continue;
         open.push_back(std::move(e));
     }
     return open;

@@ -1783,6 +1783,14 @@ TEST_P(NoteRoads, ANoteInAnotherCurrencyIsBilledInItsOwn) {
                             .arg(company().dialect().boolLiteral(false))),
                   0);
         closed(n);
+        // Paid off, within the half cent a conversion leaves, it is paid in
+        // "Documenti e incassi" as in the schedule: the tick hides it.
+        services::frmServizi* f = openAccount(QStringLiteral("000003"));
+        ASSERT_TRUE(f);
+        for (const services::AccountLine& l : f->account().lines)
+            EXPECT_FALSE(l.row.tipoInfo == QLatin1String("DOC") && l.row.id == scadenza)
+                << "listed with the tick as " << l.statoDes.toStdString() << ", "
+                << l.row.residuo.toItalian(4).toStdString() << " open";
     }
 }
 
