@@ -21,6 +21,7 @@
 #include "errors/ErrorReporter.h"
 #include "payments/DocumentInstalments.h"
 #include "payments/PaymentSpreading.h"
+#include "records/BilledRows.h"
 #include "records/ProformaCollections.h"
 
 namespace velmarp::collections {
@@ -305,7 +306,11 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
         for (const CollectionEntry& e : plan.entries) headers.push_back(e.id);
         std::set<long long> completed;
         db::ForKeyBatches(headers, {}, [&](const QString& marks, const std::vector<Value>& params) {
-            c.forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE ID IN (%1) AND Stato = 10").arg(marks),
+            // A fee note completed by the documents run that billed it is still owed
+            // what its entry collects: only another document is asked about.
+            c.forEachRow(QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE h.ID IN (%1) AND h.Stato = 10 AND "
+                                        "NOT %2")
+                             .arg(marks, documents::FeeNoteHeader()),
                          params, [&](const db::RowView& r) {
                              completed.insert(r.value(0).toInt());
                              return true;

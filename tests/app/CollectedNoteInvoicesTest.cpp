@@ -7,6 +7,7 @@
 // seen, collected from the services register, and on notes drawn from fixed
 // seeds, collected through the same run.
 
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -29,6 +30,8 @@
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
+#include "PrintDialogAnswers.h"
+#include "prints/frmPrtDoc.h"
 #include "grid/FlexGrid.h"
 #include "files/Workstation.h"
 #include "procedures/ProcedureStore.h"
@@ -1399,6 +1402,67 @@ TEST_P(NoteRoads, TheRunInvoicesFundBlockCountsEachFeeOnce) {
     made = documentsRun();
     ASSERT_EQ(made.size(), 1u) << prompter_.shown.join('\n').toStdString();
     EXPECT_EQ(block(made.front()), QStringLiteral("22.40 su 560.00"));
+}
+
+// A note the documents run billed while 331,03 of it is still owed (an
+// advance of 300,00 invoiced, the demonstration note asking 631,03) is read
+// by its money: "Elenco proforma da incassare" lists it, its states read
+// from the money ("7: Parz. pagato", not "10: Pagato" as the note collected
+// whole without an invoice and billed by the same run), the account offers
+// to consider it collected, and collecting it with the invoice ticked asks
+// nothing about it being completed: the money is recorded without an
+// invoice, since the run billed it all.
+TEST_P(NoteRoads, ANoteTheRunBilledIsOwedWhatItsMoneyLeavesOpen) {
+    const std::vector<NoteLine> demo{Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                     Expense("32.50")};
+    const long long owed = noteOf(demo), paidOff = noteOf(demo);
+    play(owed, {{Act::Collect, "300,00"}});
+    play(paidOff, {{Act::CollectWithout, ""}});
+    ASSERT_EQ(documentsRun().size(), 1u) << prompter_.shown.join('\n').toStdString();
+    const long long untouched = noteOf(demo);
+    const std::map<long long, const char*> names{
+        {noteAt(owed).numero, "owed"}, {noteAt(paidOff).numero, "paid off"}, {noteAt(untouched).numero, "untouched"}};
+    ASSERT_EQ(noteState(owed), 10);
+
+    // The list's notes of each state entry, printed from "zaru\docprtprof".
+    window_.show();
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("zaru\\docprtprof")));
+    QCoreApplication::processEvents();
+    reports::frmPrtDoc* list = reports::frmPrtDoc::instance();
+    ASSERT_TRUE(list);
+    const QTemporaryDir out;
+    const struct {
+        int entry;
+        QStringList notes;
+    } entries[] = {{2, {"owed", "untouched"}}, {0, {"untouched"}}, {1, {"owed"}}, {3, {"paid off"}}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        list->selectStateEntry(e.entry);
+        {
+            const auto runner = AnswerPdf(out.filePath(QStringLiteral("elenco.pdf")));
+            list->confirmButton()->click();
+        }
+        QStringList listed;
+        company().forEachRow(QStringLiteral("SELECT Numero FROM zTEMP_StampaDoc ORDER BY ID"), {},
+                             [&](const db::RowView& v) {
+                                 if (const auto found = names.find(v.value(0).toInt()); found != names.end())
+                                     listed << QString::fromLatin1(found->second);
+                                 return true;
+                             });
+        EXPECT_EQ(listed, e.notes);
+    }
+
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(MakeNoteCurrent(*f, owed));
+    const std::vector<QString> keys = f->GridPopupKeys(1);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("incassocompleto")), keys.end());
+
+    const qsizetype shown = prompter_.shown.size();
+    EXPECT_TRUE(collectNotes(*f, {owed}, QString(), true, false, {PromptAnswer::Ok, PromptAnswer::Ok}).empty());
+    const QString said = prompter_.since(shown).join('\n');
+    EXPECT_FALSE(said.contains(QStringLiteral("risulta completato"))) << said.toStdString();
+    EXPECT_EQ(paid(owed), noteAt(owed).due) << said.toStdString();
 }
 
 // Two notes collected whole together, one invoice billing both: the credit
