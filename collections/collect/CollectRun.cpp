@@ -8,6 +8,7 @@
 
 #include "ProgramHost.h"
 #include "calc/AmountMath.h"
+#include "calc/NothingOwed.h"
 #include "collect/CollectDialogRules.h"
 #include "collect/CollectPrecheck.h"
 #include "collect/CollectionInvoiceLines.h"
@@ -20,6 +21,7 @@
 #include "errors/ErrorReporter.h"
 #include "payments/DocumentInstalments.h"
 #include "payments/PaymentSpreading.h"
+#include "records/BilledRows.h"
 #include "records/ProformaCollections.h"
 
 namespace velmarp::collections {
@@ -278,7 +280,7 @@ std::vector<CollectionEntry> LoadCollectionEntries(db::Connection& c, const std:
     std::vector<CollectionEntry> open;
     for (CollectionEntry& e : entries) {
         e.residuo = residuals.at({e.esercizio, e.numero});
-        if (e.residuo.isZero() || e.residuo.isNegative() != e.totale.isNegative()) continue;
+        if (documents::NothingOwed(e.residuo) || e.residuo.isNegative() != e.totale.isNegative()) continue;
         open.push_back(std::move(e));
     }
     return open;
@@ -304,7 +306,11 @@ bool PrepareCollection(const documents::DocumentContext& context, CollectPlan& p
         for (const CollectionEntry& e : plan.entries) headers.push_back(e.id);
         std::set<long long> completed;
         db::ForKeyBatches(headers, {}, [&](const QString& marks, const std::vector<Value>& params) {
-            c.forEachRow(QStringLiteral("SELECT ID FROM MovMagTestata WHERE ID IN (%1) AND Stato = 10").arg(marks),
+            // A fee note completed by the documents run that billed it is still owed
+            // what its entry collects: only another document is asked about.
+            c.forEachRow(QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE h.ID IN (%1) AND h.Stato = 10 AND "
+                                        "NOT %2")
+                             .arg(marks, documents::FeeNoteHeader()),
                          params, [&](const db::RowView& r) {
                              completed.insert(r.value(0).toInt());
                              return true;

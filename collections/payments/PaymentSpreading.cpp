@@ -2,6 +2,7 @@
 
 #include "calc/AmountMath.h"
 #include "calc/Currencies.h"
+#include "calc/NothingOwed.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
 #include "duedates/DueDateRecords.h"
@@ -66,9 +67,7 @@ DocumentInstalment Split(const documents::DocumentContext& context, const Docume
 
 }  // namespace
 
-bool PaysOff(Money open, Money paid) {
-    return documents::SameToTheCent(open, paid);
-}
+bool PaysOff(Money open, Money paid) { return documents::NothingOwed(open - paid); }
 
 int RipartisciPagamento(const documents::DocumentContext& context, int esercizio, long long numRegMag, Money importo,
                         const QDate& dataPag, int flags, long long lng1, const QString& note, Money* remainder,

@@ -17,6 +17,7 @@
 #include "lookup/ReportFileLookup.h"
 #include "schedule/DueDateActions.h"
 #include "schedule/ScheduleRows.h"
+#include "text/Iban.h"
 
 namespace velmarp::collections {
 
@@ -95,7 +96,7 @@ QString ReminderReportFile(const QString& kind) {
     return QString();
 }
 
-QString BankInfoText(db::Connection& connection, const QString& code) {
+QString BankInfoText(db::Connection& connection, const QString& code, QString* unusableAccount) {
     const db::Recordset bank = connection.query(
         QStringLiteral("SELECT Descrizione_Banca, Agenzia, Codice_ABI, Codice_CAB, IBAN, CIN, CC FROM TabBanch "
                        "WHERE Codice_Banca = ?"),
@@ -104,8 +105,16 @@ QString BankInfoText(db::Connection& connection, const QString& code) {
     QStringList lines{bank.text("Descrizione_Banca")};
     if (!bank.text("Agenzia").isEmpty()) lines << QStringLiteral("Agenzia: ") + bank.text("Agenzia");
     lines << QStringLiteral("ABI: ") + bank.text("Codice_ABI") + QStringLiteral("    CAB: ") + bank.text("Codice_CAB");
-    lines << QStringLiteral("IBAN: ") + bank.text("IBAN") + bank.text("CIN") + bank.text("Codice_ABI") +
-                 bank.text("Codice_CAB") + bank.text("CC");
+    const QString iban =
+        ComposeIban({bank.text("IBAN"), bank.text("CIN"), bank.text("Codice_ABI"), bank.text("Codice_CAB"), bank.text("CC")});
+    if (!iban.isEmpty()) {
+        lines << QStringLiteral("IBAN: ") + iban;
+    } else if (unusableAccount) {
+        *unusableAccount = QStringLiteral("Le coordinate della banca %1 - %2 non formano un IBAN valido (IBAN, CIN, ABI, "
+                                          "CAB e conto corrente): le lettere di sollecito vengono prodotte senza "
+                                          "IBAN. Correggere le coordinate nella tabella delle banche.")
+                               .arg(code, bank.text("Descrizione_Banca"));
+    }
     QStringList literals;
     for (const QString& line : lines) literals << reports::FormulaLiteral(Value(line));
     return literals.join(QStringLiteral(" & Chr(13) & "));
@@ -156,7 +165,9 @@ bool SendReminderMails(const documents::DocumentContext& context, reports::cRepo
         const QString reportFile = reports::FindReportFile(run.reportsPath, run.customCode,
                                                            ReminderReportFile(run.kind), false);
         if (reportFile.isEmpty()) return false;
-        const QString bank = BankInfoText(c, run.bankCode);
+        QString unusableAccount;
+        const QString bank = BankInfoText(c, run.bankCode, &unusableAccount);
+        if (!unusableAccount.isEmpty()) ShowMessage(unusableAccount, kTitle, PromptIcon::Warning);
         // The letters leave from the logged-in user's own address, through
         // the mail account configured for it.
         const QString sender = host::Host().UserMailAddress();

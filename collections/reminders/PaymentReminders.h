@@ -29,9 +29,11 @@ inline constexpr ReminderLetterKind kReminderLetters[] = {
 QString ReminderReportFile(const QString& kind);
 
 // The bank of `code` as an expression of the report formula language: its
-// lines as text literals joined by " & Chr(13) & ". Empty when there is no
-// such bank.
-QString BankInfoText(db::Connection& connection, const QString& code);
+// lines as text literals joined by " & Chr(13) & ", the IBAN as the e-invoice
+// composes it (checked, the account brought to its length). Empty when there
+// is no such bank. A bank whose details make no valid IBAN gets no IBAN line;
+// `unusableAccount` then receives the message that tells the office so.
+QString BankInfoText(db::Connection& connection, const QString& code, QString* unusableAccount);
 
 // Subject and body of the mail to the party.
 void TestoSollecito(db::Connection& connection, const QString& tipo, const QString& codice, QString& subject,

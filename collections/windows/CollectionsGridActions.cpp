@@ -2,6 +2,7 @@
 
 #include "KeyRights.h"
 #include "admin/AdminContext.h"
+#include "calc/NothingOwed.h"
 #include "editor/EditorKey.h"
 #include "collect/CollectRun.h"
 #include "collect/CollectionActions.h"
@@ -63,7 +64,9 @@ std::vector<PopupEntry> accountEntries(db::Connection& c, const host::RegisterGr
         entries.push_back({QStringLiteral("incasso"), context.selected.size() <= 1
                                                           ? QStringLiteral("Genera incasso per il documento selezionato...")
                                                           : QStringLiteral("Genera incasso per i documenti selezionati...")});
-        if (row.stato < 10)
+        // Offered while money of it is owed: a note the documents run billed is
+        // completed by its billing, not by its money.
+        if (!documents::NothingOwed(row.residuo))
             entries.push_back({QStringLiteral("incassocompleto"),
                                QStringLiteral("Considera il documento 'interamente incassato'")});
         entries.push_back({QStringLiteral("statofromincassi"), QStringLiteral("Ripristina stato di incasso del documento...")});

@@ -713,7 +713,10 @@ long frmScadView::Print(const QString& key) {
         QStringList formulas{QStringLiteral("IDPC=") + reports::FormulaLiteral(Value(context_.workstation)),
                              QStringLiteral("SubTitle=") + reports::FormulaLiteral(Value(filterText_))};
         if (!letter.isEmpty()) {
-            const QString bank = BankInfoText(context_.connection, text(QStringLiteral("txt(5)")).trimmed());
+            QString unusableAccount;
+            const QString bank =
+                BankInfoText(context_.connection, text(QStringLiteral("txt(5)")).trimmed(), &unusableAccount);
+            if (!unusableAccount.isEmpty()) ShowMessage(unusableAccount, report->Title, PromptIcon::Warning);
             formulas << QStringLiteral("CodBanca=") + (bank.isEmpty() ? QStringLiteral("\"\"") : bank);
         }
         short destination = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // What a contribution row (the fund's C.P.A.) is worked out on: the taxable of
-// the fee rows above it. The editor computes the contribution on it and the
-// e-invoice states it as the fund's base, so that the two always agree.
+// the fee rows above it that no contribution row nearer above already takes,
+// so that each fee row is the base of one contribution only (a document
+// billing two notes, each with its contribution, counts each note's fees
+// once). The editor computes the contribution on it and the e-invoice states
+// it as the fund's base, so that the two always agree.
 
 #include <utility>
 #include <vector>
@@ -20,9 +23,11 @@ struct BaseRow {
 };
 
 // The base of the contribution row at `row`: the taxable of the fee rows
-// before it. A contribution billing a fee note's row takes the fee rows of
-// that note and the document's own, never those of another note a document
-// billing several notes holds.
+// above it up to the nearest contribution row that bills something and takes
+// the same rows. A contribution billing a fee note's row takes the fee rows
+// of that note and the document's own, never those of another note a
+// document billing several notes holds; a contribution row that bills
+// nothing takes nothing from the one below it.
 Money ContributionBaseAbove(const std::vector<BaseRow>& rows, size_t row);
 
 }  // namespace velmarp::documents

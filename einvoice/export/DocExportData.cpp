@@ -11,8 +11,8 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "engine/ContributionBase.h"
-#include "export/CompanyIban.h"
 #include "records/NoteInstalmentsOwed.h"
+#include "text/Iban.h"
 
 namespace velmarp {
 
@@ -172,12 +172,14 @@ private:
 // carries withholding, which the file then writes with it.
 // The contribution lines that bill something go to the contribution block,
 // added up, when the document has other lines and they share the first one's
-// VAT rate, nature and withholding; a contribution line unlike the first, or
-// on a document that has nothing else (an invoice made at a collection that
-// covered only the contribution), is written as a line of its own, so that
-// every amount billed reaches the file and the file always has a line. The
-// block's base is what its contributions were worked out on: for each, the
-// fee rows above it (of its own fee note, when it bills one), as the editor computes it.
+// fund rate, VAT rate, nature and withholding; a contribution line unlike the
+// first, or on a document that has nothing else (an invoice made at a
+// collection that covered only the contribution), is written as a line of its
+// own, so that every amount billed reaches the file and the file always has a
+// line. The block's base is what its contributions were worked out on, as the
+// editor computes it (ContributionBaseAbove): each fee row once, for the
+// contribution row below it of its own fee note, a deduction of what was
+// billed before included.
 void readLines(db::Connection& c, int esercizio, long long numero, const QString& tipoCassa, bool vatInclusive,
                VatNatures& natures, FtelDataSets& sets) {
     db::Recordset rows = c.query(
@@ -248,7 +250,8 @@ void readLines(db::Connection& c, int esercizio, long long numero, const QString
                 d.CassaNatura = r.Natura;
                 continue;
             }
-            if (r.AliqIVA == d.CassaAliqIVA && r.Natura == d.CassaNatura && r.SoggRitenuta == d.CassaSoggRitenuta) {
+            if (line.fundRate == d.CassaAliq && r.AliqIVA == d.CassaAliqIVA && r.Natura == d.CassaNatura &&
+                r.SoggRitenuta == d.CassaSoggRitenuta) {
                 d.CassaImporto += r.Imponibile;
                 d.CassaImponibile += line.fundBase;
                 continue;

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Doc2XMLCheck.h"
-#include "export/CompanyIban.h"
+#include "text/Iban.h"
 #include "FtelDataSets.h"
 #include "records/DocumentContext.h"
 

@@ -28,6 +28,38 @@ QString statesIn(const QString& states, const db::Dialect& d) {
     return numbers.isEmpty() ? QString() : QStringLiteral("IN (%1)").arg(numbers.join(QStringLiteral(", ")));
 }
 
+// The instalments of the header's document that meet `condition` exist.
+QString instalments(const QString& condition) {
+    return QStringLiteral("EXISTS (SELECT 1 FROM Scadenze s JOIN ScadRighe r ON r.Esercizio = s.Esercizio AND "
+                          "r.Numero = s.Numero WHERE s.Esercizio = h.Esercizio AND s.NumRegMag = h.Numero AND %1)")
+        .arg(condition);
+}
+
+// The states of a document of the list: a pro-forma note's ("Nuovo", "Parz.
+// pagato", "Pagato") speak of its money and are read from its instalments,
+// since the note's own state also says that the documents run billed it
+// whatever is still owed: new while all of it is owed, partly paid while
+// some of it came in and some is owed, paid once nothing is owed. A note
+// without instalments and any other document keep their own state.
+QString statesCondition(const QString& states, const db::Dialect& d) {
+    const QString in = statesIn(states, d);
+    if (in.isEmpty()) return QString();
+    const QString any = instalments(QStringLiteral("1 = 1"));
+    const QString open = instalments(QStringLiteral("r.flg1 = ") + d.boolLiteral(false));
+    const QString collected = instalments(
+        QStringLiteral("(r.flg1 = %1 OR r.c_Pagato <> 0)").arg(d.boolLiteral(true)));
+    QStringList paid;
+    for (const QString& part : states.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int state = part.trimmed().toInt();
+        if (state == 0) paid << QStringLiteral("(%1 AND NOT %2)").arg(open, collected);
+        else if (state == 7) paid << QStringLiteral("(%1 AND %2)").arg(open, collected);
+        else if (state == 10) paid << QStringLiteral("NOT ") + open;
+    }
+    const QString note = QStringLiteral("COALESCE(t.Categoria, '') = 'PF' AND ") + any;
+    return QStringLiteral("((NOT (%1) AND h.Stato %2) OR (%1 AND (%3)))")
+        .arg(note, in, paid.isEmpty() ? QStringLiteral("1 = 0") : paid.join(QStringLiteral(" OR ")));
+}
+
 bool hasRowFilter(const DocSelection& s) {
     return !s.service.trimmed().isEmpty() || !s.group.trimmed().isEmpty() || !s.line.trimmed().isEmpty();
 }
@@ -71,8 +103,8 @@ QString DocSelectionCondition(const DocSelection& s, const db::Dialect& d) {
              s.numberTo ? d.integerLiteral(*s.numberTo) : QString());
     if (!s.serie.trimmed().isEmpty()) parts << QStringLiteral("h.SerieDoc = ") + text(d, s.serie);
     addRange(parts, QStringLiteral("h.Contropartita"), text(d, s.clientFrom), text(d, s.clientTo));
-    const QString states = statesIn(s.states, d);
-    if (!states.isEmpty()) parts << QStringLiteral("h.Stato ") + states;
+    const QString states = statesCondition(s.states, d);
+    if (!states.isEmpty()) parts << states;
     addRange(parts, QStringLiteral("h.CodAgente"), text(d, s.agentFrom), text(d, s.agentTo));
     addRange(parts, QStringLiteral("h.CodZona"), text(d, s.zoneFrom), text(d, s.zoneTo));
     if (!s.category.trimmed().isEmpty()) parts << QStringLiteral("a.CodCat = ") + text(d, s.category);

@@ -23,7 +23,7 @@ struct DocSelection {
     std::optional<long long> numberFrom, numberTo;
     QString serie;
     QString clientFrom, clientTo;
-    QString states;                 // "0,7"; empty: every state
+    QString states;                 // "0,7"; empty: every state (a pro-forma note's read from its money)
     QString agentFrom, agentTo, zoneFrom, zoneTo;
     QString category, typology, administrator;
     QString service, group, line;

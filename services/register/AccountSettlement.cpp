@@ -1,5 +1,6 @@
 #include "register/AccountSettlement.h"
 
+#include "calc/NothingOwed.h"
 #include "db/Connection.h"
 #include "db/TypedValue.h"
 
@@ -31,7 +32,7 @@ AccountDocument AccountSettlement::groupOf(AccountDocument document) const {
 
 bool AccountSettlement::paid(const AccountDocument& document) const {
     const auto found = open_.find(groupOf(document));
-    return found != open_.end() && found->second.isZero();
+    return found != open_.end() && documents::NothingOwed(found->second);
 }
 
 QString AccountSettlement::stateText(const AccountDocument& document) const {

@@ -2,7 +2,8 @@
 // Whether the documents of a party's account were paid at the end of the
 // period it shows: a document is paid when its money came in, or when the
 // credit notes that credit it settle it, so that nothing is left open by it
-// together with them (their _Scad_Accrediti links). Read from the account's
+// together with them (their _Scad_Accrediti links), less than half a cent
+// (NothingOwed) as everywhere else. Read from the account's
 // own rows, not from the documents' states, which a documents run also sets
 // on the documents it bills or credits.
 

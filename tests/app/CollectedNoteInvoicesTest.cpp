@@ -32,7 +32,7 @@
 #include "editor/frmDoc.h"
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
-#include "forms/ControlValue.h"
+#include "prints/frmPrtDoc.h"
 #include "grid/FlexGrid.h"
 #include "files/Workstation.h"
 #include "forms/ControlValue.h"
@@ -41,6 +41,7 @@
 #include "schedule/DueDateActions.h"
 #include "types/DocumentType.h"
 #include "support/FieldLeaving.h"
+#include "support/FundBlockCheck.h"
 #include "support/PdfText.h"
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
@@ -316,6 +317,13 @@ protected:
         ASSERT_FALSE(file.isEmpty()) << "the invoice made is not exported";
         EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
         EXPECT_TRUE(ArithmeticComplaints(file).isEmpty()) << ArithmeticComplaints(file).join('\n').toStdString();
+    }
+
+    // Whether the fund block of `file`, the e-invoice of `invoice`, holds to the invoice's rows.
+    testing::AssertionResult fundBlocksHold(long long invoice, const QByteArray& file) {
+        const db::Recordset h =
+            company().query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
+        return FundBlocksHoldToTheirRows(file, company(), int(h.integer("Esercizio")), h.integer("Numero"));
     }
 
     // Once the money is in: every row billed exactly, the taxable of each VAT
@@ -1610,6 +1618,100 @@ TEST_P(NoteRoads, AnInvoiceOfTheDocumentsRunKeepsItsContributionAsTheRunBilledIt
     doc->parentWidget()->close();
 }
 
+// The fund's block of a documents-run invoice states as its base the fees
+// its contributions were worked out on, each once. A note of DICH 400,00
+// (R20, VAT 22 %) with its 4 % contribution 16,00, an advance of 106,88
+// invoiced (it covers 100,00 of the fee: 100,00 + 4,00 + 22,88 VAT − 20,00
+// withheld), the rest billed by the run: the fee 400,00 less its deduction
+// 100,00 and the contribution 16,00 less 4,00, a contribution of 12,00 on
+// 300,00. Two notes, DICH 400,00 with 16,00 and CONS 2 × 80,00 with 6,40,
+// billed by one run invoice: 22,40 on 560,00.
+TEST_P(NoteRoads, TheRunInvoicesFundBlockCountsEachFeeOnce) {
+    // The block's contribution and base as the file states them, held to the invoice's rows.
+    const auto block = [&](long long invoice) {
+        const QByteArray file = exported(invoice);
+        EXPECT_TRUE(fundBlocksHold(invoice, file));
+        const auto element = [&](const char* name) {
+            return QRegularExpression(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(name)))
+                .match(QString::fromUtf8(file))
+                .captured(1);
+        };
+        return element("ImportoContributoCassa") + QLatin1String(" su ") + element("ImponibileCassa");
+    };
+    const std::vector<NoteLine> declaration{Fee("DICH", "1", "400"), Contribution("16.00")};
+    play(noteOf(declaration), {{Act::Collect, "106,88"}});
+    std::vector<long long> made = documentsRun();
+    ASSERT_EQ(made.size(), 1u) << prompter_.shown.join('\n').toStdString();
+    EXPECT_EQ(block(made.front()), QStringLiteral("12.00 su 300.00"));
+
+    noteOf(declaration);
+    noteOf({Fee("CONS", "2", "80"), Contribution("6.40")});
+    made = documentsRun();
+    ASSERT_EQ(made.size(), 1u) << prompter_.shown.join('\n').toStdString();
+    EXPECT_EQ(block(made.front()), QStringLiteral("22.40 su 560.00"));
+}
+
+// A note the documents run billed while 331,03 of it is still owed (an
+// advance of 300,00 invoiced, the demonstration note asking 631,03) is read
+// by its money: "Elenco proforma da incassare" lists it, its states read
+// from the money ("7: Parz. pagato", not "10: Pagato" as the note collected
+// whole without an invoice and billed by the same run), the account offers
+// to consider it collected, and collecting it with the invoice ticked asks
+// nothing about it being completed: the money is recorded without an
+// invoice, since the run billed it all.
+TEST_P(NoteRoads, ANoteTheRunBilledIsOwedWhatItsMoneyLeavesOpen) {
+    const std::vector<NoteLine> demo{Fee("CONS", "2", "80"), Fee("DICH", "1", "400"), Contribution("22.40"),
+                                     Expense("32.50")};
+    const long long owed = noteOf(demo), paidOff = noteOf(demo);
+    play(owed, {{Act::Collect, "300,00"}});
+    play(paidOff, {{Act::CollectWithout, ""}});
+    ASSERT_EQ(documentsRun().size(), 1u) << prompter_.shown.join('\n').toStdString();
+    const long long untouched = noteOf(demo);
+    const std::map<long long, const char*> names{
+        {noteAt(owed).numero, "owed"}, {noteAt(paidOff).numero, "paid off"}, {noteAt(untouched).numero, "untouched"}};
+    ASSERT_EQ(noteState(owed), 10);
+
+    // The list's notes of each state entry, printed from "zaru\docprtprof".
+    window_.show();
+    ASSERT_TRUE(dispatcher().RunCommand(QStringLiteral("zaru\\docprtprof")));
+    QCoreApplication::processEvents();
+    reports::frmPrtDoc* list = reports::frmPrtDoc::instance();
+    ASSERT_TRUE(list);
+    const QTemporaryDir out;
+    const struct {
+        int entry;
+        QStringList notes;
+    } entries[] = {{2, {"owed", "untouched"}}, {0, {"untouched"}}, {1, {"owed"}}, {3, {"paid off"}}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        list->selectStateEntry(e.entry);
+        {
+            const auto runner = AnswerPdf(out.filePath(QStringLiteral("elenco.pdf")));
+            list->confirmButton()->click();
+        }
+        QStringList listed;
+        company().forEachRow(QStringLiteral("SELECT Numero FROM zTEMP_StampaDoc ORDER BY ID"), {},
+                             [&](const db::RowView& v) {
+                                 if (const auto found = names.find(v.value(0).toInt()); found != names.end())
+                                     listed << QString::fromLatin1(found->second);
+                                 return true;
+                             });
+        EXPECT_EQ(listed, e.notes);
+    }
+
+    services::frmServizi* f = openAccount(QStringLiteral("000003"));
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(MakeNoteCurrent(*f, owed));
+    const std::vector<QString> keys = f->GridPopupKeys(1);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), QStringLiteral("incassocompleto")), keys.end());
+
+    const qsizetype shown = prompter_.shown.size();
+    EXPECT_TRUE(collectNotes(*f, {owed}, QString(), true, false, {PromptAnswer::Ok, PromptAnswer::Ok}).empty());
+    const QString said = prompter_.since(shown).join('\n');
+    EXPECT_FALSE(said.contains(QStringLiteral("risulta completato"))) << said.toStdString();
+    EXPECT_EQ(paid(owed), noteAt(owed).due) << said.toStdString();
+}
+
 // Two notes collected whole together, one invoice billing both: the credit
 // note of that invoice gives back what it credits of each note, and the
 // documents run bills both again, each row once in all.
@@ -2316,6 +2418,14 @@ TEST_P(NoteRoads, ANoteInAnotherCurrencyIsBilledInItsOwn) {
                             .arg(company().dialect().boolLiteral(false))),
                   0);
         closed(n);
+        // Paid off, within the half cent a conversion leaves, it is paid in
+        // "Documenti e incassi" as in the schedule: the tick hides it.
+        services::frmServizi* f = openAccount(QStringLiteral("000003"));
+        ASSERT_TRUE(f);
+        for (const services::AccountLine& l : f->account().lines)
+            EXPECT_FALSE(l.row.tipoInfo == QLatin1String("DOC") && l.row.id == scadenza)
+                << "listed with the tick as " << l.statoDes.toStdString() << ", "
+                << l.row.residuo.toItalian(4).toStdString() << " open";
     }
 }
 

@@ -45,7 +45,7 @@ protected:
                                  "('000004', 'Verdi Anna', 'verdi@example.test')"));
         c.execute(QStringLiteral("INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, Agenzia, Codice_ABI, "
                                  "Codice_CAB, IBAN, CIN, CC) VALUES ('BPM01', 'Banca \"Popolare\" di Milano', "
-                                 "'Ag. 3', '05034', '01600', 'IT60', 'X', '000000123456')"));
+                                 "'Ag. 3', '03069', '05020', 'IT03', 'X', '987654')"));
         ids.push_back(db.add({1, 1, QDate(2026, 3, 1), "100"}));
         ids.push_back(db.add({1, 2, QDate(2026, 3, 31), "150"}));
         ids.push_back(db.add({2, 1, QDate(2026, 3, 1), "80", "000002"}));
@@ -135,7 +135,8 @@ TEST_P(ReminderMails, OneLetterPerClientRecordedOnlyWhenTheServerTookIt) {
     EXPECT_TRUE(rossi.contains(QStringLiteral("Fattura n. 1"))) << rossi.toStdString();
     EXPECT_FALSE(rossi.contains(QStringLiteral("Fattura n. 4")));
     EXPECT_TRUE(rossi.contains(QStringLiteral("Banca \"Popolare\" di Milano")));
-    EXPECT_TRUE(rossi.contains(QStringLiteral("IBAN: IT60X0503401600000000123456")));
+    // The account brought to its twelve digits: a whole IBAN whose check digits hold.
+    EXPECT_TRUE(rossi.contains(QStringLiteral("IBAN: IT03X0306905020000000987654"))) << rossi.toStdString();
     const QString verdi = letterText(2);
     EXPECT_TRUE(verdi.contains(QStringLiteral("Fattura n. 4")));
     EXPECT_FALSE(verdi.contains(QStringLiteral("Fattura n. 5")));  // hidden, so not ticked
@@ -285,15 +286,51 @@ TEST_P(ReminderMails, NothingIsSentWithoutBankConfirmationOrTickedRows) {
     EXPECT_TRUE(message(1).isEmpty());
 }
 
+// The bank lines as one formula text, whatever the bank's name holds. The
+// IBAN line is composed and checked as the e-invoice writes it, an account
+// of six digits brought to twelve; details that make no valid IBAN (check digits IT00) give no IBAN line and
+// a message naming the bank for the office.
 TEST(BankLines, OneFormulaTextWhateverTheBankName) {
     test::ScheduleDatabase db{db::Engine::SQLite};
     db.connection().execute(QStringLiteral(
         "INSERT INTO TabBanch (Codice_Banca, Descrizione_Banca, Codice_ABI, Codice_CAB, IBAN, CIN, CC) VALUES "
-        "('B1', 'Banca \"del\" Borgo', '01', '02', 'IT00', 'A', '99')"));
-    EXPECT_EQ(BankInfoText(db.connection(), QStringLiteral("B1")),
-              QStringLiteral("\"Banca \"\"del\"\" Borgo\" & Chr(13) & \"ABI: 01    CAB: 02\" & Chr(13) & "
-                             "\"IBAN: IT00A010299\""));
-    EXPECT_TRUE(BankInfoText(db.connection(), QStringLiteral("NOPE")).isEmpty());
+        "('B1', 'Banca \"del\" Borgo', '03069', '05020', 'IT03', 'X', '987654'), "
+        "('B2', 'Banca Storta', '01', '02', 'IT00', 'A', '99')"));
+    const struct {
+        const char* code;
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {"B1", "\"Banca \"\"del\"\" Borgo\" & Chr(13) & \"ABI: 03069    CAB: 05020\" & Chr(13) & "
+               "\"IBAN: IT03X0306905020000000987654\"",
+         ""},
+        {"B2", "\"Banca Storta\" & Chr(13) & \"ABI: 01    CAB: 02\"",
+         "Le coordinate della banca B2 - Banca Storta non formano un IBAN valido (IBAN, CIN, ABI, CAB e conto "
+         "corrente): le lettere di sollecito vengono prodotte senza IBAN. Correggere le coordinate nella tabella "
+         "delle banche."},
+        {"NOPE", "", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        QString told;
+        EXPECT_EQ(BankInfoText(db.connection(), QString::fromLatin1(k.code), &told), QString::fromUtf8(k.text));
+        EXPECT_EQ(told, QString::fromUtf8(k.told));
+    }
+}
+
+// Letters sent with a bank whose details make no valid IBAN: the office is
+// told, naming the bank, and the letter carries no IBAN line.
+TEST_P(ReminderMails, ABankWithoutAValidIbanTellsTheOfficeAndPrintsNone) {
+    db.connection().execute(QStringLiteral("UPDATE TabBanch SET CC = '123456' WHERE Codice_Banca = 'BPM01'"));
+    prompts.answer(PromptAnswer::Yes).answer(PromptAnswer::Ok);
+    ASSERT_TRUE(SendReminderMails(db.context(), *report, run({ids[0]})));
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_TRUE(prompts.asked()[1].text.startsWith(
+        QStringLiteral("Le coordinate della banca BPM01 - Banca \"Popolare\" di Milano non formano un IBAN valido")))
+        << prompts.asked()[1].text.toStdString();
+    const QString rossi = letterText(1);
+    EXPECT_TRUE(rossi.contains(QStringLiteral("Banca \"Popolare\" di Milano"))) << rossi.toStdString();
+    EXPECT_FALSE(rossi.contains(QStringLiteral("IBAN")));
 }
 
 VELMARP_ON_BOTH_ENGINES(ReminderMails);

@@ -107,6 +107,20 @@ TEST(EditorEngineRows, ContributionCountsOnlyTheFeeRowsAboveIt) {
     EXPECT_EQ(e.totals().taxable, M("1340"));
 }
 
+// Two notes billed in one document, each with its contribution: each
+// contribution is 4 % of its own note's fees (1.000,00 and 500,00), never
+// of the fees above the other contribution again.
+TEST(EditorEngineRows, EachFeeRowIsTheBaseOfTheContributionBelowIt) {
+    EditorEngine e({}, {}, [](const QString& article) { return article == "CPA" ? D("4") : Decimal8(); });
+    EditorRow cpa = Row("0", "0");
+    cpa.articolo = QStringLiteral("CPA");
+    cpa.tipoZaru = RowKindContribution;
+    for (const EditorRow& r : {Row("1", "1000"), cpa, Row("1", "500"), cpa}) e.rows().push_back(r);
+    for (size_t i = 0; i < e.rows().size(); ++i) e.RecalcRow(i);
+    EXPECT_EQ(e.CalcCPA(true, 1), M("40"));
+    EXPECT_EQ(e.CalcCPA(true, 3), M("20"));
+}
+
 // Prices VAT included: a fee of 122,00 at 22 % is 100,00 taxable; its 4 % is
 // written as 4,88, so that the row's taxable is 4,00 and its VAT 0,88.
 TEST(EditorEngineRows, AContributionInVatInclusivePricesTakesItsVatIntoThePrice) {

@@ -1,4 +1,4 @@
-#include "export/CompanyIban.h"
+#include "text/Iban.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,9 @@
 #pragma once
-// The IBAN of an account the client pays into (the company's own bank), as the
-// payment block of an e-invoice writes it. Bank records keep only the IBAN's
-// first characters (country and check digits); the rest is made of the CIN,
-// the bank's ABI and CAB codes and the account number.
+// The IBAN of a bank account, checked, wherever the program writes one (the
+// payment block of an e-invoice, the bank lines of a reminder letter). Bank
+// records keep only the IBAN's first characters (country and check digits);
+// the rest is made of the CIN, the bank's ABI and CAB codes and the account
+// number.
 
 #include <QString>
 
