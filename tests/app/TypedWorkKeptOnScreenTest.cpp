@@ -319,7 +319,7 @@ TEST_P(TypedWorkKeptOnScreen, EsciAndPulisciAskBeforeTypedWorkGoes) {
          [](QWidget* form) { return FieldText(form, "txt(26)") == kTypedDescription; }, kDocumentQuestion},
     };
     for (const Window& w : windows) {
-        for (const QString caption : {QStringLiteral("&Esci"), QStringLiteral("&Pulisci")}) {
+        for (const QString& caption : {QStringLiteral("&Esci"), QStringLiteral("&Pulisci")}) {
             for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
                 SCOPED_TRACE(std::string(w.name) + ", " + caption.toStdString() +
                              (answer == PromptAnswer::Yes ? ": Sì" : ": No"));
