@@ -126,9 +126,7 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
     }
     buttons->addStretch();
     QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmdNuovo"), {}, this, false);
-    connect(clear, &QPushButton::clicked, this, [this] {
-        if (typedWorkDropAsked()) Clear();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
     QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmdElimina"), {}, this, false);
     actOnRecord(del, [this] { Delete(); });
     enableWithStoredRecord(del);
@@ -239,15 +237,7 @@ void RecordForm::raiseOpeningHook() {
     if (!setup_.hookPrefix.isEmpty()) RaiseFormHook(setup_.hookPrefix + QStringLiteral("Init"), this);
 }
 
-bool RecordForm::typedWorkDropAsked() {
-    return loading_ || !IsLoaded || !holdsTypedWork() || AskDropRecordChanges(setup_.title);
-}
-
 void RecordForm::closeEvent(QCloseEvent* event) {
-    if (!typedWorkDropAsked()) {
-        event->ignore();
-        return;
-    }
     loading_ = true;
     IsLoaded = false;
     keyList_.close();

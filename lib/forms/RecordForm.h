@@ -184,10 +184,6 @@ protected:
     virtual void browseField(QWidget* control, int row, int col);
     virtual void showNextPage() { pages_->showNext(); }
 
-    // True when nothing typed on the record shown would be lost, or the user
-    // agreed to drop it: asked before "&Pulisci" empties the window and before it closes.
-    bool typedWorkDropAsked();
-
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

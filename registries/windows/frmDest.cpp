@@ -148,7 +148,6 @@ void frmDest::buildWindow() {
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
-    askBeforeDroppingTypedWork(kTitle);
     resize(900, 560);
 }
 

@@ -110,7 +110,6 @@ void frmGrMer::buildWindow() {
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
-    askBeforeDroppingTypedWork(kTitle);
     resize(620, 330);
 }
 

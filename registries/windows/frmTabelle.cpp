@@ -332,7 +332,6 @@ void frmTabelle::buildWindow() {
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
-    askBeforeDroppingTypedWork(kTitle);
 }
 
 void frmTabelle::buildPage(int number, const QString& code) {

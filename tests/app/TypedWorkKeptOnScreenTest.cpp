@@ -6,8 +6,8 @@
 // click, the billed services left out or in, another end date, "&Pulisci",
 // "&Nuovo"); the coded tables, the merchandise groups and the destinations
 // over changes to a stored record (another code typed, a move button, the
-// destinations asked for another client); "&Esci" and "&Pulisci" over a new
-// record typed and over a stored document changed. "No" keeps what was typed
+// destinations asked for another client); "&Esci" and "&Pulisci" over a
+// stored document changed. "No" keeps what was typed
 // on screen, "Sì" lets it go; nothing is written either way.
 // A question answered through the X server while the button that raised it
 // is still held down: the next button pressed acts. A record card emptied by
@@ -285,27 +285,18 @@ TEST_P(TypedWorkKeptOnScreen, ChangesToAStoredRecordAreAskedForBeforeAnotherReco
     }
 }
 
-// "&Esci" and "&Pulisci" over work typed: a new record in the record cards
-// and the tables windows, changes to a stored fee note in the document
+// "&Esci" and "&Pulisci" over changes to a stored fee note in the document
 // editor. Asked first; "No" keeps the window as it was, "Sì" closes or empties it.
 TEST_P(TypedWorkKeptOnScreen, EsciAndPulisciAskBeforeTypedWorkGoes) {
     const QString note = QString::number(firstStoredNote());
     ASSERT_NE(note, QStringLiteral("0"));
-    const auto newRecord = [this](const char* menuKey, const QString& sideItem, const char* code) {
-        return [=, this] { return withATypedDescription(menuKey, sideItem, QString::fromLatin1(code)); };
-    };
     struct Window {
         const char* name;
         std::function<QWidget*()> open;
         std::function<bool(QWidget*)> typed;  // whether the work typed is on screen
         QString question;
     };
-    const auto typedName = [](QWidget* form) { return FieldText(form, "txt(1)") == kTypedDescription; };
     const Window windows[] = {
-        {"client card, a new client", newRecord("archivi\\clienti", QString(), "999999"), typedName, kRecordQuestion},
-        {"coded tables, a new unit", newRecord("tabelle\\generali", QStringLiteral("Unità di misura"), "ZZ9"), typedName,
-         kRecordQuestion},
-        {"merchandise groups, a new group", newRecord("magazzino\\grmer", QString(), "ZZ9"), typedName, kRecordQuestion},
         {"fee note, a stored note changed",
          [this, note]() -> QWidget* {
              auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
