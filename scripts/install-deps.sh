@@ -10,7 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev mdbtools mdbtools-dev qtkeychain-qt6-dev
   postgresql postgresql-contrib
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils python3 python3-aiosmtpd python3-pyftpdlib python3-openssl
+  xvfb xauth xdotool poppler-utils python3 python3-aiosmtpd python3-pyftpdlib python3-openssl
   locales
 )
 

@@ -235,7 +235,7 @@ void frmDoc::Clear(int mode) {
     holdNewDocument();
     clearedTexts_ = typedHeaderTexts();
     declinedNumber_.reset();
-    loadedOverTyped_ = false;
+    loadedOverTyped_.end();
     if (mode == 0) number->setFocus(Qt::OtherFocusReason);
     ApplyRights();
     modified_ = false;
@@ -321,7 +321,7 @@ void frmDoc::saveGridLayout() {
 // --- closing ---
 
 void frmDoc::closeEvent(QCloseEvent* event) {
-    if (modified_ && button(Conferma)->isEnabled() && !dropChangesAsked(QStringLiteral("Chiusura documento"))) {
+    if (!changesDropAsked(QStringLiteral("Chiusura documento"))) {
         event->ignore();
         return;
     }

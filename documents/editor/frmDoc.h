@@ -26,6 +26,7 @@
 #include "engine/EditorEngine.h"
 #include "records/DocumentContext.h"
 #include "forms/DataForm.h"
+#include "forms/LoadForPress.h"
 #include "actions/DocActions.h"
 #include "types/DocumentType.h"
 
@@ -185,6 +186,8 @@ private:
     bool holdsChanges();
     // Esci's question on the changes: true when the user agrees to drop them.
     bool dropChangesAsked(const QString& title);
+    // Before "&Esci" and "&Pulisci": true when nothing typed would be lost, or the user agrees to drop it.
+    bool changesDropAsked(const QString& title);
     // A number finished over a stored document's changes: another document is
     // loaded only when the user agrees (No gives the document back its own
     // key, the changes staying); its own number loads nothing. True when the
@@ -306,7 +309,7 @@ private:
     std::optional<long long> declinedNumber_;
     // A stored document just loaded over typed work as the focus went to
     // Conferma, nothing changed in it yet: that press shows it, not saves it.
-    bool loadedOverTyped_ = false;
+    forms::LoadForPress loadedOverTyped_;
     // The stored document's header texts and rows as shown or saved.
     QStringList shownHeader_;
     std::vector<std::vector<QString>> shownRows_;

@@ -281,7 +281,9 @@ QWidget* frmDoc::buildButtons() {
     connect(add(Conferma, "&Conferma", true), &QPushButton::clicked, this, [this] {
         if (DataOK() && SaveData()) Clear(0);
     });
-    connect(add(Pulisci, "&Pulisci", false), &QPushButton::clicked, this, [this] { Clear(0); });
+    connect(add(Pulisci, "&Pulisci", false), &QPushButton::clicked, this, [this] {
+        if (changesDropAsked(windowTitle())) Clear(0);
+    });
     connect(add(Stampa, "&Stampa", true, QStringLiteral("Scegliere il tipo di report da stampare")),
             &QPushButton::clicked, this, [this] { StampaDoc(); });
     QPushButton* azioni = add(Azioni, "&Azioni...", false);

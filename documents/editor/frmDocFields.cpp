@@ -123,7 +123,7 @@ void frmDoc::Lookup(QWidget* ctl, int& errorCode, int row, int col) {
     const bool forConfirm = (holdsTypedWork() || holdsChanges()) && QApplication::focusWidget() == button(Conferma);
     if (keepTypedDocument(errorCode) || keepChangedDocument()) return;
     Exec(key, Value(row), col);
-    loadedOverTyped_ = forConfirm && !newDocument_;
+    if (forConfirm && !newDocument_) loadedOverTyped_.hold();
 }
 
 void frmDoc::Exec(const QString& name, const Value&, int) {

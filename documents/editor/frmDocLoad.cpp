@@ -97,6 +97,10 @@ bool frmDoc::dropChangesAsked(const QString& title) {
                        PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
+bool frmDoc::changesDropAsked(const QString& title) {
+    return !modified_ || !button(Conferma)->isEnabled() || dropChangesAsked(title);
+}
+
 bool frmDoc::keepChangedDocument() {
     if (!holdsChanges()) return false;
     // Its own key finished again: nothing to load.

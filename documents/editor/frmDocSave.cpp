@@ -127,7 +127,7 @@ bool frmDoc::DataOK() {
         control(QStringLiteral("txt(4)"))->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (std::exchange(loadedOverTyped_, false) && !newDocument_ && !modified_) return false;
+    if (loadedOverTyped_.take() && !newDocument_ && !modified_) return false;
     if (!finishTypedKey()) return false;
     if (grid_->inEditMode()) grid_->Update();
     chkExpand_->setChecked(false);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 
 #include "dialogs/SessionServices.h"
@@ -134,7 +135,8 @@ bool FieldTableForm::holdsTypedWork() { return typedTexts() != shownTexts_; }
 FieldTableForm::OverTypedWork FieldTableForm::finishOverTypedWork(QWidget* field, const QString& key,
                                                                   const std::function<bool()>& stored,
                                                                   const QString& title) {
-    if (!showsNewRecord() || key.isEmpty() || !holdsTypedWork()) return OverTypedWork::Load;
+    if (key.isEmpty() || !holdsTypedWork()) return OverTypedWork::Load;
+    if (!showsNewRecord()) return finishOverChanges(field, title);
     bool isStored = false;
     try {
         isStored = stored();
@@ -144,13 +146,26 @@ FieldTableForm::OverTypedWork FieldTableForm::finishOverTypedWork(QWidget* field
         return OverTypedWork::Stop;
     }
     if (!isStored) return OverTypedWork::Keep;
-    if (AskLoadOverNewRecord(key, title)) {
-        loadedForPress_ = qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr;
-        return OverTypedWork::Load;
-    }
+    if (AskLoadOverNewRecord(key, title)) return loadedOverTypedWork();
     declinedKey_ = key;
     field->setFocus(Qt::OtherFocusReason);
     return OverTypedWork::Stop;
+}
+
+FieldTableForm::OverTypedWork FieldTableForm::finishOverChanges(QWidget* field, const QString& title) {
+    const bool sameRecord = std::all_of(keyFields_.begin(), keyFields_.end(), [this](const QString& key) {
+        return text(key).trimmed().compare(shownKey(key), Qt::CaseInsensitive) == 0;
+    });
+    if (sameRecord) return OverTypedWork::Shown;
+    if (AskDropRecordChanges(title)) return loadedOverTypedWork();
+    for (const QString& key : keyFields_) setText(key, shownKey(key));
+    field->setFocus(Qt::OtherFocusReason);
+    return OverTypedWork::Stop;
+}
+
+FieldTableForm::OverTypedWork FieldTableForm::loadedOverTypedWork() {
+    if (LoadForPress::focusOnButton()) loadedForPress_.hold();
+    return OverTypedWork::Load;
 }
 
 void FieldTableForm::keepTypedUnderKeys() {
@@ -158,7 +173,7 @@ void FieldTableForm::keepTypedUnderKeys() {
     for (const QString& key : keyFields_) shownKeys_.insert(key, text(key).trimmed());
 }
 
-bool FieldTableForm::loadedForThePress() { return std::exchange(loadedForPress_, false) && !holdsTypedWork(); }
+bool FieldTableForm::loadedForThePress() { return loadedForPress_.take() && !holdsTypedWork(); }
 
 bool FieldTableForm::restoreDeclinedKeys() {
     if (std::exchange(declinedKey_, QString()).isEmpty()) return false;
@@ -200,6 +215,10 @@ bool FieldTableForm::newKeyIsFree(const std::function<bool()>& taken, const QStr
     return false;
 }
 
+bool FieldTableForm::typedWorkDropAsked() {
+    return leavingTitle_.isEmpty() || loading_ || !holdsTypedWork() || AskDropRecordChanges(leavingTitle_);
+}
+
 bool FieldTableForm::validateAll() {
     validationState_ = FillChecking;
     const bool ok = ValidateForm(this);
@@ -208,7 +227,7 @@ bool FieldTableForm::validateAll() {
 }
 
 void FieldTableForm::closeEvent(QCloseEvent* event) {
-    if (listOpen_) {
+    if (listOpen_ || (IsLoaded && !typedWorkDropAsked())) {
         event->ignore();
         return;
     }

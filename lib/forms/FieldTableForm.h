@@ -23,6 +23,7 @@ class QStackedWidget;
 #include "forms/FieldTable.h"
 #include "forms/FormBuilder.h"
 #include "forms/FormPages.h"
+#include "forms/LoadForPress.h"
 
 namespace velmarp::forms {
 
@@ -75,18 +76,27 @@ protected:
     virtual void finishKeyField(QWidget* field);
     // Whether the window shows a new record (by default: not a stored one).
     virtual bool showsNewRecord() { return !shownStored_; }
+    // A window of records: closing it, or emptying it by "&Pulisci", drops the
+    // work typed on the record shown only when the user says so (asked under `title`).
+    void askBeforeDroppingTypedWork(const QString& title) { leavingTitle_ = title; }
+    // True when nothing typed would be lost, or the user agreed to drop it.
+    bool typedWorkDropAsked();
     // Whether the fields (the key fields and the description panels aside)
     // differ from what the window showed when it last held its record.
     bool holdsTypedWork();
     // What finishing the key `key`, typed into `field` (or put there by a
-    // move, a list or a caller), does to a new record's typed work: Load when
-    // nothing was typed, or the user agrees to load the stored record over
-    // it; Keep when no record holds the key (`stored` reads whether one does):
-    // the typed work stays, under that key (see keepTypedUnderKeys); Stop when
-    // the user keeps the typed work, or the read failed: the key stays typed,
-    // the cursor in `field`, and the save asked for with that key stops
-    // without a second word.
-    enum class OverTypedWork { Load, Keep, Stop };
+    // move, a list or a caller), does to the work typed on the record shown.
+    // Over a new record: Load when nothing was typed, or the user agrees to
+    // load the stored record over it; Keep when no record holds the key
+    // (`stored` reads whether one does): the typed work stays, under that key
+    // (see keepTypedUnderKeys); Stop when the user keeps the typed work, or
+    // the read failed: the key stays typed, the cursor in `field`, and the
+    // save asked for with that key stops without a second word. Over changes
+    // to a stored record: Load when the user agrees to drop them; Shown when
+    // the keys still name that record (nothing to load: the changes stay);
+    // Stop when the user keeps them: the keys name that record again, the
+    // cursor in `field`.
+    enum class OverTypedWork { Load, Keep, Stop, Shown };
     OverTypedWork finishOverTypedWork(QWidget* field, const QString& key, const std::function<bool()>& stored,
                                       const QString& title);
     // The new record shown takes the keys as they stand, with what was typed for it.
@@ -94,9 +104,9 @@ protected:
     // After a move or a caller's key the user declined: the key fields show
     // the record shown again; false when no key was declined.
     bool restoreDeclinedKeys();
-    // True once after a stored record was loaded over a new record's typed
-    // work as the focus went to a button (the key left for that very press),
-    // nothing typed since: that press shows the record, the save stops there.
+    // True once after a stored record was loaded over typed work as the focus
+    // went to a button (the key left for that very press), within that press
+    // and nothing typed since: that press shows the record, the save stops there.
     bool loadedForThePress();
     // Whether the record shown may be written under its key: a stored one
     // always; a new one while no record holds `key` (`taken` reads whether one
@@ -145,11 +155,15 @@ protected:
     // Every field checked as the whole record is (ValidateForm), codes tested but not filled.
     bool validateAll();
     // Closing stops the checks and marks the window unloaded; refused while a
-    // field's lookup list is open, so that the window never closes under it.
+    // field's lookup list is open, so that the window never closes under it,
+    // and when the user keeps the typed work (see askBeforeDroppingTypedWork).
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    OverTypedWork finishOverChanges(QWidget* field, const QString& title);
+    // Loaded as the user agreed: for the press of the button that has the focus, when one has it.
+    OverTypedWork loadedOverTypedWork();
     bool fieldFocusOut(QWidget* field);
     QStringList typedTexts();
 
@@ -160,7 +174,8 @@ private:
     bool shownStored_ = false;
     QStringList shownTexts_;  // the other fields as the record was shown
     QString declinedKey_;     // the stored key the user chose not to load over the new record's typed work
-    bool loadedForPress_ = false;  // see loadedForThePress
+    QString leavingTitle_;    // see askBeforeDroppingTypedWork
+    LoadForPress loadedForPress_;  // see loadedForThePress
     bool loading_ = false;
     bool guardingFocus_ = false;
     bool listOpen_ = false;  // a field's lookup list is open: the window does not close under it

@@ -281,6 +281,7 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
         return;
     }
     const bool typedOver = holdsTypedWork();
+    const bool forPress = LoadForPress::focusOnButton();
     switch (finishOverTypedWork(keyText())) {
     case KeyFinish::Stop:
         if (!newRecord_) {
@@ -296,7 +297,10 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
     case KeyFinish::Keep: keepTypedUnder(keyText()); return;
     case KeyFinish::Load:
         Exec(key, row, -1);
-        if (typedOver && !newRecord_) loadedOverTyped_ = fieldTexts();
+        if (typedOver && forPress && !newRecord_) {
+            loadedForPress_.hold();
+            loadedTexts_ = fieldTexts();
+        }
     }
 }
 
@@ -375,8 +379,10 @@ void RecordForm::Clear() {
     key->setFocus(Qt::OtherFocusReason);
     SelectOnFocus(key);
     clearedTexts_ = fieldTexts();
+    clearedKey_ = keyText();
+    emptiedBySave_ = false;
     declinedKey_.clear();
-    loadedOverTyped_.reset();
+    loadedForPress_.end();
     loading_ = false;
 }
 
@@ -477,10 +483,9 @@ bool RecordForm::DataOK() {
         keyControl()->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    // A stored record just loaded over a new record's typed data (leaving the
-    // code for this very button) is shown, not saved: nothing was changed in it yet.
-    const std::optional<QStringList> loaded = std::exchange(loadedOverTyped_, std::nullopt);
-    if (!newRecord_ && loaded && *loaded == fieldTexts()) {
+    // A stored record just loaded over typed data (leaving the code for this
+    // very press) is shown, not saved: nothing was changed in it yet.
+    if (loadedForPress_.take() && !newRecord_ && loadedTexts_ == fieldTexts()) {
         focusAfterKey();
         return false;
     }
@@ -565,7 +570,13 @@ void RecordForm::recordSaved(const QString& key) {
 bool RecordForm::Confirm() {
     if (!DataOK() || !SaveData()) return false;
     Clear();
+    emptiedBySave_ = true;
     return true;
+}
+
+bool RecordForm::untouchedSinceSave() {
+    return emptiedBySave_ && newRecord_ && ControlTag(keyControl()).isEmpty() && keyText() == clearedKey_ &&
+           fieldTexts() == clearedTexts_;
 }
 
 bool RecordForm::Delete() {
@@ -653,7 +664,8 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool RecordForm::fieldFocusOut(QWidget* field) {
-    if (guardingFocus_ || loading_ || !IsLoaded) return true;
+    // A window emptied by its save checks nothing until the user types into it.
+    if (guardingFocus_ || loading_ || !IsLoaded || untouchedSinceSave()) return true;
     QWidget* next = QApplication::focusWidget();
     if (next && next->property(kCausesValidation).isValid() && !next->property(kCausesValidation).toBool())
         return true;

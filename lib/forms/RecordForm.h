@@ -37,6 +37,7 @@
 #include "forms/DataForm.h"
 #include "forms/FieldTable.h"
 #include "forms/FormPages.h"
+#include "forms/LoadForPress.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -202,6 +203,8 @@ private:
     QStringList fieldTexts();
     // Whether the fields differ from the new record as Clear left it, or from the stored record as shown.
     bool holdsTypedWork();
+    // Whether the window is as its last save emptied it: nothing typed since, the key as proposed.
+    bool untouchedSinceSave();
     // The stored record shown from now on: its key and its fields as they stand.
     void holdShownRecord();
     // What finishing the key `key` does to what was typed, whichever way the
@@ -233,11 +236,15 @@ private:
     int lastKeyDown_ = 0;
     std::optional<QString> greatestKey_;
     QStringList clearedTexts_;  // the fields as Clear left them, before anything was typed
+    QString clearedKey_;        // and the key
+    bool emptiedBySave_ = false;  // Clear came after a save
     QString declinedKey_;       // the stored code the user chose not to load over the new record
     QString shownKey_;          // the stored record shown: its key
     QStringList shownTexts_;    // and its fields as shown or saved
-    // The fields of the stored record loaded over a new record's typed data, as loaded.
-    std::optional<QStringList> loadedOverTyped_;
+    // A stored record loaded over typed data as the focus went to a button, for
+    // that press, and its fields as loaded.
+    LoadForPress loadedForPress_;
+    QStringList loadedTexts_;
 };
 
 }  // namespace velmarp::forms

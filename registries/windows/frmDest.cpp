@@ -140,7 +140,9 @@ void frmDest::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (typedWorkDropAsked()) Clean();
+    });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear(1);
     });
@@ -263,12 +265,24 @@ void frmDest::Lookup(QWidget* control, int& errorCode, int row, int col) {
     if (errorCode != FieldValid || isLoading() || ControlKey(control) != QLatin1String("txt(0)") ||
         !IsDestinationPartyType(partyType()))
         return;
-    // A new destination typed for the party listed goes only when the user says so (one typed
-    // before any party was listed stays for the party listed now). The party's check found it.
-    if (validationState() != FillChecking && !shownKey(QStringLiteral("txt(0)")).isEmpty() &&
-        finishOverTypedWork(control, partyCode(), [] { return true; }, kTitle) == OverTypedWork::Stop) {
-        errorCode = FieldOwnMessage;
-        return;
+    // A destination typed for the party listed, new or over a stored one, goes only when the user
+    // says so (one typed before any party was listed stays for the party listed now). The party's
+    // check found it.
+    if (validationState() != FillChecking && !shownKey(QStringLiteral("txt(0)")).isEmpty()) {
+        switch (finishOverTypedWork(control, partyCode(), [] { return true; }, kTitle)) {
+        case OverTypedWork::Stop:
+            // Kept over a stored destination, the party listed is named again.
+            if (partyCode() == shownKey(QStringLiteral("txt(0)"))) {
+                int ignored = FieldValid;
+                QString unused;
+                checkFieldRules(*FindField(fields(), QStringLiteral("txt(0)")), control, ignored, unused);
+            }
+            errorCode = FieldOwnMessage;
+            return;
+        case OverTypedWork::Shown: return;
+        case OverTypedWork::Keep:
+        case OverTypedWork::Load: break;
+        }
     }
     Exec(ControlKey(control));
 }

@@ -101,7 +101,9 @@ void frmGrMer::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (typedWorkDropAsked()) Clean();
+    });
     connect(print, &QPushButton::clicked, this, [this] { Print(); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear(0);
@@ -198,11 +200,12 @@ void frmGrMer::Lookup(QWidget* control, int& errorCode, int row, int col) {
     const QString key = ControlKey(control);
     const int mode = key == QLatin1String("txt(0)") ? 0 : key == QLatin1String("txt(2)") ? 1 : -1;
     if (mode < 0) return;
-    // A new group's or line's typed data goes only when the user says so.
+    // Typed data, of a new group or line or over a stored one, goes only when the user says so.
     const QString g = group(), l = line();
     switch (finishOverTypedWork(control, mode == 0 ? g : l,
                                 [&] { return ReadGroupRow(company_, g, mode == 1 ? l : QString()).has_value(); }, kTitle)) {
     case OverTypedWork::Stop: errorCode = FieldOwnMessage; return;
+    case OverTypedWork::Shown: return;
     case OverTypedWork::Keep:
         keepTypedUnderKeys();
         setWindowTitle(kTitle + (mode == 1 ? QStringLiteral(" - Inserimento nuova linea")

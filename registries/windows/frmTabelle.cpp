@@ -323,7 +323,9 @@ void frmTabelle::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (typedWorkDropAsked()) Clear();
+    });
     connect(print, &QPushButton::clicked, this, [this] { Print(); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear();
@@ -453,10 +455,11 @@ bool frmTabelle::Validate(int mode, QWidget* control, int row, int col) {
         !text(QStringLiteral("txt(0)")).trimmed().isEmpty()) {
         const QString key = code();
         setText(QStringLiteral("txt(0)"), key);
-        // A new item's typed data goes only when the user says so.
+        // Typed data, of a new item or over a stored one, goes only when the user says so.
         switch (finishOverTypedWork(control, key, [&] { return ReadCodedItem(company_, category(), key).has_value(); },
                                     kTitle)) {
         case OverTypedWork::Stop: return false;
+        case OverTypedWork::Shown: return true;
         case OverTypedWork::Keep:
             keepTypedUnderKeys();
             setCaptionSuffix(QStringLiteral(" - Inserimento"));
@@ -757,8 +760,8 @@ void frmTabelle::Print() {
 }
 
 void frmTabelle::closeEvent(QCloseEvent* event) {
-    UsrTabList.clear();
     FieldTableForm::closeEvent(event);
+    if (event->isAccepted()) UsrTabList.clear();
 }
 
 }  // namespace velmarp::registries

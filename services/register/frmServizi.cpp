@@ -163,6 +163,7 @@ void frmServizi::build() {
     QPushButton* clear = add("cmd(1)", QStringLiteral("&Pulisci"));
     forms::LeavesFieldUnfinished(clear);
     connect(clear, &QPushButton::clicked, this, [this] {
+        if (!dropTypedServiceAsked()) return;
         combo(QStringLiteral("cbotipo"))->setCurrentIndex(TipoAnag == QLatin1String("F") ? 1 : 0);
         setText(QStringLiteral("txt(0)"), QString());
         Clear(0);
@@ -221,8 +222,15 @@ QWidget* frmServizi::buildServicesPage() {
     exclude_ = new QCheckBox(QStringLiteral("Escludi fatturati"), page);
     exclude_->setObjectName(QStringLiteral("chkExclude"));
     filters->addWidget(exclude_, 0, filters->columnCount());
-    connect(exclude_, &QCheckBox::clicked, this, [this] {
-        if (!filling_) ShowData(QStringLiteral("ALL"));
+    connect(exclude_, &QCheckBox::clicked, this, [this](bool ticked) {
+        if (filling_) return;
+        // The list read again empties the editor: a service half typed goes only when the user says so.
+        if (!dropTypedServiceAsked()) {
+            const QSignalBlocker quiet(exclude_);
+            exclude_->setChecked(!ticked);
+            return;
+        }
+        ShowData(QStringLiteral("ALL"));
     });
     layout->addLayout(filters);
 
@@ -262,7 +270,9 @@ QWidget* frmServizi::buildServicesPage() {
     connect(add("cmd(0)", QStringLiteral("&Conferma")), &QPushButton::clicked, this, &frmServizi::Conferma);
     QPushButton* fresh = add("cmd(2)", QStringLiteral("&Nuovo"));
     forms::LeavesFieldUnfinished(fresh);
-    connect(fresh, &QPushButton::clicked, this, [this] { Clear(1); });
+    connect(fresh, &QPushButton::clicked, this, [this] {
+        if (dropTypedServiceAsked()) Clear(1);
+    });
     connect(add("cmd(3)", QStringLiteral("E&limina")), &QPushButton::clicked, this, [this] {
         if (Delete(0)) {
             ShowData(QStringLiteral("SERVIZI"));
@@ -608,6 +618,7 @@ void frmServizi::ShowData(const QString& what) {
         loadParty();
         holdShownRecord(true);
         loadServices();
+        listedTo_ = to;
         if (saved > 0)
             for (int row = 0; row < int(list_.rows.size()); ++row)
                 if (list_.rows[size_t(row)].id == saved) {

@@ -79,7 +79,8 @@ public:
     void Lookup(QWidget* control, int& errorCode, int row = -1, int col = -1) override;
     void Exec(const QString& name, const Value& argument = Value(), int col = -1) override;
 
-    // Loads the service of the grid's current row into the editor.
+    // Loads the service of the grid's current row into the editor (over a
+    // service half typed only when the user says so).
     void LoadCurrentService();
     // Pushes the window's buttons by their captions' keys: cmd(0) "&Conferma", cmd(2) "&Nuovo", cmd(3) "E&limina".
     void Conferma();
@@ -169,6 +170,7 @@ private:
     QString loadedCode_;
     std::optional<Decimal8> loadedPrice_;
     QDate defaultDate_;
+    QDate listedTo_;  // the end of the period the services list was read for
     long long lastSaved_ = 0;
     documents::FeeDefaults feeDefaults_;
     QStringList navigation_;

@@ -111,6 +111,13 @@ void frmServizi::Exec(const QString& name, const Value&, int) {
             ShowData(QStringLiteral("ALL"));
             filling_ = opening;
         } else if (name == QLatin1String("txt(12)")) {
+            // The list read again empties the editor: over a service half typed, only for another
+            // end date and when the user says so ("No" gives the list's own date back).
+            if (serviceChanged() && dateOf(name) == listedTo_) return;
+            if (!dropTypedServiceAsked()) {
+                setDate(name, listedTo_);
+                return;
+            }
             ShowData(QStringLiteral("ALL"));
         } else if (name == QLatin1String("txt(25)") || name == QLatin1String("txt(26)")) {
             ShowData(QStringLiteral("INCASSI"));
@@ -223,7 +230,7 @@ void frmServizi::ClearEditor() {
 }
 
 void frmServizi::LoadCurrentService() {
-    if (filling_ || grd_->dataRowCount() == 0) return;
+    if (filling_ || grd_->dataRowCount() == 0 || !dropTypedServiceAsked()) return;
     const int row = grd_->rowDataIndex(std::max(0, grd_->currentRowIndex()));
     const auto c = context();
     if (!c || row < 0) return;

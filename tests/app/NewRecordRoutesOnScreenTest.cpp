@@ -27,6 +27,7 @@
 #include "OnScreenTyping.h"
 #include "ProgramSession.h"
 #include "TableContents.h"
+#include "TypedWorkRoutes.h"
 #include "app/cApplication.h"
 #include "dialogs/ModalRunner.h"
 #include "editor/frmDoc.h"
@@ -46,31 +47,10 @@ namespace {
 
 using documents::frmDoc;
 
-const QString kTypedName = QStringLiteral("NUOVO STUDIO ASSOCIATO");
-const QString kTypedRow = QStringLiteral("Consulenza del nuovo documento");
-const QString kTypedDescription = QStringLiteral("Descrizione digitata");
 const QString kTypedService = QStringLiteral("Consulenza a vista");
 const QString kRegisterParty = QStringLiteral("000001");
 
-QString FieldText(QWidget* form, const char* key) {
-    return forms::DisplayText(forms::ControlValue(FieldOf(form, QString::fromLatin1(key)))).trimmed();
-}
-
-// Leaves the field by Tab, as the user does.
-void Tab() {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    Settle();
-}
-
-// The item of that caption in the window's side list, clicked.
-void ClickSideItem(QWidget* form, const QString& caption) {
-    for (QListWidget* list : form->findChildren<QListWidget*>())
-        for (QListWidgetItem* item : list->findItems(caption, Qt::MatchExactly))
-            ClickAt(list->viewport(), list->visualItemRect(item).center());
-    Settle();
-}
-
-class NewRecordRoutesOnScreen : public OnScreenSession {
+class NewRecordRoutesOnScreen : public TypedWorkRoutes {
 public:
     QWidget* openByKey(const QString& key) { return open(key); }
     // The window the key opens, its proposed code left by Tab and a name typed into the new record.
@@ -84,17 +64,6 @@ public:
         TypeInto(FieldOf(form, QStringLiteral("txt(1)")), kTypedName);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         Settle();
-        return form;
-    }
-    // The window the key opens, a new code typed and left by Tab, then a description typed into it.
-    QWidget* withATypedDescription(const char* menuKey, const QString& page, const QString& code) {
-        QWidget* form = open(QString::fromLatin1(menuKey));
-        if (!form) return nullptr;
-        if (!page.isEmpty()) ClickSideItem(form, page);
-        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), code);
-        Tab();
-        TypeInto(FieldOf(form, QStringLiteral("txt(1)")), kTypedDescription);
-        Tab();
         return form;
     }
     // The destinations of client 000001 listed, and a new one half typed.
@@ -116,45 +85,6 @@ public:
         TypeInto(FieldOf(form, QStringLiteral("txt(3)")), kTypedService);
         Tab();
         return form;
-    }
-    // A new fee note with its party and a row, as its editor's key opens it.
-    QWidget* noteWithARow() {
-        auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
-        if (!doc) return nullptr;
-        ClickAt(doc->control(QStringLiteral("txt(8)")));
-        Settle();
-        FillFeeNote(*doc);
-        FlexGrid* rows = doc->grid();
-        rows->setTextMatrix(1, rows->ColByName(QStringLiteral("descrizione")), kTypedRow);
-        return doc;
-    }
-
-protected:
-    void SetUp() override {
-        OnScreenSession::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    }
-    db::Connection& company() { return *app().cnn; }
-    // The first stored fee note of the year in its series: saved through the editor when there is none.
-    long long firstStoredNote() {
-        const auto first = [&] {
-            return company()
-                .query(QStringLiteral("SELECT MIN(NumDoc) FROM MovMagTestata WHERE TipoDoc = 'NOTA' AND Esercizio = ? AND "
-                                      "COALESCE(SerieDoc, '') = ''"),
-                       {Value(app().context().Esercizio)})
-                .value(0)
-                .tryInt()
-                .value_or(0);
-        };
-        if (first() > 0) return first();
-        auto* doc = qobject_cast<frmDoc*>(noteWithARow());
-        if (doc) {
-            doc->grid()->setTextMatrix(1, doc->grid()->ColByName(QStringLiteral("descrizione")), QStringLiteral("Consulenza"));
-            ClickAt(doc->button(documents::doc_detail::Conferma));
-        }
-        Settle();
-        closeAll();
-        return first();
     }
 };
 
@@ -198,14 +128,6 @@ std::function<bool(QWidget*)> PartyShown(const QString& party) {
 }
 std::function<bool(QWidget*)> Shows(const char* field, const QString& typed) {
     return [field, typed](QWidget* form) { return FieldText(form, field) == typed; };
-}
-
-// Presses the button of that caption with a click.
-void Click(QWidget* form, const QString& caption) {
-    QPushButton* button = ButtonOf(form, caption);
-    ASSERT_NE(button, nullptr) << caption.toStdString();
-    ClickAt(button);
-    Settle();
 }
 
 TEST_P(NewRecordRoutesOnScreen, EveryRouteToAStoredRecordAsksBeforeTheTypedDataGo) {

@@ -651,10 +651,12 @@ TEST_P(ServicesRegisterWindow, PriceQuestionComesFirstAndTheSavedRowWidensThePer
     // Dated after the fiscal year: the period widens and the row is listed.
     EXPECT_EQ(f->text("txt(12)"), QStringLiteral("10/01/2027"));
     EXPECT_EQ(descriptions(*f).back(), QStringLiteral("Consulenza registro"));
-    // "&Nuovo" keeps the VAT code.
+    // "&Nuovo" keeps the VAT code; the service half typed goes once the user says so.
     f->setText("txt(13)", "22");
     f->setText("txt(3)", "Da dimenticare");
+    prompter_.answers = {PromptAnswer::Yes};
     f->button("cmd(2)")->click();
+    prompter_.answers.clear();
     EXPECT_EQ(f->text("txt(13)"), QStringLiteral("22"));
     EXPECT_EQ(f->text("txt(3)"), QString());
 }

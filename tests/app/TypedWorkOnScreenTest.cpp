@@ -102,14 +102,14 @@ struct LeavingWindow {
     const char* field;
     QStringList buttons;
     bool clearsField;  // "&Pulisci" and "&Nuovo" empty the field
-    // What "&Esci" asks about the work typed (answered Sì); empty: nothing.
+    // What each of the buttons asks about the work typed (answered Sì); empty: nothing.
     QString leavingQuestion = {};
 };
 
 // "abc" typed into a checked field, then "&Esci", "&Pulisci" or "&Nuovo"
-// clicked or pressed by its Alt key: no message (but the question "&Esci"
-// asks about a service half typed), the window left or the field cleared; by
-// the mouse as by the keys.
+// clicked or pressed by its Alt key: no message (but the question each asks
+// about a service half typed), the window left or the field cleared; by the
+// mouse as by the keys.
 TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     loginToProfessionalDemo();
@@ -137,7 +137,7 @@ TEST_P(TypedWorkOnScreen, ButtonsThatLeaveOrClearNeverFinishTheField) {
                 ASSERT_TRUE(button);
                 const qsizetype before = prompter_.shown.size();
                 TypeInto(field, QStringLiteral("abc"));
-                const bool asks = caption == esci && !w.leavingQuestion.isEmpty();
+                const bool asks = !w.leavingQuestion.isEmpty();
                 if (asks) prompter_.answers = {PromptAnswer::Yes};
                 pressBy(button, how);
                 prompter_.answers.clear();
