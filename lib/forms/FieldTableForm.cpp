@@ -215,10 +215,6 @@ bool FieldTableForm::newKeyIsFree(const std::function<bool()>& taken, const QStr
     return false;
 }
 
-bool FieldTableForm::typedWorkDropAsked() {
-    return leavingTitle_.isEmpty() || loading_ || !holdsTypedWork() || AskDropRecordChanges(leavingTitle_);
-}
-
 bool FieldTableForm::validateAll() {
     validationState_ = FillChecking;
     const bool ok = ValidateForm(this);
@@ -227,7 +223,7 @@ bool FieldTableForm::validateAll() {
 }
 
 void FieldTableForm::closeEvent(QCloseEvent* event) {
-    if (listOpen_ || (IsLoaded && !typedWorkDropAsked())) {
+    if (listOpen_) {
         event->ignore();
         return;
     }

@@ -140,9 +140,7 @@ void frmDest::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        if (typedWorkDropAsked()) Clean();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear(1);
     });

@@ -101,9 +101,7 @@ void frmGrMer::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        if (typedWorkDropAsked()) Clean();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
     connect(print, &QPushButton::clicked, this, [this] { Print(); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear(0);

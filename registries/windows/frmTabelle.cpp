@@ -323,9 +323,7 @@ void frmTabelle::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        if (typedWorkDropAsked()) Clear();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
     connect(print, &QPushButton::clicked, this, [this] { Print(); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear();
