@@ -15,7 +15,7 @@ Money ContributionBaseAbove(const std::vector<BaseRow>& rows, size_t row) {
     for (size_t i = std::min(row, rows.size()); i > 0; --i) {
         const BaseRow& above = rows[i - 1];
         if (!sameRows(above)) continue;
-        if (above.kind == RowKindContribution && !above.taxable.isZero()) break;
+        if (above.kind == RowKindContribution) break;
         if (above.kind == RowKindFee) base += above.taxable;
     }
     return base;

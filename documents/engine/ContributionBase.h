@@ -23,11 +23,10 @@ struct BaseRow {
 };
 
 // The base of the contribution row at `row`: the taxable of the fee rows
-// above it up to the nearest contribution row that bills something and takes
-// the same rows. A contribution billing a fee note's row takes the fee rows
-// of that note and the document's own, never those of another note a
-// document billing several notes holds; a contribution row that bills
-// nothing takes nothing from the one below it.
+// above it up to the nearest contribution row that takes the same rows. A
+// contribution billing a fee note's row takes the fee rows of that note and
+// the document's own, never those of another note a document billing
+// several notes holds.
 Money ContributionBaseAbove(const std::vector<BaseRow>& rows, size_t row);
 
 }  // namespace velmarp::documents

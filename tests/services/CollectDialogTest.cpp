@@ -290,9 +290,13 @@ protected:
 };
 
 TEST_P(AccountGridActions, DocumentAndPaymentRowsOfferTheirEntries) {
+    context.current->residuo = Money::fromInt(100);  // still owed
     EXPECT_EQ(keys(), (QStringList{"incasso", "incassocompleto", "statofromincassi", "", "documenti\\PROF\\2026\\\\1",
                                    "contab\\scadview\\C\\C1"}));
+    // The entry follows the money, not the state: a note the run billed that still owes is offered it.
     context.current->stato = 10;
+    EXPECT_TRUE(keys().contains("incassocompleto"));
+    context.current->residuo = Money();
     EXPECT_FALSE(keys().contains("incassocompleto"));
     host::AccountGridRow payment;
     payment.tipoInfo = QStringLiteral("INCASSO");

@@ -1003,16 +1003,18 @@ TEST_P(CollectRunTest, QuestionsComeBeforeAnythingIsWritten) {
     const long long a = company.note("C1", 1, {kFee}, {"1068.80"});
     company.db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Numero = 101"));
     const QString before = company.snapshot();
+    // A fee note the run billed still owes its instalments: it is collected without asking whether it is complete.
     CollectPlan plan = company.plan({a}, Choices("1068.80", true, false));
-    prompts.answer(PromptAnswer::No);
-    EXPECT_FALSE(PrepareCollection(company.db.context().documents, plan));
-    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("risulta completato")));
+    prompts.answer(PromptAnswer::Ok);  // the procedure does not invoice it: collected without an invoice
+    PrepareCollection(company.db.context().documents, plan);
+    for (const auto& asked : prompts.asked()) EXPECT_FALSE(asked.text.contains(QStringLiteral("risulta completato")));
+    EXPECT_EQ(company.snapshot(), before);
     // An amount above the residual names the excess.
     company.db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 0 WHERE Numero = 101"));
     CollectPlan over = company.plan({a}, Choices("1148.80", false, false));
     prompts.answer(PromptAnswer::No);
     EXPECT_FALSE(PrepareCollection(company.db.context().documents, over));
-    EXPECT_TRUE(prompts.asked()[1].text.contains(QStringLiteral("80,00")));
+    EXPECT_TRUE(prompts.asked().back().text.contains(QStringLiteral("80,00")));
     company.db.connection().execute(QStringLiteral("UPDATE MovMagTestata SET Stato = 10 WHERE Numero = 101"));
     EXPECT_EQ(company.snapshot(), before);
 }
