@@ -13,9 +13,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("Accorpamento effetti");
 
-QString keyOf(const RibaInstalment& r) {
+// One receipt groups instalments of one bank, client, terms, due day and
+// currency: amounts of two currencies never add up into one receipt.
+QString keyOf(const RibaInstalment& r, const QString& companyCurrency) {
+    const QString currency = r.CodVal.trimmed().isEmpty() ? companyCurrency : r.CodVal.trimmed();
     return QStringList{r.BancaAppoggio.toUpper(), r.CodAnag.toUpper(), r.CodPag.toUpper(), r.CodBanca.toUpper(),
-                       r.Scadenza.toString(Qt::ISODate)}
+                       r.Scadenza.toString(Qt::ISODate), currency.toUpper()}
         .join(QChar(0x1f));
 }
 
@@ -140,18 +143,19 @@ long long writeGroup(const documents::DocumentContext& context, const std::vecto
 
 }  // namespace
 
-std::vector<RibaInstalment> QryRiba(db::Connection& c, const QDate& dataEmissione) {
+std::vector<RibaInstalment> QryRiba(db::Connection& c, const QDate& dataEmissione, const QString& companyCurrency) {
     std::vector<RibaInstalment> rows;
     c.forEachRow(
         QStringLiteral("SELECT q.IDRec, q.Esercizio, q.Numero, q.NRata, q.CodAnag, q.CodPag, q.CodBanca, "
-                       "q.BancaAppoggio, q.Scadenza, q.NumDoc, q.Documento FROM qry_RIBA q "
+                       "q.BancaAppoggio, q.Scadenza, q.NumDoc, q.Documento, s.CodVal FROM qry_RIBA q "
                        "INNER JOIN TbClient c ON c.cmclcodcli = q.CodAnag "
+                       "INNER JOIN Scadenze s ON s.Esercizio = q.Esercizio AND s.Numero = q.Numero "
                        "WHERE q.BancaAppoggio IS NOT NULL AND q.BancaAppoggio <> '' "
                        "AND q.Saldata = ? AND COALESCE(q.IDEffetto, 0) = 0 "
                        "AND (q.DataEmissione IS NULL OR q.DataEmissione = ?) AND c.RaggruppaRiba = ? "
-                       "ORDER BY q.BancaAppoggio, q.CodAnag, q.CodPag, q.CodBanca, q.Scadenza, q.NumDoc, q.IDRec%1")
+                       "ORDER BY q.BancaAppoggio, q.CodAnag, q.CodPag, q.CodBanca, q.Scadenza, COALESCE(NULLIF(s.CodVal, ''), ?), q.NumDoc, q.IDRec%1")
             .arg(c.inTransaction() ? c.dialect().forUpdate() : QString()),
-        {Value(false), Value(dataEmissione), Value(true)},
+        {Value(false), Value(dataEmissione), Value(true), Value(companyCurrency)},
         [&](const db::RowView& v) {
             RibaInstalment r;
             r.IDRec = v.value(0).toInt();
@@ -165,6 +169,7 @@ std::vector<RibaInstalment> QryRiba(db::Connection& c, const QDate& dataEmission
             r.Scadenza = v.value(8).toDateTime().date();
             r.NumDoc = v.value(9).toInt();
             r.Documento = v.value(10).toText();
+            r.CodVal = v.value(11).toText();
             rows.push_back(r);
             return true;
         });
@@ -174,11 +179,11 @@ std::vector<RibaInstalment> QryRiba(db::Connection& c, const QDate& dataEmission
 int AccorpaRiba(const documents::DocumentContext& context, const QDate& dataEmissione) {
     return documents::RunOperationForResult(context.connection, kTitle, [&] {
         // Read under the write lock, so two workstations never group one receipt twice.
-        const std::vector<RibaInstalment> rows = QryRiba(context.connection, dataEmissione);
+        const std::vector<RibaInstalment> rows = QryRiba(context.connection, dataEmissione, context.defaultCurrency);
         std::vector<std::vector<RibaInstalment>> groups;
         QString current;
         for (const RibaInstalment& r : rows) {
-            const QString key = keyOf(r);
+            const QString key = keyOf(r, context.defaultCurrency);
             if (groups.empty() || key != current) groups.emplace_back();
             current = key;
             groups.back().push_back(r);

@@ -25,6 +25,7 @@ struct RibaInstalment {
     QString CodBanca;       // the client's bank
     QString BancaAppoggio;  // the bank of support
     QDate Scadenza;
+    QString CodVal;  // the instalment's currency; empty for the company's
     long long NumDoc = 0;
     QString Documento;
 };
@@ -32,7 +33,8 @@ struct RibaInstalment {
 // The open, ungrouped receipts with a bank of support, not issued or issued
 // on `dataEmissione`, of clients who group their receipts, in grouping order.
 // Inside a transaction the rows are locked (PostgreSQL) until it ends.
-std::vector<RibaInstalment> QryRiba(db::Connection& connection, const QDate& dataEmissione);
+std::vector<RibaInstalment> QryRiba(db::Connection& connection, const QDate& dataEmissione,
+                                    const QString& companyCurrency);
 
 // Groups them: 0 when done (also when nothing was to be grouped), else the
 // number of the error that ended it (shown under "Accorpamento effetti"),

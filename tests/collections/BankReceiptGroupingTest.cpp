@@ -9,6 +9,7 @@
 
 #include "collections/ScheduleFixture.h"
 #include "db/Connection.h"
+#include "db/TypedValue.h"
 #include "duedates/DueDateGeneration.h"
 #include "payments/BankReceiptGrouping.h"
 #include "records/OperationResult.h"
@@ -87,6 +88,32 @@ TEST_P(BankReceiptGrouping, SameKeyReceiptsBecomeOneRegistration) {
     const long long before = headers();
     ASSERT_EQ(AccorpaRiba(db.context(), QDate(2026, 6, 15)), 0);
     EXPECT_EQ(headers(), before);
+}
+
+// Receipts alike but for their currency make one receipt per currency, each
+// adding amounts of its own currency: the company's currency named or left
+// empty is one currency.
+TEST_P(BankReceiptGrouping, ReceiptsOfTwoCurrenciesAreGroupedApart) {
+    receipt(101, "000001", due, "100");
+    receipt(102, "000001", due, "150");
+    receipt(103, "000001", due, "40");
+    receipt(104, "000001", due, "60");
+    db.connection().execute(QStringLiteral("UPDATE Scadenze SET CodVal = 'EUR' WHERE Numero = 102"));
+    db.connection().execute(QStringLiteral("UPDATE Scadenze SET CodVal = 'USD' WHERE Numero IN (103, 104)"));
+    ASSERT_EQ(AccorpaRiba(db.context(), QDate(2026, 6, 15)), 0);
+
+    std::vector<std::string> grouped;
+    db.connection().forEachRow(QStringLiteral("SELECT s.Riferimento, s.CodVal, r.Importo FROM Scadenze s JOIN ScadRighe r "
+                                              "ON r.Esercizio = s.Esercizio AND r.Numero = s.Numero "
+                                              "WHERE s.NumRegMag = 0 ORDER BY s.Riferimento"),
+                               {}, [&](const db::RowView& v) {
+                                   grouped.push_back((db::TextOf(v.value(0)) + ' ' + db::TextOf(v.value(1)) + ' ' +
+                                                      db::MoneyOf(v.value(2)).toItalian(2))
+                                                         .toStdString());
+                                   return true;
+                               });
+    // 100 + 150 in euro; 40 + 60 in dollars.
+    EXPECT_EQ(grouped, (std::vector<std::string>{"FT 101-102  250,00", "FT 103-104 USD 100,00"}));
 }
 
 TEST_P(BankReceiptGrouping, ACounterWithoutNumbersGroupsNothing) {
