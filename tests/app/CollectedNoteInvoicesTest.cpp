@@ -41,7 +41,6 @@
 #include "schedule/DueDateActions.h"
 #include "types/DocumentType.h"
 #include "support/FieldLeaving.h"
-#include "support/FundBlockCheck.h"
 #include "support/PdfText.h"
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
@@ -317,13 +316,6 @@ protected:
         ASSERT_FALSE(file.isEmpty()) << "the invoice made is not exported";
         EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
         EXPECT_TRUE(ArithmeticComplaints(file).isEmpty()) << ArithmeticComplaints(file).join('\n').toStdString();
-    }
-
-    // Whether the fund block of `file`, the e-invoice of `invoice`, holds to the invoice's rows.
-    testing::AssertionResult fundBlocksHold(long long invoice, const QByteArray& file) {
-        const db::Recordset h =
-            company().query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
-        return FundBlocksHoldToTheirRows(file, company(), int(h.integer("Esercizio")), h.integer("Numero"));
     }
 
     // Once the money is in: every row billed exactly, the taxable of each VAT

@@ -19,6 +19,7 @@
 #include "AccountNote.h"
 #include "ExchangeRules.h"
 #include "ExportedEinvoice.h"
+#include "support/FundBlockCheck.h"
 #include "FatturaSchemaValidator.h"
 #include "PrintDialogAnswers.h"
 #include "ProgramSession.h"
@@ -285,6 +286,12 @@ protected:
                                                  h.integer(QStringLiteral("Numero")), &warnings);
         EXPECT_FALSE(file.isEmpty()) << prompter_.since(shown).join('|').toStdString() << warnings.toStdString();
         return file;
+    }
+    // Whether the fund block of `file`, the e-invoice of `invoice`, holds to the invoice's rows.
+    testing::AssertionResult fundBlocksHold(long long invoice, const QByteArray& file) {
+        const db::Recordset h =
+            company().query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(invoice)});
+        return FundBlocksHoldToTheirRows(file, company(), int(h.integer("Esercizio")), h.integer("Numero"));
     }
     // The document of header `id` opened in the editor by its key; null when it does not open.
     documents::frmDoc* openDocument(long long id) {

@@ -162,15 +162,24 @@ History DrawHistory(unsigned seed) {
     std::mt19937 termsRng(seed * 104729u);
     const auto drawn = [&](unsigned n) { return unsigned(termsRng() % n); };
     const auto drawnFrom = [&](const QDate& from) { return from.addDays(drawn(unsigned(from.daysTo(kLastDay)) + 1)); };
+    // Their contribution, half the time, drawn apart again.
+    std::mt19937 fundRng(seed * 15485863u);
     const auto invoice = [&](const QDate& date, const char* terms, bool dollars) {
         DrawnDocument d;
         d.note = false;
         d.date = date;
         d.dollars = dollars;
         d.terms = terms;
-        for (unsigned f = 0, n = 1 + drawn(2); f < n; ++f)
+        Decimal8 fees;
+        for (unsigned f = 0, n = 1 + drawn(2); f < n; ++f) {
             d.rows.push_back({f ? "DICH" : "CONS", 0, Decimal8::fromUnits((5000 + int64_t(drawn(85001))) * 1000000),
                               drawn(4) != 0});
+            fees += d.rows.back().price;
+        }
+        if (fundRng() % 2 == 0)
+            d.rows.push_back({"CPA", 2, divide<8>(fees.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).rounded(
+                                            2, Rounding::HalfUp),
+                              fundRng() % 2 == 0});
         h.documents.push_back(d);
         h.acts.push_back({Act::Make, date, h.documents.size() - 1});
         return h.documents.size() - 1;
@@ -1101,6 +1110,13 @@ protected:
         company().execute(QStringLiteral("INSERT INTO TbClient (cmclcodcli, cmclragsoc, Stato, RaggruppaRiBa) VALUES "
                                          "(?, ?, 0, ?)"),
                           {Value(client), Value(name), Value(true)});
+        // The address and tax codes of a demonstration client, so that its invoices export.
+        QStringList copied;
+        for (const char* column : {"cmclindirizzo", "cmclcap", "cmclcitta", "cmclcodprov", "cmclcodnaz", "cmclpiva",
+                                   "cmclcfiscale"})
+            copied << QStringLiteral("%1 = (SELECT d.%1 FROM TbClient d WHERE d.cmclcodcli = '000003')").arg(QLatin1String(column));
+        company().execute(QStringLiteral("UPDATE TbClient SET %1 WHERE cmclcodcli = ?").arg(copied.join(QStringLiteral(", "))),
+                          {Value(client)});
         run(client, h);
         const Books books = booksOf(client);
         QTemporaryDir out;
@@ -1163,6 +1179,14 @@ protected:
                 EXPECT_TRUE(letter.contains(total + found->second.toItalian(2)))
                     << total.toStdString() << found->second.toItalian(2).toStdString() << "\n"
                     << letter.toStdString() << "\n" << Shown(books);
+        }
+
+        // Every invoice exports, each fund block held to the invoice's rows.
+        for (const Stored& s : books.documents) {
+            if (s.type != QLatin1String("FATT")) continue;
+            SCOPED_TRACE(QStringLiteral("e-fattura di ID %1").arg(s.id).toStdString());
+            const QByteArray file = exported(s.id);
+            EXPECT_TRUE(fundBlocksHold(s.id, file)) << file.toStdString();
         }
 
         payees(seed, out.path());

@@ -51,10 +51,14 @@ testing::AssertionResult FundBlocksHoldToTheirRows(const QByteArray& file, db::C
             return testing::AssertionFailure() << "a fund block without its figures: " << block.rate.toStdString()
                                                << " " << block.amount.toStdString() << " " << block.base.toStdString();
         // The document's contribution rows of the block's rates, each in the file's cents.
-        long long rows = 0, contribution = 0;
+        // A row billing a share of a note's contribution may stand a few
+        // cents off its own fee lines at the rate: the shares add up to the
+        // note's contribution, and the invoice made at a collection moves up
+        // to three cents on a line to ask the money collected.
+        long long rows = 0, shares = 0, contribution = 0;
         db::Recordset r = c.query(
-            QStringLiteral("SELECT r.TotImp, r.Aliquota, a.PctRicalcolo FROM MovimentiMagazzino r LEFT JOIN Articoli a "
-                           "ON a.CodArt = r.Articolo WHERE r.Esercizio = ? AND r.Numero = ? AND "
+            QStringLiteral("SELECT r.TotImp, r.Aliquota, a.PctRicalcolo, r.RifNumero FROM MovimentiMagazzino r LEFT JOIN "
+                           "Articoli a ON a.CodArt = r.Articolo WHERE r.Esercizio = ? AND r.Numero = ? AND "
                            "COALESCE(r.TipoZaru, a.TipoZaru) = 2 ORDER BY r.NumRiga"),
             {Value(esercizio), Value(numero)});
         for (; !r.eof(); r.moveNext()) {
@@ -63,6 +67,7 @@ testing::AssertionResult FundBlocksHoldToTheirRows(const QByteArray& file, db::C
                 r.decimal(QStringLiteral("Aliquota")) != *vat)
                 continue;
             ++rows;
+            if (r.integer(QStringLiteral("RifNumero")) != 0) ++shares;
             contribution += cents;
         }
         if (rows == 0)
@@ -73,10 +78,11 @@ testing::AssertionResult FundBlocksHoldToTheirRows(const QByteArray& file, db::C
         if (stated != contribution)
             return testing::AssertionFailure() << "the fund block states " << block.amount.toStdString()
                                                << " where the contribution rows come to " << contribution << " cents";
-        // In cents: base × rate / 100 against the contribution, a cent per row apart at most
-        // (both sides times 100 × 10^8, the rate's units).
+        // In cents: base × rate / 100 against the contribution, a cent per row
+        // apart at most, four per share of a note's (both sides times 100 ×
+        // 10^8, the rate's units).
         const __int128 off = __int128(baseCents) * rate->units() - __int128(stated) * 10000000000LL;
-        if ((off < 0 ? -off : off) > __int128(rows) * 10000000000LL)
+        if ((off < 0 ? -off : off) > __int128(rows + 3 * shares) * 10000000000LL)
             return testing::AssertionFailure() << "the fund block's base " << block.base.toStdString() << " at "
                                                << block.rate.toStdString() << " % does not give its "
                                                << block.amount.toStdString() << " (" << rows << " contribution rows)";
