@@ -419,6 +419,18 @@ TEST_P(ScheduleWindows, PopupActionsGoThroughTheKeysAndReload) {
     EXPECT_EQ(w.VisibleSelection().size(), 3u);
 }
 
+// An instalment paid whole without "Saldata" ticked asks nothing: the
+// reminders page leaves it out, though its document's next instalment is
+// still open.
+TEST_P(ScheduleWindows, AnInstalmentPaidWholeIsNotReminded) {
+    db.connection().execute(QStringLiteral("UPDATE ScadRighe SET Pagato = Importo, c_Pagato = c_Importo WHERE IDRec = ?"),
+                            {Value(ids[0])});
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.ShowPage(QStringLiteral("solleciti"));
+    EXPECT_EQ(shownIds(w.remindersGrid()), (std::vector<long long>{ids[4], ids[2]}));
+}
+
 // "Visualizza scaduti da più di" read as the whole number typed, however
 // large: more days than any instalment is late lists none, where a number
 // beyond an int once read as 0 and listed every overdue one.
