@@ -185,6 +185,7 @@ void frmDoc::Clear(int mode) {
     contributionAsMade_.clear();
     deliveryDate_.clear();
     listFollowed_.clear();
+    currencyFollowed_.clear();
 
     attachments_->Clear();
     attachments_->setEnabledState(true);

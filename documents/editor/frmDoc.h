@@ -305,6 +305,7 @@ private:
     QString partyLoaded_;  // the counterpart last accepted, as shownPartyKey() gave it
     QStringList clearedTexts_;  // typedHeaderTexts() as the new document was prepared
     QString listFollowed_;      // the price list whose currency and VAT mode the document took
+    QString currencyFollowed_;  // the currency whose rate the document took
     // The stored number the user chose not to load over the new document's typed work.
     std::optional<long long> declinedNumber_;
     // A stored document just loaded over typed work as the focus went to

@@ -159,7 +159,12 @@ void frmDoc::Exec(const QString& name, const Value&, int) {
                 engine_->settings().decimals = currency_.decimals;
                 recomputeFromGrid();
             }
-            // The exchange rate of the currency; a currency without a rate gives 0, which the rate's check refuses.
+            // The exchange rate of the currency; a currency without a rate gives
+            // 0, which the rate's check refuses. The currency left as it was
+            // keeps the document's rate.
+            const QString code = text(QStringLiteral("txt(10)")).trimmed();
+            if (code.compare(currencyFollowed_, Qt::CaseInsensitive) == 0) return;
+            currencyFollowed_ = code;
             Decimal8 rate;
             QWidget* field = control(QStringLiteral("txt(28)"));
             forms::SetControlText(field, QString());

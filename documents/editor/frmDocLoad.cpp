@@ -83,6 +83,7 @@ void frmDoc::holdShownTexts() {
     shownHeader_ = typedHeaderTexts();
     shownRows_ = gridTexts(services);
     listFollowed_ = text(QStringLiteral("txt(14)")).trimmed();
+    currencyFollowed_ = text(QStringLiteral("txt(10)")).trimmed();
 }
 
 bool frmDoc::holdsChanges() {

@@ -336,11 +336,12 @@ TEST_P(DocumentKeysOnScreen, TheListGoneThroughKeepsTheDocumentsCurrency) {
         const char* name;
         const char* list;  // typed into "Listino"; null: gone through as it is
         std::vector<PromptAnswer> answers;
-        const char* saved;  // currency and rate
+        const char* saved;   // currency and rate
+        const char* totals;  // the total in its currency and in euro
     } cases[] = {
-        {"the list left as it was", nullptr, {}, "USD|0,9217"},
-        {"another list in euro, No", "EURO", {PromptAnswer::No}, "USD|0,9217"},
-        {"another list in euro, Sì", "EURO", {PromptAnswer::Yes}, "EUR|1,0000"},
+        {"the list left as it was", nullptr, {}, "USD|0,9217", "1.268,80|1.169,45"},
+        {"another list in euro, No", "EURO", {PromptAnswer::No}, "USD|0,9217", "1.268,80|1.169,45"},
+        {"another list in euro, Sì", "EURO", {PromptAnswer::Yes}, "EUR|1,0000", "1.268,80|1.268,80"},
     };
     exec("DELETE FROM TabValut WHERE Codice_Valuta = 'USD'");
     exec("INSERT INTO TabValut (Codice_Valuta, Descrizione, Cambio, CambioEur, Formato) VALUES ('USD', 'Dollaro USA', "
@@ -360,9 +361,10 @@ TEST_P(DocumentKeysOnScreen, TheListGoneThroughKeepsTheDocumentsCurrency) {
         exec("DELETE FROM MovimentiMagazzino WHERE Numero = 990001");
         exec("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, TipoDoc, Stato, Deposito, Causale, Articolo, "
              "Descrizione, UM, Quantita, Costounitario, PrzNetto, CodIVA, Aliquota, TotImp, TotIVA, TotRiga, c_TotImp, "
-             "c_TotIva, c_TotRiga) VALUES (?, 990001, 1, 'FATT', 0, '000', 'VEN', 'CONS', 'Consulenza fiscale', 'NR', 1, "
+             "c_TotIva, c_TotRiga) VALUES (?, 990001, 1, 'FATT', 0, '000', 'VEN', 'CONS', 'Consulenza fiscale', 'NR', ?, "
              "?, ?, '22', ?, ?, ?, ?, ?, ?, ?)",
-             {Value(app().context().Esercizio), Value(*Decimal8::parse("1040")), Value(*Decimal8::parse("1040")),
+             {Value(app().context().Esercizio), Value(Decimal8::fromInt(1)), Value(*Decimal8::parse("1040")),
+              Value(*Decimal8::parse("1040")),
               Value(Decimal8::fromInt(22)), Value(*Money::parse("1040")), Value(*Money::parse("228.8")),
               Value(*Money::parse("1268.8")), Value(*Money::parse("958.57")), Value(*Money::parse("210.88")),
               Value(*Money::parse("1169.45"))});
@@ -384,10 +386,14 @@ TEST_P(DocumentKeysOnScreen, TheListGoneThroughKeepsTheDocumentsCurrency) {
         prompter_.answers.clear();
         PressButton(qobject_cast<QPushButton*>(FieldOf(form, QStringLiteral("cmd(0)"))), Press::Click);
         const db::Recordset h = app().cnn->query(
-            QStringLiteral("SELECT CodVal, Cambio, CodPag FROM MovMagTestata WHERE Numero = 990001"));
+            QStringLiteral("SELECT CodVal, Cambio, CodPag, Totale, c_Totale FROM MovMagTestata WHERE Numero = 990001"));
         EXPECT_EQ(h.text("CodPag").toStdString(), "RD");
         EXPECT_EQ((h.text("CodVal") + QLatin1Char('|') + h.decimal("Cambio").toItalian(4)).toStdString(), k.saved)
             << prompter_.since(asked).join('\n').toStdString();
+        // 1.040,00 + 22 % = 1.268,80 in the document's currency; in dollars
+        // 958,57 + 210,88 = 1.169,45 euro (1.040,00 and 228,80 × 0,9217).
+        EXPECT_EQ((h.money("Totale").toItalian(2) + QLatin1Char('|') + h.money("c_Totale").toItalian(2)).toStdString(),
+                  k.totals);
         closeAll();
     }
 }
