@@ -76,10 +76,11 @@ double windowFirstRows(const documents::DocumentContext& context) {
     return ms;
 }
 
-// The page as the window shows it: binding the grid's model (the count) and
-// reading its first page; the totals at the date and under a grid filter;
-// both together as the window opens; a page far down, found by position. Each against a plain query of the same
-// rows, read in full.
+// The page as the window shows it: binding the grid's model (the count, with
+// the totals at the date summed in the same pass) and reading its first page,
+// which is all the window reads as it opens; the totals at the date and under
+// a grid filter read alone; a page far down, found by position. Each against
+// a plain query of the same rows, read in full.
 void measureSize(db::Connection& c, const QByteArray& engine, int instalments) {
     collections::ScheduleFilter filter;
     filter.includeSettled = true;
@@ -98,7 +99,7 @@ void measureSize(db::Connection& c, const QByteArray& engine, int instalments) {
     for (int run = 0; run < 5; ++run) {
         first.push_back(bench::MillisOf(firstRows));
         atDate.push_back(bench::MillisOf([&] { totals = collections::ScheduleTotalsOf(c, select, QString()); }));
-        opened.push_back(first.back() + atDate.back());
+        opened.push_back(first.back());
         underFilter.push_back(bench::MillisOf([&] { some = collections::ScheduleTotalsOf(c, select, filtered); }));
         QueryRows page(c, select, collections::kScheduleKeys, options);
         far.push_back(bench::MillisOf([&] { page.value(rows / 2, 0); }));
