@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include "db/Connection.h"
 #include "db/PostgresConnection.h"
+#include "grid/DataGrid.h"
 
 namespace velmarp::bench {
 
@@ -42,6 +44,20 @@ int RunOnBothEngines(int argc, char** argv, const QString& name,
 double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double MedianAfterWarming(const std::function<double()>& work, int runs, double onceMs) {
+    const double warm = work();
+    if (warm > onceMs) return warm;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(work());
+    return Median(times);
+}
+
+bool FirstRowsPainted(DataGrid& grid) {
+    QApplication::processEvents();
+    grid.viewport()->repaint();
+    return grid.displayRowCount() > 0;
 }
 
 void Print(const QString& name, double value, const char* unit, int decimals) {

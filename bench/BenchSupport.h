@@ -9,6 +9,9 @@
 
 #include "db/ConnectionSettings.h"
 
+namespace velmarp {
+class DataGrid;
+}
 namespace velmarp::db {
 class Connection;
 }
@@ -36,6 +39,13 @@ double MillisOf(const std::function<void()>& work);
 
 // The middle one of the times measured.
 double Median(std::vector<double> times);
+
+// The median of `runs` timings of `work` after one that warms the caches
+// (that one alone when it takes longer than `onceMs`).
+double MedianAfterWarming(const std::function<double()>& work, int runs = 5, double onceMs = 3000);
+
+// Paints the grid's first rows after the events waiting; false when it shows none.
+bool FirstRowsPainted(DataGrid& grid);
 
 // The database `name`, made afresh from the server's template when
 // constructed and dropped when destroyed. Without the server's "connection"

@@ -1,8 +1,10 @@
-// The billing-run window over 100,000 open services of 1,000 clients: the
-// candidates loaded on choosing the services procedure, a client-range
-// filter, select all and the run's ID list, against reading the same rows
-// with one plain query in the same run. SQLite always; PostgreSQL too when
-// the private server's folder is given. Prints "name: value unit" lines.
+// The billing-run window over 10,000, then 100,000 open services of 1,000
+// clients: the candidates loaded and their first rows painted on choosing the
+// services procedure, a client-range filter, select all and the run's ID
+// list, against reading the same rows with one plain query in the same run.
+// SQLite always; PostgreSQL too when the private server's folder is given.
+// Prints "name: value unit" lines, and "short:" where the first rows go
+// beyond their line.
 
 #include <QApplication>
 #include <QDate>
@@ -23,12 +25,12 @@ using namespace velmarp;
 namespace {
 
 constexpr int kClients = 1000;
-constexpr int kServicesEach = 100;
+constexpr int kSizes[] = {10000, 100000};
 constexpr int kRuns = 5;
 
 QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
 
-void fill(db::Connection& c) {
+void addClients(db::Connection& c) {
     db::Transaction t = c.transaction();
     c.execute(QStringLiteral("INSERT INTO Tabelle (Cat, Cod, %1, flg1) VALUES ('DX', '1', 'Servizi', ?)")
                   .arg(c.dialect().identifier(QStringLiteral("Desc"))),
@@ -36,9 +38,15 @@ void fill(db::Connection& c) {
     db::TableInserter clients(c, "TbClient", {"cmclcodcli", "cmclragsoc"});
     for (int n = 1; n <= kClients; ++n) clients.add({Value(clientCode(n)), Value(QStringLiteral("Cliente %1").arg(n))});
     clients.flush();
+    t.commit();
+}
+
+// Each client's services from+1 ... to.
+void addServices(db::Connection& c, int from, int to) {
+    db::Transaction t = c.transaction();
     db::TableInserter services(c, "Servizi", {"Tipo", "Codice", "Data", "Des", "Qta", "Prz", "Stato", "Sospeso"});
     for (int n = 1; n <= kClients; ++n)
-        for (int s = 0; s < kServicesEach; ++s)
+        for (int s = from; s < to; ++s)
             services.add({Value(QStringLiteral("C")), Value(clientCode(n)), Value(QDate(2026, 1 + s % 12, 1 + n % 28)),
                           Value(QStringLiteral("Consulenza")), Value(Decimal8::fromInt(1 + s % 3)),
                           Value(Decimal8::fromInt(50 + s)), Value(0), Value(false)});
@@ -53,13 +61,16 @@ struct WindowSteps {
     double total() const { return load + filter + selectAll + ids + close; }
 };
 
-WindowSteps windowWork() {
+WindowSteps windowWork(int servicesEach) {
     WindowSteps steps;
     services::frmDocmng* w = nullptr;
     steps.load = bench::MillisOf([&] {
         w = new services::frmDocmng;
+        w->resize(1200, 600);
         w->Init();
+        w->show();
         w->selectProcedure(1);
+        if (!bench::FirstRowsPainted(*w->grid())) std::fprintf(stderr, "no services shown\n");
     });
     steps.filter = bench::MillisOf([&] {
         w->field(4)->setText(clientCode(1));
@@ -69,13 +80,13 @@ WindowSteps windowWork() {
     steps.selectAll = bench::MillisOf([&] { w->selectAll(); });
     size_t ids = 0;
     steps.ids = bench::MillisOf([&] { ids = w->tickedIds().size(); });
-    if (w->grid()->dataRowCount() != kClients * kServicesEach || ids != size_t(500 * kServicesEach))
+    if (w->grid()->dataRowCount() != kClients * servicesEach || ids != size_t(500 * servicesEach))
         std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->dataRowCount(), ids);
     steps.close = bench::MillisOf([&] { delete w; });
     return steps;
 }
 
-double readPlain(db::Connection& c) {
+double readPlain(db::Connection& c, int servicesEach) {
     return bench::MillisOf([&] {
         int seen = 0;
         c.forEachRow(QStringLiteral("SELECT s.ID, s.Codice, p.%1, s.Data, s.CodArt, s.Des, s.Qta, s.Prz, s.Riferimento "
@@ -86,23 +97,20 @@ double readPlain(db::Connection& c) {
                          ++seen;
                          return true;
                      });
-        if (seen != kClients * kServicesEach) std::fprintf(stderr, "rows read: %d\n", seen);
+        if (seen != kClients * servicesEach) std::fprintf(stderr, "rows read: %d\n", seen);
     });
 }
 
-void measure(const char* engine, db::Connection& c) {
-    fill(c);
-    bench::CompanyBenchHost host(c);
-    host::SetProgramHost(&host);
-    windowWork();  // warms the caches once
+void measureSize(const char* engine, db::Connection& c, int size) {
+    const int each = size / kClients;
+    windowWork(each);  // warms the caches once
     std::vector<WindowSteps> runs;
     std::vector<double> window, plain;
     for (int i = 0; i < kRuns; ++i) {
-        runs.push_back(windowWork());
+        runs.push_back(windowWork(each));
         window.push_back(runs.back().total());
-        plain.push_back(readPlain(c));
+        plain.push_back(readPlain(c, each));
     }
-    host::SetProgramHost(nullptr);
     const double w = bench::Median(window), p = bench::Median(plain);
     const std::pair<const char*, double WindowSteps::*> steps[] = {{"load", &WindowSteps::load},
                                                                    {"client_range_filter", &WindowSteps::filter},
@@ -112,11 +120,28 @@ void measure(const char* engine, db::Connection& c) {
     for (const auto& [name, step] : steps) {
         std::vector<double> times;
         for (const WindowSteps& run : runs) times.push_back(run.*step);
-        std::printf("billrun_%s_100000_services_%s: %.1f ms\n", name, engine, bench::Median(times));
+        std::printf("billrun_%s_%d_services_%s: %.1f ms\n", name, size, engine, bench::Median(times));
     }
-    std::printf("billrun_candidates_100000_services_%s: %.1f ms\n", engine, w);
-    std::printf("billrun_plain_read_100000_services_%s: %.1f ms\n", engine, p);
-    std::printf("billrun_candidates_vs_plain_read_%s: %.2f x\n", engine, w / p);
+    std::vector<double> first;
+    for (const WindowSteps& run : runs) first.push_back(run.load);
+    bench::PrintWithin(QStringLiteral("billrun_services_first_rows_%1_services_%2").arg(size).arg(QLatin1String(engine)),
+                       bench::Median(first), bench::kFirstRowsLineMs);
+    std::printf("billrun_candidates_%d_services_%s: %.1f ms\n", size, engine, w);
+    std::printf("billrun_plain_read_%d_services_%s: %.1f ms\n", size, engine, p);
+    std::printf("billrun_candidates_vs_plain_read_%d_services_%s: %.2f x\n", size, engine, w / p);
+}
+
+void measure(const char* engine, db::Connection& c) {
+    addClients(c);
+    bench::CompanyBenchHost host(c);
+    host::SetProgramHost(&host);
+    int filled = 0;
+    for (int size : kSizes) {
+        addServices(c, filled / kClients, size / kClients);
+        filled = size;
+        measureSize(engine, c, size);
+    }
+    host::SetProgramHost(nullptr);
 }
 
 }  // namespace

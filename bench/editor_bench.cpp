@@ -1,7 +1,8 @@
 // Opening a stored document of 400 rows in the document editor (offscreen),
-// against reading its header and rows with plain queries in the same run.
-// SQLite always; PostgreSQL too when the private server's folder is given.
-// Prints "name: value unit" lines.
+// against reading its header and rows with plain queries in the same run, and
+// the statements one opening sends. SQLite always; PostgreSQL too when the
+// private server's folder is given. Prints "name: value unit" lines, and
+// "short:" where the opening goes beyond the line of a window's first rows.
 
 #include <QApplication>
 #include <QDate>
@@ -85,7 +86,9 @@ void measure(const char* engine, db::Connection& c) {
     BenchHost host(c);
     host::SetProgramHost(&host);
     db::SetLookupConnection(&c);
+    const long long before = c.roundTrips();
     openInEditor();  // warms the caches once
+    const long long statements = c.roundTrips() - before;
     std::vector<double> open, plain;
     for (int i = 0; i < kRuns; ++i) {
         open.push_back(openInEditor());
@@ -94,7 +97,8 @@ void measure(const char* engine, db::Connection& c) {
     db::SetLookupConnection(nullptr);
     host::SetProgramHost(nullptr);
     const double o = bench::Median(open), p = bench::Median(plain);
-    std::printf("editor_open_400_rows_%s: %.1f ms\n", engine, o);
+    bench::PrintWithin(QStringLiteral("editor_open_400_rows_%1").arg(QLatin1String(engine)), o, bench::kFirstRowsLineMs);
+    std::printf("editor_open_statements_400_rows_%s: %lld statements\n", engine, statements);
     std::printf("editor_plain_read_400_rows_%s: %.2f ms\n", engine, p);
     std::printf("editor_open_vs_plain_read_%s: %.1f x\n", engine, o / p);
 }

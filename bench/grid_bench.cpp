@@ -2,6 +2,9 @@
 // to sort it, on SQLite and (when a server folder is given) on PostgreSQL,
 // against reading every row into memory as the baseline. Then the same rows
 // held in memory: filtered, sorted under the filter and the filter removed.
+// Last, the viewer window over 10,000 and over 100,000 of the rows, to its
+// first rows painted, against a plain read of the same rows ("short:" where
+// it goes beyond its line).
 //
 // Usage: grid_bench [PostgreSQL server folder written by scripts/pg-test-server.sh]
 
@@ -16,6 +19,7 @@
 #include "db/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "viewer/frmView.h"
 
 using namespace velmarp;
 
@@ -103,6 +107,35 @@ void MeasureInMemory(db::Connection& c, const QString& select, const QString& en
                  (filter + sort + unfilter) / loadAll, "ratio", 1);
 }
 
+double ViewerFirstRows(db::Connection& c, const QString& source) {
+    auto* w = new frmView(c);
+    w->ViewTitle = QStringLiteral("Righe");
+    w->DataSource = source;
+    w->resize(1000, 700);
+    const double ms = bench::MillisOf([&] {
+        w->Init();
+        if (!bench::FirstRowsPainted(*w->grid())) std::fprintf(stderr, "viewer: no rows shown\n");
+    });
+    w->close();
+    QApplication::processEvents();
+    return ms;
+}
+
+void MeasureViewer(db::Connection& c, const QString& engine) {
+    for (int rows : {10000, RowCount}) {
+        const QString source =
+            QStringLiteral("SELECT ID, Codice, Descr, Importo, Data FROM Righe WHERE ID <= %1 ORDER BY ID").arg(rows);
+        const QString suffix = QStringLiteral("%1_rows_%2").arg(rows).arg(engine);
+        bench::PrintWithin(QStringLiteral("viewer_first_rows_") + suffix,
+                           bench::MedianAfterWarming([&] { return ViewerFirstRows(c, source); }), bench::kFirstRowsLineMs);
+        bench::Print(QStringLiteral("viewer_plain_read_") + suffix, bench::MedianAfterWarming([&] {
+                         return bench::MillisOf(
+                             [&] { c.forEachRow(source, {}, [](const db::RowView&) { return true; }); });
+                     }),
+                     "ms", 1);
+    }
+}
+
 void Measure(db::Connection& c, const QString& engine) {
     Fill(c);
     const QString select = QStringLiteral("SELECT ID, Codice, Descr, Importo, Data FROM Righe");
@@ -139,6 +172,7 @@ void Measure(db::Connection& c, const QString& engine) {
     bench::Print(QStringLiteral("grid_sort_and_jump_to_middle_%1").arg(engine), double(timer.nsecsElapsed()) / 1e6, "ms", 1);
 
     MeasureInMemory(c, select, engine, loadAll);
+    MeasureViewer(c, engine);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ const QString kColumns = QStringLiteral(
     "v.TipoPag, v.DtScad, v.totale, v.pagato, v.residuo, v.dtpag, v.Saldata, v.valuta, v.codagente, v.sospesa, "
     "v.sollecito, v.dtsollecito, v.bancaappoggio, v.docesercizio, v.docnumreg");
 const QString kOrder = QStringLiteral(" ORDER BY v.DtScad, v.DocData, v.DocNr, v.IDRata");
+const QStringList kTotals{QStringLiteral("SUM(q.totale)"), QStringLiteral("SUM(q.pagato)"), QStringLiteral("SUM(q.residuo)")};
+
+ScheduleTotals totalsOf(const std::function<Value(int)>& sum) {
+    return {db::MoneyOf(sum(0)), db::MoneyOf(sum(1)), db::MoneyOf(sum(2))};
+}
 
 QDate dateOf(const Value& v) {
     const std::optional<QDateTime> dt = v.tryDateTime();
@@ -104,20 +109,24 @@ QueryRowsOptions ScheduleReadOptions() {
     for (const char* amount : {"totale", "pagato", "residuo"}) options.fieldTypes[QString::fromLatin1(amount)] = db::adCurrency;
     for (const char* date : {"dtscad", "dtpag", "dtsollecito", "DocData"}) options.fieldTypes[QString::fromLatin1(date)] = db::adDate;
     for (const char* flag : {"saldata", "sospesa"}) options.fieldTypes[QString::fromLatin1(flag)] = db::adBoolean;
+    options.aggregates = kTotals;
     return options;
 }
 
 ScheduleTotals ScheduleTotalsOf(db::Connection& c, const QString& select, const QString& condition) {
-    QString sql = QStringLiteral("SELECT SUM(q.totale), SUM(q.pagato), SUM(q.residuo) FROM (%1) q").arg(select);
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) q").arg(kTotals.join(QStringLiteral(", ")), select);
     if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
     ScheduleTotals totals;
     c.forEachRow(sql, {}, [&](const db::RowView& r) {
-        totals.totale = db::MoneyOf(r.value(0));
-        totals.pagato = db::MoneyOf(r.value(1));
-        totals.residuo = db::MoneyOf(r.value(2));
+        totals = totalsOf([&](int i) { return r.value(i); });
         return false;
     });
     return totals;
+}
+
+ScheduleTotals ScheduleTotalsOf(const QueryRows& rows) {
+    const std::vector<Value>& sums = rows.aggregateValues();
+    return totalsOf([&](int i) { return size_t(i) < sums.size() ? sums[size_t(i)] : Value(); });
 }
 
 std::vector<ScheduleRow> ScadSolleciti(db::Connection& c, std::optional<long long> days, const QString& codCli) {

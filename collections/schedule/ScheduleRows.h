@@ -73,7 +73,8 @@ struct ScheduleFilter {
 QString ScheduleSelect(const db::Dialect& dialect, const ScheduleFilter& filter, const QDate& today);
 inline const QStringList kScheduleKeys{QStringLiteral("IDRata")};
 // Ordered by due date, document date, number (then IDRata), the amounts
-// read as money and the dates and flags as such on both engines.
+// read as money and the dates and flags as such on both engines; the rows
+// are summed (ScheduleTotalsOf) as they are counted.
 QueryRowsOptions ScheduleReadOptions();
 
 // The clients' open instalments to remind: overdue by more than `days` (any
@@ -96,6 +97,9 @@ struct ScheduleTotals {
 // The sums of the statement's rows meeting `condition` (over its columns as
 // "q"; empty for all), exact. Throws DbError.
 ScheduleTotals ScheduleTotalsOf(db::Connection& connection, const QString& select, const QString& condition);
+// The same of the rows a grid reads with ScheduleReadOptions, under its
+// condition, summed as they were counted.
+ScheduleTotals ScheduleTotalsOf(const QueryRows& rows);
 
 // Replaces the workstation's rows of a selection table with these
 // instalments, in one transaction. False (after the error was shown under

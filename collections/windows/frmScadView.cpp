@@ -523,12 +523,14 @@ void frmScadView::ComputeTotals() {
     ScheduleTotals all, filtered;
     if (const QueryRows* rows = grd_->queryRows(); rows && !scheduleSelect_.isEmpty()) {
         try {
-            // What the page holds changes only when it is read again.
-            if (!dateTotals_) dateTotals_ = ScheduleTotalsOf(context_.connection, scheduleSelect_, QString());
+            // The rows shown were summed as they were counted; what the page
+            // holds changes only when it is read again.
+            filtered = ScheduleTotalsOf(*rows);
+            if (!dateTotals_)
+                dateTotals_ = rows->condition().isEmpty()
+                                  ? filtered
+                                  : ScheduleTotalsOf(context_.connection, scheduleSelect_, QString());
             all = *dateTotals_;
-            filtered = rows->condition().isEmpty()
-                           ? all
-                           : ScheduleTotalsOf(context_.connection, scheduleSelect_, rows->condition());
         } catch (const AppError& e) {
             MngError(e, QStringLiteral("Calcolo totali"));
         }

@@ -1,5 +1,7 @@
 #include "engine/EditorEngine.h"
 
+#include <map>
+
 #include "engine/ContributionBase.h"
 #include "text/RoundValue.h"
 
@@ -42,6 +44,8 @@ void EditorEngine::RecalcRow(size_t index, bool recalcDoc) {
 const DocumentTotals& EditorEngine::Recalc() {
     std::vector<TotalsRow> sums;
     sums.reserve(rows_.size());
+    // Each withholding code's share is asked once a recalculation, however many rows carry it.
+    std::map<QString, Decimal8> shares;
     for (const EditorRow& row : rows_) {
         TotalsRow t;
         t.vatCode = row.codIva;
@@ -51,7 +55,11 @@ const DocumentTotals& EditorEngine::Recalc() {
         if (settings_.hasWithholding) {
             t.withholdingCode = row.codRit;
             t.withholdingRate = row.codRit.isEmpty() ? Decimal8() : row.aliqRit;
-            if (!row.codRit.isEmpty() && withholdingShare_) t.withholdingNotSubject = withholdingShare_(row.codRit);
+            if (!row.codRit.isEmpty() && withholdingShare_) {
+                auto share = shares.find(row.codRit);
+                if (share == shares.end()) share = shares.emplace(row.codRit, withholdingShare_(row.codRit)).first;
+                t.withholdingNotSubject = share->second;
+            }
         }
         t.quantity = row.qta;
         sums.push_back(t);

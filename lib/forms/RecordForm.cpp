@@ -363,13 +363,18 @@ void RecordForm::browseField(QWidget* control, int row, int col) {
 // --- records ---
 
 void RecordForm::Clear() {
+    // A new record's code counts from the codes stored now.
+    greatestKey_.reset();
+    emptyFields();
+}
+
+void RecordForm::emptyFields() {
     loading_ = true;
     // The fields only: the page list is a list box too.
     ClearForm(body_);
     if (!setup_.pages.empty()) ClearForm(pages_->stack());
     setWindowTitle(setup_.title);
     newRecord_ = true;
-    greatestKey_.reset();
     setDefaults();
     showStoredState(false);
     SendToLinkedForm(*this, LinkedCommand::Clear);
@@ -407,7 +412,9 @@ void RecordForm::ShowData() {
         MngError(e, QStringLiteral("Visualizzazione dati"));
         return;
     }
-    Clear();
+    // A record shown needs no new code: the greatest code read for the last
+    // proposal stays, and the codes are not read again at every record.
+    emptyFields();
     loading_ = true;
     QWidget* keyField = keyControl();
     if (!record.isEmpty()) {
@@ -559,6 +566,7 @@ void RecordForm::holdShownRecord() {
 
 void RecordForm::recordSaved(const QString& key) {
     newRecord_ = false;
+    greatestKey_.reset();
     showStoredState(true);
     SetControlTag(keyControl(), key);
     holdShownRecord();

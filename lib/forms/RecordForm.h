@@ -159,8 +159,9 @@ protected:
     virtual bool checkRecord() { return true; }
     // Defaults of a new record, set by Clear.
     virtual void setDefaults() {}
-    // The greatest stored key (under the row filter), read once by each Clear
-    // for its proposal; empty when there is none or it could not be read.
+    // The greatest stored key (under the row filter), read again by each Clear
+    // (and after a save) for its proposal, kept while records are shown; empty
+    // when there is none or it could not be read.
     QString greatestKey();
     // The record ShowData loads for the key typed: the table's row(s) with
     // that key (and the row filter), the first one read.
@@ -189,6 +190,8 @@ protected:
 
 private:
     void setUp();
+    // Clear without reading the stored codes again.
+    void emptyFields();
     void watchFields();
     // Validates a field being left; false when it was refused and took the focus back.
     bool fieldFocusOut(QWidget* field);

@@ -2,33 +2,71 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <string>
 
 namespace velmarp {
 
 namespace {
 
-// Orders two values for a sort: blanks first, then by the compare kind.
-bool SortsBefore(const Value& a, const Value& b, SortCompare compare) {
-    if (a.isBlank() || b.isBlank()) return a.isBlank() && !b.isBlank();
-    switch (compare) {
-    case SortCompare::Number: {
-        const auto x = a.tryDecimal(), y = b.tryDecimal();
-        if (x && y) return *x < *y;
-        break;
+// A value's place in a sort, worked out once for each row rather than at
+// every comparison: the number or date its compare kind orders by, and its
+// text only when a comparison falls back to it (folded once when it is plain
+// ASCII, where comparing the folded bytes orders as a case-blind compare does).
+class SortKey {
+public:
+    SortKey(const Value& value, SortCompare compare) : value_(&value), blank_(value.isBlank()) {
+        if (blank_) return;
+        switch (compare) {
+        case SortCompare::Number: number_ = value.tryDecimal(); break;
+        case SortCompare::Date: date_ = value.tryDateTime(); break;
+        case SortCompare::AsStored:
+            if (value.isNumber()) number_ = value.tryDecimal();
+            else if (value.kind() == Value::Kind::DateTime) date_ = value.toDateTime();
+            break;
+        case SortCompare::Text: break;
+        }
     }
-    case SortCompare::Date: {
-        const auto x = a.tryDateTime(), y = b.tryDateTime();
-        if (x && y) return *x < *y;
-        break;
+
+    // Blanks first, then by the compare kind, else by the text without regard to case.
+    bool before(const SortKey& other) const {
+        if (blank_ || other.blank_) return blank_ && !other.blank_;
+        if (number_ && other.number_) return *number_ < *other.number_;
+        if (date_ && other.date_) return *date_ < *other.date_;
+        if (ascii() && other.ascii()) return folded_ < other.folded_;
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
     }
-    case SortCompare::AsStored:
-        if (a.isNumber() && b.isNumber()) return a.toDecimal() < b.toDecimal();
-        if (a.kind() == Value::Kind::DateTime && b.kind() == Value::Kind::DateTime) return a.toDateTime() < b.toDateTime();
-        break;
-    case SortCompare::Text: break;
+
+private:
+    const QString& text() const {
+        if (!text_) text_ = value_->toText();
+        return *text_;
     }
-    return a.toText().compare(b.toText(), Qt::CaseInsensitive) < 0;
-}
+    bool ascii() const {
+        if (ascii_ < 0) {
+            const QString& t = text();
+            folded_.reserve(size_t(t.size()));
+            ascii_ = 1;
+            for (const QChar c : t) {
+                if (c.unicode() >= 0x80) {
+                    ascii_ = 0;
+                    folded_.clear();
+                    break;
+                }
+                folded_.push_back(char(c >= u'A' && c <= u'Z' ? c.unicode() + 32 : c.unicode()));
+            }
+        }
+        return ascii_ == 1;
+    }
+
+    const Value* value_;
+    bool blank_;
+    std::optional<Decimal8> number_;
+    std::optional<QDateTime> date_;
+    mutable std::optional<QString> text_;
+    mutable int ascii_ = -1;
+    mutable std::string folded_;
+};
 
 }  // namespace
 
@@ -109,10 +147,11 @@ void ArrayRows::showPassing() {
 void ArrayRows::sort(int dataColumn, SortDirection direction, SortCompare compare) {
     if (dataColumn < 0 || dataColumn >= data_.columns()) return;
     const bool descending = direction == SortDirection::Descending;
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(data_.rows()));
+    for (int r = 0; r < data_.rows(); ++r) keys.emplace_back(data_.at(dataColumn, r), compare);
     std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
-        const Value& a = data_.at(dataColumn, x);
-        const Value& b = data_.at(dataColumn, y);
-        return descending ? SortsBefore(b, a, compare) : SortsBefore(a, b, compare);
+        return descending ? keys[size_t(y)].before(keys[size_t(x)]) : keys[size_t(x)].before(keys[size_t(y)]);
     });
     showPassing();
 }

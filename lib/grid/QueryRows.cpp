@@ -8,7 +8,7 @@ namespace velmarp {
 
 QueryRows::QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns,
                      const QueryRowsOptions& options)
-    : connection_(connection), select_(select), keyColumns_(keyColumns) {
+    : connection_(connection), select_(select), keyColumns_(keyColumns), aggregates_(options.aggregates) {
     const db::Recordset shape = connection_.query(connection_.dialect().limit(select_, 0));
     for (int i = 0; i < shape.fieldCount(); ++i) fields_.push_back(shape.field(i));
     declared_.resize(fields_.size());
@@ -54,11 +54,14 @@ void QueryRows::setCondition(const QString& condition) {
 
 void QueryRows::reload() {
     pages_.clear();
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM (%1) q").arg(select_);
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) q")
+                      .arg((QStringList{QStringLiteral("COUNT(*)")} + aggregates_).join(QStringLiteral(", ")), select_);
     if (!condition_.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_;
     count_ = 0;
+    aggregateValues_.clear();
     connection_.forEachRow(sql, {}, [this](const db::RowView& r) {
         count_ = int(r.value(0).toInt());
+        for (int i = 1; i < r.fieldCount(); ++i) aggregateValues_.push_back(r.value(i));
         return false;
     });
 }

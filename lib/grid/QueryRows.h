@@ -34,6 +34,9 @@ struct QueryRowsOptions {
     // expression comes back as units, a date on SQLite as text): their values
     // are read as that type.
     std::map<QString, int> fieldTypes;
+    // Aggregates over the result columns as "q" (such as "SUM(q.totale)"),
+    // read in the same pass as the count of the rows the condition keeps.
+    QStringList aggregates;
 };
 
 class QueryRows : public GridRows {
@@ -60,6 +63,8 @@ public:
     void setCondition(const QString& condition);
     // The condition the rows shown meet, over the result columns as "q" (empty for none).
     const QString& condition() const { return condition_; }
+    // The options' aggregates over the rows the condition keeps, in their order.
+    const std::vector<Value>& aggregateValues() const { return aggregateValues_; }
     // The statement the rows come from, to be read as "(select) q".
     const QString& select() const { return select_; }
     // A statement of the rows shown at positions first..last (from 0), in
@@ -90,6 +95,8 @@ private:
     std::vector<db::FieldInfo> fields_;
     std::vector<std::optional<db::StorageKind>> declared_;  // the types given for expressions
     QString condition_;
+    QStringList aggregates_;
+    std::vector<Value> aggregateValues_;
     int sortIndex_ = -1;
     bool descending_ = false;
     int count_ = 0;

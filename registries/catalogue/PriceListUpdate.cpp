@@ -42,13 +42,15 @@ db::Recordset OpenPriceListClients(db::Connection& company) {
     const db::Dialect& d = company.dialect();
     const QString list = d.concat({QStringLiteral("'C.'"), QStringLiteral("c.cmclcodcli")});
     const QString type = d.concat({QStringLiteral("c.CodTipo"), QStringLiteral("' - '"), QStringLiteral("t.") + d.identifier(QStringLiteral("Desc"))});
+    // Each list's rows counted once, then joined to its client: a count per
+    // client would search the rows for a name made up of its code.
     return company.query(
         QStringLiteral("SELECT c.cmclcodcli AS codcli, c.cmclragsoc AS ragsoc, CASE WHEN c.CodTipo IS NULL OR "
                        "c.CodTipo = '' THEN '' ELSE %2 END AS tipologia, c.cmcllistinoadhoc, "
-                       "(SELECT COUNT(*) FROM Listini l WHERE l.CodLis = %1) AS vocilistino, "
-                       "(SELECT MAX(l.%3) FROM Listini l WHERE l.CodLis = %1) AS lastupdate "
-                       "FROM TbClient c LEFT JOIN qry_TabTC t ON t.Cod = c.CodTipo "
-                       "WHERE c.Stato = 0 ORDER BY c.cmclcodcli")
+                       "COALESCE(l.voci, 0) AS vocilistino, l.ultimo AS lastupdate "
+                       "FROM (TbClient c LEFT JOIN qry_TabTC t ON t.Cod = c.CodTipo) "
+                       "LEFT JOIN (SELECT CodLis, COUNT(*) AS voci, MAX(%3) AS ultimo FROM Listini GROUP BY CodLis) l "
+                       "ON l.CodLis = %1 WHERE c.Stato = 0 ORDER BY c.cmclcodcli")
             .arg(list, type, d.identifier(QStringLiteral("Time"))));
 }
 

@@ -121,6 +121,14 @@ TEST_P(ScheduleRows, RowColumnsAndTotalsInCompanyCurrency) {
     EXPECT_EQ(some.totale, M("200"));
     EXPECT_EQ(some.residuo, M("200"));
     EXPECT_EQ(some.pagato, M("0"));
+    // A grid's rows are summed as they are counted, under its condition too.
+    EXPECT_EQ(ScheduleTotalsOf(rows).totale, M("440"));
+    EXPECT_EQ(ScheduleTotalsOf(rows).residuo, M("340"));
+    rows.setCondition(rossi);
+    EXPECT_EQ(rows.displayCount(), 2);
+    EXPECT_EQ(ScheduleTotalsOf(rows).totale, M("200"));
+    EXPECT_EQ(ScheduleTotalsOf(rows).pagato, M("0"));
+    EXPECT_EQ(ScheduleTotalsOf(rows).residuo, M("200"));
     ASSERT_TRUE(SaveSelection(db.context(), kSelectionTable, select(filter), rossi));
     EXPECT_EQ(SelectionOf(db.context(), kSelectionTable), (std::vector<long long>{ids[0], ids[1]}));
 }

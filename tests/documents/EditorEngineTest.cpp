@@ -86,6 +86,35 @@ TEST(EditorEngineRows, WithholdingNeedsACodeAndARate) {
     EXPECT_EQ(e.totals().withholdingAmount, M("20"));
 }
 
+TEST(EditorEngineRows, EachWithholdingCodesShareIsAskedOnceARecalculation) {
+    EditorSettings settings;
+    settings.hasWithholding = true;
+    EditorEngine e(settings);
+    QStringList asked;
+    e.setWithholdingShare([&](const QString& code) {
+        asked << code;
+        return code == "RA" ? D("50") : Decimal8();
+    });
+    for (const char* code : {"RA", "RB", "RA"}) {
+        EditorRow r = Row("1", "100");
+        r.codRit = QString::fromLatin1(code);
+        r.aliqRit = D("20");
+        e.rows().push_back(r);
+    }
+    for (size_t i = 0; i < 3; ++i) e.RecalcRow(i, false);
+    e.Recalc();
+    EXPECT_EQ(asked, (QStringList{"RA", "RB"}));
+    ASSERT_EQ(e.totals().withholding.size(), 2u);
+    // RA: two rows of 100, half of them left out; RB: one row, all of it subject.
+    EXPECT_EQ(e.totals().withholding[0].taxable, M("200"));
+    EXPECT_EQ(e.totals().withholding[0].notSubject, D("50"));
+    EXPECT_EQ(e.totals().withholding[1].taxable, M("100"));
+    EXPECT_EQ(e.totals().withholding[1].notSubject, Decimal8());
+    // Subject: 200 - 50 % = 100, plus 100; withholding 20 % of 200 = 40.
+    EXPECT_EQ(e.totals().withholdingTaxable, M("200"));
+    EXPECT_EQ(e.totals().withholdingAmount, M("40"));
+}
+
 TEST(EditorEngineRows, ContributionCountsOnlyTheFeeRowsAboveIt) {
     EditorEngine e({}, {}, [](const QString& article) { return article == "CPA" ? D("4") : Decimal8(); });
     EditorRow cpa = Row("0", "0");

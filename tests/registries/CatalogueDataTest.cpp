@@ -306,10 +306,22 @@ TEST_P(CatalogueData, PriceListUpdateCountsRoundsAndRollsBackWhole) {
     c().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo) VALUES ('C.000002', 'CONS', ?), ('C.000002', 'DICH', ?), "
                 "('C.000003', 'CONS', ?)",
                 {Value(D("10.005")), Value(D("33.33")), Value(D("50"))});
+    const QString time = c().dialect().identifier("Time");
+    c().execute(QStringLiteral("UPDATE Listini SET %1 = ? WHERE CodLis = 'C.000002' AND CodArt = 'CONS'").arg(time),
+                {Value(LocalDateTime(QDate(2026, 3, 2), QTime(10, 0)))});
+    c().execute(QStringLiteral("UPDATE Listini SET %1 = ? WHERE CodLis = 'C.000002' AND CodArt = 'DICH'").arg(time),
+                {Value(LocalDateTime(QDate(2026, 2, 1), QTime(8, 0)))});
     db::Recordset clients = OpenPriceListClients(c());
-    EXPECT_EQ(clients.recordCount(), 2);  // the active clients only
-    clients.moveFirst();
-    EXPECT_EQ(clients.value("vocilistino").toInt(), 4);
+    // The active clients only, each with its own list's rows and their latest change:
+    // 000001 the four of the demonstration company, never changed; 000002 the two
+    // above, the later on 02/03/2026 at 10:00 (000003's list belongs to no active client).
+    QStringList listed;
+    for (clients.moveFirst(); !clients.eof(); clients.moveNext())
+        listed << clients.text("codcli") + " " + QString::number(clients.value("vocilistino").toInt()) + " " +
+                      (clients.value("lastupdate").isBlank()
+                           ? QStringLiteral("-")
+                           : clients.value("lastupdate").toDateTime().toString("dd/MM/yyyy hh:mm"));
+    EXPECT_ROWS(listed, (QStringList{"000001 4 -", "000002 2 02/03/2026 10:00"}));
 
     PriceListUpdate none;
     EXPECT_EQ(CountPriceListRows(c(), none), 0);

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 
+#include "grid/ArrayRows.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
 #include "grid/GridPopupActions.h"
@@ -71,6 +72,39 @@ int DisplayRowOf(DataGrid& grid, const char* code) {
     for (int r = 0; r < grid.displayRowCount(); ++r)
         if (GridValue(grid, r, QStringLiteral("codice")).toText() == QLatin1String(code)) return r;
     return -1;
+}
+
+// A sort is stable, puts blanks first (last when descending), orders numbers
+// as numbers and text without regard to case: "rossi" and "ROSSI" are equal and
+// keep their loaded order, as do "Èrba" and "èrba", which come after every
+// unaccented letter.
+TEST(GridFilteredRows, SortsNumbersAsNumbersAndTextWithoutCase) {
+    struct Case {
+        SortCompare compare;
+        std::vector<Value> values;
+        std::vector<int> ascending, descending;  // data rows in the order shown
+    };
+    const std::vector<Case> cases = {
+        {SortCompare::Text,
+         {Value(QStringLiteral("rossi")), Value(QStringLiteral("Èrba")), Value(QStringLiteral("ROSSI")), Value(),
+          Value(QStringLiteral("Bianchi")), Value(QStringLiteral("èrba")), Value(QStringLiteral("Zeta")),
+          Value(QStringLiteral("abc"))},
+         {3, 7, 4, 0, 2, 6, 1, 5},
+         {1, 5, 6, 0, 2, 4, 7, 3}},
+        {SortCompare::Number,
+         {Value(QStringLiteral("10")), Value(9), Value(), Value(*Decimal8::parse("2.5")), Value(-1)},
+         {2, 4, 3, 1, 0},
+         {0, 1, 3, 4, 2}},
+    };
+    for (const Case& c : cases) {
+        ValueGrid data(1, int(c.values.size()));
+        for (size_t r = 0; r < c.values.size(); ++r) data.at(0, int(r)) = c.values[r];
+        ArrayRows rows(std::move(data));
+        rows.sort(0, SortDirection::Ascending, c.compare);
+        EXPECT_EQ(rows.order(), c.ascending) << int(c.compare);
+        rows.sort(0, SortDirection::Descending, c.compare);
+        EXPECT_EQ(rows.order(), c.descending) << int(c.compare);
+    }
 }
 
 TEST(GridFilteredRows, FilterAndSortInEitherOrderShowThePassingRowsSorted) {
