@@ -66,6 +66,41 @@ std::vector<std::pair<QString, long long>> rowsNow(Connection& c) {
     return counts;
 }
 
+// The statistics of an index whose rows all hold one key (a reference no row
+// fills yet, a flag never set) tell the planner that a search for any key
+// reads the whole table, though a search for another key finds few rows or
+// none: they go, and the planner keeps its defaults for that index, which
+// take a search by key for a selective one. A table left without statistics
+// keeps its size on a row of its own.
+void dropStatisticsOfOneKey(Connection& c) {
+    std::vector<std::pair<QString, QString>> dropped;  // table, index
+    std::vector<std::pair<QString, long long>> sizes;
+    c.forEachRow(QStringLiteral("SELECT tbl, idx, stat FROM main.sqlite_stat1 WHERE idx IS NOT NULL"), {},
+                 [&](const RowView& r) {
+                     // The rows, then the rows per key of each leading part of the index.
+                     std::vector<long long> figures;
+                     for (const QString& token : r.value(2).toText().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                         bool number = false;
+                         const long long figure = token.toLongLong(&number);
+                         if (number) figures.push_back(figure);
+                     }
+                     if (figures.size() >= 2 && figures.front() > 1 && figures.back() >= figures.front()) {
+                         dropped.emplace_back(r.value(0).toText(), r.value(1).toText());
+                         sizes.emplace_back(r.value(0).toText(), figures.front());
+                     }
+                     return true;
+                 });
+    if (dropped.empty()) return;
+    for (const auto& [table, index] : dropped)
+        c.execute(QStringLiteral("DELETE FROM main.sqlite_stat1 WHERE tbl = ? AND idx = ?"), {Value(table), Value(index)});
+    for (const auto& [table, rows] : sizes)
+        c.execute(QStringLiteral("INSERT INTO main.sqlite_stat1 (tbl, idx, stat) SELECT ?, NULL, ? "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM main.sqlite_stat1 WHERE tbl = ?)"),
+                  {Value(table), Value(QString::number(rows)), Value(table)});
+    // The planner reads the statistics again (ANALYZE of a schema table gathers none).
+    c.execute(QStringLiteral("ANALYZE main.sqlite_master"));
+}
+
 }  // namespace
 
 bool StatisticsOutdated(long long rowsNow, std::optional<long long> rowsAnalysed) {
@@ -91,6 +126,7 @@ QStringList KeepPlannerStatistics(Connection& connection) {
             // One write for them all (the analysis is ours, outside any transaction of the caller's).
             connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
             for (const QString& table : analysed) connection.execute(QStringLiteral("ANALYZE main.") + quoted(table));
+            dropStatisticsOfOneKey(connection);
             connection.execute(QStringLiteral("COMMIT"));
         }
     } catch (const DbError&) {

@@ -81,6 +81,49 @@ TEST_F(PlannerStatisticsOnSqlite, FollowTheRowsAtEachCheckAndAfterABulkCommit) {
     EXPECT_TRUE(statistics().empty());
 }
 
+// An index whose rows all hold one key keeps no statistics: a search for
+// another key still takes it, however large the table.
+TEST_F(PlannerStatisticsOnSqlite, AnIndexOfOneKeyLeavesTheSearchForAnotherToTheIndex) {
+    struct Case {
+        const char* table;
+        const char* reference;  // of row n (1 ... 500)
+        bool statisticsKept;
+    };
+    const Case cases[] = {
+        {"Unfilled", "0", false},                                  // "500 500 500": one key
+        {"OneFilled", "CASE WHEN n = 500 THEN 7 ELSE 0 END", true},  // "500 500 250": two keys
+        {"Referenced", "n", true},                                 // "500 500 1": the year alone is one key
+    };
+    for (const Case& k : cases) {
+        const QString table = QString::fromLatin1(k.table);
+        c.execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY, Anno INTEGER, Rif INTEGER, Nota TEXT)").arg(table));
+        c.execute(QStringLiteral("CREATE INDEX %1_Rif ON %1 (Anno, Rif)").arg(table));
+        c.execute(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 500) "
+                                 "INSERT INTO %1 (ID, Anno, Rif) SELECT n, 1, %2 FROM s")
+                      .arg(table, QLatin1String(k.reference)));
+    }
+    KeepPlannerStatistics(c);
+    for (const Case& k : cases) {
+        const QString table = QString::fromLatin1(k.table);
+        EXPECT_EQ(!c.query("SELECT 1 FROM sqlite_stat1 WHERE idx = ?", {Value(table + QStringLiteral("_Rif"))}).isEmpty(),
+                  k.statisticsKept)
+            << k.table;
+        // The table's size is kept all the same.
+        EXPECT_EQ(c.query("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = ?", {Value(table)}).value(0).toInt(),
+                  500)
+            << k.table;
+    }
+    // The search for a reference takes the index, on this connection too.
+    QStringList plan;
+    c.forEachRow("EXPLAIN QUERY PLAN SELECT Nota FROM Unfilled WHERE Anno = 1 AND Rif = 7", {}, [&](const RowView& r) {
+        plan << r.value(3).toText();
+        return true;
+    });
+    EXPECT_EQ(plan.join(QStringLiteral(" | ")).toStdString(), "SEARCH Unfilled USING INDEX Unfilled_Rif (Anno=? AND Rif=?)");
+    // Nothing moved since: the next check analyses nothing.
+    EXPECT_TRUE(KeepPlannerStatistics(c).isEmpty());
+}
+
 TEST_F(PlannerStatisticsOnSqlite, ALockHeldElsewhereLeavesTheCheckForLater) {
     add(1, 20);
     std::unique_ptr<Connection> other = db.openAnother();
