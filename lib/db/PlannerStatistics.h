@@ -7,7 +7,9 @@
 // more than doubled, or fallen under half, since its last analysis (a change
 // of a few rows aside), and a table with rows and no statistics is analysed;
 // an empty table keeps none, and the planner's defaults stand for it until it
-// fills. The check counts every table's rows in one statement and analyses
+// fills. Nor does an index whose rows all hold one key (a reference no row
+// fills yet): its statistics would make every search by key look like a
+// reading of the whole table. The check counts every table's rows in one statement and analyses
 // only the tables that moved: it runs when a company is opened, created or
 // upgraded, and after a commit once many rows have changed since the last one
 // (a billing run, a documents run, an import).
