@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "db/DatabaseUse.h"
 #include "db/DbError.h"
+#include "db/PlannerStatistics.h"
 #include "db/Transaction.h"
 #include "db/schema/LiveSchema.h"
 #include "db/schema/SchemaChange.h"
@@ -191,6 +192,7 @@ CompanyUpgradeResult UpgradeCompany(const db::ConnectionSettings& settings, Upgr
     }
     try {
         CompanyUpgrade(*c, type, options, progress, result).run();
+        db::KeepPlannerStatistics(*c);
     } catch (const std::exception& e) {
         result.result = UpgradeFailed;
         result.error = QString::fromUtf8(e.what());

@@ -9,6 +9,7 @@
 #include "core/Prompt.h"
 #include "db/LockWait.h"
 #include "db/NetworkFileSystem.h"
+#include "db/PlannerStatistics.h"
 #include "db/StoredForms.h"
 
 namespace velmarp::db {
@@ -304,7 +305,9 @@ int64_t SqliteConnection::execute(const QString& sql, const std::vector<Value>& 
         while (s.step() == SQLITE_ROW) {
         }
     }
-    return int64_t(sqlite3_total_changes64(db_) - before);
+    const int64_t changed = int64_t(sqlite3_total_changes64(db_) - before);
+    if (sql == QLatin1String("COMMIT")) checkStatisticsAfterCommit();
+    return changed;
 }
 
 std::vector<FieldInfo> SqliteConnection::describe(sqlite3_stmt* stmt) const {
@@ -421,6 +424,13 @@ bool SqliteConnection::hasTable(const QString& table) {
 }
 
 void SqliteConnection::discardUncommitted() { tables_.reset(); }
+
+void SqliteConnection::checkStatisticsAfterCommit() {
+    const long long changes = sqlite3_total_changes64(db_);
+    if (changes - changesAtStatisticsCheck_ < kChangesBeforeStatisticsCheck) return;
+    changesAtStatisticsCheck_ = changes;
+    KeepPlannerStatistics(*this);
+}
 
 QStringList SqliteConnection::viewNames() {
     QStringList names;

@@ -38,6 +38,8 @@ public:
     // True when the file is opened with exclusive locking (network file system).
     bool exclusiveLocking() const { return exclusive_; }
     sqlite3* handle() const { return db_; }
+    // How long a statement waits for a lock another connection holds.
+    int busyTimeoutMs() const { return busyTimeoutMs_; }
 
 protected:
     void fetch(const QString& sql, const std::vector<Value>& params, std::vector<FieldInfo>& fields,
@@ -56,11 +58,15 @@ private:
     std::vector<FieldInfo> describe(sqlite3_stmt* stmt) const;
     DbError error(const QString& sql) const;
     int64_t schemaVersion(const char* database);
+    // After a transaction's commit: checks the planner's statistics once enough
+    // rows have changed since the last check (see PlannerStatistics.h).
+    void checkStatisticsAfterCommit();
 
     sqlite3* db_;
     QString path_;
     bool exclusive_;
     int busyTimeoutMs_;
+    long long changesAtStatisticsCheck_ = 0;  // sqlite3_total_changes64 then
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;

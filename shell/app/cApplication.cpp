@@ -17,6 +17,7 @@
 #include "core/LocalDateTime.h"
 #include "core/Prompt.h"
 #include "db/DatabaseUse.h"
+#include "db/PlannerStatistics.h"
 #include "errors/ErrorReporter.h"
 #include "files/FileError.h"
 #include "grid/UserSettingsStore.h"
@@ -81,6 +82,7 @@ bool cApplication::cnnOpen() {
     if (wasOpen) return true;
     try {
         db::HoldCompanyShared(*cnn);  // keeps the updater out while the company is open
+        db::KeepPlannerStatistics(*cnn);
     } catch (const std::exception& e) {
         cnn.reset();
         MngError(e, QStringLiteral("Apertura archivio azienda"));

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "db/DbError.h"
+#include "db/PlannerStatistics.h"
 #include "db/Recordset.h"
 #include "db/Transaction.h"
 #include "db/schema/ColumnConversion.h"
@@ -335,6 +336,7 @@ MaintenanceResult CompactArchive(Connection& c) {
             c.execute(QStringLiteral("VACUUM"));
             const int64_t after = c.query(QStringLiteral("PRAGMA page_count")).value(0).toInt();
             result.findings << QStringLiteral("Pagine: %1 prima, %2 dopo").arg(before).arg(after);
+            KeepPlannerStatistics(c);
         } else {
             c.execute(QStringLiteral("VACUUM (ANALYZE)"));
         }

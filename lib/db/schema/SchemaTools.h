@@ -86,7 +86,8 @@ struct MaintenanceResult {
     QStringList findings;  // what the checks reported, in the engine's words
     QString summary;       // one Italian sentence for the user
 };
-// SQLite VACUUM; PostgreSQL VACUUM (ANALYZE). Not inside a transaction.
+// SQLite VACUUM and the planner statistics brought up to date; PostgreSQL
+// VACUUM (ANALYZE). Not inside a transaction.
 MaintenanceResult CompactArchive(Connection& connection);
 // SQLite integrity check, REINDEX and the check again; PostgreSQL REINDEX
 // DATABASE and VACUUM (ANALYZE). Not inside a transaction.
