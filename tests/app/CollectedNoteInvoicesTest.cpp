@@ -1992,6 +1992,22 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
 //   (its share -4,88 over the same block): 163,93 + 36,06 VAT = 199,99 (a
 //   cent more on DICH asks 200,01). The rest bills 178,47 - 44,62 - 1,78 =
 //   132,07 + 29,06 VAT = 161,13: together 361,12.
+// - DICH 400,00, CONS 50,00, a CONS set to 0 and its discount -100,00 left
+//   (22 %, nothing withheld): the note asks 350,00 + 77,00 = 427,00. The
+//   discount goes with CONS 50,00: their block asks 61,00 - 122,00 = -61,00,
+//   covered by the first money, which then brings 200,00 + 61,00 = 261,00 to
+//   DICH's block of 488,00: DICH 400 x 261/488 = 213,93, with CONS and the
+//   discount 163,93 + 36,06 VAT = 199,99. The rest bills DICH's 186,07 +
+//   40,94 VAT = 227,01: together 427,00, every row completed.
+// - CONS 50,00, a CONS set to 0 and its discount -100,00 left, SPESE 100,00
+//   (E15), DICH 400,00 and C.P.A. 14,00 (22 %, nothing withheld): the note
+//   asks 364,00 + 80,08 + 100,00 = 544,08. The block of CONS and the
+//   discount asks -61,00 and takes no part of the C.P.A., which goes with
+//   DICH: 50,00 brings 111,00, 100,00 to SPESE and 11,00 of DICH's block of
+//   488,00 + 17,08 = 505,08: DICH 400 x 11/505,08 = 8,71, C.P.A. 14 x
+//   11/505,08 = 0,30; -40,99 - 9,02 VAT + 100,00 = 49,99, a cent more on
+//   DICH (-40,98 - 9,02) 50,00. The rest bills DICH 391,28 and C.P.A. 13,70:
+//   404,98 + 89,10 VAT = 494,08; together 544,08.
 TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
     const struct Case {
         const char* name;
@@ -2007,6 +2023,20 @@ TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
          nullptr,
          {},
          {"199,99", "161,13"}},
+        {"a fee set to 0 below another, its discount left",
+         {Fee("DICH", "1", "400", "22", false), Fee("CONS", "1", "50", "22", false), Fee("CONS", "1", "0", "22", false),
+          Fee("CONS", "1", "-100", "22", false)},
+         {{Act::Collect, "200,00"}, {Act::Collect, ""}},
+         nullptr,
+         {},
+         {"199,99", "227,01"}},
+        {"a fee set to 0 above an expense, its discount left, the C.P.A. below",
+         {Fee("CONS", "1", "50", "22", false), Fee("CONS", "1", "0", "22", false), Fee("CONS", "1", "-100", "22", false),
+          Expense("100"), Fee("DICH", "1", "400", "22", false), Contribution("14")},
+         {{Act::Collect, "50,00"}, {Act::Collect, ""}},
+         nullptr,
+         {},
+         {"50,00", "494,08"}},
         // CONS 200,00 and its discount -50,00 (183,00 to pay) billed by the
         // run, its CONS line lowered to 100,00: the invoice asks 61,00, the
         // discount billed whole. 91,50 covers half the block, CONS to 100,00
@@ -2229,6 +2259,13 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
          {},
          {"DICH", "2", "172.18"},
          true},
+        // A discount of -80,00 beside: 4 taken with it would bill 40,00 -
+        // 80,00 = -40,00, asking -48,80; the run makes nothing. All taken:
+        // 20,00 + 4,40 VAT = 24,40.
+        {"4 taken with a discount beyond them, then the rest",
+         {{Act::DocumentsRun, "4", false}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"24,40"},
+         {Fee("CONS", "1", "-80", "22", false)}},
         {"4 taken, the run's invoice credited, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"48,80", "122,00"}},
