@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -2083,6 +2084,22 @@ TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
     }
 }
 
+// A note of CONS 100,00, its C.P.A. of 4,00 below it and DICH 400,00 below
+// that (22 %, nothing withheld): 200,00 collected with its invoice covers
+// CONS with the C.P.A. (122,00 + 4,88) and 73,12 of DICH's 488,00. The
+// invoice lists CONS, the C.P.A. and DICH's advance in the note's order, as
+// its print and its e-invoice read them.
+TEST_P(NoteRoads, AnInvoiceMadeAtACollectionListsTheNotesRowsInItsOrder) {
+    const long long scadenza =
+        noteOf({Fee("CONS", "1", "100", "22", false), Contribution("4"), Fee("DICH", "1", "400", "22", false)});
+    play(scadenza, {{Act::Collect, "200,00"}});
+    const db::Recordset invoice = latestOf(noteAt(scadenza), QStringLiteral("FATT"));
+    ASSERT_FALSE(invoice.isEmpty());
+    std::vector<std::string> articles;
+    for (const std::string& row : invoiceRows(invoice.integer("ID"))) articles.push_back(row.substr(0, row.find('|')));
+    EXPECT_EQ(articles, (std::vector<std::string>{"CONS", "CPA", "DICH"}));
+}
+
 // A note whose fee was set to 0, its discount of -20,00 left, and an
 // expense of 30,00 (22 %): collected whole (10,00 + 2,20 VAT = 12,20), its
 // invoice bills the three rows. Opened by its key, the expense line lowered
@@ -2700,8 +2717,10 @@ TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
 // is in: a piece collected with its invoice or without, the last payment
 // cancelled, a collection deleted keeping its invoice, an invoice deleted,
 // the documents run, the latest invoice credited by a credit note made from
-// it; then the documents run bills what is left. Through the runs the
-// entries call.
+// it; at times the terms of the latest invoice made at a collection
+// changed in the editor; then the documents run bills what is left. After
+// each act the invoices made list the note's rows in its order. Through the
+// runs the entries call.
 class NoteRoadsDrawn : public NoteRoads {
 protected:
     // The procedure `procedure` ("Fatture da proforma": "2") over the
@@ -2900,10 +2919,10 @@ protected:
     }
 
     // The fee a discount row of the note reduces (the fee row just above a
-    // negative one) set to 0 in the editor its key opens, the discount
-    // left, and confirmed. Answers the act as the road lists it; empty when
-    // the note has no such fee.
-    std::string editDiscountedFee(const Note& n) {
+    // negative one) set to 0, or deleted, in the editor its key opens, the
+    // discount left, and confirmed. Answers the act as the road lists it;
+    // empty when the note has no such fee.
+    std::string editDiscountedFee(const Note& n, bool deleted) {
         documents::frmDoc* doc = openDocument(n.id);
         if (!doc) return {};
         FlexGrid* g = doc->grid();
@@ -2914,10 +2933,18 @@ protected:
                 g->TextMatrix(r - 1, kind) == QLatin1String("0") && PriceIn(g->TextMatrix(r - 1, price)) > Decimal8())
                 fee = r - 1;
         std::string act;
-        if (fee >= 0) {
+        if (fee >= 0 && deleted) {
+            QTableWidget* table = g->innerGrid();
+            ClickCell(table, table->model()->index(fee - g->FixedRows(), g->ColByName(QStringLiteral("descrizione"))));
+            g->DeleteRow(fee);
+            act = "nota: onorario scontato eliminato";
+        } else if (fee >= 0) {
             typeInto(*doc, fee, {{"prezzo", "0,00"}});
+            act = "nota: onorario scontato a 0,00";
+        }
+        if (!act.empty()) {
             confirmDocument(*doc);
-            act = std::string("nota: onorario scontato a 0,00") + (doc->isNewDocument() ? " (salvata)" : " (rifiutata)");
+            act += doc->isNewDocument() ? " (salvata)" : " (rifiutata)";
         }
         leaveDocument(*doc);
         return act;
@@ -2957,6 +2984,55 @@ protected:
         }
         leaveDocument(*doc);
         return act;
+    }
+
+    // The latest standing invoice made at a collection of the note, its
+    // payment terms changed to "BB" in the editor its key opens and
+    // confirmed. Answers the act as the road lists it and the invoice's ID;
+    // empty when there is none.
+    std::pair<std::string, long long> changeTermsOfCollectionInvoice(const Note& n) {
+        const long long id = count(QStringLiteral(
+            "SELECT COALESCE(MAX(f.ID), 0) FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
+            "s.Numero = r.Numero JOIN MovMagTestata f ON f.ID = r.Lng1 WHERE s.IDRec = %1 AND f.TipoDoc = 'FATT' AND "
+            "NOT EXISTS (SELECT 1 FROM MovimentiMagazzino k WHERE k.RifEsercizio = f.Esercizio AND k.RifNumero = "
+            "f.Numero)").arg(n.scadenza));
+        if (id == 0) return {};
+        documents::frmDoc* doc = openDocument(id);
+        if (!doc) return {};
+        QWidget* terms = doc->control(QStringLiteral("txt(15)"));
+        forms::SetControlText(terms, QStringLiteral("BB"));
+        LeaveField(terms);
+        confirmDocument(*doc);
+        const std::string act =
+            std::string("fattura d'incasso: pagamento BB") + (doc->isNewDocument() ? " (salvata)" : " (rifiutata)");
+        leaveDocument(*doc);
+        return {act, id};
+    }
+
+    // Each invoice of `made` lists the note's rows it names in the order the
+    // note keeps them (its rows' order, then their numbers), as its print
+    // and its e-invoice read them.
+    void inTheNotesOrder(const Note& n, const std::vector<long long>& made) {
+        std::map<long long, int> place;  // the note's rows by NumRiga: their place in the note
+        company().forEachRow(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? "
+                                            "ORDER BY OrdRiga, NumRiga"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 place.emplace(v.value(0).toInt(), int(place.size()));
+                                 return true;
+                             });
+        for (long long invoice : made) {
+            std::vector<int> order;
+            company().forEachRow(QStringLiteral("SELECT m.RifNumRiga FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
+                                                "h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE h.ID = ? AND "
+                                                "h.TipoDoc = 'FATT' AND m.RifNumero = ? AND m.RifNumRiga <> 0 ORDER "
+                                                "BY m.OrdRiga, m.NumRiga"),
+                                 {Value(invoice), Value(n.numero)}, [&](const db::RowView& v) {
+                                     order.push_back(place.count(v.value(0).toInt()) ? place[v.value(0).toInt()] : -1);
+                                     return true;
+                                 });
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end()))
+                << "invoice ID " << invoice << " lists the note's rows out of its order";
+        }
     }
 
     // The rows' review of a documents run: the first row of more than one
@@ -3015,6 +3091,12 @@ protected:
         const auto wider = [&](unsigned k) { return unsigned(widerRng() % k); };
         const bool pounds = dollars && wider(2) == 0;
         const bool discountedFee = wider(3) == 0;
+        // Acts drawn apart again: the discounted fee deleted in place of set
+        // to 0; at times, before an act, the terms of the latest invoice made
+        // at a collection changed.
+        std::mt19937 laterRng(seed * 2654435761u);
+        const auto later = [&](unsigned k) { return unsigned(laterRng() % k); };
+        const bool feeDeleted = later(2) == 0;
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
         Note n = noteAt(pounds ? noteOf(drawn.lines, drawn.vatInclusive, Number("1.17"), QStringLiteral("GBP"))
                                : noteOf(drawn.lines, drawn.vatInclusive, dollars));
@@ -3029,7 +3111,7 @@ protected:
                    (review ? " | evasione righe" : "") + " | strada:" + road;
         };
         if (discountedFee) {
-            const std::string act = editDiscountedFee(n);
+            const std::string act = editDiscountedFee(n, feeDeleted);
             if (!act.empty()) {
                 acts.push_back(act);
                 clean = false;
@@ -3054,6 +3136,18 @@ protected:
             const Money open = n.due - paid(n.scadenza);
             if (open < owedAtLeast && step < 9) step = 9;
             const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(25);
+            if (step < 8 && later(5) == 0) {
+                const std::map<long long, QString> issued = issuedDocuments();
+                const auto [act, invoice] = changeTermsOfCollectionInvoice(n);
+                if (!act.empty()) {
+                    acts.push_back(act);
+                    clean = false;
+                    SCOPED_TRACE(trace());
+                    owedOnce(n);
+                    keptAsIssued(issued, invoice);
+                    noneBelowNothing(n);
+                }
+            }
             std::vector<long long> made;
             const qsizetype shown = prompter_.shown.size();
             const std::map<long long, QString> issued = issuedDocuments();
@@ -3169,6 +3263,7 @@ protected:
             owedOnce(n);
             keptAsIssued(issued, edited);
             noneBelowNothing(n);
+            inTheNotesOrder(n, made);
             if (kind == 99) break;
         }
         SCOPED_TRACE(trace());
