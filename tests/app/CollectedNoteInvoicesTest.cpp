@@ -2717,7 +2717,8 @@ TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
 // is in: a piece collected with its invoice or without, the last payment
 // cancelled, a collection deleted keeping its invoice, an invoice deleted,
 // the documents run, the latest invoice credited by a credit note made from
-// it; at times the terms of the latest invoice made at a collection
+// it, or credited through the rows' review (a row at half price or
+// cancelled); at times the terms of the latest invoice made at a collection
 // changed in the editor; then the documents run bills what is left. After
 // each act the invoices made list the note's rows in its order. Through the
 // runs the entries call.
@@ -3009,6 +3010,45 @@ protected:
         return {act, id};
     }
 
+    // The latest invoice billing the note credited by the procedure over
+    // invoices run from the billing-run window, its rows reviewed: the
+    // first row of some amount priced at half (`halved`) or cancelled
+    // ("Annulla"), the others taken as proposed. Answers the act as the road
+    // lists it; empty when there is no invoice. The credit notes made go
+    // into `made`.
+    std::string creditWithReview(const Note& n, bool halved, std::vector<long long>& made) {
+        const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+        if (invoice.isEmpty()) return {};
+        const long long id = invoice.integer("ID");
+        const bool atCollection =
+            count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe WHERE Lng1 = %1").arg(id)) != 0;
+        const int procedure = creditNoteProcedure();
+        std::optional<services::ProcedureTypeOptions> options =
+            services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
+        if (!options) return {};
+        const services::ProcedureTypeOptions before = *options;
+        options->richiediEvasione = true;
+        EXPECT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+        made = documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [halved](FlexGrid& g) {
+            const int price = g.ColByName(QStringLiteral("prezzo"));
+            for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+                const Decimal8 was = PriceIn(g.TextMatrix(r, price));
+                if (was <= Decimal8() || g.TextMatrix(r, g.ColByName(QStringLiteral("articolo"))).isEmpty()) continue;
+                if (halved) {
+                    g.MoveTo(r, price);
+                    g.setTextMatrix(r, price, Typed(divide<8>(was, Decimal8::fromInt(2), Rounding::HalfUp)));
+                    EXPECT_FALSE(g.ValidateCell()) << "a price halved is refused";
+                } else {
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("accontosaldo")), QStringLiteral("Annulla"));
+                }
+                return;
+            }
+        });
+        EXPECT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), before));
+        return std::string("nota di credito rivista (") + (halved ? "riga a metà prezzo" : "riga annullata") + ") su " +
+               (atCollection ? "fattura d'incasso" : "fattura della procedura");
+    }
+
     // Each invoice of `made` lists the note's rows it names in the order the
     // note keeps them (its rows' order, then their numbers), as its print
     // and its e-invoice read them.
@@ -3091,12 +3131,13 @@ protected:
         const auto wider = [&](unsigned k) { return unsigned(widerRng() % k); };
         const bool pounds = dollars && wider(2) == 0;
         const bool discountedFee = wider(3) == 0;
-        // Acts drawn apart again: the discounted fee deleted in place of set
-        // to 0; at times, before an act, the terms of the latest invoice made
-        // at a collection changed.
+        // Acts drawn apart again: on a road that leaves the discounted fee
+        // as it is, that fee deleted, its discount left; at times, before an
+        // act, the terms of the latest invoice made at a collection changed,
+        // or the latest invoice credited through the rows' review.
         std::mt19937 laterRng(seed * 2654435761u);
         const auto later = [&](unsigned k) { return unsigned(laterRng() % k); };
-        const bool feeDeleted = later(2) == 0;
+        const bool feeDeleted = !discountedFee && later(3) == 0;
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
         Note n = noteAt(pounds ? noteOf(drawn.lines, drawn.vatInclusive, Number("1.17"), QStringLiteral("GBP"))
                                : noteOf(drawn.lines, drawn.vatInclusive, dollars));
@@ -3110,7 +3151,7 @@ protected:
             return drawn.described({}) + (pounds ? " | GBP" : dollars ? " | USD" : "") +
                    (review ? " | evasione righe" : "") + " | strada:" + road;
         };
-        if (discountedFee) {
+        if (discountedFee || feeDeleted) {
             const std::string act = editDiscountedFee(n, feeDeleted);
             if (!act.empty()) {
                 acts.push_back(act);
@@ -3145,6 +3186,20 @@ protected:
                     SCOPED_TRACE(trace());
                     owedOnce(n);
                     keptAsIssued(issued, invoice);
+                    noneBelowNothing(n);
+                }
+            }
+            if (step < 8 && later(8) == 0) {
+                const std::map<long long, QString> issued = issuedDocuments();
+                std::vector<long long> credits;
+                const std::string act = creditWithReview(n, later(2) == 0, credits);
+                if (!act.empty()) {
+                    acts.push_back(act);
+                    clean = false;
+                    SCOPED_TRACE(trace());
+                    afterAct(n, credits);
+                    owedOnce(n);
+                    keptAsIssued(issued, 0);
                     noneBelowNothing(n);
                 }
             }
