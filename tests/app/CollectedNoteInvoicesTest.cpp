@@ -1871,6 +1871,37 @@ TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
     EXPECT_EQ(printed(id), print);
 }
 
+// A note of CONS 100,00 and its discount -30,00 (22 %, nothing withheld)
+// collected whole with its invoice, asking 70,00 + 15,40 VAT = 85,40. Its
+// credit note through the rows' review, CONS cancelled, would give back the
+// discount alone, -30,00 - 6,60 VAT = -36,60, less than nothing: the run
+// makes none, saying why, and the invoice bills the note as before.
+TEST_P(NoteRoads, ACreditNoteGivesBackNoDiscountWithoutItsFee) {
+    const long long scadenza = noteOf({Fee("CONS", "1", "100", "22", false), Fee("CONS", "1", "-30", "22", false)});
+    play(scadenza, {{Act::Collect, ""}});
+    const Note n = noteAt(scadenza);
+    const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+    ASSERT_FALSE(invoice.isEmpty());
+    ASSERT_EQ(asked(invoice.integer("ID")), *Money::parse("85.40"));
+    const int procedure = creditNoteProcedure();
+    std::optional<services::ProcedureTypeOptions> options =
+        services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
+    ASSERT_TRUE(options);
+    options->richiediEvasione = true;
+    ASSERT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+    const qsizetype shown = prompter_.shown.size();
+    const std::vector<long long> credits =
+        documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [](FlexGrid& g) {
+            for (int r = g.FixedRows(); r < g.Rows(); ++r)
+                if (PriceIn(g.TextMatrix(r, g.ColByName(QStringLiteral("prezzo")))) > Decimal8())
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("accontosaldo")), QStringLiteral("Annulla"));
+        });
+    EXPECT_TRUE(credits.empty());
+    EXPECT_TRUE(prompter_.since(shown).join('\n').contains(QStringLiteral("meno di niente")))
+        << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(billedOfRows(n), n.rowTaxable);
+}
+
 // A note of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld, 100,00 of it
 // invoiced at collection (all of it on the CONS row, which asks 102,00) and
 // the payment cancelled, run through a type that reviews its rows. The CONS
