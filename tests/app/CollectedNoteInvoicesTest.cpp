@@ -896,6 +896,15 @@ protected:
     // it up: the invoice type processed into another document, a procedure
     // over invoices whose target is the credit note. Answers its code.
     int creditNoteProcedure() { return CreditNoteProcedure(company()); }
+    // That procedure set to review, or not, the rows of the invoices it credits; whether it was.
+    bool creditNotesReviewRows(bool review) {
+        const int procedure = creditNoteProcedure();
+        std::optional<services::ProcedureTypeOptions> options =
+            services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
+        if (!options) return false;
+        options->richiediEvasione = review;
+        return services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options);
+    }
 
     // The latest document of `type` ("FATT": an invoice not credited; "NC": a
     // credit note of its invoices) standing for the note; empty when none.
@@ -1838,12 +1847,7 @@ TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
     const QString print = printed(id);
     ASSERT_TRUE(print.contains(QStringLiteral("400,00"))) << print.toStdString();
 
-    const int procedure = creditNoteProcedure();
-    std::optional<services::ProcedureTypeOptions> options =
-        services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
-    ASSERT_TRUE(options);
-    options->richiediEvasione = true;
-    ASSERT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+    ASSERT_TRUE(creditNotesReviewRows(true));
     const qsizetype shown = prompter_.shown.size();
     const std::vector<long long> credits =
         documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [](FlexGrid& g) {
@@ -1883,12 +1887,7 @@ TEST_P(NoteRoads, ACreditNoteGivesBackNoDiscountWithoutItsFee) {
     const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
     ASSERT_FALSE(invoice.isEmpty());
     ASSERT_EQ(asked(invoice.integer("ID")), *Money::parse("85.40"));
-    const int procedure = creditNoteProcedure();
-    std::optional<services::ProcedureTypeOptions> options =
-        services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
-    ASSERT_TRUE(options);
-    options->richiediEvasione = true;
-    ASSERT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+    ASSERT_TRUE(creditNotesReviewRows(true));
     const qsizetype shown = prompter_.shown.size();
     const std::vector<long long> credits =
         documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [](FlexGrid& g) {
@@ -3053,13 +3052,7 @@ protected:
         const long long id = invoice.integer("ID");
         const bool atCollection =
             count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe WHERE Lng1 = %1").arg(id)) != 0;
-        const int procedure = creditNoteProcedure();
-        std::optional<services::ProcedureTypeOptions> options =
-            services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
-        if (!options) return {};
-        const services::ProcedureTypeOptions before = *options;
-        options->richiediEvasione = true;
-        EXPECT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+        if (!creditNotesReviewRows(true)) return {};
         made = documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [halved](FlexGrid& g) {
             const int price = g.ColByName(QStringLiteral("prezzo"));
             for (int r = g.FixedRows(); r < g.Rows(); ++r) {
@@ -3075,7 +3068,7 @@ protected:
                 return;
             }
         });
-        EXPECT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), before));
+        EXPECT_TRUE(creditNotesReviewRows(false));
         return std::string("nota di credito rivista (") + (halved ? "riga a metà prezzo" : "riga annullata") + ") su " +
                (atCollection ? "fattura d'incasso" : "fattura della procedura");
     }
