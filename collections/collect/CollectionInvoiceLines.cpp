@@ -214,13 +214,13 @@ public:
         };
         vatInclusive_ = cover.vatInclusive;
         const std::map<long long, Money> ahead = balance ? std::map<long long, Money>() : billedAhead(rows, cover, earlier);
-        std::vector<const SourceRow*> contributions;
+        // The lines stand in the order of the note's rows.
         for (const SourceRow& r : rows) {
             const auto found = cover.rows.find(r.numRiga);
             if (found == cover.rows.end()) continue;
             const documents::RowCover& rc = found->second;
             if (rc.contribution) {
-                contributions.push_back(&r);
+                contribution(s, r, rc, from(r), balance);
                 continue;
             }
             if (rc.costless) throw CollectionLineError{s.esercizio, s.numero, r.numRiga};
@@ -246,26 +246,28 @@ public:
             }
             // A row the money does not reach gets no line.
         }
-        for (const SourceRow* r : contributions) {
-            const documents::RowCover& rc = cover.rows.at(r->numRiga);
-            const Money start = from(*r);
-            const bool whole = balance || (rc.state == documents::RowStateDone && start == r->impEvaso);
-            const Money amount = whole ? r->taxable - r->impEvaso : rc.covered - start;
-            // The money of its fees covering nothing more of it, it gets no
-            // line. A negative contribution (worked on fees a discount took
-            // below nothing) is billed with its fees as a positive one is;
-            // the aim moves no cents on it.
-            const bool negative = r->taxable.isNegative();
-            if (negative ? amount >= Money() : amount <= Money()) continue;
-            if (!whole && !negative) adjustable_.push_back(partOfRow(*r));
-            contributionLine(s, *r, amount, whole);
-        }
         if (vatInclusive_) codes_[{s.esercizio, s.numero}] = codeAmounts(c, s, cover.rate);
         if (!vatRounding_) vatRounding_ = vatRoundingOf(c, s);
         // A balance closes the note: what its rows leave to bill is billed
         // exactly, and the money goes no further.
         if (balance || cover.collected <= cover.due) return Money();
         return reached - documents::InCompanyCurrency(cover.due, cover.rate);
+    }
+
+    // A contribution row billed by what the money of its fees covers of it
+    // beyond `start`, or by its rest where `balance` or the row is paid off.
+    // The money of its fees covering nothing more of it, it gets no line. A
+    // negative contribution (worked on fees a discount took below nothing)
+    // is billed with its fees as a positive one is; the aim moves no cents
+    // on it.
+    void contribution(const host::CollectionSource& s, const SourceRow& r, const documents::RowCover& rc, Money start,
+                      bool balance) {
+        const bool whole = balance || (rc.state == documents::RowStateDone && start == r.impEvaso);
+        const Money amount = whole ? r.taxable - r.impEvaso : rc.covered - start;
+        const bool negative = r.taxable.isNegative();
+        if (negative ? amount >= Money() : amount <= Money()) return;
+        if (!whole && !negative) adjustable_.push_back(partOfRow(r));
+        contributionLine(s, r, amount, whole);
     }
 
     // By the row a block of money is walked for: what the negative rows of

@@ -139,11 +139,11 @@ void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals, Withholdin
         row.setValue(QString::fromLatin1(name), value);
 }
 
-int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc) {
-    Money total;
+int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc, Money* asks) {
+    Money total, withheld;
     const int failure = RunOperationForResult(context.connection, kTotalsTitle, [&] {
         db::Connection& c = context.connection;
-        total = Money();
+        total = withheld = Money();
         const std::optional<StoredHeader> header = readHeader(c, esercizio, numero);
         if (!header) return;
         const int decimals = ReadCurrencyFormat(context, header->codVal).decimals;
@@ -170,8 +170,12 @@ int RecalcDocTotals(const DocumentContext& context, int esercizio, long long num
              Value(context.userName.left(20)), Value(Now()), Value(1), Value(esercizio), Value(numero)});
         writeVatSummary(context, header->id, t.vat, cambio);
         total = t.total;
+        withheld = t.withholdingAmount;
     });
-    if (failure == 0) totDocCalc = total;
+    if (failure == 0) {
+        totDocCalc = total;
+        if (asks) *asks = total - withheld;
+    }
     return failure;
 }
 

@@ -58,10 +58,12 @@ void RecalcDocRiga(db::Recordset& row, Decimal8 cambio, int decimals, Withholdin
 // only; VAT-inclusive documents take the taxable of each VAT code back out of
 // its rows' totals. Documents registered before 21 January 2002 have their
 // rate re-read.
-// 0 on success with `totDocCalc` = taxable + VAT; else the number of the
-// error that ended it (rolled back and shown; inside a caller's transaction
-// the error is thrown on to the caller's operation).
-int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc);
+// 0 on success with `totDocCalc` = taxable + VAT (and `asks`, when given,
+// that total less the withholding); else the number of the error that ended
+// it (rolled back and shown; inside a caller's transaction the error is
+// thrown on to the caller's operation).
+int RecalcDocTotals(const DocumentContext& context, int esercizio, long long numero, Money& totDocCalc,
+                    Money* asks = nullptr);
 
 // Rewrites the header's totals, withholding totals and total quantity from
 // the stored rows with the stored rate (VAT-inclusive documents take the

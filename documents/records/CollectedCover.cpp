@@ -155,13 +155,8 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         rc.costless = row.taxable > Money() && row.cost <= Money();
         rc.share = Money::fromUnits(shares[i] * kUnitsPerCent);
         if (!row.contribution) continue;
-        std::vector<int64_t> base;
         for (size_t f = 0; f < i; ++f)
-            if (rows[f].kind == RowKindFee && !rows[f].contribution && !rows[f].taxable.isZero()) {
-                row.fees.push_back(f);
-                base.push_back(rows[f].taxable.units());
-            }
-        if (!row.fees.empty()) row.feePortions = spreadCents(shares[i], base);
+            if (rows[f].kind == RowKindFee && !rows[f].contribution && !rows[f].taxable.isZero()) row.fees.push_back(f);
     }
 
     // The blocks the money walks: each row other than a contribution row, with
@@ -182,18 +177,44 @@ CollectedCover CoverCollected(db::Connection& c, int esercizio, long long numero
         if (reduced) owner[i] = *reduced;
     }
     std::vector<int64_t> block(rows.size(), 0);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i)
         if (walked(i)) block[owner[i]] += shares[i];
-        for (size_t k = 0; k < rows[i].fees.size(); ++k) block[owner[rows[i].fees[k]]] += rows[i].feePortions[k];
+    // Each contribution's share over the fees above it, by their taxable. A
+    // contribution asking something leaves out the fees of a block asking
+    // less than nothing (a discount beyond the fee it goes with): their part
+    // of it would be negative, which no invoice bills of it, so the money
+    // covering that block covers none of the contribution.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CoverRow& row = rows[i];
+        if (row.fees.empty()) continue;
+        std::vector<int64_t> all, base;
+        for (size_t f : row.fees) {
+            all.push_back(rows[f].taxable.units());
+            base.push_back(shares[i] > 0 && block[owner[f]] < 0 ? 0 : all.back());
+        }
+        const bool weighed = std::any_of(base.begin(), base.end(), [](int64_t w) { return w != 0; });
+        row.feePortions = spreadCents(shares[i], weighed ? base : all);
     }
-    // Blocks covered whole while the money lasts, the one where it runs out in part.
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t k = 0; k < rows[i].fees.size(); ++k) block[owner[rows[i].fees[k]]] += rows[i].feePortions[k];
+    // Blocks covered whole while the money lasts, the one where it runs out in
+    // part. A block asking less than nothing (a discount left beyond the fee
+    // it now goes with, its own fee set to 0 or deleted) is covered by the
+    // first money, wherever it stands: what it gives back goes to the blocks
+    // before it as well, so that the money the note asks covers every block.
     std::vector<int64_t> paid(rows.size(), 0);
     std::vector<bool> reached(rows.size(), false);
     cover.collected = InDocumentCurrency(collected, cover.rate);
     int64_t left = cover.collected > Money() ? floorDiv(cover.collected.units(), kUnitsPerCent) : 0;
     bool runOut = left <= 0;
     for (size_t i = 0; i < rows.size() && !runOut; ++i) {
-        if (!walked(i) || owner[i] != i) continue;
+        if (!walked(i) || owner[i] != i || block[i] >= 0) continue;
+        reached[i] = true;
+        paid[i] = block[i];
+        left -= paid[i];
+    }
+    for (size_t i = 0; i < rows.size() && !runOut; ++i) {
+        if (!walked(i) || owner[i] != i || reached[i]) continue;
         reached[i] = true;
         paid[i] = std::min(left, block[i]);
         left -= paid[i];

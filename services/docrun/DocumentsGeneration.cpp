@@ -410,12 +410,14 @@ private:
         return d;
     }
 
-    void rebuildTotals(int esercizio, long long numero, const QString& what) {
-        Money total;
-        if (documents::RecalcDocTotals(docs_, esercizio, numero, total) != 0)
+    // Answers what the document asks: its total less its withholding.
+    Money rebuildTotals(int esercizio, long long numero, const QString& what) {
+        Money total, asks;
+        if (documents::RecalcDocTotals(docs_, esercizio, numero, total, &asks) != 0)
             throw RunStopped{QStringLiteral("Attenzione: il ricalcolo dei totali documento non è riuscito. "
                                             "Verificare il documento %1\nL'intera procedura verrà annullata")
                                  .arg(what)};
+        return asks;
     }
 
     void openDocument(const DocSource& s, const db::Recordset& source) {
@@ -899,13 +901,31 @@ private:
         rows_.flush();  // the document's rows, kept as they were made, go in before anything reads them
         // What each row of the fee notes billed has been billed now counts this document.
         for (const auto& [esercizio, numero] : billedNotes_) documents::RecordBilledOfRows(c_, esercizio, numero);
+        const bool billsNotes = !billedNotes_.empty();
         billedNotes_.clear();
         const int esercizio = ctx_.esercizio();
         // A credit note gives back what it credits of the fee notes its invoices bill.
-        if (type_.isCreditNote())
+        bool creditsNotes = false;
+        if (type_.isCreditNote()) {
+            creditsNotes = !documents::FeeNotesCreditedBy(c_, esercizio, numero_).empty();
             documents::FollowNotesCreditedBy(docs_, esercizio, numero_, false);
+        }
         const QString what = documentLabel(tipo_, numDoc_, serie_, in_.generationDate);
-        rebuildTotals(esercizio, numero_, what);
+        // What a fee note's invoices billed is given back only by a credit
+        // note, and a credit note gives back no less than nothing (a discount
+        // is credited with the row it reduces).
+        const Money asks = rebuildTotals(esercizio, numero_, what);
+        if (billsNotes && !type_.isCreditNote() && asks < Money())
+            throw RunStopped{QStringLiteral("Il documento %1 fatturerebbe righe di una nota chiedendo %2, meno di "
+                                            "niente: quanto le fatture della nota hanno fatturato si restituisce solo "
+                                            "con una nota di credito. Rivedere le righe da evadere (uno sconto con la "
+                                            "riga che riduce).\nL'intera procedura verrà annullata")
+                                 .arg(what, asks.toItalian(2))};
+        if (creditsNotes && asks < Money())
+            throw RunStopped{QStringLiteral("La nota di credito %1 restituirebbe %2 di righe di una nota, meno di "
+                                            "niente: uno sconto si accredita con la riga che riduce. Rivedere le "
+                                            "righe da evadere.\nL'intera procedura verrà annullata")
+                                 .arg(what, asks.toItalian(2))};
         progress(5, QStringLiteral("Attendere: aggiornamento magazzino in corso..."), -1);
         const int stock = documents::DocAggiornaMagazzino(docs_, esercizio, numero_, 1, false);
         if (stock == documents::StockClosed) throw RunStopped{QStringLiteral("Impossibile aggiornare! Esercizio chiuso!")};

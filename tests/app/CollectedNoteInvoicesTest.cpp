@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -887,6 +888,15 @@ protected:
     // it up: the invoice type processed into another document, a procedure
     // over invoices whose target is the credit note. Answers its code.
     int creditNoteProcedure() { return CreditNoteProcedure(company()); }
+    // That procedure set to review, or not, the rows of the invoices it credits; whether it was.
+    bool creditNotesReviewRows(bool review) {
+        const int procedure = creditNoteProcedure();
+        std::optional<services::ProcedureTypeOptions> options =
+            services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
+        if (!options) return false;
+        options->richiediEvasione = review;
+        return services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options);
+    }
 
     // The latest document of `type` ("FATT": an invoice not credited; "NC": a
     // credit note of its invoices) standing for the note; empty when none.
@@ -1829,12 +1839,7 @@ TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
     const QString print = printed(id);
     ASSERT_TRUE(print.contains(QStringLiteral("400,00"))) << print.toStdString();
 
-    const int procedure = creditNoteProcedure();
-    std::optional<services::ProcedureTypeOptions> options =
-        services::ReadTypeOverrides(company(), procedure, QStringLiteral("FATT"));
-    ASSERT_TRUE(options);
-    options->richiediEvasione = true;
-    ASSERT_TRUE(services::SaveTypeOverrides(company(), QStringLiteral("admin"), procedure, QStringLiteral("FATT"), *options));
+    ASSERT_TRUE(creditNotesReviewRows(true));
     const qsizetype shown = prompter_.shown.size();
     const std::vector<long long> credits =
         documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [](FlexGrid& g) {
@@ -1860,6 +1865,32 @@ TEST_P(NoteRoads, ACreditNoteReviewedRowByRowLeavesTheInvoiceAsIssued) {
               0);
     EXPECT_TRUE(waiting() == files) << "the invoice's waiting file was changed";
     EXPECT_EQ(printed(id), print);
+}
+
+// A note of CONS 100,00 and its discount -30,00 (22 %, nothing withheld)
+// collected whole with its invoice, asking 70,00 + 15,40 VAT = 85,40. Its
+// credit note through the rows' review, CONS cancelled, would give back the
+// discount alone, -30,00 - 6,60 VAT = -36,60, less than nothing: the run
+// makes none, saying why, and the invoice bills the note as before.
+TEST_P(NoteRoads, ACreditNoteGivesBackNoDiscountWithoutItsFee) {
+    const long long scadenza = noteOf({Fee("CONS", "1", "100", "22", false), Fee("CONS", "1", "-30", "22", false)});
+    play(scadenza, {{Act::Collect, ""}});
+    const Note n = noteAt(scadenza);
+    const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+    ASSERT_FALSE(invoice.isEmpty());
+    ASSERT_EQ(asked(invoice.integer("ID")), *Money::parse("85.40"));
+    ASSERT_TRUE(creditNotesReviewRows(true));
+    const qsizetype shown = prompter_.shown.size();
+    const std::vector<long long> credits =
+        documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [](FlexGrid& g) {
+            for (int r = g.FixedRows(); r < g.Rows(); ++r)
+                if (PriceIn(g.TextMatrix(r, g.ColByName(QStringLiteral("prezzo")))) > Decimal8())
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("accontosaldo")), QStringLiteral("Annulla"));
+        });
+    EXPECT_TRUE(credits.empty());
+    EXPECT_TRUE(prompter_.since(shown).join('\n').contains(QStringLiteral("meno di niente")))
+        << prompter_.since(shown).join('\n').toStdString();
+    EXPECT_EQ(billedOfRows(n), n.rowTaxable);
 }
 
 // A note of CONS 100,00 and DICH 400,00 at 22 %, 20 % withheld, 100,00 of it
@@ -1984,6 +2015,22 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
 //   (its share -4,88 over the same block): 163,93 + 36,06 VAT = 199,99 (a
 //   cent more on DICH asks 200,01). The rest bills 178,47 - 44,62 - 1,78 =
 //   132,07 + 29,06 VAT = 161,13: together 361,12.
+// - DICH 400,00, CONS 50,00, a CONS set to 0 and its discount -100,00 left
+//   (22 %, nothing withheld): the note asks 350,00 + 77,00 = 427,00. The
+//   discount goes with CONS 50,00: their block asks 61,00 - 122,00 = -61,00,
+//   covered by the first money, which then brings 200,00 + 61,00 = 261,00 to
+//   DICH's block of 488,00: DICH 400 x 261/488 = 213,93, with CONS and the
+//   discount 163,93 + 36,06 VAT = 199,99. The rest bills DICH's 186,07 +
+//   40,94 VAT = 227,01: together 427,00, every row completed.
+// - CONS 50,00, a CONS set to 0 and its discount -100,00 left, SPESE 100,00
+//   (E15), DICH 400,00 and C.P.A. 14,00 (22 %, nothing withheld): the note
+//   asks 364,00 + 80,08 + 100,00 = 544,08. The block of CONS and the
+//   discount asks -61,00 and takes no part of the C.P.A., which goes with
+//   DICH: 50,00 brings 111,00, 100,00 to SPESE and 11,00 of DICH's block of
+//   488,00 + 17,08 = 505,08: DICH 400 x 11/505,08 = 8,71, C.P.A. 14 x
+//   11/505,08 = 0,30; -40,99 - 9,02 VAT + 100,00 = 49,99, a cent more on
+//   DICH (-40,98 - 9,02) 50,00. The rest bills DICH 391,28 and C.P.A. 13,70:
+//   404,98 + 89,10 VAT = 494,08; together 544,08.
 TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
     const struct Case {
         const char* name;
@@ -1999,6 +2046,20 @@ TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
          nullptr,
          {},
          {"199,99", "161,13"}},
+        {"a fee set to 0 below another, its discount left",
+         {Fee("DICH", "1", "400", "22", false), Fee("CONS", "1", "50", "22", false), Fee("CONS", "1", "0", "22", false),
+          Fee("CONS", "1", "-100", "22", false)},
+         {{Act::Collect, "200,00"}, {Act::Collect, ""}},
+         nullptr,
+         {},
+         {"199,99", "227,01"}},
+        {"a fee set to 0 above an expense, its discount left, the C.P.A. below",
+         {Fee("CONS", "1", "50", "22", false), Fee("CONS", "1", "0", "22", false), Fee("CONS", "1", "-100", "22", false),
+          Expense("100"), Fee("DICH", "1", "400", "22", false), Contribution("14")},
+         {{Act::Collect, "50,00"}, {Act::Collect, ""}},
+         nullptr,
+         {},
+         {"50,00", "494,08"}},
         // CONS 200,00 and its discount -50,00 (183,00 to pay) billed by the
         // run, its CONS line lowered to 100,00: the invoice asks 61,00, the
         // discount billed whole. 91,50 covers half the block, CONS to 100,00
@@ -2043,6 +2104,22 @@ TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
         EXPECT_EQ(asks, k.asks);
         closed(n);
     }
+}
+
+// A note of CONS 100,00, its C.P.A. of 4,00 below it and DICH 400,00 below
+// that (22 %, nothing withheld): 200,00 collected with its invoice covers
+// CONS with the C.P.A. (122,00 + 4,88) and 73,12 of DICH's 488,00. The
+// invoice lists CONS, the C.P.A. and DICH's advance in the note's order, as
+// its print and its e-invoice read them.
+TEST_P(NoteRoads, AnInvoiceMadeAtACollectionListsTheNotesRowsInItsOrder) {
+    const long long scadenza =
+        noteOf({Fee("CONS", "1", "100", "22", false), Contribution("4"), Fee("DICH", "1", "400", "22", false)});
+    play(scadenza, {{Act::Collect, "200,00"}});
+    const db::Recordset invoice = latestOf(noteAt(scadenza), QStringLiteral("FATT"));
+    ASSERT_FALSE(invoice.isEmpty());
+    std::vector<std::string> articles;
+    for (const std::string& row : invoiceRows(invoice.integer("ID"))) articles.push_back(row.substr(0, row.find('|')));
+    EXPECT_EQ(articles, (std::vector<std::string>{"CONS", "CPA", "DICH"}));
 }
 
 // A note whose fee was set to 0, its discount of -20,00 left, and an
@@ -2221,6 +2298,13 @@ TEST_P(NoteRoads, ARowTakenInPartByQuantityIsBilledOnceInAll) {
          {},
          {"DICH", "2", "172.18"},
          true},
+        // A discount of -80,00 beside: 4 taken with it would bill 40,00 -
+        // 80,00 = -40,00, asking -48,80; the run makes nothing. All taken:
+        // 20,00 + 4,40 VAT = 24,40.
+        {"4 taken with a discount beyond them, then the rest",
+         {{Act::DocumentsRun, "4", false}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
+         {"24,40"},
+         {Fee("CONS", "1", "-80", "22", false)}},
         {"4 taken, the run's invoice credited, then the rest",
          {{Act::DocumentsRun, "4"}, {Act::CreditNote}, {Act::DocumentsRun, ""}, {Act::DocumentsRun, "", false}},
          {"48,80", "122,00"}},
@@ -2655,8 +2739,11 @@ TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
 // is in: a piece collected with its invoice or without, the last payment
 // cancelled, a collection deleted keeping its invoice, an invoice deleted,
 // the documents run, the latest invoice credited by a credit note made from
-// it; then the documents run bills what is left. Through the runs the
-// entries call.
+// it, or credited through the rows' review (a row at half price or
+// cancelled); at times the terms of the latest invoice made at a collection
+// changed in the editor; then the documents run bills what is left. After
+// each act the invoices made list the note's rows in its order. Through the
+// runs the entries call.
 class NoteRoadsDrawn : public NoteRoads {
 protected:
     // The procedure `procedure` ("Fatture da proforma": "2") over the
@@ -2855,10 +2942,10 @@ protected:
     }
 
     // The fee a discount row of the note reduces (the fee row just above a
-    // negative one) set to 0 in the editor its key opens, the discount
-    // left, and confirmed. Answers the act as the road lists it; empty when
-    // the note has no such fee.
-    std::string editDiscountedFee(const Note& n) {
+    // negative one) set to 0, or deleted, in the editor its key opens, the
+    // discount left, and confirmed. Answers the act as the road lists it;
+    // empty when the note has no such fee.
+    std::string editDiscountedFee(const Note& n, bool deleted) {
         documents::frmDoc* doc = openDocument(n.id);
         if (!doc) return {};
         FlexGrid* g = doc->grid();
@@ -2869,10 +2956,18 @@ protected:
                 g->TextMatrix(r - 1, kind) == QLatin1String("0") && PriceIn(g->TextMatrix(r - 1, price)) > Decimal8())
                 fee = r - 1;
         std::string act;
-        if (fee >= 0) {
+        if (fee >= 0 && deleted) {
+            QTableWidget* table = g->innerGrid();
+            ClickCell(table, table->model()->index(fee - g->FixedRows(), g->ColByName(QStringLiteral("descrizione"))));
+            g->DeleteRow(fee);
+            act = "nota: onorario scontato eliminato";
+        } else if (fee >= 0) {
             typeInto(*doc, fee, {{"prezzo", "0,00"}});
+            act = "nota: onorario scontato a 0,00";
+        }
+        if (!act.empty()) {
             confirmDocument(*doc);
-            act = std::string("nota: onorario scontato a 0,00") + (doc->isNewDocument() ? " (salvata)" : " (rifiutata)");
+            act += doc->isNewDocument() ? " (salvata)" : " (rifiutata)";
         }
         leaveDocument(*doc);
         return act;
@@ -2912,6 +3007,88 @@ protected:
         }
         leaveDocument(*doc);
         return act;
+    }
+
+    // The latest standing invoice made at a collection of the note, its
+    // payment terms changed to "BB" in the editor its key opens and
+    // confirmed. Answers the act as the road lists it and the invoice's ID;
+    // empty when there is none.
+    std::pair<std::string, long long> changeTermsOfCollectionInvoice(const Note& n) {
+        const long long id = count(QStringLiteral(
+            "SELECT COALESCE(MAX(f.ID), 0) FROM ScadRighe r JOIN Scadenze s ON s.Esercizio = r.Esercizio AND "
+            "s.Numero = r.Numero JOIN MovMagTestata f ON f.ID = r.Lng1 WHERE s.IDRec = %1 AND f.TipoDoc = 'FATT' AND "
+            "NOT EXISTS (SELECT 1 FROM MovimentiMagazzino k WHERE k.RifEsercizio = f.Esercizio AND k.RifNumero = "
+            "f.Numero)").arg(n.scadenza));
+        if (id == 0) return {};
+        documents::frmDoc* doc = openDocument(id);
+        if (!doc) return {};
+        QWidget* terms = doc->control(QStringLiteral("txt(15)"));
+        forms::SetControlText(terms, QStringLiteral("BB"));
+        LeaveField(terms);
+        confirmDocument(*doc);
+        const std::string act =
+            std::string("fattura d'incasso: pagamento BB") + (doc->isNewDocument() ? " (salvata)" : " (rifiutata)");
+        leaveDocument(*doc);
+        return {act, id};
+    }
+
+    // The latest invoice billing the note credited by the procedure over
+    // invoices run from the billing-run window, its rows reviewed: the
+    // first row of some amount priced at half (`halved`) or cancelled
+    // ("Annulla"), the others taken as proposed. Answers the act as the road
+    // lists it; empty when there is no invoice. The credit notes made go
+    // into `made`.
+    std::string creditWithReview(const Note& n, bool halved, std::vector<long long>& made) {
+        const db::Recordset invoice = latestOf(n, QStringLiteral("FATT"));
+        if (invoice.isEmpty()) return {};
+        const long long id = invoice.integer("ID");
+        const bool atCollection =
+            count(QStringLiteral("SELECT COUNT(*) FROM ScadRighe WHERE Lng1 = %1").arg(id)) != 0;
+        if (!creditNotesReviewRows(true)) return {};
+        made = documentsRun(QStringLiteral("FATT|"), invoice.integer("NumDoc"), QStringLiteral("NC"), [halved](FlexGrid& g) {
+            const int price = g.ColByName(QStringLiteral("prezzo"));
+            for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+                const Decimal8 was = PriceIn(g.TextMatrix(r, price));
+                if (was <= Decimal8() || g.TextMatrix(r, g.ColByName(QStringLiteral("articolo"))).isEmpty()) continue;
+                if (halved) {
+                    g.MoveTo(r, price);
+                    g.setTextMatrix(r, price, Typed(divide<8>(was, Decimal8::fromInt(2), Rounding::HalfUp)));
+                    EXPECT_FALSE(g.ValidateCell()) << "a price halved is refused";
+                } else {
+                    g.setTextMatrix(r, g.ColByName(QStringLiteral("accontosaldo")), QStringLiteral("Annulla"));
+                }
+                return;
+            }
+        });
+        EXPECT_TRUE(creditNotesReviewRows(false));
+        return std::string("nota di credito rivista (") + (halved ? "riga a metà prezzo" : "riga annullata") + ") su " +
+               (atCollection ? "fattura d'incasso" : "fattura della procedura");
+    }
+
+    // Each invoice of `made` lists the note's rows it names in the order the
+    // note keeps them (its rows' order, then their numbers), as its print
+    // and its e-invoice read them.
+    void inTheNotesOrder(const Note& n, const std::vector<long long>& made) {
+        std::map<long long, int> place;  // the note's rows by NumRiga: their place in the note
+        company().forEachRow(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? "
+                                            "ORDER BY OrdRiga, NumRiga"),
+                             {Value(n.numero)}, [&](const db::RowView& v) {
+                                 place.emplace(v.value(0).toInt(), int(place.size()));
+                                 return true;
+                             });
+        for (long long invoice : made) {
+            std::vector<int> order;
+            company().forEachRow(QStringLiteral("SELECT m.RifNumRiga FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
+                                                "h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE h.ID = ? AND "
+                                                "h.TipoDoc = 'FATT' AND m.RifNumero = ? AND m.RifNumRiga <> 0 ORDER "
+                                                "BY m.OrdRiga, m.NumRiga"),
+                                 {Value(invoice), Value(n.numero)}, [&](const db::RowView& v) {
+                                     order.push_back(place.count(v.value(0).toInt()) ? place[v.value(0).toInt()] : -1);
+                                     return true;
+                                 });
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end()))
+                << "invoice ID " << invoice << " lists the note's rows out of its order";
+        }
     }
 
     // The rows' review of a documents run: the first row of more than one
@@ -2970,6 +3147,13 @@ protected:
         const auto wider = [&](unsigned k) { return unsigned(widerRng() % k); };
         const bool pounds = dollars && wider(2) == 0;
         const bool discountedFee = wider(3) == 0;
+        // Acts drawn apart again: on a road that leaves the discounted fee
+        // as it is, that fee deleted, its discount left; at times, before an
+        // act, the terms of the latest invoice made at a collection changed,
+        // or the latest invoice credited through the rows' review.
+        std::mt19937 laterRng(seed * 2654435761u);
+        const auto later = [&](unsigned k) { return unsigned(laterRng() % k); };
+        const bool feeDeleted = !discountedFee && later(3) == 0;
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
         Note n = noteAt(pounds ? noteOf(drawn.lines, drawn.vatInclusive, Number("1.17"), QStringLiteral("GBP"))
                                : noteOf(drawn.lines, drawn.vatInclusive, dollars));
@@ -2983,8 +3167,8 @@ protected:
             return drawn.described({}) + (pounds ? " | GBP" : dollars ? " | USD" : "") +
                    (review ? " | evasione righe" : "") + " | strada:" + road;
         };
-        if (discountedFee) {
-            const std::string act = editDiscountedFee(n);
+        if (discountedFee || feeDeleted) {
+            const std::string act = editDiscountedFee(n, feeDeleted);
             if (!act.empty()) {
                 acts.push_back(act);
                 clean = false;
@@ -3009,6 +3193,32 @@ protected:
             const Money open = n.due - paid(n.scadenza);
             if (open < owedAtLeast && step < 9) step = 9;
             const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(25);
+            if (step < 8 && later(5) == 0) {
+                const std::map<long long, QString> issued = issuedDocuments();
+                const auto [act, invoice] = changeTermsOfCollectionInvoice(n);
+                if (!act.empty()) {
+                    acts.push_back(act);
+                    clean = false;
+                    SCOPED_TRACE(trace());
+                    owedOnce(n);
+                    keptAsIssued(issued, invoice);
+                    noneBelowNothing(n);
+                }
+            }
+            if (step < 8 && later(8) == 0) {
+                const std::map<long long, QString> issued = issuedDocuments();
+                std::vector<long long> credits;
+                const std::string act = creditWithReview(n, later(2) == 0, credits);
+                if (!act.empty()) {
+                    acts.push_back(act);
+                    clean = false;
+                    SCOPED_TRACE(trace());
+                    afterAct(n, credits);
+                    owedOnce(n);
+                    keptAsIssued(issued, 0);
+                    noneBelowNothing(n);
+                }
+            }
             std::vector<long long> made;
             const qsizetype shown = prompter_.shown.size();
             const std::map<long long, QString> issued = issuedDocuments();
@@ -3124,6 +3334,7 @@ protected:
             owedOnce(n);
             keptAsIssued(issued, edited);
             noneBelowNothing(n);
+            inTheNotesOrder(n, made);
             if (kind == 99) break;
         }
         SCOPED_TRACE(trace());

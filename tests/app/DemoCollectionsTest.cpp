@@ -259,8 +259,8 @@ TEST_P(DemoCollections, TheResultListComesInFrontOfTheRegisterThatCollectedOnScr
 // 22,40, then SPESE 32,50 outside VAT (E15), collected from the register: of
 // 620,00 the fees take 598,53, the contribution row is passed over and the
 // 21,47 left go to the expense after it; the contribution is billed once, on
-// the fees billed (VAT 22 % of 582,40). The balance bills the rest of the
-// expense.
+// the fees billed (VAT 22 % of 582,40), its line where the note keeps its
+// row, above the expense. The balance bills the rest of the expense.
 TEST_P(DemoCollections, TheMoneyPassesTheContributionRowOnToTheExpenseAfterIt) {
     const long long note =
         proforma({{"CONS", "Consulenza fiscale", "2", "80"}, {"DICH", "Dichiarazione dei redditi", "1", "400"}},
@@ -271,7 +271,7 @@ TEST_P(DemoCollections, TheMoneyPassesTheContributionRowOnToTheExpenseAfterIt) {
     ASSERT_NE(first, 0) << prompter_.shown.join('\n').toStdString();
     EXPECT_EQ(invoiceRows(first),
               (std::vector<std::string>{"CONS|Consulenza fiscale|160,00", "DICH|Dichiarazione dei redditi|400,00",
-                           "SPESE|Spese anticipate (Acconto)|21,47", "CPA|Contributo previdenziale C.P.A. 4%|22,40"}));
+                           "CPA|Contributo previdenziale C.P.A. 4%|22,40", "SPESE|Spese anticipate (Acconto)|21,47"}));
     EXPECT_EQ(invoiceTotals(first), "603,87 + 128,13 - 112,00 = 620,00");
     const long long balance = collectFromAccount(*f, note, QString());
     ASSERT_NE(balance, 0) << prompter_.shown.join('\n').toStdString();

@@ -314,14 +314,14 @@ TEST_P(CollectionLines, ABalanceBillsWhatTheRowsLeaveAndNoCentsMore) {
 
 // A contribution row is never billed as an ordinary row: the money goes on to
 // the expense after it (1,100.00 − 1,068.80 = 31.20), and the contribution
-// is billed once, on the fee billed.
+// is billed once, on the fee billed, its line where the note keeps its row.
 TEST_P(CollectionLines, TheMoneyPassesTheContributionRowOnToTheRowsAfterIt) {
     company.note("C1", 1, {kFee, kContribution, {"SPE", 1, "100", "0", "0"}}, {"1168.80"});
     const auto lines = build("1100", CollectionInvoiceMode::Advance);
     std::vector<QString> billed;
     for (const host::CollectionInvoiceLine& l : lines)
         billed.push_back(QStringLiteral("%1 %2 %3").arg(l.numRiga).arg(l.descrizione, l.totImp.toItalian(2, false)));
-    EXPECT_EQ(billed, (std::vector<QString>{"1 Riga 1 1000,00", "3 Riga 3 (Acconto) 31,20", "2  40,00"}));
+    EXPECT_EQ(billed, (std::vector<QString>{"1 Riga 1 1000,00", "2  40,00", "3 Riga 3 (Acconto) 31,20"}));
 }
 
 TEST_P(CollectionLines, WholeModeCopiesEveryOpenRowWhateverTheAmount) {
