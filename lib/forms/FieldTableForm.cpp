@@ -234,6 +234,12 @@ void FieldTableForm::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void FieldTableForm::reject() {
+    // Closing rejects too, once it was agreed to.
+    if (IsLoaded && !loading_ && !typedWorkDropAsked()) return;
+    QDialog::reject();
+}
+
 bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     QWidget* field = widget && !IsControl(widget) ? widget->parentWidget() : widget;

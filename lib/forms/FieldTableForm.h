@@ -62,6 +62,8 @@ public:
     // left in it) and false is answered: the save or delete asked for does not
     // happen, and the user sees what a next one would act on.
     bool keysMatchShownRecord();
+    // Esc leaves the window as closing it does: asked first over typed work.
+    void reject() override;
 
 protected:
     // The fields that hold the key of the record the window shows, in order.

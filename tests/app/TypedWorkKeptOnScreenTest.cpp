@@ -393,6 +393,26 @@ TEST_P(TypedWorkKeptOnScreen, LeavingOrEmptyingAWindowAsksOnlyOverTypedWork) {
     }
 }
 
+// Esc in the coded tables over a new unit half typed: asked as "&Esci" asks;
+// "No" keeps the window and what was typed, "Sì" leaves it.
+TEST_P(TypedWorkKeptOnScreen, EscInTheTablesWindowAsksAsEsciDoes) {
+    QPointer<QWidget> form = withATypedDescription("tabelle\\generali", QStringLiteral("Unità di misura"), QStringLiteral("ZZ9"));
+    ASSERT_TRUE(form);
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Sì" : "No");
+        ASSERT_TRUE(form && FieldText(form, "txt(1)") == kTypedDescription);
+        const qsizetype shown = prompter_.shown.size();
+        prompter_.answers = {answer};
+        ClickAt(FieldOf(form, QStringLiteral("txt(1)")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Settle();
+        prompter_.answers.clear();
+        EXPECT_EQ(prompter_.since(shown), QStringList{kRecordQuestion});
+    }
+    EXPECT_TRUE(WaitUntil([form] { return !form || !form->isVisible(); })) << "the window is left";
+    closeAll();
+}
+
 // A stored note's number typed over a new note's row, then "&Conferma"
 // clicked by the X server and the editor's question answered "Sì" by a click
 // on it: the press that loaded the note shows it, and the first "&Stampa"
