@@ -9,4 +9,8 @@ const FieldSpec* FindField(const FieldTable& table, const QString& key) {
     return nullptr;
 }
 
+bool ShowsOnly(FieldWidget widget) {
+    return widget == FieldWidget::Panel || widget == FieldWidget::MultiLinePanel || widget == FieldWidget::Label;
+}
+
 }  // namespace velmarp::forms

@@ -115,4 +115,8 @@ using FieldTable = std::vector<FieldSpec>;
 // The row of a control key (ignoring case and a leading "#"); nullptr when none.
 const FieldSpec* FindField(const FieldTable& table, const QString& key);
 
+// Whether a field only shows what the window puts there (a description
+// panel, a label): nothing the user types.
+bool ShowsOnly(FieldWidget widget);
+
 }  // namespace velmarp::forms

@@ -116,15 +116,13 @@ void FieldTableForm::followListChoice(QWidget* control) {
 void FieldTableForm::holdShownRecord(bool stored, bool typedWorkKept) {
     keepTypedUnderKeys();
     shownStored_ = stored;
-    if (!typedWorkKept) shownTexts_ = typedTexts();
+    if (!typedWorkKept) holdShownFields();
 }
 
 QStringList FieldTableForm::typedTexts() {
     QStringList texts;
     for (const FieldSpec& field : fields_) {
-        if (field.widget == FieldWidget::Panel || field.widget == FieldWidget::MultiLinePanel ||
-            field.widget == FieldWidget::Label || keyFields_.contains(field.key))
-            continue;
+        if (ShowsOnly(field.widget) || keyFields_.contains(field.key)) continue;
         if (QWidget* w = control(field.key); w && isInput(w)) texts << DisplayText(ControlValue(w));
     }
     return texts;
@@ -215,6 +213,10 @@ bool FieldTableForm::newKeyIsFree(const std::function<bool()>& taken, const QStr
     return false;
 }
 
+bool FieldTableForm::typedWorkDropAsked() {
+    return leavingTitle_.isEmpty() || loading_ || !holdsTypedWork() || AskDropRecordChanges(leavingTitle_);
+}
+
 bool FieldTableForm::validateAll() {
     validationState_ = FillChecking;
     const bool ok = ValidateForm(this);
@@ -223,13 +225,19 @@ bool FieldTableForm::validateAll() {
 }
 
 void FieldTableForm::closeEvent(QCloseEvent* event) {
-    if (listOpen_) {
+    if (listOpen_ || (IsLoaded && !typedWorkDropAsked())) {
         event->ignore();
         return;
     }
     loading_ = true;
     IsLoaded = false;
     QDialog::closeEvent(event);
+}
+
+void FieldTableForm::reject() {
+    // Closing rejects too, once it was agreed to.
+    if (IsLoaded && !loading_ && !typedWorkDropAsked()) return;
+    QDialog::reject();
 }
 
 bool FieldTableForm::eventFilter(QObject* watched, QEvent* event) {

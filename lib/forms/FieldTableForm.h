@@ -62,6 +62,8 @@ public:
     // left in it) and false is answered: the save or delete asked for does not
     // happen, and the user sees what a next one would act on.
     bool keysMatchShownRecord();
+    // Esc leaves the window as closing it does: asked first over typed work.
+    void reject() override;
 
 protected:
     // The fields that hold the key of the record the window shows, in order.
@@ -76,6 +78,14 @@ protected:
     virtual void finishKeyField(QWidget* field);
     // Whether the window shows a new record (by default: not a stored one).
     virtual bool showsNewRecord() { return !shownStored_; }
+    // A window of records: closing it, or emptying it by "&Pulisci", drops the
+    // work typed on the record shown only when the user says so (asked under `title`).
+    void askBeforeDroppingTypedWork(const QString& title) { leavingTitle_ = title; }
+    // True when nothing typed would be lost, or the user agreed to drop it.
+    bool typedWorkDropAsked();
+    // The fields (the key fields aside) as they stand are the record shown
+    // from now on, its keys unchanged: an emptied record under the same keys.
+    void holdShownFields() { shownTexts_ = typedTexts(); }
     // Whether the fields (the key fields and the description panels aside)
     // differ from what the window showed when it last held its record.
     bool holdsTypedWork();
@@ -150,7 +160,8 @@ protected:
     // Every field checked as the whole record is (ValidateForm), codes tested but not filled.
     bool validateAll();
     // Closing stops the checks and marks the window unloaded; refused while a
-    // field's lookup list is open, so that the window never closes under it.
+    // field's lookup list is open, so that the window never closes under it,
+    // and when the user keeps the typed work (see askBeforeDroppingTypedWork).
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -168,6 +179,7 @@ private:
     bool shownStored_ = false;
     QStringList shownTexts_;  // the other fields as the record was shown
     QString declinedKey_;     // the stored key the user chose not to load over the new record's typed work
+    QString leavingTitle_;    // see askBeforeDroppingTypedWork
     LoadForPress loadedForPress_;  // see loadedForThePress
     bool loading_ = false;
     bool guardingFocus_ = false;

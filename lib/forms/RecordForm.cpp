@@ -126,7 +126,9 @@ RecordForm::RecordForm(db::Connection& connection, RecordFormSetup setup, QStrin
     }
     buttons->addStretch();
     QPushButton* clear = NamedButton(QStringLiteral("&Pulisci"), QStringLiteral("cmdNuovo"), {}, this, false);
-    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (typedWorkDropAsked()) Clear();
+    });
     QPushButton* del = NamedButton(QStringLiteral("E&limina"), QStringLiteral("cmdElimina"), {}, this, false);
     actOnRecord(del, [this] { Delete(); });
     enableWithStoredRecord(del);
@@ -237,7 +239,15 @@ void RecordForm::raiseOpeningHook() {
     if (!setup_.hookPrefix.isEmpty()) RaiseFormHook(setup_.hookPrefix + QStringLiteral("Init"), this);
 }
 
+bool RecordForm::typedWorkDropAsked() {
+    return loading_ || !IsLoaded || !holdsTypedWork() || AskDropRecordChanges(setup_.title);
+}
+
 void RecordForm::closeEvent(QCloseEvent* event) {
+    if (!typedWorkDropAsked()) {
+        event->ignore();
+        return;
+    }
     loading_ = true;
     IsLoaded = false;
     keyList_.close();
@@ -304,11 +314,15 @@ void RecordForm::Lookup(QWidget* control, int& errorCode, int row, int col) {
     }
 }
 
-QStringList RecordForm::fieldTexts() {
-    QStringList texts;
+RecordForm::FieldTexts RecordForm::fieldTexts() {
+    FieldTexts texts;
     QWidget* key = keyControl();
-    for (QWidget* w : FormControlsOf(this))
-        if (w != key && IsInputKind(KindOf(w))) texts << DisplayText(ControlValue(w));
+    QWidget* pageList = setup_.pages.empty() ? nullptr : pages_->sideList();
+    for (QWidget* w : FormControlsOf(this)) {
+        if (w == key || w == pageList || !IsInputKind(KindOf(w))) continue;
+        const FieldSpec* field = FindField(setup_.fields, ControlKey(w));
+        if (!field || !ShowsOnly(field->widget)) texts.insert(ControlKey(w), DisplayText(ControlValue(w)));
+    }
     return texts;
 }
 

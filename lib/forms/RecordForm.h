@@ -24,6 +24,7 @@
 // key opens the field's list (Browse), F6 the next page, F10 the zoom editor
 // when the window asks for it.
 
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -202,10 +203,15 @@ private:
     void positionKeyList(const Value& key);
     void setCaptionSuffix(const QString& suffix);
     void focusAfterKey();
-    // The texts of every field but the key, in the window's order.
-    QStringList fieldTexts();
+    // The texts of the fields the user types into, by control key: every
+    // field but the key, the description panels and the page list.
+    using FieldTexts = QMap<QString, QString>;
+    FieldTexts fieldTexts();
     // Whether the fields differ from the new record as Clear left it, or from the stored record as shown.
     bool holdsTypedWork();
+    // True when nothing typed on the record shown would be lost, or the user
+    // agreed to drop it: asked before "&Pulisci" empties the window and before it closes.
+    bool typedWorkDropAsked();
     // Whether the window is as its last save emptied it: nothing typed since, the key as proposed.
     bool untouchedSinceSave();
     // The stored record shown from now on: its key and its fields as they stand.
@@ -238,16 +244,16 @@ private:
     bool newRecord_ = true;
     int lastKeyDown_ = 0;
     std::optional<QString> greatestKey_;
-    QStringList clearedTexts_;  // the fields as Clear left them, before anything was typed
+    FieldTexts clearedTexts_;   // the fields as Clear left them, before anything was typed
     QString clearedKey_;        // and the key
     bool emptiedBySave_ = false;  // Clear came after a save
     QString declinedKey_;       // the stored code the user chose not to load over the new record
     QString shownKey_;          // the stored record shown: its key
-    QStringList shownTexts_;    // and its fields as shown or saved
+    FieldTexts shownTexts_;     // and its fields as shown or saved
     // A stored record loaded over typed data as the focus went to a button, for
     // that press, and its fields as loaded.
     LoadForPress loadedForPress_;
-    QStringList loadedTexts_;
+    FieldTexts loadedTexts_;
 };
 
 }  // namespace velmarp::forms

@@ -140,12 +140,15 @@ void frmDest::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (typedWorkDropAsked()) Clean();
+    });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear(1);
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
+    askBeforeDroppingTypedWork(kTitle);
     resize(900, 560);
 }
 
@@ -364,6 +367,8 @@ void frmDest::Clear(int mode) {
             qobject_cast<QAbstractButton*>(control(QString::fromLatin1(key)))->setChecked(false);
         setText(QStringLiteral("pnlDest"), QString());
         setText(QStringLiteral("pnl(1)"), QString());
+        // The party listed stays, with an empty destination shown.
+        holdShownFields();
         control(QStringLiteral("txt(1)"))->setFocus(Qt::OtherFocusReason);
     } else {
         ClearForm(this);

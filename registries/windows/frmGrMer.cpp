@@ -101,13 +101,16 @@ void frmGrMer::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] { Clean(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (typedWorkDropAsked()) Clean();
+    });
     connect(print, &QPushButton::clicked, this, [this] { Print(); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear(0);
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
+    askBeforeDroppingTypedWork(kTitle);
     resize(620, 330);
 }
 

@@ -323,13 +323,16 @@ void frmTabelle::buildWindow() {
     buttons->addWidget(quit);
     outer->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (typedWorkDropAsked()) Clear();
+    });
     connect(print, &QPushButton::clicked, this, [this] { Print(); });
     connect(del, &QPushButton::clicked, this, [this] {
         if (Delete()) Clear();
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     watchFields();
+    askBeforeDroppingTypedWork(kTitle);
 }
 
 void frmTabelle::buildPage(int number, const QString& code) {

@@ -18,8 +18,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -169,17 +167,8 @@ protected:
     void closeWindow(QWidget* form) {
         auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
         ASSERT_NE(frame, nullptr) << form->windowTitle().toStdString();
-        QStyleOptionTitleBar bar;
-        bar.initFrom(frame);
-        bar.subControls = QStyle::SC_All;
-        bar.titleBarFlags = frame->windowFlags();
-        bar.titleBarState = frame->windowState();
-        bar.text = frame->windowTitle();
-        bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
-        const QRect close = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
-        ASSERT_FALSE(close.isEmpty());
         const QPointer<QWidget> closing(form);
-        ClickAt(frame, close.center());
+        ASSERT_TRUE(ClickCloseButton(frame));
         Settle();
         EXPECT_TRUE(!closing || !closing->isVisible()) << "closed by its close button: " << form->windowTitle().toStdString();
     }

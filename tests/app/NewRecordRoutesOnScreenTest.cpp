@@ -66,16 +66,6 @@ public:
         Settle();
         return form;
     }
-    // The destinations of client 000001 listed, and a new one half typed.
-    QWidget* destinationHalfTyped() {
-        QWidget* form = open(QStringLiteral("archivi\\dest\\c"));
-        if (!form) return nullptr;
-        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QStringLiteral("000001"));
-        Tab();
-        TypeInto(FieldOf(form, QStringLiteral("txt(1)")), kTypedDescription);
-        Tab();
-        return form;
-    }
     // The services register, client 000001 typed into it (so that its move buttons move) and a new service half typed.
     QWidget* serviceHalfTyped() {
         QWidget* form = open(QStringLiteral("zaru\\servizi\\0"));

@@ -6,15 +6,18 @@
 // click, the billed services left out or in, another end date, "&Pulisci",
 // "&Nuovo"); the coded tables, the merchandise groups and the destinations
 // over changes to a stored record (another code typed, a move button, the
-// destinations asked for another client); "&Esci" and "&Pulisci" over a
-// stored document changed. "No" keeps what was typed
-// on screen, "Sì" lets it go; nothing is written either way.
+// destinations asked for another client); "&Esci", "&Pulisci" and the close
+// button of the window's frame over a new record half typed or a stored one
+// changed, in the record cards, those windows and the document editor, and
+// nothing asked where nothing was typed. "No" keeps what was typed on screen,
+// "Sì" lets it go; nothing is written either way.
 // A question answered through the X server while the button that raised it
 // is still held down: the next button pressed acts. A record card emptied by
 // its save raises nothing when the user moves to another window.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 #include "OnScreenTyping.h"
 #include "ProgramSession.h"
@@ -122,10 +126,8 @@ protected:
     // The destinations of client 000001 listed (one saved through the window when it has none), the first
     // one shown by a click on it and its name changed.
     QWidget* storedDestinationChanged() {
-        QWidget* form = open(QStringLiteral("archivi\\dest\\c"));
+        QWidget* form = destinationsOfTheFirstClient();
         if (!form) return nullptr;
-        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QStringLiteral("000001"));
-        Tab();
         auto* list = form->findChild<QTreeWidget*>();
         if (list && list->topLevelItemCount() == 0) {
             TypeInto(FieldOf(form, QStringLiteral("txt(1)")), QStringLiteral("SEDE OPERATIVA"));
@@ -285,18 +287,42 @@ TEST_P(TypedWorkKeptOnScreen, ChangesToAStoredRecordAreAskedForBeforeAnotherReco
     }
 }
 
-// "&Esci" and "&Pulisci" over changes to a stored fee note in the document
-// editor. Asked first; "No" keeps the window as it was, "Sì" closes or empties it.
-TEST_P(TypedWorkKeptOnScreen, EsciAndPulisciAskBeforeTypedWorkGoes) {
+// "&Esci", "&Pulisci" and the close button of the window's frame over work
+// typed and not saved: a new record half typed and a stored record changed in
+// the client card and the coded tables, a new record half typed in the
+// merchandise groups and the destinations, a stored fee note changed in the
+// document editor. Asked first; "No" keeps the window and what was typed,
+// "Sì" closes or empties it. Nothing typed (a record only shown, a card
+// emptied by its save, a window just opened): nothing is asked.
+TEST_P(TypedWorkKeptOnScreen, LeavingOrEmptyingAWindowAsksOnlyOverTypedWork) {
     const QString note = QString::number(firstStoredNote());
     ASSERT_NE(note, QStringLiteral("0"));
     struct Window {
         const char* name;
         std::function<QWidget*()> open;
         std::function<bool(QWidget*)> typed;  // whether the work typed is on screen
-        QString question;
+        QString question;                     // empty: nothing typed, nothing asked
     };
+    const auto described = [this](const char* menuKey, const QString& sideItem, const std::function<QString()>& code) {
+        return [=, this] { return withATypedDescription(menuKey, sideItem, code()); };
+    };
+    const auto fixed = [](const char* code) { return [code] { return QString::fromLatin1(code); }; };
+    const auto typedName = [](QWidget* form) { return FieldText(form, "txt(1)") == kTypedDescription; };
+    const auto nothingTyped = [](QWidget*) { return false; };
+    const QString units = QStringLiteral("Unità di misura");
     const Window windows[] = {
+        {"client card, a new client half typed", described("archivi\\clienti", QString(), fixed("999999")), typedName,
+         kRecordQuestion},
+        {"client card, a stored client changed", described("archivi\\clienti", QString(), fixed("000001")), typedName,
+         kRecordQuestion},
+        {"coded tables, a new unit half typed", described("tabelle\\generali", units, fixed("ZZ9")), typedName,
+         kRecordQuestion},
+        {"coded tables, a stored unit changed", described("tabelle\\generali", units, [this] { return firstUnit(); }),
+         typedName, kRecordQuestion},
+        {"merchandise groups, a new group half typed", described("magazzino\\grmer", QString(), fixed("ZZ9")), typedName,
+         kRecordQuestion},
+        {"destinations, a new destination half typed", [this] { return destinationHalfTyped(); }, typedName,
+         kRecordQuestion},
         {"fee note, a stored note changed",
          [this, note]() -> QWidget* {
              auto* doc = qobject_cast<frmDoc*>(open(QStringLiteral("documenti\\nota")));
@@ -307,34 +333,84 @@ TEST_P(TypedWorkKeptOnScreen, EsciAndPulisciAskBeforeTypedWorkGoes) {
              Tab();
              return doc;
          },
-         [](QWidget* form) { return FieldText(form, "txt(26)") == kTypedDescription; }, kDocumentQuestion},
+         [](QWidget* form) { return FieldText(form, "txt(26)") == kTypedDescription; },
+         kDocumentQuestion},
+        {"client card, a stored client only shown", [this] { return open(QStringLiteral("archivi\\clienti\\000001")); },
+         nothingTyped, QString()},
+        {"client card, emptied by its save",
+         [this] {
+             QWidget* card = open(QStringLiteral("archivi\\clienti\\000001"));
+             if (!card) return card;
+             TypeInto(FieldOf(card, QStringLiteral("txt(2)")), QStringLiteral("VIA NUOVA 1"));
+             Tab();
+             Click(card, QStringLiteral("&Conferma"));
+             return card;
+         },
+         nothingTyped, QString()},
+        {"coded tables, just opened", [this] { return open(QStringLiteral("tabelle\\generali")); }, nothingTyped,
+         QString()},
+    };
+    struct Leaving {
+        const char* name;
+        std::function<void(QWidget*)> take;
+        bool closes;  // the window goes when nothing stops it
+    };
+    const Leaving routes[] = {
+        {"\"&Esci\" clicked", [](QWidget* form) { Click(form, QStringLiteral("&Esci")); }, true},
+        {"\"&Pulisci\" clicked", [](QWidget* form) { Click(form, QStringLiteral("&Pulisci")); }, false},
+        {"the frame's close button clicked",
+         [](QWidget* form) {
+             EXPECT_TRUE(ClickCloseButton(qobject_cast<QMdiSubWindow*>(form->parentWidget())));
+             Settle();
+         },
+         true},
     };
     for (const Window& w : windows) {
-        for (const QString& caption : {QStringLiteral("&Esci"), QStringLiteral("&Pulisci")}) {
-            for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
-                SCOPED_TRACE(std::string(w.name) + ", " + caption.toStdString() +
-                             (answer == PromptAnswer::Yes ? ": Sì" : ": No"));
+        for (const Leaving& route : routes) {
+            const bool asks = !w.question.isEmpty();
+            for (PromptAnswer answer : asks ? std::vector{PromptAnswer::No, PromptAnswer::Yes} : std::vector{PromptAnswer::Yes}) {
+                SCOPED_TRACE(std::string(w.name) + ", " + route.name + (answer == PromptAnswer::Yes ? ": Sì" : ": No"));
                 QPointer<QWidget> form = w.open();
                 ASSERT_TRUE(form);
-                ASSERT_TRUE(w.typed(form));
+                ASSERT_EQ(w.typed(form), asks);
                 const qsizetype shown = prompter_.shown.size();
                 prompter_.answers = {answer};
-                Click(form, caption);
+                route.take(form);
                 prompter_.answers.clear();
-                EXPECT_EQ(prompter_.since(shown), QStringList{w.question});
-                if (answer == PromptAnswer::No) {
+                EXPECT_EQ(prompter_.since(shown), asks ? QStringList{w.question} : QStringList());
+                if (asks && answer == PromptAnswer::No) {
                     ASSERT_TRUE(form && form->isVisible()) << "the window stays";
                     EXPECT_TRUE(w.typed(form)) << "what was typed stays";
-                } else if (caption == QLatin1String("&Esci")) {
+                } else if (route.closes) {
                     EXPECT_TRUE(WaitUntil([form] { return !form || !form->isVisible(); })) << "the window is left";
                 } else {
-                    ASSERT_TRUE(form);
+                    ASSERT_TRUE(form && form->isVisible()) << "the window stays";
                     EXPECT_FALSE(w.typed(form)) << "the window is emptied";
                 }
                 closeAll();
             }
         }
     }
+}
+
+// Esc in the coded tables over a new unit half typed: asked as "&Esci" asks;
+// "No" keeps the window and what was typed, "Sì" leaves it.
+TEST_P(TypedWorkKeptOnScreen, EscInTheTablesWindowAsksAsEsciDoes) {
+    QPointer<QWidget> form = withATypedDescription("tabelle\\generali", QStringLiteral("Unità di misura"), QStringLiteral("ZZ9"));
+    ASSERT_TRUE(form);
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Sì" : "No");
+        ASSERT_TRUE(form && FieldText(form, "txt(1)") == kTypedDescription);
+        const qsizetype shown = prompter_.shown.size();
+        prompter_.answers = {answer};
+        ClickAt(FieldOf(form, QStringLiteral("txt(1)")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Settle();
+        prompter_.answers.clear();
+        EXPECT_EQ(prompter_.since(shown), QStringList{kRecordQuestion});
+    }
+    EXPECT_TRUE(WaitUntil([form] { return !form || !form->isVisible(); })) << "the window is left";
+    closeAll();
 }
 
 // A stored note's number typed over a new note's row, then "&Conferma"

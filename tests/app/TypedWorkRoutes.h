@@ -66,6 +66,22 @@ public:
         Tab();
         return form;
     }
+    // The destinations window with the destinations of client 000001 listed.
+    QWidget* destinationsOfTheFirstClient() {
+        QWidget* form = open(QStringLiteral("archivi\\dest\\c"));
+        if (!form) return nullptr;
+        TypeInto(FieldOf(form, QStringLiteral("txt(0)")), QStringLiteral("000001"));
+        Tab();
+        return form;
+    }
+    // ... and a new destination half typed.
+    QWidget* destinationHalfTyped() {
+        QWidget* form = destinationsOfTheFirstClient();
+        if (!form) return nullptr;
+        TypeInto(FieldOf(form, QStringLiteral("txt(1)")), kTypedDescription);
+        Tab();
+        return form;
+    }
     // A new fee note with its party and a row, as its editor's key opens it.
     documents::frmDoc* noteWithARow() {
         auto* doc = qobject_cast<documents::frmDoc*>(open(QStringLiteral("documenti\\nota")));

@@ -1,6 +1,7 @@
 #pragma once
 // The registries' command keys on a test dispatcher, their windows shown in
-// an MDI area as the main window shows them, and opened through their keys.
+// an MDI area as the main window shows them, opened through their keys and
+// closed over work typed and not saved.
 
 #include <QApplication>
 #include <QMdiArea>
@@ -9,6 +10,7 @@
 
 #include "RegistriesCommands.h"
 #include "dispatch/Dispatcher.h"
+#include "support/ScriptedPrompter.h"
 
 namespace velmarp::test {
 
@@ -35,6 +37,17 @@ Form* OpenByKey(Dispatcher& dispatcher, QMdiArea& area, const QString& key) {
     for (QMdiSubWindow* w : area.subWindowList())
         if (auto* form = qobject_cast<Form*>(w->widget())) return form;
     return nullptr;
+}
+
+// Closes a window that holds work typed and not saved, as "&Esci" does: it
+// asks first, and the user lets the work go ("Sì").
+inline void CloseDroppingTypedWork(ScriptedPrompter& prompter, QWidget* window) {
+    const size_t asked = prompter.asked().size();
+    prompter.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(window->close()) << "closed once the user agrees";
+    ASSERT_EQ(prompter.asked().size(), asked + 1) << "closing asks first";
+    EXPECT_EQ(prompter.asked().back().text,
+              QStringLiteral("Il record corrente risulta modificato. Proseguire senza salvare le modifiche?"));
 }
 
 }  // namespace velmarp::test

@@ -155,6 +155,8 @@ TEST_P(RegistryLookups, ClientCardCodeFields) {
     EXPECT_EQ(shown(w, "txt(46)"), "000099");
     // The administrator, the zone and the exclusion periods stay out of sight.
     for (const char* key : {"txt(45)", "txt(22)", "txt(31)", "txt(32)"}) EXPECT_FALSE(w->control(key)->isVisible()) << key;
+    // The codes typed over the stored client and not saved: closing asks first.
+    test::CloseDroppingTypedWork(prompter_, w);
 }
 
 // The client lists of the code and the bill-to code: every client, its state
@@ -218,6 +220,8 @@ TEST_P(RegistryLookups, ClientCardHintsAndAmountFormat) {
     for (const auto& [key, hint] : hints) EXPECT_EQ(w->control(key)->toolTip(), QString::fromUtf8(hint)) << key;
     EXPECT_TRUE(enter(w, "txt(26)", "1234,5"));
     EXPECT_EQ(shown(w, "txt(26)"), "1.234,500");
+    // The amount typed and not saved: closing asks first.
+    test::CloseDroppingTypedWork(prompter_, w);
 }
 
 // The fields kept out of sight are not checked by DataOK and keep what is stored.

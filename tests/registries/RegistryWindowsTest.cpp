@@ -156,6 +156,8 @@ TEST_F(RegistryWindows, CodedTablesNatureAndBankRules) {
     qobject_cast<QAbstractButton*>(w->control("chk(28)"))->setChecked(false);
     EXPECT_EQ(w->text("txt(51)"), "");
     EXPECT_FALSE(w->control("txt(51)")->isEnabled());
+    // The bank changed and not saved: closing asks first.
+    test::CloseDroppingTypedWork(prompter_, w);
 }
 
 TEST_F(RegistryWindows, CodedTablesRightsAtTheOperation) {
@@ -533,6 +535,8 @@ TEST_F(RegistryWindows, RefusedFieldKeepsTheFocusOnScreen) {
     QApplication::processEvents();
     EXPECT_EQ(prompter_.asked().back().text, "Il codice destinatario deve essere di 6 o 7 lettere o cifre.");
     EXPECT_EQ(QApplication::focusWidget(), code);
+    // The refused code stays typed: closing asks first.
+    test::CloseDroppingTypedWork(prompter_, w);
 }
 
 // The other parties' window: a new one per opening and type, the six-digit

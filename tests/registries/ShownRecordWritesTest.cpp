@@ -154,6 +154,11 @@ TEST_P(ShownRecordWrites, ANewRecordNeverOverwritesOneStoredMeanwhile) {
     prompter_.answer(PromptAnswer::Ok);
     EXPECT_FALSE(groups->Confirm());
     EXPECT_EQ(db.rows("SELECT DesGruppo FROM GruppiMerceologici WHERE Gruppo = 'NUO'"), QStringList{"Altrui"});
+    // What was typed stays in both windows: leaving them asks first.
+    for (forms::FieldTableForm* w : std::initializer_list<forms::FieldTableForm*>{vat, groups}) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        test::CloseDroppingTypedWork(prompter_, w);
+    }
 }
 
 VELMARP_ON_BOTH_ENGINES(ShownRecordWrites);

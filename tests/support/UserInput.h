@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSpontaneKeyEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 
 namespace velmarp::test {
@@ -33,6 +36,22 @@ inline void ClickAt(QWidget* widget, QPoint at = {}, Qt::MouseButton button = Qt
     QApplication::instance()->notify(widget, &move);
     QTest::mouseClick(widget, button, Qt::NoModifier, at);
     QApplication::processEvents();
+}
+
+// A click on the close button of a child window's frame, where its style
+// draws it; false when the frame shows none.
+inline bool ClickCloseButton(QMdiSubWindow* frame) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = frame->windowFlags();
+    bar.titleBarState = frame->windowState();
+    bar.text = frame->windowTitle();
+    bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+    const QRect close = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
+    if (close.isEmpty()) return false;
+    ClickAt(frame, close.center());
+    return true;
 }
 
 // A click on the cell of a list or grid, scrolled into sight first, as the user scrolls to it.
