@@ -20,14 +20,26 @@ std::vector<DocTypeItem> DocumentTypesByDescription(db::Connection& connection) 
     return out;
 }
 
+namespace {
+
+QString typeAndYear(const db::Dialect& d, const QString& tipoDoc, int esercizio) {
+    return QStringLiteral(" WHERE t.TipoDoc = %1 AND t.Esercizio = %2")
+        .arg(d.textLiteral(tipoDoc), d.integerLiteral(esercizio));
+}
+
+}  // namespace
+
 QString AdminDocumentsSelect(const db::Dialect& d, const QString& tipoDoc, int esercizio) {
     const registries::PartyJoin party(QStringLiteral("t.TipoControparte"), QStringLiteral("t.Contropartita"));
     const QString name = d.identifier(QStringLiteral("ragione sociale"));
     return QStringLiteral("SELECT %1 AS Selected, t.TipoDoc, t.Esercizio, t.SerieDoc, t.NumDoc, t.DataDoc, t.Stato, "
-                          "%2 AS %3, t.Causale, t.Deposito, t.Numero FROM MovMagTestata t%4 "
-                          "WHERE t.TipoDoc = %5 AND t.Esercizio = %6")
-        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), name, party.joins(),
-             d.textLiteral(tipoDoc), d.integerLiteral(esercizio));
+                          "%2 AS %3, t.Causale, t.Deposito, t.Numero FROM MovMagTestata t%4")
+               .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), name, party.joins()) +
+           typeAndYear(d, tipoDoc, esercizio);
+}
+
+QString AdminDocumentsCountSelect(const db::Dialect& d, const QString& tipoDoc, int esercizio) {
+    return QStringLiteral("SELECT t.Numero FROM MovMagTestata t") + typeAndYear(d, tipoDoc, esercizio);
 }
 
 int ChangeTickedDocuments(const DocumentContext& context, AdminAction action,

@@ -24,6 +24,8 @@ std::vector<DocTypeItem> DocumentTypesByDescription(db::Connection& connection);
 // column "Selected" (false) and the registration number "Numero"; read page
 // by page in the order of the key columns below.
 QString AdminDocumentsSelect(const db::Dialect& dialect, const QString& tipoDoc, int esercizio);
+// The same documents' registration numbers alone, to count them without their parties.
+QString AdminDocumentsCountSelect(const db::Dialect& dialect, const QString& tipoDoc, int esercizio);
 inline const QStringList AdminDocumentsKeys{QStringLiteral("SerieDoc"), QStringLiteral("NumDoc"),
                                             QStringLiteral("Numero")};
 

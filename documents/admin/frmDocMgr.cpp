@@ -156,7 +156,9 @@ void frmDocMgr::layOutRootColumn() {
 void frmDocMgr::loadDocuments() {
     try {
         db::Connection& c = OpenCompanyContext().connection;
-        grid_->bindQuery(c, AdminDocumentsSelect(c.dialect(), type_, esercizio_), AdminDocumentsKeys);
+        QueryRowsOptions options;
+        options.countSelect = AdminDocumentsCountSelect(c.dialect(), type_, esercizio_);
+        grid_->bindQuery(c, AdminDocumentsSelect(c.dialect(), type_, esercizio_), AdminDocumentsKeys, options);
         // The columns fit the first page of the documents; the window grows to show them.
         WidenColumnsToValues(*grid_);
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "grid/QueryRows.h"
 
+#include <algorithm>
+
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/TypedValue.h"
@@ -8,7 +10,11 @@ namespace velmarp {
 
 QueryRows::QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns,
                      const QueryRowsOptions& options)
-    : connection_(connection), select_(select), keyColumns_(keyColumns), aggregates_(options.aggregates) {
+    : connection_(connection),
+      select_(select),
+      countSelect_(options.countSelect),
+      keyColumns_(keyColumns),
+      aggregates_(options.aggregates) {
     const db::Recordset shape = connection_.query(connection_.dialect().limit(select_, 0));
     for (int i = 0; i < shape.fieldCount(); ++i) fields_.push_back(shape.field(i));
     declared_.resize(fields_.size());
@@ -54,8 +60,12 @@ void QueryRows::setCondition(const QString& condition) {
 
 void QueryRows::reload() {
     pages_.clear();
+    // The count statement stands in for the rows only while nothing filters
+    // them and no aggregate needs their columns.
+    const bool countAlone = condition_.isEmpty() && aggregates_.isEmpty() && !countSelect_.isEmpty();
     QString sql = QStringLiteral("SELECT %1 FROM (%2) q")
-                      .arg((QStringList{QStringLiteral("COUNT(*)")} + aggregates_).join(QStringLiteral(", ")), select_);
+                      .arg((QStringList{QStringLiteral("COUNT(*)")} + aggregates_).join(QStringLiteral(", ")),
+                           countAlone ? countSelect_ : select_);
     if (!condition_.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_;
     count_ = 0;
     aggregateValues_.clear();
@@ -74,7 +84,7 @@ std::vector<int> QueryRows::orderIndexes() const {
     return terms;
 }
 
-QString QueryRows::orderBy() const {
+QString QueryRows::orderBy(bool descending) const {
     const db::Dialect& d = connection_.dialect();
     QStringList terms;
     const std::vector<int> order = orderIndexes();
@@ -84,17 +94,32 @@ QString QueryRows::orderBy() const {
         // Blank values sort first ascending and last descending, as in memory;
         // key columns hold no NULLs, and a plain direction lets the engine read
         // them from the key's index.
-        terms << (i < keysFrom ? d.orderTerm(e, descending_, descending_)
-                               : e + (descending_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        terms << (i < keysFrom ? d.orderTerm(e, descending, descending)
+                               : e + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
     }
     return terms.join(QStringLiteral(", "));
 }
 
 // The rows that come after `last` in the order: lexicographic over the order's
 // columns and the keys, NULL counted below every value.
-QString QueryRows::afterCondition(const Row& last) const {
+QString QueryRows::afterCondition(const Row& last, bool descending) const {
     const db::Dialect& d = connection_.dialect();
     const std::vector<int> terms = orderIndexes();
+    // Ascending after a row without blanks, the rows after it are those whose
+    // columns compare above its own as a whole: one range the engine reads
+    // from an index of those columns. A blank column compares as unknown and
+    // leaves its row out, as it sorts before every value.
+    const bool blankFree = std::none_of(terms.begin(), terms.end(), [&](int at) {
+        return last[size_t(at)].isNull() || last[size_t(at)].isEmpty();
+    });
+    if (!descending && blankFree) {
+        QStringList columns, values;
+        for (int at : terms) {
+            columns << columnExpression(fields_[size_t(at)].name);
+            values << d.literal(last[size_t(at)], fields_[size_t(at)].typeCode);
+        }
+        return QStringLiteral("(%1) > (%2)").arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
     QString tail;
     for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
         const db::FieldInfo& f = fields_[size_t(*it)];
@@ -102,11 +127,11 @@ QString QueryRows::afterCondition(const Row& last) const {
         const Value& v = last[size_t(*it)];
         QString after, equal;
         if (v.isNull() || v.isEmpty()) {
-            after = descending_ ? QStringLiteral("1 = 0") : QStringLiteral("%1 IS NOT NULL").arg(e);
+            after = descending ? QStringLiteral("1 = 0") : QStringLiteral("%1 IS NOT NULL").arg(e);
             equal = QStringLiteral("%1 IS NULL").arg(e);
         } else {
             const QString lit = d.literal(v, f.typeCode);
-            after = descending_ ? QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, lit) : QStringLiteral("%1 > %2").arg(e, lit);
+            after = descending ? QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, lit) : QStringLiteral("%1 > %2").arg(e, lit);
             equal = QStringLiteral("%1 = %2").arg(e, lit);
         }
         tail = tail.isEmpty() ? after : QStringLiteral("(%1 OR (%2 AND %3))").arg(after, equal, tail);
@@ -118,7 +143,7 @@ QString QueryRows::rangeSelect(int first, int last) const {
     const QString where = condition_.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(condition_);
     return QStringLiteral("SELECT * FROM (SELECT q.*, ROW_NUMBER() OVER (ORDER BY %1) AS row_position FROM (%2) q%3) "
                           "ranged WHERE row_position BETWEEN %4 AND %5")
-        .arg(orderBy(), select_, where, connection_.dialect().integerLiteral(first + 1),
+        .arg(orderBy(descending_), select_, where, connection_.dialect().integerLiteral(first + 1),
              connection_.dialect().integerLiteral(last + 1));
 }
 
@@ -135,23 +160,38 @@ void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
     });
 }
 
-void QueryRows::readPage(int page) {
+QString QueryRows::pageSelect(const Row* from, bool reversed, qint64 offset, int limit) const {
+    const bool descending = descending_ != reversed;
     QStringList where;
     if (!condition_.isEmpty()) where << QStringLiteral("(%1)").arg(condition_);
-    QString offset;
-    if (page > 0) {
-        const auto previous = pages_.find(page - 1);
-        if (previous != pages_.end() && !previous->second.empty())
-            where << afterCondition(previous->second.back());
-        else
-            offset = QStringLiteral(" OFFSET %1").arg(qint64(page) * PageSize);
-    }
+    if (from) where << afterCondition(*from, descending);
     QString sql = QStringLiteral("SELECT * FROM (%1) q").arg(select_);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql = connection_.dialect().limit(sql + QStringLiteral(" ORDER BY ") + orderBy(), PageSize) + offset;
+    sql = connection_.dialect().limit(sql + QStringLiteral(" ORDER BY ") + orderBy(descending), limit);
+    return offset > 0 ? sql + QStringLiteral(" OFFSET %1").arg(offset) : sql;
+}
+
+void QueryRows::readPage(int page) {
+    const qint64 first = qint64(page) * PageSize;
+    const int size = int(std::min<qint64>(PageSize, count_ - first));
+    const auto previous = pages_.find(page - 1);
+    const auto next = pages_.find(page + 1);
     std::vector<Row> rows;
     rows.reserve(PageSize);
-    readRows(sql, rows);
+    bool backwards = true;
+    if (previous != pages_.end() && !previous->second.empty()) {
+        readRows(pageSelect(&previous->second.back(), false, 0, PageSize), rows);
+        backwards = false;
+    } else if (next != pages_.end() && !next->second.empty()) {
+        readRows(pageSelect(&next->second.front(), true, 0, PageSize), rows);
+    } else if (first + size > count_ - first) {
+        // Nearer the last row than the first: counted from the end.
+        readRows(pageSelect(nullptr, true, count_ - first - size, size), rows);
+    } else {
+        readRows(pageSelect(nullptr, false, first, PageSize), rows);
+        backwards = false;
+    }
+    if (backwards) std::reverse(rows.begin(), rows.end());
     pages_[page] = std::move(rows);
 }
 

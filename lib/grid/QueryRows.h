@@ -1,9 +1,10 @@
 #pragma once
 // Rows read from a query a page at a time, never all at once: the grid asks
 // for the rows it shows and the pages are read on demand. Pages follow each
-// other by keyset (the rows after the last one read, in the order of the
-// sort column and then the key columns); a page far from any page read is
-// found by its position. Sorting and filtering run in the database: a new
+// other by keyset (the rows after the last one read, or before the first
+// one, in the order of the sort column and then the key columns); a page far
+// from any page read is found by its position, counted from the nearer end
+// of the rows. Sorting and filtering run in the database: a new
 // order or condition starts reading again from the first page. Without a
 // sort column the rows follow the default order's columns, then the keys.
 //
@@ -37,6 +38,11 @@ struct QueryRowsOptions {
     // Aggregates over the result columns as "q" (such as "SUM(q.totale)"),
     // read in the same pass as the count of the rows the condition keeps.
     QStringList aggregates;
+    // A statement of as many rows as the select (its table and conditions
+    // without the joins that only add columns), counted in its place while
+    // no condition filters the rows and no aggregate is asked: a count that
+    // reads no joined table.
+    QString countSelect;
 };
 
 class QueryRows : public GridRows {
@@ -81,14 +87,18 @@ private:
     void reload();
     const Row* row(int index);
     void readPage(int page);
-    QString orderBy() const;
-    QString afterCondition(const Row& last) const;
+    // The rows after `from` (all when null) in the order shown or, reversed,
+    // in its opposite, from `offset` on, `limit` of them.
+    QString pageSelect(const Row* from, bool reversed, qint64 offset, int limit) const;
+    QString orderBy(bool descending) const;
+    QString afterCondition(const Row& last, bool descending) const;
     // The result columns the order runs through, the keys last.
     std::vector<int> orderIndexes() const;
     void readRows(const QString& sql, std::vector<Row>& into);
 
     db::Connection& connection_;
     QString select_;
+    QString countSelect_;
     QStringList keyColumns_;
     std::vector<int> keyIndexes_;
     std::vector<int> defaultOrderIndexes_;

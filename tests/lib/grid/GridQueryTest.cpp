@@ -195,6 +195,37 @@ TEST_P(GridQuery, PagesFollowEachOtherWithoutGapsOrRepeats) {
     for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], expected[i].second) << "row " << i;
 }
 
+TEST_P(GridQuery, PagesReadUpwardFromTheLastRowMeetEveryRowOnce) {
+    // The last page first (counted from the end), then each page before the one read.
+    db::Transaction t = c().transaction();
+    for (int id = 6; id < 1000; ++id)
+        c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice) VALUES (?, ?)"),
+                    {Value(id), id % 7 == 0 ? Value::null() : Value(QStringLiteral("K%1").arg(id % 5))});
+    t.commit();
+    std::vector<std::pair<QString, int>> rows;
+    c().forEachRow(QStringLiteral("SELECT ID, Codice FROM Prova"), {}, [&](const db::RowView& r) {
+        rows.emplace_back(r.value(1).isBlank() ? QString() : r.value(1).toText().toLower(), int(r.value(0).toInt()));
+        return true;
+    });
+    for (bool descending : {false, true}) {
+        std::vector<std::pair<QString, int>> expected = rows;
+        // Ascending: blanks first, then by code and ID; descending the reverse.
+        std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+            if (a.first.isEmpty() != b.first.isEmpty()) return a.first.isEmpty();
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        });
+        if (descending) std::reverse(expected.begin(), expected.end());
+        DataGrid grid;
+        BindGrid(grid, c(), QStringLiteral("SELECT ID, Codice FROM Prova"), {QStringLiteral("ID")});
+        grid.sortByColumn(QStringLiteral("codice"), descending ? SortDirection::Descending : SortDirection::Ascending,
+                          SortCompare::Text);
+        ASSERT_EQ(grid.displayRowCount(), int(expected.size()));
+        for (int r = grid.displayRowCount() - 1; r >= 0; --r)
+            ASSERT_EQ(int(GridValue(grid, r, QStringLiteral("id")).toInt()), expected[size_t(r)].second)
+                << "row " << r << (descending ? " descending" : " ascending");
+    }
+}
+
 TEST_P(GridQuery, DefaultOrderOverSeveralColumnsWithBlanksAndDeclaredTypes) {
     // Few values with blanks in both order columns, so that ties run across pages.
     db::Transaction t = c().transaction();
