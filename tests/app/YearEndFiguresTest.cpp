@@ -75,6 +75,11 @@ struct DrawnDocument {
     const char* currency = nullptr;  // another currency than euro or dollars, at its rate of TabValut
 };
 
+// The welfare fund's 4 % of `fees`, to the cent, a half up.
+Decimal8 FundOf(const Decimal8& fees) {
+    return divide<8>(fees.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).rounded(2, Rounding::HalfUp);
+}
+
 // An act of the history, on its day.
 struct Act {
     enum Kind { Make, Collect, CollectWithout, Credit, Bill, Group, PayReceipt } kind;
@@ -118,9 +123,7 @@ History DrawHistory(unsigned seed) {
             fees += d.rows.back().price;
         }
         if (below(2) == 0)
-            d.rows.push_back({"CPA", 2, divide<8>(fees.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).rounded(
-                                            2, Rounding::HalfUp),
-                              below(2) == 0});
+            d.rows.push_back({"CPA", 2, FundOf(fees), below(2) == 0});
         if (below(3) == 0) d.rows.push_back({"SPESE", 1, price(5, 80), false});
         h.documents.push_back(d);
     }
@@ -177,9 +180,7 @@ History DrawHistory(unsigned seed) {
             fees += d.rows.back().price;
         }
         if (fundRng() % 2 == 0)
-            d.rows.push_back({"CPA", 2, divide<8>(fees.timesInt(4), Decimal8::fromInt(100), Rounding::HalfUp).rounded(
-                                            2, Rounding::HalfUp),
-                              fundRng() % 2 == 0});
+            d.rows.push_back({"CPA", 2, FundOf(fees), fundRng() % 2 == 0});
         h.documents.push_back(d);
         h.acts.push_back({Act::Make, date, h.documents.size() - 1});
         return h.documents.size() - 1;
