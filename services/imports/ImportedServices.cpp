@@ -105,7 +105,7 @@ const QStringList kServiceColumns = {
     QStringLiteral("Aliquota"), QStringLiteral("Stato"),          QStringLiteral("TipoZaru"),
     QStringLiteral("Note"),     QStringLiteral("Sospeso"),        QStringLiteral("RicorrenzaTipo"),
     QStringLiteral("RicorrenzaNumero"), QStringLiteral("User"),   QStringLiteral("Time"),
-    QStringLiteral("Mode")};
+    QStringLiteral("Mode"),     QStringLiteral("PeriodoDal"),     QStringLiteral("PeriodoAl")};
 }  // namespace
 
 ServiceWriter::ServiceWriter(const ServicesContext& context)
@@ -115,7 +115,8 @@ void ServiceWriter::insert(const NewService& s) {
     inserter_.insert({Value(QStringLiteral("C")), Value(s.codice), Value(s.data), Value(s.codArt), Value(s.des.left(255)),
                       Value(s.um), Value(s.qta), Value(s.prz), Value(s.codIva),
                       s.aliquota ? Value(*s.aliquota) : Value(), Value(ServiceNew), Value(s.tipoZaru), Value(s.note),
-                      Value(false), Value(QStringLiteral("d")), Value(0), Value(user_), Value(Now()), Value(2)});
+                      Value(false), Value(QStringLiteral("d")), Value(0), Value(user_), Value(Now()), Value(2),
+                      Value(s.periodoDal), Value(s.periodoAl)});
 }
 
 }  // namespace velmarp::services

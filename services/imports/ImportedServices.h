@@ -87,10 +87,11 @@ struct NewService {
     std::optional<Decimal8> aliquota;  // nothing: left empty
     int tipoZaru = 0;
     QString note;
+    QDate periodoDal, periodoAl;  // the period a periodic registration charges; invalid (empty) otherwise
 };
 
 // Writes client services (`Tipo` "C"), new, not suspended, not recurring,
-// stamped with the user.
+// stamped with the user, with the period they charge where one is given.
 class ServiceWriter {
 public:
     ServiceWriter(const ServicesContext& context);

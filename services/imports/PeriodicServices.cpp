@@ -30,12 +30,19 @@ QString ordinalPeriod(int ordinal, const QString& kind, const QString& word, con
     return text + QStringLiteral(" %1").arg(year);
 }
 
-// Whether the client has the service, typed or registered, in the month of `day`.
-bool hasServiceInMonth(db::Connection& c, const QString& client, const QString& codArt, const QDate& day) {
+// Whether the client's service is not to be charged for `period` in the month
+// of `day`: the client has the service, typed or registered, in that month,
+// or a registration charged it for a period that meets `period` (whatever the
+// recurring rows say now). Services typed by hand, and those registered before
+// their period was kept, have no period and stop their own month only.
+bool chargeStopped(db::Connection& c, const QString& client, const QString& codArt, const QDate& day,
+                   const ChargePeriod& period) {
     const QDate first(day.year(), day.month(), 1);
     const db::Recordset r = c.query(QStringLiteral("SELECT COUNT(*) AS N FROM Servizi WHERE Tipo = 'C' AND Codice = ? "
-                                                   "AND CodArt = ? AND Data >= ? AND Data < ?"),
-                                    {Value(client), Value(codArt), Value(first), Value(first.addMonths(1))});
+                                                   "AND CodArt = ? AND ((Data >= ? AND Data < ?) OR "
+                                                   "(PeriodoDal <= ? AND PeriodoAl >= ?))"),
+                                    {Value(client), Value(codArt), Value(first), Value(first.addMonths(1)),
+                                     Value(period.last), Value(period.first)});
     return r.integer(QStringLiteral("N")) > 0;
 }
 
@@ -110,11 +117,12 @@ std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& con
         return true;
     });
     // Each period of a client and service is charged once, in the first of its
-    // months where its rows charge it; a service of the month stops that charge.
+    // months where its rows charge it, unless a registration charged it
+    // already; a service of the month stops that charge.
     std::vector<PeriodicProposal> proposals;
     for (ClientService& s : services) {
         const std::optional<PeriodicCharge> charge = FirstChargeOfPeriod(s.rows, reference);
-        if (!charge || hasServiceInMonth(c, s.proposal.codAnag, s.proposal.codArt, reference)) continue;
+        if (!charge || chargeStopped(c, s.proposal.codAnag, s.proposal.codArt, reference, charge->period)) continue;
         PeriodicProposal& p = s.proposal;
         if (request.addPeriod) p.desArt += PeriodSuffix(charge->ricorrenza, p.desArt, reference);
         p.desArt = p.desArt.left(255);
@@ -155,7 +163,7 @@ PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
         if (!service) continue;
         const ChargePeriod period = PeriodOfCharge(p.ricorrenza, p.data);
         if (!charged.emplace(p.codAnag, service->codArt, period.first).second ||
-            hasServiceInMonth(c, p.codAnag, service->codArt, p.data)) {
+            chargeStopped(c, p.codAnag, service->codArt, p.data, period)) {
             ++result.skipped;
             continue;
         }
@@ -174,6 +182,8 @@ PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
         s.aliquota = VatRate(c, s.codIva).value_or(Decimal8());
         s.tipoZaru = service->tipoZaru;
         s.note = p.desAgg;
+        s.periodoDal = period.first;
+        s.periodoAl = period.last;
         services.push_back(std::move(s));
     }
     ServiceWriter writer(context);

@@ -50,21 +50,23 @@ struct PeriodicRequest {
 // Replaces the workstation's proposals for the month and answers them, by
 // client and service: one a service whose recurring rows charge a period in
 // the month for the first time (FirstChargeOfPeriod), unless the client has a
-// service of that code in the month, typed or registered; dated on the
-// month's last day and named with the period.
+// service of that code in the month, typed or registered, or a registration
+// charged the service for a period that meets this one; dated on the month's
+// last day and named with the period.
 std::vector<PeriodicProposal> ProposePeriodicServices(const ServicesContext& context, const PeriodicRequest& request);
 
 struct PeriodicRegistration {
     int inserted = 0;
-    int skipped = 0;  // the client already had the service in that month, or the run charged its period
+    int skipped = 0;  // the client already had the service in that month, or its period was charged
 };
 
 // Records the ticked proposals in one transaction under the import's lock,
-// each with the VAT code ClientServiceVatCode gives its client; a proposal
-// whose client already has the service in its month (registered meanwhile
-// from another workstation, or typed), or whose period (PeriodOfCharge of its
-// periodicity and date) an earlier proposal of the same run charged, is
-// skipped. Errors roll it all back and reach the caller.
+// each with the VAT code ClientServiceVatCode gives its client and the period
+// it charges (PeriodOfCharge of its periodicity and date) in `PeriodoDal` and
+// `PeriodoAl`; a proposal whose client already has the service in its month
+// (registered meanwhile from another workstation, or typed), or whose period
+// an earlier proposal of the same run or a registration charged, is skipped.
+// Errors roll it all back and reach the caller.
 PeriodicRegistration RegisterPeriodicServices(const ServicesContext& context,
                                               const std::vector<PeriodicProposal>& proposals);
 

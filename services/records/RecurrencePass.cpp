@@ -21,7 +21,8 @@ const QString kCandidates = QStringLiteral("Stato = %1 AND IDChild = 0 AND Ricor
 constexpr int kAddMode = 2;
 
 // The copy of the candidate dated `next`: every column but the counter, open,
-// not suspended, without a billing link and without a next occurrence,
+// not suspended, without a billing link, without a next occurrence and
+// without the period a periodic registration charged with the candidate,
 // stamped as added now by `userName`.
 long long insertOccurrence(db::Connection& c, const db::Recordset& candidate, const QDateTime& next,
                            const QString& userName) {
@@ -40,6 +41,7 @@ long long insertOccurrence(db::Connection& c, const db::Recordset& candidate, co
         else if (key == QLatin1String("rifesercizio") || key == QLatin1String("rifnumero") ||
                  key == QLatin1String("rifnumriga") || key == QLatin1String("idchild"))
             v = Value(0);
+        else if (key == QLatin1String("periododal") || key == QLatin1String("periodoal")) v = Value::null();
         else if (key == QLatin1String("user")) v = Value(userName.left(20));
         else if (key == QLatin1String("time")) v = Value(Now());
         else if (key == QLatin1String("mode")) v = Value(kAddMode);

@@ -360,8 +360,11 @@ TEST_P(ServicesImportWindows, APeriodicServiceIsChargedOnceAtThePriceInForceWith
 // each period (the month, or the quarter a quarterly row names) once,
 // whichever rows fall due in it, at the price of the latest-dated row in
 // force on the period's last day, whatever that row's periodicity. A service
-// of the same code typed by hand stops the charge of its own month only.
-// Each case walks its months in the window, registering what it proposes.
+// of the same code typed by hand stops the charge of its own month only. A
+// period the window registered is not charged again, nor a period that meets
+// it, whatever the rows say once edited; a typed service is no period's
+// charge. Each case walks its months in the window, registering what it
+// proposes, then edits the rows and walks on.
 TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) {
     struct ListRow {
         const char* price;
@@ -377,6 +380,8 @@ TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) 
         std::vector<ListRow> rows;
         std::vector<Month> months;
         std::vector<QDate> typed{};  // services of the same code typed by hand
+        std::vector<ListRow> edited{};  // the rows the client's list then holds
+        std::vector<Month> afterEdit{};
     } cases[] = {
         {"a new price with no periodicity",
          {{"100", 1, {2025, 1, 1}, {}}, {"120", 0, {2026, 1, 1}, {}}},
@@ -404,35 +409,69 @@ TEST_P(ServicesImportWindows, EachPeriodIsChargedOnceAtThePriceInForceAtItsEnd) 
          {{"1200", 12, {2025, 12, 1}, {}}},
          {{5, 2026, ""}, {12, 2026, "1200|Consulenza anno 2026"}},
          {{2026, 5, 20}}},
+        // Registered in January for January-March; the new start falls due in
+        // February, May...: February would charge the first quarter again,
+        // May charges the second at the new price.
+        {"a quarter registered, then its row's start moved into it",
+         {{"300", 3, {2026, 1, 1}, {}}},
+         {{1, 2026, "300|Consulenza 1° trim. 2026"}},
+         {},
+         {{"330", 3, {2026, 2, 1}, {}}},
+         {{2, 2026, ""}, {3, 2026, ""}, {5, 2026, "330|Consulenza 2° trim. 2026"}}},
+        // February and March lie in the quarter registered in January.
+        {"a quarter registered, then its row made monthly",
+         {{"300", 3, {2026, 1, 1}, {}}},
+         {{1, 2026, "300|Consulenza 1° trim. 2026"}},
+         {},
+         {{"100", 1, {2026, 2, 1}, {}}},
+         {{2, 2026, ""}, {3, 2026, ""}, {4, 2026, "100|Consulenza aprile 2026"}}},
+        // The typed service stops January; the rows charged the quarter in
+        // January, so February proposes nothing until the start moves to it.
+        {"a service typed in the quarter's first month",
+         {{"300", 3, {2026, 1, 1}, {}}},
+         {{1, 2026, ""}, {2, 2026, ""}},
+         {{2026, 1, 15}},
+         {{"300", 3, {2026, 2, 1}, {}}},
+         {{2, 2026, "300|Consulenza 1° trim. 2026"}, {3, 2026, ""}}},
     };
     auto* form = open<services::frmServiziAuto>("zaru\\serviziauto");
     ASSERT_TRUE(form);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        company().execute("DELETE FROM Listini WHERE CodLis = 'C.IMP1'");
         company().execute("DELETE FROM Servizi WHERE Codice = 'IMP1'");
-        for (const ListRow& r : k.rows)
-            company().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1, dt2) VALUES "
-                              "('C.IMP1', 'CONS', ?, ?, ?, ?, ?)",
-                              {Value(*Decimal8::parse(r.price)), Value(Decimal8::fromInt(1)), Value(r.ricorrenza),
-                               Value(r.dt1), Value(r.dt2)});
+        const auto holdRows = [&](const std::vector<ListRow>& rows) {
+            company().execute("DELETE FROM Listini WHERE CodLis = 'C.IMP1'");
+            for (const ListRow& r : rows)
+                company().execute("INSERT INTO Listini (CodLis, CodArt, Prezzo, Qta, Ricorrenza, dt1, dt2) VALUES "
+                                  "('C.IMP1', 'CONS', ?, ?, ?, ?, ?)",
+                                  {Value(*Decimal8::parse(r.price)), Value(Decimal8::fromInt(1)), Value(r.ricorrenza),
+                                   Value(r.dt1), Value(r.dt2)});
+        };
+        int charged = int(k.typed.size());
+        const auto walk = [&](const std::vector<Month>& months) {
+            for (const Month& m : months) {
+                form->monthList->setCurrentIndex(m.month - 1);
+                form->yearField->setText(QString::number(m.year));
+                click(form, "Visualizza i servizi da generare");
+                QStringList proposed;
+                for (int r = 0; r < form->grid->dataRowCount(); ++r)
+                    proposed << form->grid->arrayValue(r, 9).toText() + "|" + form->grid->arrayValue(r, 5).toText();
+                EXPECT_EQ(proposed.join(", "), QString::fromUtf8(m.proposed)) << m.month << "/" << m.year;
+                if (proposed.isEmpty()) continue;
+                prompter_.answers = {PromptAnswer::Yes};
+                click(form, "&Conferma");
+                charged += int(proposed.size());
+            }
+        };
+        holdRows(k.rows);
         for (const QDate& day : k.typed)
             company().execute("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, Qta, Prz, Stato) VALUES "
                               "('C', 'IMP1', ?, 'CONS', 'Consulenza straordinaria', 1, 80, 0)",
                               {Value(day)});
-        int charged = int(k.typed.size());
-        for (const Month& m : k.months) {
-            form->monthList->setCurrentIndex(m.month - 1);
-            form->yearField->setText(QString::number(m.year));
-            click(form, "Visualizza i servizi da generare");
-            QStringList proposed;
-            for (int r = 0; r < form->grid->dataRowCount(); ++r)
-                proposed << form->grid->arrayValue(r, 9).toText() + "|" + form->grid->arrayValue(r, 5).toText();
-            EXPECT_EQ(proposed.join(", "), QString::fromUtf8(m.proposed)) << m.month << "/" << m.year;
-            if (proposed.isEmpty()) continue;
-            prompter_.answers = {PromptAnswer::Yes};
-            click(form, "&Conferma");
-            charged += int(proposed.size());
+        walk(k.months);
+        if (!k.edited.empty()) {
+            holdRows(k.edited);
+            walk(k.afterEdit);
         }
         EXPECT_EQ(services("IMP1"), charged);
     }

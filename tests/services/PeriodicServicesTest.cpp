@@ -124,8 +124,11 @@ TEST_P(PeriodicServices, RegisteredOnceAndNotProposedAgain) {
     p[1].selected = false;
     EXPECT_EQ(RegisterPeriodicServices(database_.context(), p).inserted, 1);
     const db::Recordset s = c().query(QStringLiteral("SELECT Codice, Data, CodArt, Qta, Prz, CodIVA, Aliquota, Stato, "
-                                                     "RicorrenzaTipo, Sospeso, Note FROM Servizi"));
+                                                     "RicorrenzaTipo, Sospeso, Note, PeriodoDal, PeriodoAl FROM Servizi"));
     EXPECT_EQ(s.text("Codice"), "000001");
+    // The quarterly CONS of February 2025 charges the first quarter.
+    EXPECT_EQ(s.dateTime("PeriodoDal").date(), QDate(2025, 1, 1));
+    EXPECT_EQ(s.dateTime("PeriodoAl").date(), QDate(2025, 3, 31));
     EXPECT_EQ(s.text("Note"), "a forfait");
     EXPECT_EQ(s.decimal("Qta"), test::D("2"));
     EXPECT_EQ(s.decimal("Prz"), test::D("35"));
@@ -138,6 +141,44 @@ TEST_P(PeriodicServices, RegisteredOnceAndNotProposedAgain) {
     EXPECT_EQ(again.skipped, 1);
     EXPECT_EQ(services(), 2);
     EXPECT_TRUE(propose(2, 2025).empty());
+    // The monthly SPESE charges February 2025 alone.
+    const db::Recordset spese = c().query(QStringLiteral("SELECT PeriodoDal, PeriodoAl FROM Servizi WHERE CodArt = 'SPESE'"));
+    EXPECT_EQ(spese.dateTime("PeriodoDal").date(), QDate(2025, 2, 1));
+    EXPECT_EQ(spese.dateTime("PeriodoAl").date(), QDate(2025, 2, 28));
+}
+
+// ROSSI's quarterly CONS falls due in February, May...: February 2025
+// charges the first quarter. Its start then moves from 10 February to 10
+// March 2024, so the rows charge that quarter in March 2025 (due in March,
+// June...; nothing due in January or February): the February charge, once
+// registered, holds March off, though the March proposals were made before it
+// and whatever the rows say now. A charge registered before its period was
+// kept carries none: the rows alone judge its period, as they did then.
+TEST_P(PeriodicServices, ARegisteredPeriodIsNotChargedAgainWhenTheRowsChange) {
+    const QString rossi = QStringLiteral("000001");
+    const std::vector<PeriodicProposal> february = propose(2, 2025, rossi);
+    ASSERT_EQ(february.size(), 1u);
+    const auto startCons = [&](const QDate& dt1) {
+        c().execute(QStringLiteral("UPDATE Listini SET dt1 = ? WHERE CodLis = 'C.000001' AND CodArt = 'CONS'"),
+                    {Value(dt1)});
+    };
+    startCons(QDate(2024, 3, 10));
+    const std::vector<PeriodicProposal> march = propose(3, 2025, rossi);
+    ASSERT_EQ(march.size(), 1u);
+    EXPECT_EQ(march[0].desArt, "Consulenza fiscale 1° trim. 2025");
+    EXPECT_EQ(RegisterPeriodicServices(database_.context(), february).inserted, 1);
+    const PeriodicRegistration late = RegisterPeriodicServices(database_.context(), march);
+    EXPECT_EQ(late.inserted, 0);
+    EXPECT_EQ(late.skipped, 1);
+    EXPECT_TRUE(propose(3, 2025, rossi).empty());
+    EXPECT_EQ(propose(6, 2025, rossi).size(), 1u);  // the second quarter
+
+    c().execute(QStringLiteral("UPDATE Servizi SET PeriodoDal = NULL, PeriodoAl = NULL"));
+    EXPECT_EQ(propose(3, 2025, rossi).size(), 1u);
+    startCons(QDate(2024, 2, 10));
+    EXPECT_TRUE(propose(2, 2025, rossi).empty());  // its own month
+    EXPECT_TRUE(propose(3, 2025, rossi).empty());  // the rows charged the quarter in February
+    EXPECT_EQ(services(), 1);
 }
 
 // ROSSI's CONS (30 quarterly from February 2024) gets new prices from a

@@ -107,8 +107,11 @@ TEST_P(RecurrencePass, ChainOfMonthlyOccurrencesFromTheLastOne) {
     first.sospeso = true;
     const long long id = db.addService(first);
     bill(id);
-    db.connection().execute(QStringLiteral("UPDATE Servizi SET Time = ?, Mode = 1 WHERE ID = ?"),
-                            {Value(LocalDateTime(QDate(2026, 1, 31), QTime(8, 0))), Value(id)});
+    // A charge of January a periodic registration wrote, then made recurring.
+    db.connection().execute(QStringLiteral("UPDATE Servizi SET Time = ?, Mode = 1, PeriodoDal = ?, PeriodoAl = ? "
+                                           "WHERE ID = ?"),
+                            {Value(LocalDateTime(QDate(2026, 1, 31), QTime(8, 0))), Value(QDate(2026, 1, 1)),
+                             Value(QDate(2026, 1, 31)), Value(id)});
 
     // The new occurrence is stamped as added by the user opening the company, now.
     FixedClock clock(LocalDateTime(QDate(2026, 3, 2), QTime(10, 15)));
@@ -134,6 +137,8 @@ TEST_P(RecurrencePass, ChainOfMonthlyOccurrencesFromTheLastOne) {
     EXPECT_EQ(s.integer(QStringLiteral("Mode")), 2);
     EXPECT_EQ(s.decimal(QStringLiteral("Prz")), test::D("100"));
     EXPECT_EQ(s.dateTime(QStringLiteral("DtFine")).date(), QDate(2026, 12, 31));
+    EXPECT_TRUE(s.value(QStringLiteral("PeriodoDal")).isNull());  // the copy charges no period
+    EXPECT_TRUE(s.value(QStringLiteral("PeriodoAl")).isNull());
 
     // Nothing more until the new occurrence is billed; a re-billed row gives no second child.
     EXPECT_EQ(GenerazioneServiziRicorrenti(db.connection(), kUser).created, 0);

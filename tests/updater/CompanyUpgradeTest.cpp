@@ -145,6 +145,21 @@ TEST_P(CompanyUpgradeTest, RowsComeToTheirHeadersWithholdingAndNoHeaderChanges) 
     EXPECT_FALSE(again.log.join('\n').contains("Ritenuta")) << again.log.join('\n').toStdString();
 }
 
+// A company from before services kept the period a periodic registration
+// charged: the upgrade adds the two columns, empty on the services it finds.
+TEST_P(CompanyUpgradeTest, ServicesGainTheChargedPeriodEmpty) {
+    const TableDef* before = test::Version1CompanyCatalogue().table("Servizi");
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(before->column("PeriodoDal"));
+    ASSERT_FALSE(before->column("PeriodoAl"));
+    auto company = oldCompany();
+    const CompanyUpgradeResult r = UpgradeCompany(company->settings(), UpgradeType::Quick, marked());
+    ASSERT_TRUE(r.succeeded()) << r.error.toStdString();
+    auto c = company->open();
+    EXPECT_EQ(c->query("SELECT COUNT(*) AS N FROM Servizi WHERE PeriodoDal IS NULL AND PeriodoAl IS NULL").integer("N"), 1);
+    EXPECT_EQ(c->query("SELECT COUNT(*) AS N FROM Servizi").integer("N"), 1);
+}
+
 TEST_P(CompanyUpgradeTest, AnotherSessionKeepsTheUpgradeOut) {
     auto company = oldCompany();
     auto session = company->open();
