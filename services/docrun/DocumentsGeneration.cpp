@@ -259,18 +259,33 @@ private:
     }
 
     // What a credit note credits of each contribution row of the invoice `s`
-    // it takes, where that is not the row's taxable (CreditedContributions);
-    // none when `s` goes into another document.
+    // it takes, where that is not the row's taxable (CreditedContributions),
+    // the fees counted at what their lines credit; none when `s` goes into
+    // another document, nor for a row whose amount or price the review gave.
     std::map<long long, Money> contributionCredits(const DocSource& s, db::Recordset& rows, int first, int last) {
         if (first < 0 || !makesCreditNote(s)) return {};
         const int decimals = currencyDecimals(s.codVal);
         std::map<long long, Money> credited;  // by NumRiga, what the lines taken credit of the row now
+        std::set<long long> given;  // rows whose credit the user gave: an amount of its own or a price
         for (int j = first; j <= last; ++j) {
             const DocLine& l = in_.lines[size_t(j)];
             if (!l.hasRowsToTake() || l.state == TakeAdvance || !findRow(rows, l.numRiga)) continue;
-            credited[l.numRiga] += l.billsOwnAmount() ? l.totImp
-                                   : l.review         ? WorthOfQuantity(s, l, l.toTake, decimals)
-                                                      : rows.money(QStringLiteral("TotImp"));
+            const auto price = pricesForTheNewDocument_.find(l.numRiga);
+            if (l.billsOwnAmount() || price != pricesForTheNewDocument_.end()) given.insert(l.numRiga);
+            if (l.billsOwnAmount()) {
+                credited[l.numRiga] += l.totImp;
+            } else if (l.review || price != pricesForTheNewDocument_.end()) {
+                // The quantity taken at the price the credit note's row takes.
+                DocLine priced = l;
+                if (price != pricesForTheNewDocument_.end()) {
+                    const SourceRowCorrection::Price& p = price->second;
+                    std::tie(priced.costounitario, priced.sc1, priced.sc2, priced.sc3, priced.scExtra, priced.scVal) =
+                        std::tie(p.costounitario, p.sc1, p.sc2, p.sc3, p.scExtra, p.scVal);
+                }
+                credited[l.numRiga] += WorthOfQuantity(s, priced, l.toTake, decimals);
+            } else {
+                credited[l.numRiga] += rows.money(QStringLiteral("TotImp"));
+            }
         }
         std::vector<std::pair<std::pair<long long, long long>, CreditedRow>> ordered;  // by OrdRiga, NumRiga
         bool contributionTaken = false;
@@ -291,7 +306,10 @@ private:
         std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<CreditedRow> invoice;
         for (auto& [order, r] : ordered) invoice.push_back(std::move(r));
-        return CreditedContributions(invoice, documents::BilledOfRows(c_, s.esercizio, s.numero), decimals);
+        std::map<long long, Money> credits =
+            CreditedContributions(invoice, documents::BilledOfRows(c_, s.esercizio, s.numero), decimals);
+        for (long long numRiga : given) credits.erase(numRiga);
+        return credits;
     }
 
     // The kind (TipoZaru) and contribution percentage of an article; none for an unknown one.
