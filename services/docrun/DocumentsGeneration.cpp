@@ -1,6 +1,7 @@
 #include "docrun/DocumentsGeneration.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -19,9 +20,11 @@
 #include "dialogs/frmMessage.h"
 #include "docrun/BilledBeforeDeduction.h"
 #include "docrun/BilledNoteTerms.h"
+#include "docrun/CreditedContribution.h"
 #include "docrun/NonConformityTable.h"
 #include "docrun/ParametricText.h"
 #include "editor/BilledRowsKept.h"
+#include "engine/EditorEngine.h"
 #include "calc/PricedAmounts.h"
 #include "lookups/DocumentNotes.h"
 #include "lookups/WithholdingCodes.h"
@@ -206,6 +209,7 @@ private:
         if (applyCorrections(s, rows, header.decimal(QStringLiteral("Cambio")),
                              header.boolean(QStringLiteral("flgIVAIncl"))))
             rows = readRows(s, lock);
+        contributionCredits_ = contributionCredits(s, rows, first, last);
 
         bool hasRowsToTake = false, bills = false;
         for (int j = first; j <= last; ++j) {
@@ -235,6 +239,8 @@ private:
     // before, which rides with the taking of its row.
     bool billsSomething(const DocLine& l, db::Recordset& rows) {
         if (!l.hasRowsToTake() || l.state == TakeAdvance) return false;
+        if (const auto credit = contributionCredits_.find(l.numRiga); credit != contributionCredits_.end())
+            return !credit->second.isZero();
         if (l.billsOwnAmount()) return !l.totImp.isZero();
         return (l.articolo.isEmpty() || !l.toTake.isZero()) && findRow(rows, l.numRiga) &&
                !rows.money(QStringLiteral("TotImp")).isZero();
@@ -250,6 +256,74 @@ private:
         if (next.state != TakeAdvance || next.numRiga != l.numRiga || !next.take) return false;
         const Money worth = WorthOfQuantity(s, l, l.toTake, currencyDecimals(s.codVal));
         return DeductionWithin(s, next, worth).totImp == -worth;
+    }
+
+    // What a credit note credits of each contribution row of the invoice `s`
+    // it takes, where that is not the row's taxable (CreditedContributions),
+    // the fees counted at what their lines credit; none when `s` goes into
+    // another document, nor for a row whose amount or price the review gave.
+    std::map<long long, Money> contributionCredits(const DocSource& s, db::Recordset& rows, int first, int last) {
+        if (first < 0 || !makesCreditNote(s)) return {};
+        const int decimals = currencyDecimals(s.codVal);
+        std::map<long long, Money> credited;  // by NumRiga, what the lines taken credit of the row now
+        std::set<long long> given;  // rows whose credit the user gave: an amount of its own or a price
+        for (int j = first; j <= last; ++j) {
+            const DocLine& l = in_.lines[size_t(j)];
+            if (!l.hasRowsToTake() || l.state == TakeAdvance || !findRow(rows, l.numRiga)) continue;
+            const auto price = pricesForTheNewDocument_.find(l.numRiga);
+            if (l.billsOwnAmount() || price != pricesForTheNewDocument_.end()) given.insert(l.numRiga);
+            if (l.billsOwnAmount()) {
+                credited[l.numRiga] += l.totImp;
+            } else if (l.review || price != pricesForTheNewDocument_.end()) {
+                // The quantity taken at the price the credit note's row takes.
+                DocLine priced = l;
+                if (price != pricesForTheNewDocument_.end()) {
+                    const SourceRowCorrection::Price& p = price->second;
+                    std::tie(priced.costounitario, priced.sc1, priced.sc2, priced.sc3, priced.scExtra, priced.scVal) =
+                        std::tie(p.costounitario, p.sc1, p.sc2, p.sc3, p.scExtra, p.scVal);
+                }
+                credited[l.numRiga] += WorthOfQuantity(s, priced, l.toTake, decimals);
+            } else {
+                credited[l.numRiga] += rows.money(QStringLiteral("TotImp"));
+            }
+        }
+        std::vector<std::pair<std::pair<long long, long long>, CreditedRow>> ordered;  // by OrdRiga, NumRiga
+        bool contributionTaken = false;
+        for (int i = 0; i < rows.recordCount(); ++i) {
+            rows.moveTo(i);
+            CreditedRow r;
+            r.numRiga = rows.integer(QStringLiteral("NumRiga"));
+            const auto& [kind, rate] = articleContribution(rows.text(QStringLiteral("Articolo")));
+            r.kind = rows.value(QStringLiteral("TipoZaru")).isNull() ? kind : int(rows.integer(QStringLiteral("TipoZaru")));
+            r.rate = rate;
+            r.taxable = rows.money(QStringLiteral("TotImp"));
+            if (const auto taken = credited.find(r.numRiga); taken != credited.end()) r.credited = taken->second;
+            r.note = {int(rows.integer(QStringLiteral("RifEsercizio"))), rows.integer(QStringLiteral("RifNumero"))};
+            contributionTaken = contributionTaken || (r.kind == documents::RowKindContribution && r.credited);
+            ordered.push_back({{rows.integer(QStringLiteral("OrdRiga")), r.numRiga}, r});
+        }
+        if (!contributionTaken) return {};
+        std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<CreditedRow> invoice;
+        for (auto& [order, r] : ordered) invoice.push_back(std::move(r));
+        std::map<long long, Money> credits =
+            CreditedContributions(invoice, documents::BilledOfRows(c_, s.esercizio, s.numero), decimals);
+        for (long long numRiga : given) credits.erase(numRiga);
+        return credits;
+    }
+
+    // The kind (TipoZaru) and contribution percentage of an article; none for an unknown one.
+    const std::pair<int, Decimal8>& articleContribution(const QString& code) {
+        auto it = articleContributions_.find(code.toUpper());
+        if (it != articleContributions_.end()) return it->second;
+        std::pair<int, Decimal8> found{0, Decimal8()};
+        if (!code.isEmpty()) {
+            const db::Recordset a =
+                c_.query(QStringLiteral("SELECT TipoZaru, PctRicalcolo FROM Articoli WHERE CodArt = ?"), {Value(code)});
+            if (!a.isEmpty())
+                found = {int(a.integer(QStringLiteral("TipoZaru"))), a.decimal(QStringLiteral("PctRicalcolo"))};
+        }
+        return articleContributions_.emplace(code.toUpper(), found).first->second;
     }
 
     // Whether the document `s` goes into is a credit note.
@@ -639,7 +713,14 @@ private:
             }
             const DocLine& l = *line;
             CopiedRow copied;
-            if (l.articolo.isEmpty() || !l.toTake.isZero()) copied = copyRow(s, l, rows, stamp);
+            // A contribution row a credit note credits in part is copied at that
+            // credit (none when it credits nothing of it), and taken as any row.
+            const auto credit = l.state == TakeAdvance ? contributionCredits_.end() : contributionCredits_.find(l.numRiga);
+            if (credit != contributionCredits_.end()) {
+                if (!credit->second.isZero()) copied = copyRow(s, CreditingContribution(s, l, credit->second), rows, stamp);
+            } else if (l.articolo.isEmpty() || !l.toTake.isZero()) {
+                copied = copyRow(s, l, rows, stamp);
+            }
             if (l.review && l.state == TakePartial) takenInPart[l.numRiga] = copied.own;
             // Kept with the new document, so that deleting it gives the source row back. A
             // deduction of what the row was billed before rides with the taking of its row
@@ -1002,6 +1083,8 @@ private:
     int decimals_now_ = documents::DefaultCurrencyDecimals;
     bool vatInclusive_ = false;  // the new document's prices include VAT
     std::map<QString, bool> creditNoteTypes_;  // by type: whether it is a credit note
+    std::map<QString, std::pair<int, Decimal8>> articleContributions_;  // by article: kind and contribution percentage
+    std::map<long long, Money> contributionCredits_;  // the source's contribution rows a credit note credits in part
     Decimal8 cambio_ = Decimal8::fromInt(1);
     std::vector<Advance> advances_;
     std::vector<bool> notesWithDueDates_;  // whether each fee note the open document bills has due dates

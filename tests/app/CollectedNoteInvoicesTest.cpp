@@ -3388,6 +3388,19 @@ TEST_P(NoteRoadsDrawn, EveryRoadBillsEachRowOnce) {
     std::cout << seeds.size() << " strade, " << acts << " atti\n";
 }
 
+// An invoice the documents run made of a note of CONS 400,00 with its 4 %
+// contribution 16,00, credited through the rows' review with the fee's price
+// halved: the credit note credits the fee 200,00 and its contribution at
+// that price, 200,00 × 4 % = 8,00, not the invoice's 16,00.
+TEST_P(NoteRoadsDrawn, ACreditNoteWithAFeeHalvedCreditsHalfItsContribution) {
+    const Note n = noteAt(noteOf({Fee("CONS", "1", "400"), Contribution("16.00")}));
+    ASSERT_EQ(documentsRun().size(), 1u) << prompter_.shown.join('\n').toStdString();
+    std::vector<long long> credits;
+    EXPECT_FALSE(creditWithReview(n, true, credits).empty());
+    ASSERT_EQ(credits.size(), 1u) << prompter_.shown.join('\n').toStdString();
+    EXPECT_EQ(invoiceRows(credits.front()), (std::vector<std::string>{"CONS|CONS riga|200,00", "CPA|CPA riga|8,00"}));
+}
+
 // A road takes the acts its seed draws whichever window the roads before it
 // left active: seed 434 deletes a row of its note in the editor its key
 // opens, the focus in the number field once the main window is active.

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <set>
 
 #include "ProgramSession.h"
 #include "admin/frmDocMgr.h"
@@ -34,6 +35,7 @@
 #include "forms/KeyString.h"
 #include "grid/DataGrid.h"
 #include "lists/frmList2.h"
+#include "pdfsend/frmDocPdfSend.h"
 #include "mainwindow/TaskPanel.h"
 #include "support/CutCells.h"
 #include "support/EventWait.h"
@@ -394,6 +396,46 @@ TEST_P(OfficeWindowsOnScreen, TheUsersEditorShowsTheEnabledCompaniesWhole) {
     EXPECT_LE(companies->horizontalHeader()->length(), companies->viewport()->width()) << "no scrolling sideways";
     EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(editor.frameGeometry()));
     editor.reject();
+}
+
+// The PDF send list opened by its menu key lists the invoices of the fiscal
+// year the session works in; "Tutti gli esercizi", reached with Tab and
+// ticked with the space bar, adds an invoice of the year before, and
+// unticked leaves it out again.
+TEST_P(OfficeWindowsOnScreen, ThePdfSendListShowsTheYearsDocumentsAndTheOtherYearsOnRequest) {
+    db::Connection& c = company();
+    const int year = app().context().Esercizio;
+    const db::Recordset last =
+        c.query(QStringLiteral("SELECT MAX(escznum) AS Numero, MIN(esczanno) AS Anno FROM TbEsercizi"));
+    const int before = int(last.integer(QStringLiteral("Numero"))) + 1;
+    const int calendarYear = int(last.integer(QStringLiteral("Anno"))) - 1;
+    c.execute(QStringLiteral("INSERT INTO TbEsercizi (escznum, esczanno, esczdatini, esczdatfin, CodVal) VALUES "
+                             "(?, ?, ?, ?, 'EUR')"),
+              {Value(before), Value(calendarYear), Value(QDate(calendarYear, 1, 1)), Value(QDate(calendarYear, 12, 31))});
+    c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, DataDoc, TipoControparte, "
+                             "Contropartita, Stato) VALUES (?, 1, 'FATT', 9999, ?, 'C', '000003', 0)"),
+              {Value(before), Value(QDate(calendarYear, 6, 30))});
+    auto* w = qobject_cast<frmDocPdfSend*>(openByMenu(QStringLiteral("zaru\\docpdf")));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(w, QStringLiteral("txt(6)"), QStringLiteral("FATT")));
+    // The fiscal years of the rows listed.
+    const auto years = [&] {
+        std::set<long long> listed;
+        for (int r = 0; r < w->grid()->dataRowCount(); ++r) listed.insert(w->grid()->arrayValue(r, PdfEsercizio).toInt());
+        return listed;
+    };
+    EXPECT_EQ(years(), (std::set<long long>{year})) << "the year's invoices alone";
+    for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != w->allYears(); ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w->allYears()) << "Tab reaches \"Tutti gli esercizi\"";
+    QTest::keyClick(w->allYears(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(years(), (std::set<long long>{year, before}));
+    QTest::keyClick(w->allYears(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(years(), (std::set<long long>{year}));
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);

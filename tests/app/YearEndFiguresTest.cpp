@@ -1182,9 +1182,9 @@ protected:
                     << letter.toStdString() << "\n" << Shown(books);
         }
 
-        // Every invoice exports, each fund block held to the invoice's rows.
+        // Every invoice and credit note exports, each fund block held to the document's rows.
         for (const Stored& s : books.documents) {
-            if (s.type != QLatin1String("FATT")) continue;
+            if (s.type != QLatin1String("FATT") && s.type != QLatin1String("NC")) continue;
             SCOPED_TRACE(QStringLiteral("e-fattura di ID %1").arg(s.id).toStdString());
             const QByteArray file = exported(s.id);
             EXPECT_TRUE(fundBlocksHold(s.id, file)) << file.toStdString();
@@ -1447,6 +1447,58 @@ TEST_P(YearEndFigures, SelfCertificationsOfEachRoadOverTheYearEnd) {
             EXPECT_EQ(found->second.net.toItalian(2), (fee - tax).toItalian(2));
         }
     }
+}
+
+// An invoice of two fees, CONS 327,06 and CONS 391,31 (R20, VAT 22 %), with
+// their 4 % contribution (718,37 × 4 % = 28,7348: 28,73), whose money covers
+// the first fee whole and the second in part, credited by the credit-note
+// run: the credit note credits the second fee and its own contribution only,
+// 391,31 × 4 % = 15,6524: 15,65; the 13,08 left of the invoice's 28,73 is the
+// contribution of the fee collected. The credit note asks back 391,31 +
+// 15,65 = 406,96 taxable, VAT 89,53 (406,96 × 22 % = 89,5312), less 78,26
+// withheld (391,31 × 20 % = 78,262): 418,23; its fund block holds to its rows.
+TEST_P(YearEndFigures, ACreditNoteCreditsTheContributionOfTheFeesItCredits) {
+    const QString client = QStringLiteral("000003");
+    const QDate day(2026, 12, 10);
+    workOn(day);
+    DrawnDocument d;
+    d.note = false;
+    d.date = day;
+    d.rows = {{"CONS", 0, *Decimal8::parse("327.06"), true},
+              {"CONS", 0, *Decimal8::parse("391.31"), true},
+              {"CPA", 2, *Decimal8::parse("28.73"), false}};
+    const long long invoice = make(client, d);
+    // 500,00 covers the first fee (327,06 + 71,95 VAT − 65,41 withheld = 333,60) and part of the rest.
+    collect(client, invoice, day, 100, false, *Money::parse("500"));
+    const auto rows = [&](long long id) {
+        std::vector<std::string> out;
+        company().forEachRow(QStringLiteral("SELECT r.Articolo, r.TotImp, r.Stato FROM MovimentiMagazzino r JOIN "
+                                            "MovMagTestata h ON h.Esercizio = r.Esercizio AND h.Numero = r.Numero "
+                                            "WHERE h.ID = ? ORDER BY r.NumRiga"),
+                             {Value(id)}, [&](const db::RowView& v) {
+                                 out.push_back(QStringLiteral("%1 %2 (%3)")
+                                                   .arg(db::TextOf(v.value(0)), db::MoneyOf(v.value(1)).toItalian(2))
+                                                   .arg(v.value(2).toInt())
+                                                   .toStdString());
+                                 return true;
+                             });
+        return out;
+    };
+    ASSERT_EQ(rows(invoice), (std::vector<std::string>{"CONS 327,06 (10)", "CONS 391,31 (7)", "CPA 28,73 (7)"}));
+
+    const long long before = count(QStringLiteral("SELECT MAX(ID) FROM MovMagTestata"));
+    prompter_.answers = {PromptAnswer::Yes};
+    ASSERT_TRUE(RunProcedureOver(yearContext(), QString::number(CreditNoteProcedure(company())), invoice,
+                                 QDateTime(day.addDays(5), QTime(0, 0))));
+    const db::Recordset credit = company().query(
+        QStringLiteral("SELECT ID, c_Totale, c_TotRit FROM MovMagTestata WHERE TipoDoc = 'NC' AND ID > ?"), {Value(before)});
+    ASSERT_EQ(credit.recordCount(), 1);
+    const long long id = credit.integer(QStringLiteral("ID"));
+    EXPECT_EQ(rows(id), (std::vector<std::string>{"CONS 391,31 (0)", "CPA 15,65 (0)"}));
+    EXPECT_EQ(credit.money(QStringLiteral("c_Totale")) - credit.money(QStringLiteral("c_TotRit")), *Money::parse("418.23"));
+    const QByteArray file = exported(id);
+    EXPECT_TRUE(fundBlocksHold(id, file)) << file.toStdString();
+    EXPECT_TRUE(file.contains("<ImportoContributoCassa>15.65</ImportoContributoCassa>")) << file.toStdString();
 }
 
 VELMARP_ON_BOTH_ENGINES(YearEndFigures);
