@@ -80,8 +80,9 @@ WindowSteps windowWork(int servicesEach) {
     steps.selectAll = bench::MillisOf([&] { w->selectAll(); });
     size_t ids = 0;
     steps.ids = bench::MillisOf([&] { ids = w->tickedIds().size(); });
-    if (w->grid()->dataRowCount() != kClients * servicesEach || ids != size_t(500 * servicesEach))
-        std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->dataRowCount(), ids);
+    // The filter leaves the first 500 clients' services, every one ticked.
+    if (w->grid()->displayRowCount() != 500 * servicesEach || ids != size_t(500 * servicesEach))
+        std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->displayRowCount(), ids);
     steps.close = bench::MillisOf([&] { delete w; });
     return steps;
 }

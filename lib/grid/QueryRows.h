@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -43,6 +44,13 @@ struct QueryRowsOptions {
     // no condition filters the rows and no aggregate is asked: a count that
     // reads no joined table.
     QString countSelect;
+    // Result columns the user sets (a tick): a value set in one is held by
+    // the row's keys, so that it outlives the pages, a new order and a new
+    // condition, and is shown over what the statement reads.
+    QStringList keptColumns;
+    // Works out, on each row as it is read, result columns the statement
+    // leaves to the program (a price applied to a quantity).
+    std::function<void(std::vector<Value>& row)> completeRow;
 };
 
 class QueryRows : public GridRows {
@@ -80,6 +88,13 @@ public:
     // The result column as the conditions and orders name it.
     QString columnExpression(const QString& field) const;
     int pagesRead() const { return int(pages_.size()); }
+
+    // The values set in a kept column, by the text of the row's keys (KeyText).
+    const std::map<QString, Value>& keptValues(const QString& field) const;
+    // Sets the kept column's value of the row of those keys, read or not.
+    void setKeptValue(const QString& field, const std::vector<Value>& keys, const Value& value);
+    // The keys' values as one text, in the order of the key columns.
+    static QString KeyText(const std::vector<Value>& keys);
     const db::Dialect& connectionDialect() const;
 
 private:
@@ -95,6 +110,8 @@ private:
     // The result columns the order runs through, the keys last.
     std::vector<int> orderIndexes() const;
     void readRows(const QString& sql, std::vector<Row>& into);
+    QString rowKeyText(const Row& row) const;
+    int keptIndex(const QString& field) const;
 
     db::Connection& connection_;
     QString select_;
@@ -111,6 +128,8 @@ private:
     bool descending_ = false;
     int count_ = 0;
     std::map<int, std::vector<Row>> pages_;
+    std::function<void(std::vector<Value>& row)> completeRow_;
+    std::map<int, std::map<QString, Value>> kept_;  // by kept column, then row keys
 };
 
 }  // namespace velmarp
