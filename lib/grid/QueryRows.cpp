@@ -34,6 +34,7 @@ QueryRows::QueryRows(db::Connection& connection, const QString& select, const QS
     for (const QString& key : keyColumns_) keyIndexes_.push_back(indexOf(key));
     for (const QString& name : options.defaultOrder) defaultOrderIndexes_.push_back(indexOf(name));
     for (const QString& name : options.keptColumns) kept_[indexOf(name)];
+    for (const QString& name : options.filledColumns) filledIndexes_.push_back(indexOf(name));
     reload();
 }
 
@@ -94,10 +95,12 @@ QString QueryRows::orderBy(bool descending) const {
     for (size_t i = 0; i < order.size(); ++i) {
         const QString e = columnExpression(fields_[size_t(order[i])].name);
         // Blank values sort first ascending and last descending, as in memory;
-        // key columns hold no NULLs, and a plain direction lets the engine read
-        // them from the key's index.
-        terms << (i < keysFrom ? d.orderTerm(e, descending, descending)
-                               : e + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        // key columns and filled ones hold no NULLs, and a plain direction lets
+        // the engine read them from an index.
+        const bool filled = i >= keysFrom || std::find(filledIndexes_.begin(), filledIndexes_.end(), order[i]) !=
+                                                 filledIndexes_.end();
+        terms << (filled ? e + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+                         : d.orderTerm(e, descending, descending));
     }
     return terms.join(QStringLiteral(", "));
 }

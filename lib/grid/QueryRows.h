@@ -32,6 +32,10 @@ class Dialect;
 struct QueryRowsOptions {
     // Result columns the rows follow, before the keys, while no column sorts them.
     QStringList defaultOrder;
+    // Result columns that never hold a blank (a code every row has): ordered
+    // in a plain direction, as the keys are, so that an index of them gives
+    // the order.
+    QStringList filledColumns;
     // Type codes of result columns the engine cannot tell (an amount from an
     // expression comes back as units, a date on SQLite as text): their values
     // are read as that type.
@@ -119,6 +123,7 @@ private:
     QStringList keyColumns_;
     std::vector<int> keyIndexes_;
     std::vector<int> defaultOrderIndexes_;
+    std::vector<int> filledIndexes_;
     std::vector<db::FieldInfo> fields_;
     std::vector<std::optional<db::StorageKind>> declared_;  // the types given for expressions
     QString condition_;

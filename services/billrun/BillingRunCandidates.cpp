@@ -47,20 +47,32 @@ QString InvoicingTypeColumn(const db::Dialect& d, const QString& code) {
 
 }  // namespace
 
+namespace {
+
+// The open services of that party type, not suspended, on the table aliased s.
+QString OpenServices(const db::Dialect& d, const QString& partyType) {
+    return QStringLiteral("s.Tipo = %1 AND %2 < %3 AND s.Sospeso = %4")
+        .arg(d.textLiteral(partyType), d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")),
+             QString::number(ServiceBilled), d.boolLiteral(false));
+}
+
+}  // namespace
+
 QString ServiceCandidatesSelect(const db::Dialect& d, const QString& partyType) {
     const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
     const QString invoicing = party.column(QStringLiteral("CodiceFatt"));
     return QStringLiteral("SELECT %1 AS selected, s.Codice AS codanag, %2 AS ragsoc, s.Data AS datadoc, s.CodArt AS codart, "
                           "s.Des AS des, s.Qta AS qta, NULL AS totimp, s.Riferimento AS riferimento, NULL AS pratica, "
                           "%3 AS codagente, %4 AS codtipo, %5 AS tipofatt, s.ID AS id, s.Prz AS prz FROM Servizi s%6 "
-                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %7 "
-                          "WHERE s.Tipo = %8 AND %9 < %10 AND s.Sospeso = %11 AND ")
-               .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")),
-                    party.column(QStringLiteral("Agente")), party.column(QStringLiteral("CodTipo")),
-                    InvoicingTypeColumn(d, invoicing), party.joins(), invoicing, d.textLiteral(partyType),
-                    d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")))
-               .arg(QString::number(ServiceBilled), d.boolLiteral(false)) +
-           party.found();
+                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %7 WHERE %8 AND %9")
+        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("Agente")),
+             party.column(QStringLiteral("CodTipo")), InvoicingTypeColumn(d, invoicing), party.joins(), invoicing,
+             OpenServices(d, partyType), party.found());
+}
+
+QString ServiceCandidatesCountSelect(const db::Dialect& d, const QString& partyType) {
+    const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
+    return QStringLiteral("SELECT s.ID FROM Servizi s WHERE %1 AND %2").arg(OpenServices(d, partyType), party.listed());
 }
 
 void CompleteServiceCandidate(std::vector<Value>& row) {
@@ -68,25 +80,36 @@ void CompleteServiceCandidate(std::vector<Value>& row) {
         Value(multiply<8>(row[ServiceCandidateQuantity].toDecimal(), row[ServiceCandidatePrice].toDecimal(), Rounding::HalfUp));
 }
 
+namespace {
+
+// The open documents of those types, on the header aliased h.
+QString OpenDocuments(const db::Dialect& d, const QStringList& sourceTypes) {
+    QStringList types;
+    for (const QString& type : sourceTypes) types << d.textLiteral(type);
+    return QStringLiteral("h.TipoDoc IN (%1) AND (%2 < 10 OR %3)")
+        .arg(types.isEmpty() ? QStringLiteral("NULL") : types.join(QStringLiteral(", ")),
+             d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0")), documents::CollectedNoteLeftToBill(d));
+}
+
+}  // namespace
+
 QString DocumentCandidatesSelect(const db::Dialect& d, const QStringList& sourceTypes) {
     const registries::PartyJoin party(QStringLiteral("h.TipoControparte"), QStringLiteral("h.Contropartita"));
     const QString invoicing = party.column(QStringLiteral("CodiceFatt"));
-    QStringList types;
-    for (const QString& type : sourceTypes) types << d.textLiteral(type);
     return QStringLiteral("SELECT %1 AS selected, h.Esercizio AS esercizio, h.TipoDoc AS tipodoc, h.SerieDoc AS seriedoc, "
                           "h.NumDoc AS numdoc, h.DataDoc AS datadoc, h.Stato AS stato, h.Contropartita AS codanag, "
                           "h.NrDest AS nrdest, %2 AS ragsoc, h.Riferimento AS riferimento, h.Pratica AS pratica, "
                           "h.Causale AS causale, h.c_Totale AS c_totale, h.CodPag AS codpag, h.CodBanca AS codbanca, "
                           "cp.str1 AS tipopag, h.CodAgente AS codagente, %3 AS codtipo, %4 AS tipofatt, h.ID AS id "
                           "FROM MovMagTestata h%5 LEFT JOIN Tabelle cp ON cp.Cat = 'CP' AND cp.Cod = h.CodPag "
-                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %6 "
-                          "WHERE h.TipoDoc IN (%7) AND (%8 < 10 OR %9) AND ")
-               .arg(d.boolLiteral(false),
-                    party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("CodTipo")),
-                    InvoicingTypeColumn(d, invoicing), party.joins(), invoicing,
-                    types.isEmpty() ? QStringLiteral("NULL") : types.join(QStringLiteral(", ")),
-                    d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0")), documents::CollectedNoteLeftToBill(d)) +
-           party.found();
+                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %6 WHERE %7 AND %8")
+        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("CodTipo")),
+             InvoicingTypeColumn(d, invoicing), party.joins(), invoicing, OpenDocuments(d, sourceTypes), party.found());
+}
+
+QString DocumentCandidatesCountSelect(const db::Dialect& d, const QStringList& sourceTypes) {
+    const registries::PartyJoin party(QStringLiteral("h.TipoControparte"), QStringLiteral("h.Contropartita"));
+    return QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE %1 AND %2").arg(OpenDocuments(d, sourceTypes), party.listed());
 }
 
 std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection, const QStringList& sourceTypes) {

@@ -41,6 +41,8 @@ std::optional<ProcedureKind> ReadProcedureKind(db::Connection& connection, int c
 // tipofatt (code, "-", description), id, then prz, the price. Listed by
 // party code, date and ID.
 QString ServiceCandidatesSelect(const db::Dialect& dialect, const QString& partyType);
+// A statement of as many rows, without the columns' joins, to count them.
+QString ServiceCandidatesCountSelect(const db::Dialect& dialect, const QString& partyType);
 inline const QStringList ServiceCandidatesOrder{QStringLiteral("codanag"), QStringLiteral("datadoc"), QStringLiteral("id")};
 // The positions of the quantity, the amount and the price in its rows.
 inline constexpr size_t ServiceCandidateQuantity = 6, ServiceCandidateTotal = 7, ServiceCandidatePrice = 14;
@@ -70,6 +72,8 @@ struct DocumentCandidate {
 // pratica, causale, c_totale, codpag, codbanca, tipopag, codagente, codtipo,
 // tipofatt, id. Listed by fiscal year, date, type, series, number and ID.
 QString DocumentCandidatesSelect(const db::Dialect& dialect, const QStringList& sourceTypes);
+// A statement of as many rows, without the columns' joins, to count them.
+QString DocumentCandidatesCountSelect(const db::Dialect& dialect, const QStringList& sourceTypes);
 inline const QStringList DocumentCandidatesOrder{QStringLiteral("esercizio"), QStringLiteral("datadoc"),
                                                  QStringLiteral("tipodoc"),   QStringLiteral("seriedoc"),
                                                  QStringLiteral("numdoc"),    QStringLiteral("id")};

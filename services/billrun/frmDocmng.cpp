@@ -300,6 +300,8 @@ void frmDocmng::LoadCandidates() {
     const std::optional<ServicesProcedureSettings> settings = ReadServicesProcedure(*c, QString::number(code));
     billedParty_ = settings ? BilledPartyType(*c, *settings) : QStringLiteral("C");
     QueryRowsOptions options = candidateOptions(ServiceCandidatesOrder);
+    options.filledColumns = {QStringLiteral("codanag")};
+    options.countSelect = ServiceCandidatesCountSelect(c->dialect(), billedParty_);
     options.fieldTypes.insert({{QStringLiteral("qta"), db::adDecimal}, {QStringLiteral("totimp"), db::adDecimal},
                                {QStringLiteral("prz"), db::adDecimal}});
     options.completeRow = CompleteServiceCandidate;
@@ -358,6 +360,8 @@ void frmDocmng::loadDocumentCandidates(db::Connection& c) {
         }
     }
     QueryRowsOptions options = candidateOptions(DocumentCandidatesOrder);
+    options.filledColumns = {QStringLiteral("esercizio"), QStringLiteral("tipodoc")};
+    options.countSelect = DocumentCandidatesCountSelect(c.dialect(), sourceTypes_);
     options.fieldTypes.insert({QStringLiteral("c_totale"), db::adCurrency});
     bindCandidates(c, DocumentCandidatesSelect(c.dialect(), sourceTypes_), options);
     SetEvenOddRule(*grd_);

@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "KeyRights.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "billrun/BillingRunCandidates.h"
 #include "billrun/frmDocmng.h"
 #include "billrun/frmLog.h"
 #include "dialogs/ModalRunner.h"
@@ -627,6 +629,62 @@ TEST_P(BillingRunWindow, TicksOutliveTheFiltersAndThePagesAndTheRunTakesRowsNeve
     EXPECT_EQ(openOf(client), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE ID = %1 AND COALESCE(Stato, 0) < 10").arg(takenOff)), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE COALESCE(Stato, 0) < 10")), allOpen - ticked);
+}
+
+// The range filters of a documents procedure, by number, by date and by
+// client, each on its own, leave the rows the list shows within the range.
+TEST_P(BillingRunWindow, TheRangeFiltersNarrowTheDocumentsByNumberDateAndClient) {
+    open();
+    billAllServices(QStringLiteral("15/03/2026"));
+    form_->selectProcedure(documentsProcedure());
+    DataGrid& grid = *form_->grid();
+    struct Row {
+        long long number;
+        QDate date;
+        QString client;
+    };
+    const auto shown = [&] {
+        std::vector<Row> rows;
+        for (int r = 0; r < grid.displayRowCount(); ++r)
+            rows.push_back({GridValue(grid, r, QStringLiteral("numdoc")).toInt(),
+                            GridValue(grid, r, QStringLiteral("datadoc")).toDateTime().date(),
+                            GridValue(grid, r, QStringLiteral("codanag")).toText()});
+        return rows;
+    };
+    const std::vector<Row> all = shown();
+    ASSERT_GE(all.size(), 3u);
+    // The rows counted without the columns' joins are the rows listed.
+    EXPECT_EQ(qsizetype(all.size()),
+              count(QStringLiteral("SELECT COUNT(*) AS n FROM (%1) q")
+                        .arg(services::DocumentCandidatesSelect(app().cnn->dialect(), {QStringLiteral("PROF")}))));
+    std::vector<long long> numbers;
+    for (const Row& r : all) numbers.push_back(r.number);
+    std::sort(numbers.begin(), numbers.end());
+    struct Case {
+        int from, to;  // the fields
+        QString first, last;
+        std::function<bool(const Row&)> within;
+    };
+    const long long low = numbers[1], high = numbers[2];
+    const QDate day(2026, 3, 15);
+    const QString client = all.back().client;
+    const std::vector<Case> cases{
+        {2, 3, QString::number(low), QString::number(high), [&](const Row& r) { return r.number >= low && r.number <= high; }},
+        {0, 1, QStringLiteral("15/03/2026"), QStringLiteral("15/03/2026"), [&](const Row& r) { return r.date == day; }},
+        {4, 5, client, client, [&](const Row& r) { return r.client == client; }},
+    };
+    for (const Case& c : cases) {
+        enter(c.from, c.first);
+        enter(c.to, c.last);
+        const std::vector<Row> left = shown();
+        const auto expected = std::count_if(all.begin(), all.end(), c.within);
+        EXPECT_GT(expected, 0) << c.from;
+        EXPECT_EQ(qsizetype(left.size()), qsizetype(expected)) << c.from;
+        EXPECT_TRUE(std::all_of(left.begin(), left.end(), c.within)) << c.from;
+        enter(c.from, QString());
+        enter(c.to, QString());
+        EXPECT_EQ(grid.displayRowCount(), int(all.size())) << c.from;
+    }
 }
 
 // The date fields open the calendar and the client fields the parties' list,
