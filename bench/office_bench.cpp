@@ -171,7 +171,11 @@ void measure(const QString& engine, db::Connection& c) {
         const QString size = QStringLiteral("%1_notes_%2").arg(notes).arg(engine);
         size_t selected = 0;
         const double selection = timed([&] {
-            return bench::MillisOf([&] { selected = services::ReadDocumentCandidates(c, {QStringLiteral("NOTA")}).size(); });
+            return bench::MillisOf([&] {
+                selected = services::ReadCandidateIds(
+                               c, services::DocumentCandidatesSelect(c.dialect(), {QStringLiteral("NOTA")}), {})
+                               .size();
+            });
         });
         if (selected != size_t(notes)) std::fprintf(stderr, "notes selected: %zu\n", selected);
         bench::PrintWithin(QStringLiteral("billrun_documents_selection_") + size, selection, bench::kSelectionLineMs);

@@ -112,37 +112,15 @@ QString DocumentCandidatesCountSelect(const db::Dialect& d, const QStringList& s
     return QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE %1 AND %2").arg(OpenDocuments(d, sourceTypes), party.listed());
 }
 
-std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection, const QStringList& sourceTypes) {
-    std::vector<DocumentCandidate> out;
-    if (sourceTypes.isEmpty()) return out;
-    connection.forEachRow(
-        QStringLiteral("SELECT * FROM (%1) q ORDER BY %2").arg(DocumentCandidatesSelect(connection.dialect(), sourceTypes),
-                                                               DocumentCandidatesOrder.join(QStringLiteral(", "))),
-        {}, [&](const db::RowView& r) {
-            DocumentCandidate& c = out.emplace_back();
-            c.esercizio = int(db::IntegerOf(r.value(1)));
-            c.tipoDoc = db::TextOf(r.value(2));
-            c.serieDoc = db::TextOf(r.value(3));
-            c.numDoc = db::IntegerOf(r.value(4));
-            c.dataDoc = db::DateTimeOf(r.value(5));
-            c.stato = int(db::IntegerOf(r.value(6)));
-            c.codAnag = db::TextOf(r.value(7));
-            c.nrDest = int(db::IntegerOf(r.value(8)));
-            c.ragSoc = db::TextOf(r.value(9));
-            c.riferimento = db::TextOf(r.value(10));
-            c.pratica = db::TextOf(r.value(11));
-            c.causale = db::TextOf(r.value(12));
-            c.cTotale = db::MoneyOf(r.value(13));
-            c.codPag = db::TextOf(r.value(14));
-            c.codBanca = db::TextOf(r.value(15));
-            c.tipoPag = db::TextOf(r.value(16));
-            c.codAgente = db::TextOf(r.value(17));
-            c.codTipo = db::TextOf(r.value(18));
-            c.tipoFatt = db::TextOf(r.value(19));
-            c.id = db::IntegerOf(r.value(20));
-            return true;
-        });
-    return out;
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& condition) {
+    std::vector<long long> ids;
+    QString sql = QStringLiteral("SELECT q.id FROM (%1) q").arg(select);
+    if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
+    connection.forEachRow(sql, {}, [&](const db::RowView& r) {
+        ids.push_back(db::IntegerOf(r.value(0)));
+        return true;
+    });
+    return ids;
 }
 
 }  // namespace velmarp::services

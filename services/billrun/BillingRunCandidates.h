@@ -49,21 +49,6 @@ inline constexpr size_t ServiceCandidateQuantity = 6, ServiceCandidateTotal = 7,
 // Writes a row's amount: quantity × price.
 void CompleteServiceCandidate(std::vector<Value>& row);
 
-struct DocumentCandidate {
-    long long id = 0;
-    int esercizio = 0;
-    QString tipoDoc, serieDoc;
-    long long numDoc = 0;
-    QDateTime dataDoc;
-    int stato = 0;
-    QString codAnag;
-    int nrDest = 0;
-    QString ragSoc, riferimento, pratica, causale;
-    Money cTotale;
-    QString codPag, codBanca, tipoPag, codAgente, codTipo;
-    QString tipoFatt;  // invoicing type: code, "-", description
-};
-
 // The statement of the open documents (Stato below 10 or empty, or a fee
 // note collected with rows left to bill) of the source types whose party is
 // in the party list, one result column for each column the window lists,
@@ -78,7 +63,8 @@ inline const QStringList DocumentCandidatesOrder{QStringLiteral("esercizio"), QS
                                                  QStringLiteral("tipodoc"),   QStringLiteral("seriedoc"),
                                                  QStringLiteral("numdoc"),    QStringLiteral("id")};
 
-// Those documents, read whole in their order.
-std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection, const QStringList& sourceTypes);
+// The IDs of the candidates of one of those statements that meet
+// `condition` (over its columns as "q"; empty: every one): what select all ticks.
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& condition);
 
 }  // namespace velmarp::services

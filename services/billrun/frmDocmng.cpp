@@ -594,12 +594,8 @@ void frmDocmng::selectAll() {
     const bool tick = cmd_[5]->text() == kSelectAll;
     if (QueryRows* rows = grd_->queryRows()) {
         // Every row the filters leave, read or not.
-        QString sql = QStringLiteral("SELECT q.id FROM (%1) q").arg(rows->select());
-        if (!rows->condition().isEmpty()) sql += QStringLiteral(" WHERE ") + rows->condition();
-        context().connection().forEachRow(sql, {}, [&](const db::RowView& r) {
-            rows->setKeptValue(kSelectedKey, {r.value(0)}, Value(tick));
-            return true;
-        });
+        for (long long id : ReadCandidateIds(context().connection(), rows->select(), rows->condition()))
+            rows->setKeptValue(kSelectedKey, {Value(id)}, Value(tick));
         grd_->refreshAll();
     } else {
         SetColumnAllRows(*grd_, tick, kSelected);
