@@ -140,6 +140,9 @@ void measure(const char* engine, db::Connection& c) {
     for (int size : kSizes) {
         addServices(c, filled / kClients, size / kClients);
         filled = size;
+        // The server plans with the statistics it gathers by itself a while
+        // after a bulk load; gathered at once, so that no figure is timed without them.
+        if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("ANALYZE"));
         measureSize(engine, c, size);
     }
     host::SetProgramHost(nullptr);

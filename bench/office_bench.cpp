@@ -168,6 +168,9 @@ void measure(const QString& engine, db::Connection& c) {
     for (int notes : kSizes) {
         addNotes(c, filled, notes);
         filled = notes;
+        // The server plans with the statistics it gathers by itself a while
+        // after a bulk load; gathered at once, so that no figure is timed without them.
+        if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("ANALYZE"));
         const QString size = QStringLiteral("%1_notes_%2").arg(notes).arg(engine);
         size_t selected = 0;
         const double selection = timed([&] {
