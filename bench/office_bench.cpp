@@ -175,8 +175,9 @@ void measure(const QString& engine, db::Connection& c) {
         size_t selected = 0;
         const double selection = timed([&] {
             return bench::MillisOf([&] {
-                selected = services::ReadCandidateIds(
-                               c, services::DocumentCandidatesSelect(c.dialect(), {QStringLiteral("NOTA")}), {})
+                const QStringList notes{QStringLiteral("NOTA")};
+                selected = services::ReadCandidateIds(c, services::DocumentCandidatesSelect(c.dialect(), notes),
+                                                      services::DocumentCandidatesCountSelect(c.dialect(), notes), {})
                                .size();
             });
         });

@@ -112,9 +112,10 @@ QString DocumentCandidatesCountSelect(const db::Dialect& d, const QStringList& s
     return QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE %1 AND %2").arg(OpenDocuments(d, sourceTypes), party.listed());
 }
 
-std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& condition) {
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& countSelect,
+                                        const QString& condition) {
     std::vector<long long> ids;
-    QString sql = QStringLiteral("SELECT q.id FROM (%1) q").arg(select);
+    QString sql = QStringLiteral("SELECT q.id FROM (%1) q").arg(condition.isEmpty() ? countSelect : select);
     if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
     connection.forEachRow(sql, {}, [&](const db::RowView& r) {
         ids.push_back(db::IntegerOf(r.value(0)));

@@ -64,7 +64,9 @@ inline const QStringList DocumentCandidatesOrder{QStringLiteral("esercizio"), QS
                                                  QStringLiteral("numdoc"),    QStringLiteral("id")};
 
 // The IDs of the candidates of one of those statements that meet
-// `condition` (over its columns as "q"; empty: every one): what select all ticks.
-std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& condition);
+// `condition` (over its columns as "q"; empty: every one, read through its
+// count statement, without the columns' joins): what select all ticks.
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& countSelect,
+                                        const QString& condition);
 
 }  // namespace velmarp::services

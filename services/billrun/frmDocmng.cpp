@@ -301,7 +301,7 @@ void frmDocmng::LoadCandidates() {
     billedParty_ = settings ? BilledPartyType(*c, *settings) : QStringLiteral("C");
     QueryRowsOptions options = candidateOptions(ServiceCandidatesOrder);
     options.filledColumns = {QStringLiteral("codanag")};
-    options.countSelect = ServiceCandidatesCountSelect(c->dialect(), billedParty_);
+    options.countSelect = countSelect_ = ServiceCandidatesCountSelect(c->dialect(), billedParty_);
     options.fieldTypes.insert({{QStringLiteral("qta"), db::adDecimal}, {QStringLiteral("totimp"), db::adDecimal},
                                {QStringLiteral("prz"), db::adDecimal}});
     options.completeRow = CompleteServiceCandidate;
@@ -361,7 +361,7 @@ void frmDocmng::loadDocumentCandidates(db::Connection& c) {
     }
     QueryRowsOptions options = candidateOptions(DocumentCandidatesOrder);
     options.filledColumns = {QStringLiteral("esercizio"), QStringLiteral("tipodoc")};
-    options.countSelect = DocumentCandidatesCountSelect(c.dialect(), sourceTypes_);
+    options.countSelect = countSelect_ = DocumentCandidatesCountSelect(c.dialect(), sourceTypes_);
     options.fieldTypes.insert({QStringLiteral("c_totale"), db::adCurrency});
     bindCandidates(c, DocumentCandidatesSelect(c.dialect(), sourceTypes_), options);
     SetEvenOddRule(*grd_);
@@ -594,7 +594,7 @@ void frmDocmng::selectAll() {
     const bool tick = cmd_[5]->text() == kSelectAll;
     if (QueryRows* rows = grd_->queryRows()) {
         // Every row the filters leave, read or not.
-        for (long long id : ReadCandidateIds(context().connection(), rows->select(), rows->condition()))
+        for (long long id : ReadCandidateIds(context().connection(), rows->select(), countSelect_, rows->condition()))
             rows->setKeptValue(kSelectedKey, {Value(id)}, Value(tick));
         grd_->refreshAll();
     } else {

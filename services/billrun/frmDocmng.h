@@ -103,6 +103,7 @@ private:
     bool billsServices_ = false;
     QString billedParty_ = QStringLiteral("C");  // the party type of the codes listed: its mask writes the code range
     QStringList sourceTypes_;
+    QString countSelect_;  // the candidates' count statement, read a page at a time
     int checking_ = 0;
     QComboBox* cbo_;
     QPushButton* cmdProc_;

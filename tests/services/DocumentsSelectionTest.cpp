@@ -139,12 +139,13 @@ TEST_P(DocumentsSelection, TheWindowListsTheOpenNotesOfListedPartiesAndCountsThe
 
     const QStringList types{QStringLiteral("PROF")};
     const QString select = DocumentCandidatesSelect(c.dialect(), types);
-    std::vector<long long> listed = ReadCandidateIds(c, select, {});
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<long long>{open, secondYear, partly, supplier}));
-    EXPECT_EQ(c.query(QStringLiteral("SELECT COUNT(*) AS n FROM (%1) q").arg(DocumentCandidatesCountSelect(c.dialect(), types)))
-                  .integer("n"),
-              4);
+    const QString counted = DocumentCandidatesCountSelect(c.dialect(), types);
+    // Every candidate, from the list itself (a condition that keeps them all) and from its count statement.
+    for (const QString& condition : {QStringLiteral("q.id > 0"), QString()}) {
+        std::vector<long long> listed = ReadCandidateIds(c, select, counted, condition);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<long long>{open, secondYear, partly, supplier})) << condition.toStdString();
+    }
     std::map<long long, QString> names;
     c.forEachRow(QStringLiteral("SELECT q.id, q.ragsoc FROM (%1) q").arg(select), {}, [&](const db::RowView& r) {
         names[r.value(0).toInt()] = r.value(1).toText();
@@ -152,7 +153,7 @@ TEST_P(DocumentsSelection, TheWindowListsTheOpenNotesOfListedPartiesAndCountsThe
     });
     EXPECT_EQ(names[open], QStringLiteral("Alfa S.r.l."));
     EXPECT_EQ(names[supplier], QStringLiteral("Gamma S.p.A."));
-    EXPECT_EQ(ReadCandidateIds(c, select, QStringLiteral("q.numdoc BETWEEN 2 AND 3")).size(), 2u);
+    EXPECT_EQ(ReadCandidateIds(c, select, counted, QStringLiteral("q.numdoc BETWEEN 2 AND 3")).size(), 2u);
 }
 
 TEST_P(DocumentsSelection, RefusesAGenerationDateOutsideTheFiscalYear) {
