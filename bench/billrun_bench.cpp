@@ -80,8 +80,9 @@ WindowSteps windowWork(int servicesEach) {
     steps.selectAll = bench::MillisOf([&] { w->selectAll(); });
     size_t ids = 0;
     steps.ids = bench::MillisOf([&] { ids = w->tickedIds().size(); });
-    if (w->grid()->dataRowCount() != kClients * servicesEach || ids != size_t(500 * servicesEach))
-        std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->dataRowCount(), ids);
+    // The filter leaves the first 500 clients' services, every one ticked.
+    if (w->grid()->displayRowCount() != 500 * servicesEach || ids != size_t(500 * servicesEach))
+        std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->displayRowCount(), ids);
     steps.close = bench::MillisOf([&] { delete w; });
     return steps;
 }
@@ -139,6 +140,9 @@ void measure(const char* engine, db::Connection& c) {
     for (int size : kSizes) {
         addServices(c, filled / kClients, size / kClients);
         filled = size;
+        // The server plans with the statistics it gathers by itself a while
+        // after a bulk load; gathered at once, so that no figure is timed without them.
+        if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("ANALYZE"));
         measureSize(engine, c, size);
     }
     host::SetProgramHost(nullptr);

@@ -168,10 +168,18 @@ void measure(const QString& engine, db::Connection& c) {
     for (int notes : kSizes) {
         addNotes(c, filled, notes);
         filled = notes;
+        // The server plans with the statistics it gathers by itself a while
+        // after a bulk load; gathered at once, so that no figure is timed without them.
+        if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("ANALYZE"));
         const QString size = QStringLiteral("%1_notes_%2").arg(notes).arg(engine);
         size_t selected = 0;
         const double selection = timed([&] {
-            return bench::MillisOf([&] { selected = services::ReadDocumentCandidates(c, {QStringLiteral("NOTA")}).size(); });
+            return bench::MillisOf([&] {
+                const QStringList notes{QStringLiteral("NOTA")};
+                selected = services::ReadCandidateIds(c, services::DocumentCandidatesSelect(c.dialect(), notes),
+                                                      services::DocumentCandidatesCountSelect(c.dialect(), notes), {})
+                               .size();
+            });
         });
         if (selected != size_t(notes)) std::fprintf(stderr, "notes selected: %zu\n", selected);
         bench::PrintWithin(QStringLiteral("billrun_documents_selection_") + size, selection, bench::kSelectionLineMs);

@@ -233,7 +233,10 @@ std::unique_ptr<Connection> PostgresConnection::open(const ConnectionSettings& s
     const QByteArray password = settings.password.toUtf8();
     const QByteArray options = "-c lock_timeout=" + QByteArray::number(settings.lockTimeoutMs) +
                                " -c DateStyle=ISO,YMD -c standard_conforming_strings=on"
-                               " -c client_min_messages=warning";
+                               " -c client_min_messages=warning"
+                               // A list's statement is short: compiling it (a second or more, where
+                               // the planner overrates it) would cost far more than it saves.
+                               " -c jit=off";
     std::vector<const char*> keys, values;
     auto add = [&](const char* k, const QByteArray& v) {
         if (v.isEmpty()) return;

@@ -273,6 +273,17 @@ void SetEvenOddStyle(DataGrid& grid, const QColor& colour) {
     grid.refreshAll();
 }
 
+void SetEvenOddRule(DataGrid& grid, std::function<QString(int dataRow)> own) {
+    if (!grid.hasStyle(EvenOddStyle)) grid.addStyle(EvenOddStyle).backColor = QColor(241, 244, 246);
+    // A query's data rows are its display rows.
+    grid.rowStyleRule = [own = std::move(own)](int dataRow) {
+        const QString style = own ? own(dataRow) : QString();
+        if (!style.isEmpty()) return style;
+        return dataRow % 2 == 0 ? EvenOddStyle : QStringLiteral("Normal");
+    };
+    grid.refreshAll();
+}
+
 void SetGridReadOnly(DataGrid& grid, bool readOnly) {
     for (int c = 0; c < grid.columnCount(); ++c) grid.columnAt(c).readOnly = readOnly;
 }

@@ -56,6 +56,9 @@ void GridKeyDown(DataGrid& grid, int keyCode, int shift);
 // Tints every other visible row but those drawn in a style of their own;
 // colour invalid for the default RGB(241, 244, 246).
 void SetEvenOddStyle(DataGrid& grid, const QColor& colour = {});
+// The same for rows read from a query, as each row is drawn: every other row
+// tinted in the default colour, but those `own` gives a style of their own.
+void SetEvenOddRule(DataGrid& grid, std::function<QString(int dataRow)> own = {});
 void SetGridReadOnly(DataGrid& grid, bool readOnly);
 void SetColumnAllRows(DataGrid& grid, bool value, int dataColumn);
 int GridSelectedRowCount(DataGrid& grid);

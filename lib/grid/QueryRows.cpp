@@ -14,7 +14,8 @@ QueryRows::QueryRows(db::Connection& connection, const QString& select, const QS
       select_(select),
       countSelect_(options.countSelect),
       keyColumns_(keyColumns),
-      aggregates_(options.aggregates) {
+      aggregates_(options.aggregates),
+      completeRow_(options.completeRow) {
     const db::Recordset shape = connection_.query(connection_.dialect().limit(select_, 0));
     for (int i = 0; i < shape.fieldCount(); ++i) fields_.push_back(shape.field(i));
     declared_.resize(fields_.size());
@@ -32,6 +33,8 @@ QueryRows::QueryRows(db::Connection& connection, const QString& select, const QS
     };
     for (const QString& key : keyColumns_) keyIndexes_.push_back(indexOf(key));
     for (const QString& name : options.defaultOrder) defaultOrderIndexes_.push_back(indexOf(name));
+    for (const QString& name : options.keptColumns) kept_[indexOf(name)];
+    for (const QString& name : options.filledColumns) filledIndexes_.push_back(indexOf(name));
     reload();
 }
 
@@ -92,10 +95,12 @@ QString QueryRows::orderBy(bool descending) const {
     for (size_t i = 0; i < order.size(); ++i) {
         const QString e = columnExpression(fields_[size_t(order[i])].name);
         // Blank values sort first ascending and last descending, as in memory;
-        // key columns hold no NULLs, and a plain direction lets the engine read
-        // them from the key's index.
-        terms << (i < keysFrom ? d.orderTerm(e, descending, descending)
-                               : e + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        // key columns and filled ones hold no NULLs, and a plain direction lets
+        // the engine read them from an index.
+        const bool filled = i >= keysFrom || std::find(filledIndexes_.begin(), filledIndexes_.end(), order[i]) !=
+                                                 filledIndexes_.end();
+        terms << (filled ? e + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+                         : d.orderTerm(e, descending, descending));
     }
     return terms.join(QStringLiteral(", "));
 }
@@ -155,6 +160,7 @@ void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
             const bool declared = size_t(i) < declared_.size() && declared_[size_t(i)];
             row.push_back(declared ? db::ValueAsStored(r.value(i), *declared_[size_t(i)]) : r.value(i));
         }
+        if (completeRow_) completeRow_(row);
         into.push_back(std::move(row));
         return true;
     });
@@ -210,14 +216,49 @@ const QueryRows::Row* QueryRows::row(int index) {
 Value QueryRows::value(int dataRow, int dataColumn) {
     const Row* r = row(dataRow);
     if (!r || dataColumn < 0 || dataColumn >= int(r->size())) return {};
+    const auto kept = kept_.find(dataColumn);
+    if (kept != kept_.end()) {
+        const auto set = kept->second.find(rowKeyText(*r));
+        if (set != kept->second.end()) return set->second;
+    }
     return (*r)[size_t(dataColumn)];
 }
 
 bool QueryRows::setValue(int dataRow, int dataColumn, const Value& value) {
     const Row* r = row(dataRow);
     if (!r || dataColumn < 0 || dataColumn >= int(r->size())) return false;
+    const auto kept = kept_.find(dataColumn);
+    if (kept != kept_.end()) kept->second[rowKeyText(*r)] = value;
     const_cast<Row*>(r)->at(size_t(dataColumn)) = value;
     return true;
+}
+
+QString QueryRows::KeyText(const std::vector<Value>& keys) {
+    QStringList texts;
+    for (const Value& key : keys) texts << key.toText();
+    return texts.join(QChar(0x1f));
+}
+
+QString QueryRows::rowKeyText(const Row& row) const {
+    std::vector<Value> keys;
+    for (int at : keyIndexes_) keys.push_back(row[size_t(at)]);
+    return KeyText(keys);
+}
+
+int QueryRows::keptIndex(const QString& field) const {
+    const int index = fieldIndex(field);
+    if (kept_.find(index) == kept_.end())
+        throw db::DbError(3265, QStringLiteral("Colonna non tenuta dalle righe: %1").arg(field));
+    return index;
+}
+
+const std::map<QString, Value>& QueryRows::keptValues(const QString& field) const {
+    return kept_.at(keptIndex(field));
+}
+
+void QueryRows::setKeptValue(const QString& field, const std::vector<Value>& keys, const Value& value) {
+    // A row already read shows it too: the kept value comes before the one read.
+    kept_[keptIndex(field)][KeyText(keys)] = value;
 }
 
 }  // namespace velmarp

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -31,6 +32,10 @@ class Dialect;
 struct QueryRowsOptions {
     // Result columns the rows follow, before the keys, while no column sorts them.
     QStringList defaultOrder;
+    // Result columns that never hold a blank (a code every row has): ordered
+    // in a plain direction, as the keys are, so that an index of them gives
+    // the order.
+    QStringList filledColumns;
     // Type codes of result columns the engine cannot tell (an amount from an
     // expression comes back as units, a date on SQLite as text): their values
     // are read as that type.
@@ -43,6 +48,13 @@ struct QueryRowsOptions {
     // no condition filters the rows and no aggregate is asked: a count that
     // reads no joined table.
     QString countSelect;
+    // Result columns the user sets (a tick): a value set in one is held by
+    // the row's keys, so that it outlives the pages, a new order and a new
+    // condition, and is shown over what the statement reads.
+    QStringList keptColumns;
+    // Works out, on each row as it is read, result columns the statement
+    // leaves to the program (a price applied to a quantity).
+    std::function<void(std::vector<Value>& row)> completeRow;
 };
 
 class QueryRows : public GridRows {
@@ -80,6 +92,13 @@ public:
     // The result column as the conditions and orders name it.
     QString columnExpression(const QString& field) const;
     int pagesRead() const { return int(pages_.size()); }
+
+    // The values set in a kept column, by the text of the row's keys (KeyText).
+    const std::map<QString, Value>& keptValues(const QString& field) const;
+    // Sets the kept column's value of the row of those keys, read or not.
+    void setKeptValue(const QString& field, const std::vector<Value>& keys, const Value& value);
+    // The keys' values as one text, in the order of the key columns.
+    static QString KeyText(const std::vector<Value>& keys);
     const db::Dialect& connectionDialect() const;
 
 private:
@@ -95,6 +114,8 @@ private:
     // The result columns the order runs through, the keys last.
     std::vector<int> orderIndexes() const;
     void readRows(const QString& sql, std::vector<Row>& into);
+    QString rowKeyText(const Row& row) const;
+    int keptIndex(const QString& field) const;
 
     db::Connection& connection_;
     QString select_;
@@ -102,6 +123,7 @@ private:
     QStringList keyColumns_;
     std::vector<int> keyIndexes_;
     std::vector<int> defaultOrderIndexes_;
+    std::vector<int> filledIndexes_;
     std::vector<db::FieldInfo> fields_;
     std::vector<std::optional<db::StorageKind>> declared_;  // the types given for expressions
     QString condition_;
@@ -111,6 +133,8 @@ private:
     bool descending_ = false;
     int count_ = 0;
     std::map<int, std::vector<Row>> pages_;
+    std::function<void(std::vector<Value>& row)> completeRow_;
+    std::map<int, std::map<QString, Value>> kept_;  // by kept column, then row keys
 };
 
 }  // namespace velmarp

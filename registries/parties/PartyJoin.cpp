@@ -61,4 +61,11 @@ QString PartyJoin::found() const {
         .arg(clients_, suppliers_, others_);
 }
 
+QString PartyJoin::listed() const {
+    return QStringLiteral("((%1 = 'C' AND %2 IN (SELECT cmclcodcli FROM TbClient)) OR (%1 = 'F' AND %2 IN "
+                          "(SELECT cmfocodfor FROM TbFornitori)) OR (%1 NOT IN ('C', 'F') AND EXISTS (SELECT 1 FROM "
+                          "Anagrafiche %3x WHERE %3x.TipoAnag = %1 AND %3x.CodAnag = %2 AND %3x.Nr = 0)))")
+        .arg(type_, code_, others_);
+}
+
 }  // namespace velmarp::registries

@@ -28,6 +28,10 @@ public:
     // True where the party has a main row (the condition of an inner join).
     QString found() const;
 
+    // The same without the joins (for a count of the rows): the code looked
+    // up in its table's codes, which the planner reads once into a hash.
+    QString listed() const;
+
 private:
     QString type_, code_, clients_, suppliers_, others_;
 };

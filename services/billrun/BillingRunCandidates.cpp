@@ -36,85 +36,92 @@ std::optional<ProcedureKind> ReadProcedureKind(db::Connection& connection, int c
     return kind;
 }
 
-std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection, const QString& partyType) {
-    const db::Dialect& d = connection.dialect();
-    const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
-    std::vector<ServiceCandidate> out;
-    connection.forEachRow(
-        QStringLiteral("SELECT s.ID, s.Codice, %1, s.Data, s.CodArt, s.Des, s.Qta, s.Prz, s.Riferimento, "
-                       "%2, %3, %4, t.%5 FROM Servizi s%6 LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %4 "
-                       "WHERE s.Tipo = ? AND %7 < %8 AND s.Sospeso = %9 AND ")
-                .arg(party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("Agente")),
-                     party.column(QStringLiteral("CodTipo")), party.column(QStringLiteral("CodiceFatt")),
-                     d.identifier(QStringLiteral("Desc")), party.joins(),
-                     d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")), QString::number(ServiceBilled),
-                     d.boolLiteral(false)) +
-            party.found() + QStringLiteral(" ORDER BY s.Codice, s.Data, s.ID"),
-        {Value(partyType)}, [&](const db::RowView& r) {
-            ServiceCandidate c;
-            c.id = db::IntegerOf(r.value(0));
-            c.codAnag = db::TextOf(r.value(1));
-            c.ragSoc = db::TextOf(r.value(2));
-            c.data = db::DateTimeOf(r.value(3));
-            c.codArt = db::TextOf(r.value(4));
-            c.des = db::TextOf(r.value(5));
-            c.qta = db::DecimalOf(r.value(6));
-            c.totImp = multiply<8>(c.qta, db::DecimalOf(r.value(7)), Rounding::HalfUp);
-            c.riferimento = db::TextOf(r.value(8));
-            c.codAgente = db::TextOf(r.value(9));
-            c.codTipo = db::TextOf(r.value(10));
-            const QString fatt = db::TextOf(r.value(11));
-            if (!fatt.isEmpty()) c.tipoFatt = fatt + QLatin1Char('-') + db::TextOf(r.value(12));
-            out.push_back(c);
-            return true;
-        });
-    return out;
+namespace {
+
+// The invoicing type as listed: its code, "-" and its description; NULL
+// where the party has none.
+QString InvoicingTypeColumn(const db::Dialect& d, const QString& code) {
+    return QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN NULL ELSE %2 END")
+        .arg(code, d.concat({code, QStringLiteral("'-'"), QStringLiteral("t.") + d.identifier(QStringLiteral("Desc"))}));
 }
 
-std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection, const QStringList& sourceTypes) {
-    std::vector<DocumentCandidate> out;
-    if (sourceTypes.isEmpty()) return out;
-    const db::Dialect& d = connection.dialect();
-    std::vector<Value> params(sourceTypes.begin(), sourceTypes.end());
+}  // namespace
+
+namespace {
+
+// The open services of that party type, not suspended, on the table aliased s.
+QString OpenServices(const db::Dialect& d, const QString& partyType) {
+    return QStringLiteral("s.Tipo = %1 AND %2 < %3 AND s.Sospeso = %4")
+        .arg(d.textLiteral(partyType), d.coalesce(QStringLiteral("s.Stato"), QStringLiteral("0")),
+             QString::number(ServiceBilled), d.boolLiteral(false));
+}
+
+}  // namespace
+
+QString ServiceCandidatesSelect(const db::Dialect& d, const QString& partyType) {
+    const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
+    const QString invoicing = party.column(QStringLiteral("CodiceFatt"));
+    return QStringLiteral("SELECT %1 AS selected, s.Codice AS codanag, %2 AS ragsoc, s.Data AS datadoc, s.CodArt AS codart, "
+                          "s.Des AS des, s.Qta AS qta, NULL AS totimp, s.Riferimento AS riferimento, NULL AS pratica, "
+                          "%3 AS codagente, %4 AS codtipo, %5 AS tipofatt, s.ID AS id, s.Prz AS prz FROM Servizi s%6 "
+                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %7 WHERE %8 AND %9")
+        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("Agente")),
+             party.column(QStringLiteral("CodTipo")), InvoicingTypeColumn(d, invoicing), party.joins(), invoicing,
+             OpenServices(d, partyType), party.found());
+}
+
+QString ServiceCandidatesCountSelect(const db::Dialect& d, const QString& partyType) {
+    const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
+    return QStringLiteral("SELECT s.ID FROM Servizi s WHERE %1 AND %2").arg(OpenServices(d, partyType), party.listed());
+}
+
+void CompleteServiceCandidate(std::vector<Value>& row) {
+    row[ServiceCandidateTotal] =
+        Value(multiply<8>(row[ServiceCandidateQuantity].toDecimal(), row[ServiceCandidatePrice].toDecimal(), Rounding::HalfUp));
+}
+
+namespace {
+
+// The open documents of those types, on the header aliased h.
+QString OpenDocuments(const db::Dialect& d, const QStringList& sourceTypes) {
+    QStringList types;
+    for (const QString& type : sourceTypes) types << d.textLiteral(type);
+    return QStringLiteral("h.TipoDoc IN (%1) AND (%2 < 10 OR %3)")
+        .arg(types.isEmpty() ? QStringLiteral("NULL") : types.join(QStringLiteral(", ")),
+             d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0")), documents::CollectedNoteLeftToBill(d));
+}
+
+}  // namespace
+
+QString DocumentCandidatesSelect(const db::Dialect& d, const QStringList& sourceTypes) {
     const registries::PartyJoin party(QStringLiteral("h.TipoControparte"), QStringLiteral("h.Contropartita"));
-    connection.forEachRow(
-        QStringLiteral("SELECT h.ID, h.Esercizio, h.TipoDoc, h.SerieDoc, h.NumDoc, h.DataDoc, h.Stato, h.Contropartita, "
-                       "h.NrDest, %1, h.Riferimento, h.Pratica, h.Causale, h.c_Totale, h.CodPag, h.CodBanca, "
-                       "cp.str1, h.CodAgente, %2, %3, t.%4 FROM MovMagTestata h%5 "
-                       "LEFT JOIN qry_TabCP cp ON cp.Cod = h.CodPag LEFT JOIN qry_TabTFAT t ON t.Cod = %3 "
-                       "WHERE h.TipoDoc IN (%6) AND (%7 < 10 OR %8) AND ")
-                .arg(party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("CodTipo")),
-                     party.column(QStringLiteral("CodiceFatt")), d.identifier(QStringLiteral("Desc")), party.joins(),
-                     db::ParameterMarks(params.size()), d.coalesce(QStringLiteral("h.Stato"), QStringLiteral("0")),
-                     documents::CollectedNoteLeftToBill(d)) +
-            party.found() + QStringLiteral(" ORDER BY h.Esercizio, h.DataDoc, h.TipoDoc, h.SerieDoc, h.NumDoc, h.ID"),
-        params, [&](const db::RowView& r) {
-            DocumentCandidate c;
-            c.id = db::IntegerOf(r.value(0));
-            c.esercizio = int(db::IntegerOf(r.value(1)));
-            c.tipoDoc = db::TextOf(r.value(2));
-            c.serieDoc = db::TextOf(r.value(3));
-            c.numDoc = db::IntegerOf(r.value(4));
-            c.dataDoc = db::DateTimeOf(r.value(5));
-            c.stato = int(db::IntegerOf(r.value(6)));
-            c.codAnag = db::TextOf(r.value(7));
-            c.nrDest = int(db::IntegerOf(r.value(8)));
-            c.ragSoc = db::TextOf(r.value(9));
-            c.riferimento = db::TextOf(r.value(10));
-            c.pratica = db::TextOf(r.value(11));
-            c.causale = db::TextOf(r.value(12));
-            c.cTotale = db::MoneyOf(r.value(13));
-            c.codPag = db::TextOf(r.value(14));
-            c.codBanca = db::TextOf(r.value(15));
-            c.tipoPag = db::TextOf(r.value(16));
-            c.codAgente = db::TextOf(r.value(17));
-            c.codTipo = db::TextOf(r.value(18));
-            const QString fatt = db::TextOf(r.value(19));
-            if (!fatt.isEmpty()) c.tipoFatt = fatt + QLatin1Char('-') + db::TextOf(r.value(20));
-            out.push_back(c);
-            return true;
-        });
-    return out;
+    const QString invoicing = party.column(QStringLiteral("CodiceFatt"));
+    return QStringLiteral("SELECT %1 AS selected, h.Esercizio AS esercizio, h.TipoDoc AS tipodoc, h.SerieDoc AS seriedoc, "
+                          "h.NumDoc AS numdoc, h.DataDoc AS datadoc, h.Stato AS stato, h.Contropartita AS codanag, "
+                          "h.NrDest AS nrdest, %2 AS ragsoc, h.Riferimento AS riferimento, h.Pratica AS pratica, "
+                          "h.Causale AS causale, h.c_Totale AS c_totale, h.CodPag AS codpag, h.CodBanca AS codbanca, "
+                          "cp.str1 AS tipopag, h.CodAgente AS codagente, %3 AS codtipo, %4 AS tipofatt, h.ID AS id "
+                          "FROM MovMagTestata h%5 LEFT JOIN Tabelle cp ON cp.Cat = 'CP' AND cp.Cod = h.CodPag "
+                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %6 WHERE %7 AND %8")
+        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("CodTipo")),
+             InvoicingTypeColumn(d, invoicing), party.joins(), invoicing, OpenDocuments(d, sourceTypes), party.found());
+}
+
+QString DocumentCandidatesCountSelect(const db::Dialect& d, const QStringList& sourceTypes) {
+    const registries::PartyJoin party(QStringLiteral("h.TipoControparte"), QStringLiteral("h.Contropartita"));
+    return QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE %1 AND %2").arg(OpenDocuments(d, sourceTypes), party.listed());
+}
+
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& countSelect,
+                                        const QString& condition) {
+    std::vector<long long> ids;
+    QString sql = QStringLiteral("SELECT q.id FROM (%1) q").arg(condition.isEmpty() ? countSelect : select);
+    if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
+    connection.forEachRow(sql, {}, [&](const db::RowView& r) {
+        ids.push_back(db::IntegerOf(r.value(0)));
+        return true;
+    });
+    return ids;
 }
 
 }  // namespace velmarp::services

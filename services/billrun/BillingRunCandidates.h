@@ -1,9 +1,9 @@
 #pragma once
 // What the billing-run window lists: the stored generation procedures, what
-// one of them bills (services, or documents of its source types) and the
-// services a services procedure may bill: open (Stato below 10), not
+// one of them bills (services, or documents of its source types), the
+// services a services procedure may bill (open: Stato below 10, not
 // suspended, of the party type it bills and of a party whose main row is in
-// the party list.
+// the party list) and the documents a documents procedure may bill.
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/FixedDecimal.h"
+#include "core/Value.h"
 #include "db/Connection.h"
 
 namespace velmarp::services {
@@ -32,39 +33,40 @@ struct ProcedureKind {
 // The kind of procedure `code`; nullopt when it is no longer there.
 std::optional<ProcedureKind> ReadProcedureKind(db::Connection& connection, int code);
 
-struct ServiceCandidate {
-    long long id = 0;
-    QString codAnag, ragSoc;
-    QDateTime data;
-    QString codArt, des;
-    Decimal8 qta;
-    Decimal8 totImp;  // quantity × price
-    QString riferimento, codAgente, codTipo;
-    QString tipoFatt;  // invoicing type: code, "-", description
-};
+// The statement of the open services of party type `partyType` (the one the
+// procedure bills, BilledPartyType), one result column for each column the
+// window lists, named as its key: a constant false "selected", codanag,
+// ragsoc, datadoc, codart, des, qta, totimp (NULL: worked out by
+// CompleteServiceCandidate), riferimento, pratica (none), codagente, codtipo,
+// tipofatt (code, "-", description), id, then prz, the price. Listed by
+// party code, date and ID.
+QString ServiceCandidatesSelect(const db::Dialect& dialect, const QString& partyType);
+// A statement of as many rows, without the columns' joins, to count them.
+QString ServiceCandidatesCountSelect(const db::Dialect& dialect, const QString& partyType);
+inline const QStringList ServiceCandidatesOrder{QStringLiteral("codanag"), QStringLiteral("datadoc"), QStringLiteral("id")};
+// The positions of the quantity, the amount and the price in its rows.
+inline constexpr size_t ServiceCandidateQuantity = 6, ServiceCandidateTotal = 7, ServiceCandidatePrice = 14;
+// Writes a row's amount: quantity × price.
+void CompleteServiceCandidate(std::vector<Value>& row);
 
-// The open services of party type `partyType` (the one the procedure bills,
-// BilledPartyType), ordered by party code, date and ID.
-std::vector<ServiceCandidate> ReadServiceCandidates(db::Connection& connection, const QString& partyType);
+// The statement of the open documents (Stato below 10 or empty, or a fee
+// note collected with rows left to bill) of the source types whose party is
+// in the party list, one result column for each column the window lists,
+// named as its key, as for the services: selected, esercizio, tipodoc,
+// seriedoc, numdoc, datadoc, stato, codanag, nrdest, ragsoc, riferimento,
+// pratica, causale, c_totale, codpag, codbanca, tipopag, codagente, codtipo,
+// tipofatt, id. Listed by fiscal year, date, type, series, number and ID.
+QString DocumentCandidatesSelect(const db::Dialect& dialect, const QStringList& sourceTypes);
+// A statement of as many rows, without the columns' joins, to count them.
+QString DocumentCandidatesCountSelect(const db::Dialect& dialect, const QStringList& sourceTypes);
+inline const QStringList DocumentCandidatesOrder{QStringLiteral("esercizio"), QStringLiteral("datadoc"),
+                                                 QStringLiteral("tipodoc"),   QStringLiteral("seriedoc"),
+                                                 QStringLiteral("numdoc"),    QStringLiteral("id")};
 
-struct DocumentCandidate {
-    long long id = 0;
-    int esercizio = 0;
-    QString tipoDoc, serieDoc;
-    long long numDoc = 0;
-    QDateTime dataDoc;
-    int stato = 0;
-    QString codAnag;
-    int nrDest = 0;
-    QString ragSoc, riferimento, pratica, causale;
-    Money cTotale;
-    QString codPag, codBanca, tipoPag, codAgente, codTipo;
-    QString tipoFatt;  // invoicing type: code, "-", description
-};
-
-// The open documents (Stato below 10 or empty) of the source types whose
-// party is in the party list, ordered by fiscal year, date, type, series,
-// number and ID.
-std::vector<DocumentCandidate> ReadDocumentCandidates(db::Connection& connection, const QStringList& sourceTypes);
+// The IDs of the candidates of one of those statements that meet
+// `condition` (over its columns as "q"; empty: every one, read through its
+// count statement, without the columns' joins): what select all ticks.
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& countSelect,
+                                        const QString& condition);
 
 }  // namespace velmarp::services

@@ -116,6 +116,7 @@ constexpr ColumnSpec kDocumentColumns[] = {
     {"id", "ID", 800, AlignRight, GridType::Double, ""},
 };
 constexpr int kSelected = 0;
+const QString kSelectedKey = QStringLiteral("selected");
 
 template <size_t N>
 void DefineColumns(DataGrid& grid, const ColumnSpec (&specs)[N]) {
@@ -275,6 +276,7 @@ void frmDocmng::selectProcedure(int code) {
 
 void frmDocmng::LoadCandidates() {
     sourceTypes_.clear();
+    grd_->rowStyleRule = nullptr;
     grd_->clearFilters();
     grd_->setDataArray(ValueGrid());
     grd_->clearColumns();
@@ -297,28 +299,47 @@ void frmDocmng::LoadCandidates() {
     DefineColumns(*grd_, kServiceColumns);
     const std::optional<ServicesProcedureSettings> settings = ReadServicesProcedure(*c, QString::number(code));
     billedParty_ = settings ? BilledPartyType(*c, *settings) : QStringLiteral("C");
-    const std::vector<ServiceCandidate> rows = ReadServiceCandidates(*c, billedParty_);
-    ValueGrid data(grd_->columnCount(), int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const ServiceCandidate& s = rows[size_t(r)];
-        const Value values[] = {Value(false), Value(s.codAnag), Value(s.ragSoc), Value(s.data), Value(s.codArt),
-                                Value(s.des), Value(s.qta), Value(s.totImp), Value(s.riferimento), Value(QString()),
-                                Value(s.codAgente), Value(s.codTipo), Value(s.tipoFatt), Value(s.id)};
-        for (int col = 0; col < int(std::size(values)); ++col) data.at(col, r) = values[col];
-    }
-    grd_->setDataArray(std::move(data));
+    QueryRowsOptions options = candidateOptions(ServiceCandidatesOrder);
+    options.filledColumns = {QStringLiteral("codanag")};
+    options.countSelect = countSelect_ = ServiceCandidatesCountSelect(c->dialect(), billedParty_);
+    options.fieldTypes.insert({{QStringLiteral("qta"), db::adDecimal}, {QStringLiteral("totimp"), db::adDecimal},
+                               {QStringLiteral("prz"), db::adDecimal}});
+    options.completeRow = CompleteServiceCandidate;
+    bindCandidates(*c, ServiceCandidatesSelect(c->dialect(), billedParty_), options);
+    // The amount is worked out as each row is read: the database neither sorts nor filters by it.
+    grd_->column(QStringLiteral("totimp"))->dbField.clear();
     GridStyle& noPrice = grd_->addStyle(QStringLiteral("noprz"));
     noPrice.foreColor = QColor(255, 0, 0);
-    for (int r = 0; r < int(rows.size()); ++r)
-        if (rows[size_t(r)].totImp == Decimal8()) grd_->setRowStyle(r, QStringLiteral("noprz"));
+    const int total = grd_->column(QStringLiteral("totimp"))->dbIndex;
+    SetEvenOddRule(*grd_, [this, total](int dataRow) {
+        return grd_->arrayValue(dataRow, total).toDecimal() == Decimal8() ? QStringLiteral("noprz") : QString();
+    });
     gridLayout(1);
     for (int i : {2, 3}) {
         txt_[i]->clear();
         txt_[i]->setEnabled(false);
     }
-    SetEvenOddStyle(*grd_);
     host::Host().StatusText(QString());
     ShowSelectionCount();
+}
+
+QueryRowsOptions frmDocmng::candidateOptions(const QStringList& order) const {
+    QueryRowsOptions options;
+    options.defaultOrder = order.mid(0, order.size() - 1);  // the last is the key, the ID
+    options.fieldTypes = {{QStringLiteral("selected"), db::adBoolean}, {QStringLiteral("datadoc"), db::adDate}};
+    options.keptColumns = {QStringLiteral("selected")};
+    return options;
+}
+
+void frmDocmng::bindCandidates(db::Connection& c, const QString& select, const QueryRowsOptions& options) {
+    grd_->bindQuery(c, select, {QStringLiteral("id")}, options);
+    // Conditions on a column write its values as the statement types them.
+    const std::vector<db::FieldInfo>& fields = grd_->queryRows()->fields();
+    for (int position = 0; position < grd_->columnCount(); ++position) {
+        GridColumn& column = grd_->columnAt(position);
+        if (column.dbIndex >= 0 && column.dbIndex < int(fields.size()))
+            column.fieldType = fields[size_t(column.dbIndex)].typeCode;
+    }
 }
 
 void frmDocmng::loadDocumentCandidates(db::Connection& c) {
@@ -338,28 +359,28 @@ void frmDocmng::loadDocumentCandidates(db::Connection& c) {
             return;
         }
     }
-    const std::vector<DocumentCandidate> rows = ReadDocumentCandidates(c, sourceTypes_);
-    ValueGrid data(grd_->columnCount(), int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const DocumentCandidate& d = rows[size_t(r)];
-        const Value values[] = {Value(false),        Value(d.esercizio), Value(d.tipoDoc),   Value(d.serieDoc),
-                                Value(d.numDoc),     Value(d.dataDoc),   Value(d.stato),     Value(d.codAnag),
-                                Value(d.nrDest),     Value(d.ragSoc),    Value(d.riferimento), Value(d.pratica),
-                                Value(d.causale),    Value(d.cTotale),   Value(d.codPag),    Value(d.codBanca),
-                                Value(d.tipoPag),    Value(d.codAgente), Value(d.codTipo),   Value(d.tipoFatt),
-                                Value(d.id)};
-        for (int col = 0; col < int(std::size(values)); ++col) data.at(col, r) = values[col];
-    }
-    grd_->setDataArray(std::move(data));
+    QueryRowsOptions options = candidateOptions(DocumentCandidatesOrder);
+    options.filledColumns = {QStringLiteral("esercizio"), QStringLiteral("tipodoc")};
+    options.countSelect = countSelect_ = DocumentCandidatesCountSelect(c.dialect(), sourceTypes_);
+    options.fieldTypes.insert({QStringLiteral("c_totale"), db::adCurrency});
+    bindCandidates(c, DocumentCandidatesSelect(c.dialect(), sourceTypes_), options);
+    SetEvenOddRule(*grd_);
     finishDocumentLoad();
 }
 
 void frmDocmng::finishDocumentLoad() {
     gridLayout(1);
     for (int i : {2, 3}) txt_[i]->setEnabled(true);
-    SetEvenOddStyle(*grd_);
+    restyle();
     host::Host().StatusText(QString());
     ShowSelectionCount();
+}
+
+void frmDocmng::restyle() {
+    if (grd_->isQueryBound())
+        grd_->refreshAll();
+    else
+        SetEvenOddStyle(*grd_);
 }
 
 // The user's column layout of the current kind: mode 0 saves, 1 restores;
@@ -394,7 +415,7 @@ void frmDocmng::ShowGridPopup() {
     QString filters;
     const int column = std::max(0, grd_->currentColumnIndex());
     if (PopupAction(key, *grd_, grd_->columnAt(column).key, PopupSelectedText(), filters, this)) {
-        SetEvenOddStyle(*grd_);
+        restyle();
         ShowSelectionCount();
         return;
     }
@@ -434,13 +455,34 @@ void frmDocmng::ShowActionsPopup() {
     if (key == QLatin1String("autosize")) grd_->resizeColumnsToContents();
 }
 
+bool frmDocmng::tickedLaterThan(const QDate& date) const {
+    const QDate dayAfter = date.addDays(1);
+    if (const QueryRows* rows = grd_->queryRows()) {
+        const std::vector<long long> ticked = tickedIds();
+        bool later = false;
+        context().connection().forEachRow(
+            QStringLiteral("SELECT q.id FROM (%1) q WHERE q.datadoc >= %2")
+                .arg(rows->select(), rows->connectionDialect().dateLiteral(dayAfter)),
+            {}, [&](const db::RowView& r) {
+                later = std::binary_search(ticked.begin(), ticked.end(), r.value(0).toInt());
+                return !later;
+            });
+        return later;
+    }
+    const int dateColumn = grd_->columnAt(grd_->columnPosition(QStringLiteral("datadoc"))).dbIndex;
+    for (int dataRow = 0; dataRow < grd_->dataRowCount(); ++dataRow) {
+        if (!grd_->arrayValue(dataRow, kSelected).toBool()) continue;
+        const Value when = grd_->arrayValue(dataRow, dateColumn);
+        if (!when.isNull() && when.toDateTime().date() > date) return true;
+    }
+    return false;
+}
+
 void frmDocmng::ShowSelectionCount() {
     if (grd_->columnCount() == 0) return;
     // Ticks count on the rows a filter leaves out too.
     const int visible = grd_->displayRowCount();
-    int ticked = 0;
-    for (int dataRow = 0; dataRow < grd_->dataRowCount(); ++dataRow)
-        if (grd_->arrayValue(dataRow, kSelected).toBool()) ++ticked;
+    const int ticked = int(tickedIds().size());
     lblmsg_->setText(billsServices_
                          ? QStringLiteral("Numero servizi: %1  -  Servizi selezionati: %2").arg(visible).arg(ticked)
                          : QStringLiteral("Numero documenti: %1  -  Documenti selezionati: %2").arg(visible).arg(ticked));
@@ -467,7 +509,7 @@ void frmDocmng::applyRange(int pair) {
         grd_->addFilter(f);
     }
     grd_->applyFilters();
-    SetEvenOddStyle(*grd_);
+    restyle();
     ShowSelectionCount();
 }
 
@@ -550,7 +592,14 @@ bool frmDocmng::validateField(int index, int mode) {
 void frmDocmng::selectAll() {
     if (grd_->columnCount() == 0) return;
     const bool tick = cmd_[5]->text() == kSelectAll;
-    SetColumnAllRows(*grd_, tick, kSelected);
+    if (QueryRows* rows = grd_->queryRows()) {
+        // Every row the filters leave, read or not.
+        for (long long id : ReadCandidateIds(context().connection(), rows->select(), countSelect_, rows->condition()))
+            rows->setKeptValue(kSelectedKey, {Value(id)}, Value(tick));
+        grd_->refreshAll();
+    } else {
+        SetColumnAllRows(*grd_, tick, kSelected);
+    }
     cmd_[5]->setText(tick ? kDeselectAll : kSelectAll);
     ShowSelectionCount();
 }
@@ -580,6 +629,12 @@ void frmDocmng::ResetWindow() {
 std::vector<long long> frmDocmng::tickedIds() const {
     std::vector<long long> ids;
     if (grd_->columnCount() == 0) return ids;
+    if (const QueryRows* rows = grd_->queryRows()) {
+        for (const auto& [key, ticked] : rows->keptValues(kSelectedKey))
+            if (ticked.toBool()) ids.push_back(key.toLongLong());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
     const int id = grd_->columnAt(grd_->columnPosition(QStringLiteral("id"))).dbIndex;
     for (int dataRow : grd_->orderedDataRows())
         if (grd_->arrayValue(dataRow, kSelected).toBool()) ids.push_back(grd_->arrayValue(dataRow, id).toInt());
@@ -605,20 +660,13 @@ bool frmDocmng::CheckBeforeRun() {
         ShowMessage(refusal, QString(), PromptIcon::Information);
         return false;
     }
-    if (!billsServices_ && grd_->columnCount() > 0) {
-        const int dateColumn = grd_->columnAt(grd_->columnPosition(QStringLiteral("datadoc"))).dbIndex;
-        for (int dataRow = 0; dataRow < grd_->dataRowCount(); ++dataRow) {
-            if (!grd_->arrayValue(dataRow, kSelected).toBool()) continue;
-            const Value when = grd_->arrayValue(dataRow, dateColumn);
-            if (!when.isNull() && when.toDateTime().date() > date.value_or(QDate())) {
-                checking_ = 0;
-                ShowMessage(QStringLiteral("Attenzione: almeno un documento nella selezione ha una data superiore al %1. "
-                                           "Impossibile procedere con la generazione documenti")
-                                .arg(date->toString(QStringLiteral("dd/MM/yyyy"))),
-                            QString(), PromptIcon::Warning);
-                return false;
-            }
-        }
+    if (!billsServices_ && grd_->columnCount() > 0 && tickedLaterThan(date.value_or(QDate()))) {
+        checking_ = 0;
+        ShowMessage(QStringLiteral("Attenzione: almeno un documento nella selezione ha una data superiore al %1. "
+                                   "Impossibile procedere con la generazione documenti")
+                        .arg(date->toString(QStringLiteral("dd/MM/yyyy"))),
+                    QString(), PromptIcon::Warning);
+        return false;
     }
     const bool anyTicked = !tickedIds().empty();
     if (!anyTicked)

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,7 +48,8 @@ public:
     void applyRange(int pair);
     void selectAll();
     bool CheckBeforeRun();
-    // The IDs the run is given: every ticked row in grid order, hidden rows included.
+    // The IDs the run is given: every ticked row, those a filter leaves out
+    // included; by ID over the candidates read a page at a time, else in grid order.
     std::vector<long long> tickedIds() const;
     bool RunGeneration();
     // The grid's menu (right button) and the "&Azioni..." menu.
@@ -75,6 +77,13 @@ private:
     void loadProcedures();
     void loadDocumentCandidates(db::Connection& connection);
     void finishDocumentLoad();
+    // The candidates read a page at a time, keyed by ID, ticks held by ID.
+    QueryRowsOptions candidateOptions(const QStringList& order) const;
+    void bindCandidates(db::Connection& connection, const QString& select, const QueryRowsOptions& options);
+    // Tints the rows again after a change of those shown.
+    void restyle();
+    // Whether a ticked document is dated after `date`.
+    bool tickedLaterThan(const QDate& date) const;
     void gridLayout(int mode);
     bool runServices(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
     bool runDocuments(const ServicesContext& ctx, ParametriGenerazione& run, RunResultBuffer& buffer);
@@ -94,6 +103,7 @@ private:
     bool billsServices_ = false;
     QString billedParty_ = QStringLiteral("C");  // the party type of the codes listed: its mask writes the code range
     QStringList sourceTypes_;
+    QString countSelect_;  // the candidates' count statement, read a page at a time
     int checking_ = 0;
     QComboBox* cbo_;
     QPushButton* cmdProc_;

@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "KeyRights.h"
 #include "ProgramSession.h"
 #include "app/cApplication.h"
+#include "billrun/BillingRunCandidates.h"
 #include "billrun/frmDocmng.h"
 #include "billrun/frmLog.h"
 #include "dialogs/ModalRunner.h"
@@ -569,6 +571,120 @@ TEST_P(BillingRunWindow, SuspendedBilledAndOrphanServicesAreNotOffered) {
     for (int r = 0; r < grid.displayRowCount(); ++r) offered.push_back(grid.arrayValue(grid.rowDataIndex(r), grid.columnAt(id).dbIndex).toInt());
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, std::vector<long long>(ids.begin() + 3, ids.end()));
+}
+
+// The services are read 200 at a time: a tick stays on its service through
+// the client range filter and the pages never read, and the run bills every
+// service ticked, shown or not.
+TEST_P(BillingRunWindow, TicksOutliveTheFiltersAndThePagesAndTheRunTakesRowsNeverShown) {
+    open();
+    const QString client = app().cnn->query("SELECT MIN(cmclcodcli) AS c FROM TbClient").text("c");
+    const auto openOf = [&](const QString& code) {
+        return count(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE Tipo = 'C' AND Codice = '%1' AND "
+                                    "COALESCE(Stato, 0) < 10 AND Sospeso = %2")
+                         .arg(code, app().cnn->dialect().boolLiteral(false)));
+    };
+    const int clientBefore = openOf(client);
+    {
+        db::Transaction t = app().cnn->transaction();
+        for (int k = 0; k < 450; ++k)
+            app().cnn->execute("INSERT INTO Servizi (Tipo, Codice, Data, Des, Qta, Prz, Stato, Sospeso) VALUES "
+                               "('C', ?, ?, 'Consulenza', ?, ?, 0, ?)",
+                               {Value(client), Value(QDate(2026, 1, 1 + k % 28)), Value(Decimal8::fromInt(1)),
+                                Value(Decimal8::fromInt(10)), Value(false)});
+        t.commit();
+    }
+    const int allOpen = count(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE COALESCE(Stato, 0) < 10"));
+    ASSERT_EQ(openOf(client), clientBefore + 450);
+    form_->selectProcedure(servicesProcedure());
+    DataGrid& grid = *form_->grid();
+    ASSERT_GE(grid.displayRowCount(), 450);
+    ASSERT_NE(grid.queryRows(), nullptr);
+    EXPECT_LT(grid.queryRows()->pagesRead(), 3);  // not every page of 450 and more rows
+
+    enter(4, client);
+    enter(5, client);
+    ASSERT_EQ(grid.displayRowCount(), clientBefore + 450);
+    form_->selectAll();
+    enter(4, QString());
+    enter(5, QString());
+    // Every row again, the ticks on the client's only; one of them taken off on the first page.
+    ASSERT_GT(grid.displayRowCount(), clientBefore + 450);
+    int first = -1;
+    for (int r = 0; r < grid.displayRowCount() && first < 0; ++r)
+        if (GridValue(grid, r, QStringLiteral("selected")).toBool()) first = r;
+    ASSERT_GE(first, 0);
+    const long long takenOff = GridValue(grid, first, QStringLiteral("id")).toInt();
+    // As a click on its box takes it off.
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(first, grid.columnPosition(QStringLiteral("selected"))),
+                                      Qt::Unchecked, Qt::CheckStateRole));
+    const int ticked = clientBefore + 450 - 1;
+    EXPECT_EQ(int(form_->tickedIds().size()), ticked);
+    EXPECT_TRUE(form_->countLine()->text().endsWith(QStringLiteral("Servizi selezionati: %1").arg(ticked)));
+
+    form_->field(6)->setText(daysAfterLatest(1));
+    form_->button(0)->click();
+    QCoreApplication::processEvents();
+    // The client's services billed but the one taken off; no other client's.
+    EXPECT_EQ(openOf(client), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE ID = %1 AND COALESCE(Stato, 0) < 10").arg(takenOff)), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE COALESCE(Stato, 0) < 10")), allOpen - ticked);
+}
+
+// The range filters of a documents procedure, by number, by date and by
+// client, each on its own, leave the rows the list shows within the range.
+TEST_P(BillingRunWindow, TheRangeFiltersNarrowTheDocumentsByNumberDateAndClient) {
+    open();
+    billAllServices(QStringLiteral("15/03/2026"));
+    form_->selectProcedure(documentsProcedure());
+    DataGrid& grid = *form_->grid();
+    struct Row {
+        long long number;
+        QDate date;
+        QString client;
+    };
+    const auto shown = [&] {
+        std::vector<Row> rows;
+        for (int r = 0; r < grid.displayRowCount(); ++r)
+            rows.push_back({GridValue(grid, r, QStringLiteral("numdoc")).toInt(),
+                            GridValue(grid, r, QStringLiteral("datadoc")).toDateTime().date(),
+                            GridValue(grid, r, QStringLiteral("codanag")).toText()});
+        return rows;
+    };
+    const std::vector<Row> all = shown();
+    ASSERT_GE(all.size(), 3u);
+    // The rows counted without the columns' joins are the rows listed.
+    EXPECT_EQ(qsizetype(all.size()),
+              count(QStringLiteral("SELECT COUNT(*) AS n FROM (%1) q")
+                        .arg(services::DocumentCandidatesSelect(app().cnn->dialect(), {QStringLiteral("PROF")}))));
+    std::vector<long long> numbers;
+    for (const Row& r : all) numbers.push_back(r.number);
+    std::sort(numbers.begin(), numbers.end());
+    struct Case {
+        int from, to;  // the fields
+        QString first, last;
+        std::function<bool(const Row&)> within;
+    };
+    const long long low = numbers[1], high = numbers[2];
+    const QDate day(2026, 3, 15);
+    const QString client = all.back().client;
+    const std::vector<Case> cases{
+        {2, 3, QString::number(low), QString::number(high), [&](const Row& r) { return r.number >= low && r.number <= high; }},
+        {0, 1, QStringLiteral("15/03/2026"), QStringLiteral("15/03/2026"), [&](const Row& r) { return r.date == day; }},
+        {4, 5, client, client, [&](const Row& r) { return r.client == client; }},
+    };
+    for (const Case& c : cases) {
+        enter(c.from, c.first);
+        enter(c.to, c.last);
+        const std::vector<Row> left = shown();
+        const auto expected = std::count_if(all.begin(), all.end(), c.within);
+        EXPECT_GT(expected, 0) << c.from;
+        EXPECT_EQ(qsizetype(left.size()), qsizetype(expected)) << c.from;
+        EXPECT_TRUE(std::all_of(left.begin(), left.end(), c.within)) << c.from;
+        enter(c.from, QString());
+        enter(c.to, QString());
+        EXPECT_EQ(grid.displayRowCount(), int(all.size())) << c.from;
+    }
 }
 
 // The date fields open the calendar and the client fields the parties' list,

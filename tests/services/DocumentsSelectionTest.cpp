@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "core/LocalDateTime.h"
 #include "db/Connection.h"
+#include "billrun/BillingRunCandidates.h"
 #include "docrun/ParametricText.h"
 #include "services/DocumentsRunFixture.h"
 
@@ -114,6 +118,42 @@ TEST_P(DocumentsSelection, SelectsOnlyOpenDocumentsOfTypesThatMakeNewOnes) {
     // A type code that tries to widen the statement is only a code.
     run.sourceTypes = QStringList{QStringLiteral("PROF') OR ('1'='1")};
     EXPECT_TRUE(SelectSourceDocuments(db.context(), run, refusal).empty());
+}
+
+// The billing-run window's list of a documents procedure: the open notes
+// of every fiscal year whose party has a main row, a supplier's too, each
+// with its party's name; its count, made without the columns' joins, counts
+// the same rows.
+TEST_P(DocumentsSelection, TheWindowListsTheOpenNotesOfListedPartiesAndCountsThemAlike) {
+    db::Connection& c = db.connection();
+    const long long open = company.add(Doc(1));
+    const long long secondYear = company.add(Doc(2, [](auto& d) { d.esercizio = 2; }));
+    const long long partly = company.add(Doc(3, [](auto& d) { d.stato = 7; }));
+    company.add(Doc(4, [](auto& d) { d.stato = 10; }));             // completed
+    company.add(Doc(5, [](auto& d) { d.tipoDoc = "FATT"; }));       // not a source type
+    const long long orphan = company.add(Doc(6));
+    const long long supplier = company.add(Doc(7));
+    c.execute("UPDATE MovMagTestata SET Contropartita = 'NESSUNO' WHERE ID = ?", {Value(orphan)});
+    c.execute("INSERT INTO TbFornitori (cmfocodfor, cmforagsoc) VALUES ('F1', 'Gamma S.p.A.')");
+    c.execute("UPDATE MovMagTestata SET TipoControparte = 'F', Contropartita = 'F1' WHERE ID = ?", {Value(supplier)});
+
+    const QStringList types{QStringLiteral("PROF")};
+    const QString select = DocumentCandidatesSelect(c.dialect(), types);
+    const QString counted = DocumentCandidatesCountSelect(c.dialect(), types);
+    // Every candidate, from the list itself (a condition that keeps them all) and from its count statement.
+    for (const QString& condition : {QStringLiteral("q.id > 0"), QString()}) {
+        std::vector<long long> listed = ReadCandidateIds(c, select, counted, condition);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<long long>{open, secondYear, partly, supplier})) << condition.toStdString();
+    }
+    std::map<long long, QString> names;
+    c.forEachRow(QStringLiteral("SELECT q.id, q.ragsoc FROM (%1) q").arg(select), {}, [&](const db::RowView& r) {
+        names[r.value(0).toInt()] = r.value(1).toText();
+        return true;
+    });
+    EXPECT_EQ(names[open], QStringLiteral("Alfa S.r.l."));
+    EXPECT_EQ(names[supplier], QStringLiteral("Gamma S.p.A."));
+    EXPECT_EQ(ReadCandidateIds(c, select, counted, QStringLiteral("q.numdoc BETWEEN 2 AND 3")).size(), 2u);
 }
 
 TEST_P(DocumentsSelection, RefusesAGenerationDateOutsideTheFiscalYear) {

@@ -303,6 +303,11 @@ TEST_P(DataAccessTest, EngineFailuresCarryTheSystemNumbers) {
         << "a fractional number is refused by an integer column";
 }
 
+TEST_P(DataAccessTest, AServerSessionNeverCompilesItsStatements) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "a setting of the server's sessions";
+    EXPECT_EQ(c().query("SHOW jit").text("jit"), QStringLiteral("off"));
+}
+
 TEST_P(DataAccessTest, AStatementCallRunsOneStatementAndRefusesTrailingOnes) {
     insert("A", "uno");
     struct Case { const char* sql; std::vector<Value> params; };

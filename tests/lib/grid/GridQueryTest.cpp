@@ -279,6 +279,51 @@ TEST_P(GridQuery, DefaultOrderOverSeveralColumnsWithBlanksAndDeclaredTypes) {
     inOrder("after a column's sort is reset");
 }
 
+TEST_P(GridQuery, AKeptColumnHoldsWhatIsSetByKeyAcrossPagesOrdersAndConditions) {
+    // IDs 1 ... 449: three pages.
+    db::Transaction t = c().transaction();
+    for (int id = 6; id < 450; ++id)
+        c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice) VALUES (?, ?)"), {Value(id), Value(QStringLiteral("K"))});
+    t.commit();
+    QueryRowsOptions options;
+    options.keptColumns = {QStringLiteral("segnato")};
+    options.fieldTypes[QStringLiteral("segnato")] = db::adBoolean;
+    // Ten times the ID, worked out as each row is read.
+    options.completeRow = [](std::vector<Value>& row) { row[2] = Value(row[0].toInt() * 10); };
+    DataGrid grid;
+    grid.bindQuery(c(), QStringLiteral("SELECT ID, %1 AS segnato, NULL AS dieci FROM Prova").arg(c().dialect().boolLiteral(false)),
+                   {QStringLiteral("ID")}, options);
+    int index = 0;
+    for (const char* key : {"id", "segnato", "dieci"}) {
+        GridColumn& col = grid.addColumn(QString::fromLatin1(key));
+        col.dbIndex = index++;
+        col.dbField = QString::fromLatin1(key);
+    }
+    QueryRows& rows = *grid.queryRows();
+    const auto marked = [&](int row) { return GridValue(grid, row, QStringLiteral("segnato")).toBool(); };
+    EXPECT_TRUE(grid.setArrayValue(1, 1, Value(true)));                               // ID 2, on the page read
+    rows.setKeptValue(QStringLiteral("segnato"), {Value(400)}, Value(true));          // ID 400, never read
+    EXPECT_EQ(rows.pagesRead(), 1);
+    EXPECT_TRUE(marked(399));  // ascending: row r holds ID r + 1
+    EXPECT_FALSE(marked(398));
+    grid.sortByColumn(QStringLiteral("id"), SortDirection::Descending, SortCompare::Number);
+    // Descending, row r holds ID 449 - r: ID 400 at 49, ID 2 at 447.
+    EXPECT_TRUE(marked(49));
+    EXPECT_TRUE(marked(447));
+    EXPECT_FALSE(marked(448));
+    EXPECT_EQ(GridValue(grid, 49, QStringLiteral("dieci")), Value(4000));
+    grid.resetSort();
+    rows.setCondition(QStringLiteral("q.ID > 300"));
+    // IDs 301 ... 449: ID 400 at row 99.
+    ASSERT_EQ(grid.displayRowCount(), 149);
+    EXPECT_TRUE(marked(99));
+    EXPECT_FALSE(marked(98));
+    rows.setKeptValue(QStringLiteral("segnato"), {Value(2)}, Value(false));
+    std::map<QString, bool> kept;
+    for (const auto& [key, value] : rows.keptValues(QStringLiteral("segnato"))) kept[key] = value.toBool();
+    EXPECT_EQ(kept, (std::map<QString, bool>{{QStringLiteral("2"), false}, {QStringLiteral("400"), true}}));
+}
+
 VELMARP_ON_BOTH_ENGINES(GridQuery);
 
 }  // namespace
