@@ -2395,7 +2395,9 @@ TEST_P(NoteRoads, AnInvoiceConfirmedInTheEditorKeepsTheLinesLeftAsTheyWere) {
         now.erase(lowered);
         EXPECT_EQ(now, kept) << "the lines left as they were are written again";
         afterAct(n, {});
-        if (k.lowered) EXPECT_EQ(documentsRun().size(), 1u) << prompter_.shown.join('\n').toStdString();
+        if (k.lowered) {
+            EXPECT_EQ(documentsRun().size(), 1u) << prompter_.shown.join('\n').toStdString();
+        }
         EXPECT_EQ(billedOfRows(n), n.rowTaxable);
         closed(n);
     }

@@ -422,7 +422,9 @@ protected:
         EXPECT_EQ(paidOf(id) - before, taken) << "the collection of " << taken.toItalian().toStdString()
                                               << " is not recorded on " << day.toString().toStdString() << "\n"
                                               << prompter_.since(shown).join('\n').toStdString();
-        if (invoice) EXPECT_EQ(out.invoices.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+        if (invoice) {
+            EXPECT_EQ(out.invoices.size(), 1u) << prompter_.since(shown).join('\n').toStdString();
+        }
     }
     // What the document's instalments took, in euro.
     Money paidOf(long long id) {
