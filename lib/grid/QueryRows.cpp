@@ -147,6 +147,12 @@ QString QueryRows::rangeSelect(int first, int last) const {
              connection_.dialect().integerLiteral(last + 1));
 }
 
+QString QueryRows::keyOf(const Row& row) const {
+    QStringList parts;
+    for (int at : keyIndexes_) parts << row[size_t(at)].toText();
+    return parts.join(QChar(0x1f));
+}
+
 void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
     connection_.forEachRow(sql, {}, [&](const db::RowView& r) {
         Row row;
@@ -155,6 +161,9 @@ void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
             const bool declared = size_t(i) < declared_.size() && declared_[size_t(i)];
             row.push_back(declared ? db::ValueAsStored(r.value(i), *declared_[size_t(i)]) : r.value(i));
         }
+        if (!kept_.empty())
+            if (const auto set = kept_.find(keyOf(row)); set != kept_.end())
+                for (const auto& [column, value] : set->second.second) row[size_t(column)] = value;
         into.push_back(std::move(row));
         return true;
     });
@@ -217,7 +226,18 @@ bool QueryRows::setValue(int dataRow, int dataColumn, const Value& value) {
     const Row* r = row(dataRow);
     if (!r || dataColumn < 0 || dataColumn >= int(r->size())) return false;
     const_cast<Row*>(r)->at(size_t(dataColumn)) = value;
+    auto& [keys, values] = kept_[keyOf(*r)];
+    if (keys.empty())
+        for (int at : keyIndexes_) keys.push_back((*r)[size_t(at)]);
+    values[dataColumn] = value;
     return true;
+}
+
+std::vector<QueryRows::KeptValue> QueryRows::keptValues(int dataColumn) const {
+    std::vector<KeptValue> kept;
+    for (const auto& [text, set] : kept_)
+        if (const auto it = set.second.find(dataColumn); it != set.second.end()) kept.push_back({set.first, it->second});
+    return kept;
 }
 
 }  // namespace velmarp

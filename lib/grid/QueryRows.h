@@ -9,7 +9,8 @@
 // sort column the rows follow the default order's columns, then the keys.
 //
 // The statement's result must include the key columns, which together tell
-// the rows apart.
+// the rows apart. A value set on a row (a tick, say) is kept by the row's
+// keys: the row read again, after a new order or condition, shows it.
 
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,13 @@ public:
     // The result column as the conditions and orders name it.
     QString columnExpression(const QString& field) const;
     int pagesRead() const { return int(pages_.size()); }
+    // A value set on rows of the statement, with the key values of each row it was set on.
+    struct KeptValue {
+        std::vector<Value> keys;
+        Value value;
+    };
+    // The values set on the result column, in no set order.
+    std::vector<KeptValue> keptValues(int dataColumn) const;
     const db::Dialect& connectionDialect() const;
 
 private:
@@ -95,6 +103,7 @@ private:
     // The result columns the order runs through, the keys last.
     std::vector<int> orderIndexes() const;
     void readRows(const QString& sql, std::vector<Row>& into);
+    QString keyOf(const Row& row) const;
 
     db::Connection& connection_;
     QString select_;
@@ -111,6 +120,9 @@ private:
     bool descending_ = false;
     int count_ = 0;
     std::map<int, std::vector<Row>> pages_;
+    // The values set, by the row's key values as text: the key values and
+    // the values by result column.
+    std::map<QString, std::pair<std::vector<Value>, std::map<int, Value>>> kept_;
 };
 
 }  // namespace velmarp
