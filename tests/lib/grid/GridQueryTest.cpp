@@ -166,6 +166,28 @@ TEST_P(GridQuery, RangeFilterThroughTheInstalledDialog) {
     SetFilterRangeDialog({});
 }
 
+// A value set on a row read from the query (a tick, say) stays on that row
+// when the rows are read again in another order or under a filter.
+TEST_P(GridQuery, AValueSetOnARowStaysOnItWhenTheRowsAreReadAgain) {
+    DataGrid grid;
+    Bind(grid, true);
+    QString description;
+    const int descr = grid.column(QStringLiteral("descr"))->dbIndex;
+    ASSERT_EQ(GridValue(grid, 1, QStringLiteral("id")).toInt(), 2);
+    ASSERT_TRUE(grid.setArrayValue(grid.rowDataIndex(1), descr, Value(QStringLiteral("cambiata"))));
+    EXPECT_TRUE(PopupAction(QStringLiteral("pop\\orddown"), grid, QStringLiteral("importo"), {}, description));
+    ASSERT_EQ(ShownIds(grid), (std::vector<int>{4, 1, 5, 2, 3}));
+    EXPECT_EQ(GridValue(grid, 3, QStringLiteral("descr")).toText(), QStringLiteral("cambiata"));
+    GridFilter onlyTwo;
+    onlyTwo.name = QStringLiteral("id");
+    onlyTwo.columnKey = QStringLiteral("id");
+    onlyTwo.first = Value(2);
+    grid.addFilter(onlyTwo);
+    grid.applyFilters();
+    ASSERT_EQ(ShownIds(grid), (std::vector<int>{2}));
+    EXPECT_EQ(GridValue(grid, 0, QStringLiteral("descr")).toText(), QStringLiteral("cambiata"));
+}
+
 TEST_P(GridQuery, PagesFollowEachOtherWithoutGapsOrRepeats) {
     // Many rows sharing few values (and blanks) in the sort column.
     db::Transaction t = c().transaction();
