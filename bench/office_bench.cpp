@@ -6,7 +6,8 @@
 // of the notes to bill, the PDF send list of the notes and the reminders
 // page of the schedule. SQLite always; PostgreSQL too when the private
 // server's folder is given. Prints "name: value unit" lines, and "short:"
-// where a figure goes beyond its line.
+// where a figure goes beyond its line. VELMARP_BENCH_ONLY=reminders (or
+// billrun, pdfsend) measures that window alone.
 
 #include <QApplication>
 #include <QDate>
@@ -35,6 +36,12 @@ constexpr int kYears = 5;  // fiscal years 1 ... 5: 2022 ... 2026
 constexpr int kSizes[] = {10000, 100000};
 constexpr int kRuns = 5;
 constexpr double kMeasuredOnceMs = 3000;
+
+// Whether the window's figures are measured in this run.
+bool measured(const char* window) {
+    const QString only = qEnvironmentVariable("VELMARP_BENCH_ONLY");
+    return only.isEmpty() || only == QLatin1String(window);
+}
 
 QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
 
@@ -172,48 +179,54 @@ void measure(const QString& engine, db::Connection& c) {
         // after a bulk load; gathered at once, so that no figure is timed without them.
         if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("ANALYZE"));
         const QString size = QStringLiteral("%1_notes_%2").arg(notes).arg(engine);
-        size_t selected = 0;
-        const double selection = timed([&] {
-            return bench::MillisOf([&] {
-                const QStringList notes{QStringLiteral("NOTA")};
-                selected = services::ReadCandidateIds(c, services::DocumentCandidatesSelect(c.dialect(), notes),
-                                                      services::DocumentCandidatesCountSelect(c.dialect(), notes), {})
-                               .size();
+        if (measured("billrun")) {
+            size_t selected = 0;
+            const double selection = timed([&] {
+                return bench::MillisOf([&] {
+                    const QStringList notes{QStringLiteral("NOTA")};
+                    selected = services::ReadCandidateIds(c, services::DocumentCandidatesSelect(c.dialect(), notes),
+                                                          services::DocumentCandidatesCountSelect(c.dialect(), notes), {})
+                                   .size();
+                });
             });
-        });
-        if (selected != size_t(notes)) std::fprintf(stderr, "notes selected: %zu\n", selected);
-        bench::PrintWithin(QStringLiteral("billrun_documents_selection_") + size, selection, bench::kSelectionLineMs);
-        bench::PrintWithin(QStringLiteral("billrun_documents_first_rows_") + size, timed(billingRunWindow),
-                           bench::kFirstRowsLineMs);
-        bench::Print(QStringLiteral("billrun_documents_plain_read_") + size,
-                     timed([&] {
-                         return plainRead(c, QStringLiteral("SELECT h.ID, h.Esercizio, h.NumDoc, h.DataDoc, k.cmclragsoc "
-                                                            "FROM MovMagTestata h JOIN TbClient k ON k.cmclcodcli = "
-                                                            "h.Contropartita ORDER BY h.Esercizio, h.DataDoc, h.ID"));
-                     }),
-                     "ms", 1);
-        bench::PrintWithin(QStringLiteral("pdfsend_first_rows_") + size, timed(pdfSendWindow), bench::kFirstRowsLineMs);
-        bench::Print(QStringLiteral("pdfsend_plain_read_") + size,
-                     timed([&] {
-                         return plainRead(c, QStringLiteral("SELECT h.Esercizio, h.Numero, h.NumDoc, h.DataDoc, "
-                                                            "k.cmclragsoc, k.cmclemail FROM MovMagTestata h JOIN TbClient k "
-                                                            "ON k.cmclcodcli = h.Contropartita WHERE h.Esercizio = %1 "
-                                                            "ORDER BY h.SerieDoc, h.NumDoc, h.Numero")
-                                                 .arg(kYears));
-                     }),
-                     "ms", 1);
-        bench::PrintWithin(QStringLiteral("reminders_first_rows_") + size, timed([&] { return remindersPage(context); }),
-                           bench::kFirstRowsLineMs);
-        bench::Print(QStringLiteral("reminders_plain_read_") + size,
-                     timed([&] {
-                         return plainRead(c, QStringLiteral("SELECT r.IDRec, s.CodAnag, k.%1, s.Documento, r.DataScad, "
-                                                            "r.c_Importo FROM ScadRighe r JOIN Scadenze s ON s.Esercizio "
-                                                            "= r.Esercizio AND s.Numero = r.Numero JOIN TbClient k ON "
-                                                            "k.cmclcodcli = s.CodAnag WHERE r.flg1 = %2 "
-                                                            "ORDER BY r.DataScad, s.DataDoc, s.NumDoc, r.IDRec")
-                                                 .arg(QStringLiteral("cmclragsoc"), c.dialect().boolLiteral(false)));
-                     }),
-                     "ms", 1);
+            if (selected != size_t(notes)) std::fprintf(stderr, "notes selected: %zu\n", selected);
+            bench::PrintWithin(QStringLiteral("billrun_documents_selection_") + size, selection, bench::kSelectionLineMs);
+            bench::PrintWithin(QStringLiteral("billrun_documents_first_rows_") + size, timed(billingRunWindow),
+                               bench::kFirstRowsLineMs);
+            bench::Print(QStringLiteral("billrun_documents_plain_read_") + size,
+                         timed([&] {
+                             return plainRead(c, QStringLiteral("SELECT h.ID, h.Esercizio, h.NumDoc, h.DataDoc, k.cmclragsoc "
+                                                                "FROM MovMagTestata h JOIN TbClient k ON k.cmclcodcli = "
+                                                                "h.Contropartita ORDER BY h.Esercizio, h.DataDoc, h.ID"));
+                         }),
+                         "ms", 1);
+        }
+        if (measured("pdfsend")) {
+            bench::PrintWithin(QStringLiteral("pdfsend_first_rows_") + size, timed(pdfSendWindow), bench::kFirstRowsLineMs);
+            bench::Print(QStringLiteral("pdfsend_plain_read_") + size,
+                         timed([&] {
+                             return plainRead(c, QStringLiteral("SELECT h.Esercizio, h.Numero, h.NumDoc, h.DataDoc, "
+                                                                "k.cmclragsoc, k.cmclemail FROM MovMagTestata h JOIN TbClient k "
+                                                                "ON k.cmclcodcli = h.Contropartita WHERE h.Esercizio = %1 "
+                                                                "ORDER BY h.SerieDoc, h.NumDoc, h.Numero")
+                                                     .arg(kYears));
+                         }),
+                         "ms", 1);
+        }
+        if (measured("reminders")) {
+            bench::PrintWithin(QStringLiteral("reminders_first_rows_") + size, timed([&] { return remindersPage(context); }),
+                               bench::kFirstRowsLineMs);
+            bench::Print(QStringLiteral("reminders_plain_read_") + size,
+                         timed([&] {
+                             return plainRead(c, QStringLiteral("SELECT r.IDRec, s.CodAnag, k.%1, s.Documento, r.DataScad, "
+                                                                "r.c_Importo FROM ScadRighe r JOIN Scadenze s ON s.Esercizio "
+                                                                "= r.Esercizio AND s.Numero = r.Numero JOIN TbClient k ON "
+                                                                "k.cmclcodcli = s.CodAnag WHERE r.flg1 = %2 "
+                                                                "ORDER BY r.DataScad, s.DataDoc, s.NumDoc, r.IDRec")
+                                                     .arg(QStringLiteral("cmclragsoc"), c.dialect().boolLiteral(false)));
+                         }),
+                         "ms", 1);
+        }
     }
     host::SetProgramHost(nullptr);
 }

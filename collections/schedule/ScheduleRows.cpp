@@ -1,6 +1,5 @@
 #include "schedule/ScheduleRows.h"
 
-#include "core/Clock.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/OperationRunner.h"
@@ -12,65 +11,32 @@ namespace velmarp::collections {
 
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "v.IDScad, v.IDRata, v.TipoAnag, v.CodAnag, v.Denominazione, v.Stato, v.documento, v.Rata, v.Rate, v.CodPag, "
-    "v.TipoPag, v.DtScad, v.totale, v.pagato, v.residuo, v.dtpag, v.Saldata, v.valuta, v.codagente, v.sospesa, "
-    "v.sollecito, v.dtsollecito, v.bancaappoggio, v.docesercizio, v.docnumreg");
-const QString kOrder = QStringLiteral(" ORDER BY v.DtScad, v.DocData, v.DocNr, v.IDRata");
 const QStringList kTotals{QStringLiteral("SUM(q.totale)"), QStringLiteral("SUM(q.pagato)"), QStringLiteral("SUM(q.residuo)")};
 
 ScheduleTotals totalsOf(const std::function<Value(int)>& sum) {
     return {db::MoneyOf(sum(0)), db::MoneyOf(sum(1)), db::MoneyOf(sum(2))};
 }
 
-QDate dateOf(const Value& v) {
-    const std::optional<QDateTime> dt = v.tryDateTime();
-    return dt ? dt->date() : QDate();
+// The days past the due date and their mark, at `today`, of the rows "v" (DtScad, Saldata).
+std::pair<QString, QString> overdueColumns(const db::Dialect& d, const QDate& today) {
+    // Not overdue: settled, without a due date, or due today or later.
+    const QString onTime = QStringLiteral("v.Saldata = %1 OR v.DtScad IS NULL OR v.DtScad >= %2")
+                               .arg(d.boolLiteral(true), d.dateLiteral(today));
+    const QString days = d.caseWhen(onTime, QStringLiteral("0"), d.daysTo(QStringLiteral("v.DtScad"), today));
+    const QString mark = QStringLiteral("CASE WHEN %1 THEN 0 WHEN %2 THEN -1 ELSE -2 END")
+                             .arg(onTime, d.daysBetween(QStringLiteral("v.DtScad"), today.addDays(-30), today.addDays(-1)));
+    return {days, mark};
 }
 
-ScheduleRow readRow(const db::RowView& r, const QDate& today, bool withEmail) {
-    ScheduleRow row;
-    row.IDScad = r.value(0).toInt();
-    row.IDRata = r.value(1).toInt();
-    row.TipoAnag = r.value(2).toText();
-    row.CodAnag = r.value(3).toText();
-    row.Denominazione = r.value(4).toText();
-    row.Stato = r.value(5).toText();
-    row.documento = r.value(6).toText();
-    row.Rata = int(r.value(7).toInt());
-    row.Rate = int(r.value(8).toInt());
-    row.CodPag = r.value(9).toText();
-    row.TipoPag = r.value(10).toText();
-    row.dtscad = dateOf(r.value(11));
-    row.totale = db::MoneyOf(r.value(12));
-    row.pagato = db::MoneyOf(r.value(13));
-    row.residuo = db::MoneyOf(r.value(14));
-    row.dtpag = dateOf(r.value(15));
-    row.saldata = r.value(16).toBool();
-    row.valuta = r.value(17).toText();
-    row.codagente = r.value(18).toText();
-    row.sospesa = r.value(19).toBool();
-    row.sollecito = int(r.value(20).toInt());
-    row.dtsollecito = r.isNull(21) ? QDateTime() : r.value(21).toDateTime();
-    row.bancaappoggio = r.value(22).toText();
-    row.docesercizio = int(r.value(23).toInt());
-    row.docnumreg = r.value(24).toInt();
-    if (withEmail) row.email = r.value(25).toText();
-    row.ggscad = GiorniScaduti(row.dtscad, row.saldata, today);
-    row.scaduta = MarcaScaduta(row.ggscad);
-    row.selected = !row.sospesa;
-    return row;
-}
-
-std::vector<ScheduleRow> read(db::Connection& c, const QString& sql, const std::vector<Value>& params,
-                              bool withEmail) {
-    const QDate today = Today();
-    std::vector<ScheduleRow> rows;
-    c.forEachRow(sql, params, [&](const db::RowView& r) {
-        rows.push_back(readRow(r, today, withEmail));
-        return true;
-    });
-    return rows;
+// Amounts read as money, dates and flags as such on both engines.
+QueryRowsOptions readOptions(const std::vector<const char*>& amounts, const std::vector<const char*>& dates,
+                             const std::vector<const char*>& flags) {
+    QueryRowsOptions options;
+    options.defaultOrder = {QStringLiteral("DtScad"), QStringLiteral("DocData"), QStringLiteral("DocNr")};
+    for (const char* amount : amounts) options.fieldTypes[QString::fromLatin1(amount)] = db::adCurrency;
+    for (const char* date : dates) options.fieldTypes[QString::fromLatin1(date)] = db::adDate;
+    for (const char* flag : flags) options.fieldTypes[QString::fromLatin1(flag)] = db::adBoolean;
+    return options;
 }
 
 }  // namespace
@@ -88,12 +54,7 @@ QString ScheduleSelect(const db::Dialect& d, const ScheduleFilter& filter, const
     if (filter.dueBy.isValid())
         where << QStringLiteral("v.DtScad <= ") + d.dateTimeLiteral(db::LastMomentOfDay(filter.dueBy));
     if (!filter.includeSettled) where << QStringLiteral("v.Saldata = ") + d.boolLiteral(false);
-    // Not overdue: settled, without a due date, or due today or later.
-    const QString onTime = QStringLiteral("v.Saldata = %1 OR v.DtScad IS NULL OR v.DtScad >= %2")
-                               .arg(d.boolLiteral(true), d.dateLiteral(today));
-    const QString days = d.caseWhen(onTime, QStringLiteral("0"), d.daysTo(QStringLiteral("v.DtScad"), today));
-    const QString mark = QStringLiteral("CASE WHEN %1 THEN 0 WHEN %2 THEN -1 ELSE -2 END")
-                             .arg(onTime, d.daysBetween(QStringLiteral("v.DtScad"), today.addDays(-30), today.addDays(-1)));
+    const auto [days, mark] = overdueColumns(d, today);
     return QStringLiteral(
                "SELECT v.IDScad, v.IDRata, v.TipoAnag, %1 AS scaduta, v.CodAnag, v.Denominazione, v.Stato, "
                "v.documento, v.Rata, v.Rate, v.CodPag, v.TipoPag, v.DtScad AS dtscad, v.totale, v.pagato, v.dtpag, "
@@ -104,13 +65,78 @@ QString ScheduleSelect(const db::Dialect& d, const ScheduleFilter& filter, const
 }
 
 QueryRowsOptions ScheduleReadOptions() {
-    QueryRowsOptions options;
-    options.defaultOrder = {QStringLiteral("DtScad"), QStringLiteral("DocData"), QStringLiteral("DocNr")};
-    for (const char* amount : {"totale", "pagato", "residuo"}) options.fieldTypes[QString::fromLatin1(amount)] = db::adCurrency;
-    for (const char* date : {"dtscad", "dtpag", "dtsollecito", "DocData"}) options.fieldTypes[QString::fromLatin1(date)] = db::adDate;
-    for (const char* flag : {"saldata", "sospesa"}) options.fieldTypes[QString::fromLatin1(flag)] = db::adBoolean;
+    QueryRowsOptions options =
+        readOptions({"totale", "pagato", "residuo"}, {"dtscad", "dtpag", "dtsollecito", "DocData"}, {"saldata", "sospesa"});
     options.aggregates = kTotals;
     return options;
+}
+
+namespace {
+
+// The reminders page's statement; its due dates bounded as the day they fall
+// on when `wholeRead`, a bound no index serves.
+QString remindersSelect(const db::Dialect& d, const ReminderFilter& filter, const QDate& today, bool wholeRead) {
+    // More days than the calendar reaches back bound the due dates at its first day: none is that late.
+    const QDate firstDay(1, 1, 1);
+    const long long back = std::max(0LL, filter.days.value_or(0));
+    const QString due = wholeRead ? d.dateOnly(QStringLiteral("v.DtScad")) : QStringLiteral("v.DtScad");
+    QStringList where{due + QStringLiteral(" < ") +
+                      d.dateLiteral(back > firstDay.daysTo(today) ? firstDay : today.addDays(-back))};
+    if (!filter.codCli.isEmpty()) where << QStringLiteral("v.CodAnag = ") + d.textLiteral(filter.codCli);
+    const QString ticked =
+        filter.ticked ? d.boolLiteral(*filter.ticked)
+                      : d.caseWhen(QStringLiteral("v.sospesa = ") + d.boolLiteral(true), d.boolLiteral(false),
+                                   d.boolLiteral(true));
+    const auto [days, mark] = overdueColumns(d, today);
+    return QStringLiteral(
+               "SELECT v.IDScad, v.IDRata, v.TipoAnag, %1 AS selected, %2 AS scaduta, v.CodAnag, v.Denominazione, "
+               "v.Stato, v.email, v.documento, CASE WHEN v.sollecito <> 0 THEN v.sollecito END AS sollecito, "
+               "v.dtsollecito, v.DtScad AS dtscad, %3 AS ggscad, v.valuta, v.totale, v.sospesa, v.docesercizio, "
+               "v.docnumreg, v.DocData, v.DocNr FROM _Scad_Solleciti v WHERE ")
+               .arg(ticked, mark, days) +
+           where.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+QString RemindersSelect(const db::Dialect& d, const ReminderFilter& filter, const QDate& today) {
+    return remindersSelect(d, filter, today, false);
+}
+
+QueryRowsOptions RemindersReadOptions(const db::Dialect& d, const ReminderFilter& filter, const QDate& today) {
+    QueryRowsOptions options = readOptions({"totale"}, {"dtscad", "dtsollecito", "DocData"}, {"selected", "sospesa"});
+    // Most of an office's instalments to remind are long overdue: they are
+    // counted reading the rows whole, while the pages follow the due dates'
+    // index from the earliest.
+    options.countSelect = remindersSelect(d, filter, today, true);
+    options.keptColumns = {QStringLiteral("selected")};
+    return options;
+}
+
+QString TickedCondition(const QueryRows& rows) {
+    const db::Dialect& d = rows.connectionDialect();
+    QStringList on, off;
+    // The rows' one key is the instalment's IDRata.
+    for (const auto& [id, ticked] : rows.keptValues(QStringLiteral("selected")))
+        (ticked.toBool() ? on : off) << d.integerLiteral(id.toLongLong());
+    const QString id = rows.columnExpression(QStringLiteral("IDRata"));
+    QString condition = rows.columnExpression(QStringLiteral("selected")) + QStringLiteral(" = ") + d.boolLiteral(true);
+    if (!off.isEmpty())
+        condition = QStringLiteral("(%1 AND %2 NOT IN (%3))").arg(condition, id, off.join(QStringLiteral(", ")));
+    if (!on.isEmpty()) condition = QStringLiteral("(%1 OR %2 IN (%3))").arg(condition, id, on.join(QStringLiteral(", ")));
+    return condition;
+}
+
+std::vector<long long> TickedInstalments(db::Connection& c, QueryRows& rows) {
+    std::vector<long long> ids;
+    if (rows.dataRowCount() == 0) return ids;
+    c.forEachRow(QStringLiteral("SELECT q.IDRata FROM (%1) q WHERE %2 ORDER BY q.row_position")
+                     .arg(rows.rangeSelect(0, rows.dataRowCount() - 1), TickedCondition(rows)),
+                 {}, [&](const db::RowView& r) {
+                     ids.push_back(r.value(0).toInt());
+                     return true;
+                 });
+    return ids;
 }
 
 ScheduleTotals ScheduleTotalsOf(db::Connection& c, const QString& select, const QString& condition) {
@@ -127,21 +153,6 @@ ScheduleTotals ScheduleTotalsOf(db::Connection& c, const QString& select, const 
 ScheduleTotals ScheduleTotalsOf(const QueryRows& rows) {
     const std::vector<Value>& sums = rows.aggregateValues();
     return totalsOf([&](int i) { return size_t(i) < sums.size() ? sums[size_t(i)] : Value(); });
-}
-
-std::vector<ScheduleRow> ScadSolleciti(db::Connection& c, std::optional<long long> days, const QString& codCli) {
-    // More days than the calendar reaches back bound the due dates at its first day: none is that late.
-    const QDate today = Today();
-    const QDate firstDay(1, 1, 1);
-    const long long back = std::max(0LL, days.value_or(0));
-    QString where = QStringLiteral(" WHERE v.dtscad < ?");
-    std::vector<Value> params{Value(back > firstDay.daysTo(today) ? firstDay : today.addDays(-back))};
-    if (!codCli.isEmpty()) {
-        where += QStringLiteral(" AND v.CodAnag = ?");
-        params.push_back(Value(codCli));
-    }
-    return read(c, QStringLiteral("SELECT ") + kColumns + QStringLiteral(", v.email FROM _Scad_Solleciti v") + where + kOrder,
-                params, true);
 }
 
 bool SaveSelection(const documents::DocumentContext& context, const QString& table, const std::vector<long long>& ids) {

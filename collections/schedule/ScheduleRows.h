@@ -1,10 +1,11 @@
 #pragma once
 // The rows of the schedule view and of the reminders page, read from
-// _Scad_View with the days past the due date worked out from today's date
-// (the injected clock), their totals, and the per-workstation selection
-// tables that prints and reminder runs read. The schedule page is a
-// statement the grid reads a page at a time; its totals and the selection of
-// its visible rows are worked out in the database under the grid's condition.
+// _Scad_View and _Scad_Solleciti with the days past the due date worked out
+// from today's date (the injected clock), their totals, and the
+// per-workstation selection tables that prints and reminder runs read. Both
+// pages are statements the grid reads a page at a time; their totals and the
+// selection of their visible (or ticked) rows are worked out in the database
+// under the grid's condition.
 
 #include <QDate>
 #include <QDateTime>
@@ -21,38 +22,6 @@ namespace velmarp::collections {
 
 inline const QString kSelectionTable = QStringLiteral("zTEMP_ScadPrtSel");
 inline const QString kReminderSelectionTable = QStringLiteral("zTEMP_ScadPrtSel2");
-
-struct ScheduleRow {
-    long long IDScad = 0;
-    long long IDRata = 0;
-    QString TipoAnag;
-    QString CodAnag;
-    QString Denominazione;
-    QString Stato;
-    QString documento;
-    int Rata = 0;
-    int Rate = 0;
-    QString CodPag;
-    QString TipoPag;
-    QDate dtscad;
-    Money totale;  // company currency
-    Money pagato;
-    Money residuo;
-    QDate dtpag;
-    bool saldata = false;
-    QString valuta;
-    int ggscad = 0;   // days past the due date; 0 when settled or not yet due
-    int scaduta = 0;  // 0, -1 (up to 30 days overdue) or -2 (beyond)
-    QString codagente;
-    bool sospesa = false;
-    int sollecito = 0;
-    QDateTime dtsollecito;
-    QString bancaappoggio;
-    int docesercizio = 0;
-    long long docnumreg = 0;
-    QString email;          // reminders only: the client's address
-    bool selected = false;  // reminders only: ticked unless suspended
-};
 
 // Days past `due` at `today`: 0 when settled or not yet due.
 int GiorniScaduti(const QDate& due, bool settled, const QDate& today);
@@ -77,10 +46,30 @@ inline const QStringList kScheduleKeys{QStringLiteral("IDRata")};
 // are summed (ScheduleTotalsOf) as they are counted.
 QueryRowsOptions ScheduleReadOptions();
 
-// The clients' open instalments to remind: overdue by more than `days` (any
-// overdue when none), of client `codCli` (every client when empty), ticked
-// unless suspended.
-std::vector<ScheduleRow> ScadSolleciti(db::Connection& connection, std::optional<long long> days, const QString& codCli);
+// The reminders page's filters: the clients' open instalments to remind
+// overdue by more than `days` (any overdue when none), of client `codCli`
+// (every client when empty). Each is ticked unless suspended, or every one
+// or none as `ticked` says.
+struct ReminderFilter {
+    std::optional<long long> days;
+    QString codCli;
+    std::optional<bool> ticked;
+};
+
+// The statement of the reminders page (_Scad_Solleciti under the filter),
+// one row per IDRata, its columns named as the grid's keys (`selected` the
+// tick, `ggscad` and `scaduta` as the schedule page's, `sollecito` blank
+// when none was sent), with DocData and DocNr for the order.
+QString RemindersSelect(const db::Dialect& dialect, const ReminderFilter& filter, const QDate& today);
+// Ordered by due date, document date, number (then IDRata), dates and flags
+// read as such on both engines; the rows of the same filter counted.
+QueryRowsOptions RemindersReadOptions(const db::Dialect& dialect, const ReminderFilter& filter, const QDate& today);
+// The condition (over the statement's columns as "q") of the rows ticked:
+// `selected` as read, or as the user set it on the rows since.
+QString TickedCondition(const QueryRows& rows);
+// The instalments of the ticked rows among those the grid's condition keeps,
+// in the order shown, pages not read included. Throws DbError.
+std::vector<long long> TickedInstalments(db::Connection& connection, QueryRows& rows);
 
 struct ScheduleTotals {
     Money totale;

@@ -98,40 +98,6 @@ const Column kReminderColumns[] = {
     {"docesercizio", "DocEsercizio", 1000, true, 3},       {"docnumreg", "DocNumReg", 1000, true, 3},
 };
 
-Value cell(const ScheduleRow& r, const QString& key) {
-    const QString k = key.toLower();
-    if (k == QLatin1String("idscad")) return Value(r.IDScad);
-    if (k == QLatin1String("idrata")) return Value(r.IDRata);
-    if (k == QLatin1String("tipoanag")) return Value(r.TipoAnag);
-    if (k == QLatin1String("selected")) return Value(r.selected);
-    if (k == QLatin1String("scaduta")) return Value(r.scaduta);
-    if (k == QLatin1String("codanag")) return Value(r.CodAnag);
-    if (k == QLatin1String("denominazione")) return Value(r.Denominazione);
-    if (k == QLatin1String("stato")) return Value(r.Stato);
-    if (k == QLatin1String("email")) return Value(r.email);
-    if (k == QLatin1String("documento")) return Value(r.documento);
-    if (k == QLatin1String("rata")) return Value(r.Rata);
-    if (k == QLatin1String("rate")) return Value(r.Rate);
-    if (k == QLatin1String("codpag")) return Value(r.CodPag);
-    if (k == QLatin1String("tipopag")) return Value(r.TipoPag);
-    if (k == QLatin1String("dtscad")) return Value(r.dtscad);
-    if (k == QLatin1String("totale")) return Value(r.totale);
-    if (k == QLatin1String("pagato")) return Value(r.pagato);
-    if (k == QLatin1String("residuo")) return Value(r.residuo);
-    if (k == QLatin1String("dtpag")) return Value(r.dtpag);
-    if (k == QLatin1String("saldata")) return Value(r.saldata);
-    if (k == QLatin1String("valuta")) return Value(r.valuta);
-    if (k == QLatin1String("ggscad")) return Value(r.ggscad);
-    if (k == QLatin1String("codagente")) return Value(r.codagente);
-    if (k == QLatin1String("sospesa")) return Value(r.sospesa);
-    if (k == QLatin1String("sollecito")) return r.sollecito ? Value(r.sollecito) : Value::null();
-    if (k == QLatin1String("dtsollecito")) return Value(r.dtsollecito);
-    if (k == QLatin1String("bancaappoggio")) return Value(r.bancaappoggio);
-    if (k == QLatin1String("docesercizio")) return Value(r.docesercizio);
-    if (k == QLatin1String("docnumreg")) return Value(r.docnumreg);
-    return Value::null();
-}
-
 // The overdue mark as a dot: green when not overdue, yellow up to 30 days, red beyond.
 std::vector<GridPicture> overdueDots() {
     const ImageList* images = PopupHostImages();
@@ -458,10 +424,10 @@ void frmScadView::LoadSchedule() {
         if (pageKey_ == QLatin1String("solleciti")) {
             // The days as typed, however many ("1.000" is a thousand); none when the field is empty.
             const auto days = FixedDecimal<0>::parseItalian(text(QStringLiteral("txt(2)")), Rounding::HalfUp);
-            reminderRows_ = ScadSolleciti(context_.connection, days ? std::optional(days->units()) : std::nullopt,
-                                          text(QStringLiteral("txt(3)")).trimmed());
-            fillReminders(reminderRows_);
-            if (reminderRows_.empty())
+            reminderFilter_ = {days ? std::optional(days->units()) : std::nullopt,
+                               text(QStringLiteral("txt(3)")).trimmed(), std::nullopt};
+            bindReminders();
+            if (grds_->dataRowCount() == 0)
                 ShowMessage(QStringLiteral("In base ai filtri impostati, non è stata trovata alcuna scadenza da "
                                            "sollecitare."),
                             kCaption, PromptIcon::Information);
@@ -480,26 +446,11 @@ void frmScadView::LoadSchedule() {
     host::Host().StatusText(QString());
 }
 
-void frmScadView::fillReminders(const std::vector<ScheduleRow>& rows) {
-    DataGrid& grid = *grds_;
-    ValueGrid data(grid.columnCount(), int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < grid.columnCount(); ++c) data.at(c, r) = cell(rows[size_t(r)], grid.columnAt(c).key);
+// The grid reads the rows a page at a time; its filters and its column's sort stay on.
+void frmScadView::bindRows(DataGrid& grid, const QString& select, const QStringList& keys,
+                           const QueryRowsOptions& options) {
     const std::vector<GridFilter> kept = grid.filters();
-    grid.setDataArray(std::move(data));
-    for (const GridFilter& f : kept) grid.addFilter(f);
-    if (!kept.empty()) grid.applyFilters();
-}
-
-// The grid reads the page's rows a page at a time; its filters and its
-// column's sort stay on.
-void frmScadView::bindSchedule(const QString& select) {
-    DataGrid& grid = *grd_;
-    const std::vector<GridFilter> kept = grid.filters();
-    scheduleSelect_.clear();
-    dateTotals_.reset();
-    grid.bindQuery(context_.connection, select, kScheduleKeys, ScheduleReadOptions());
-    scheduleSelect_ = select;
+    grid.bindQuery(context_.connection, select, keys, options);
     const QueryRows& rows = *grid.queryRows();
     for (int c = 0; c < grid.columnCount(); ++c) {
         GridColumn& col = grid.columnAt(c);
@@ -513,6 +464,21 @@ void frmScadView::bindSchedule(const QString& select) {
             grid.queryRows()->setOrder(col.dbField, col.sortMark == int(SortDirection::Descending));
     for (const GridFilter& f : kept) grid.addFilter(f);
     if (!kept.empty()) grid.applyFilters();
+}
+
+void frmScadView::bindSchedule(const QString& select) {
+    scheduleSelect_.clear();
+    dateTotals_.reset();
+    bindRows(*grd_, select, kScheduleKeys, ScheduleReadOptions());
+    scheduleSelect_ = select;
+}
+
+// The rows to remind under the page's filters; the ticks the user set on rows are read again with them.
+void frmScadView::bindReminders() {
+    const db::Dialect& dialect = context_.connection.dialect();
+    const QDate today = Today();
+    bindRows(*grds_, RemindersSelect(dialect, reminderFilter_, today), kScheduleKeys,
+             RemindersReadOptions(dialect, reminderFilter_, today));
 }
 
 QString frmScadView::totalText(int row, int column) const { return totals_.at(size_t(row * 3 + column))->text(); }
@@ -576,19 +542,26 @@ DataGrid& frmScadView::shownGrid() { return pageKey_ == QLatin1String("solleciti
 std::vector<long long> frmScadView::popupList() {
     std::vector<long long> ids;
     DataGrid& grid = shownGrid();
+    if (&grid == grds_) return tickedReminders();
     const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
-    if (&grid == grds_) {
-        const int tick = grid.column(QStringLiteral("selected"))->dbIndex;
-        for (int data : grid.orderedDataRows())
-            if (grid.arrayValue(data, tick).toBool()) ids.push_back(grid.arrayValue(data, id).toInt());
-        return ids;
-    }
     for (const auto& [first, last] : grid.selectedRowRanges())
         for (int row = first; row <= last; ++row) {
             const int data = grid.rowDataIndex(row);
             if (data >= 0) ids.push_back(grid.arrayValue(data, id).toInt());
         }
     return ids;
+}
+
+// The ticked rows the reminders grid keeps under its filters, pages not read included.
+std::vector<long long> frmScadView::tickedReminders() {
+    QueryRows* rows = grds_->queryRows();
+    if (!rows) return {};
+    try {
+        return TickedInstalments(context_.connection, *rows);
+    } catch (const AppError& e) {
+        MngError(e, QStringLiteral("Selezione solleciti"));
+        return {};
+    }
 }
 
 std::vector<PopupItem> frmScadView::PopupItems() {
@@ -649,10 +622,13 @@ void frmScadView::RunPopupKey(const QString& key, const QString& columnKey, cons
         return;
     }
     if (key == QLatin1String("selezionatutti") || key == QLatin1String("deselezionatutti")) {
-        const int tick = grds_->column(QStringLiteral("selected"))->dbIndex;
-        for (int r = 0; r < grds_->dataRowCount(); ++r)
-            grds_->setArrayValue(r, tick, Value(key == QLatin1String("selezionatutti")));
-        grds_->refreshAll();
+        // Every row of the page, read or not: the rows are read again ticked (or not) alike.
+        reminderFilter_.ticked = key == QLatin1String("selezionatutti");
+        try {
+            bindReminders();
+        } catch (const AppError& e) {
+            MngError(e, QStringLiteral("Caricamento dati"));
+        }
         return;
     }
     if (key == QLatin1String("apridoc")) {
@@ -677,20 +653,26 @@ void frmScadView::RunPopupKey(const QString& key, const QString& columnKey, cons
 std::vector<long long> frmScadView::VisibleSelection() {
     DataGrid& grid = shownGrid();
     grid.commitCellEditor();
+    if (&grid == grds_) return tickedReminders();
     const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
-    GridColumn* tick = grid.column(QStringLiteral("selected"));
     std::vector<long long> ids;
     for (int row = 0; row < grid.displayRowCount(); ++row) {
         const int data = grid.rowDataIndex(row);
-        if (data < 0 || grid.isRowHidden(row)) continue;
-        if (tick && !grid.arrayValue(data, tick->dbIndex).toBool()) continue;
-        ids.push_back(grid.arrayValue(data, id).toInt());
+        if (data >= 0 && !grid.isRowHidden(row)) ids.push_back(grid.arrayValue(data, id).toInt());
     }
     return ids;
 }
 
 bool frmScadView::SaveSelection(const QString& table) {
-    if (&shownGrid() == grd_ && grd_->queryRows() && !scheduleSelect_.isEmpty())
+    DataGrid& grid = shownGrid();
+    grid.commitCellEditor();
+    if (const QueryRows* rows = grid.queryRows(); &grid == grds_ && rows) {
+        const QString ticked = TickedCondition(*rows);
+        return collections::SaveSelection(
+            context_, table, rows->select(),
+            rows->condition().isEmpty() ? ticked : QStringLiteral("(%1) AND %2").arg(rows->condition(), ticked));
+    }
+    if (&grid == grd_ && grd_->queryRows() && !scheduleSelect_.isEmpty())
         return collections::SaveSelection(context_, table, scheduleSelect_, grd_->queryRows()->condition());
     return collections::SaveSelection(context_, table, VisibleSelection());
 }

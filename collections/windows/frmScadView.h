@@ -65,7 +65,8 @@ public:
     void RunPopupKey(const QString& key, const QString& columnKey = {}, const QString& typed = {});
     QString filterText() const { return filterText_; }
     // The instalments of the rows a print or a reminder run takes: the visible
-    // rows of the schedule, the ticked visible rows of the reminders.
+    // rows of the schedule, the ticked visible rows of the reminders (those of
+    // pages not read included).
     std::vector<long long> VisibleSelection();
     bool SaveSelection(const QString& table);
     // Prints "PRT001" (detail) or "PRT002" (totals) of the schedule page, or
@@ -88,8 +89,10 @@ private:
     // The task list lists only the pages the profile may view now.
     void showAllowedPages();
     DataGrid* makeGrid(bool reminders);
-    void fillReminders(const std::vector<ScheduleRow>& rows);
+    void bindRows(DataGrid& grid, const QString& select, const QStringList& keys, const QueryRowsOptions& options);
     void bindSchedule(const QString& select);
+    void bindReminders();
+    std::vector<long long> tickedReminders();
     void ComputeTotals();
     void ComputeSelectionTotals();
     DataGrid& shownGrid();
@@ -110,7 +113,7 @@ private:
     std::vector<QLabel*> totals_;
     QString scheduleSelect_;  // the statement the schedule grid reads, empty before it reads one
     std::optional<ScheduleTotals> dateTotals_;  // "Totali alla data" of that statement, once summed
-    std::vector<ScheduleRow> reminderRows_;
+    ReminderFilter reminderFilter_;  // the reminders page's, as it was last read
     bool sending_ = false;  // reminder letters on their way: closing is refused
 };
 

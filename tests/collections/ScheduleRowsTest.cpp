@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "collections/ScheduleFixture.h"
 #include "core/Clock.h"
 #include "db/Connection.h"
+#include "db/TypedValue.h"
 #include "schedule/ScheduleRows.h"
 #include "support/ScriptedPrompter.h"
 
@@ -27,12 +31,22 @@ protected:
         ids.push_back(db.add({5, 1, QDate(2026, 1, 10), "40", "000002", "C", "0", false, true}));  // suspended
         ids.push_back(db.add({6, 1, QDate(2026, 1, 1), "999", "F001", "F"}));          // supplier
     }
-    // "id:gg:mark" of each row.
-    static std::vector<std::string> marks(const std::vector<ScheduleRow>& rows) {
+    // The reminders page's rows as its grid reads them.
+    QueryRows reminders(const ReminderFilter& filter) {
+        const db::Dialect& d = db.connection().dialect();
+        return QueryRows(db.connection(), RemindersSelect(d, filter, Today()), kScheduleKeys,
+                         RemindersReadOptions(d, filter, Today()));
+    }
+    // "code:document:gg:mark" of each row of the reminders page.
+    std::vector<std::string> reminderMarks(const ReminderFilter& filter) {
+        QueryRows rows = reminders(filter);
         std::vector<std::string> out;
-        for (const ScheduleRow& r : rows)
-            out.push_back(r.CodAnag.toStdString() + ':' + std::to_string(r.Rata) + '/' + std::to_string(r.Rate) + ':' +
-                          std::to_string(r.ggscad) + ':' + std::to_string(r.scaduta));
+        for (int r = 0; r < rows.displayCount(); ++r)
+            out.push_back((field(rows, r, "CodAnag").toText() + QStringLiteral(":%1:%2:%3")
+                                                                       .arg(field(rows, r, "docnumreg").toInt())
+                                                                       .arg(field(rows, r, "ggscad").toInt())
+                                                                       .arg(field(rows, r, "scaduta").toInt()))
+                              .toStdString());
         return out;
     }
     QString select(const ScheduleFilter& filter) { return ScheduleSelect(db.connection().dialect(), filter, Today()); }
@@ -210,19 +224,136 @@ TEST_P(ScheduleRows, RemindersTakeOverdueClientInstalmentsBeyondTheDays) {
     };
     const std::vector<Case> cases = {
         {10000000, "", {}},  // further back than the calendar goes: none is that late
-        {60, "", {"000002:1/1:156:-2", "000001:1/2:106:-2", "000002:1/1:75:-2"}},
-        {75, "", {"000002:1/1:156:-2", "000001:1/2:106:-2"}},
-        {std::nullopt, "", {"000002:1/1:156:-2", "000001:1/2:106:-2", "000002:1/1:75:-2", "000001:2/2:14:-1"}},
-        {0, "000001", {"000001:1/2:106:-2", "000001:2/2:14:-1"}},
+        {60, "", {"000002:5:156:-2", "000001:1:106:-2", "000002:3:75:-2"}},
+        {75, "", {"000002:5:156:-2", "000001:1:106:-2"}},
+        {std::nullopt, "", {"000002:5:156:-2", "000001:1:106:-2", "000002:3:75:-2", "000001:1:14:-1"}},
+        {0, "000001", {"000001:1:106:-2", "000001:1:14:-1"}},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(marks(ScadSolleciti(db.connection(), k.days, QString::fromLatin1(k.client))), k.rows)
+        EXPECT_EQ(reminderMarks({k.days, QString::fromLatin1(k.client), std::nullopt}), k.rows)
             << k.days.value_or(-1) << k.client;
-    const std::vector<ScheduleRow> rows = ScadSolleciti(db.connection(), 60, QString());
-    EXPECT_FALSE(rows[0].selected);  // suspended
-    EXPECT_TRUE(rows[1].selected);
-    EXPECT_EQ(rows[1].email, QStringLiteral("rossi@example.test"));
-    EXPECT_TRUE(rows[0].email.isEmpty());
+    QueryRows rows = reminders({60, QString(), std::nullopt});
+    EXPECT_FALSE(field(rows, 0, "selected").toBool());  // suspended
+    EXPECT_TRUE(field(rows, 1, "selected").toBool());
+    EXPECT_EQ(field(rows, 1, "email").toText(), QStringLiteral("rossi@example.test"));
+    EXPECT_TRUE(field(rows, 0, "email").toText().isEmpty());
+    EXPECT_TRUE(field(rows, 0, "sollecito").isNull());  // none sent yet: blank
+    for (const bool all : {true, false}) {
+        QueryRows alike = reminders({60, QString(), all});
+        for (int r = 0; r < alike.displayCount(); ++r) EXPECT_EQ(field(alike, r, "selected").toBool(), all) << r;
+    }
+}
+
+// What each document leaves open with its credit notes, and the instalments
+// the reminders page lists, on documents worked out by hand (client 000001,
+// every instalment overdue at 15 June 2026):
+//   10 invoice: 100 paid whole (not marked settled) + 100 open    open 0 + 100 = 100
+//   11 invoice: 200 of which 50 paid                              open 150
+//   12 invoice: 300 of which 100 paid, credited by note 13 (-300) open 200 - 300 = -100, in credit
+//   14 invoice: 400 open, credited in part by note 15 (-100)      open 400 - 100 = 300
+//   16 invoice: 250 open, credited whole by note 17 (-250)        open 250 - 250 = 0
+//   18 invoice: 100 of which 150 paid + 50 open                   open -50 + 50 = 0, settled
+// A credit note leaves open what it and the invoice it credits leave: 13 -100,
+// 15 300, 17 0. Reminded: 14 (400), 11 (150 of 200), 10's second instalment
+// (100); not 10's first (nothing to pay), 12 (in credit), 16 and 18 (nothing
+// open), nor any credit note (nothing owed).
+TEST_P(ScheduleRows, TheRemindersListWhatDocumentsLeaveOpenWithTheirCreditNotes) {
+    db::Connection& c = db.connection();
+    c.execute(QStringLiteral("DELETE FROM ScadRighe"));
+    c.execute(QStringLiteral("DELETE FROM Scadenze"));
+    const auto header = [&](long long numero, const char* type) {
+        c.execute(QStringLiteral("INSERT INTO MovMagTestata (Esercizio, Numero, TipoDoc, NumDoc, TipoControparte, "
+                                 "Contropartita, Stato) VALUES (1, ?, ?, ?, 'C', '000001', 0)"),
+                  {Value(numero), Value(QString::fromLatin1(type)), Value(numero)});
+    };
+    const auto credit = [&](long long note, long long invoice, const char* amount, const QDate& due) {
+        header(note, "NC");
+        c.execute(QStringLiteral("INSERT INTO MovimentiMagazzino (Esercizio, Numero, NumRiga, RifEsercizio, RifNumero, "
+                                 "RifNumRiga) VALUES (1, ?, 1, 1, ?, 1)"),
+                  {Value(note), Value(invoice)});
+        db.add({note, 1, due, amount});
+    };
+    for (long long invoice : {10, 11, 12, 14, 16, 18}) header(invoice, "FATT");
+    db.add({10, 1, QDate(2026, 3, 1), "100", "000001", "C", "100"});
+    const long long open10 = db.add({10, 2, QDate(2026, 4, 1), "100"});
+    const long long partly = db.add({11, 1, QDate(2026, 3, 10), "200", "000001", "C", "50"});
+    db.add({12, 1, QDate(2026, 2, 1), "300", "000001", "C", "100"});
+    credit(13, 12, "-300", QDate(2026, 2, 15));
+    const long long credited = db.add({14, 1, QDate(2026, 2, 20), "400"});
+    credit(15, 14, "-100", QDate(2026, 3, 15));
+    db.add({16, 1, QDate(2026, 2, 25), "250"});
+    credit(17, 16, "-250", QDate(2026, 3, 20));
+    db.add({18, 1, QDate(2026, 1, 15), "100", "000001", "C", "150"});
+    db.add({18, 2, QDate(2026, 5, 1), "50"});
+
+    std::map<long long, Money> open;
+    c.forEachRow(QStringLiteral("SELECT NumReg, Aperto FROM _Scad_DocAperti WHERE Esercizio = 1"), {},
+                 [&](const db::RowView& r) {
+                     open[r.value(0).toInt()] = db::MoneyOf(r.value(1));
+                     return true;
+                 });
+    const std::map<long long, Money> expectedOpen{{10, M("100")},  {11, M("150")}, {12, M("-100")},
+                                                  {13, M("-100")}, {14, M("300")}, {15, M("300")},
+                                                  {16, M("0")},    {17, M("0")},   {18, M("0")}};
+    EXPECT_EQ(open, expectedOpen);
+
+    std::vector<std::string> listed;
+    c.forEachRow(QStringLiteral("SELECT IDRata, totale, pagato, residuo FROM _Scad_Solleciti ORDER BY dtscad"), {},
+                 [&](const db::RowView& r) {
+                     listed.push_back(std::to_string(r.value(0).toInt()) + ' ' +
+                                      db::MoneyOf(r.value(1)).toItalian(2).toStdString() + ' ' +
+                                      db::MoneyOf(r.value(2)).toItalian(2).toStdString() + ' ' +
+                                      db::MoneyOf(r.value(3)).toItalian(2).toStdString());
+                     return true;
+                 });
+    const auto row = [](long long id, const char* amounts) { return std::to_string(id) + ' ' + amounts; };
+    EXPECT_EQ(listed, (std::vector<std::string>{row(credited, "400,00 0,00 400,00"), row(partly, "200,00 50,00 150,00"),
+                                                row(open10, "100,00 0,00 100,00")}));
+}
+
+// The ticks the user sets are kept by instalment, whatever pages are read
+// again or in another order, and every ticked row is taken, pages never read
+// included: 450 open instalments, every fourth suspended.
+TEST_P(ScheduleRows, TicksStayWithTheirInstalmentsAcrossPagesAndOrders) {
+    db::Connection& c = db.connection();
+    c.execute(QStringLiteral("DELETE FROM ScadRighe"));
+    std::vector<long long> made;
+    {
+        db::Transaction t = c.transaction();
+        for (int n = 0; n < 450; ++n)
+            made.push_back(db.add({100 + n, 1, QDate(2026, 1, 1).addDays(n % 90), "10", "000001", "C", "0", false,
+                                   n % 4 == 0}));
+        t.commit();
+    }
+    QueryRows rows = reminders({std::nullopt, QString(), std::nullopt});
+    ASSERT_EQ(rows.displayCount(), 450);
+    const int tick = rows.fieldIndex(QStringLiteral("selected"));
+    const int id = rows.fieldIndex(QStringLiteral("IDRata"));
+    // Due 1 January: n = 0, 90, 180, 270, 360 in document order. Row 0 (n = 0,
+    // suspended) ticked on; row 3 (n = 270, not suspended) off.
+    const long long on = rows.value(0, id).toInt();
+    const long long off = rows.value(3, id).toInt();
+    EXPECT_EQ(on, made[0]);
+    EXPECT_EQ(off, made[270]);
+    ASSERT_TRUE(rows.setValue(0, tick, Value(true)));
+    ASSERT_TRUE(rows.setValue(3, tick, Value(false)));
+    EXPECT_EQ(rows.pagesRead(), 1);
+    // Another order reads the pages again: the ticks stay on their rows.
+    rows.setOrder(QStringLiteral("IDRata"), true);
+    EXPECT_EQ(rows.value(449, id).toInt(), made[0]);
+    EXPECT_TRUE(rows.value(449, tick).toBool());
+    EXPECT_EQ(rows.value(449 - 270, id).toInt(), made[270]);
+    EXPECT_FALSE(rows.value(449 - 270, tick).toBool());
+    rows.setOrder(QString(), false);
+    EXPECT_TRUE(rows.value(0, tick).toBool());
+    // 450 rows, 113 suspended (0, 4, ... 448): 337 ticked as read, made[0] in and made[270] out: 337.
+    const std::vector<long long> ticked = TickedInstalments(c, rows);
+    EXPECT_EQ(ticked.size(), 337u);
+    EXPECT_EQ(ticked.front(), made[0]);
+    EXPECT_EQ(std::count(ticked.begin(), ticked.end(), made[270]), 0);
+    EXPECT_EQ(std::count(ticked.begin(), ticked.end(), made[4]), 0);  // suspended, left as read
+    EXPECT_EQ(std::count(ticked.begin(), ticked.end(), made[449]), 1);
+    EXPECT_EQ(rows.pagesRead(), 1);
 }
 
 TEST_P(ScheduleRows, SelectionsOfTwoWorkstationsStayApart) {

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <map>
@@ -417,6 +418,74 @@ TEST_P(ScheduleWindows, PopupActionsGoThroughTheKeysAndReload) {
     EXPECT_TRUE(w.VisibleSelection().empty());
     w.RunPopupKey(QStringLiteral("selezionatutti"));
     EXPECT_EQ(w.VisibleSelection().size(), 3u);
+}
+
+// The reminders page reads a page at a time: a tick set on a row stays on it
+// scrolled away and back and sorted, and the letters take every ticked row,
+// rows of pages never read included. 503 rows over 60 days late: the three
+// of the fixture (ids[4] suspended) and 500 of 1,00.
+TEST_P(ScheduleWindows, RemindersTickedOnPagesAreKeptAndPrintedWhole) {
+    QTemporaryDir reportsDir, out;
+    auto report = reports::CreateReportObject(db.connection(), QString(), nullptr, nullptr);
+    db.host.report = report.get();
+    db.host.Session().ReportsPath = reportsDir.path();
+    std::vector<long long> later;
+    {
+        db::Transaction t = db.connection().transaction();
+        for (int n = 0; n < 500; ++n)
+            later.push_back(db.add({100 + n, 1, QDate(2026, 3, 1).addDays(n % 40), "1", "000002"}));
+        t.commit();
+    }
+    ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
+    frmScadView& w = view();
+    w.show();
+    w.ShowPage(QStringLiteral("solleciti"));
+    QApplication::processEvents();
+    DataGrid& grid = w.remindersGrid();
+    ASSERT_TRUE(grid.isQueryBound());
+    ASSERT_EQ(grid.displayRowCount(), 503);
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 1);
+    const int tickAt = grid.columnPosition(QStringLiteral("selected"));
+    const int tick = grid.column(QStringLiteral("selected"))->dbIndex;
+    const int id = grid.column(QStringLiteral("IDRata"))->dbIndex;
+    // The space bar on the tick's cell, as the user ticks.
+    const auto toggle = [&](int row) {
+        grid.setCurrentCell(row, tickAt);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(&grid, &space);
+    };
+    const auto ticked = [&](int row) { return grid.arrayValue(grid.rowDataIndex(row), tick).toBool(); };
+    ASSERT_EQ(grid.arrayValue(0, id).toInt(), ids[4]);
+    EXPECT_FALSE(ticked(0));  // suspended
+    toggle(0);
+    EXPECT_TRUE(ticked(0));
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    grid.viewport()->repaint();
+    const long long last = grid.arrayValue(502, id).toInt();
+    EXPECT_TRUE(ticked(502));
+    toggle(502);
+    EXPECT_FALSE(ticked(502));
+    EXPECT_EQ(grid.queryRows()->pagesRead(), 2);  // the first and the last
+    grid.verticalScrollBar()->setValue(0);
+    grid.sortByColumn(QStringLiteral("totale"), SortDirection::Descending, SortCompare::Number);
+    grid.resetSort();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.arrayValue(0, id).toInt(), ids[4]);
+    EXPECT_TRUE(ticked(0));
+    EXPECT_EQ(grid.arrayValue(502, id).toInt(), last);
+    EXPECT_FALSE(ticked(502));
+
+    printToPdf(w, "SOLLECITO1", out.filePath(QStringLiteral("solleciti.pdf")));
+    EXPECT_LT(grid.queryRows()->pagesRead(), 3);
+    std::vector<long long> printed{ids[0], ids[2], ids[4]};
+    for (long long rata : later)
+        if (rata != last) printed.push_back(rata);
+    std::sort(printed.begin(), printed.end());
+    documents::DocumentContext mine{db.connection(), QStringLiteral("mario"), QStringLiteral("PC1")};
+    EXPECT_EQ(SelectionOf(mine, kSelectionTable), printed);
+    EXPECT_TRUE(test::PdfText(out.filePath(QStringLiteral("solleciti.pdf"))).contains(QStringLiteral("Bianchi")));
+    db.host.report = nullptr;
 }
 
 // An instalment paid whole without "Saldata" ticked asks nothing: the
