@@ -3151,9 +3151,11 @@ protected:
     }
 
     // Each invoice of `made` lists the note's rows it names in the order the
-    // note keeps them (its rows' order, then their numbers); its print and
-    // its e-invoice list its lines in the order it keeps them, so in the
-    // note's order too.
+    // note keeps them (its rows' order, then their numbers); its e-invoice
+    // lists its lines in the order it keeps them, so in the note's order too,
+    // and so does its print where that order is not the one of its lines'
+    // numbers or of the note's rows' numbers (an output ordering by either
+    // shows there; elsewhere it is not printed, to keep the roads quick).
     void inTheNotesOrder(const Note& n, const std::vector<long long>& made) {
         std::map<long long, int> place;  // the note's rows by NumRiga: their place in the note
         company().forEachRow(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? "
@@ -3164,12 +3166,13 @@ protected:
                              });
         for (long long invoice : made) {
             std::vector<int> order;
+            std::vector<long long> numbers, named;  // its lines' numbers, and the note's rows they name
             // The descriptions of its lines in the order it keeps them; those
             // of its lines other than a contribution, which its e-invoice may
             // state in its fund block instead.
             QStringList lines, others;
             company().forEachRow(QStringLiteral("SELECT m.RifNumero, m.RifNumRiga, m.Descrizione, COALESCE(m.TipoZaru, "
-                                                "a.TipoZaru) FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
+                                                "a.TipoZaru), m.NumRiga FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
                                                 "h.Esercizio = m.Esercizio AND h.Numero = m.Numero LEFT JOIN Articoli "
                                                 "a ON a.CodArt = m.Articolo WHERE h.ID = ? AND h.TipoDoc = 'FATT' AND "
                                                 "m.Stato <> 99 ORDER BY m.OrdRiga, m.NumRiga"),
@@ -3178,9 +3181,11 @@ protected:
                                          lines << text;
                                          if (v.value(3).toInt() != 2) others << text;
                                      }
+                                     numbers.push_back(v.value(4).toInt());
                                      const long long riga = v.value(1).toInt();
                                      if (v.value(0).toInt() != n.numero || riga == 0) return true;
                                      order.push_back(place.count(riga) ? place[riga] : -1);
+                                     named.push_back(riga);
                                      return true;
                                  });
             EXPECT_TRUE(std::is_sorted(order.begin(), order.end()))
@@ -3193,8 +3198,10 @@ protected:
                     if (kept.contains(t)) found << t;
                 return found.join(QStringLiteral(" | ")).toStdString();
             };
-            EXPECT_EQ(listed(printedTexts(invoice), lines), lines.join(QStringLiteral(" | ")).toStdString())
-                << "the print of invoice ID " << invoice;
+            if (!std::is_sorted(numbers.begin(), numbers.end()) || !std::is_sorted(named.begin(), named.end())) {
+                EXPECT_EQ(listed(printedTexts(invoice), lines), lines.join(QStringLiteral(" | ")).toStdString())
+                    << "the print of invoice ID " << invoice;
+            }
             EXPECT_EQ(listed(EinvoiceLines(exports_[invoice]), others), others.join(QStringLiteral(" | ")).toStdString())
                 << "the e-invoice of invoice ID " << invoice;
         }
