@@ -3257,12 +3257,15 @@ protected:
     // deleted) billed the part below b, what they billed of the row. The
     // part of the collection's money they cover, W, adds up by the blocks
     // the money walks (a row with the discounts that reduce it):
-    // - a row of a positive taxable: min(b, c') - c where positive; its
-    //   discounts billed ahead of the money (max(b, c') - c where negative)
-    //   take that down, no further than the money its block gets from the
-    //   collection: the row bills the less, down to nothing;
-    // - a contribution row on its own: the same, on the other side of
-    //   nothing for a negative one.
+    // - a row of a positive taxable: min(b, c') - c where positive, but no
+    //   more than the money its block gets from the collection less its
+    //   discounts billed ahead of that money (max(b, c') - c where
+    //   negative): the row bills the rest of that money, down to nothing;
+    // - a contribution row, and a discount not reducing a fee (the fee it
+    //   reduced deleted or set to 0, it stands alone or goes with a
+    //   contribution row standing alone): on its own, the same, on the
+    //   other side of nothing for a negative one (a discount given before
+    //   is not given again: the invoice asks the more).
     // So, per note, in the note's currency, an advance asks piece - W, the
     // part of its money no invoice issued before covers: what the money
     // before it brought without an invoice stays for the rest (or a
@@ -3304,7 +3307,8 @@ protected:
             const Money above = std::max(std::min(b, moved) - c, Money()), below = std::min(std::max(b, moved) - c, Money());
             if (expected.rest)
                 expected.asks -= worth(b - c);
-            else if (row.contribution)
+            else if (row.contribution || (row.taxable < Money() && now.rows.at(row.block).contribution) ||
+                     (row.taxable < Money() && row.block == riga))
                 expected.asks -= worth(row.taxable > Money() ? above : below);
             else if (row.taxable > Money()) {
                 within[riga] += worth(above);
