@@ -3257,10 +3257,12 @@ protected:
     // deleted) billed the part below b, what they billed of the row. The
     // part of the collection's money they cover, W, adds up by the blocks
     // the money walks (a row with the discounts that reduce it):
-    // - a row of a positive taxable: min(b, c') - c where positive, but no
-    //   more than the money its block gets from the collection less its
-    //   discounts billed ahead of that money (max(b, c') - c where
-    //   negative): the row bills the rest of that money, down to nothing;
+    // - a row of a positive taxable: min(b, c') - c where positive; its
+    //   discounts billed ahead of the money (max(b, c') - c where negative)
+    //   are not given again: they count at their own worth, and the row's
+    //   line bills the less by their taxable (at its own worth), down to
+    //   nothing: in all, worth(min(billed - discounts, c' - c)) of the row
+    //   and worth(discounts) of the discounts;
     // - a contribution row, and a discount not reducing a fee (the fee it
     //   reduced deleted or set to 0, it stands alone or goes with a
     //   contribution row standing alone): on its own, the same, on the
@@ -3281,7 +3283,11 @@ protected:
     // settle with the rest: a cent for each line naming the note and four
     // cents more. Money collected without an invoice, billed ahead, or whose
     // payment was cancelled or deleted is all in b and c: the rule holds on
-    // every road.
+    // every road. By design the taxable of a discount billed ahead comes
+    // off the line of the row it reduces: where the two withhold or tax
+    // differently (a discount withholding by a rate without its code, say)
+    // the invoice asks the money off by that difference on what it moved;
+    // W counts it so.
     struct MoneyNotBilled {
         Money asks;         // what the invoice asks, in the note's currency
         bool rest = false;  // the collection pays the note off
@@ -3295,29 +3301,40 @@ protected:
         MoneyNotBilled expected;
         expected.rest = now.complete;
         expected.asks = std::min(now.collected, now.due) - std::min(was.collected, was.due);
-        std::map<long long, Money> within, reach;  // by block: the worth billed before, and the most it may take
+        // By block, in taxable of the row it is walked for: what the invoices
+        // billed of the row within the reach, that reach, and what they
+        // billed of its discounts ahead of the money (negative).
+        struct Block {
+            Money within, reach, discounts;
+        };
+        std::map<long long, Block> blocks;
+        const auto worthOf = [](const documents::RowCover& row, Money taxable) {
+            return Money::fromUnits(int64_t(__int128(row.share.units()) * taxable.units() / row.taxable.units()));
+        };
         for (const auto& [riga, row] : now.rows) {
             if (row.taxable.isZero()) continue;
             const auto found = billed.find(riga);
             const Money b = found == billed.end() ? Money() : found->second;
             const Money c = was.rows.at(riga).covered, moved = row.covered;
-            const auto worth = [&row](Money taxable) {
-                return Money::fromUnits(int64_t(__int128(row.share.units()) * taxable.units() / row.taxable.units()));
-            };
             const Money above = std::max(std::min(b, moved) - c, Money()), below = std::min(std::max(b, moved) - c, Money());
-            if (expected.rest)
-                expected.asks -= worth(b - c);
-            else if (row.contribution || (row.taxable < Money() && now.rows.at(row.block).contribution) ||
-                     (row.taxable < Money() && row.block == riga))
-                expected.asks -= worth(row.taxable > Money() ? above : below);
-            else if (row.taxable > Money()) {
-                within[riga] += worth(above);
-                reach[riga] += worth(moved - c);
+            const bool alone = row.taxable < Money() && (row.block == riga || now.rows.at(row.block).contribution);
+            if (expected.rest) {
+                expected.asks -= worthOf(row, b - c);
+            } else if (row.contribution || alone) {
+                expected.asks -= worthOf(row, row.taxable > Money() ? above : below);
+            } else if (row.taxable > Money()) {
+                blocks[riga].within += above;
+                blocks[riga].reach += moved - c;
             } else {
-                reach[row.block] += worth(below);
+                // Given before, not given again: at its own worth.
+                blocks[row.block].discounts += below;
+                expected.asks -= worthOf(row, below);
             }
         }
-        for (const auto& [block, w] : within) expected.asks -= std::min(w, reach[block]);
+        // The row bills its reach less what was billed of it and less its
+        // discounts given before, down to nothing.
+        for (const auto& [riga, block] : blocks)
+            expected.asks -= worthOf(now.rows.at(riga), std::min(block.within - block.discounts, block.reach));
         return expected;
     }
 
