@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -34,6 +35,9 @@
 #include "editor/frmDocParts.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "prints/frmPrtDoc.h"
+#include "print/DocPrint.h"
+#include "call/cReport.h"
+#include "lookup/ReportFileLookup.h"
 #include "grid/FlexGrid.h"
 #include "files/Workstation.h"
 #include "forms/ControlValue.h"
@@ -46,6 +50,7 @@
 #include "support/ScriptedPopups.h"
 #include "support/UserInput.h"
 #include "collect/CollectionActions.h"
+#include "calc/OwnCurrency.h"
 #include "records/CollectedCover.h"
 #include "records/DocumentStates.h"
 #include "records/ProformaCollections.h"
@@ -314,10 +319,13 @@ protected:
     // The invoice exports to a file the schema and the exchange system's arithmetic accept.
     void exportsValid(long long invoice) {
         const QByteArray file = exported(invoice);
+        exports_[invoice] = file;
         ASSERT_FALSE(file.isEmpty()) << "the invoice made is not exported";
         EXPECT_TRUE(ShippedFatturaSchema().validate(file).isEmpty()) << file.toStdString();
         EXPECT_TRUE(ArithmeticComplaints(file).isEmpty()) << ArithmeticComplaints(file).join('\n').toStdString();
     }
+
+    std::map<long long, QByteArray> exports_;  // the files exportsValid read, by invoice
 
     // Once the money is in: every row billed exactly, the taxable of each VAT
     // code the note's, what the invoices ask what was collected within a cent
@@ -2743,9 +2751,11 @@ TEST_P(NoteRoads, ANoteWhoseAmountsAreLockedKeepsThemAtConferma) {
 // the documents run, the latest invoice credited by a credit note made from
 // it, or credited through the rows' review (a row at half price or
 // cancelled); at times the terms of the latest invoice made at a collection
-// changed in the editor; then the documents run bills what is left. After
-// each act the invoices made list the note's rows in its order. Through the
-// runs the entries call.
+// changed in the editor, or a service imported with "Importa servizi" into
+// the note billed in part; then the documents run bills what is left. After
+// each act the invoices made list the note's rows in its order, as stored,
+// printed and exported, and each invoice made at a collection asks the money
+// no invoice billed before it. Through the runs the entries call.
 class NoteRoadsDrawn : public NoteRoads {
 protected:
     // The procedure `procedure` ("Fatture da proforma": "2") over the
@@ -3011,6 +3021,81 @@ protected:
         return act;
     }
 
+    // Whether the invoices issued bill the note in part (some of it, not
+    // all) while none of its money is in: the editor changes its amounts.
+    bool billedInPart(const Note& n) {
+        if (!paid(n.scadenza).isZero()) return false;
+        const std::map<long long, Money> billed = billedOfRows(n);
+        bool some = false, all = true;
+        for (const auto& [riga, taxable] : n.rowTaxable) {
+            const auto found = billed.find(riga);
+            const Money b = found == billed.end() ? Money() : found->second;
+            some = some || !b.isZero();
+            all = all && b == taxable;
+        }
+        return some && !all;
+    }
+
+    // A consultation of `price` rendered to the client imported into the
+    // note with "Importa servizi" in the editor its key opens (the client's
+    // other services suspended, so that the register ticks it alone), and
+    // confirmed. The contribution row worked out again keeps its number:
+    // the save never refuses to delete it, and every row an invoice bills
+    // stays in the note. Answers the act as the road lists it; empty when
+    // the note does not open.
+    std::string importServices(const Note& n, const Decimal8& price) {
+        company().execute(QStringLiteral("UPDATE Servizi SET Sospeso = ? WHERE Tipo = 'C' AND Codice = '000003'"),
+                          {Value(true)});
+        company().execute(QStringLiteral("INSERT INTO Servizi (Tipo, Codice, Data, CodArt, Des, UM, Qta, Prz, CodIVA, "
+                                         "Aliquota, Stato, Sospeso, TipoZaru) VALUES ('C', '000003', ?, 'CONS', "
+                                         "'Consulenza importata', 'NR', ?, ?, '22', ?, 0, ?, 0)"),
+                          {Value(QDate(2026, 4, 20)), Value(Decimal8::fromInt(1)), Value(price),
+                           Value(Decimal8::fromInt(22)), Value(false)});
+        documents::frmDoc* doc = openDocument(n.id);
+        if (!doc) return {};
+        // The register, once it shows the client's services, confirmed as
+        // the picker; looked for again while it is being opened.
+        const auto picking = std::make_shared<bool>(true);
+        const auto pick = std::make_shared<std::function<void()>>();
+        *pick = [this, picking, weak = std::weak_ptr<std::function<void()>>(pick)] {
+            if (!*picking) return;
+            for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+                if (auto* picker = qobject_cast<services::frmServizi*>(sub->widget());
+                    picker && picker->mode() == 1 && picker->IsLoaded) {
+                    *picking = false;
+                    picker->button(QStringLiteral("cmd(5)"))->click();
+                    return;
+                }
+            if (const auto again = weak.lock()) QTimer::singleShot(0, *again);
+        };
+        QTimer::singleShot(0, *pick);
+        doc->ExecAzione(QStringLiteral("doc\\impservizi"));
+        *picking = false;
+        const QStringList shown = confirmDocument(*doc);
+        const bool saved = doc->isNewDocument();
+        leaveDocument(*doc);
+        EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("eliminata"))) << shown.join('\n').toStdString();
+        EXPECT_TRUE(!saved || count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE Esercizio = 1 AND "
+                                                   "Numero = %1 AND Descrizione = 'Consulenza importata'")
+                                        .arg(n.numero)) != 0)
+            << "the service is not imported";
+        const std::map<long long, Money> billed = billedOfRows(n);
+        for (const auto& [riga, amount] : billed)
+            EXPECT_TRUE(amount.isZero() || count(QStringLiteral("SELECT COUNT(*) FROM MovimentiMagazzino WHERE "
+                                                                "Esercizio = 1 AND Numero = %1 AND NumRiga = %2")
+                                                     .arg(n.numero)
+                                                     .arg(riga)) == 1)
+                << "row " << riga << ", billed, is gone from the note";
+        for (long long riga : n.contributionRows)
+            EXPECT_EQ(count(QStringLiteral("SELECT TipoZaru FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = "
+                                           "%1 AND NumRiga = %2")
+                                .arg(n.numero)
+                                .arg(riga)),
+                      2)
+                << "the contribution row " << riga << " did not keep its number";
+        return "nota: servizi importati di " + Typed(price).toStdString() + (saved ? " (salvata)" : " (rifiutata)");
+    }
+
     // The latest standing invoice made at a collection of the note, its
     // payment terms changed to "BB" in the editor its key opens and
     // confirmed. Answers the act as the road lists it and the invoice's ID;
@@ -3068,8 +3153,11 @@ protected:
     }
 
     // Each invoice of `made` lists the note's rows it names in the order the
-    // note keeps them (its rows' order, then their numbers), as its print
-    // and its e-invoice read them.
+    // note keeps them (its rows' order, then their numbers); its e-invoice
+    // lists its lines in the order it keeps them, so in the note's order too,
+    // and so does its print where that order is not the one of its lines'
+    // numbers or of the note's rows' numbers (an output ordering by either
+    // shows there; elsewhere it is not printed, to keep the roads quick).
     void inTheNotesOrder(const Note& n, const std::vector<long long>& made) {
         std::map<long long, int> place;  // the note's rows by NumRiga: their place in the note
         company().forEachRow(QStringLiteral("SELECT NumRiga FROM MovimentiMagazzino WHERE Esercizio = 1 AND Numero = ? "
@@ -3080,17 +3168,195 @@ protected:
                              });
         for (long long invoice : made) {
             std::vector<int> order;
-            company().forEachRow(QStringLiteral("SELECT m.RifNumRiga FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
-                                                "h.Esercizio = m.Esercizio AND h.Numero = m.Numero WHERE h.ID = ? AND "
-                                                "h.TipoDoc = 'FATT' AND m.RifNumero = ? AND m.RifNumRiga <> 0 ORDER "
-                                                "BY m.OrdRiga, m.NumRiga"),
-                                 {Value(invoice), Value(n.numero)}, [&](const db::RowView& v) {
-                                     order.push_back(place.count(v.value(0).toInt()) ? place[v.value(0).toInt()] : -1);
+            std::vector<long long> numbers, named;  // its lines' numbers, and the note's rows they name
+            // The descriptions of its lines in the order it keeps them; those
+            // of its lines other than a contribution, which its e-invoice may
+            // state in its fund block instead.
+            QStringList lines, others;
+            company().forEachRow(QStringLiteral("SELECT m.RifNumero, m.RifNumRiga, m.Descrizione, COALESCE(m.TipoZaru, "
+                                                "a.TipoZaru), m.NumRiga FROM MovimentiMagazzino m JOIN MovMagTestata h ON "
+                                                "h.Esercizio = m.Esercizio AND h.Numero = m.Numero LEFT JOIN Articoli "
+                                                "a ON a.CodArt = m.Articolo WHERE h.ID = ? AND h.TipoDoc = 'FATT' AND "
+                                                "m.Stato <> 99 ORDER BY m.OrdRiga, m.NumRiga"),
+                                 {Value(invoice)}, [&](const db::RowView& v) {
+                                     if (const QString text = v.value(2).toText().simplified(); !text.isEmpty()) {
+                                         lines << text;
+                                         if (v.value(3).toInt() != 2) others << text;
+                                     }
+                                     numbers.push_back(v.value(4).toInt());
+                                     const long long riga = v.value(1).toInt();
+                                     if (v.value(0).toInt() != n.numero || riga == 0) return true;
+                                     order.push_back(place.count(riga) ? place[riga] : -1);
+                                     named.push_back(riga);
                                      return true;
                                  });
             EXPECT_TRUE(std::is_sorted(order.begin(), order.end()))
                 << "invoice ID " << invoice << " lists the note's rows out of its order";
+            if (lines.isEmpty()) continue;  // a credit note
+            // The texts of `output` that are descriptions of `kept`, in its order.
+            const auto listed = [](const QStringList& output, const QStringList& kept) {
+                QStringList found;
+                for (const QString& t : output)
+                    if (kept.contains(t)) found << t;
+                return found.join(QStringLiteral(" | ")).toStdString();
+            };
+            if (!std::is_sorted(numbers.begin(), numbers.end()) || !std::is_sorted(named.begin(), named.end())) {
+                EXPECT_EQ(listed(printedTexts(invoice), lines), lines.join(QStringLiteral(" | ")).toStdString())
+                    << "the print of invoice ID " << invoice;
+            }
+            EXPECT_EQ(listed(EinvoiceLines(exports_[invoice]), others), others.join(QStringLiteral(" | ")).toStdString())
+                << "the e-invoice of invoice ID " << invoice;
         }
+    }
+
+    // The texts the print of the invoice `id` with its type's first layout
+    // draws, in drawing order (a wrapped text on one line), as the printer
+    // destination receives them.
+    QStringList printedTexts(long long id) {
+        const db::Recordset h =
+            company().query(QStringLiteral("SELECT Esercizio, Numero FROM MovMagTestata WHERE ID = ?"), {Value(id)});
+        const documents::TipoDocInfo type = documents::RecuperoParametriTipoDocumento(context(), QStringLiteral("FATT"));
+        if (type.Reports.empty()) {
+            ADD_FAILURE() << "the invoice type has no layout";
+            return {};
+        }
+        const AppSession& session = host::Host().Session();
+        const QString layout =
+            reports::FindReportFile(session.ReportsPath, session.CodCustom, type.Reports.front().file, false);
+        reports::cReport* report = host::Host().ReportObject();
+        QStringList texts;
+        report->setPrinterOutput([&texts](const reports::DrawnReport& drawn, const reports::PrintJob&) {
+            for (int page = 0; page < int(drawn.pages.size()); ++page)
+                for (const QString& t : drawn.texts(page)) texts << QString(t).replace('\n', ' ').simplified();
+        });
+        QString spool;
+        EXPECT_EQ(documents::DocPrint(int(h.integer("Esercizio")), h.integer("Numero"), layout,
+                                      reports::DestinationPrinter, 1, spool),
+                  0);
+        report->setPrinterOutput(reports::PrintReport);
+        return texts;
+    }
+
+    // The descriptions of the lines of an e-invoice, in the order of its file.
+    static QStringList EinvoiceLines(const QByteArray& file) {
+        QStringList lines;
+        QRegularExpressionMatchIterator found =
+            QRegularExpression(QStringLiteral("<DettaglioLinee>.*?<Descrizione>([^<]*)</Descrizione>"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .globalMatch(QString::fromUtf8(file));
+        while (found.hasNext()) lines << found.next().captured(1).simplified();
+        return lines;
+    }
+
+    // What an invoice made at a collection asks. The money collected on a
+    // note covers its rows as the note's spread walks it (CoverCollected): a
+    // collection of `piece` moves the cover of each row from c, what the
+    // money before it covered, to c', what the money with it covers; a cent
+    // of taxable so covered is worth the row's share of what the note asks
+    // over its taxable. Of that reach the invoices issued before it (a
+    // documents run billing ahead of the money, the invoices of earlier
+    // collections, standing though their collection was cancelled or
+    // deleted) billed the part below b, what they billed of the row. The
+    // part of the collection's money they cover, W, adds up by the blocks
+    // the money walks (a row with the discounts that reduce it):
+    // - a row of a positive taxable: min(b, c') - c where positive; its
+    //   discounts billed ahead of the money (max(b, c') - c where negative)
+    //   are not given again: they count at their own worth, and the row's
+    //   line bills the less by their taxable (at its own worth), down to
+    //   nothing: in all, worth(min(billed - discounts, c' - c)) of the row
+    //   and worth(discounts) of the discounts;
+    // - a contribution row, and a discount not reducing a fee (the fee it
+    //   reduced deleted or set to 0, it stands alone or goes with a
+    //   contribution row standing alone): on its own, the same, on the
+    //   other side of nothing for a negative one (a discount given before
+    //   is not given again: the invoice asks the more).
+    // So, per note, in the note's currency, an advance asks piece - W, the
+    // part of its money no invoice issued before covers: what the money
+    // before it brought without an invoice stays for the rest (or a
+    // documents run). The invoice paying the note off bills every row's
+    // rest: it asks piece - sum of worth x (b - c) over every row, that is
+    // piece - W and what the money before it left unbilled.
+    // Within the roundings: the cover rounds each row it covers in part to
+    // the cent at c and at c' (half a cent of taxable at each end, worth at
+    // most 1,22 of it), the invoice rounds its VAT by code and its
+    // withholding (half a cent each), and its aim may move whole cents of
+    // its open lines toward its piece (and back what earlier advances asked
+    // short) by as much as its roundings take it off, two cents more to
+    // settle with the rest: a cent for each line naming the note and four
+    // cents more. Money collected without an invoice, billed ahead, or whose
+    // payment was cancelled or deleted is all in b and c: the rule holds on
+    // every road. By design the taxable of a discount billed ahead comes
+    // off the line of the row it reduces: where the two withhold or tax
+    // differently (a discount withholding by a rate without its code, say)
+    // the invoice asks the money off by that difference on what it moved;
+    // W counts it so.
+    struct MoneyNotBilled {
+        Money asks;         // what the invoice asks, in the note's currency
+        bool rest = false;  // the collection pays the note off
+    };
+    MoneyNotBilled moneyNotBilled(const Note& n, Money piece) {
+        const std::optional<documents::ContributionService> service = documents::ReadContributionService(company());
+        const Money before = documents::CollectedForDocument(context(), 1, n.numero);
+        const documents::CollectedCover was = documents::CoverCollected(company(), 1, n.numero, before, service);
+        const documents::CollectedCover now = documents::CoverCollected(company(), 1, n.numero, before + piece, service);
+        const std::map<long long, Money> billed = billedOfRows(n);
+        MoneyNotBilled expected;
+        expected.rest = now.complete;
+        expected.asks = std::min(now.collected, now.due) - std::min(was.collected, was.due);
+        // By block, in taxable of the row it is walked for: what the invoices
+        // billed of the row within the reach, that reach, and what they
+        // billed of its discounts ahead of the money (negative).
+        struct Block {
+            Money within, reach, discounts;
+        };
+        std::map<long long, Block> blocks;
+        const auto worthOf = [](const documents::RowCover& row, Money taxable) {
+            return Money::fromUnits(int64_t(__int128(row.share.units()) * taxable.units() / row.taxable.units()));
+        };
+        for (const auto& [riga, row] : now.rows) {
+            if (row.taxable.isZero()) continue;
+            const auto found = billed.find(riga);
+            const Money b = found == billed.end() ? Money() : found->second;
+            const Money c = was.rows.at(riga).covered, moved = row.covered;
+            const Money above = std::max(std::min(b, moved) - c, Money()), below = std::min(std::max(b, moved) - c, Money());
+            const bool alone = row.taxable < Money() && (row.block == riga || now.rows.at(row.block).contribution);
+            if (expected.rest) {
+                expected.asks -= worthOf(row, b - c);
+            } else if (row.contribution || alone) {
+                expected.asks -= worthOf(row, row.taxable > Money() ? above : below);
+            } else if (row.taxable > Money()) {
+                blocks[riga].within += above;
+                blocks[riga].reach += moved - c;
+            } else {
+                // Given before, not given again: at its own worth.
+                blocks[row.block].discounts += below;
+                expected.asks -= worthOf(row, below);
+            }
+        }
+        // The row bills its reach less what was billed of it and less its
+        // discounts given before, down to nothing.
+        for (const auto& [riga, block] : blocks)
+            expected.asks -= worthOf(now.rows.at(riga), std::min(block.within - block.discounts, block.reach));
+        return expected;
+    }
+
+    // The invoice made at a collection (none when `made` is empty) asks
+    // what `expected` worked out before it, within the roundings above.
+    void asksTheMoneyNotBilled(const Note& n, const MoneyNotBilled& expected, const std::vector<long long>& made) {
+        if (made.size() != 1) return;
+        const db::Recordset h = company().query(
+            QStringLiteral("SELECT h.Totale, h.c_TotRit, (SELECT COUNT(*) FROM MovimentiMagazzino m WHERE m.Esercizio "
+                           "= h.Esercizio AND m.Numero = h.Numero AND m.RifNumero = ?) AS Righe FROM MovMagTestata h "
+                           "WHERE h.ID = ?"),
+            {Value(n.numero), Value(made.front())});
+        // The header keeps its withholding in company currency only.
+        const Money asks = h.money("Totale") - documents::InDocumentCurrency(h.money("c_TotRit"), n.rate);
+        const Money off = asks - expected.asks;
+        const long long lines = h.integer("Righe");
+        EXPECT_LE(off.abs(), kCent.timesInt(int(lines) + 4))
+            << "the invoice made at the collection asks " << asks.toItalian().toStdString() << " where "
+            << expected.asks.toItalian().toStdString() << (expected.rest ? " (the rest)" : " (an advance)")
+            << " is the money no invoice billed";
     }
 
     // The rows' review of a documents run: the first row of more than one
@@ -3156,6 +3422,10 @@ protected:
         std::mt19937 laterRng(seed * 2654435761u);
         const auto later = [&](unsigned k) { return unsigned(laterRng() % k); };
         const bool feeDeleted = !discountedFee && later(3) == 0;
+        // And apart again: at times, before an act, a service imported into
+        // the note billed in part.
+        std::mt19937 importRng(seed * 2246822519u);
+        const auto imports = [&](unsigned k) { return unsigned(importRng() % k); };
         company().execute(QStringLiteral("UPDATE TipiDoc SET RichiediEvasione = ? WHERE Codice = 'PROF'"), {Value(review)});
         Note n = noteAt(pounds ? noteOf(drawn.lines, drawn.vatInclusive, Number("1.17"), QStringLiteral("GBP"))
                                : noteOf(drawn.lines, drawn.vatInclusive, dollars));
@@ -3192,6 +3462,20 @@ protected:
         // Acts drawn while the money is not in, at most eight; then the rest
         // collected, with its invoice or without, and the documents run.
         for (int step = 0; step < 10; ++step) {
+            if (step < 8 && imports(2) == 0 && billedInPart(n)) {
+                const std::map<long long, QString> issued = issuedDocuments();
+                const std::string act = importServices(n, Decimal8::fromInt(20 + 10 * int(imports(20))));
+                if (!act.empty()) {
+                    acts.push_back(act);
+                    clean = false;
+                    n = noteAgain(n);
+                    SCOPED_TRACE(trace());
+                    afterAct(n, {});
+                    owedOnce(n);
+                    keptAsIssued(issued, 0);
+                    noneBelowNothing(n);
+                }
+            }
             const Money open = n.due - paid(n.scadenza);
             if (open < owedAtLeast && step < 9) step = 9;
             const unsigned kind = step == 9 ? 99 : step == 8 ? below(13) : below(25);
@@ -3235,6 +3519,7 @@ protected:
                 SCOPED_TRACE(trace());
                 const auto [askedBefore, documentsBefore] = askedOfNote(n);
                 const Money owed = collectedWithInvoices(n.scadenza) - askedBefore;
+                const MoneyNotBilled notBilled = moneyNotBilled(n, piece);
                 // Every question is answered Yes: a note the documents run billed
                 // whole is completed (collecting it with its invoice is asked
                 // first), a piece a fraction of a cent beyond the rest, an
@@ -3254,6 +3539,7 @@ protected:
                                                       },
                                                       &out);
                 for (const host::CollectionInvoice& i : out.invoices) made.push_back(i.id);
+                if (invoice) asksTheMoneyNotBilled(n, notBilled, made);
                 EXPECT_TRUE(sameMoney(n.due - paid(n.scadenza), open - piece))
                     << (n.due - paid(n.scadenza)).toItalian(4).toStdString() << " left\n"
                     << prompter_.since(shown).join('\n').toStdString();
