@@ -328,13 +328,7 @@ private:
 
     // Whether the document `s` goes into is a credit note.
     bool makesCreditNote(const DocSource& s) {
-        const QString tipo = s.newDocTipo.toUpper();
-        auto it = creditNoteTypes_.find(tipo);
-        if (it == creditNoteTypes_.end())
-            it = creditNoteTypes_
-                     .emplace(tipo, documents::RecuperoParametriTipoDocumento(docs_, s.newDocTipo).isCreditNote())
-                     .first;
-        return it->second;
+        return documentType(s.newDocTipo).isCreditNote();
     }
 
     // A fee note completed by its money whose rows are left to bill.
@@ -393,7 +387,7 @@ private:
         pricesForTheNewDocument_.clear();
         const auto it = corrections_.find({s.esercizio, s.numero});
         if (it == corrections_.end()) return false;
-        const documents::TipoDocInfo& type = sourceType(s.tipoDoc);
+        const documents::TipoDocInfo& type = documentType(s.tipoDoc);
         if (type.isIssued()) {
             for (const SourceRowCorrection& k : it->second)
                 if (k.price) pricesForTheNewDocument_[k.numRiga] = *k.price;
@@ -453,10 +447,11 @@ private:
         return written;
     }
 
-    const documents::TipoDocInfo& sourceType(const QString& tipo) {
-        auto it = sourceTypes_.find(tipo.toUpper());
-        if (it == sourceTypes_.end())
-            it = sourceTypes_.emplace(tipo.toUpper(), documents::RecuperoParametriTipoDocumento(docs_, tipo)).first;
+    // The parameters of a document type, read once a run.
+    const documents::TipoDocInfo& documentType(const QString& tipo) {
+        auto it = documentTypes_.find(tipo.toUpper());
+        if (it == documentTypes_.end())
+            it = documentTypes_.emplace(tipo.toUpper(), documents::RecuperoParametriTipoDocumento(docs_, tipo)).first;
         return it->second;
     }
 
@@ -503,7 +498,7 @@ private:
                                             "L'intera procedura verrà annullata")};
         tipo_ = s.newDocTipo;
         serie_ = s.newDocSerie;
-        type_ = documents::RecuperoParametriTipoDocumento(docs_, tipo_);
+        type_ = documentType(tipo_);
 
         RowValues h(headerIndex_);
         h.copyFrom(source, headerIndex_.positionsIn(source));
@@ -1067,7 +1062,7 @@ private:
     db::TableInserter headers_, rows_;
     std::map<std::pair<int, long long>, std::vector<SourceRowCorrection>> corrections_;
     std::map<long long, SourceRowCorrection::Price> pricesForTheNewDocument_;  // the source's, by NumRiga
-    std::map<QString, documents::TipoDocInfo> sourceTypes_;                      // by type code
+    std::map<QString, documents::TipoDocInfo> documentTypes_;  // by type code
     std::map<RowKey, std::vector<NonConformity>> nonConformities_;
     std::map<std::pair<QString, QString>, long long> lastNumbers_;  // by numbering type and series
     std::map<QString, QStringList> numberingTypes_;                  // the types of each numbering met
@@ -1082,7 +1077,6 @@ private:
     documents::TipoDocInfo type_;
     int decimals_now_ = documents::DefaultCurrencyDecimals;
     bool vatInclusive_ = false;  // the new document's prices include VAT
-    std::map<QString, bool> creditNoteTypes_;  // by type: whether it is a credit note
     std::map<QString, std::pair<int, Decimal8>> articleContributions_;  // by article: kind and contribution percentage
     std::map<long long, Money> contributionCredits_;  // the source's contribution rows a credit note credits in part
     Decimal8 cambio_ = Decimal8::fromInt(1);
