@@ -1,6 +1,7 @@
 #include "admin/frmDocMgr.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "forms/WindowButtons.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHelpers.h"
+#include "grid/QueryRows.h"
 
 namespace velmarp::documents {
 
@@ -158,6 +160,8 @@ void frmDocMgr::loadDocuments() {
         db::Connection& c = OpenCompanyContext().connection;
         QueryRowsOptions options;
         options.countSelect = AdminDocumentsCountSelect(c.dialect(), type_, esercizio_);
+        // A tick stays with its document through the pages, a new order and a filter.
+        options.keptColumns = {QStringLiteral("Selected")};
         grid_->bindQuery(c, AdminDocumentsSelect(c.dialect(), type_, esercizio_), AdminDocumentsKeys, options);
         // The columns fit the first page of the documents; the window grows to show them.
         WidenColumnsToValues(*grid_);
@@ -198,12 +202,13 @@ void frmDocMgr::Exec(const QString& name, const Value&, int) {
     }
     const std::optional<AdminAction> act = actionOf(name);
     if (!act || type_.isEmpty()) return;
+    // The ticks the list keeps, pages never read included: the documents of
+    // the year shown, by their registration number, the last of the keys.
     std::vector<TickedDocument> ticked;
-    const int esercizio = grid_->columnPosition(QStringLiteral("esercizio"));
-    const int numero = grid_->columnPosition(QStringLiteral("numero"));
-    for (int row = 0; row < grid_->dataRowCount(); ++row)
-        if (grid_->arrayValue(row, 0).toBool())
-            ticked.push_back({int(grid_->arrayValue(row, esercizio).toInt()), grid_->arrayValue(row, numero).toInt()});
+    if (const QueryRows* rows = grid_->queryRows())
+        for (const auto& [keys, on] : rows->keptValues(QStringLiteral("Selected")))
+            if (on.toBool()) ticked.push_back({esercizio_, QueryRows::KeyTexts(keys).last().toLongLong()});
+    std::sort(ticked.begin(), ticked.end(), [](const TickedDocument& a, const TickedDocument& b) { return a.numero < b.numero; });
     try {
         if (ChangeTickedDocuments(OpenCompanyContext(), *act, ticked) > 0) loadDocuments();
     } catch (const std::exception& e) {

@@ -239,6 +239,8 @@ QString QueryRows::KeyText(const std::vector<Value>& keys) {
     return texts.join(QChar(0x1f));
 }
 
+QStringList QueryRows::KeyTexts(const QString& keyText) { return keyText.split(QChar(0x1f)); }
+
 QString QueryRows::rowKeyText(const Row& row) const {
     std::vector<Value> keys;
     for (int at : keyIndexes_) keys.push_back(row[size_t(at)]);

@@ -99,6 +99,8 @@ public:
     void setKeptValue(const QString& field, const std::vector<Value>& keys, const Value& value);
     // The keys' values as one text, in the order of the key columns.
     static QString KeyText(const std::vector<Value>& keys);
+    // The texts of the key values one KeyText joins, in the order of the key columns.
+    static QStringList KeyTexts(const QString& keyText);
     const db::Dialect& connectionDialect() const;
 
 private:

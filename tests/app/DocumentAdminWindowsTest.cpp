@@ -29,6 +29,8 @@
 #include "forms/FieldError.h"
 #include "support/CutCells.h"
 #include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
+#include "grid/GridPopupActions.h"
 #include "dialogs/ModalRunner.h"
 #include "prints/frmPrtTemplate.h"
 #include "support/ScriptedInputBox.h"
@@ -363,6 +365,31 @@ TEST_P(DocumentAdminWindows, AdministrationListLocksTheTickedDocumentsOfTheYearA
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->TipoDoc, QStringLiteral("NOTA"));
     EXPECT_EQ(doc->NumDoc, 2);
+}
+
+// Ticks stay with their documents through the list's pages and a new order,
+// and the action takes every ticked document.
+TEST_P(DocumentAdminWindows, TicksStayWithTheirDocumentsThroughPagesAndOrders) {
+    db::Transaction t = company().transaction();
+    for (int n = 1; n <= 450; ++n) addDocument(esercizio_, 1000 + n, n);  // three pages of 200
+    t.commit();
+    auto* w = open<documents::frmDocMgr>("vendite\\docmgr");
+    ASSERT_TRUE(w);
+    w->chooseNode("NOTA");
+    ASSERT_EQ(w->grid()->dataRowCount(), 450);
+    w->setTicked(0, true);    // number 1, registration 1001
+    w->setTicked(449, true);  // number 450 on the last page, registration 1450
+    QString description;
+    ASSERT_TRUE(PopupAction(QStringLiteral("pop\\orddown"), *w->grid(), QStringLiteral("NumDoc"), {}, description));
+    ASSERT_EQ(GridValue(*w->grid(), 0, QStringLiteral("NumDoc")).toInt(), 450);
+    EXPECT_TRUE(GridValue(*w->grid(), 0, QStringLiteral("Selected")).toBool());
+    EXPECT_TRUE(GridValue(*w->grid(), 449, QStringLiteral("Selected")).toBool());
+    w->setTicked(1, true);  // number 449, registration 1449
+    ScriptedInputBox inputs;
+    inputs.answer(QStringLiteral("verifica"));
+    w->Exec("bloccadettaglio");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MovMagTestata WHERE Stato = 10"), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MovMagTestata WHERE Stato = 10 AND Numero IN (1001, 1449, 1450)"), 3);
 }
 
 TEST_P(DocumentAdminWindows, AProfileWithoutTheAdministrationOfDocumentsIsRefusedEverywhere) {
