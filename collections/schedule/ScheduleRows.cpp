@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/OperationRunner.h"
 #include "db/StoredForms.h"
+#include "db/TableInserter.h"
 #include "db/TypedValue.h"
 #include "db/WorkTables.h"
 
@@ -159,8 +160,10 @@ bool SaveSelection(const documents::DocumentContext& context, const QString& tab
     db::Connection& c = context.connection;
     return db::RunOperation(c, QStringLiteral("Salvataggio selezione"), [&] {
         db::ClearWorkRows(c, table, context.workstation);
-        const QString insert = QStringLiteral("INSERT INTO %1 (IDPC, IDRata) VALUES (?, ?)").arg(table);
-        for (long long id : ids) c.execute(insert, {Value(context.workstation), Value(id)});
+        // Written many to a statement: a long selection costs few round trips.
+        db::TableInserter rows(c, table, {QStringLiteral("IDPC"), QStringLiteral("IDRata")});
+        for (long long id : ids) rows.add({Value(context.workstation), Value(id)});
+        rows.flush();
     });
 }
 
