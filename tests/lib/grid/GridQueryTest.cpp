@@ -36,6 +36,15 @@ protected:
             BindGrid(grid, rs);
         }
     }
+    // Rows 6 to 999 sharing five codes, every seventh without one: many
+    // rows for each value of the sort column, and blanks among them.
+    void addRowsOfFewCodes() {
+        db::Transaction t = c().transaction();
+        for (int id = 6; id < 1000; ++id)
+            c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice) VALUES (?, ?)"),
+                        {Value(id), id % 7 == 0 ? Value::null() : Value(QStringLiteral("K%1").arg(id % 5))});
+        t.commit();
+    }
     TestDatabase db_{GetParam()};
 };
 
@@ -167,12 +176,7 @@ TEST_P(GridQuery, RangeFilterThroughTheInstalledDialog) {
 }
 
 TEST_P(GridQuery, PagesFollowEachOtherWithoutGapsOrRepeats) {
-    // Many rows sharing few values (and blanks) in the sort column.
-    db::Transaction t = c().transaction();
-    for (int id = 6; id < 1000; ++id)
-        c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice) VALUES (?, ?)"),
-                    {Value(id), id % 7 == 0 ? Value::null() : Value(QStringLiteral("K%1").arg(id % 5))});
-    t.commit();
+    addRowsOfFewCodes();
     db::Recordset all = c().query(QStringLiteral("SELECT ID, Codice FROM Prova"));
     std::vector<std::pair<QString, int>> expected;
     for (all.moveFirst(); !all.eof(); all.moveNext())
@@ -197,11 +201,7 @@ TEST_P(GridQuery, PagesFollowEachOtherWithoutGapsOrRepeats) {
 
 TEST_P(GridQuery, PagesReadUpwardFromTheLastRowMeetEveryRowOnce) {
     // The last page first (counted from the end), then each page before the one read.
-    db::Transaction t = c().transaction();
-    for (int id = 6; id < 1000; ++id)
-        c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice) VALUES (?, ?)"),
-                    {Value(id), id % 7 == 0 ? Value::null() : Value(QStringLiteral("K%1").arg(id % 5))});
-    t.commit();
+    addRowsOfFewCodes();
     std::vector<std::pair<QString, int>> rows;
     c().forEachRow(QStringLiteral("SELECT ID, Codice FROM Prova"), {}, [&](const db::RowView& r) {
         rows.emplace_back(r.value(1).isBlank() ? QString() : r.value(1).toText().toLower(), int(r.value(0).toInt()));
