@@ -46,6 +46,7 @@ bool measured(const char* window) {
 QString clientCode(int n) { return QStringLiteral("C%1").arg(n, 5, 10, QLatin1Char('0')); }
 
 void addCompany(db::Connection& c) {
+    db::CreateSessionWorkTables(c, schema::CompanyCatalogue());
     schema::AddShippedDocumentTypes(c);
     db::Transaction t = c.transaction();
     for (int y = 1; y <= kYears; ++y)
@@ -137,17 +138,22 @@ double pdfSendWindow() {
         [](frmDocPdfSend& w) -> DataGrid& { return *w.grid(); }, "pdf send");
 }
 
+// The reminders page is a page of the schedule window, chosen from its task
+// panel once the window shows the clients' schedule (schedule_bench measures that): the
+// time from choosing it to its first rows painted.
 double remindersPage(const documents::DocumentContext& context) {
-    return shownAndClosed<collections::frmScadView>(
-        [&] {
-            auto* w = new collections::frmScadView(context);
-            w->resize(1200, 600);
-            w->Init(QStringLiteral("C"), QString());
-            w->show();
-            w->ShowPage(QStringLiteral("solleciti"));
-            return w;
-        },
-        [](collections::frmScadView& w) -> DataGrid& { return w.remindersGrid(); }, "reminders");
+    collections::frmScadView w(context);
+    w.resize(1200, 600);
+    w.Init(QStringLiteral("C"), QString());
+    w.show();
+    painted(w.scheduleGrid());
+    const double ms = bench::MillisOf([&] {
+        w.ShowPage(QStringLiteral("solleciti"));
+        if (!painted(w.remindersGrid())) std::fprintf(stderr, "reminders: no rows shown\n");
+    });
+    w.close();
+    QApplication::processEvents();
+    return ms;
 }
 
 double plainRead(db::Connection& c, const QString& sql) {
@@ -176,8 +182,10 @@ void measure(const QString& engine, db::Connection& c) {
         addNotes(c, filled, notes);
         filled = notes;
         // The server plans with the statistics it gathers by itself a while
-        // after a bulk load; gathered at once, so that no figure is timed without them.
-        if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("ANALYZE"));
+        // after a bulk load, and its own vacuum then makes it plan again:
+        // both done at once, so that no figure is timed without them or
+        // with a plan made again in the middle of the runs.
+        if (c.engine() == db::Engine::PostgreSQL) c.execute(QStringLiteral("VACUUM ANALYZE"));
         const QString size = QStringLiteral("%1_notes_%2").arg(notes).arg(engine);
         if (measured("billrun")) {
             size_t selected = 0;

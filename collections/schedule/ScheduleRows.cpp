@@ -76,7 +76,8 @@ namespace {
 
 // The reminders page's statement; its due dates bounded as the day they fall
 // on when `wholeRead`, a bound no index serves.
-QString remindersSelect(const db::Dialect& d, const ReminderFilter& filter, const QDate& today, bool wholeRead) {
+QString remindersSelect(const db::Dialect& d, const ReminderFilter& filter, const QDate& today,
+                        const QString& workstation, bool wholeRead) {
     // More days than the calendar reaches back bound the due dates at its first day: none is that late.
     const QDate firstDay(1, 1, 1);
     const long long back = std::max(0LL, filter.days.value_or(0));
@@ -84,6 +85,10 @@ QString remindersSelect(const db::Dialect& d, const ReminderFilter& filter, cons
     QStringList where{due + QStringLiteral(" < ") +
                       d.dateLiteral(back > firstDay.daysTo(today) ? firstDay : today.addDays(-back))};
     if (!filter.codCli.isEmpty()) where << QStringLiteral("v.CodAnag = ") + d.textLiteral(filter.codCli);
+    // A set read once, which each row is looked up in.
+    where << QStringLiteral("(v.docesercizio, COALESCE(v.docnumreg, 0)) NOT IN (SELECT z.Esercizio, z.NumReg FROM %1 z "
+                            "WHERE z.IDPC = %2)")
+                 .arg(kClosedDocumentsTable, d.textLiteral(workstation));
     const QString ticked =
         filter.ticked ? d.boolLiteral(*filter.ticked)
                       : d.caseWhen(QStringLiteral("v.sospesa = ") + d.boolLiteral(true), d.boolLiteral(false),
@@ -93,23 +98,37 @@ QString remindersSelect(const db::Dialect& d, const ReminderFilter& filter, cons
                "SELECT v.IDScad, v.IDRata, v.TipoAnag, %1 AS selected, %2 AS scaduta, v.CodAnag, v.Denominazione, "
                "v.Stato, v.email, v.documento, CASE WHEN v.sollecito <> 0 THEN v.sollecito END AS sollecito, "
                "v.dtsollecito, v.DtScad AS dtscad, %3 AS ggscad, v.valuta, v.totale, v.sospesa, v.docesercizio, "
-               "v.docnumreg, v.DocData, v.DocNr FROM _Scad_Solleciti v WHERE ")
+               "v.docnumreg, v.DocData, v.DocNr FROM _Scad_DaSollecitare v WHERE ")
                .arg(ticked, mark, days) +
            where.join(QStringLiteral(" AND "));
 }
 
 }  // namespace
 
-QString RemindersSelect(const db::Dialect& d, const ReminderFilter& filter, const QDate& today) {
-    return remindersSelect(d, filter, today, false);
+bool ListDocumentsNotToRemind(const documents::DocumentContext& context) {
+    db::Connection& c = context.connection;
+    return db::RunOperation(c, QStringLiteral("Gestione solleciti"), [&] {
+        db::ClearWorkRows(c, kClosedDocumentsTable, context.workstation);
+        // The workstation written in the statement: without a parameter the
+        // server plans it once for the session, and its views take long to plan.
+        c.execute(QStringLiteral("INSERT INTO %1 (IDPC, Esercizio, NumReg) SELECT %2, Esercizio, NumReg "
+                                 "FROM _Scad_DocChiusi")
+                      .arg(kClosedDocumentsTable, c.dialect().textLiteral(context.workstation)));
+    });
 }
 
-QueryRowsOptions RemindersReadOptions(const db::Dialect& d, const ReminderFilter& filter, const QDate& today) {
+QString RemindersSelect(const db::Dialect& d, const ReminderFilter& filter, const QDate& today,
+                        const QString& workstation) {
+    return remindersSelect(d, filter, today, workstation, false);
+}
+
+QueryRowsOptions RemindersReadOptions(const db::Dialect& d, const ReminderFilter& filter, const QDate& today,
+                                      const QString& workstation) {
     QueryRowsOptions options = readOptions({"totale"}, {"dtscad", "dtsollecito", "DocData"}, {"selected", "sospesa"});
     // Most of an office's instalments to remind are long overdue: they are
     // counted reading the rows whole, while the pages follow the due dates'
     // index from the earliest.
-    options.countSelect = remindersSelect(d, filter, today, true);
+    options.countSelect = remindersSelect(d, filter, today, workstation, true);
     options.keptColumns = {QStringLiteral("selected")};
     return options;
 }

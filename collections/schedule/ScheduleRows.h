@@ -22,6 +22,8 @@ namespace velmarp::collections {
 
 inline const QString kSelectionTable = QStringLiteral("zTEMP_ScadPrtSel");
 inline const QString kReminderSelectionTable = QStringLiteral("zTEMP_ScadPrtSel2");
+// The documents the reminders page leaves out, listed per workstation.
+inline const QString kClosedDocumentsTable = QStringLiteral("zTEMP_ScadChiusi");
 
 // Days past `due` at `today`: 0 when settled or not yet due.
 int GiorniScaduti(const QDate& due, bool settled, const QDate& today);
@@ -56,14 +58,22 @@ struct ReminderFilter {
     std::optional<bool> ticked;
 };
 
-// The statement of the reminders page (_Scad_Solleciti under the filter),
+// Lists, for the workstation's reminders page, the documents it leaves out
+// (_Scad_DocChiusi): worked out once as the page is read, so that its rows
+// and its count look each document up instead. False (after the error was
+// shown under "Gestione solleciti") when nothing was listed.
+bool ListDocumentsNotToRemind(const documents::DocumentContext& context);
+// The statement of the reminders page (the rows of _Scad_Solleciti under the
+// filter, the documents it leaves out as the workstation's list has them),
 // one row per IDRata, its columns named as the grid's keys (`selected` the
 // tick, `ggscad` and `scaduta` as the schedule page's, `sollecito` blank
 // when none was sent), with DocData and DocNr for the order.
-QString RemindersSelect(const db::Dialect& dialect, const ReminderFilter& filter, const QDate& today);
+QString RemindersSelect(const db::Dialect& dialect, const ReminderFilter& filter, const QDate& today,
+                        const QString& workstation);
 // Ordered by due date, document date, number (then IDRata), dates and flags
 // read as such on both engines; the rows of the same filter counted.
-QueryRowsOptions RemindersReadOptions(const db::Dialect& dialect, const ReminderFilter& filter, const QDate& today);
+QueryRowsOptions RemindersReadOptions(const db::Dialect& dialect, const ReminderFilter& filter, const QDate& today,
+                                      const QString& workstation);
 // The condition (over the statement's columns as "q") of the rows ticked:
 // `selected` as read, or as the user set it on the rows since.
 QString TickedCondition(const QueryRows& rows);

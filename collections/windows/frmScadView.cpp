@@ -475,10 +475,11 @@ void frmScadView::bindSchedule(const QString& select) {
 
 // The rows to remind under the page's filters; the ticks the user set on rows are read again with them.
 void frmScadView::bindReminders() {
+    if (!ListDocumentsNotToRemind(context_)) return;
     const db::Dialect& dialect = context_.connection.dialect();
     const QDate today = Today();
-    bindRows(*grds_, RemindersSelect(dialect, reminderFilter_, today), kScheduleKeys,
-             RemindersReadOptions(dialect, reminderFilter_, today));
+    bindRows(*grds_, RemindersSelect(dialect, reminderFilter_, today, context_.workstation), kScheduleKeys,
+             RemindersReadOptions(dialect, reminderFilter_, today, context_.workstation));
 }
 
 QString frmScadView::totalText(int row, int column) const { return totals_.at(size_t(row * 3 + column))->text(); }

@@ -34,8 +34,10 @@ protected:
     // The reminders page's rows as its grid reads them.
     QueryRows reminders(const ReminderFilter& filter) {
         const db::Dialect& d = db.connection().dialect();
-        return QueryRows(db.connection(), RemindersSelect(d, filter, Today()), kScheduleKeys,
-                         RemindersReadOptions(d, filter, Today()));
+        EXPECT_TRUE(ListDocumentsNotToRemind(db.context()));
+        const QString workstation = db.context().workstation;
+        return QueryRows(db.connection(), RemindersSelect(d, filter, Today(), workstation), kScheduleKeys,
+                         RemindersReadOptions(d, filter, Today(), workstation));
     }
     // "code:document:gg:mark" of each row of the reminders page.
     std::vector<std::string> reminderMarks(const ReminderFilter& filter) {
@@ -253,10 +255,12 @@ TEST_P(ScheduleRows, RemindersTakeOverdueClientInstalmentsBeyondTheDays) {
 //   14 invoice: 400 open, credited in part by note 15 (-100)      open 400 - 100 = 300
 //   16 invoice: 250 open, credited whole by note 17 (-250)        open 250 - 250 = 0
 //   18 invoice: 100 of which 150 paid + 50 open                   open -50 + 50 = 0, settled
+//   20 invoice: 100 of which 99,996 paid (a payment converted)    open 0,004
 // A credit note leaves open what it and the invoice it credits leave: 13 -100,
 // 15 300, 17 0. Reminded: 14 (400), 11 (150 of 200), 10's second instalment
 // (100); not 10's first (nothing to pay), 12 (in credit), 16 and 18 (nothing
-// open), nor any credit note (nothing owed).
+// open), 20 (less than half a cent to pay), nor any credit note (nothing
+// owed). The page lists the same rows as the stored query.
 TEST_P(ScheduleRows, TheRemindersListWhatDocumentsLeaveOpenWithTheirCreditNotes) {
     db::Connection& c = db.connection();
     c.execute(QStringLiteral("DELETE FROM ScadRighe"));
@@ -273,7 +277,7 @@ TEST_P(ScheduleRows, TheRemindersListWhatDocumentsLeaveOpenWithTheirCreditNotes)
                   {Value(note), Value(invoice)});
         db.add({note, 1, due, amount});
     };
-    for (long long invoice : {10, 11, 12, 14, 16, 18}) header(invoice, "FATT");
+    for (long long invoice : {10, 11, 12, 14, 16, 18, 20}) header(invoice, "FATT");
     db.add({10, 1, QDate(2026, 3, 1), "100", "000001", "C", "100"});
     const long long open10 = db.add({10, 2, QDate(2026, 4, 1), "100"});
     const long long partly = db.add({11, 1, QDate(2026, 3, 10), "200", "000001", "C", "50"});
@@ -285,6 +289,7 @@ TEST_P(ScheduleRows, TheRemindersListWhatDocumentsLeaveOpenWithTheirCreditNotes)
     credit(17, 16, "-250", QDate(2026, 3, 20));
     db.add({18, 1, QDate(2026, 1, 15), "100", "000001", "C", "150"});
     db.add({18, 2, QDate(2026, 5, 1), "50"});
+    db.add({20, 1, QDate(2026, 4, 10), "100", "000001", "C", "99.996"});
 
     std::map<long long, Money> open;
     c.forEachRow(QStringLiteral("SELECT NumReg, Aperto FROM _Scad_DocAperti WHERE Esercizio = 1"), {},
@@ -294,7 +299,8 @@ TEST_P(ScheduleRows, TheRemindersListWhatDocumentsLeaveOpenWithTheirCreditNotes)
                  });
     const std::map<long long, Money> expectedOpen{{10, M("100")},  {11, M("150")}, {12, M("-100")},
                                                   {13, M("-100")}, {14, M("300")}, {15, M("300")},
-                                                  {16, M("0")},    {17, M("0")},   {18, M("0")}};
+                                                  {16, M("0")},    {17, M("0")},   {18, M("0")},
+                                                  {20, M("0.004")}};
     EXPECT_EQ(open, expectedOpen);
 
     std::vector<std::string> listed;
@@ -309,6 +315,11 @@ TEST_P(ScheduleRows, TheRemindersListWhatDocumentsLeaveOpenWithTheirCreditNotes)
     const auto row = [](long long id, const char* amounts) { return std::to_string(id) + ' ' + amounts; };
     EXPECT_EQ(listed, (std::vector<std::string>{row(credited, "400,00 0,00 400,00"), row(partly, "200,00 50,00 150,00"),
                                                 row(open10, "100,00 0,00 100,00")}));
+
+    QueryRows page = reminders({std::nullopt, QString(), std::nullopt});
+    std::vector<long long> shown;
+    for (int r = 0; r < page.displayCount(); ++r) shown.push_back(field(page, r, "IDRata").toInt());
+    EXPECT_EQ(shown, (std::vector<long long>{credited, partly, open10}));
 }
 
 // The ticks the user sets are kept by instalment, whatever pages are read

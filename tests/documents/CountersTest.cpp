@@ -131,7 +131,7 @@ TEST_P(DocumentCounters, FreeNumberCheck) {
     EXPECT_TRUE(ControlloNumeroDocumento(ctx(), 1, "FATT", "", 8));
     EXPECT_TRUE(ControlloNumeroDocumento(ctx(), 1, "NOTA", "", 7));
     // A check that cannot be made answers "not free".
-    for (const char* view : {"_Scad_Solleciti", "_Scad_DocAperti", "_Scad_DocDaVerificare", "_Scad_Accrediti",
+    for (const char* view : {"_Scad_Solleciti", "_Scad_DocChiusi", "_Scad_DocAperti", "_Scad_DocDaVerificare", "_Scad_Accrediti",
                              "_Scad_RigheAccredito", "_Scad_ResiduiReg", "_Scad_Scheda", "_Scad_Scheda01",
                              "qry_Certificazioni", "qry_CertificazioniIncassi", "_sp_brDocHeads", "_sp_brDocRows",
                              "Doc_Contributi", "Doc_GetTotArt"})
