@@ -273,8 +273,9 @@ public:
     // By the row a block of money is walked for: what the negative rows of
     // its block were billed ahead of the money before this collection that
     // this collection's money reaches (a run's invoice billed a discount
-    // whole, its fee lowered in the editor, say), negative. The money brings
-    // the block less that; the row bills no more than the money brings.
+    // whole, its fee lowered in the editor, say), in taxable of that row at
+    // the discount's worth, negative. The money brings the block less that;
+    // the row bills no more than the money brings.
     static std::map<long long, Money> billedAhead(const std::vector<SourceRow>& rows,
                                                   const documents::CollectedCover& cover,
                                                   const documents::CollectedCover& earlier) {
@@ -290,9 +291,23 @@ public:
             if (billed >= coveredBefore) continue;
             const Money reach = rc.covered - coveredBefore;
             const Money billsNow = std::min(rc.covered - billed, Money());
-            if (reach < billsNow) ahead[rc.block] += reach - billsNow;
+            if (reach < billsNow) ahead[rc.block] += atWorthOf(cover.rows.at(rc.block), rc, reach - billsNow);
         }
         return ahead;
+    }
+
+    // `taxable` of the discount `discount` turned into taxable of the row
+    // `reduced` worth as much: each cent of a row's taxable is worth its
+    // share of what the note asks over its taxable, so that a discount taxed
+    // or withheld otherwise than its fee (a rate withheld without its code,
+    // another VAT) takes off the fee's line exactly the money it gave.
+    static Money atWorthOf(const documents::RowCover& reduced, const documents::RowCover& discount, Money taxable) {
+        const __int128 denominator = __int128(discount.taxable.units()) * reduced.share.units();
+        if (denominator == 0) return taxable;
+        const __int128 numerator = __int128(taxable.units()) * discount.share.units() * reduced.taxable.units();
+        return Money::fromUnits(fixed_detail::divideRounded(denominator < 0 ? -numerator : numerator,
+                                                            denominator < 0 ? -denominator : denominator,
+                                                            Rounding::HalfUp));
     }
 
     // Once every note's lines are made: an invoice taking an advance asks

@@ -12,9 +12,12 @@
 // advance share for the row covered in part, the row whole less what was
 // billed of it for a row paid off. Balance mode bills every row's rest that
 // way. A negative row (a discount) is covered and billed with the row it
-// reduces. A contribution row is never billed as an ordinary row: its line
-// bills what the money of the fees above it covers of it the same way, never
-// on the other side of nothing than the row (a contribution worked on fees a
+// reduces; one billed ahead of the money (a documents run billed it whole)
+// is not given again: the row it reduces bills the less by what the
+// discount's part of the money is worth at its own VAT and withholding. A
+// contribution row is never billed as an ordinary row: its line bills what
+// the money of the fees above it covers of it the same way, never on the
+// other side of nothing than the row (a contribution worked on fees a
 // discount took below nothing is negative, and billed so with its fees), so
 // that the contribution billed in all is the row's own amount. An invoice taking an advance, alone or grouped with other notes,
 // asks the money it collects within a cent where its rows allow it, and with

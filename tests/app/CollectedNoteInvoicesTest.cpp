@@ -2040,6 +2040,8 @@ TEST_P(NoteRoads, NotesOffTheCommonLayoutAreBilledAsTheirTotalsCountThem) {
 //   DICH (-40,98 - 9,02) 50,00. The rest bills DICH 391,28 and C.P.A. 13,70:
 //   404,98 + 89,10 VAT = 494,08; together 544,08.
 TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
+    NoteLine codelessDiscount = Fee("CONS", "1", "-50");
+    codelessDiscount.codeless = true;
     const struct Case {
         const char* name;
         std::vector<NoteLine> lines;
@@ -2081,6 +2083,27 @@ TEST_P(NoteRoads, ANoteADiscountTookBelowNothingIsBilledAsItsMoneyComes) {
          "100,00",
          {{Act::Collect, "91,50", false}, {Act::Collect, "61,00"}, {Act::Collect, ""}},
          {"61,00", "61,00", "61,00"}},
+        // CONS 200,00 withheld at 20 % and its discount -50,00 withholding by
+        // a rate without its code, so nothing (22 %): the CONS costs 200,00 +
+        // 44,00 - 40,00 = 204,00, a cent of its taxable worth 1,02; the
+        // discount -50,00 - 11,00 = -61,00, a cent worth 1,22; the note asks
+        // 150,00 + 33,00 - 40,00 = 143,00. The run's invoice, its CONS line
+        // lowered to 100,00, asks 50,00 + 11,00 - 20,00 = 41,00, the discount
+        // billed whole. 71,50 covers half the block, CONS to 100,00 (billed)
+        // and the discount to -25,00: nothing beyond, recorded without
+        // invoice. 42,90 more covers 80 %: CONS to 160,00 and the discount to
+        // -40,00, billed already: 60,00 x 1,02 - 15,00 x 1,22 = 61,20 - 18,30
+        // = 42,90. The discount's 18,30 is 18,30 / 1,02 = 17,94 of CONS: its
+        // line bills 60,00 - 17,94 = 42,06, asking 42,06 + 9,25 VAT - 8,41
+        // withheld = 42,90 (less the discount's taxable, 45,00, would ask
+        // 45,00 + 9,90 - 9,00 = 45,90). The rest bills CONS's last 200,00 -
+        // 142,06 = 57,94: 57,94 + 12,75 - 11,59 = 59,10; together 143,00.
+        {"a discount withholding otherwise than its fee billed whole by the run's invoice whose fee line was lowered",
+         {Fee("CONS", "1", "200"), codelessDiscount},
+         {{Act::DocumentsRun}},
+         "100,00",
+         {{Act::Collect, "71,50", false}, {Act::Collect, "42,90"}, {Act::Collect, ""}},
+         {"41,00", "42,90", "59,10"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -3262,9 +3285,9 @@ protected:
     // - a row of a positive taxable: min(b, c') - c where positive; its
     //   discounts billed ahead of the money (max(b, c') - c where negative)
     //   are not given again: they count at their own worth, and the row's
-    //   line bills the less by their taxable (at its own worth), down to
-    //   nothing: in all, worth(min(billed - discounts, c' - c)) of the row
-    //   and worth(discounts) of the discounts;
+    //   line bills the less by that worth (taken at the row's worth), down
+    //   to nothing: in all, min(worth(billed) - worth(discounts),
+    //   worth(c' - c)) of the row and worth(discounts) of the discounts;
     // - a contribution row, and a discount not reducing a fee (the fee it
     //   reduced deleted or set to 0, it stands alone or goes with a
     //   contribution row standing alone): on its own, the same, on the
@@ -3285,11 +3308,7 @@ protected:
     // settle with the rest: a cent for each line naming the note and four
     // cents more. Money collected without an invoice, billed ahead, or whose
     // payment was cancelled or deleted is all in b and c: the rule holds on
-    // every road. By design the taxable of a discount billed ahead comes
-    // off the line of the row it reduces: where the two withhold or tax
-    // differently (a discount withholding by a rate without its code, say)
-    // the invoice asks the money off by that difference on what it moved;
-    // W counts it so.
+    // every road, whatever a discount taxes or withholds beside its row.
     struct MoneyNotBilled {
         Money asks;         // what the invoice asks, in the note's currency
         bool rest = false;  // the collection pays the note off
@@ -3303,9 +3322,10 @@ protected:
         MoneyNotBilled expected;
         expected.rest = now.complete;
         expected.asks = std::min(now.collected, now.due) - std::min(was.collected, was.due);
-        // By block, in taxable of the row it is walked for: what the invoices
-        // billed of the row within the reach, that reach, and what they
-        // billed of its discounts ahead of the money (negative).
+        // By block: what the invoices billed of the row it is walked for
+        // within the reach and that reach, in the row's taxable, and the
+        // worth of what they billed of its discounts ahead of the money
+        // (negative).
         struct Block {
             Money within, reach, discounts;
         };
@@ -3329,14 +3349,17 @@ protected:
                 blocks[riga].reach += moved - c;
             } else {
                 // Given before, not given again: at its own worth.
-                blocks[row.block].discounts += below;
-                expected.asks -= worthOf(row, below);
+                const Money given = worthOf(row, below);
+                blocks[row.block].discounts += given;
+                expected.asks -= given;
             }
         }
-        // The row bills its reach less what was billed of it and less its
-        // discounts given before, down to nothing.
-        for (const auto& [riga, block] : blocks)
-            expected.asks -= worthOf(now.rows.at(riga), std::min(block.within - block.discounts, block.reach));
+        // The row bills its reach less what was billed of it and less the
+        // worth of its discounts given before, down to nothing.
+        for (const auto& [riga, block] : blocks) {
+            const documents::RowCover& row = now.rows.at(riga);
+            expected.asks -= std::min(worthOf(row, block.within) - block.discounts, worthOf(row, block.reach));
+        }
         return expected;
     }
 
