@@ -28,6 +28,9 @@
 #include "admin/frmDocMgr.h"
 #include "billrun/frmDocmng.h"
 #include "db/RowView.h"
+#include "editor/frmDoc.h"
+#include "grid/FlexGrid.h"
+#include "register/frmServizi.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "app/cApplication.h"
 #include "forms/ControlAddress.h"
@@ -537,6 +540,53 @@ TEST_P(OfficeWindowsOnScreen, TheBillingRunListKeepsTheTypedRangeAfterARun) {
         EXPECT_GE(GridValue(*grid, r, QStringLiteral("codanag")).toText(), QStringLiteral("000002"));
     EXPECT_FALSE(run->field(2)->isEnabled());
     EXPECT_FALSE(run->field(3)->isEnabled());
+}
+
+// "Importa servizi cliente..." in a new fee note on the client typed: the
+// register opens as a picker with the open services ticked, "Deseleziona
+// &tutti" unticks them, a click ticks one again and Alt+I imports that one alone.
+TEST_P(OfficeWindowsOnScreen, TheServicesPickerTakesTheOneServiceTickedByAClick) {
+    auto* doc = qobject_cast<documents::frmDoc*>(openByMenu(QStringLiteral("documenti\\nota")));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(doc, QStringLiteral("txt(8)"), QStringLiteral("2")));
+    ASSERT_EQ(doc->text(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+    const long long chosen =
+        company()
+            .query(QStringLiteral("SELECT MAX(ID) FROM Servizi WHERE Codice = '000002' AND COALESCE(Stato, 0) < 10 AND "
+                                  "Sospeso = ?"),
+                   {Value(false)})
+            .value(0)
+            .toInt();
+    ASSERT_GT(chosen, 0);
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        services::frmServizi* picker = nullptr;
+        WaitUntil([&] {
+            for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+                if (auto* f = qobject_cast<services::frmServizi*>(sub->widget()); f && f->mode() == 1) picker = f;
+            return picker && picker->isVisible();
+        });
+        if (!picker) return;
+        DataGrid& grid = picker->servicesGrid();
+        ClickAt(picker->button(QStringLiteral("cmd(7)")));
+        int row = -1;
+        for (int r = 0; r < grid.displayRowCount(); ++r) {
+            EXPECT_FALSE(GridValue(grid, r, QStringLiteral("Selected")).toBool()) << "row " << r << " unticked";
+            if (GridValue(grid, r, QStringLiteral("ID")).toInt() == chosen) row = r;
+        }
+        if (row < 0) return;
+        ClickCell(&grid, grid.model()->index(row, grid.columnPosition(QStringLiteral("Selected"))));
+        Settle();
+        picked = GridValue(grid, row, QStringLiteral("Selected")).toBool();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    });
+    doc->ExecAzione(QStringLiteral("doc\\impservizi"));
+    Settle();
+    EXPECT_TRUE(picked) << "the click ticked the service";
+    std::vector<long long> imported;
+    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows(); ++r)
+        if (doc->serviceLink(r) != 0) imported.push_back(doc->serviceLink(r));
+    EXPECT_EQ(imported, std::vector<long long>{chosen});
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
