@@ -589,6 +589,26 @@ TEST_P(OfficeWindowsOnScreen, TheServicesPickerTakesTheOneServiceTickedByAClick)
     EXPECT_EQ(imported, std::vector<long long>{chosen});
 }
 
+// "&Conferma" checks every field of the PDF send list, the series closed
+// while "Filtra serie doc." is unticked too: the closed field keeps the look
+// of a field that takes no typing.
+TEST_P(OfficeWindowsOnScreen, AClosedFieldKeepsItsLookAfterTheWholeCheck) {
+    auto* w = qobject_cast<frmDocPdfSend*>(openByMenu(QStringLiteral("zaru\\docpdf")));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(w, QStringLiteral("txt(6)"), QStringLiteral("PROF")));
+    QLineEdit* series = w->field(10);
+    ASSERT_FALSE(series->isEnabled());
+    const QColor closed = series->palette().color(QPalette::Disabled, QPalette::Base);
+    ASSERT_NE(closed, QColor(Qt::white));
+    const qsizetype shownBefore = prompter_.shown.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    WaitUntil([&] { return prompter_.shown.size() > shownBefore; });
+    ASSERT_EQ(prompter_.since(shownBefore),
+              QStringList{QStringLiteral("E' necessario selezionare almeno un documento da elaborare!")});
+    EXPECT_FALSE(series->isEnabled());
+    EXPECT_EQ(series->palette().color(QPalette::Disabled, QPalette::Base), closed);
+}
+
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
 
 }  // namespace
