@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -80,8 +81,10 @@ frmDocMgr::frmDocMgr(QWidget* parent) : QWidget(parent) {
     statusBar->addWidget(new QLabel(statusBar), 1);
     outer->addWidget(statusBar);
     buildMenu();
-    connect(tree_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { chooseNode(item->data(0, Qt::UserRole).toString()); });
+    // A node reached by a click or by the arrow keys lists what it stands for.
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) chooseNode(item->data(0, Qt::UserRole).toString());
+    });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) { openDocument(at.row()); });
 }
 
@@ -174,7 +177,10 @@ void frmDocMgr::chooseNode(const QString& key) {
     QTreeWidgetItem* node = nullptr;
     for (QTreeWidgetItemIterator it(tree_); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == key) node = *it;
-    if (node) tree_->setCurrentItem(node);
+    if (node) {
+        const QSignalBlocker quiet(tree_);
+        tree_->setCurrentItem(node);
+    }
     const bool type = node && key != kRoot && !key.contains(QLatin1Char('\\'));
     if (type) {
         type_ = key;

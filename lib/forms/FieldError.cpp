@@ -86,7 +86,8 @@ QString CodeMessage(int code, QWidget* control) {
 bool ShowFieldError(int code, const QString& message, QWidget* control, int mode) {
     GridCells* grid = FindGridCells(control);
     if (code == FieldValid) {
-        if (control && !grid) {
+        // A closed field keeps the look of one that takes no typing.
+        if (control && !grid && control->isEnabled()) {
             const QColor bg = BackgroundColor(control);
             if (bg != ButtonFaceColor() && bg != InfoBackgroundColor()) SetBackgroundColor(control, NormalColor());
         }

@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <algorithm>
+#include <vector>
 
 #include "forms/DataForm.h"
 
@@ -28,20 +32,59 @@ QPushButton* PressedByEnter(QDialog* dialog, const QKeyEvent* key) {
     return nullptr;
 }
 
-// The one visible, enabled button whose Alt key is `key` in the window (or
-// the document window of the main window) that holds the focus; null when
-// there is none or more than one.
-QAbstractButton* SoleButtonFor(const QKeySequence& key) {
+// The window that holds the focus: a dialog, or the document window of the main window.
+QWidget* WorkingWindow() {
     QWidget* area = QApplication::focusWidget();
     while (area && !area->isWindow() && area->windowType() != Qt::SubWindow) area = area->parentWidget();
-    if (!area) return nullptr;
-    QAbstractButton* found = nullptr;
-    for (QAbstractButton* b : area->findChildren<QAbstractButton*>()) {
-        if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != key) continue;
-        if (found) return nullptr;
-        found = b;
-    }
+    return area;
+}
+
+// The visible, enabled buttons whose Alt key is `key` in the working window, in the order they were made.
+std::vector<QAbstractButton*> ButtonsFor(QWidget* area, const QKeySequence& key) {
+    std::vector<QAbstractButton*> found;
+    if (!area) return found;
+    for (QAbstractButton* b : area->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) found.push_back(b);
     return found;
+}
+
+// The menu of a menu bar of the document window itself (not the main window's) whose title has the Alt key.
+QAction* OwnMenuFor(QWidget* area, const QKeySequence& key, QMenuBar*& bar) {
+    if (!area || area->isWindow()) return nullptr;
+    for (QMenuBar* b : area->findChildren<QMenuBar*>()) {
+        if (!b->isVisible()) continue;
+        for (QAction* a : b->actions())
+            if (a->menu() && a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == key) {
+                bar = b;
+                return a;
+            }
+    }
+    return nullptr;
+}
+
+// The Alt key of a shortcut that several hold: the window being worked in
+// comes before the main menu. One button of its own acts; several take the
+// focus in turn; else its own menu of that letter opens. False when the
+// window has none of them.
+bool TakeAmbiguousKey(const QKeySequence& key) {
+    QWidget* area = WorkingWindow();
+    const std::vector<QAbstractButton*> buttons = ButtonsFor(area, key);
+    if (buttons.size() == 1) {
+        if (FinishFieldBefore(buttons.front())) buttons.front()->animateClick();
+        return true;
+    }
+    if (buttons.size() > 1) {
+        const auto focused = std::find(buttons.begin(), buttons.end(), QApplication::focusWidget());
+        QAbstractButton* next = focused == buttons.end() || focused + 1 == buttons.end() ? buttons.front() : *(focused + 1);
+        next->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    QMenuBar* bar = nullptr;
+    if (QAction* menu = OwnMenuFor(area, key, bar)) {
+        bar->setActiveAction(menu);
+        return true;
+    }
+    return false;
 }
 
 class FieldFinisher : public QObject {
@@ -53,14 +96,9 @@ protected:
         switch (event->type()) {
         case QEvent::Shortcut: {
             auto* shortcut = static_cast<QShortcutEvent*>(event);
-            if (shortcut->isAmbiguous()) {
-                // A main menu's title sharing the letter of a button of the window being worked
-                // in gives way to the button; two buttons sharing it only take the focus in turn.
-                QAbstractButton* own = SoleButtonFor(shortcut->key());
-                if (!own) return false;
-                if (FinishFieldBefore(own)) own->animateClick();
-                return true;
-            }
+            // A main menu's title sharing the letter of a button or a menu of the
+            // window being worked in gives way to them.
+            if (shortcut->isAmbiguous()) return TakeAmbiguousKey(shortcut->key());
             auto* button = qobject_cast<QAbstractButton*>(watched);
             if (!button || !button->isEnabled()) return false;
             return !FinishFieldBefore(button);

@@ -319,6 +319,7 @@ void frmDocmng::LoadCandidates() {
         txt_[i]->clear();
         txt_[i]->setEnabled(false);
     }
+    applyTypedRanges();
     host::Host().StatusText(QString());
     ShowSelectionCount();
 }
@@ -371,6 +372,7 @@ void frmDocmng::loadDocumentCandidates(db::Connection& c) {
 void frmDocmng::finishDocumentLoad() {
     gridLayout(1);
     for (int i : {2, 3}) txt_[i]->setEnabled(true);
+    applyTypedRanges();
     restyle();
     host::Host().StatusText(QString());
     ShowSelectionCount();
@@ -489,12 +491,21 @@ void frmDocmng::ShowSelectionCount() {
 }
 
 void frmDocmng::applyRange(int pair) {
-    const RangePair& p = kPairs[pair];
-    const QString column = QString::fromLatin1(p.column);
+    const QString column = QString::fromLatin1(kPairs[pair].column);
     grd_->removeFilter(column + QStringLiteral(">="));
     grd_->removeFilter(column + QStringLiteral("<="));
+    addRangeFilters(pair);
+    grd_->applyFilters();
+    restyle();
+    ShowSelectionCount();
+}
+
+bool frmDocmng::addRangeFilters(int pair) {
+    const RangePair& p = kPairs[pair];
+    const QString column = QString::fromLatin1(p.column);
     const GridColumn* col = grd_->column(column);
-    if (!col) return;
+    if (!col) return false;
+    bool added = false;
     const std::pair<int, int> bounds[] = {{p.from, FilterOp::GreaterEqual}, {p.to, FilterOp::LessEqual}};
     for (const auto& [index, op] : bounds) {
         const QString text = txt_[index]->text().trimmed();
@@ -507,10 +518,15 @@ void frmDocmng::applyRange(int pair) {
         f.op = op;
         f.first = *v;
         grd_->addFilter(f);
+        added = true;
     }
-    grd_->applyFilters();
-    restyle();
-    ShowSelectionCount();
+    return added;
+}
+
+void frmDocmng::applyTypedRanges() {
+    bool any = false;
+    for (int pair = 0; pair < int(std::size(kPairs)); ++pair) any = addRangeFilters(pair) || any;
+    if (any) grd_->applyFilters();
 }
 
 int frmDocmng::fieldIndex(const QObject* watched) const {

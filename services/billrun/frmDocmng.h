@@ -77,6 +77,10 @@ private:
     void loadProcedures();
     void loadDocumentCandidates(db::Connection& connection);
     void finishDocumentLoad();
+    // Adds the filters of the pair its fields hold; false when they hold none.
+    bool addRangeFilters(int pair);
+    // A list read afresh (another procedure, or after a run) keeps the ranges the fields show.
+    void applyTypedRanges();
     // The candidates read a page at a time, keyed by ID, ticks held by ID.
     QueryRowsOptions candidateOptions(const QStringList& order) const;
     void bindCandidates(db::Connection& connection, const QString& select, const QueryRowsOptions& options);

@@ -409,7 +409,10 @@ void frmServizi::Init() {
         findChild<QToolButton*>(QStringLiteral("cmdLookup"))->setEnabled(false);
         button(QStringLiteral("cmd(1)"))->setEnabled(false);
         for (const char* key : {"cmd(5)", "cmd(6)", "cmd(7)"}) button(QString::fromLatin1(key))->show();
-        grd_->column(QStringLiteral("Selected"))->hidden = false;
+        // The tick column, laid out hidden before the window knew it picks, is shown and ticked by the user.
+        GridColumn* tick = grd_->column(QStringLiteral("Selected"));
+        tick->hidden = false;
+        tick->readOnly = false;
         grd_->applyColumnLayout();
         // The picker cannot re-bill: billed services stay out.
         exclude_->setEnabled(false);

@@ -28,12 +28,16 @@
 #include "admin/frmDocMgr.h"
 #include "billrun/frmDocmng.h"
 #include "db/RowView.h"
+#include "editor/frmDoc.h"
+#include "grid/FlexGrid.h"
+#include "register/frmServizi.h"
 #include "fatturapa/frmDocFTEL.h"
 #include "app/cApplication.h"
 #include "forms/ControlAddress.h"
 #include "forms/ControlValue.h"
 #include "forms/KeyString.h"
 #include "grid/DataGrid.h"
+#include "grid/GridHelpers.h"
 #include "lists/frmList2.h"
 #include "pdfsend/frmDocPdfSend.h"
 #include "mainwindow/TaskPanel.h"
@@ -436,6 +440,173 @@ TEST_P(OfficeWindowsOnScreen, ThePdfSendListShowsTheYearsDocumentsAndTheOtherYea
     QTest::keyClick(w->allYears(), Qt::Key_Space);
     Settle();
     EXPECT_EQ(years(), (std::set<long long>{year}));
+}
+
+// "Gestione documenti" worked with the keys alone: the arrows in the tree of
+// types list the type reached, and Alt+A opens the window's own "&Azioni",
+// which the main menu's "&Anagrafiche" shares the letter with.
+TEST_P(OfficeWindowsOnScreen, GestioneDocumentiListsATypeReachedWithTheArrowsAndOpensItsMenuByItsLetter) {
+    auto* manager = qobject_cast<documents::frmDocMgr*>(openByMenu(QStringLiteral("vendite\\docmgr")));
+    ASSERT_NE(manager, nullptr);
+    QTreeWidget* tree = manager->tree();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    ClickAt(tree->viewport(), tree->visualItemRect(root).center());
+    ASSERT_TRUE(WaitUntil([tree] { return QApplication::focusWidget() == tree; }));
+    QTest::keyClick(tree, Qt::Key_Down);
+    Settle();
+    QTreeWidgetItem* first = root->child(0);
+    ASSERT_EQ(tree->currentItem(), first);
+    EXPECT_EQ(manager->chosenType(), first->data(0, Qt::UserRole).toString());
+    EXPECT_EQ(manager->statusText(), first->text(0));
+    EXPECT_TRUE(manager->action(QStringLiteral("blocca"))->isEnabled());
+
+    QMenu* actions = nullptr;
+    for (QMenu* m : manager->findChildren<QMenu*>())
+        if (m->title() == QLatin1String("&Azioni")) actions = m;
+    ASSERT_NE(actions, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(WaitUntil([actions] { return QApplication::activePopupWidget() == actions; }))
+        << "the window's own menu opened, not the main menu's";
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    WaitUntil([] { return !QApplication::activePopupWidget(); });
+}
+
+// In the schedule "&Aggiorna" and "&Azioni" share their letter with the main
+// menu's "&Anagrafiche": Alt+A takes the focus to each button in turn, and
+// opens no menu.
+TEST_P(OfficeWindowsOnScreen, TwoButtonsSharingALetterWithTheMainMenuTakeTheFocusInTurn) {
+    QWidget* schedule = openByMenu(QStringLiteral("contab\\scadview\\c"));
+    ASSERT_NE(schedule, nullptr);
+    QPushButton* refresh = nullptr;
+    QPushButton* actions = nullptr;
+    for (QPushButton* b : schedule->findChildren<QPushButton*>()) {
+        if (b->text() == QLatin1String("&Aggiorna")) refresh = b;
+        if (b->text() == QLatin1String("&Azioni")) actions = b;
+    }
+    ASSERT_TRUE(refresh && actions);
+    ASSERT_NO_FATAL_FAILURE(clickInto(field(schedule, QStringLiteral("txt(0)"))));
+    for (QPushButton* expected : {refresh, actions, refresh}) {
+        SCOPED_TRACE(expected->text().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        Settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            WaitUntil([] { return !QApplication::activePopupWidget(); });
+        }
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+    }
+}
+
+// The billing run on the services, a client range typed, one service ticked
+// and "&Conferma" pressed by its key: the list read again after the run keeps
+// the range the fields show, and the document numbers stay closed to a
+// services procedure.
+TEST_P(OfficeWindowsOnScreen, TheBillingRunListKeepsTheTypedRangeAfterARun) {
+    auto* run = qobject_cast<services::frmDocmng*>(openByMenu(QStringLiteral("vendite\\docauto")));
+    ASSERT_NE(run, nullptr);
+    run->selectProcedure(
+        company().query("SELECT Cod FROM Tabelle WHERE Cat = 'DX' AND flg1 = ? ORDER BY Cod", {Value(true)}).text("Cod").toInt());
+    ASSERT_TRUE(run->billsServices());
+    ASSERT_FALSE(run->field(2)->isEnabled());
+    // The open services of client 000002 and of the others.
+    const auto openServices = [this](const char* condition) {
+        return company()
+            .query(QStringLiteral("SELECT COUNT(*) FROM Servizi WHERE COALESCE(Stato, 0) < 10 AND Sospeso = ? AND %1")
+                       .arg(QString::fromLatin1(condition)),
+                   {Value(false)})
+            .value(0)
+            .toInt();
+    };
+    ASSERT_GT(openServices("Codice < '000002'"), 0) << "the range leaves some out";
+    ASSERT_GT(openServices("Codice >= '000002'"), 1);
+    ASSERT_NO_FATAL_FAILURE(type(run, QStringLiteral("txt(4)"), QStringLiteral("2")));
+    ASSERT_EQ(run->field(4)->text(), QStringLiteral("000002"));
+    DataGrid* grid = run->grid();
+    const long long inRange = openServices("Codice >= '000002'");
+    ASSERT_EQ(grid->displayRowCount(), inRange);
+    ClickCell(grid, grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Space);
+    Settle();
+    ASSERT_EQ(run->tickedIds().size(), 1u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return openServices("Codice >= '000002'") == inRange - 1; })) << "the service was billed";
+    Settle();
+    EXPECT_EQ(run->field(4)->text(), QStringLiteral("000002"));
+    EXPECT_EQ(grid->displayRowCount(), inRange - 1) << "the list read again keeps the range typed";
+    for (int r = 0; r < std::min(grid->displayRowCount(), 50); ++r)
+        EXPECT_GE(GridValue(*grid, r, QStringLiteral("codanag")).toText(), QStringLiteral("000002"));
+    EXPECT_FALSE(run->field(2)->isEnabled());
+    EXPECT_FALSE(run->field(3)->isEnabled());
+}
+
+// "Importa servizi cliente..." in a new fee note on the client typed: the
+// register opens as a picker with the open services ticked, "Deseleziona
+// &tutti" unticks them, a click ticks one again and Alt+I imports that one alone.
+TEST_P(OfficeWindowsOnScreen, TheServicesPickerTakesTheOneServiceTickedByAClick) {
+    auto* doc = qobject_cast<documents::frmDoc*>(openByMenu(QStringLiteral("documenti\\nota")));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(doc, QStringLiteral("txt(8)"), QStringLiteral("2")));
+    ASSERT_EQ(doc->text(QStringLiteral("txt(8)")), QStringLiteral("000002"));
+    const long long chosen =
+        company()
+            .query(QStringLiteral("SELECT MAX(ID) FROM Servizi WHERE Codice = '000002' AND COALESCE(Stato, 0) < 10 AND "
+                                  "Sospeso = ?"),
+                   {Value(false)})
+            .value(0)
+            .toInt();
+    ASSERT_GT(chosen, 0);
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        services::frmServizi* picker = nullptr;
+        WaitUntil([&] {
+            for (QMdiSubWindow* sub : window_.mdiArea()->subWindowList())
+                if (auto* f = qobject_cast<services::frmServizi*>(sub->widget()); f && f->mode() == 1) picker = f;
+            return picker && picker->isVisible();
+        });
+        if (!picker) return;
+        DataGrid& grid = picker->servicesGrid();
+        ClickAt(picker->button(QStringLiteral("cmd(7)")));
+        int row = -1;
+        for (int r = 0; r < grid.displayRowCount(); ++r) {
+            EXPECT_FALSE(GridValue(grid, r, QStringLiteral("Selected")).toBool()) << "row " << r << " unticked";
+            if (GridValue(grid, r, QStringLiteral("ID")).toInt() == chosen) row = r;
+        }
+        if (row < 0) return;
+        ClickCell(&grid, grid.model()->index(row, grid.columnPosition(QStringLiteral("Selected"))));
+        Settle();
+        picked = GridValue(grid, row, QStringLiteral("Selected")).toBool();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    });
+    doc->ExecAzione(QStringLiteral("doc\\impservizi"));
+    Settle();
+    EXPECT_TRUE(picked) << "the click ticked the service";
+    std::vector<long long> imported;
+    for (int r = doc->grid()->FixedRows(); r < doc->grid()->Rows(); ++r)
+        if (doc->serviceLink(r) != 0) imported.push_back(doc->serviceLink(r));
+    EXPECT_EQ(imported, std::vector<long long>{chosen});
+}
+
+// "&Conferma" checks every field of the PDF send list, the series closed
+// while "Filtra serie doc." is unticked too: the closed field keeps the look
+// of a field that takes no typing.
+TEST_P(OfficeWindowsOnScreen, AClosedFieldKeepsItsLookAfterTheWholeCheck) {
+    auto* w = qobject_cast<frmDocPdfSend*>(openByMenu(QStringLiteral("zaru\\docpdf")));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(w, QStringLiteral("txt(6)"), QStringLiteral("PROF")));
+    QLineEdit* series = w->field(10);
+    ASSERT_FALSE(series->isEnabled());
+    const QColor closed = series->palette().color(QPalette::Disabled, QPalette::Base);
+    ASSERT_NE(closed, QColor(Qt::white));
+    const qsizetype shownBefore = prompter_.shown.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    WaitUntil([&] { return prompter_.shown.size() > shownBefore; });
+    ASSERT_EQ(prompter_.since(shownBefore),
+              QStringList{QStringLiteral("E' necessario selezionare almeno un documento da elaborare!")});
+    EXPECT_FALSE(series->isEnabled());
+    EXPECT_EQ(series->palette().color(QPalette::Disabled, QPalette::Base), closed);
 }
 
 VELMARP_ON_BOTH_ENGINES(OfficeWindowsOnScreen);
