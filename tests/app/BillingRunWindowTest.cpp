@@ -660,27 +660,27 @@ TEST_P(BillingRunWindow, TheServicesSortAndFilterByTheirAmount) {
     enter(5, QStringLiteral("999999"));
     DataGrid& grid = *form_->grid();
     const auto amounts = [&] {
-        QStringList shown;
+        std::string shown;
         for (int r = 0; r < grid.displayRowCount(); ++r)
-            shown << QString::fromStdString(GridValue(grid, r, QStringLiteral("totimp")).toMoney().toString());
+            shown += (r ? " " : "") + GridValue(grid, r, QStringLiteral("totimp")).toMoney().toString();
         return shown;
     };
     grid.sortByColumn(QStringLiteral("totimp"), SortDirection::Ascending, SortCompare::Number);
-    EXPECT_EQ(amounts(), (QStringList{"-40", "0.0005", "37.5", "49.9995", "1000", "14814.8147"}));
+    EXPECT_EQ(amounts(), "-40 0.0005 37.5 49.9995 1000 14814.8147");
     grid.sortByColumn(QStringLiteral("totimp"), SortDirection::Descending, SortCompare::Number);
-    EXPECT_EQ(amounts(), (QStringList{"14814.8147", "1000", "49.9995", "37.5", "0.0005", "-40"}));
+    EXPECT_EQ(amounts(), "14814.8147 1000 49.9995 37.5 0.0005 -40");
 
     struct Filter {
         int op;
         const char* first;
         const char* second;
-        QStringList left;  // in the descending order
+        const char* left;  // in the descending order
     };
     const Filter filters[] = {
-        {FilterOp::GreaterEqual, "49,9995", "", {"14814.8147", "1000", "49.9995"}},
-        {FilterOp::Less, "0", "", {"-40"}},
-        {FilterOp::Between, "0,0005", "1000", {"1000", "49.9995", "37.5", "0.0005"}},
-        {FilterOp::Equal, "14814,8147", "", {"14814.8147"}},
+        {FilterOp::GreaterEqual, "49,9995", "", "14814.8147 1000 49.9995"},
+        {FilterOp::Less, "0", "", "-40"},
+        {FilterOp::Between, "0,0005", "1000", "1000 49.9995 37.5 0.0005"},
+        {FilterOp::Equal, "14814,8147", "", "14814.8147"},
     };
     for (const Filter& f : filters) {
         GridFilter filter;
