@@ -1,7 +1,8 @@
 // The billing-run window over 10,000, then 100,000 open services of 1,000
 // clients: the candidates loaded and their first rows painted on choosing the
 // services procedure, a client-range filter, select all and the run's ID
-// list, against reading the same rows with one plain query in the same run.
+// list, against reading the same rows with one plain query in the same run;
+// then the first rows of the range sorted by amount.
 // SQLite always; PostgreSQL too when the private server's folder is given.
 // Prints "name: value unit" lines, and "short:" where the first rows go
 // beyond their line.
@@ -55,9 +56,10 @@ void addServices(db::Connection& c, int from, int to) {
 }
 
 // The window's steps, each timed: opening and loading the candidates, the
-// client-range filter, select all, the run's ID list and closing.
+// client-range filter, select all, the run's ID list and closing (their
+// total), and the first rows in order of amount.
 struct WindowSteps {
-    double load = 0, filter = 0, selectAll = 0, ids = 0, close = 0;
+    double load = 0, filter = 0, selectAll = 0, ids = 0, close = 0, byAmount = 0;
     double total() const { return load + filter + selectAll + ids + close; }
 };
 
@@ -83,6 +85,10 @@ WindowSteps windowWork(int servicesEach) {
     // The filter leaves the first 500 clients' services, every one ticked.
     if (w->grid()->displayRowCount() != 500 * servicesEach || ids != size_t(500 * servicesEach))
         std::fprintf(stderr, "rows listed: %d, ticked: %zu\n", w->grid()->displayRowCount(), ids);
+    steps.byAmount = bench::MillisOf([&] {
+        w->grid()->sortByColumn(QStringLiteral("totimp"), SortDirection::Descending, SortCompare::Number);
+        if (!bench::FirstRowsPainted(*w->grid())) std::fprintf(stderr, "no services by amount\n");
+    });
     steps.close = bench::MillisOf([&] { delete w; });
     return steps;
 }
@@ -123,10 +129,16 @@ void measureSize(const char* engine, db::Connection& c, int size) {
         for (const WindowSteps& run : runs) times.push_back(run.*step);
         std::printf("billrun_%s_%d_services_%s: %.1f ms\n", name, size, engine, bench::Median(times));
     }
-    std::vector<double> first;
-    for (const WindowSteps& run : runs) first.push_back(run.load);
+    std::vector<double> first, byAmount;
+    for (const WindowSteps& run : runs) {
+        first.push_back(run.load);
+        byAmount.push_back(run.byAmount);
+    }
     bench::PrintWithin(QStringLiteral("billrun_services_first_rows_%1_services_%2").arg(size).arg(QLatin1String(engine)),
                        bench::Median(first), bench::kFirstRowsLineMs);
+    bench::PrintWithin(
+        QStringLiteral("billrun_services_first_rows_by_amount_%1_services_%2").arg(size).arg(QLatin1String(engine)),
+        bench::Median(byAmount), bench::kFirstRowsLineMs);
     std::printf("billrun_candidates_%d_services_%s: %.1f ms\n", size, engine, w);
     std::printf("billrun_plain_read_%d_services_%s: %.1f ms\n", size, engine, p);
     std::printf("billrun_candidates_vs_plain_read_%d_services_%s: %.2f x\n", size, engine, w / p);

@@ -192,8 +192,9 @@ void measure(const QString& engine, db::Connection& c) {
             const double selection = timed([&] {
                 return bench::MillisOf([&] {
                     const QStringList notes{QStringLiteral("NOTA")};
-                    selected = services::ReadCandidateIds(c, services::DocumentCandidatesSelect(c.dialect(), notes),
-                                                          services::DocumentCandidatesCountSelect(c.dialect(), notes), {})
+                    selected = services::ReadCandidateIds(
+                                   c, QStringLiteral("SELECT q.id FROM (%1) q")
+                                          .arg(services::DocumentCandidatesCountSelect(c.dialect(), notes)))
                                    .size();
                 });
             });

@@ -159,6 +159,22 @@ QString Dialect::coalesce(const QString& expression, const QString& fallback) co
     return QStringLiteral("COALESCE(%1, %2)").arg(expression, fallback);
 }
 
+QString Dialect::moneyProduct(const QString& first, const QString& second) const {
+    // |a| × |b| in units of 10^-16 is (ah·10^6 + al)(bh·10^6 + bl): in units
+    // of 10^-4, ah·bh + cross / 10^6 + (cross mod 10^6 · 10^6 + al·bl) / 10^12,
+    // cross = ah·bl + al·bh, the last part rounded half up.
+    const QString a = QStringLiteral("ABS(%1)").arg(coalesce(first, QStringLiteral("0")));
+    const QString b = QStringLiteral("ABS(%1)").arg(coalesce(second, QStringLiteral("0")));
+    const auto high = [](const QString& x) { return QStringLiteral("(%1 / 1000000)").arg(x); };
+    const auto low = [](const QString& x) { return QStringLiteral("(%1 % 1000000)").arg(x); };
+    const QString cross = QStringLiteral("(%1 * %2 + %3 * %4)").arg(high(a), low(b), low(a), high(b));
+    const QString magnitude =
+        QStringLiteral("(%1 * %2 + %3 / 1000000 + (%3 % 1000000 * 1000000 + %4 * %5 + 500000000000) / 1000000000000)")
+            .arg(high(a), high(b), cross, low(a), low(b));
+    return QStringLiteral("(CASE WHEN (%1 < 0) = (%2 < 0) THEN 1 ELSE -1 END * %3)")
+        .arg(coalesce(first, QStringLiteral("0")), coalesce(second, QStringLiteral("0")), magnitude);
+}
+
 QString Dialect::caseWhen(const QString& condition, const QString& then, const QString& otherwise) const {
     return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(condition, then, otherwise);
 }

@@ -71,6 +71,12 @@ public:
     static QString escapeLikePattern(const QString& text);
     QString orderTerm(const QString& expression, bool descending, bool nullsLast) const;
     QString textLength(const QString& expression) const;
+    // Two 8-decimal numbers (a quantity and a price) multiplied into money,
+    // half up away from zero as multiply<Money::places> rounds, for a list
+    // that sorts and filters by the amount; NULL counts as 0. Worked in whole
+    // numbers, each factor split at 10^6 units, so that no step leaves 64
+    // bits while the amount fits money.
+    QString moneyProduct(const QString& first, const QString& second) const;
 
     // INSERT of the columns as "?" parameters that updates `updateColumns`
     // when a row with the same `keyColumns` exists.

@@ -1,6 +1,7 @@
 #include "grid/QueryRows.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -35,6 +36,8 @@ QueryRows::QueryRows(db::Connection& connection, const QString& select, const QS
     for (const QString& name : options.defaultOrder) defaultOrderIndexes_.push_back(indexOf(name));
     for (const QString& name : options.keptColumns) kept_[indexOf(name)];
     for (const QString& name : options.filledColumns) filledIndexes_.push_back(indexOf(name));
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (!options.countColumns.contains(fields_[i].name, Qt::CaseInsensitive)) uncountedIndexes_.push_back(int(i));
     reload();
 }
 
@@ -61,14 +64,38 @@ void QueryRows::setCondition(const QString& condition) {
     reload();
 }
 
+const QString& QueryRows::countedSelect() const {
+    if (countSelect_.isEmpty() || !aggregates_.isEmpty()) return select_;
+    // A column is named by its expression, followed by no character of a name.
+    for (int at : uncountedIndexes_) {
+        const QString e = columnExpression(fields_[size_t(at)].name);
+        for (qsizetype from = condition_.indexOf(e, 0, Qt::CaseInsensitive); from >= 0;
+             from = condition_.indexOf(e, from + 1, Qt::CaseInsensitive)) {
+            const qsizetype after = from + e.size();
+            if (after == condition_.size() || !(condition_[after].isLetterOrNumber() || condition_[after] == u'_'))
+                return select_;
+        }
+    }
+    return countSelect_;
+}
+
+QString QueryRows::keysSelect() const {
+    QStringList keys;
+    bool counted = true;
+    for (int at : keyIndexes_) {
+        keys << columnExpression(fields_[size_t(at)].name);
+        counted = counted && std::find(uncountedIndexes_.begin(), uncountedIndexes_.end(), at) == uncountedIndexes_.end();
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) q")
+                      .arg(keys.join(QStringLiteral(", ")), counted ? countedSelect() : select_);
+    return condition_.isEmpty() ? sql : sql + QStringLiteral(" WHERE ") + condition_;
+}
+
 void QueryRows::reload() {
     pages_.clear();
-    // The count statement stands in for the rows only while nothing filters
-    // them and no aggregate needs their columns.
-    const bool countAlone = condition_.isEmpty() && aggregates_.isEmpty() && !countSelect_.isEmpty();
     QString sql = QStringLiteral("SELECT %1 FROM (%2) q")
                       .arg((QStringList{QStringLiteral("COUNT(*)")} + aggregates_).join(QStringLiteral(", ")),
-                           countAlone ? countSelect_ : select_);
+                           countedSelect());
     if (!condition_.isEmpty()) sql += QStringLiteral(" WHERE ") + condition_;
     count_ = 0;
     aggregateValues_.clear();
@@ -261,6 +288,38 @@ const std::map<QString, Value>& QueryRows::keptValues(const QString& field) cons
 void QueryRows::setKeptValue(const QString& field, const std::vector<Value>& keys, const Value& value) {
     // A row already read shows it too: the kept value comes before the one read.
     kept_[keptIndex(field)][KeyText(keys)] = value;
+}
+
+void QueryRows::setKeptValues(const QString& field, const std::vector<long long>& keys, const Value& value) {
+    std::map<QString, Value>& kept = kept_[keptIndex(field)];
+    // Set in the order of their texts, each key goes in beside the one before
+    // it, without a search of the map. The text of a number at or above 0
+    // orders as its digits moved to the left of 19 places, then its length
+    // (a text before a longer one it begins); negative numbers ('-') come first.
+    struct Ordered {
+        bool negative;
+        unsigned long long digitsLeft;
+        int length;
+        long long key;
+        bool operator<(const Ordered& o) const {
+            return negative != o.negative ? negative
+                                          : std::tie(digitsLeft, length, key) < std::tie(o.digitsLeft, o.length, o.key);
+        }
+    };
+    std::vector<Ordered> ordered;
+    ordered.reserve(keys.size());
+    for (long long key : keys) {
+        Ordered o{key < 0, 0, 0, key};
+        if (!o.negative) {
+            o.digitsLeft = static_cast<unsigned long long>(key);
+            for (unsigned long long rest = o.digitsLeft; rest > 0 || o.length == 0; rest /= 10) ++o.length;
+            for (int i = o.length; i < 19; ++i) o.digitsLeft *= 10;
+        }
+        ordered.push_back(o);
+    }
+    std::sort(ordered.begin(), ordered.end());
+    auto next = kept.end();
+    for (const Ordered& o : ordered) next = std::next(kept.insert_or_assign(next, QString::number(o.key), value));
 }
 
 }  // namespace velmarp

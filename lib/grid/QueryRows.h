@@ -48,6 +48,10 @@ struct QueryRowsOptions {
     // no condition filters the rows and no aggregate is asked: a count that
     // reads no joined table.
     QString countSelect;
+    // Result columns the count statement gives too, by the same names and
+    // with the same values: a condition that names no other column is
+    // counted there as well, and the keys it keeps are read there.
+    QStringList countColumns;
     // Result columns the user sets (a tick): a value set in one is held by
     // the row's keys, so that it outlives the pages, a new order and a new
     // condition, and is shown over what the statement reads.
@@ -85,6 +89,9 @@ public:
     const std::vector<Value>& aggregateValues() const { return aggregateValues_; }
     // The statement the rows come from, to be read as "(select) q".
     const QString& select() const { return select_; }
+    // The key columns of every row the condition keeps, in no order, read
+    // without the columns' joins where the count statement serves.
+    QString keysSelect() const;
     // A statement of the rows shown at positions first..last (from 0), in
     // the order shown, with the result columns: sums over a long selection
     // without reading its pages.
@@ -97,6 +104,9 @@ public:
     const std::map<QString, Value>& keptValues(const QString& field) const;
     // Sets the kept column's value of the row of those keys, read or not.
     void setKeptValue(const QString& field, const std::vector<Value>& keys, const Value& value);
+    // The same for the rows of many keys at once, where one whole number is
+    // a row's key (select all over thousands of rows).
+    void setKeptValues(const QString& field, const std::vector<long long>& keys, const Value& value);
     // The keys' values as one text, in the order of the key columns.
     static QString KeyText(const std::vector<Value>& keys);
     // The texts of the key values one KeyText joins, in the order of the key columns.
@@ -117,11 +127,15 @@ private:
     std::vector<int> orderIndexes() const;
     void readRows(const QString& sql, std::vector<Row>& into);
     QString rowKeyText(const Row& row) const;
+    // The statement the count reads: the count statement while no aggregate
+    // needs the columns and the condition names none it lacks, else the select.
+    const QString& countedSelect() const;
     int keptIndex(const QString& field) const;
 
     db::Connection& connection_;
     QString select_;
     QString countSelect_;
+    std::vector<int> uncountedIndexes_;  // the result columns the count statement lacks
     QStringList keyColumns_;
     std::vector<int> keyIndexes_;
     std::vector<int> defaultOrderIndexes_;

@@ -49,6 +49,9 @@ QString InvoicingTypeColumn(const db::Dialect& d, const QString& code) {
 
 namespace {
 
+// A service's amount, quantity × price in money, on the table aliased s.
+QString ServiceAmount(const db::Dialect& d) { return d.moneyProduct(QStringLiteral("s.Qta"), QStringLiteral("s.Prz")); }
+
 // The open services of that party type, not suspended, on the table aliased s.
 QString OpenServices(const db::Dialect& d, const QString& partyType) {
     return QStringLiteral("s.Tipo = %1 AND %2 < %3 AND s.Sospeso = %4")
@@ -62,22 +65,20 @@ QString ServiceCandidatesSelect(const db::Dialect& d, const QString& partyType) 
     const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
     const QString invoicing = party.column(QStringLiteral("CodiceFatt"));
     return QStringLiteral("SELECT %1 AS selected, s.Codice AS codanag, %2 AS ragsoc, s.Data AS datadoc, s.CodArt AS codart, "
-                          "s.Des AS des, s.Qta AS qta, NULL AS totimp, s.Riferimento AS riferimento, NULL AS pratica, "
-                          "%3 AS codagente, %4 AS codtipo, %5 AS tipofatt, s.ID AS id, s.Prz AS prz FROM Servizi s%6 "
-                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %7 WHERE %8 AND %9")
-        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), party.column(QStringLiteral("Agente")),
-             party.column(QStringLiteral("CodTipo")), InvoicingTypeColumn(d, invoicing), party.joins(), invoicing,
-             OpenServices(d, partyType), party.found());
+                          "s.Des AS des, s.Qta AS qta, %3 AS totimp, s.Riferimento AS riferimento, NULL AS pratica, "
+                          "%4 AS codagente, %5 AS codtipo, %6 AS tipofatt, s.ID AS id FROM Servizi s%7 "
+                          "LEFT JOIN Tabelle t ON t.Cat = 'TFAT' AND t.Cod = %8 WHERE %9 AND %10")
+        .arg(d.boolLiteral(false), party.column(QStringLiteral("ragione sociale")), ServiceAmount(d),
+             party.column(QStringLiteral("Agente")), party.column(QStringLiteral("CodTipo")),
+             InvoicingTypeColumn(d, invoicing), party.joins(), invoicing, OpenServices(d, partyType))
+        .arg(party.found());
 }
 
 QString ServiceCandidatesCountSelect(const db::Dialect& d, const QString& partyType) {
     const registries::PartyJoin party(QStringLiteral("s.Tipo"), QStringLiteral("s.Codice"));
-    return QStringLiteral("SELECT s.ID FROM Servizi s WHERE %1 AND %2").arg(OpenServices(d, partyType), party.listed());
-}
-
-void CompleteServiceCandidate(std::vector<Value>& row) {
-    row[ServiceCandidateTotal] =
-        Value(multiply<8>(row[ServiceCandidateQuantity].toDecimal(), row[ServiceCandidatePrice].toDecimal(), Rounding::HalfUp));
+    return QStringLiteral("SELECT s.ID AS id, s.Codice AS codanag, s.Data AS datadoc, %1 AS totimp FROM Servizi s "
+                          "WHERE %2 AND %3")
+        .arg(ServiceAmount(d), OpenServices(d, partyType), party.listed());
 }
 
 namespace {
@@ -109,15 +110,14 @@ QString DocumentCandidatesSelect(const db::Dialect& d, const QStringList& source
 
 QString DocumentCandidatesCountSelect(const db::Dialect& d, const QStringList& sourceTypes) {
     const registries::PartyJoin party(QStringLiteral("h.TipoControparte"), QStringLiteral("h.Contropartita"));
-    return QStringLiteral("SELECT h.ID FROM MovMagTestata h WHERE %1 AND %2").arg(OpenDocuments(d, sourceTypes), party.listed());
+    return QStringLiteral("SELECT h.ID AS id, h.Contropartita AS codanag, h.DataDoc AS datadoc, h.NumDoc AS numdoc "
+                          "FROM MovMagTestata h WHERE %1 AND %2")
+        .arg(OpenDocuments(d, sourceTypes), party.listed());
 }
 
-std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& countSelect,
-                                        const QString& condition) {
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& idsSelect) {
     std::vector<long long> ids;
-    QString sql = QStringLiteral("SELECT q.id FROM (%1) q").arg(condition.isEmpty() ? countSelect : select);
-    if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
-    connection.forEachRow(sql, {}, [&](const db::RowView& r) {
+    connection.forEachRow(idsSelect, {}, [&](const db::RowView& r) {
         ids.push_back(db::IntegerOf(r.value(0)));
         return true;
     });

@@ -11,8 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/FixedDecimal.h"
-#include "core/Value.h"
 #include "db/Connection.h"
 
 namespace velmarp::services {
@@ -36,18 +34,17 @@ std::optional<ProcedureKind> ReadProcedureKind(db::Connection& connection, int c
 // The statement of the open services of party type `partyType` (the one the
 // procedure bills, BilledPartyType), one result column for each column the
 // window lists, named as its key: a constant false "selected", codanag,
-// ragsoc, datadoc, codart, des, qta, totimp (NULL: worked out by
-// CompleteServiceCandidate), riferimento, pratica (none), codagente, codtipo,
-// tipofatt (code, "-", description), id, then prz, the price. Listed by
-// party code, date and ID.
+// ragsoc, datadoc, codart, des, qta, totimp (quantity × price in money,
+// rounded half up: the window sorts and filters by it), riferimento,
+// pratica (none), codagente, codtipo, tipofatt (code, "-", description), id.
+// Listed by party code, date and ID.
 QString ServiceCandidatesSelect(const db::Dialect& dialect, const QString& partyType);
-// A statement of as many rows, without the columns' joins, to count them.
+// A statement of as many rows, without the columns' joins, to count them,
+// giving the columns ServiceCandidatesCountColumns as the list does.
 QString ServiceCandidatesCountSelect(const db::Dialect& dialect, const QString& partyType);
+inline const QStringList ServiceCandidatesCountColumns{QStringLiteral("id"), QStringLiteral("codanag"),
+                                                       QStringLiteral("datadoc"), QStringLiteral("totimp")};
 inline const QStringList ServiceCandidatesOrder{QStringLiteral("codanag"), QStringLiteral("datadoc"), QStringLiteral("id")};
-// The positions of the quantity, the amount and the price in its rows.
-inline constexpr size_t ServiceCandidateQuantity = 6, ServiceCandidateTotal = 7, ServiceCandidatePrice = 14;
-// Writes a row's amount: quantity × price.
-void CompleteServiceCandidate(std::vector<Value>& row);
 
 // The statement of the open documents (Stato below 10 or empty, or a fee
 // note collected with rows left to bill) of the source types whose party is
@@ -57,16 +54,17 @@ void CompleteServiceCandidate(std::vector<Value>& row);
 // pratica, causale, c_totale, codpag, codbanca, tipopag, codagente, codtipo,
 // tipofatt, id. Listed by fiscal year, date, type, series, number and ID.
 QString DocumentCandidatesSelect(const db::Dialect& dialect, const QStringList& sourceTypes);
-// A statement of as many rows, without the columns' joins, to count them.
+// A statement of as many rows, without the columns' joins, to count them,
+// giving the columns DocumentCandidatesCountColumns as the list does.
 QString DocumentCandidatesCountSelect(const db::Dialect& dialect, const QStringList& sourceTypes);
+inline const QStringList DocumentCandidatesCountColumns{QStringLiteral("id"), QStringLiteral("codanag"),
+                                                        QStringLiteral("datadoc"), QStringLiteral("numdoc")};
 inline const QStringList DocumentCandidatesOrder{QStringLiteral("esercizio"), QStringLiteral("datadoc"),
                                                  QStringLiteral("tipodoc"),   QStringLiteral("seriedoc"),
                                                  QStringLiteral("numdoc"),    QStringLiteral("id")};
 
-// The IDs of the candidates of one of those statements that meet
-// `condition` (over its columns as "q"; empty: every one, read through its
-// count statement, without the columns' joins): what select all ticks.
-std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& select, const QString& countSelect,
-                                        const QString& condition);
+// The IDs a statement of candidates' IDs reads (such as QueryRows::keysSelect
+// of the rows listed: what select all ticks).
+std::vector<long long> ReadCandidateIds(db::Connection& connection, const QString& idsSelect);
 
 }  // namespace velmarp::services

@@ -301,18 +301,15 @@ void frmDocmng::LoadCandidates() {
     billedParty_ = settings ? BilledPartyType(*c, *settings) : QStringLiteral("C");
     QueryRowsOptions options = candidateOptions(ServiceCandidatesOrder);
     options.filledColumns = {QStringLiteral("codanag")};
-    options.countSelect = countSelect_ = ServiceCandidatesCountSelect(c->dialect(), billedParty_);
-    options.fieldTypes.insert({{QStringLiteral("qta"), db::adDecimal}, {QStringLiteral("totimp"), db::adDecimal},
-                               {QStringLiteral("prz"), db::adDecimal}});
-    options.completeRow = CompleteServiceCandidate;
+    options.countSelect = ServiceCandidatesCountSelect(c->dialect(), billedParty_);
+    options.countColumns = ServiceCandidatesCountColumns;
+    options.fieldTypes.insert({{QStringLiteral("qta"), db::adDecimal}, {QStringLiteral("totimp"), db::adCurrency}});
     bindCandidates(*c, ServiceCandidatesSelect(c->dialect(), billedParty_), options);
-    // The amount is worked out as each row is read: the database neither sorts nor filters by it.
-    grd_->column(QStringLiteral("totimp"))->dbField.clear();
     GridStyle& noPrice = grd_->addStyle(QStringLiteral("noprz"));
     noPrice.foreColor = QColor(255, 0, 0);
     const int total = grd_->column(QStringLiteral("totimp"))->dbIndex;
     SetEvenOddRule(*grd_, [this, total](int dataRow) {
-        return grd_->arrayValue(dataRow, total).toDecimal() == Decimal8() ? QStringLiteral("noprz") : QString();
+        return grd_->arrayValue(dataRow, total).toMoney().isZero() ? QStringLiteral("noprz") : QString();
     });
     gridLayout(1);
     for (int i : {2, 3}) {
@@ -362,7 +359,8 @@ void frmDocmng::loadDocumentCandidates(db::Connection& c) {
     }
     QueryRowsOptions options = candidateOptions(DocumentCandidatesOrder);
     options.filledColumns = {QStringLiteral("esercizio"), QStringLiteral("tipodoc")};
-    options.countSelect = countSelect_ = DocumentCandidatesCountSelect(c.dialect(), sourceTypes_);
+    options.countSelect = DocumentCandidatesCountSelect(c.dialect(), sourceTypes_);
+    options.countColumns = DocumentCandidatesCountColumns;
     options.fieldTypes.insert({QStringLiteral("c_totale"), db::adCurrency});
     bindCandidates(c, DocumentCandidatesSelect(c.dialect(), sourceTypes_), options);
     SetEvenOddRule(*grd_);
@@ -484,7 +482,7 @@ void frmDocmng::ShowSelectionCount() {
     if (grd_->columnCount() == 0) return;
     // Ticks count on the rows a filter leaves out too.
     const int visible = grd_->displayRowCount();
-    const int ticked = int(tickedIds().size());
+    const int ticked = tickedCount();
     lblmsg_->setText(billsServices_
                          ? QStringLiteral("Numero servizi: %1  -  Servizi selezionati: %2").arg(visible).arg(ticked)
                          : QStringLiteral("Numero documenti: %1  -  Documenti selezionati: %2").arg(visible).arg(ticked));
@@ -610,8 +608,7 @@ void frmDocmng::selectAll() {
     const bool tick = cmd_[5]->text() == kSelectAll;
     if (QueryRows* rows = grd_->queryRows()) {
         // Every row the filters leave, read or not.
-        for (long long id : ReadCandidateIds(context().connection(), rows->select(), countSelect_, rows->condition()))
-            rows->setKeptValue(kSelectedKey, {Value(id)}, Value(tick));
+        rows->setKeptValues(kSelectedKey, ReadCandidateIds(context().connection(), rows->keysSelect()), Value(tick));
         grd_->refreshAll();
     } else {
         SetColumnAllRows(*grd_, tick, kSelected);
@@ -655,6 +652,13 @@ std::vector<long long> frmDocmng::tickedIds() const {
     for (int dataRow : grd_->orderedDataRows())
         if (grd_->arrayValue(dataRow, kSelected).toBool()) ids.push_back(grd_->arrayValue(dataRow, id).toInt());
     return ids;
+}
+
+int frmDocmng::tickedCount() const {
+    const QueryRows* rows = grd_->queryRows();
+    if (!rows) return int(tickedIds().size());
+    const std::map<QString, Value>& kept = rows->keptValues(kSelectedKey);
+    return int(std::count_if(kept.begin(), kept.end(), [](const auto& tick) { return tick.second.toBool(); }));
 }
 
 bool frmDocmng::CheckBeforeRun() {

@@ -51,6 +51,8 @@ public:
     // The IDs the run is given: every ticked row, those a filter leaves out
     // included; by ID over the candidates read a page at a time, else in grid order.
     std::vector<long long> tickedIds() const;
+    // How many rows are ticked, those a filter leaves out included.
+    int tickedCount() const;
     bool RunGeneration();
     // The grid's menu (right button) and the "&Azioni..." menu.
     void ShowGridPopup();
@@ -107,7 +109,6 @@ private:
     bool billsServices_ = false;
     QString billedParty_ = QStringLiteral("C");  // the party type of the codes listed: its mask writes the code range
     QStringList sourceTypes_;
-    QString countSelect_;  // the candidates' count statement, read a page at a time
     int checking_ = 0;
     QComboBox* cbo_;
     QPushButton* cmdProc_;

@@ -631,6 +631,77 @@ TEST_P(BillingRunWindow, TicksOutliveTheFiltersAndThePagesAndTheRunTakesRowsNeve
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM Servizi WHERE COALESCE(Stato, 0) < 10")), allOpen - ticked);
 }
 
+// The services list sorts and filters by "Imponibile", quantity × price in
+// money rounded half up, as it sorts and filters by any other column.
+TEST_P(BillingRunWindow, TheServicesSortAndFilterByTheirAmount) {
+    open();
+    db::Connection& c = *app().cnn;
+    c.execute("INSERT INTO TbClient (cmclcodcli, cmclragsoc) VALUES ('999999', 'Cliente prova')");
+    struct Service {
+        const char* quantity;
+        const char* price;
+        const char* amount;  // worked by hand
+    };
+    const Service services[] = {
+        {"3", "12.5", "37.5"},
+        {"1.5", "33.333", "49.9995"},
+        {"0.333", "0.0015", "0.0005"},     // 0.0004995, the half up
+        {"-1", "40", "-40"},
+        {"12", "1234.56789", "14814.8147"},  // 14814.81468
+        {"1", "1000", "1000"},
+    };
+    for (const Service& s : services)
+        c.execute("INSERT INTO Servizi (Tipo, Codice, Data, Des, Qta, Prz, Stato, Sospeso) VALUES ('C', '999999', ?, "
+                  "'Prova', ?, ?, 0, ?)",
+                  {Value(QDate(2026, 3, 1)), Value(*Decimal8::parse(s.quantity)), Value(*Decimal8::parse(s.price)),
+                   Value(false)});
+    form_->selectProcedure(servicesProcedure());
+    enter(4, QStringLiteral("999999"));
+    enter(5, QStringLiteral("999999"));
+    DataGrid& grid = *form_->grid();
+    const auto amounts = [&] {
+        std::string shown;
+        for (int r = 0; r < grid.displayRowCount(); ++r)
+            shown += (r ? " " : "") + GridValue(grid, r, QStringLiteral("totimp")).toMoney().toString();
+        return shown;
+    };
+    grid.sortByColumn(QStringLiteral("totimp"), SortDirection::Ascending, SortCompare::Number);
+    EXPECT_EQ(amounts(), "-40 0.0005 37.5 49.9995 1000 14814.8147");
+    grid.sortByColumn(QStringLiteral("totimp"), SortDirection::Descending, SortCompare::Number);
+    EXPECT_EQ(amounts(), "14814.8147 1000 49.9995 37.5 0.0005 -40");
+
+    struct Filter {
+        int op;
+        const char* first;
+        const char* second;
+        const char* left;  // in the descending order
+    };
+    const Filter filters[] = {
+        {FilterOp::GreaterEqual, "49,9995", "", "14814.8147 1000 49.9995"},
+        {FilterOp::Less, "0", "", "-40"},
+        {FilterOp::Between, "0,0005", "1000", "1000 49.9995 37.5 0.0005"},
+        {FilterOp::Equal, "14814,8147", "", "14814.8147"},
+    };
+    for (const Filter& f : filters) {
+        GridFilter filter;
+        filter.name = QStringLiteral("imponibile");
+        filter.columnKey = QStringLiteral("totimp");
+        filter.op = f.op;
+        filter.first = *FilterValueFromText(QString::fromLatin1(f.first), GridType::Double);
+        if (*f.second) filter.second = *FilterValueFromText(QString::fromLatin1(f.second), GridType::Double);
+        grid.removeFilter(filter.name);
+        grid.addFilter(filter);
+        grid.applyFilters();
+        EXPECT_EQ(amounts(), f.left) << f.first;
+    }
+    // A tick given under a filter on the amount stays when it is taken away.
+    form_->selectAll();
+    grid.removeFilter(QStringLiteral("imponibile"));
+    grid.applyFilters();
+    EXPECT_EQ(grid.displayRowCount(), 6);
+    EXPECT_EQ(form_->tickedIds().size(), 1u);
+}
+
 // The range filters of a documents procedure, by number, by date and by
 // client, each on its own, leave the rows the list shows within the range.
 TEST_P(BillingRunWindow, TheRangeFiltersNarrowTheDocumentsByNumberDateAndClient) {

@@ -140,12 +140,14 @@ TEST_P(DocumentsSelection, TheWindowListsTheOpenNotesOfListedPartiesAndCountsThe
     const QStringList types{QStringLiteral("PROF")};
     const QString select = DocumentCandidatesSelect(c.dialect(), types);
     const QString counted = DocumentCandidatesCountSelect(c.dialect(), types);
-    // Every candidate, from the list itself (a condition that keeps them all) and from its count statement.
-    for (const QString& condition : {QStringLiteral("q.id > 0"), QString()}) {
-        std::vector<long long> listed = ReadCandidateIds(c, select, counted, condition);
+    const auto ids = [&](const QString& from, const QString& condition) {
+        std::vector<long long> listed = ReadCandidateIds(c, QStringLiteral("SELECT q.id FROM (%1) q WHERE %2").arg(from, condition));
         std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(listed, (std::vector<long long>{open, secondYear, partly, supplier})) << condition.toStdString();
-    }
+        return listed;
+    };
+    // Every candidate, from the list itself and from its count statement.
+    for (const QString& from : {select, counted})
+        EXPECT_EQ(ids(from, QStringLiteral("q.id > 0")), (std::vector<long long>{open, secondYear, partly, supplier}));
     std::map<long long, QString> names;
     c.forEachRow(QStringLiteral("SELECT q.id, q.ragsoc FROM (%1) q").arg(select), {}, [&](const db::RowView& r) {
         names[r.value(0).toInt()] = r.value(1).toText();
@@ -153,7 +155,11 @@ TEST_P(DocumentsSelection, TheWindowListsTheOpenNotesOfListedPartiesAndCountsThe
     });
     EXPECT_EQ(names[open], QStringLiteral("Alfa S.r.l."));
     EXPECT_EQ(names[supplier], QStringLiteral("Gamma S.p.A."));
-    EXPECT_EQ(ReadCandidateIds(c, select, counted, QStringLiteral("q.numdoc BETWEEN 2 AND 3")).size(), 2u);
+    // The count statement gives the columns the range filters name, as the list does.
+    for (const QString& from : {select, counted})
+        EXPECT_EQ(ids(from, QStringLiteral("q.numdoc BETWEEN 2 AND 3 AND q.datadoc > %1 AND q.codanag <> ''")
+                                .arg(c.dialect().dateLiteral(QDate(2000, 1, 1)))),
+                  (std::vector<long long>{secondYear, partly}));
 }
 
 TEST_P(DocumentsSelection, RefusesAGenerationDateOutsideTheFiscalYear) {

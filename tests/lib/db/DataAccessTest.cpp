@@ -230,6 +230,39 @@ TEST_P(DataAccessTest, DialectExpressionsGiveTheSameAnswers) {
     EXPECT_EQ(c().query("SELECT SUM(Numero) AS s FROM Contatori").integer("s"), 12);
 }
 
+// A quantity times a price in money, half up away from zero, beyond what
+// the factors' units multiply into within 64 bits.
+TEST_P(DataAccessTest, AQuantityTimesAPriceIsMoneyRoundedHalfUp) {
+    struct Case {
+        const char* quantity;
+        const char* price;  // nullptr: NULL
+        const char* amount;
+    };
+    const Case cases[] = {
+        {"3", "12.5", "37.5"},
+        {"1.5", "33.333", "49.9995"},                 // exact at four places
+        {"0.333", "0.0015", "0.0005"},                // 0.0004995: the half goes up
+        {"0.333", "0.0001", "0"},                     // 0.0000333
+        {"-0.333", "0.0015", "-0.0005"},              // away from zero
+        {"-1", "-40", "40"},
+        {"12", "1234.56789", "14814.8147"},           // 14814.81468
+        {"1000", "99999.99999999", "100000000"},      // 99999999.99999; units 10^11 × ~10^13
+        {"7", nullptr, "0"},
+    };
+    for (const Case& k : cases)
+        c().execute("INSERT INTO Prova (Codice, Prezzo) VALUES ('P', ?)",
+                    {k.price ? Value(*Decimal8::parse(k.price)) : Value::null()});
+    Recordset rs = c().query("SELECT ID, Prezzo FROM Prova ORDER BY ID");
+    for (const Case& k : cases) {
+        const QString product = d().moneyProduct(d().decimalLiteral(*Decimal8::parse(k.quantity)), "Prezzo");
+        const long long id = rs.integer("ID");
+        EXPECT_EQ(MoneyOf(c().query("SELECT " + product + " AS m FROM Prova WHERE ID = ?", {Value(id)}).value("m")),
+                  *Money::parse(k.amount))
+            << k.quantity << " x " << (k.price ? k.price : "NULL");
+        rs.moveNext();
+    }
+}
+
 TEST_P(DataAccessTest, ForwardReadingStopsWhenAsked) {
     for (int i = 0; i < 50; ++i) insert(QString::number(i), "r", Money::fromInt(i));
     int seen = 0;

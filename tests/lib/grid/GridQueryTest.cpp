@@ -324,6 +324,61 @@ TEST_P(GridQuery, AKeptColumnHoldsWhatIsSetByKeyAcrossPagesOrdersAndConditions) 
     EXPECT_EQ(kept, (std::map<QString, bool>{{QStringLiteral("2"), false}, {QStringLiteral("400"), true}}));
 }
 
+// The count statement here leaves out the row of ID 2, to tell which
+// statement a count or a reading of the keys took.
+TEST_P(GridQuery, AConditionOnTheCountStatementsColumnsIsCountedThereAndItsKeysReadThere) {
+    QueryRowsOptions options;
+    options.countSelect = QStringLiteral("SELECT ID, Codice FROM Prova WHERE ID <> 2");
+    options.countColumns = {QStringLiteral("ID"), QStringLiteral("Codice")};
+    QueryRows rows(c(), QStringLiteral("SELECT ID, Codice, Codice AS Cod FROM Prova"), {QStringLiteral("ID")}, options);
+    const auto keys = [&] {
+        std::vector<int> ids;
+        c().forEachRow(rows.keysSelect(), {}, [&](const db::RowView& r) {
+            ids.push_back(int(r.value(0).toInt()));
+            return true;
+        });
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    struct Case {
+        QString condition;
+        std::vector<int> ids;  // what the keys' reading gives, and as many rows counted
+    };
+    const Case cases[] = {
+        {QString(), {1, 3, 4, 5}},
+        {QStringLiteral("q.ID > 1"), {3, 4, 5}},
+        {QStringLiteral("q.Codice <> 'Z' AND q.ID > 1"), {3, 4, 5}},  // "q.Cod" only begins a name
+        {QStringLiteral("q.Cod <> 'Z' AND q.ID > 1"), {2, 3, 4, 5}},  // a column the count statement lacks
+    };
+    for (const Case& k : cases) {
+        rows.setCondition(k.condition);
+        EXPECT_EQ(rows.displayCount(), int(k.ids.size())) << k.condition.toStdString();
+        EXPECT_EQ(keys(), k.ids) << k.condition.toStdString();
+    }
+}
+
+TEST_P(GridQuery, ManyKeysAreKeptAtOnceWhateverTheOrderOfTheirTexts) {
+    QueryRowsOptions options;
+    options.keptColumns = {QStringLiteral("segnato")};
+    options.fieldTypes[QStringLiteral("segnato")] = db::adBoolean;
+    QueryRows rows(c(), QStringLiteral("SELECT ID, %1 AS segnato FROM Prova").arg(c().dialect().boolLiteral(false)),
+                   {QStringLiteral("ID")}, options);
+    const QString kept = QStringLiteral("segnato");
+    rows.setKeptValue(kept, {Value(10)}, Value(true));
+    rows.setKeptValue(kept, {Value(3)}, Value(true));
+    // Texts "1" < "10" < "100" < "2" < "3" < "9", among those set before; negative keys too.
+    rows.setKeptValues(kept, {9, 100, 2, -12, 1, 3, -5}, Value(false));
+    rows.setKeptValues(kept, {5, 100, 4}, Value(true));
+    std::map<QString, bool> marks;
+    for (const auto& [key, value] : rows.keptValues(kept)) marks[key] = value.toBool();
+    EXPECT_EQ(marks, (std::map<QString, bool>{{"-12", false}, {"-5", false}, {"1", false}, {"10", true}, {"100", true},
+                                              {"2", false}, {"3", false}, {"4", true}, {"5", true}, {"9", false}}));
+    // Rows in ID order 1 ... 5: the kept marks over what is read.
+    std::vector<bool> shown;
+    for (int r = 0; r < rows.displayCount(); ++r) shown.push_back(rows.value(r, 1).toBool());
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false, true, true}));
+}
+
 VELMARP_ON_BOTH_ENGINES(GridQuery);
 
 }  // namespace
