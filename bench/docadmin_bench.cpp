@@ -2,7 +2,8 @@
 // the year (as many of another year beside them) and 10,000 clients: the
 // time from opening the window and choosing the type to its first rows
 // painted, and to a page scrolled to (the last one, found by its position,
-// and the one before it, by the keys of the rows read), against reading the
+// and the one before it, by the keys of the rows read; one a third of the way
+// down, found by its position, and the one after it, by the keys), against reading the
 // type's documents with their party names in one plain query in the same
 // run. SQLite always; PostgreSQL too when the private server's folder is
 // given. Prints "name: value unit" lines, and "short:" where a figure goes
@@ -64,7 +65,7 @@ void addDocuments(db::Connection& c, int from, int to) {
 }
 
 struct WindowTimes {
-    double firstRows = 0, lastPage = 0, pageBefore = 0;
+    double firstRows = 0, lastPage = 0, pageBefore = 0, thirdPage = 0, pageAfter = 0;
 };
 
 // Scrolls the grid to `row` and paints it.
@@ -89,6 +90,8 @@ WindowTimes windowTimes(int documents) {
     });
     times.lastPage = bench::MillisOf([&] { showRow(*w->grid(), documents - 1); });
     times.pageBefore = bench::MillisOf([&] { showRow(*w->grid(), documents - 1 - QueryRows::PageSize); });
+    times.thirdPage = bench::MillisOf([&] { showRow(*w->grid(), documents / 3); });
+    times.pageAfter = bench::MillisOf([&] { showRow(*w->grid(), documents / 3 + QueryRows::PageSize); });
     w->close();
     QApplication::processEvents();
     return times;
@@ -116,13 +119,15 @@ void measure(const QString& engine, db::Connection& c) {
         addDocuments(c, filled, documents);
         filled = documents;
         const WindowTimes warm = windowTimes(documents);  // warms the caches
-        const int runs = warm.firstRows + warm.lastPage + warm.pageBefore > kMeasuredOnceMs ? 1 : kRuns;
-        std::vector<double> first, last, before, plain;
+        const int runs = warm.firstRows + warm.lastPage + warm.pageBefore + warm.thirdPage + warm.pageAfter > kMeasuredOnceMs ? 1 : kRuns;
+        std::vector<double> first, last, before, third, after, plain;
         for (int i = 0; i < runs; ++i) {
             const WindowTimes t = i == 0 && runs == 1 ? warm : windowTimes(documents);
             first.push_back(t.firstRows);
             last.push_back(t.lastPage);
             before.push_back(t.pageBefore);
+            third.push_back(t.thirdPage);
+            after.push_back(t.pageAfter);
             plain.push_back(readPlain(c, documents));
         }
         const QString size = QStringLiteral("%1_docs_%2").arg(documents).arg(engine);
@@ -130,6 +135,9 @@ void measure(const QString& engine, db::Connection& c) {
         bench::PrintWithin(QStringLiteral("docadmin_first_rows_") + size, bench::Median(first), bench::kFirstRowsLineMs);
         bench::PrintWithin(QStringLiteral("docadmin_last_page_") + size, bench::Median(last), bench::kFirstRowsLineMs);
         bench::PrintWithin(QStringLiteral("docadmin_page_before_last_") + size, bench::Median(before),
+                           bench::kFirstRowsLineMs);
+        bench::PrintWithin(QStringLiteral("docadmin_third_page_") + size, bench::Median(third), bench::kFirstRowsLineMs);
+        bench::PrintWithin(QStringLiteral("docadmin_page_after_third_") + size, bench::Median(after),
                            bench::kFirstRowsLineMs);
         bench::Print(QStringLiteral("docadmin_plain_read_") + size, p, "ms", 1);
         bench::Print(QStringLiteral("docadmin_first_rows_vs_plain_read_") + size, bench::Median(first) / p, "x", 2);

@@ -70,6 +70,9 @@ public:
     // The pattern text of `like`, wildcards escaped with '\' (no quotes).
     static QString escapeLikePattern(const QString& text);
     QString orderTerm(const QString& expression, bool descending, bool nullsLast) const;
+    // Whether NULL sorts above every value in an order that does not place it
+    // (last ascending, first descending: PostgreSQL) or below (SQLite).
+    bool nullsSortHigh() const { return engine_ == Engine::PostgreSQL; }
     QString textLength(const QString& expression) const;
     // Two 8-decimal numbers (a quantity and a price) multiplied into money,
     // half up away from zero as multiply<Money::places> rounds, for a list

@@ -114,61 +114,101 @@ std::vector<int> QueryRows::orderIndexes() const {
     return terms;
 }
 
+bool QueryRows::filled(int field) const {
+    return std::find(filledIndexes_.begin(), filledIndexes_.end(), field) != filledIndexes_.end();
+}
+
+// Key columns and filled ones run in a plain direction, which lets the
+// engine read them from an index; the others place their blanks first
+// ascending and last descending, as in memory.
+bool QueryRows::plainTerm(const std::vector<int>& order, size_t at) const {
+    return at >= order.size() - keyIndexes_.size() || filled(order[at]);
+}
+
+QString QueryRows::orderTerm(const std::vector<int>& order, size_t at, bool descending) const {
+    const QString e = columnExpression(fields_[size_t(order[at])].name);
+    if (!plainTerm(order, at)) return connection_.dialect().orderTerm(e, descending, descending);
+    return e + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+}
+
+// A plain direction leaves the blanks where the engine sorts NULL: a key of
+// an imported archive may be blank.
+bool QueryRows::blanksAfter(const std::vector<int>& order, size_t at, bool descending) const {
+    return descending != (plainTerm(order, at) && connection_.dialect().nullsSortHigh());
+}
+
 QString QueryRows::orderBy(bool descending) const {
-    const db::Dialect& d = connection_.dialect();
     QStringList terms;
     const std::vector<int> order = orderIndexes();
-    const size_t keysFrom = order.size() - keyIndexes_.size();
-    for (size_t i = 0; i < order.size(); ++i) {
-        const QString e = columnExpression(fields_[size_t(order[i])].name);
-        // Blank values sort first ascending and last descending, as in memory;
-        // key columns and filled ones hold no NULLs, and a plain direction lets
-        // the engine read them from an index.
-        const bool filled = i >= keysFrom || std::find(filledIndexes_.begin(), filledIndexes_.end(), order[i]) !=
-                                                 filledIndexes_.end();
-        terms << (filled ? e + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
-                         : d.orderTerm(e, descending, descending));
-    }
+    for (size_t i = 0; i < order.size(); ++i) terms << orderTerm(order, i, descending);
     return terms.join(QStringLiteral(", "));
 }
 
 // The rows that come after `last` in the order: lexicographic over the order's
-// columns and the keys, NULL counted below every value.
+// columns and the keys, each column's blanks where its order puts them.
 QString QueryRows::afterCondition(const Row& last, bool descending) const {
     const db::Dialect& d = connection_.dialect();
     const std::vector<int> terms = orderIndexes();
-    // Ascending after a row without blanks, the rows after it are those whose
-    // columns compare above its own as a whole: one range the engine reads
-    // from an index of those columns. A blank column compares as unknown and
-    // leaves its row out, as it sorts before every value.
-    const bool blankFree = std::none_of(terms.begin(), terms.end(), [&](int at) {
-        return last[size_t(at)].isNull() || last[size_t(at)].isEmpty();
-    });
-    if (!descending && blankFree) {
+    const auto blank = [](const Value& v) { return v.isNull() || v.isEmpty(); };
+    // After a row without blanks, where no blank comes after a value, the
+    // rows after it are those whose columns compare beyond its own as a
+    // whole: one range the engine reads from an index of those columns. A
+    // blank compares as unknown and leaves its row out, as it comes before.
+    bool oneRange = true;
+    for (size_t i = 0; i < terms.size(); ++i)
+        if (blank(last[size_t(terms[i])]) || (blanksAfter(terms, i, descending) && !filled(terms[i]))) oneRange = false;
+    if (oneRange) {
         QStringList columns, values;
         for (int at : terms) {
             columns << columnExpression(fields_[size_t(at)].name);
             values << d.literal(last[size_t(at)], fields_[size_t(at)].typeCode);
         }
-        return QStringLiteral("(%1) > (%2)").arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        return QStringLiteral("(%1) %2 (%3)")
+            .arg(columns.join(QStringLiteral(", ")), descending ? QStringLiteral("<") : QStringLiteral(">"),
+                 values.join(QStringLiteral(", ")));
     }
     QString tail;
-    for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
-        const db::FieldInfo& f = fields_[size_t(*it)];
+    for (size_t i = terms.size(); i-- > 0;) {
+        const db::FieldInfo& f = fields_[size_t(terms[i])];
         const QString e = columnExpression(f.name);
-        const Value& v = last[size_t(*it)];
+        const Value& v = last[size_t(terms[i])];
+        const bool nullsAfter = blanksAfter(terms, i, descending);
         QString after, equal;
-        if (v.isNull() || v.isEmpty()) {
-            after = descending ? QStringLiteral("1 = 0") : QStringLiteral("%1 IS NOT NULL").arg(e);
+        if (blank(v)) {
+            after = nullsAfter ? QStringLiteral("1 = 0") : QStringLiteral("%1 IS NOT NULL").arg(e);
             equal = QStringLiteral("%1 IS NULL").arg(e);
         } else {
             const QString lit = d.literal(v, f.typeCode);
-            after = descending ? QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, lit) : QStringLiteral("%1 > %2").arg(e, lit);
+            after = QStringLiteral("%1 %2 %3").arg(e, descending ? QStringLiteral("<") : QStringLiteral(">"), lit);
+            if (nullsAfter) after = QStringLiteral("(%1 OR %2 IS NULL)").arg(after, e);
             equal = QStringLiteral("%1 = %2").arg(e, lit);
         }
         tail = tail.isEmpty() ? after : QStringLiteral("(%1 OR (%2 AND %3))").arg(after, equal, tail);
     }
     return tail;
+}
+
+QString QueryRows::leadRange(const Value& from, const std::optional<Value>& to, bool descending) const {
+    const std::vector<int> order = orderIndexes();
+    const db::FieldInfo& f = fields_[size_t(order.front())];
+    const QString e = columnExpression(f.name);
+    const bool nullsAfter = blanksAfter(order, 0, descending);
+    const auto blank = [](const Value& v) { return v.isNull() || v.isEmpty(); };
+    const bool toBlank = to && blank(*to);
+    // The blanks come first or last: in the range when it starts or ends there.
+    const bool nulls = nullsAfter ? blank(from) || !to || toBlank : blank(from);
+    const bool values = !(nullsAfter && blank(from)) && !(!nullsAfter && toBlank);
+    if (!values) return QStringLiteral("%1 IS NULL").arg(e);
+    QStringList bounds;
+    const db::Dialect& d = connection_.dialect();
+    if (!blank(from))
+        bounds << QStringLiteral("%1 %2 %3").arg(e, descending ? QStringLiteral("<=") : QStringLiteral(">="),
+                                                 d.literal(from, f.typeCode));
+    if (to && !toBlank)
+        bounds << QStringLiteral("%1 %2 %3").arg(e, descending ? QStringLiteral(">=") : QStringLiteral("<="),
+                                                 d.literal(*to, f.typeCode));
+    if (!nulls) return bounds.isEmpty() ? QStringLiteral("%1 IS NOT NULL").arg(e) : bounds.join(QStringLiteral(" AND "));
+    return bounds.isEmpty() ? QString() : QStringLiteral("(%1 OR %2 IS NULL)").arg(bounds.join(QStringLiteral(" AND ")), e);
 }
 
 QString QueryRows::rangeSelect(int first, int last) const {
@@ -179,29 +219,61 @@ QString QueryRows::rangeSelect(int first, int last) const {
              connection_.dialect().integerLiteral(last + 1));
 }
 
+Value QueryRows::storedValue(int field, const Value& read) const {
+    const bool declared = size_t(field) < declared_.size() && declared_[size_t(field)];
+    return declared ? db::ValueAsStored(read, *declared_[size_t(field)]) : read;
+}
+
 void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
     connection_.forEachRow(sql, {}, [&](const db::RowView& r) {
         Row row;
         row.reserve(size_t(r.fieldCount()));
-        for (int i = 0; i < r.fieldCount(); ++i) {
-            const bool declared = size_t(i) < declared_.size() && declared_[size_t(i)];
-            row.push_back(declared ? db::ValueAsStored(r.value(i), *declared_[size_t(i)]) : r.value(i));
-        }
+        for (int i = 0; i < r.fieldCount(); ++i) row.push_back(storedValue(i, r.value(i)));
         if (completeRow_) completeRow_(row);
         into.push_back(std::move(row));
         return true;
     });
 }
 
-QString QueryRows::pageSelect(const Row* from, bool reversed, qint64 offset, int limit) const {
+QString QueryRows::pageSelect(const QString& bound, bool reversed, qint64 offset, int limit) const {
     const bool descending = descending_ != reversed;
     QStringList where;
     if (!condition_.isEmpty()) where << QStringLiteral("(%1)").arg(condition_);
-    if (from) where << afterCondition(*from, descending);
+    if (!bound.isEmpty()) where << bound;
     QString sql = QStringLiteral("SELECT * FROM (%1) q").arg(select_);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql = connection_.dialect().limit(sql + QStringLiteral(" ORDER BY ") + orderBy(descending), limit);
     return offset > 0 ? sql + QStringLiteral(" OFFSET %1").arg(offset) : sql;
+}
+
+// An order led by a key or a filled column is one an index gives: the rows
+// before the page are skipped along it. Skipping them in another order would
+// sort them all, with every column the statement works out: the rows of each
+// value of the order's first column are counted instead, and the page read
+// among the values it spans, past the rows of its first value before it.
+QString QueryRows::farPageSelect(bool reversed, qint64 offset, int limit) const {
+    const bool descending = descending_ != reversed;
+    const std::vector<int> order = orderIndexes();
+    if (plainTerm(order, 0)) return pageSelect({}, reversed, offset, limit);
+    const QString lead = columnExpression(fields_[size_t(order.front())].name);
+    QString groups = QStringLiteral("SELECT %1, COUNT(*) FROM (%2) q").arg(lead, select_);
+    if (!condition_.isEmpty()) groups += QStringLiteral(" WHERE ") + condition_;
+    groups += QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(lead, orderTerm(order, 0, descending));
+    qint64 before = 0, upTo = 0;  // the rows before the page's first value, and up to the value read
+    std::optional<Value> from, to;
+    connection_.forEachRow(groups, {}, [&](const db::RowView& r) {
+        upTo += r.value(1).toInt();
+        if (!from) {
+            if (upTo <= offset) return true;
+            from = storedValue(order.front(), r.value(0));
+            before = upTo - r.value(1).toInt();
+        }
+        if (upTo < offset + limit) return true;
+        to = storedValue(order.front(), r.value(0));
+        return false;
+    });
+    if (!from) return pageSelect({}, reversed, offset, limit);
+    return pageSelect(leadRange(*from, to, descending), reversed, offset - before, limit);
 }
 
 void QueryRows::readPage(int page) {
@@ -213,15 +285,19 @@ void QueryRows::readPage(int page) {
     rows.reserve(PageSize);
     bool backwards = true;
     if (previous != pages_.end() && !previous->second.empty()) {
-        readRows(pageSelect(&previous->second.back(), false, 0, PageSize), rows);
+        readRows(pageSelect(afterCondition(previous->second.back(), descending_), false, 0, PageSize), rows);
         backwards = false;
     } else if (next != pages_.end() && !next->second.empty()) {
-        readRows(pageSelect(&next->second.front(), true, 0, PageSize), rows);
+        readRows(pageSelect(afterCondition(next->second.front(), !descending_), true, 0, PageSize), rows);
+    } else if (first == 0) {
+        readRows(pageSelect({}, false, 0, PageSize), rows);
+        backwards = false;
     } else if (first + size > count_ - first) {
         // Nearer the last row than the first: counted from the end.
-        readRows(pageSelect(nullptr, true, count_ - first - size, size), rows);
+        readRows(first + size == count_ ? pageSelect({}, true, 0, size) : farPageSelect(true, count_ - first - size, size),
+                 rows);
     } else {
-        readRows(pageSelect(nullptr, false, first, PageSize), rows);
+        readRows(farPageSelect(false, first, PageSize), rows);
         backwards = false;
     }
     if (backwards) std::reverse(rows.begin(), rows.end());

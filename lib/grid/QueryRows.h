@@ -4,12 +4,15 @@
 // other by keyset (the rows after the last one read, or before the first
 // one, in the order of the sort column and then the key columns); a page far
 // from any page read is found by its position, counted from the nearer end
-// of the rows. Sorting and filtering run in the database: a new
-// order or condition starts reading again from the first page. Without a
-// sort column the rows follow the default order's columns, then the keys.
+// of the rows (through the rows of each value of the order's first column,
+// unless an index of the keys or filled columns gives the order). Sorting and
+// filtering run in the database: a new order or condition starts reading
+// again from the first page. Without a sort column the rows follow the
+// default order's columns, then the keys.
 //
 // The statement's result must include the key columns, which together tell
-// the rows apart.
+// the rows apart; a key may be blank (an imported archive's series), and its
+// blanks come where the engine sorts NULL in the key's plain direction.
 
 #include <QString>
 #include <QStringList>
@@ -118,13 +121,26 @@ private:
     void reload();
     const Row* row(int index);
     void readPage(int page);
-    // The rows after `from` (all when null) in the order shown or, reversed,
-    // in its opposite, from `offset` on, `limit` of them.
-    QString pageSelect(const Row* from, bool reversed, qint64 offset, int limit) const;
+    // The rows meeting `bound` (all when empty) in the order shown or,
+    // reversed, in its opposite, from `offset` on, `limit` of them.
+    QString pageSelect(const QString& bound, bool reversed, qint64 offset, int limit) const;
+    // The same, `offset` rows from the start, found from the rows of each
+    // value of the order's first column.
+    QString farPageSelect(bool reversed, qint64 offset, int limit) const;
     QString orderBy(bool descending) const;
     QString afterCondition(const Row& last, bool descending) const;
+    // The rows whose first order column holds `from`, `to` or a value
+    // between them (any after `from` when `to` is unset).
+    QString leadRange(const Value& from, const std::optional<Value>& to, bool descending) const;
     // The result columns the order runs through, the keys last.
     std::vector<int> orderIndexes() const;
+    // Of the order's term `at`: whether it runs in a plain direction, its
+    // ORDER BY term, and whether its blanks come after its values.
+    bool plainTerm(const std::vector<int>& order, size_t at) const;
+    QString orderTerm(const std::vector<int>& order, size_t at, bool descending) const;
+    bool blanksAfter(const std::vector<int>& order, size_t at, bool descending) const;
+    bool filled(int field) const;
+    Value storedValue(int field, const Value& read) const;
     void readRows(const QString& sql, std::vector<Row>& into);
     QString rowKeyText(const Row& row) const;
     // The statement the count reads: the count statement while no aggregate

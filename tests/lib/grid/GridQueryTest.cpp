@@ -279,6 +279,50 @@ TEST_P(GridQuery, DefaultOrderOverSeveralColumnsWithBlanksAndDeclaredTypes) {
     inOrder("after a column's sort is reset");
 }
 
+TEST_P(GridQuery, KeysHoldingBlanksPageEveryRowOnceInEachOrderAndReading) {
+    // An archive whose series is NULL, '' or a code, keyed by series and ID:
+    // IDs 1 ... 699 (four pages), a description blank in two ways as well.
+    db::Transaction t = c().transaction();
+    const auto blankOrCode = [](int id, int every, const char* prefix) {
+        return id % every == 0 ? Value::null() : id % every == 1 ? Value(QString()) : Value(QStringLiteral("%1%2").arg(prefix).arg(id % 3));
+    };
+    for (int id = 6; id < 700; ++id)
+        c().execute(QStringLiteral("INSERT INTO Prova (ID, Codice, Descr) VALUES (?, ?, ?)"),
+                    {Value(id), blankOrCode(id, 4, "S"), blankOrCode(id, 5, "D")});
+    t.commit();
+    std::vector<int> all(699);
+    for (int i = 0; i < 699; ++i) all[size_t(i)] = i + 1;
+    // The pages visited (699 rows of 200: four pages): from the first on,
+    // from the last back, and from a middle one found by its position
+    // (counted from the start, then from the end) outward.
+    const std::vector<std::pair<const char*, std::vector<int>>> readings{
+        {"forward", {0, 1, 2, 3}}, {"backward", {3, 2, 1, 0}}, {"from the second", {1, 2, 3, 0}},
+        {"from the third", {2, 3, 1, 0}}};
+    struct Order {
+        const char* field;  // empty: the keys
+        bool descending;
+    };
+    for (const Order& order : {Order{"", false}, Order{"codice", false}, Order{"codice", true}, Order{"descr", false},
+                               Order{"descr", true}, Order{"id", true}}) {
+        std::vector<int> firstReading;
+        for (const auto& [reading, visit] : readings) {
+            QueryRows rows(c(), QStringLiteral("SELECT ID, Codice, Descr FROM Prova"), {QStringLiteral("Codice"), QStringLiteral("ID")});
+            rows.setOrder(QString::fromLatin1(order.field), order.descending);
+            ASSERT_EQ(rows.displayCount(), 699);
+            std::vector<int> shown(699, 0);
+            for (int page : visit)
+                for (int r = page * QueryRows::PageSize; r < std::min(699, (page + 1) * QueryRows::PageSize); ++r)
+                    shown[size_t(r)] = int(rows.value(r, 0).toInt());
+            const auto where = [&] { return std::string(order.field) + (order.descending ? " desc " : " asc ") + reading; };
+            std::vector<int> sorted = shown;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(sorted, all) << "each row once: " << where();
+            if (firstReading.empty()) firstReading = shown;
+            else EXPECT_EQ(shown, firstReading) << "the same order in every reading: " << where();
+        }
+    }
+}
+
 TEST_P(GridQuery, AKeptColumnHoldsWhatIsSetByKeyAcrossPagesOrdersAndConditions) {
     // IDs 1 ... 449: three pages.
     db::Transaction t = c().transaction();
