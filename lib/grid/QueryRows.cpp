@@ -15,8 +15,7 @@ QueryRows::QueryRows(db::Connection& connection, const QString& select, const QS
       select_(select),
       countSelect_(options.countSelect),
       keyColumns_(keyColumns),
-      aggregates_(options.aggregates),
-      completeRow_(options.completeRow) {
+      aggregates_(options.aggregates) {
     const db::Recordset shape = connection_.query(connection_.dialect().limit(select_, 0));
     for (int i = 0; i < shape.fieldCount(); ++i) fields_.push_back(shape.field(i));
     declared_.resize(fields_.size());
@@ -229,7 +228,6 @@ void QueryRows::readRows(const QString& sql, std::vector<Row>& into) {
         Row row;
         row.reserve(size_t(r.fieldCount()));
         for (int i = 0; i < r.fieldCount(); ++i) row.push_back(storedValue(i, r.value(i)));
-        if (completeRow_) completeRow_(row);
         into.push_back(std::move(row));
         return true;
     });

@@ -59,9 +59,6 @@ struct QueryRowsOptions {
     // the row's keys, so that it outlives the pages, a new order and a new
     // condition, and is shown over what the statement reads.
     QStringList keptColumns;
-    // Works out, on each row as it is read, result columns the statement
-    // leaves to the program (a price applied to a quantity).
-    std::function<void(std::vector<Value>& row)> completeRow;
 };
 
 class QueryRows : public GridRows {
@@ -165,7 +162,6 @@ private:
     bool descending_ = false;
     int count_ = 0;
     std::map<int, std::vector<Row>> pages_;
-    std::function<void(std::vector<Value>& row)> completeRow_;
     std::map<int, std::map<QString, Value>> kept_;  // by kept column, then row keys
 };
 

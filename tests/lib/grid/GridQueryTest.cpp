@@ -332,13 +332,11 @@ TEST_P(GridQuery, AKeptColumnHoldsWhatIsSetByKeyAcrossPagesOrdersAndConditions) 
     QueryRowsOptions options;
     options.keptColumns = {QStringLiteral("segnato")};
     options.fieldTypes[QStringLiteral("segnato")] = db::adBoolean;
-    // Ten times the ID, worked out as each row is read.
-    options.completeRow = [](std::vector<Value>& row) { row[2] = Value(row[0].toInt() * 10); };
     DataGrid grid;
-    grid.bindQuery(c(), QStringLiteral("SELECT ID, %1 AS segnato, NULL AS dieci FROM Prova").arg(c().dialect().boolLiteral(false)),
+    grid.bindQuery(c(), QStringLiteral("SELECT ID, %1 AS segnato FROM Prova").arg(c().dialect().boolLiteral(false)),
                    {QStringLiteral("ID")}, options);
     int index = 0;
-    for (const char* key : {"id", "segnato", "dieci"}) {
+    for (const char* key : {"id", "segnato"}) {
         GridColumn& col = grid.addColumn(QString::fromLatin1(key));
         col.dbIndex = index++;
         col.dbField = QString::fromLatin1(key);
@@ -355,7 +353,6 @@ TEST_P(GridQuery, AKeptColumnHoldsWhatIsSetByKeyAcrossPagesOrdersAndConditions) 
     EXPECT_TRUE(marked(49));
     EXPECT_TRUE(marked(447));
     EXPECT_FALSE(marked(448));
-    EXPECT_EQ(GridValue(grid, 49, QStringLiteral("dieci")), Value(4000));
     grid.resetSort();
     rows.setCondition(QStringLiteral("q.ID > 300"));
     // IDs 301 ... 449: ID 400 at row 99.
