@@ -16,7 +16,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
