@@ -9,6 +9,13 @@
 
 namespace velmarp {
 
+namespace {
+
+// A value the database holds as NULL (an empty text is a value).
+bool blank(const Value& v) { return v.isNull() || v.isEmpty(); }
+
+}  // namespace
+
 QueryRows::QueryRows(db::Connection& connection, const QString& select, const QStringList& keyColumns,
                      const QueryRowsOptions& options)
     : connection_(connection),
@@ -148,7 +155,6 @@ QString QueryRows::orderBy(bool descending) const {
 QString QueryRows::afterCondition(const Row& last, bool descending) const {
     const db::Dialect& d = connection_.dialect();
     const std::vector<int> terms = orderIndexes();
-    const auto blank = [](const Value& v) { return v.isNull() || v.isEmpty(); };
     // After a row without blanks, where no blank comes after a value, the
     // rows after it are those whose columns compare beyond its own as a
     // whole: one range the engine reads from an index of those columns. A
@@ -192,7 +198,6 @@ QString QueryRows::leadRange(const Value& from, const std::optional<Value>& to, 
     const db::FieldInfo& f = fields_[size_t(order.front())];
     const QString e = columnExpression(f.name);
     const bool nullsAfter = blanksAfter(order, 0, descending);
-    const auto blank = [](const Value& v) { return v.isNull() || v.isEmpty(); };
     const bool toBlank = to && blank(*to);
     // The blanks come first or last: in the range when it starts or ends there.
     const bool nulls = nullsAfter ? blank(from) || !to || toBlank : blank(from);
