@@ -68,6 +68,15 @@ protected:
         if (frmScadView* w = OpenScheduleViewWindow()) delete w;
         db::SetLookupConnection(nullptr);
     }
+    // 500 instalments of client 000002, registrations 100 on, falling due
+    // over the 40 days from `first`; their ids.
+    std::vector<long long> addFiveHundred(const QDate& first, const char* amount) {
+        std::vector<long long> made;
+        db::Transaction t = db.connection().transaction();
+        for (int n = 0; n < 500; ++n) made.push_back(db.add({100 + n, 1, first.addDays(n % 40), amount, "000002"}));
+        t.commit();
+        return made;
+    }
     frmScadView& view() {
         frmScadView* w = OpenScheduleViewWindow();
         EXPECT_TRUE(w);
@@ -230,13 +239,7 @@ TEST_P(ScheduleWindows, FilteredAndSelectedTotalsAndTheSelectionOfVisibleRows) {
 // come from the database, and the selection, its totals and the saved rows
 // follow the filter whatever pages were read.
 TEST_P(ScheduleWindows, ThePageReadsItsFirstRowsAndTotalsEveryRow) {
-    std::vector<long long> laterIds;
-    {
-        db::Transaction t = db.connection().transaction();
-        for (int n = 0; n < 500; ++n)
-            laterIds.push_back(db.add({100 + n, 1, QDate(2026, 7, 1).addDays(n % 40), "1.01", "000002"}));
-        t.commit();
-    }
+    const std::vector<long long> laterIds = addFiveHundred(QDate(2026, 7, 1), "1.01");
     ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
     frmScadView& w = view();
     w.show();
@@ -429,13 +432,7 @@ TEST_P(ScheduleWindows, RemindersTickedOnPagesAreKeptAndPrintedWhole) {
     auto report = reports::CreateReportObject(db.connection(), QString(), nullptr, nullptr);
     db.host.report = report.get();
     db.host.Session().ReportsPath = reportsDir.path();
-    std::vector<long long> later;
-    {
-        db::Transaction t = db.connection().transaction();
-        for (int n = 0; n < 500; ++n)
-            later.push_back(db.add({100 + n, 1, QDate(2026, 3, 1).addDays(n % 40), "1", "000002"}));
-        t.commit();
-    }
+    const std::vector<long long> later = addFiveHundred(QDate(2026, 3, 1), "1");
     ASSERT_TRUE(dispatcher.RunCommand(QStringLiteral("contab\\scadview")));
     frmScadView& w = view();
     w.show();
